@@ -12,13 +12,13 @@
 #include <fstream>
 #include <string>
 
-#include "bars/bar.h"
-#include "bars/barcontrol.h"
-#include "bars/barcustomizing.h"
-#include "bars/barcustomizingform.h"
-#include "bars/baritem.h"
-#include "bars/baritemlinks.h"
-#include "bars/barmanager.h"
+#include "bars/toolbars/bar.h"
+#include "bars/toolbars/barcontrol.h"
+#include "bars/customizing/barcustomizing.h"
+#include "bars/customizing/barcustomizingform.h"
+#include "bars/items/baritem.h"
+#include "bars/itemlinks/baritemlinks.h"
+#include "bars/manager/barmanager.h"
 #include "bars/barsmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/application.h"

@@ -1,7 +1,7 @@
 // Work areas and popup placement.
 #include "inplace/drawing/workarea.h"
 
-#include "bars/bardrawing.h"
+#include "bars/painters/bardrawing.h"
 
 TRect dxGetWorkArea(const TPoint& p) { return dxBarGetWorkArea(p); }
 

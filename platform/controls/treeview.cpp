@@ -448,6 +448,7 @@ TTreeNode* TTreeNodes::Item(int index) const {
     node = FLookupNode;
   }
   for (int i = from; i < index; ++i) node = node->GetNext();
+  FLookupSteps += index - from;
   FLookupIndex = index;
   FLookupNode = node;
   return node;

@@ -162,6 +162,9 @@ public:
   int Count() const { return FCount; }
   // The node of that absolute index; EListError outside 0..Count-1.
   TTreeNode* Item(int index) const;
+  // The steps from node to node that lookups by index have taken so far: a
+  // loop over every index takes one step a node.
+  int64_t LookupSteps() const { return FLookupSteps; }
   TTreeNode* GetFirstNode() const { return FRoots.empty() ? nullptr : FRoots.front(); }
   int TopCount() const { return static_cast<int>(FRoots.size()); }
   // The node of a window item, or nullptr.
@@ -216,6 +219,7 @@ private:
   // it instead of from the first node each time.
   mutable int FLookupIndex = -1;
   mutable TTreeNode* FLookupNode = nullptr;
+  mutable int64_t FLookupSteps = 0;
 };
 
 using TTVChangingEvent = TEventHandler<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;

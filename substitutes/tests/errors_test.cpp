@@ -158,15 +158,26 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
   EXPECT_EQ(db->Rows("SELECT LENGTH(c) FROM (" + doubling + ")"), (std::vector<std::vector<std::string>>{}));
   EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
 
-  // A chain costs its length: tens of thousands of operators take a blink,
-  // not minutes (they are past a limit of the database, which says so).
+  // A chain costs its length: twice the operators take about twice the work,
+  // counted in the bytes the library allocates on the way (a chain copied at
+  // each operator would cost four times as much). Tens of thousands of them
+  // are past a limit of the database, which says so.
   for (const char* op : {" || ", " + ", " * "}) {
     SCOPED_TRACE(op);
-    std::string sql = "SELECT " + joined(op, 60000, [](int) { return std::string("'1'"); }) + " FROM dual";
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(db->Exec(sql), OCI_ERROR);
+    auto chain = [&](int operators) {
+      return "SELECT " + joined(op, operators, [](int) { return std::string("'1'"); }) + " FROM dual";
+    };
+    auto cost = [&](int operators) {
+      std::string sql = chain(operators);
+      unsigned long long before = oci.AllocatedBytes();
+      db->Exec(sql);
+      return oci.AllocatedBytes() - before;
+    };
+    unsigned long long half = cost(5000), whole = cost(10000);
+    EXPECT_GT(half, 0u);
+    EXPECT_LT(whole, 3 * half) << half << " bytes for 5000 operators, " << whole << " for 10000";
+    EXPECT_EQ(db->Exec(chain(60000)), OCI_ERROR);
     EXPECT_EQ(db->ErrorCode(), 3001) << db->Error();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
   }
   std::string blocks = "CREATE OR REPLACE PROCEDURE deep IS BEGIN ";
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";

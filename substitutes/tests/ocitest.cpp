@@ -141,6 +141,7 @@ const OciApi& Oci() {
     Load(lib, "osetpi", a.osetpi);
     Load(lib, "OCISvcCtxToLda", a.OCISvcCtxToLda);
     Load(lib, "TarnelOciTestHook", a.TestHook);
+    Load(lib, "TarnelOciAllocatedBytes", a.AllocatedBytes);
     return a;
   }();
   return api;

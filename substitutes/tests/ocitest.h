@@ -106,6 +106,7 @@ struct OciApi {
   decltype(&osetpi) osetpi;
   decltype(&OCISvcCtxToLda) OCISvcCtxToLda;
   decltype(&TarnelOciTestHook) TestHook;
+  decltype(&TarnelOciAllocatedBytes) AllocatedBytes;
 };
 
 // The library of the test program's folder, loaded once.

@@ -7,7 +7,8 @@
 # "Edit" category is dragged onto the end of the bar and renamed through
 # its customizing popup's name edit; on the tool bars page a bar is created with "New..." and renamed with
 # "Rename...", the names typed into the name dialog; each time its window
-# must show its caption whole. Closing the window
+# must show its caption whole and lie above the form that owns it (the
+# name dialog is modal: closing it must not bury the bar). Closing the window
 # makes the demo program write its bars and their links, which are checked.
 # A screenshot of each step is kept in the artefact folder.
 #
@@ -135,14 +136,15 @@ shot 4c-renamed
 # forward again by its caption.
 click form_caption
 
-# A floating bar's window as the program sees it: shown and at least as
-# large as its caption needs.
+# A floating bar's window as the program sees it: shown, above its owner
+# form in the z-order, and at least as large as its caption needs.
 check_floating() {
   local line
   line=$(tr -d '\r' < "$WORK/points.txt" | awk -v c="$1" '$1 == "floating" && $2 == c')
   [ -n "$line" ] || fail "no floating window for the bar '$1'"
-  read -r _ _ _ _ W H VISIBLE _ <<<"$line"
+  read -r _ _ _ _ W H VISIBLE ABOVE <<<"$line"
   [ "$VISIBLE" = 1 ] || fail "the bar '$1' is not visible ($line)"
+  [ "$ABOVE" = 1 ] || fail "the bar '$1' lies under its owner form ($line)"
   [ "$W" -ge 60 ] && [ "$H" -ge 30 ] || fail "the bar '$1' is ${W}x$H, too small for its caption ($line)"
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "controls/gif/colorreduction.h"
 #include "controls/gif/tests/gif_testing.h"
@@ -19,6 +21,35 @@
 #include "platform/win32.h"
 
 using namespace giftest;
+
+// Every allocation of the test program goes through these, counted, so
+// that a test can bound the work a call does without timing it.
+namespace {
+std::atomic<unsigned long long> gAllocatedBytes{0};
+
+void* CountedAllocation(std::size_t size) noexcept {
+  gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+
+void* CountedAllocationOrThrow(std::size_t size) {
+  while (true) {
+    if (void* p = CountedAllocation(size)) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+} // namespace
+
+void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -535,20 +566,45 @@ TEST(GIFImage, DecodesIntoAUsedBufferAsIntoAFreshOne) {
   }
 }
 
-TEST(GIFImage, HostileInputEndsQuickly) {
-  // A long chain of extensions and a stream of zero bytes load or fail
-  // without running away.
-  Bytes chain{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-  for (int i = 0; i < 20000; ++i) chain.insert(chain.end(), {0x21, 0xFE, 1, 'x', 0});
-  chain.push_back(0x3B);
-  auto start = std::chrono::steady_clock::now();
-  auto image = Load(chain);
-  EXPECT_EQ(image->FrameCount(), 0);
-  EXPECT_EQ(image->Comment()->Count(), 20000 * 2 - 1);
-  Bytes zeros{'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0, 0, 0};
-  zeros.resize(100000, 0);
-  Load(zeros);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+// Hostile input costs work in proportion to its size, counted in the bytes
+// allocated while loading it: a long chain of comment extensions loads as
+// comments, a long run of zero bytes as an empty picture, and twice the
+// input costs about twice as much (work redone for each block would cost
+// four times as much).
+TEST(GIFImage, HostileInputCostsItsSize) {
+  auto chain = [](int extensions) {
+    Bytes bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+    for (int i = 0; i < extensions; ++i) bytes.insert(bytes.end(), {0x21, 0xFE, 1, 'x', 0});
+    bytes.push_back(0x3B);
+    return bytes;
+  };
+  auto zeros = [](size_t size) {
+    Bytes bytes{'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0, 0, 0};
+    bytes.resize(size, 0);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    Bytes half, whole;
+    int halfLines, wholeLines;  // comment lines: each comment and a blank line between two
+  } cases[] = {
+      {"comment extensions", chain(10000), chain(20000), 10000 * 2 - 1, 20000 * 2 - 1},
+      {"zero bytes", zeros(50000), zeros(100000), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cost = [](const Bytes& input, int lines) {
+      unsigned long long before = gAllocatedBytes.load();
+      auto image = Load(input);
+      unsigned long long spent = gAllocatedBytes.load() - before;
+      EXPECT_EQ(image->FrameCount(), 0);
+      EXPECT_EQ(image->Comment()->Count(), lines);
+      return spent;
+    };
+    unsigned long long half = cost(c.half, c.halfLines), whole = cost(c.whole, c.wholeLines);
+    EXPECT_GT(half, 0u);
+    EXPECT_LT(whole, 3 * half) << half << " bytes allocated for the half input, " << whole << " for the whole";
+  }
 }
 
 TEST(GIFImage, SupportOperations) {

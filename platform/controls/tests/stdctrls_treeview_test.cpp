@@ -3,7 +3,6 @@
 // veto, deleting, moving and sorting, and the nodes streamed with the form.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -281,8 +280,8 @@ TEST_F(TreeViewTest, BrokenNodeDataIsRefusedAndChangesNothing) {
   }
 }
 
-// Loops over every node by absolute index take linear time, and lookups
-// stay right after the tree changes shape.
+// Loops over every node by absolute index take one step a node, and
+// lookups stay right after the tree changes shape.
 TEST_F(TreeViewTest, LookupsByIndexFollowChanges) {
   TTreeNodes* n = Tree->Items();
   n->BeginUpdate();
@@ -291,11 +290,11 @@ TEST_F(TreeViewTest, LookupsByIndexFollowChanges) {
     for (int j = 0; j < 99; ++j) n->AddChild(parent, "c");
   }
   n->EndUpdate();
-  auto start = std::chrono::steady_clock::now();
+  int64_t before = n->LookupSteps();
   int parents = 0;
   for (int i = 0; i < n->Count(); ++i) parents += n->Item(i)->Level() == 0;
   EXPECT_EQ(parents, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(n->LookupSteps() - before, n->Count() - 1) << "each lookup walks on from the one before";
   EXPECT_EQ(n->Item(100)->Text(), "p1");
   n->Item(0)->Delete();
   EXPECT_EQ(n->Item(0)->Text(), "p1");

@@ -1,5 +1,5 @@
 // The library's own operator new: the standard allocation, failing when the
-// test hook armed a failure. Only the DLLs carry it (libstdc++ is linked in
+// test hook armed a failure, and counted for the allocation counter. Only the DLLs carry it (libstdc++ is linked in
 // statically, so it serves the library's code alone); programs that link the
 // library's objects keep their own allocator.
 #include <cstdlib>
@@ -12,6 +12,7 @@ namespace {
 void* Allocate(std::size_t size) {
   if (ocisub::TakeAllocationFault()) throw std::bad_alloc();
   if (size == 0) size = 1;
+  ocisub::CountAllocation(size);
   while (true) {
     if (void* p = std::malloc(size)) return p;
     std::new_handler handler = std::get_new_handler();

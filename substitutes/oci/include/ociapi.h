@@ -1088,6 +1088,10 @@ typedef struct TarnelOciFault {
  * unknown action or a code the action does not take, ORA-24324 for a
  * service context without a server. */
 OCIAPI sword TarnelOciTestHook(dvoid* hndlp, ub4 htype, OCIError* errhp, const TarnelOciFault* fault);
+/* The bytes the library has allocated since it was loaded, on every thread
+ * (0 in a program that links the library's code instead of loading it):
+ * tests bound the work of a call by the growth of this count. */
+OCIAPI ub8 TarnelOciAllocatedBytes(void);
 
 #ifdef __cplusplus
 }

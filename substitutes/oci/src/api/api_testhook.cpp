@@ -1,4 +1,5 @@
-// Exported: the test hook that arms connection faults.
+// Exported: the test hook that arms connection faults, and the allocation
+// counter.
 #include "errors/allocfault.h"
 #include "api/api_internal.h"
 #include "errors/faults.h"
@@ -31,5 +32,7 @@ OCIAPI sword TarnelOciTestHook(dvoid* hndlp, ub4 htype, OCIError* errhp, const T
     return OCI_SUCCESS;
   });
 }
+
+OCIAPI ub8 TarnelOciAllocatedBytes(void) { return AllocatedBytes(); }
 
 }  // extern "C"

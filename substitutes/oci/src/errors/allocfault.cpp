@@ -1,5 +1,6 @@
 // The armed allocation failures, counted for the thread that armed them so
-// that a test arming them never disturbs another thread's work.
+// that a test arming them never disturbs another thread's work; and the
+// bytes allocated, counted for every thread.
 //
 // No thread_local here: every allocation of every thread asks, also while a
 // thread ends, after the compiler's emulated thread-local storage of that
@@ -16,6 +17,7 @@ namespace ocisub {
 namespace {
 std::atomic<unsigned> gFailingAllocations{0};
 std::atomic<DWORD> gArmedThread{0};
+std::atomic<unsigned long long> gAllocatedBytes{0};
 }  // namespace
 
 void ArmAllocationFaults(unsigned count) {
@@ -32,5 +34,9 @@ bool TakeAllocationFault() noexcept {
   }
   return left != 0;
 }
+
+void CountAllocation(std::size_t size) noexcept { gAllocatedBytes.fetch_add(size, std::memory_order_relaxed); }
+
+unsigned long long AllocatedBytes() noexcept { return gAllocatedBytes.load(std::memory_order_relaxed); }
 
 }  // namespace ocisub
