@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <richedit.h>
 
-#include "bars/dropdownhelpers.h"
+#include "bars/popups/dropdownhelpers.h"
 #include "inplace/drawing/bitmapdrawing.h"
 #include "inplace/drawing/workarea.h"
 #include "inplace/graphic/pictureblob.h"
