@@ -9,25 +9,12 @@
 IMPLEMENT_ENUM_INFO(TdxEditButtonKind, "bkEllipsis", "bkDown", "bkGlyph")
 
 namespace {
+using inplace_detail::Edge;
+using inplace_detail::Edge3DButton;
+using inplace_detail::FillWith;
+using inplace_detail::FrameWith;
 using inplace_detail::FromRECT;
 using inplace_detail::ToRECT;
-
-void Fill(HDC dc, const TRect& r, HBRUSH brush) {
-  RECT rc = ToRECT(r);
-  FillRect(dc, &rc, brush);
-}
-
-void Edge(HDC dc, TRect& r, UINT edge, UINT flags) {
-  RECT rc = ToRECT(r);
-  DrawEdge(dc, &rc, edge, flags);
-  if (flags & BF_ADJUST) r = FromRECT(rc);
-}
-
-void Frame(HDC dc, TRect& r, HBRUSH brush) {
-  RECT rc = ToRECT(r);
-  FrameRect(dc, &rc, brush);
-  InflateRect(r, -1, -1);
-}
 
 // Three dots or the down triangle in one colour.
 void DrawMark(HDC dc, const TRect& r, TdxEditButtonKind kind, int dotSize, COLORREF color) {
@@ -36,7 +23,7 @@ void DrawMark(HDC dc, const TRect& r, TdxEditButtonKind kind, int dotSize, COLOR
     const int d = dotSize;
     const int x = (r.Left + r.Right - d) / 2;
     const int y = (r.Top + r.Bottom - d / 2) / 2 - ((r.Bottom - r.Top) & 1);
-    for (int dx : {-2 * d, 0, 2 * d}) Fill(dc, TRect{x + dx, y, x + dx + d, y + d}, brush);
+    for (int dx : {-2 * d, 0, 2 * d}) FillWith(dc, TRect{x + dx, y, x + dx + d, y + d}, brush);
   } else {
     int f = (r.Right - r.Left) / 2;
     if (f % 2 == 0) ++f;
@@ -81,22 +68,17 @@ void dxDrawEditButton(HDC dc, TRect r, bool pressed, bool transparent, bool hot,
   const bool glyphKind = button.Kind == bkGlyph;
   HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
   HBRUSH background = transparent ? brush : face;
-  if (transparent && !glyphKind) Fill(dc, r, brush);
+  if (transparent && !glyphKind) FillWith(dc, r, brush);
   const UINT middle = (!transparent && !glyphKind) ? BF_MIDDLE : 0;
   const int widthBefore = r.Width();
   int markColor = COLOR_BTNTEXT;
   switch (style) {
   case bts3D:
-    if (pressed) {
-      Edge(dc, r, BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM | BF_ADJUST | middle);
-      Edge(dc, r, BDR_SUNKENOUTER, BF_LEFT | BF_TOP | BF_ADJUST);
-    } else {
-      Edge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST | middle);
-    }
+    Edge3DButton(dc, r, pressed, middle);
     break;
   case btsFlat:
     if (!transparent) {
-      Fill(dc, TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, face);
+      FillWith(dc, TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, face);
       ++r.Left;
     }
     Edge(dc, r, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST | middle);
@@ -105,21 +87,21 @@ void dxDrawEditButton(HDC dc, TRect r, bool pressed, bool transparent, bool hot,
     if (transparent) {
       InflateRect(r, -1, -1);
     } else {
-      Frame(dc, r, brush);
-      Fill(dc, TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, brush);
+      FrameWith(dc, r, brush);
+      FillWith(dc, TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, brush);
       ++r.Left;
-      if (!glyphKind) Fill(dc, r, face);
+      if (!glyphKind) FillWith(dc, r, face);
     }
     break;
   case btsHotFlat:
-    Frame(dc, r, GetSysColorBrush(COLOR_BTNSHADOW));
+    FrameWith(dc, r, GetSysColorBrush(COLOR_BTNSHADOW));
     if ((hot || pressed) && !transparent) markColor = COLOR_WINDOW;
     else if (transparent && hot && !pressed) markColor = COLOR_BTNSHADOW;
     if (!transparent && !glyphKind) {
       HBRUSH fill = face;
       if (enabled && pressed) fill = GetSysColorBrush(COLOR_BTNTEXT);
       else if (enabled && hot) fill = GetSysColorBrush(COLOR_BTNSHADOW);
-      Fill(dc, r, fill);
+      FillWith(dc, r, fill);
     }
     break;
   default: Edge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST | middle); break;

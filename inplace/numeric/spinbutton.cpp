@@ -5,6 +5,10 @@
 #include "inplace/core/editviewdata.h"
 #include "inplace/inplace_internal.h"
 
+using inplace_detail::Edge;
+using inplace_detail::Edge3DButton;
+using inplace_detail::FillWith;
+using inplace_detail::FrameWith;
 using inplace_detail::ToRECT;
 
 int dxSpinButtonWidth(int cxVScroll, TdxEditButtonViewStyle style) {
@@ -15,23 +19,6 @@ int dxSpinButtonWidth(int cxVScroll, TdxEditButtonViewStyle style) {
 }
 
 namespace {
-void FillWith(HDC dc, const TRect& r, HBRUSH brush) {
-  RECT rc = ToRECT(r);
-  FillRect(dc, &rc, brush);
-}
-
-void FrameWith(HDC dc, TRect& r, HBRUSH brush) {
-  RECT rc = ToRECT(r);
-  FrameRect(dc, &rc, brush);
-  r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-}
-
-void Edge(HDC dc, TRect& r, UINT edge, UINT flags) {
-  RECT rc = ToRECT(r);
-  DrawEdge(dc, &rc, edge, flags);
-  if (flags & BF_ADJUST) r = inplace_detail::FromRECT(rc);
-}
-
 void Arrow(HDC dc, const POINT (&corners)[3], int color) {
   HBRUSH brush = GetSysColorBrush(color);
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(color));
@@ -85,12 +72,7 @@ void dxDrawSpinButton(HDC dc, TRect r, bool up, bool hot, bool pressed, TdxEditV
     }
     break;
   default:
-    if (pressed) {
-      Edge(dc, r, BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM | BF_ADJUST | middle);
-      Edge(dc, r, BDR_SUNKENOUTER, BF_LEFT | BF_TOP | BF_ADJUST);
-    } else {
-      Edge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST | middle);
-    }
+    Edge3DButton(dc, r, pressed, middle);
     break;
   }
   SelectObject(dc, oldBrush);
