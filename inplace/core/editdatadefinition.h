@@ -23,6 +23,8 @@ public:
   virtual bool CanEditValue() { return true; }
   virtual TAlignment Alignment() { return taLeftJustify; }
   virtual bool ReadOnly() { return false; }
+  // The value may not be left empty.
+  virtual bool Required() { return false; }
   virtual Variant DisplayValue() { return Null(); }
   virtual Variant StoredValue() { return Null(); }
   virtual bool CanAcceptChar(wchar_t ch) { return true; }

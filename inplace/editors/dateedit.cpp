@@ -1,11 +1,14 @@
 // The date editor.
 #include "inplace/editors/dateedit.h"
 
+#include "inplace/calendar/calendar.h"
+#include "inplace/core/editdatadefinition.h"
 #include "inplace/core/editseams_internal.h"
 #include "inplace/formats/datetext.h"
 #include "inplace/masks/editmasklanguage.h"
 #include "inplace/resources/editorresources.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
@@ -31,6 +34,11 @@ TdxInplaceDateEdit::TdxInplaceDateEdit(TComponent* owner)
   SetControlStyle(style);
   // The calendar takes the focus itself.
   SetRouteKeysToList(false);
+}
+
+TdxInplaceDateEdit::~TdxInplaceDateEdit() {
+  // The calendar goes first: its window belongs to this editor's form.
+  FCalendar.reset();
 }
 
 void TdxInplaceDateEdit::DoDateValidateInput(const std::string& text, TDateTime& date, std::string& message,
@@ -144,6 +152,51 @@ void TdxInplaceDateEdit::ValidateEdit() {
     SetModified(true);
   }
   TdxInplaceDropDownEdit::ValidateEdit();
+}
+
+void TdxInplaceDateEdit::DropDown() {
+  if (ListVisible() || !CanEditValue()) return;
+  if (!FCalendar) {
+    FCalendar = std::make_unique<TdxGridDatePopup>(nullptr);
+    FCalendar->SetIsPopup(true);
+  } else if (FCalendar->HandleAllocated()) {
+    // Made again below with the settings of this drop-down.
+    FCalendar->RecreateWnd();
+  }
+  FCalendar->SetOwnerEdit(this);
+  SetActiveList(FCalendar.get());
+  DoEditButtonClick();
+
+  FCalendar->OnSelect = nullptr;
+  FCalendar->SetPopupBorder(GetPopupBorder());
+  FCalendar->SetShadow(Style()->Shadow());
+  FCalendar->Font()->Assign(Font());
+  FCalendar->SetShowToday(FDateButtons.Contains(btnToday));
+  TdxEditDataDefinition* definition = DataDefinition();
+  FCalendar->SetShowClear(FDateButtons.Contains(btnClear) && !(definition && definition->Required()));
+
+  TDateTime start = ::Date();
+  const std::string text = GetText();
+  TDateTime parsed;
+  if (!IsBlankMaskText(text) && dxTextToDate(text, parsed)) {
+    start = parsed;
+    FDateDroppedDown = parsed;
+  }
+  if (FDateDroppedDown != dxNullDate) start = dxTruncDate(FDateDroppedDown);
+
+  FCalendar->SetSelection(start);
+  FCalendar->SetFirstDate(start);
+  FCalendar->OnSelect = [this](TObject*) { DateChosen(FCalendar->GetSelStart()); };
+  FCalendar->HandleNeeded();
+  SetPopupBounds(FCalendar.get(), false);
+  SetListVisible(true);
+  FCalendar->ShowPopup();
+}
+
+void TdxInplaceDateEdit::CloseUp(bool accept) {
+  if (!FCalendar || !FCalendar->HandleAllocated() || !IsWindowVisible(FCalendar->Handle())) return;
+  FCalendar->ClosePopup(accept);
+  if (accept) FCalendar->DoSelect();
 }
 
 void TdxInplaceDateEdit::WndProc(TMessage& message) {

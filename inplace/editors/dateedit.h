@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "inplace/editors/dropdownedit.h"
@@ -22,10 +23,13 @@ DECLARE_ENUM_INFO(TDateOnError)
 using TdxDateValidateInput = TEventHandler<void(TObject* Sender, const std::string& AText, TDateTime& ADate,
                                                 std::string& AMessage, bool& AError)>;
 
+class TdxGridDatePopup;
+
 class TdxInplaceDateEdit : public TdxInplaceDropDownEdit {
   DECLARE_CLASS(TdxInplaceDateEdit, TdxInplaceDropDownEdit)
 public:
   explicit TdxInplaceDateEdit(TComponent* owner);
+  ~TdxInplaceDateEdit() override;
 
   virtual void DoDateValidateInput(const std::string& text, TDateTime& date, std::string& message, bool& error);
 
@@ -38,6 +42,8 @@ public:
   // The calendar's answer: the picked date, with the time part of the date
   // it was opened on when SaveTime is on.
   void DateChosen(TDateTime picked);
+  // The calendar, nullptr before the first drop-down.
+  TdxGridDatePopup* Calendar() const { return FCalendar.get(); }
   // The date the calendar was last opened on.
   TDateTime DateDroppedDown() const { return FDateDroppedDown; }
   void SetDateDroppedDown(TDateTime value) { FDateDroppedDown = value; }
@@ -69,6 +75,10 @@ public:
   // Turns the text into the date; a text that is no date (or any text,
   // with DateValidation) may be refused with Exception "Invalid Date".
   void ValidateEdit() override;
+  // Opens the calendar on the typed date (today when there is none).
+  void DropDown() override;
+  // Closes the calendar; with `accept` takes its date.
+  void CloseUp(bool accept) override;
 
 protected:
   void WndProc(TMessage& message) override;
@@ -76,6 +86,7 @@ protected:
 private:
   bool IsBlankMaskText(const std::string& text);
 
+  std::unique_ptr<TdxGridDatePopup> FCalendar;
   TDateTime FDate;
   TDateButtons FDateButtons{btnToday, btnClear};
   TDateTime FDateDroppedDown;

@@ -1,10 +1,14 @@
 // The date editor: typed text to a date on validation, the date a text
-// that is no date gives, validation through the event, the date mask and
-// a picked date that keeps the time.
+// that is no date gives, validation through the event, the date mask, a
+// picked date that keeps the time, and the calendar it drops down.
 #include "inplace/editors/dateedit.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "inplace/calendar/calendar.h"
+#include "inplace/core/editdatadefinition.h"
 #include "inplace/formats/datetext.h"
 #include "opencontainer.h"
 #include "platform/rtl/formatsettings.h"
@@ -151,6 +155,181 @@ TEST_F(DateEdit, APickedDateKeepsTheTimeWithSaveTime) {
     EXPECT_TRUE(Edit->GetModified());
     EXPECT_EQ(DateChanges, 1);
     DateChanges = 0;
+  }
+}
+
+// --- The calendar -----------------------------------------------------------------------------
+
+// The editor shows dates in the overridden format settings, so that the
+// calendar reads back the text it shows.
+class DateEditCalendar : public DateEdit {
+protected:
+  void SetUp() override {
+    dxPlatformDateConversion() = true;
+    DateEdit::SetUp();
+  }
+  void TearDown() override {
+    DateEdit::TearDown();
+    dxPlatformDateConversion() = false;
+  }
+};
+
+TEST_F(DateEditCalendar, TheCalendarOpensOnTheTypedDate) {
+  struct Case {
+    const char* name;
+    bool mask;
+    const char* text;  // nullptr: the value below, untouched
+    TDateTime start;
+  } cases[] = {
+      {"the value, without its time", false, nullptr, EncodeDate(2024, 3, 1)},
+      {"a typed date", false, "05.03.2024", EncodeDate(2024, 3, 5)},
+      {"no text opens on today", false, "", EncodeDate(2024, 2, 11)},
+      {"a text that is no date opens on today", false, "nonsense", EncodeDate(2024, 2, 11)},
+      {"an untouched mask opens on today", true, "", EncodeDate(2024, 2, 11)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetUseEditMask(c.mask);
+    Edit->SetDateDroppedDown(dxNullDate);
+    Edit->SetEditValue(c.text ? Null() : VarFromDateTime(EncodeDate(2024, 3, 1) + EncodeTime(14, 30, 0, 0)));
+    if (c.text && *c.text) {
+      Edit->SelectAll();
+      TypeText(c.text);
+      PumpMessages();
+    }
+    int dropDowns = 0;
+    Edit->OnDropDown = [&](TObject*) { ++dropDowns; };
+    Edit->SetFocus();
+    PressKey(VK_F4);
+    TdxGridDatePopup* calendar = Edit->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(dropDowns, 1);
+    EXPECT_TRUE(Edit->ListVisible());
+    EXPECT_TRUE(IsWindowVisible(calendar->Handle()));
+    EXPECT_EQ(GetFocus(), calendar->Handle()) << "the calendar takes the focus";
+    EXPECT_EQ(calendar->GetSelStart(), c.start);
+    EXPECT_TRUE(calendar->GetFirstDate() <= c.start && c.start <= calendar->GetLastDate()) << "in view";
+    PressKey(VK_ESCAPE);
+    PumpMessages();
+    EXPECT_FALSE(Edit->ListVisible());
+    Edit->OnDropDown = nullptr;
+  }
+  EXPECT_EQ(DateChanges, 0) << "opening and escaping change nothing";
+}
+
+TEST_F(DateEditCalendar, TheCalendarShowsTheButtonsAsked) {
+  class TRequired : public TdxEditDataDefinition {
+  public:
+    bool Required() override { return true; }
+  };
+  class TBoundDateEdit : public TdxInplaceDateEdit {
+  public:
+    using TdxInplaceDateEdit::TdxInplaceDateEdit;
+    TdxEditDataDefinition* CreateDataDefinition() override { return new TRequired; }
+  };
+  struct Case {
+    const char* name;
+    TDateButtons buttons;
+    bool required;
+    bool today, clear;
+  } cases[] = {
+      {"both", {btnToday, btnClear}, false, true, true},
+      {"none", {}, false, false, false},
+      {"today alone", {btnToday}, false, true, false},
+      {"a required value cannot be cleared", {btnToday, btnClear}, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TdxInplaceDateEdit* edit = c.required ? new TBoundDateEdit(Container) : new TdxInplaceDateEdit(Container);
+    edit->SetParent(Container);
+    edit->SetBounds(10, 60, 190, 22);
+    edit->SetDateButtons(c.buttons);
+    edit->SetFocus();
+    PressKey(VK_F4);
+    ASSERT_NE(edit->Calendar(), nullptr);
+    EXPECT_EQ(edit->Calendar()->ShowToday(), c.today);
+    EXPECT_EQ(edit->Calendar()->ShowClear(), c.clear);
+    PressKey(VK_ESCAPE);
+    delete edit;
+    PumpMessages();
+  }
+}
+
+TEST_F(DateEditCalendar, TheCalendarGivesItsDateBackOrNothing) {
+  const TDateTime time = EncodeTime(14, 30, 0, 0);
+  const TDateTime opened = EncodeDate(2024, 3, 1) + time;
+  auto centre = [](const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+  // Each action answers the date the editor must hold afterwards.
+  struct Case {
+    const char* name;
+    std::function<TDateTime(TdxGridDatePopup*)> act;
+  } cases[] = {
+      {"Enter takes the selected day",
+       [&](TdxGridDatePopup*) {
+         PressKey(VK_RIGHT);
+         PressKey(VK_RETURN);
+         return EncodeDate(2024, 3, 2) + time;
+       }},
+      {"Esc takes nothing",
+       [&](TdxGridDatePopup*) {
+         PressKey(VK_RIGHT);
+         PressKey(VK_ESCAPE);
+         return opened;
+       }},
+      {"a click on a day takes it",
+       [&](TdxGridDatePopup* cal) {
+         const TPoint p = centre(cal->DayCellRect(3, 2));
+         const TDateTime day = cal->GetDateAtPos(p);
+         MouseClick(cal, p);
+         return day + time;
+       }},
+      {"Today",
+       [&](TdxGridDatePopup* cal) {
+         MouseClick(cal, centre(cal->TodayButtonRect()));
+         return EncodeDate(2024, 2, 11) + time;
+       }},
+      {"Clear",
+       [&](TdxGridDatePopup* cal) {
+         MouseClick(cal, centre(cal->ClearButtonRect()));
+         return dxNullDate;
+       }},
+      {"a click elsewhere takes nothing",
+       [&](TdxGridDatePopup*) {
+         ::SetFocus(Form->Handle());
+         return opened;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(VarFromDateTime(opened));
+    Edit->SetModified(false);
+    DateChanges = 0;
+    Edit->SetFocus();
+    PressKey(VK_F4);
+    TdxGridDatePopup* calendar = Edit->Calendar();
+    ASSERT_TRUE(calendar && Edit->ListVisible());
+    const TDateTime expected = c.act(calendar);
+    PumpMessages();
+    EXPECT_FALSE(Edit->ListVisible()) << "closed";
+    EXPECT_FALSE(IsWindowVisible(calendar->Handle()));
+    EXPECT_EQ(Edit->GetDate(), expected);
+    EXPECT_EQ(DateChanges, expected == opened ? 0 : 1);
+    EXPECT_EQ(Edit->GetModified(), expected != opened);
+  }
+}
+
+TEST_F(DateEditCalendar, ClosingUpFromTheEditorTakesTheCalendarsDateOnlyWhenAccepted) {
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accepted" : "cancelled");
+    Edit->SetEditValue(VarFromDateTime(EncodeDate(2024, 3, 1)));
+    Edit->SetFocus();
+    PressKey(VK_F4);
+    ASSERT_TRUE(Edit->ListVisible());
+    PressKey(VK_DOWN);
+    Edit->CloseUp(accept);
+    PumpMessages();
+    EXPECT_FALSE(Edit->ListVisible());
+    EXPECT_EQ(Edit->GetDate(), accept ? EncodeDate(2024, 3, 8) : EncodeDate(2024, 3, 1));
   }
 }
 
