@@ -7,6 +7,7 @@
 #include "inplace/formats/datetext.h"
 #include "inplace/masks/editmasklanguage.h"
 #include "inplace/resources/editorresources.h"
+#include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
@@ -201,8 +202,9 @@ void TdxInplaceDateEdit::CloseUp(bool accept) {
 
 void TdxInplaceDateEdit::WndProc(TMessage& message) {
   TdxInplaceDropDownEdit::WndProc(message);
-  if (message.Msg == CM_WININICHANGE) {
+  if (message.Msg == CM_WININICHANGE && (!Application || Application->UpdateFormatSettings())) {
     GetFormatSettings();
+    dxInitFirstDayOfWeek();
     UpdateEditMask();
   }
 }

@@ -58,6 +58,8 @@ TEST(EditorLeaks, HostingPaintingAndFreeingEveryEditorLeavesNothingBehind) {
       edit->SetParent(container);
       edit->Style()->SetShadow(true);
       edit->ShowEdit(Rect(10, 10, 150, 40));
+      // The date editor's calendar goes with it too.
+      if (auto* date = dynamic_cast<TdxInplaceDateEdit*>(edit)) date->DropDown();
       auto picture = RenderControl(form.get());
       edit->HideEdit();
       PumpMessages();
