@@ -176,14 +176,12 @@ void TdxInplaceDateEdit::DropDown() {
   TdxEditDataDefinition* definition = DataDefinition();
   FCalendar->SetShowClear(FDateButtons.Contains(btnClear) && !(definition && definition->Required()));
 
-  TDateTime start = ::Date();
+  // A text that gives no date opens on today and leaves no time of an
+  // earlier drop-down to a picked date.
   const std::string text = GetText();
   TDateTime parsed;
-  if (!IsBlankMaskText(text) && dxTextToDate(text, parsed)) {
-    start = parsed;
-    FDateDroppedDown = parsed;
-  }
-  if (FDateDroppedDown != dxNullDate) start = dxTruncDate(FDateDroppedDown);
+  FDateDroppedDown = !IsBlankMaskText(text) && dxTextToDate(text, parsed) ? parsed : dxNullDate;
+  const TDateTime start = FDateDroppedDown != dxNullDate ? dxTruncDate(FDateDroppedDown) : ::Date();
 
   FCalendar->SetSelection(start);
   FCalendar->SetFirstDate(start);

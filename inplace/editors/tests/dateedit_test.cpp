@@ -183,14 +183,13 @@ TEST_F(DateEditCalendar, TheCalendarOpensOnTheTypedDate) {
   } cases[] = {
       {"the value, without its time", false, nullptr, EncodeDate(2024, 3, 1)},
       {"a typed date", false, "05.03.2024", EncodeDate(2024, 3, 5)},
-      {"no text opens on today", false, "", EncodeDate(2024, 2, 11)},
+      {"no text opens on today, not on the last date opened", false, "", EncodeDate(2024, 2, 11)},
       {"a text that is no date opens on today", false, "nonsense", EncodeDate(2024, 2, 11)},
       {"an untouched mask opens on today", true, "", EncodeDate(2024, 2, 11)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit->SetUseEditMask(c.mask);
-    Edit->SetDateDroppedDown(dxNullDate);
     Edit->SetEditValue(c.text ? Null() : VarFromDateTime(EncodeDate(2024, 3, 1) + EncodeTime(14, 30, 0, 0)));
     if (c.text && *c.text) {
       Edit->SelectAll();
