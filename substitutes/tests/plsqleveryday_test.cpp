@@ -64,7 +64,7 @@ TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
       {"a function, settings reused", "ALTER FUNCTION five COMPILE REUSE SETTINGS", OCI_SUCCESS},
       {"a package and its body", "ALTER PACKAGE ahead COMPILE", OCI_SUCCESS},
       {"a package's body", "ALTER PACKAGE test.ahead COMPILE BODY", OCI_SUCCESS},
-      {"a package's specification", "ALTER PACKAGE ahead COMPILE SPECIFICATION", OCI_SUCCESS},
+      {"a package's header only", "ALTER PACKAGE ahead COMPILE SPECIFICATION", OCI_SUCCESS},
   };
   for (const auto& a : alters) {
     SCOPED_TRACE(a.name);
