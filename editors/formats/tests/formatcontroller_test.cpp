@@ -143,7 +143,8 @@ TEST_F(FormatControllerTest, TheWindowLivesWhileThereAreListeners) {
 // listener in order, once.
 TEST_F(FormatControllerTest, TheSettingsChangeMessageRereadsTheSettingsAndTellsTheListeners) {
   const TFormatSettings system = GetLocaleFormatSettings(0);
-  ASSERT_NE(system.ShortDateFormat, UkrainianSettings().ShortDateFormat) << "the test needs a locale that differs";
+  TFormatSettings injected = UkrainianSettings();
+  injected.ShortDateFormat = "yy~mm~dd";  // no locale's own
   struct Case {
     const char* name;
     WPARAM wParam;
@@ -159,7 +160,7 @@ TEST_F(FormatControllerTest, TheSettingsChangeMessageRereadsTheSettingsAndTellsT
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TFormatSettingsOverride use(UkrainianSettings());
+    TFormatSettingsOverride use(injected);
     TcxFormatController controller;
     std::vector<std::string> log;
     TRecordingListener first(log, "first"), second(log, "second");
@@ -178,8 +179,8 @@ TEST_F(FormatControllerTest, TheSettingsChangeMessageRereadsTheSettingsAndTellsT
       EXPECT_EQ(controller.DateEditRegExprMask(), fresh.DateEditRegExprMask());
     } else {
       EXPECT_TRUE(log.empty());
-      EXPECT_EQ(controller.DateEditFormat(), "dd.mm.yyyy");
-      EXPECT_EQ(FormatSettings().ShortDateFormat, "dd.mm.yyyy");
+      EXPECT_EQ(controller.DateEditFormat(), "yy~mm~dd");
+      EXPECT_EQ(FormatSettings().ShortDateFormat, "yy~mm~dd");
     }
     controller.RemoveListener(&first);
     controller.RemoveListener(&second);
