@@ -10,6 +10,7 @@
 #include "editors/formats/formatsmodule.h"
 #include "editors/formats/tests/regionalsettings.h"
 #include "platform/controls/application.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
 namespace {
@@ -208,6 +209,29 @@ TEST_F(FormatControllerTest, AListenerMayRemoveAnotherWhileBeingTold) {
   EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
   controller.RemoveListener(&first);
   controller.RemoveListener(&third);
+}
+
+TEST_F(FormatControllerTest, AListenersFailureGoesToTheApplicationsExceptionHandler) {
+  TFormatSettingsOverride use(UkrainianSettings());
+  TcxFormatController controller;
+  std::vector<std::string> log;
+  TRecordingListener failing(log, "failing"), other(log, "other");
+  failing.OnChanged = [] { throw EConvertError("cannot refresh 'Date1'"); };
+  controller.AddListener(&other);
+  controller.AddListener(&failing);
+  std::vector<std::string> errors;
+  TObject* from = nullptr;
+  Application->OnException = [&](TObject* sender, const Exception& e) {
+    from = sender;
+    errors.push_back(e.Message());
+  };
+  SendSettingChange(controller.Window(), 0, L"intl");
+  Application->OnException = nullptr;
+  EXPECT_EQ(log, (std::vector<std::string>{"other", "failing"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"cannot refresh 'Date1'"}));
+  EXPECT_EQ(from, &controller);
+  controller.RemoveListener(&failing);
+  controller.RemoveListener(&other);
 }
 
 } // namespace
