@@ -301,6 +301,8 @@ OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size
     case OCI_HTYPE_SERVER:
     case OCI_HTYPE_SESSION:
     case OCI_HTYPE_TRANS:
+    case OCI_HTYPE_CPOOL:
+    case OCI_HTYPE_SPOOL:
       break;
     default:
       return OCI_ERROR;

@@ -128,11 +128,43 @@ struct TransHandle : Handle {
   ub4 timeout = 0;  // OCI_ATTR_TRANS_TIMEOUT, kept for the caller
 };
 
+struct SessionPoolHandle;
+struct ConnPoolHandle;
+
 struct SvcCtxHandle : Handle {
   using Handle::Handle;
   ServerHandle* server = nullptr;
   SessionHandle* session = nullptr;
   TransHandle* trans = nullptr;  // OCI_ATTR_TRANS; checked against the registry when used
+  // Made by OCILogon or OCISessionGet: the context owns its server and
+  // session handles, and OCILogoff or OCISessionRelease frees all three.
+  bool ownsLinks = false;
+  SessionPoolHandle* sessionPool = nullptr;  // the pool it came from and goes back to
+  ConnPoolHandle* connPool = nullptr;
+  std::string tag;                           // its session pool tag
+};
+
+// A connection pool (OCI_HTYPE_CPOOL): a database and the number of
+// connections its sessions may hold at once.
+struct ConnPoolHandle : Handle {
+  using Handle::Handle;
+  ~ConnPoolHandle() override;
+  bool created = false;
+  std::string name, dblink, user, password;
+  ub4 min = 0, max = 0, increment = 0;
+  ub4 open = 0;  // connections in use, guarded by env->mutex
+};
+
+// A session pool (OCI_HTYPE_SPOOL): logged-on sessions kept for reuse.
+struct SessionPoolHandle : Handle {
+  using Handle::Handle;
+  ~SessionPoolHandle() override;
+  bool created = false;
+  bool homogeneous = false;
+  std::string name, dblink, user, password;
+  ub4 min = 0, max = 0, increment = 0;
+  std::vector<SvcCtxHandle*> idle;  // guarded by env->mutex
+  ub4 busy = 0;
 };
 
 struct BindHandle : Handle {
@@ -245,7 +277,10 @@ struct LobHandle : Handle {
   std::string data;  // Value and Temporary: the bytes (BLOB) or UTF-8 text (CLOB)
   // File.
   std::string directory, fileName;
+  // Opened by OCILobFileOpen or OCILobOpen (files and internal LOBs alike);
+  // an internal LOB opened read-only refuses writes until it is closed.
   bool open = false;
+  bool readOnly = false;
   // A read in pieces without callback (OCI_NEED_DATA): where the next piece starts.
   bool streaming = false;
   uint64_t streamNext = 0, streamLeft = 0;
