@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ocitest.h"
@@ -605,6 +606,100 @@ TEST_F(ClientCallsTest, ThereIsNoDistributedTransactionToForget) {
   // A feature this library lacks answers with its error, never a crash.
   EXPECT_EQ(OCI_ENTRY(OCIParamSet)(nullptr, 0, db->err, nullptr, 0, 1), OCI_ERROR);
   EXPECT_EQ(Code(), 3001);
+}
+
+// --- statement attributes and batch errors ------------------------------------
+
+// An array insert in batch-error mode keeps every good row and reports each
+// failed one with its offset; without the mode the statement fails whole.
+TEST_F(ClientCallsTest, BatchErrorsKeepTheGoodRowsAndNameTheBadOnes) {
+  ASSERT_EQ(db->Exec("CREATE TABLE k (id NUMBER PRIMARY KEY, name VARCHAR2(3))"), OCI_SUCCESS) << Error();
+  ASSERT_EQ(db->Exec("INSERT INTO k VALUES (2, 'old')"), OCI_SUCCESS);
+  const OciApi& oci = Oci();
+  auto insert = [&](ub4 mode) {
+    OCIStmt* stmt = db->Prepare("INSERT INTO k VALUES (:1, :2)");
+    int ids[4] = {1, 2, 3, 4};
+    char names[4][8] = {"a", "b", "toolong", "d"};
+    OCIBind* b1 = nullptr;
+    OCIBind* b2 = nullptr;
+    oci.BindByPos(stmt, &b1, db->err, 1, ids, sizeof ids[0], SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr,
+                  OCI_DEFAULT);
+    oci.BindByPos(stmt, &b2, db->err, 2, names, sizeof names[0], SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr,
+                  OCI_DEFAULT);
+    sword status = oci.StmtExecute(db->svc, stmt, db->err, 4, 0, nullptr, nullptr, mode);
+    ub4 errors = 99;
+    oci.AttrGet(stmt, OCI_HTYPE_STMT, &errors, nullptr, OCI_ATTR_NUM_DML_ERRORS, db->err);
+    ub4 rows = 0;
+    oci.AttrGet(stmt, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, db->err);
+    return std::make_tuple(status, errors, rows);
+  };
+  auto count = [&] { return db->Rows("SELECT COUNT(*) FROM k")[0][0]; };
+
+  auto [plain, plainErrors, plainRows] = insert(OCI_DEFAULT);
+  EXPECT_EQ(plain, OCI_ERROR);
+  EXPECT_EQ(Code(), 1);
+  EXPECT_EQ(plainErrors, 0u);
+  EXPECT_EQ(count(), "1");
+
+  auto [status, errors, rows] = insert(OCI_BATCH_ERRORS);
+  EXPECT_EQ(status, OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(Code(), 24381);
+  ASSERT_EQ(errors, 2u);
+  EXPECT_EQ(rows, 2u);
+  struct Expected {
+    ub4 offset;
+    sb4 code;
+  } expected[] = {{1, 1}, {2, 1401}};
+  for (ub4 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    OCIError* rowErr = nullptr;
+    ASSERT_EQ(oci.ParamGet(db->err, OCI_HTYPE_ERROR, db->err, reinterpret_cast<void**>(&rowErr), i), OCI_SUCCESS);
+    ub4 offset = 99;
+    oci.AttrGet(rowErr, OCI_HTYPE_ERROR, &offset, nullptr, OCI_ATTR_DML_ROW_OFFSET, db->err);
+    EXPECT_EQ(offset, expected[i].offset);
+    sb4 code = 0;
+    char text[512];
+    oci.ErrorGet(rowErr, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
+    EXPECT_EQ(code, expected[i].code) << text;
+  }
+  void* none = nullptr;
+  EXPECT_EQ(oci.ParamGet(db->err, OCI_HTYPE_ERROR, db->err, &none, 2), OCI_ERROR);
+  ASSERT_EQ(oci.TransCommit(db->svc, db->err, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT id FROM k ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"1"}, {"2"}, {"4"}}));
+}
+
+TEST_F(ClientCallsTest, StatementAndContextAttributes) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare("SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 5");
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << Error();
+  int values[2];
+  OCIDefine* d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 1, values, sizeof values[0], SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  const sword statuses[] = {OCI_SUCCESS, OCI_SUCCESS, OCI_NO_DATA};
+  const ub4 fetched[] = {2, 2, 1};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(oci.StmtFetch(stmt, db->err, 2, OCI_FETCH_NEXT, OCI_DEFAULT), statuses[i]);
+    ub4 rows = 99;
+    ASSERT_EQ(oci.AttrGet(stmt, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROWS_FETCHED, db->err), OCI_SUCCESS);
+    EXPECT_EQ(rows, fetched[i]);
+  }
+
+  ub4 size = 0;
+  ASSERT_EQ(oci.AttrGet(db->svc, OCI_HTYPE_SVCCTX, &size, nullptr, OCI_ATTR_STMTCACHESIZE, db->err), OCI_SUCCESS);
+  EXPECT_EQ(size, 20u);
+  ub4 wanted = 5;
+  ASSERT_EQ(oci.AttrSet(db->svc, OCI_HTYPE_SVCCTX, &wanted, 0, OCI_ATTR_STMTCACHESIZE, db->err), OCI_SUCCESS);
+  oci.AttrGet(db->svc, OCI_HTYPE_SVCCTX, &size, nullptr, OCI_ATTR_STMTCACHESIZE, db->err);
+  EXPECT_EQ(size, 5u);
+
+  void* param = nullptr;
+  ASSERT_EQ(oci.ParamGet(stmt, OCI_HTYPE_STMT, db->err, &param, 1), OCI_SUCCESS) << Error();
+  boolean yes = TRUE, got = FALSE;
+  ASSERT_EQ(oci.AttrSet(param, OCI_DTYPE_PARAM, &yes, 0, OCI_ATTR_DESC_PUBLIC, db->err), OCI_SUCCESS) << Error();
+  ASSERT_EQ(oci.AttrGet(param, OCI_DTYPE_PARAM, &got, nullptr, OCI_ATTR_DESC_PUBLIC, db->err), OCI_SUCCESS);
+  EXPECT_TRUE(got);
 }
 
 }  // namespace

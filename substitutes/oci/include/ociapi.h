@@ -141,6 +141,10 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_SERVER_STATUS 143
 #define OCI_ATTR_CURRENT_POSITION 164
 #define OCI_ATTR_STMTCACHESIZE 176
+#define OCI_ATTR_NUM_DML_ERRORS 73
+#define OCI_ATTR_DML_ROW_OFFSET 74
+#define OCI_ATTR_ROWS_FETCHED 197
+#define OCI_ATTR_DESC_PUBLIC 250
 #define OCI_ATTR_TRANS_TIMEOUT 142
 
 /* Attributes of parameter descriptors (read from a describe). */

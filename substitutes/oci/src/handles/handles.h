@@ -42,6 +42,13 @@ struct ErrorRecord {
   std::string text;
 };
 
+// One failed row of an array DML run with OCI_BATCH_ERRORS.
+struct BatchRowError {
+  ub4 row = 0;  // the iteration, from 0
+  sb4 code = 0;
+  std::string text;
+};
+
 // The text of ORA-04030, kept where no memory is needed to report it.
 extern const char* const kOutOfMemoryText;
 
@@ -53,9 +60,24 @@ struct ErrorHandle : Handle {
   void Set(sb4 code, std::string text) {
     std::lock_guard<std::mutex> lock(mutex);
     records.clear();
+    batch.clear();
     outOfMemory = false;
     records.push_back({code, std::move(text)});
   }
+  // The failed rows of the last array DML in batch-error mode, read with
+  // OCIParamGet on this handle.
+  void SetBatch(std::vector<BatchRowError> rows) {
+    std::lock_guard<std::mutex> lock(mutex);
+    batch = std::move(rows);
+  }
+  bool BatchAt(size_t index, BatchRowError& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (index >= batch.size()) return false;
+    out = batch[index];
+    return true;
+  }
+  // Of a handle OCIParamGet gave for a failed row: that row.
+  ub4 rowOffset = 0;
   void SetOutOfMemory() noexcept {
     std::lock_guard<std::mutex> lock(mutex);
     records.clear();
@@ -91,6 +113,7 @@ struct ErrorHandle : Handle {
 private:
   std::mutex mutex;
   std::vector<ErrorRecord> records;
+  std::vector<BatchRowError> batch;
   bool outOfMemory = false;
 };
 
@@ -142,6 +165,7 @@ struct SvcCtxHandle : Handle {
   SessionPoolHandle* sessionPool = nullptr;  // the pool it came from and goes back to
   ConnPoolHandle* connPool = nullptr;
   std::string tag;                           // its session pool tag
+  ub4 stmtCacheSize = 20;                    // OCI_ATTR_STMTCACHESIZE
 };
 
 // A connection pool (OCI_HTYPE_CPOOL): a database and the number of
@@ -251,6 +275,7 @@ struct ParamHandle : Handle {
   int typeAttr = -1;  // the attribute's index; -1 the type itself
   OCINumber sequenceMin{}, sequenceMax{}, sequenceIncrement{}, sequenceCache{}, sequenceHighWater{};
   bool sequenceOrdered = false;
+  bool descPublic = false;  // OCI_ATTR_DESC_PUBLIC, kept for the caller
 };
 
 // A LOB or file locator (OCI_DTYPE_LOB, OCI_DTYPE_FILE).
@@ -370,6 +395,8 @@ struct StmtHandle : Handle {
   bool lockedRows = false;  // SELECT ... FOR UPDATE: its LOB locators may write
   bool endOfFetch = false;
   ub4 rowCount = 0;
+  ub4 rowsFetched = 0;  // by the last fetch call
+  std::vector<BatchRowError> batchErrors;  // of the last array DML in batch-error mode
   ub2 sqlFunctionCode = 0;
   ub2 parseErrorOffset = 0;
   bool hasRowid = false;

@@ -394,7 +394,9 @@ CallOutcome ExecuteMerge(StmtHandle& st, Session& session, const SqlTranslation&
   return {};
 }
 
-CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) {
+// With `batch` (OCI_BATCH_ERRORS) a failing row is undone alone and noted,
+// and the other rows go on; the call then reports ORA-24381 with info.
+CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, bool batch) {
   const SqlTranslation& t = Translation(st, session);
   if (t.kind == SqlKind::Merge) return ExecuteMerge(st, session, t, iters, rowoff);
   StatementAction action = t.kind == SqlKind::Insert   ? StatementAction::Insert
@@ -409,6 +411,10 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
     SqlStatement statement = PrepareSqlite(session, t.sql);
     sqlite3_stmt* q = statement.Handle();
     for (ub4 row = rowoff; row < rowoff + iters; ++row) {
+      Session::StatementMark rowMark;
+      if (batch) rowMark = session.MarkStatement();
+      ub4 countBefore = count;
+      try {
       sqlite3_reset(q);
       BindParams(q, st, t.params, row, session);
       int returned = 0;
@@ -438,12 +444,23 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
           lastRowid = sqlite3_last_insert_rowid(session.Db());
         }
       }
+      } catch (const OraError& e) {
+        // A break or a lost connection ends the whole call.
+        if (!batch || e.Code() == 1013 || e.Code() == 3113 || e.Code() == 3114) throw;
+        sqlite3_reset(q);
+        session.EndStatement(rowMark, true);
+        count = countBefore;
+        st.batchErrors.push_back({row - rowoff, e.Code(), e.Message()});
+        continue;
+      }
+      if (batch) session.EndStatement(rowMark, false);
     }
   });
   st.rowCount = count;
   st.hasRowid = anyRow;
   st.rowidObject = t.targetObjectId;
   st.rowidValue = lastRowid;
+  if (!st.batchErrors.empty()) return {OCI_SUCCESS_WITH_INFO, 24381, OraMessage(24381)};
   return {};
 }
 
@@ -543,7 +560,7 @@ CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mod
     const Token& first = st.tokens[0];
     if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
       if (iters == 0) Raise(24333);
-      outcome = ExecuteDml(st, session, iters, rowoff);
+      outcome = ExecuteDml(st, session, iters, rowoff, (mode & OCI_BATCH_ERRORS) != 0);
     } else if (st.stmtType == OCI_STMT_BEGIN || st.stmtType == OCI_STMT_DECLARE) {
       st.sqlFunctionCode = kFnPlsql;
       if (iters == 0) Raise(24333);
@@ -618,6 +635,8 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
     st.executed = false;
     st.endOfFetch = false;
     st.rowCount = 0;
+    st.rowsFetched = 0;
+    st.batchErrors.clear();
     st.hasRowid = false;
     st.parseErrorOffset = 0;
     st.session = &session;
@@ -778,6 +797,7 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
         ps.fetched = fetched;
         ps.truncated = truncated;
         ps.scrollStart = scrollStart;
+        st.rowsFetched = fetched;
         return NeedData();
       }
     }
@@ -790,6 +810,7 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
     throw;
   }
   st.pieces.reset();
+  st.rowsFetched = fetched;
   return Finish(fetched, rows, truncated);
 }
 
@@ -833,6 +854,7 @@ CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset
     return WriteRows(st, session, ps.rows, ps.fetched, ps.truncated, ps.scrollStart);
   }
   st.pieces.reset();
+  st.rowsFetched = 0;
   if (rows == 0) {  // a fetch of no rows cancels the cursor
     st.CloseCursor();
     st.scrollRows.clear();
