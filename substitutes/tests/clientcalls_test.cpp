@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -700,6 +701,84 @@ TEST_F(ClientCallsTest, StatementAndContextAttributes) {
   ASSERT_EQ(oci.AttrSet(param, OCI_DTYPE_PARAM, &yes, 0, OCI_ATTR_DESC_PUBLIC, db->err), OCI_SUCCESS) << Error();
   ASSERT_EQ(oci.AttrGet(param, OCI_DTYPE_PARAM, &got, nullptr, OCI_ATTR_DESC_PUBLIC, db->err), OCI_SUCCESS);
   EXPECT_TRUE(got);
+}
+
+// RETURNING INTO binds served by callbacks: every changed row comes back,
+// and the callback learns the count when it is asked for the first row.
+struct Returned {
+  OCIError* err = nullptr;
+  ub4 count = 0;
+  int ids[8] = {};
+  char names[8][16] = {};
+  ub4 idLengths[8] = {}, nameLengths[8] = {};
+  sb2 nameInd[8] = {};
+  ub4 callsForId = 0;
+};
+
+sb4 NoInput(dvoid*, OCIBind*, ub4, ub4, dvoid** buffer, ub4* length, ub1* piece, dvoid** ind) {
+  static sb2 null = -1;
+  *buffer = nullptr;
+  *length = 0;
+  *piece = OCI_ONE_PIECE;
+  *ind = &null;
+  return OCI_CONTINUE;
+}
+
+sb4 TakeId(dvoid* ctx, OCIBind* bind, ub4, ub4 index, dvoid** buffer, ub4** length, ub1* piece, dvoid** ind,
+           ub2** rcode) {
+  auto* r = static_cast<Returned*>(ctx);
+  if (index == 0) Oci().AttrGet(bind, OCI_HTYPE_BIND, &r->count, nullptr, OCI_ATTR_ROWS_RETURNED, r->err);
+  if (index >= 8) return OCI_ERROR;
+  ++r->callsForId;
+  r->idLengths[index] = sizeof(int);
+  *buffer = &r->ids[index];
+  *length = &r->idLengths[index];
+  *piece = OCI_ONE_PIECE;
+  *ind = nullptr;
+  *rcode = nullptr;
+  return OCI_CONTINUE;
+}
+
+sb4 TakeName(dvoid* ctx, OCIBind*, ub4, ub4 index, dvoid** buffer, ub4** length, ub1* piece, dvoid** ind,
+             ub2** rcode) {
+  auto* r = static_cast<Returned*>(ctx);
+  if (index >= 8) return OCI_ERROR;
+  r->nameLengths[index] = sizeof r->names[index];
+  *buffer = r->names[index];
+  *length = &r->nameLengths[index];
+  *piece = OCI_ONE_PIECE;
+  *ind = &r->nameInd[index];
+  *rcode = nullptr;
+  return OCI_CONTINUE;
+}
+
+TEST_F(ClientCallsTest, ReturningIntoCallbacksTakesEveryChangedRow) {
+  ASSERT_EQ(db->Exec("CREATE TABLE r (id NUMBER, name VARCHAR2(10))"), OCI_SUCCESS) << Error();
+  for (const char* row : {"(1, 'a')", "(2, NULL)", "(3, 'c')", "(4, 'd')"})
+    ASSERT_EQ(db->Exec(std::string("INSERT INTO r VALUES ") + row), OCI_SUCCESS);
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare("UPDATE r SET name = name || 'x' WHERE id < 4 RETURNING id, name INTO :ids, :names");
+  OCIBind* ids = nullptr;
+  OCIBind* names = nullptr;
+  Returned r;
+  r.err = db->err;
+  ASSERT_EQ(oci.BindByName(stmt, &ids, db->err, T(":ids"), 4, nullptr, sizeof(int), SQLT_INT, nullptr, nullptr,
+                           nullptr, 0, nullptr, OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.BindByName(stmt, &names, db->err, T(":names"), 6, nullptr, 16, SQLT_CHR, nullptr, nullptr, nullptr,
+                           0, nullptr, OCI_DATA_AT_EXEC),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.BindDynamic(ids, db->err, nullptr, &NoInput, &r, &TakeId), OCI_SUCCESS);
+  ASSERT_EQ(oci.BindDynamic(names, db->err, nullptr, &NoInput, &r, &TakeName), OCI_SUCCESS);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << Error();
+  ASSERT_EQ(r.count, 3u);
+  EXPECT_EQ(r.callsForId, 3u);
+  std::vector<std::string> got;
+  for (ub4 i = 0; i < 3; ++i)
+    got.push_back(std::to_string(r.ids[i]) + "=" +
+                  (r.nameInd[i] == -1 ? "<null>" : std::string(r.names[i], r.nameLengths[i])));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"1=ax", "2=x", "3=cx"}));
 }
 
 }  // namespace

@@ -483,6 +483,12 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         break;
       }
+      case OCI_HTYPE_BIND:
+        if (attrtype == OCI_ATTR_ROWS_RETURNED) {
+          Store<ub4>(attributep, sizep, static_cast<BindHandle*>(h)->rowsReturned);
+          return OCI_SUCCESS;
+        }
+        break;
       case OCI_HTYPE_ERROR:
         if (attrtype == OCI_ATTR_DML_ROW_OFFSET) {
           Store<ub4>(attributep, sizep, static_cast<ErrorHandle*>(h)->rowOffset);

@@ -212,6 +212,7 @@ struct BindHandle : Handle {
   OCICallbackInBind inCallback = nullptr;
   void* outContext = nullptr;
   OCICallbackOutBind outCallback = nullptr;
+  ub4 rowsReturned = 0;  // a RETURNING bind with callbacks: rows of the current iteration
   // Object binds (OCIBindObject): the type and the caller's places.
   const void* objectType = nullptr;
   void** objectValues = nullptr;
