@@ -4,6 +4,7 @@
 #include "datacontroller/filteroperators.h"
 #include "editors/checkbox/checkboxmodule.h"
 #include "editors/listbox/listboxmodule.h"
+#include "editors/masks/maskeditmodule.h"
 #include "editors/memo/memomodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
@@ -41,5 +42,5 @@ const TModuleStep& EditorsUtilitiesModule() {
 
 std::vector<TModuleStep> EditorsModules() {
   return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
-          EditorsMemoModule(), EditorsCheckBoxModule()};
+          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsMaskEditModule()};
 }
