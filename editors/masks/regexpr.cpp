@@ -253,6 +253,7 @@ void TcxRegExpr::Compile(const std::string& source) {
 void TcxRegExpr::Compile(TStream* source) {
   FAutomat.reset();
   FBlocks.clear();
+  FReplaced.clear();
   FErrors.Clear();
   FLexems.Clear();
   FIndex = 0;
@@ -281,6 +282,7 @@ void TcxRegExpr::Compile(TStream* source) {
   if (FErrors.Count() > 0) throw EcxRegExprError(FErrors);
   std::unique_ptr<TcxRegExprParserAlts> tree = Parse();
   FBlocks.clear();
+  FReplaced.clear();
   if (FErrors.Count() > 0) throw EcxRegExprError(FErrors);
   FAutomat = std::make_unique<TcxRegExprAutomat>(this, std::move(tree));
   FCompiled = true;
@@ -752,6 +754,7 @@ void TcxRegExpr::ParseParameterQuantifier(TcxRegExprParserAlt& alt) {
   block->Alts->Items.push_back(std::move(inner));
   alt.Items.push_back(std::move(block));
   CountStates(*alt.Items.back());
+  FReplaced.push_back(std::move(item));
 }
 
 void TcxRegExpr::ParseEnumeration(TcxRegExprParserAlt& alt) {

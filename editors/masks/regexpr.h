@@ -208,6 +208,9 @@ private:
 
   std::unique_ptr<TcxRegExprAutomat> FAutomat;
   std::vector<TcxRegExprParserBlockItem*> FBlocks;
+  // Items a counted repetition replaced by its copies: a back reference
+  // may still name a block among them until the parse ends.
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> FReplaced;
   int FChar = 0;
   bool FCompiled = false;
   TcxRegExprErrors FErrors;

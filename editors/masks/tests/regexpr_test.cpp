@@ -177,6 +177,7 @@ TEST(RegExprMatch, CharacterByCharacter) {
       {"nothing fed: a star is final", "a*", false, "", "", true},
       {"dot takes anything", "...", false, "ж 1", "ж 1", true},
       {"quantifier on a quantified item", "a+?b", false, "aab", "aab", true},
+      {"reference to a counted block", "(a|b){1,2}\\1", false, "abba", "abb", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
