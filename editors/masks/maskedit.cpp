@@ -28,9 +28,18 @@ private:
 
 IMPLEMENT_CLASS(TcxCustomMaskEdit)
 
-TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* owner) : TcxCustomTextEdit(owner, false) {
-  FMode = cxCreateMaskEditMode(emkStandard, this, Properties());
+TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* owner) : TcxCustomMaskEdit(owner, true) {}
+
+TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* owner, bool constructInner) : TcxCustomTextEdit(owner, false) {
+  // The mode meets its properties once they exist: asking for them here
+  // would make them of this class rather than a descendant's.
+  FMode = cxCreateMaskEditMode(emkStandard, this, nullptr);
+  if (constructInner) ConstructMaskEdit();
+}
+
+void TcxCustomMaskEdit::ConstructMaskEdit() {
   Construct();
+  FMode->SetProperties(ActiveProperties());
   RefreshEmptyString();
 }
 

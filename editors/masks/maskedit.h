@@ -51,6 +51,11 @@ public:
   using TcxCustomTextEdit::SetInnerEditDisplayValue;
 
 protected:
+  // Without constructInner a descendant makes the inner edit itself, by
+  // ConstructMaskEdit at the end of its constructor, once its own
+  // properties class answers.
+  TcxCustomMaskEdit(TComponent* owner, bool constructInner);
+  void ConstructMaskEdit();
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
   void DoEditKeyPress(wchar_t& key) override;
   void DoEditKeyUp(uint16_t& key, TShiftState shift) override;

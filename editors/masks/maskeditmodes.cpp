@@ -85,7 +85,7 @@ void TcxMaskEditCustomMode::SetEditText(const std::u32string& text, int caret) {
 bool TcxMaskEditCustomMode::ShiftDown() const { return FEdit && FEdit->ShiftDown(); }
 
 void TcxMaskEditCustomMode::SynchronizeEditValue() {
-  if (!EditAvailable()) return;
+  if (!EditAvailable() || !FProperties) return;
   Variant display;
   if (FEdit->ModifiedAfterEnter())
     display = Variant(GetFormattedText(FEdit->InnerText()));
@@ -436,17 +436,19 @@ bool TcxMaskEditRegExprMode::PressSymbol(char32_t& c) {
   return true;
 }
 
+bool TcxMaskEditRegExprMode::DeleteSelectionByKey() {
+  DeleteSelection();
+  Select.clear();
+  if (CanAppendTail()) return true;
+  Truncate();
+  Beep();
+  return false;
+}
+
 bool TcxMaskEditRegExprMode::PressBackspace() {
   if (!RegExpr->Compiled()) return true;
   Resynchronize();
-  if (SelLength() > 0) {
-    DeleteSelection();
-    Select.clear();
-    if (CanAppendTail()) return true;
-    Truncate();
-    Beep();
-    return false;
-  }
+  if (SelLength() > 0) return DeleteSelectionByKey();
   if (Head.empty()) {
     Beep();
     return false;
@@ -469,14 +471,7 @@ bool TcxMaskEditRegExprMode::PressBackspace() {
 bool TcxMaskEditRegExprMode::PressDelete() {
   if (!RegExpr->Compiled()) return true;
   Resynchronize();
-  if (SelLength() > 0) {
-    DeleteSelection();
-    Select.clear();
-    if (CanAppendTail()) return true;
-    Truncate();
-    Beep();
-    return false;
-  }
+  if (SelLength() > 0) return DeleteSelectionByKey();
   if (Tail.empty()) {
     Beep();
     return false;

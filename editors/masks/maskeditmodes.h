@@ -165,6 +165,9 @@ protected:
   bool CanAppendTail();
   // Drops the text after the caret.
   void Truncate();
+  // Backspace or Delete over a selection: true leaves the deletion to the
+  // inner control; a tail that no longer fits is dropped by the mode.
+  bool DeleteSelectionByKey();
   // Feeds characters, ignoring refusals.
   void Feed(const std::u32string& text);
   // A private engine compiled from the same source, or nullptr.
