@@ -191,6 +191,42 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
   }
 }
 
+// A grid hosting the editor hears of the keys that lead out of the text.
+TEST_F(MaskEditTest, KeysLeavingTheTextGoToTheHost) {
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    std::string mask;
+    std::string script;
+    uint16_t key;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"Left at the first slot", emkStandard, "(00)", "{HOME}", VK_LEFT, true},
+      {"Left inside the text", emkStandard, "(00)", "{END}", VK_LEFT, false},
+      {"Right at the end", emkStandard, "(00)", "{END}", VK_RIGHT, true},
+      {"Up", emkStandard, "(00)", "{HOME}", VK_UP, true},
+      {"Down in a regular expression", emkRegExpr, "\\d+", "{END}", VK_DOWN, true},
+      {"Right inside a regular expression", emkRegExpr, "\\d+", "{HOME}", VK_RIGHT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    Edit->Properties()->SetMaskKind(c.kind);
+    Edit->Properties()->SetEditMask(c.mask);
+    Edit->SetEditValue(Variant(std::string(c.kind == emkStandard ? "(12)" : "12")));
+    Focus();
+    Run(c.script);
+    std::vector<uint16_t> heard;
+    Edit->OnAfterKeyDown = [&](TObject*, uint16_t& key, TShiftState) { heard.push_back(key); };
+    PressKey(c.key);
+    PumpMessages();
+    Edit->OnAfterKeyDown = nullptr;
+    EXPECT_EQ(heard, c.heard ? std::vector<uint16_t>{c.key} : std::vector<uint16_t>{});
+    Edit->Properties()->SetEditMask("");
+  }
+}
+
 TEST_F(MaskEditTest, RefusedCharactersBeepOnlyWhenAsked) {
   Edit->Properties()->SetEditMask("00");
   TCountingBeep beeps;
