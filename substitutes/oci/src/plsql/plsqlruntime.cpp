@@ -335,14 +335,7 @@ Value Interpreter::NumberOfText(const std::string& text) const {
     if (e.Code() == 1722) Raise(6502, {": character to number conversion error"});
     throw;
   }
-  Value v;
-  if (n.IsInteger() && n.ToInt64(v.i)) {
-    v.kind = Value::Integer;
-  } else {
-    v.kind = Value::Real;
-    v.d = n.ToDouble();
-  }
-  return v;
+  return Value::OfNumber(n);
 }
 
 void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& params) {
@@ -399,7 +392,9 @@ Value Interpreter::AssignedValue(Expression& e) {
 
 bool Interpreter::Condition(Expression& e) {
   Value v = Evaluate(e);
-  return (v.kind == Value::Integer && v.i != 0) || (v.kind == Value::Real && v.d != 0);
+  if (v.kind == Value::Integer) return v.i != 0;
+  OraNumber n;
+  return v.ToNumber(n) && !n.IsZero();
 }
 
 std::string Interpreter::Text(Expression& e) {
@@ -410,8 +405,13 @@ std::string Interpreter::Text(Expression& e) {
 int64_t Interpreter::Integer(Expression& e) {
   Value v = Evaluate(e);
   if (v.kind == Value::Integer) return v.i;
-  if (v.kind == Value::Real) return static_cast<int64_t>(v.d < 0 ? v.d - 0.5 : v.d + 0.5);
   if (v.kind == Value::Null) Raise(6502, {""});
+  OraNumber n;
+  int64_t i = 0;
+  if (v.ToNumber(n)) {
+    if (!n.Rounded(0).ToInt64(i)) Raise(6502, {": number precision too large"});
+    return i;
+  }
   Raise(6502, {": character to number conversion error"});
 }
 

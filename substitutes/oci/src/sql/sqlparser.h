@@ -200,6 +200,14 @@ public:
   // An operand of arithmetic: text converted the Oracle way (ORA-01722
   // for what is no number) instead of SQLite's reading of its digits.
   static std::string AsNumber(const Expr& e);
+  // A numeric literal as SQLite text: as written while SQLite's own numbers
+  // hold it exactly, else the stored form of a wider NUMBER.
+  static std::string NumberLiteral(const Token& t);
+  struct ArithmeticChain;
+  // Whether a number may be wider than SQLite's own numbers hold, and so
+  // sit in its stored form as a BLOB.
+  static bool MayBeWide(const Expr& e);
+  static bool NumbersMayBeWide(const Expr& a, const Expr& b);
   static bool IsTransactionIdFunction(const std::vector<std::string>& parts);
 
   // ---- function calls (sqlcalls.cpp) ----

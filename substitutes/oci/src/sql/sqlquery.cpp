@@ -141,6 +141,9 @@ std::string SqlParser::ParseOrderBy(Scope* outer, const Query& first, bool compo
     } else {
       Expr e = ParseExpr(scope ? scope : outer);
       sql = Sql(e);
+      // Numbers of every stored form sort together by a key of one kind.
+      if (e.type.IsNumber() && !e.type.typeUnknown && MayBeWide(e) && e.lit != Expr::Lit::Number)
+        sql = "ora_numkey(" + sql + ")";
     }
     items.push_back(sql + SortDirection());
   } while (Accept(","));
