@@ -126,6 +126,28 @@ TEST_F(Numbers, StoredValuesKeepTheirDigitsAndOrder) {
   }
   EXPECT_EQ(db->Rows("SELECT MAX(k) FROM nums WHERE n * 3 = 1"), (Rows{{"<null>"}}))
       << "a third times three is .9999..., not 1";
+  struct Aggregate {
+    const char* name;
+    const char* query;
+    Rows rows;
+  };
+  const Aggregate aggregates[] = {
+      {"SUM and AVG of wide and narrow values", "SELECT SUM(n), AVG(n) FROM nums WHERE ABS(n) < 1",
+       {{".7666666666666666666666666666666666666667", ".1095238095238095238095238095238095238095"}}},
+      {"MIN and MAX across stored forms", "SELECT MIN(n), MAX(n), MAX(m) FROM nums",
+       {{"-.3333333333333333333333333333333333333333", "15511210043330985984000000", ".666666666666666667"}}},
+      {"SUM over a window", "SELECT k, SUM(n) OVER (ORDER BY k ROWS 1 PRECEDING) FROM nums WHERE k < 3 ORDER BY k",
+       {{"1", ".3333333333333333333333333333333333333333"}, {"2", ".6333333333333333333333333333333333333333"}}},
+      {"MAX over a window", "SELECT k, MAX(n) OVER (ORDER BY k) FROM nums WHERE k IN (2, 3, 4) ORDER BY k",
+       {{"2", ".3"}, {"3", "15511210043330985984000000"}, {"4", "15511210043330985984000000"}}},
+      {"SUM of integers past 64 bits", "SELECT SUM(x) FROM (SELECT 9223372036854775807 x FROM dual UNION ALL SELECT 9 FROM dual)",
+       {{"9223372036854775816"}}},
+      {"SUM of tenths", "SELECT SUM(0.1) FROM nums", {{".9"}}},
+  };
+  for (const Aggregate& a : aggregates) {
+    SCOPED_TRACE(a.name);
+    EXPECT_EQ(db->Rows(a.query), a.rows) << db->Error();
+  }
 }
 
 TEST_F(Numbers, PlsqlArithmeticIsDecimal) {

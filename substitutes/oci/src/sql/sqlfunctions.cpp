@@ -993,6 +993,81 @@ void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// ora_sum, ora_avg: SUM and AVG of NUMBER, exact, as aggregates and as
+// window functions. 64-bit integers add in their own lane until one
+// overflows or a value is no integer; then the decimal sum takes over.
+struct DecimalSum {
+  int64_t count = 0;
+  int64_t whole = 0;
+  bool decimal = false;
+  OraNumber sum;
+
+  void Add(sqlite3_context* ctx, sqlite3_value* v, bool subtract) {
+    count += subtract ? -1 : 1;
+    if (!decimal && sqlite3_value_type(v) == SQLITE_INTEGER) {
+      int64_t i = sqlite3_value_int64(v), out = 0;
+      if (!(subtract ? __builtin_sub_overflow(whole, i, &out) : __builtin_add_overflow(whole, i, &out))) {
+        whole = out;
+        return;
+      }
+    }
+    if (!decimal) {
+      sum = OraNumber::FromInt(whole);
+      decimal = true;
+    }
+    OraNumber n = NumberOf(ctx, v);
+    sum = subtract ? sum.Minus(n) : sum.Plus(n);
+  }
+  OraNumber Total() const { return decimal ? sum : OraNumber::FromInt(whole); }
+};
+
+DecimalSum* SumState(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<DecimalSum**>(sqlite3_aggregate_context(ctx, create ? sizeof(DecimalSum*) : 0));
+  if (!slot) return nullptr;
+  if (!*slot && create) *slot = new DecimalSum();
+  return *slot;
+}
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  Guarded(ctx, [&] {
+    DecimalSum* s = SumState(ctx, true);
+    if (!s) throw std::bad_alloc();
+    s->Add(ctx, argv[0], false);
+  });
+}
+
+void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  Guarded(ctx, [&] {
+    if (DecimalSum* s = SumState(ctx, false)) s->Add(ctx, argv[0], true);
+  });
+}
+
+template <bool Average>
+void SumValue(sqlite3_context* ctx) {
+  DecimalSum* s = SumState(ctx, false);
+  if (!s || s->count == 0) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] {
+    if (!Average) return ResultNumber(ctx, s->Total());
+    if (!s->decimal && s->whole % s->count == 0) return sqlite3_result_int64(ctx, s->whole / s->count);
+    ResultNumber(ctx, s->Total().DividedBy(OraNumber::FromInt(s->count)));
+  });
+}
+
+template <bool Average>
+void SumFinal(sqlite3_context* ctx) {
+  SumValue<Average>(ctx);
+  if (DecimalSum* s = SumState(ctx, false)) delete s;
+}
+
+// ora_numfromkey(key): the number ora_numkey made a key of (MIN and MAX of
+// numbers go through their keys).
+void NumberFromKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] { ResultNumber(ctx, NumberOf(ctx, argv[0])); });
+}
+
 // --- session ---------------------------------------------------------------
 
 void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -1132,6 +1207,7 @@ const Registration kFunctions[] = {
     {"ora_neg", 1, Negate, true},
     {"ora_numcmp", 2, NumberCompare, true},
     {"ora_numkey", 1, NumberKey, true},
+    {"ora_numfromkey", 1, NumberFromKey, true},
     {"ora_mod", 2, Mod, false},
     {"ora_connect_step", 3, ConnectStep, false},
     {"ora_abs", 1, Math1<0>, false},
@@ -1178,6 +1254,12 @@ void RegisterFunctions(sqlite3* db, Session* session) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     if (sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise(600, {std::string("cannot register ") + r.name});
+  }
+  for (bool average : {false, true}) {
+    if (sqlite3_create_window_function(db, average ? "ora_avg" : "ora_sum", 1, SQLITE_UTF8, session, SumStep,
+                                       average ? SumFinal<true> : SumFinal<false>,
+                                       average ? SumValue<true> : SumValue<false>, SumInverse, nullptr) != SQLITE_OK)
+      Raise(600, {std::string("cannot register ") + (average ? "ora_avg" : "ora_sum")});
   }
   RegisterObjectFunctions(db, session);
 }
