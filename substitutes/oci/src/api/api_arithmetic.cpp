@@ -1,6 +1,6 @@
-// Exported: the arithmetic of OCINumber (exact for +, -, x, / and integer
-// powers, to the 40 digits a NUMBER holds; the transcendental functions
-// through doubles) and the date arithmetic of OCIDate.
+// Exported: the arithmetic of OCINumber (exact for +, -, x, /, integer
+// powers and square roots, to the 40 digits a NUMBER holds; the
+// transcendental functions through doubles) and the date arithmetic of OCIDate.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -217,7 +217,10 @@ OCIAPI sword OCINumberDec(OCIError* err, OCINumber* number) {
 }
 
 OCIAPI sword OCINumberSqrt(OCIError* err, const OCINumber* number, OCINumber* result) {
-  return Real(err, number, result, [](double x) { return x < 0 ? NAN : std::sqrt(x); });
+  return Unary(err, number, result, [](const OraNumber& n) {
+    if (n.IsNegative()) Raise(1428, {n.ToText()});
+    return n.SquareRoot();
+  });
 }
 
 OCIAPI sword OCINumberExp(OCIError* err, const OCINumber* number, OCINumber* result) {

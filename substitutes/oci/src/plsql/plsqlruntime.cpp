@@ -121,8 +121,8 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
         int score = 0;
         for (size_t k = 0; k < args.size(); ++k) {
           const OraType& type = code.Var(sub.params[k].slot).type;
-          if ((args[k].kind == Value::Text && type.IsString()) ||
-              ((args[k].kind == Value::Integer || args[k].kind == Value::Real) && type.IsNumber()))
+          OraNumber number;
+          if ((args[k].kind == Value::Text && type.IsString()) || (args[k].ToNumber(number) && type.IsNumber()))
             ++score;
         }
         if (score > bestScore) {

@@ -800,17 +800,6 @@ OraNumber Continue(sqlite3_context* ctx, OraNumber value, int from, int argc, sq
   return value;
 }
 
-// The square root to the digits a NUMBER holds: Newton's steps from the
-// double's root, each exact to twice the digits of the last.
-OraNumber SquareRoot(const OraNumber& n) {
-  if (n.IsZero()) return n;
-  OraNumber x = OraNumber::FromDouble(std::sqrt(n.ToDouble()));
-  if (x.Times(x).Compare(n) == 0) return x;
-  const OraNumber half = OraNumber::Parse("0.5");
-  for (int i = 0; i < 4; ++i) x = x.Plus(n.DividedBy(x)).Times(half);
-  return x;
-}
-
 // ora_arith(a, op, b, op, c, ...): NUMBER arithmetic left to right, the
 // operator codes 1 +, 2 -, 3 x, 4 /. 64-bit integers stay in their fast
 // lane while nothing overflows and every quotient is whole.
@@ -940,7 +929,7 @@ void Math1(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return ResultNumber(ctx, n.Ceil());
       case 4:
         if (n.IsNegative()) throw OraError(1428, "ORA-01428: argument '" + n.ToText() + "' is out of range");
-        return ResultNumber(ctx, SquareRoot(n));
+        return ResultNumber(ctx, n.SquareRoot());
       case 5:
         return ResultNumber(ctx, OraNumber::FromDouble(std::exp(n.ToDouble())));
       default:

@@ -185,6 +185,17 @@ OraNumber OraNumber::Power(int64_t exponent) const {
   return exponent < 0 ? FromInt(1).DividedBy(result) : result;
 }
 
+OraNumber OraNumber::SquareRoot() const {
+  if (IsZero()) return *this;
+  // Newton's steps from the double's root, each doubling the digits that
+  // are right: 15, 30, 60.
+  OraNumber x = FromDouble(std::sqrt(ToDouble()));
+  if (x.Times(x).Compare(*this) == 0) return x;
+  const OraNumber half = Parse("0.5");
+  for (int i = 0; i < 3; ++i) x = x.Plus(DividedBy(x)).Times(half);
+  return x;
+}
+
 OraNumber OraNumber::Floor() const {
   OraNumber t = Truncated(0);
   return t.Compare(*this) > 0 ? t.Plus(FromInt(-1)) : t;

@@ -63,6 +63,8 @@ public:
   // The remainder with the sign of the dividend: a - b x TRUNC(a / b).
   OraNumber Remainder(const OraNumber& other) const;
   OraNumber Power(int64_t exponent) const;
+  // The root of a value not below zero, to the digits a NUMBER holds.
+  OraNumber SquareRoot() const;
   OraNumber Floor() const;
   OraNumber Ceil() const;
   // x 10^shift, exactly.
