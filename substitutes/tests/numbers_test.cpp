@@ -44,6 +44,7 @@ TEST_F(Numbers, SqlArithmeticIsDecimal) {
       {"a third truncated to 20 places", "TRUNC(1 / 3, 20)", ".33333333333333333333"},
       {"a negative power of ten", "POWER(10, -2)", ".01"},
       {"a power past 64 bits", "POWER(2, 100)", "1267650600228229401496703205376"},
+      {"a negative power below the smallest NUMBER", "POWER(2, -1000)", "0"},
       {"past 64 bits by addition", "9223372036854775807 + 1", "9223372036854775808"},
       {"past 64 bits by multiplication", "9223372036854775807 * 10", "92233720368547758070"},
       {"a wide literal", "123456789012345678901234567890.123 + 0", "123456789012345678901234567890.123"},
@@ -76,6 +77,7 @@ TEST_F(Numbers, SqlArithmeticIsDecimal) {
   const Fault faults[] = {
       {"division by zero", "1 / 0", 1476},
       {"past the largest NUMBER", "POWER(10, 125) * 100000", 1426},
+      {"a negative power past the largest NUMBER", "POWER(0.5, -1000)", 1426},
       {"text that is no number", "(1 / 3) + 'x'", 1722},
   };
   for (const Fault& f : faults) {
@@ -209,46 +211,31 @@ TEST_F(Numbers, BindsAndDefinesCarryEveryDigit) {
   EXPECT_EQ(db->Rows("SELECT n * 3 FROM wide ORDER BY n"),
             (Rows{{".9999999999999999999999999999999999999999"}, {"46533630129992957952000001.5"}}));
 
-  // Fetched in each external form.
+  // Fetched in each external form; the first row is the third.
   OCIStmt* query = db->Prepare("SELECT n FROM wide ORDER BY n");
-  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  auto fetch = [&](void* buffer, sb4 size, ub2 type) {
+    OCIDefine* d = nullptr;
+    EXPECT_EQ(oci.DefineByPos(query, &d, db->err, 1, buffer, size, type, nullptr, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    EXPECT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    return oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+  };
   OCINumber vnu{};
-  unsigned char num[22] = {};
-  double flt = 0;
-  int64_t whole = 0;
-  char str[64] = {};
-  OCIDefine* d[5] = {};
-  ASSERT_EQ(oci.DefineByPos(query, &d[0], db->err, 1, vnu.OCINumberPart, 22, SQLT_VNU, nullptr, nullptr, nullptr,
-                            OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(fetch(vnu.OCINumberPart, 22, SQLT_VNU), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(std::memcmp(vnu.OCINumberPart, third.OCINumberPart, 22), 0);
-  ASSERT_EQ(oci.DefineByPos(query, &d[1], db->err, 1, num, 22, SQLT_NUM, nullptr, nullptr, nullptr, OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  unsigned char num[22] = {};
+  ASSERT_EQ(fetch(num, 22, SQLT_NUM), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(std::memcmp(num, third.OCINumberPart + 1, third.OCINumberPart[0]), 0);
-  ASSERT_EQ(oci.DefineByPos(query, &d[2], db->err, 1, &flt, 8, SQLT_FLT, nullptr, nullptr, nullptr, OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  double flt = 0;
+  ASSERT_EQ(fetch(&flt, 8, SQLT_FLT), OCI_SUCCESS) << db->Error();
   EXPECT_DOUBLE_EQ(flt, 1.0 / 3);
-  ASSERT_EQ(oci.DefineByPos(query, &d[3], db->err, 1, &whole, 8, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
-  EXPECT_EQ(whole, 0);
-  ASSERT_EQ(oci.DefineByPos(query, &d[4], db->err, 1, str, sizeof str, SQLT_STR, nullptr, nullptr, nullptr,
-                            OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  char str[64] = {};
+  ASSERT_EQ(fetch(str, sizeof str, SQLT_STR), OCI_SUCCESS) << db->Error();
   EXPECT_STREQ(str, ".3333333333333333333333333333333333333333");
+  int64_t whole = -1;
+  ASSERT_EQ(fetch(&whole, 8, SQLT_INT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(whole, 0);
   // The wide integer does not fit 64 bits: ORA-01455, as the server says.
-  ASSERT_EQ(oci.DefineByPos(query, &d[3], db->err, 1, &whole, 8, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT),
-            OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
-  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 1455) << db->Error();
 }

@@ -92,6 +92,40 @@ TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
   }
 }
 
+TEST_F(Everyday, AUnitCompiledAgainOnItsCallStaysCompiledWhenTheCallerRollsBack) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE inner_p IS BEGIN DBMS_OUTPUT.PUT_LINE('inner'); END;"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE outer_p IS BEGIN inner_p; END;"), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* before;  // run first, in the client's transaction ("" for nothing)
+    const char* block;
+    Lines_ output;       // the block's lines, then its error
+    const char* after;
+  } cases[] = {
+      {"a block that rolls back", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); outer_p; ROLLBACK; END;", {"inner"}, ""},
+      {"a block that fails", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); outer_p; RAISE NO_DATA_FOUND; END;",
+       {"inner", "ORA-01403: no data found\nORA-06512: at line 1"}, ""},
+      {"a rollback to a savepoint set before the call", "",
+       "BEGIN SAVEPOINT a; INSERT INTO emp VALUES (7, 'X', 1); outer_p; ROLLBACK TO a; END;", {"inner"}, "ROLLBACK"},
+      {"the client rolls back after the block", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); outer_p; END;", {"inner"},
+       "ROLLBACK"},
+      {"a failed block in the client's transaction, rolled back", "INSERT INTO emp VALUES (8, 'Y', 1)",
+       "BEGIN outer_p; RAISE NO_DATA_FOUND; END;", {"inner", "ORA-01403: no data found\nORA-06512: at line 1"},
+       "ROLLBACK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A new inner_p leaves outer_p to compile again on its next call.
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE inner_p IS BEGIN DBMS_OUTPUT.PUT_LINE('inner'); END;"), OCI_SUCCESS);
+    ASSERT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'OUTER_P'"), (Rows{{"INVALID"}}));
+    if (*c.before) ASSERT_EQ(db->Exec(c.before), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(Run(c.block), c.output);
+    if (*c.after) ASSERT_EQ(db->Exec(c.after), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'OUTER_P'"), (Rows{{"VALID"}}));
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (Rows{{"3"}})) << "the caller's own changes are gone";
+  }
+}
+
 TEST_F(Everyday, DatesByTheirFormat) {
   const struct {
     const char* name;

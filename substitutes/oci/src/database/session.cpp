@@ -146,6 +146,7 @@ void Session::Commit() {
     if (rc != SQLITE_OK) RaiseSqlite(rc);
   }
   EndTransaction();
+  FAutonomous.clear();
 }
 
 void Session::Rollback() {
@@ -154,6 +155,45 @@ void Session::Rollback() {
     if (rc != SQLITE_OK && sqlite3_get_autocommit(FDb) == 0) RaiseSqlite(rc);
   }
   EndTransaction();
+  RedoAutonomous(true);
+}
+
+void Session::RunAutonomous(const std::function<void()>& change) {
+  if (FWriteTransaction) {
+    try {
+      change();
+    } catch (const OraError&) {
+      return;
+    }
+    FAutonomous.push_back(change);
+    return;
+  }
+  try {
+    BeginWrite(LockWait{LockWait::NoWait, 0});
+  } catch (const OraError&) {
+    return;
+  }
+  try {
+    change();
+    Commit();
+  } catch (const OraError&) {
+    Rollback();
+  }
+}
+
+void Session::RedoAutonomous(bool transactionEnded) noexcept {
+  if (FAutonomous.empty()) return;
+  std::vector<std::function<void()>> changes;
+  if (transactionEnded) changes.swap(FAutonomous);
+  else changes = FAutonomous;
+  for (const auto& change : changes) {
+    try {
+      if (transactionEnded) RunAutonomous(change);
+      else change();
+    } catch (...) {
+      // Left for later, as a change that cannot be made at all.
+    }
+  }
 }
 
 void Session::EndTransaction() {
@@ -183,6 +223,7 @@ void Session::RollbackToSavepoint(const std::string& name) {
   std::string sql = "ROLLBACK TO " + Quoted(key);
   int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(rc);
+  RedoAutonomous(false);
   // SQLite drops every savepoint after the user's. A statement still
   // running that began after it (a block rolling back to a savepoint set
   // before it) owns what it does from here on: its savepoint is set again.
@@ -225,6 +266,7 @@ void Session::EndStatement(const StatementMark& mark, bool failed) noexcept {
     if (failed && FWriteTransaction) {
       sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
       EndTransaction();
+      RedoAutonomous(true);
     }
     return;
   }
@@ -233,7 +275,9 @@ void Session::EndStatement(const StatementMark& mark, bool failed) noexcept {
     std::string sql = "ROLLBACK TO " + name + "; RELEASE " + name;
     sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
     FSavepoints.resize(at);
-    if (sqlite3_get_autocommit(FDb)) EndTransaction();  // SQLite gave the transaction up
+    bool ended = sqlite3_get_autocommit(FDb) != 0;
+    if (ended) EndTransaction();  // SQLite gave the transaction up
+    RedoAutonomous(ended);
     return;
   }
   if (at + 1 < FSavepoints.size()) {
@@ -266,6 +310,7 @@ void Session::Reconnect() {
   FNls = DefaultNls();
   ++FNlsGeneration;
   EndTransaction();
+  RedoAutonomous(true);
   FCurrVal.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,13 @@ public:
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not set in the current transaction.
   void RollbackToSavepoint(const std::string& name);
+  // Runs a change that stands whatever the transaction around it does (the
+  // status of a unit compiled again on its call): outside a transaction it
+  // is committed at once; inside one it is made now and made again after
+  // every rollback that takes it back, until the transaction ends. The
+  // change must give the same result when made twice. A change that cannot
+  // be made (another session holds the database) is left for later.
+  void RunAutonomous(const std::function<void()>& change);
   // The id of the current transaction ("session.counter.0"); with `start`
   // a transaction is begun when none is active. Empty when none.
   std::string LocalTransactionId(bool start);
@@ -227,6 +235,9 @@ private:
     bool ended = false;
   };
   std::vector<SavepointEntry> FSavepoints;
+  std::vector<std::function<void()>> FAutonomous;  // to make again after a rollback
+  // Makes the autonomous changes again, after a rollback took them back.
+  void RedoAutonomous(bool transactionEnded) noexcept;
   uint64_t FStatementSerial = 0;
   std::vector<SqlUse> FUses;
   size_t FUseBase = 0;

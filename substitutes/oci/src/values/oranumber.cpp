@@ -176,13 +176,21 @@ OraNumber OraNumber::Remainder(const OraNumber& other) const {
 OraNumber OraNumber::Power(int64_t exponent) const {
   if (IsZero() && exponent < 0) Raise(1476);
   OraNumber result = FromInt(1), factor = *this;
-  for (uint64_t e = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent); e > 0;
-       e >>= 1) {
-    if (e & 1) result = result.Times(factor);
-    if (e > 1) factor = factor.Times(factor);
-    if (result.IsZero()) break;
+  try {
+    for (uint64_t e = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent); e > 0;
+         e >>= 1) {
+      if (e & 1) result = result.Times(factor);
+      if (e > 1) factor = factor.Times(factor);
+      if (result.IsZero()) break;
+    }
+  } catch (const OraError& e) {
+    // x^-n of an x^n beyond the range is too small for it: zero.
+    if (exponent < 0 && e.Code() == 1426) return OraNumber();
+    throw;
   }
-  return exponent < 0 ? FromInt(1).DividedBy(result) : result;
+  if (exponent >= 0) return result;
+  if (result.IsZero()) Raise(1426);  // x^n too small, so x^-n too large
+  return FromInt(1).DividedBy(result);
 }
 
 OraNumber OraNumber::SquareRoot() const {
