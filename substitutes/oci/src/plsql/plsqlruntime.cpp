@@ -1144,6 +1144,26 @@ void Interpreter::CloseCursor(Cursor& c) {
 }
 
 Flow Interpreter::RunBlockNode(Node& n) {
+  if (!n.autonomous) return RunBlockBody(n);
+  FSession.BeginAutonomous();
+  Flow flow;
+  try {
+    flow = RunBlockBody(n);
+  } catch (...) {
+    FSession.EndAutonomous(true);
+    throw;
+  }
+  try {
+    FSession.EndAutonomous(false);
+  } catch (const OraError&) {
+    FErrorLine = n.endLine;  // work left open is found at the END
+    FErrorLineSet = true;
+    throw;
+  }
+  return flow;
+}
+
+Flow Interpreter::RunBlockBody(Node& n) {
   // The block's cursors close when it ends, however it ends.
   struct Closer {
     Interpreter& self;
