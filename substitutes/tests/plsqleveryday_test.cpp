@@ -185,6 +185,13 @@ TEST_F(Everyday, AutonomousTransactionsStandWhateverTheCallerDoes) {
     EXPECT_EQ(logged, c.logged);
     EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (Rows{{"3"}})) << "the caller's own changes are gone";
   }
+  // A function on its own may change data from inside a query.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION noted RETURN NUMBER IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+                     "BEGIN INSERT INTO log_t VALUES ('q'); COMMIT; RETURN 1; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT noted FROM emp WHERE id < 3"), (Rows{{"1"}, {"1"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM log_t WHERE m = 'q'"), (Rows{{"2"}}));
   EXPECT_EQ(Run("BEGIN INSERT INTO emp VALUES (7, 'X', 1); log_it('g'); COMMIT; END;"), Lines_{});
   EXPECT_EQ(db->Rows("SELECT COUNT(*), MAX(name) FROM emp WHERE id = 7"), (Rows{{"1", "X"}}));
   ExpectCompileFaults({

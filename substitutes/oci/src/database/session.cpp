@@ -266,6 +266,7 @@ void Session::NoteChange(void* session, int, const char*, const char* table, int
 void Session::BeginAutonomous() {
   AutonomousFrame frame;
   frame.nested = FWriteTransaction;
+  frame.insideQuery = FInsideQuery;
   if (frame.nested) {
     frame.savepoint = "a$" + std::to_string(++FStatementSerial);
     std::string sql = "SAVEPOINT " + Quoted(frame.savepoint);
@@ -274,6 +275,7 @@ void Session::BeginAutonomous() {
     FSavepoints.push_back({frame.savepoint, false});
     sqlite3_update_hook(FDb, NoteChange, this);
   }
+  FInsideQuery = false;
   FFrames.push_back(std::move(frame));
 }
 
@@ -378,6 +380,7 @@ void Session::EndAutonomous(bool failed) {
       RollbackAutonomous();
     } catch (const OraError&) {
       if (!failed) {
+        FInsideQuery = frame.insideQuery;
         FFrames.pop_back();
         throw;
       }
@@ -389,6 +392,7 @@ void Session::EndAutonomous(bool failed) {
     for (size_t i = 0; i < FSavepoints.size(); ++i)
       if (FSavepoints[i].name == frame.savepoint) FSavepoints.resize(i);
   }
+  FInsideQuery = frame.insideQuery;
   FFrames.pop_back();
   bool hooked = false;
   for (const AutonomousFrame& f : FFrames) hooked = hooked || f.nested;

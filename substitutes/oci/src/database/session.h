@@ -249,6 +249,7 @@ private:
   // so that its COMMIT can keep their images for making again.
   struct AutonomousFrame {
     bool nested = false;
+    bool insideQuery = false;  // the caller's: the unit itself may change data
     std::string savepoint;
     std::vector<std::pair<std::string, int64_t>> touched;  // table, rowid
   };
