@@ -109,6 +109,9 @@ TEST_F(Numbers, StoredValuesKeepTheirDigitsAndOrder) {
                   {".6666666666666666666666666666666666666667"},
                   {"12345678901234567890.5"},
                   {"15511210043330985984000000"}}));
+  EXPECT_EQ(db->Rows("SELECT k, n FROM nums WHERE k IN (2, 4, 6, 9) ORDER BY 2 DESC"),
+            (Rows{{"2", ".3"}, {"9", "0"}, {"6", "-.3"}, {"4", "-.3333333333333333333333333333333333333333"}}))
+      << "ORDER BY a position";
   struct Query {
     const char* name;
     const char* where;

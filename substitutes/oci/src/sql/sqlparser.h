@@ -98,6 +98,7 @@ struct Query {
   size_t listEnd = 0;
   // A hierarchical block: the order its rows come in unless ORDER BY says otherwise.
   std::string hierarchyOrder;
+  std::vector<std::string> itemSql;  // each select item's expression, of a plain block
 };
 
 std::string Join(const std::vector<std::string>& parts, const char* separator);
