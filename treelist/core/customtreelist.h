@@ -43,6 +43,8 @@ enum TdxTreeListOption : uint8_t {
   tloCellEndEllipsis,
   tloDragOutHides,
   tloSelectAnyLevel,
+  tloStoreInRegistry,
+  tloStoreInIniFile,
 };
 using TdxTreeListOptions = TSet<TdxTreeListOption>;
 
