@@ -776,6 +776,31 @@ bool TCustomdxTreeListControl::ColumnHasFooter(int column) {
   return hasFooter;
 }
 
+bool TCustomdxTreeListControl::CalcCellTextHeight(TdxTreeListNode* node, int column, const std::string& text,
+                                                  int width, int textHeight, int lineLimit, bool grid, bool frame,
+                                                  int& height, int& lines) {
+  TdxTreeListColumn* c = ColumnAt(column);
+  bool done = false;
+  if (OnGetCellHeight)
+    OnGetCellHeight(this, node, c, text, width, textHeight, lineLimit, frame, grid, lines, height, done);
+  if (done) return true;
+  if (!c || !c->IsMultiLine() || textHeight <= 0) return false;
+  // The text sits inside the cell less 2 pixels on each side.
+  TCanvas* canvas = Canvas();
+  canvas->SetFont(c->Font());
+  // Measuring selects the font into the handle before DrawText uses it.
+  const int lineHeight = std::max(1, canvas->TextHeight("Wg"));
+  TRect r(0, 0, std::max(1, width - 4), textHeight);
+  std::wstring wide = Utf8ToWide(text);
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  DrawTextW(canvas->Handle(), wide.c_str(), static_cast<int>(wide.size()), &rc,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+  lines = std::max(1, static_cast<int>((rc.bottom - rc.top + lineHeight - 1) / lineHeight));
+  if (lineLimit > 0) lines = std::min(lines, lineLimit);
+  height = textHeight * lines + 3;
+  return true;
+}
+
 bool TCustomdxTreeListControl::BandsFollowColumns() {
   return FDefaultLayout || TCustomdxTreeList::BandsFollowColumns();
 }

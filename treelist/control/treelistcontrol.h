@@ -226,6 +226,11 @@ public:
   bool IsColumnMultiLine(int column) override;
   int GetColumnDisplayWidth(int column) override;
   bool ColumnHasFooter(int column) override;
+  // OnGetCellHeight first; else the wrapped lines of a multi-line column's
+  // text in its font (capped at `lineLimit` when positive), each
+  // `textHeight` high, plus 3. Other columns give no answer.
+  bool CalcCellTextHeight(TdxTreeListNode* node, int column, const std::string& text, int width, int textHeight,
+                          int lineLimit, bool grid, bool frame, int& height, int& lines) override;
   bool BandsFollowColumns() override;
   int GetHeaderLineCount() override;
   int GetBandMaxRowCount() override { return FBandMaxRowCount; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/filer.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
@@ -220,6 +221,84 @@ TEST(TreeListControl, NodeValuesAndImages) {
   EXPECT_EQ(f.Tree->GetNodeStateIndex(node), -1);
   f.Tree->OnGetNodeImage = [](TObject*, TdxTreeListNode*, int& index) { index += 10; };
   EXPECT_EQ(f.Tree->GetNodeImageIndex(node), 10);
+}
+
+TEST(TreeListControl, ColumnsAreStreamedWithTheForm) {
+  RegisterClass(&TCustomdxTreeListControl::StaticClass());
+  std::string written;
+  {
+    TColumnTreeListFixture f(2, {{0, 0}, {0, 1}, {1, 0}});
+    f.Form->SetName("LayoutForm");
+    TdxTreeListOptionsEx options = f.Tree->OptionsEx();
+    options.Include(tlxMultiSort);
+    f.Tree->SetOptionsEx(options);
+    f.Column(2)->SetSorted(csDown);
+    f.Column(0)->SetSorted(csUp);
+    f.Column(1)->SetWidth(66);
+    f.Column(1)->SetIndex(0);
+    written = WriteComponentText(f.Form.get());
+  }
+  EXPECT_NE(written.find("SortedOrder = 1"), std::string::npos) << written;
+  EXPECT_NE(written.find("StoredRowIndex = 1"), std::string::npos) << written;
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(written, form.get());
+  auto* tree = dynamic_cast<TCustomdxTreeListControl*>(form->FindComponent("Tree"));
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(tree->ColumnCount(), 3);
+  EXPECT_EQ(tree->Columns(0)->Name(), "TreeColumn2") << "the list order is kept";
+  EXPECT_EQ(tree->Columns(0)->Width(), 66);
+  EXPECT_EQ(tree->Columns(0)->RowIndex(), 1);
+  EXPECT_EQ(tree->Columns(2)->BandIndex(), 1);
+  ASSERT_EQ(tree->SortedColumns().size(), 2u);
+  EXPECT_EQ(tree->SortedColumns()[0]->Name(), "TreeColumn3") << "sort keys in their saved order";
+  EXPECT_EQ(tree->SortedColumns()[1]->Name(), "TreeColumn1");
+  UnRegisterClass(&TCustomdxTreeListControl::StaticClass());
+}
+
+TEST(TreeListControl, CellHeights) {
+  class TMultiLineColumn : public TdxTreeListColumn {
+  public:
+    using TdxTreeListColumn::TdxTreeListColumn;
+    bool IsMultiLine() override { return true; }
+  };
+  TColumnTreeListFixture f(1, {{0, 0}});
+  auto* memo = new TMultiLineColumn(f.Form.get());
+  memo->SetParentComponent(f.Tree);
+  TdxTreeListNode* node = f.AddNode({"one", "a\nb\nc"});
+  TCustomdxTreeListControl* t = f.Tree;
+  struct TCase {
+    const char* name;
+    int column;
+    int lineLimit;
+    bool answered;
+    int lines;
+  };
+  const TCase cases[] = {
+      {"a single-line column gives no answer", 0, -1, false, 0},
+      {"a multi-line column counts its lines", 1, -1, true, 3},
+      {"up to the line limit", 1, 2, true, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    t->GetCellText(node, c.column, text);
+    int height = 0, lines = 0;
+    EXPECT_EQ(t->CalcCellTextHeight(node, c.column, text, 200, 15, c.lineLimit, false, false, height, lines),
+              c.answered);
+    if (!c.answered) continue;
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(height, 15 * c.lines + 3);
+  }
+  t->OnGetCellHeight = [](TObject*, TdxTreeListNode*, TdxTreeListColumn* column, const std::string&, int, int, int,
+                          bool, bool, int& lines, int& height, bool& done) {
+    lines = 7;
+    height = 99;
+    done = true;
+  };
+  int height = 0, lines = 0;
+  EXPECT_TRUE(t->CalcCellTextHeight(node, 0, "x", 200, 15, -1, false, false, height, lines));
+  EXPECT_EQ(lines, 7);
+  EXPECT_EQ(height, 99) << "the event's answer is taken as it is";
 }
 
 } // namespace
