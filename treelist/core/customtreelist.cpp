@@ -325,11 +325,15 @@ void TCustomdxTreeList::SetFocusedNode(TdxTreeListNode* node, int column, bool m
     if (!rowSelect) FFocusedColumn = column;
   } else if (node != oldNode || (!rowSelect && column != oldColumn)) {
     if (node != oldNode) {
-      if (!rowSelect) FFocusedColumn = column;
+      if (!rowSelect) {
+        FFocusedColumn = column;
+        MakeColumnVisible(GetColumnAtVisibleIndex(column));
+      }
       if (oldNode) InvalidateNode(oldNode, false);
       FFocusedNode = node;
       InvalidateNode(node, false);
     } else {
+      MakeColumnVisible(GetColumnAtVisibleIndex(column));
       FFocusedColumn = column;
       InvalidateNode(node, false);
     }

@@ -21,6 +21,7 @@
 
 class TBitmap;
 class TCanvas;
+class TStrings;
 class TChangeLink;
 class TCustomImageList;
 class TFont;
@@ -202,6 +203,55 @@ public:
   void BeginSelection();
   void EndSelection();
   void MakeVisible(TdxTreeListNode* node);
+  // Focuses visible column `column` of the focused node.
+  void FocusColumn(int column);
+  // Focuses the navigation target of the focused node; a selection of the
+  // focused node alone moves with it.
+  void MoveFocus(int kind, bool flag);
+  // Scrolls a scrolling band (by visible position) or column (by column
+  // index) into the scrolling area, left edge first.
+  void MakeBandVisible(int band);
+  void MakeColumnVisible(int column);
+  // Selects every row between the two nodes' rows, both included.
+  void SelectRange(TdxTreeListNode* from, TdxTreeListNode* to);
+  void InvalidateSelection();
+
+  // --- Rows as text -------------------------------------------------------------------
+  // A row's cells joined by tabs (one cell for a row drawn as one cell).
+  std::string GetRowText(TdxTreeListNode* node);
+  // The visible columns' captions joined by tabs, ended by CR LF.
+  std::string GetHeaderText();
+  // The header text, then the selected rows in tree order (the focused row
+  // without multi-selection).
+  void CopySelectedToStrings(TStrings* list);
+  // The header text, then every visible row.
+  void CopyAllToStrings(TStrings* list);
+  void CopyToClipboard();
+
+  // --- Width changes after a sizing drag ---------------------------------------------------
+  // A band sized with auto width: the bands right of it (or, for the last
+  // band, all others) share the difference in proportion.
+  void SetBandWidthAuto(int band, int width);
+  // A column sized inside its header row: the columns right of it (or,
+  // for the last one, all before it) share the difference.
+  void SetColumnWidthShared(int band, int column, int width);
+  // A band's columns scaled to a new band width.
+  void SetBandWidthScaled(int band, int width);
+  // A column sized with its band growing by the difference.
+  void SetColumnWidthGrowBand(int band, int column, int width);
+
+  // --- The sizing line ------------------------------------------------------------------
+  // Where the line of a band, column or row sizing drag may go: `index` is
+  // the visible band or the column; `node` the sized row. For band rows
+  // and header rows the bounds are the first and last snapped positions.
+  void GetSizingBounds(TdxTreeListState kind, int index, TdxTreeListNode* node, int& minPos, int& maxPos);
+  // Band-row and header-row lines snap to whole row counts.
+  int SnapSizingPos(TdxTreeListState kind, int pos);
+  // What releasing the line at `pos` asks for: the band line count (0 when
+  // even one line does not fit), the header row count, the row height.
+  int BandLineCountAt(int pos);
+  int HeaderRowCountAt(int pos);
+  int RowHeightAt(TdxTreeListNode* node, int pos);
 
   // --- Settings -------------------------------------------------------------------------
   TdxTreeListOptions Options() const { return FOptions; }
@@ -649,6 +699,8 @@ private:
   friend class TdxTreeListPainter;
 
   void SetColorSetting(TColor& field, TColor value);
+  int BandRowsHeight(int lines) const;
+  void ScaleBand(int band, int oldWidth, int width);
   void SetFlag(bool& field, bool value);
   void FontChanged(TObject* sender);
   void ImageListChanged(TObject* sender);
