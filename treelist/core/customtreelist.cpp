@@ -19,6 +19,7 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMHScroll>(WM_HSCROLL);
   p.Message<&TCustomdxTreeList::WMVScroll>(WM_VSCROLL);
   p.Message<&TCustomdxTreeList::WMSize>(WM_SIZE);
+  p.Message<&TCustomdxTreeList::WMTimer>(WM_TIMER);
   p.Message<&TCustomdxTreeList::CMSysColorChange>(CM_SYSCOLORCHANGE);
   p.Message<&TCustomdxTreeList::CMFontChanged>(CM_FONTCHANGED);
 }

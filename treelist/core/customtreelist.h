@@ -216,6 +216,20 @@ public:
   void SelectRange(TdxTreeListNode* from, TdxTreeListNode* to);
   void InvalidateSelection();
 
+  // --- Automatic scrolling ------------------------------------------------------------
+  // The three scrolls a drag or a held button runs share timer 1 of the
+  // window: starting one stops the one running. The horizontal one moves
+  // LeftCoord 32 pixels a tick (100 ms) while a header, band or node drag
+  // runs; the vertical one moves the focus a row a tick (100 ms) while a
+  // node drag is over the window; the mouse-follow one a row a tick
+  // (60 ms) while a node is held down. Each stops once its state ends.
+  enum class TdxAutoScroll : uint8_t { None, Horizontal, Vertical, MouseFollow };
+  static constexpr uintptr_t kAutoScrollTimerId = 1;
+  void StartAutoScroll(TdxAutoScroll kind, bool forward);
+  void StopAutoScroll();
+  TdxAutoScroll AutoScrollKind() const { return FAutoScroll; }
+  bool AutoScrollForward() const { return FAutoScrollForward; }
+
   // --- Rows as text -------------------------------------------------------------------
   // A row's cells joined by tabs (one cell for a row drawn as one cell).
   std::string GetRowText(TdxTreeListNode* node);
@@ -722,6 +736,8 @@ private:
   void WMHScroll(TMessage& m);
   void WMVScroll(TMessage& m);
   void WMSize(TMessage& m);
+  void WMTimer(TMessage& m);
+  void AutoScrollTick();
   void CMSysColorChange(TMessage& m);
   int ClientRowsHeight();
   void InvalidateArea(const TRect& r);
@@ -838,6 +854,8 @@ private:
   int FFixedBandSeparatorWidth = 2;
 
   // Scroll state.
+  TdxAutoScroll FAutoScroll = TdxAutoScroll::None;
+  bool FAutoScrollForward = false;
   int FLeftCoord = 0;
   int FVisibleRowCount = 1;
   int FRowsFit = 1;

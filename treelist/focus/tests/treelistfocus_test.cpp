@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/classes/stringlist.h"
+#include "platform/controls/timerservice.h"
 #include "platform/graphics/clipboard.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/columntreelist.h"
@@ -272,6 +273,51 @@ TEST(TreeListSizing, TheSizingLineSnapsAndIsBounded) {
   const int dragged = t->RowHeightAt(node, top + 40);
   EXPECT_LE(t->CalcRowHeight(node, dragged, true), 40);
   EXPECT_GT(t->CalcRowHeight(node, dragged + 1, true), 40) << "the largest that fits";
+}
+
+TEST(TreeListAutoScroll, OneTimerRunsWhileItsStateLasts) {
+  class TStateTreeList : public TSelectingTreeList {
+  public:
+    using TSelectingTreeList::TSelectingTreeList;
+    void SetState(TdxTreeListState state) { FState = state; }
+  };
+  TManualTimers timers;
+  TTreeListOn<TStateTreeList> f(200, 150);
+  TStateTreeList* t = f.Tree;
+  t->SetLayout({{{300, 300}}}, 600);
+  for (int i = 0; i < 4; ++i) t->AddNode(nullptr, {"n" + std::to_string(i)});
+  t->LayoutChanged();
+  const HWND w = t->Handle();
+  using K = TCustomdxTreeList::TdxAutoScroll;
+
+  t->SetState(tsColumnDragging);
+  t->StartAutoScroll(K::Horizontal, true);
+  EXPECT_EQ(timers.WindowTimerInterval(w, 1), 100u);
+  timers.FireWindowTimer(w, 1);
+  timers.FireWindowTimer(w, 1);
+  EXPECT_EQ(t->LeftCoord(), 64);
+  t->StartAutoScroll(K::Horizontal, false);
+  timers.FireWindowTimer(w, 1);
+  EXPECT_EQ(t->LeftCoord(), 32);
+  t->SetState(tsNormal);
+  timers.FireWindowTimer(w, 1);
+  EXPECT_EQ(t->LeftCoord(), 32) << "the drag ended: no step";
+  EXPECT_FALSE(timers.WindowTimerRunning(w, 1)) << "and the timer stopped";
+  EXPECT_EQ(t->AutoScrollKind(), K::None);
+
+  t->SetFocusedNode(t->Items(0));
+  t->SetState(tsNodeDown);
+  t->StartAutoScroll(K::Vertical, true);
+  t->StartAutoScroll(K::MouseFollow, true);
+  EXPECT_EQ(timers.WindowTimerCount(), 1) << "one timer for all three";
+  EXPECT_EQ(timers.WindowTimerInterval(w, 1), 60u);
+  timers.FireWindowTimer(w, 1);
+  timers.FireWindowTimer(w, 1);
+  EXPECT_EQ(t->FocusedNode(), t->Items(2));
+  t->SetState(tsNormal);
+  timers.FireWindowTimer(w, 1);
+  EXPECT_EQ(t->FocusedNode(), t->Items(2));
+  EXPECT_FALSE(timers.WindowTimerRunning(w, 1));
 }
 
 } // namespace
