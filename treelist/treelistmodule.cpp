@@ -1,5 +1,5 @@
 // The tree list's step of the start-up table: the column classes forms may
-// stream, and the indicator images, drawn here rather than loaded, in the
+// stream, the panning cursors, and the indicator images, drawn here rather than loaded, in the
 // order the indicator hook numbers them (arrow, edit, insert, multi-dot,
 // multi-arrow), white as their mask.
 #include "treelist/treelistmodule.h"
@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
 
 namespace {
@@ -33,6 +34,7 @@ constexpr const char* kGlyphs[5][kSize] = {
 
 void InitializeTreeList() {
   RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
+  dxRegisterPanningCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
   for (const auto& glyph : kGlyphs) {
     TBitmap bitmap;
@@ -44,6 +46,7 @@ void InitializeTreeList() {
 }
 
 void FinalizeTreeList() {
+  dxUnregisterPanningCursors();
   gIndicatorImages.reset();
   UnRegisterClass(&TdxTreeListMaskColumn::StaticClass());
   UnRegisterClass(&TdxTreeListColumn::StaticClass());

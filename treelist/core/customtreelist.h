@@ -226,6 +226,13 @@ public:
   enum class TdxAutoScroll : uint8_t { None, Horizontal, Vertical, MouseFollow };
   static constexpr uintptr_t kAutoScrollTimerId = 1;
   void StartAutoScroll(TdxAutoScroll kind, bool forward);
+  // Middle-button panning from `origin` (a screen point): a round picture
+  // over it, and a modal loop holding the mouse that scrolls a line every
+  // (13 - speed) ticks of a 20 ms timer while the mouse is away from it.
+  // Esc, another button, or the middle button's release once the mouse
+  // has left the centre end it.
+  static constexpr uintptr_t kPanningTimerId = 120;
+  void OpenPanningWindow(const TPoint& origin);
   void StopAutoScroll();
   TdxAutoScroll AutoScrollKind() const { return FAutoScroll; }
   bool AutoScrollForward() const { return FAutoScrollForward; }
