@@ -331,16 +331,11 @@ void TdxTreeListColumn::SetSorted(TdxTreeListColumnSort value) {
   }
   TCustomdxTreeListControl* control = FOwnerControl;
   if (value != csNone) {
-    control->BeginUpdate();
-    try {
+    control->WithUpdate([&] {
       FSorted = value;
       control->AddSortedColumn(this);
       Changed(true);
-    } catch (...) {
-      control->EndUpdate();
-      throw;
-    }
-    control->EndUpdate();
+    });
     return;
   }
   control->BeginSortingLock();

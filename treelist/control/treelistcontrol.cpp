@@ -122,20 +122,15 @@ void TCustomdxTreeListControl::SetDefaultLayout(bool value) {
     FDefaultLayout = false;
     return;
   }
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     SetShowBands(false);
     SetHeaderPanelRowCount(1);
     while (FBands->Count() > 1) delete FBands->Items(FBands->Count() - 1);
     if (FBands->Count() == 0) FBands->Add();
     FBands->Items(0)->SetVisible(true);
     for (TdxTreeListColumn* column : FColumns) column->SetBandIndex(0);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  FDefaultLayout = true;
-  EndUpdate();
+    FDefaultLayout = true;
+  });
 }
 
 // --- Columns ---------------------------------------------------------------------------------
@@ -189,8 +184,7 @@ TdxTreeListColumn* TCustomdxTreeListControl::CreateColumn(TClass columnClass, TC
 }
 
 void TCustomdxTreeListControl::AssignColumns(TCustomdxTreeListControl* source) {
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     TComponent* owner = FColumns.empty() ? static_cast<TComponent*>(this) : FColumns.front()->Owner();
     DestroyColumns();
     if (source)
@@ -199,11 +193,7 @@ void TCustomdxTreeListControl::AssignColumns(TCustomdxTreeListControl* source) {
         column->Assign(from);
         column->SetName(from->Name());
       }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TCustomdxTreeListControl::DestroyColumns() {
@@ -254,14 +244,9 @@ void TCustomdxTreeListControl::BandLayoutChanged() {
     LayoutChanged();
     return;
   }
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     ApplyAutoHeaderRows();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TCustomdxTreeListControl::ApplyAutoHeaderRows() {
@@ -412,14 +397,9 @@ int TCustomdxTreeListControl::GetSortKeyColumn(int key) const {
 
 void TCustomdxTreeListControl::ApplyBestFit(TdxTreeListColumn* column) {
   if (!column) {
-    BeginUpdate();
-    try {
+    WithUpdate([&] {
       for (TdxTreeListColumn* c : std::vector<TdxTreeListColumn*>(FColumns)) ApplyBestFit(c);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    });
     return;
   }
   TCanvas* canvas = Canvas();
@@ -857,31 +837,21 @@ void TCustomdxTreeListControl::SetColumnWidth(int column, int width) {
 }
 
 void TCustomdxTreeListControl::BandWidthsScaled(int numerator, int denominator) {
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     for (int i = 0; i < FBands->Count(); ++i) {
       TdxTreeListBand* b = FBands->Items(i);
       if (!b->Visible() && b->Sizing()) b->SetWidth(ScaleWidth(b->Width(), numerator, denominator));
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TCustomdxTreeListControl::ColumnWidthsScaled(int band, int numerator, int denominator) {
   const int index = GetBandIndex(band);
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     for (TdxTreeListColumn* c : FColumns)
       if (c->BandIndex() == index && !c->Visible() && c->Sizing())
         c->SetWidth(ScaleWidth(c->Width(), numerator, denominator));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TCustomdxTreeListControl::MoveBand(int from, int to) {
@@ -901,51 +871,36 @@ void TCustomdxTreeListControl::HideBand(int band) {
 void TCustomdxTreeListControl::ShowBand(int position, int band) {
   if (band < 0 || band >= FBands->Count()) return;
   TdxTreeListBand* b = FBands->Items(band);
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     b->SetVisible(true);
     if (FBands->VisibleCount() > 1) {
       TdxTreeListBand* at = VisibleBand(position);
       b->SetIndex(at ? at->Index() : FBands->Count() - 1);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   if (OnShowBand) OnShowBand(this, b, position);
 }
 
 void TCustomdxTreeListControl::MoveColumn(int column, int band, int row, int position) {
   TdxTreeListColumn* c = ColumnAt(column);
   if (!c) return;
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     c->SetBandIndex(GetBandIndex(band));
     c->SetRowIndex(row);
     c->SetColIndex(position);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   if (OnColumnMoved) OnColumnMoved(this, c);
 }
 
 void TCustomdxTreeListControl::ShowColumn(int band, int row, int position, int column) {
   TdxTreeListColumn* c = ColumnAt(column);
   if (!c) return;
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     c->SetBandIndex(GetBandIndex(band));
     c->SetVisible(true);
     c->SetRowIndex(row);
     c->SetColIndex(position);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   if (OnShowColumn) OnShowColumn(this, c, band, row, position);
 }
 
@@ -981,8 +936,7 @@ void TCustomdxTreeListControl::Sized() {
 }
 
 void TCustomdxTreeListControl::BandEdgeDblClick(int band) {
-  BeginUpdate();
-  try {
+  WithUpdate([&] {
     const int rows = GetBandHeaderRowCount(band);
     for (int r = 0; r < rows; ++r) {
       std::vector<TdxTreeListColumn*> columns;
@@ -990,11 +944,7 @@ void TCustomdxTreeListControl::BandEdgeDblClick(int band) {
         if (TdxTreeListColumn* c = ColumnAt(GetHeaderColumn(band, r, p))) columns.push_back(c);
       for (TdxTreeListColumn* c : columns) ApplyBestFit(c);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
   Sized();
 }
 

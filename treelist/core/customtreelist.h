@@ -200,6 +200,19 @@ public:
   void BeginUpdate();
   void EndUpdate();
   bool IsUpdating() const { return FUpdateCount > 0; }
+  // Runs `body` inside BeginUpdate and EndUpdate; the bracket is closed
+  // also when `body` raises.
+  template <class F>
+  void WithUpdate(F&& body) {
+    BeginUpdate();
+    try {
+      body();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
   void BeginSelection();
   void EndSelection();
   void MakeVisible(TdxTreeListNode* node);

@@ -36,18 +36,6 @@ std::vector<int> AdjustingPositions(int index, int count) {
       if (i != index) result.push_back(i);
   return result;
 }
-
-template <class F>
-void InUpdate(TCustomdxTreeList& tree, F body) {
-  tree.BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    tree.EndUpdate();
-    throw;
-  }
-  tree.EndUpdate();
-}
 } // namespace
 
 void TCustomdxTreeList::SetBandWidthAuto(int band, int width) {
@@ -55,7 +43,7 @@ void TCustomdxTreeList::SetBandWidthAuto(int band, int width) {
   std::vector<int> widths = old;
   const int count = static_cast<int>(widths.size());
   if (band < 0 || band >= count) return;
-  InUpdate(*this, [&] {
+  WithUpdate([&] {
     if (band == 0) width -= GetIndentExtraWidth();
     if (FOptions.Contains(tloAutoWidth) && count > 1) {
       const std::vector<int> adjusting = AdjustingPositions(band, count);
@@ -83,7 +71,7 @@ void TCustomdxTreeList::SetBandWidthScaled(int band, int width) {
 }
 
 void TCustomdxTreeList::ScaleBand(int band, int old, int width) {
-  InUpdate(*this, [&] {
+  WithUpdate([&] {
     const int rows = GetBandHeaderRowCount(band);
     for (int r = 0; r < rows; ++r) {
       const int cells = GetHeaderRowColumnCount(band, r);
@@ -123,7 +111,7 @@ void TCustomdxTreeList::SetColumnWidthShared(int band, int column, int width) {
   if (band == 0 && position == 0) width -= GetIndentExtraWidth();
   const std::vector<int> bandWidths = GetBandWidths();
   const int bandWidth = band < static_cast<int>(bandWidths.size()) ? bandWidths[band] : 0;
-  InUpdate(*this, [&] {
+  WithUpdate([&] {
     const std::vector<int> adjusting = count > 1 ? AdjustingPositions(position, count) : std::vector<int>{};
     int oldTotal = 0;
     for (int i : adjusting) oldTotal += widths[i];
@@ -156,7 +144,7 @@ void TCustomdxTreeList::SetColumnWidthGrowBand(int band, int column, int width) 
   if (band == 0 && position == 0) width -= GetIndentExtraWidth();
   const int oldBand = bandWidths[band];
   const int newBand = oldBand + width - widths[position];
-  InUpdate(*this, [&] {
+  WithUpdate([&] {
     const int rows = GetBandHeaderRowCount(band);
     for (int r = 0; r < rows; ++r) {
       std::vector<int> cells;

@@ -9,11 +9,14 @@
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/tests/modeltreelist.h"
 
-struct TColumnTreeListFixture : TTreeListOn<TCustomdxTreeListControl> {
+template <class T = TCustomdxTreeListControl>
+struct TColumnTreeListOn : TTreeListOn<T> {
+  using TTreeListOn<T>::Tree;
+  using TTreeListOn<T>::Form;
   // `bands` bands (the first is the constructed one); a column per entry
   // of `places` as (band, row), captioned "C0"...
-  explicit TColumnTreeListFixture(int bands = 1, const std::vector<std::pair<int, int>>& places = {})
-      : TTreeListOn<TCustomdxTreeListControl>(400, 200) {
+  explicit TColumnTreeListOn(int bands = 1, const std::vector<std::pair<int, int>>& places = {})
+      : TTreeListOn<T>(400, 200) {
     Tree->SetName("Tree");
     Tree->BeginUpdate();
     while (Tree->Bands()->Count() < bands) Tree->Bands()->Add();
@@ -46,6 +49,7 @@ struct TColumnTreeListFixture : TTreeListOn<TCustomdxTreeListControl> {
     return result;
   }
 };
+using TColumnTreeListFixture = TColumnTreeListOn<TCustomdxTreeListControl>;
 
 inline std::vector<std::string> NodeTexts(TdxTreeListNode* node) {
   return static_cast<TdxTreeListTextNode*>(node)->CellStrings;

@@ -17,8 +17,12 @@ constexpr const char* kRegistryKey = "Software\\TarnelTests\\TreeListLayout";
 
 // Three bands (the middle one hidden), five columns on two header rows,
 // sorted by two columns, and nodes whose texts name their columns.
-struct TLayoutFixture : TColumnTreeListFixture {
-  TLayoutFixture() : TColumnTreeListFixture(3, {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 0}}) {
+template <class T = TCustomdxTreeListControl>
+struct TLayoutFixtureOn : TColumnTreeListOn<T> {
+  using TColumnTreeListOn<T>::Tree;
+  using TColumnTreeListOn<T>::Column;
+  using TColumnTreeListOn<T>::AddNode;
+  TLayoutFixtureOn() : TColumnTreeListOn<T>(3, {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 0}}) {
     TdxTreeListOptionsEx options = Tree->OptionsEx();
     options.Include(tlxMultiSort);
     Tree->SetOptionsEx(options);
@@ -54,6 +58,7 @@ struct TLayoutFixture : TColumnTreeListFixture {
       for (int i = 0; i < Tree->ColumnCount(); ++i) EXPECT_EQ(node->Strings(i), Column(i)->Name());
   }
 };
+using TLayoutFixture = TLayoutFixtureOn<>;
 
 TEST(TreeListStoredLayout, ReadsBackEqualFromIniFilesAndTheRegistry) {
   TTempFolder folder;
@@ -229,6 +234,40 @@ TEST(TreeListStoredLayout, SavingReplacesTheOldSectionsOnly) {
   EXPECT_FALSE(read.SectionExists("\\Grid\\Columns\\Gone")) << "a column no longer there";
   EXPECT_EQ(read.ReadString("\\Grid\\Columns\\TreeColumn4", "BandIndex", ""), "2");
   EXPECT_EQ(read.ReadString("\\Grid\\Band\\Band2", "Index", ""), "2");
+}
+
+class TLoadingTreeList : public TCustomdxTreeListControl {
+public:
+  using TCustomdxTreeListControl::TCustomdxTreeListControl;
+  void RunLoaded() { Loaded(); }
+};
+
+TEST(TreeListStoredLayout, SavedWhenDestroyedAndLoadedOnceLoaded) {
+  TTempFolder folder;
+  const std::string file = folder / "auto.ini";
+  auto storeInIniFile = [&](TCustomdxTreeListControl* t) {
+    t->SetOptions(t->Options() + TdxTreeListOptions{tloStoreInIniFile});
+    t->SetLayoutIniFile(file);
+    t->SetLayoutIniSection("Auto");
+  };
+  std::string saved;
+  {
+    TLayoutFixture f;
+    f.Rearrange();
+    storeInIniFile(f.Tree);
+    saved = LayoutSnapshot(f.Tree);
+    delete f.Tree;
+  }
+  ASSERT_TRUE(FileExists(file)) << "written when the control went";
+  TLayoutFixtureOn<TLoadingTreeList> f;
+  storeInIniFile(f.Tree);
+  ASSERT_NE(LayoutSnapshot(f.Tree), saved);
+  f.Tree->RunLoaded();
+  EXPECT_EQ(LayoutSnapshot(f.Tree), saved);
+  f.ExpectTextsFollowColumns();
+  f.Tree->Bands()->Items(0)->SetWidth(77);
+  f.Tree->RunLoaded();
+  EXPECT_EQ(f.Tree->Bands()->Items(0)->Width(), 77) << "the automatic load runs once";
 }
 
 } // namespace
