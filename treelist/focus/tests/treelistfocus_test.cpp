@@ -132,6 +132,14 @@ TEST(TreeListFocus, ColumnsAndBandsScrollIntoView) {
     else t->MakeColumnVisible(c.index);
     EXPECT_EQ(t->LeftCoord(), c.expectedLeft);
   }
+  // Focusing a cell brings its column into view.
+  t->SetOptions(t->Options() - TdxTreeListOptions{tloRowSelect});
+  t->SetLeftCoord(0);
+  TModelNode* node = t->AddNode(nullptr, {"a"});
+  t->SetFocusedNode(node, 4, true);
+  EXPECT_EQ(t->LeftCoord(), 500 - area);
+  t->FocusColumn(0);
+  EXPECT_EQ(t->LeftCoord(), 0);
 }
 
 TEST(TreeListFocus, RowsAsText) {
