@@ -47,10 +47,23 @@ void TcxGridControl::CancelUpdate() {
 }
 
 void TcxGridControl::AddChange(TcxCustomGridChange* change) {
-  if (change->IsLockable() && IsUpdateLocked())
-    FChanges.push_back(change);
-  else
+  if (!IsUpdateLocked()) {
     ExecuteChange(change);
+    return;
+  }
+  if (change->IsLockable()) {
+    FChanges.push_back(change);
+    return;
+  }
+  // A change that may not wait runs now, and so comes after everything
+  // queued: queued changes it makes superfluous are dropped, as they would
+  // be had it been queued behind them.
+  std::erase_if(FChanges, [change](TcxCustomGridChange* queued) {
+    if (!queued->IsCompatibleWith(change)) return false;
+    delete queued;
+    return true;
+  });
+  ExecuteChange(change);
 }
 
 void TcxGridControl::ExecuteChange(TcxCustomGridChange* change) {
