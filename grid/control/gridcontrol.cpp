@@ -8,6 +8,7 @@
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/site/gridsite.h"
+#include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxGridControl)
@@ -112,11 +113,16 @@ void TcxGridControl::LayoutChanged() { RecalculateLayout(); }
 
 void TcxGridControl::RecalculateLayout() {
   // The grid shows the active top level's view over its whole client area.
-  if (FActiveLevel && FActiveLevel->GridView() && HandleAllocated()) {
+  if (FActiveLevel && FActiveLevel->GridView() && !GetIsDestroying()) {
     TcxCustomGridView* view = FActiveLevel->GridView();
-    if (view->CanRecalculate()) view->LayoutChanged(true);
+    if (view->CanRecalculate()) view->ViewInfo()->Calculate(GetClientBounds());
   }
   Invalidate();
+}
+
+void TcxGridControl::BoundsChanged() {
+  TcxControl::BoundsChanged();
+  SizeChanged();
 }
 
 // --- Levels, views and focus ------------------------------------------------------------------------------

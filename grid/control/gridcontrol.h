@@ -66,6 +66,7 @@ public:
   bool ActsFocused() const { return FActsFocused; }
   void SetActsFocused(bool value) { FActsFocused = value; }
   bool IsFocused() override;
+  void BoundsChanged() override;
   // The views attached to the grid, in attaching order.
   int ViewCount() const { return static_cast<int>(FViews.size()); }
   TcxCustomGridView* Views(int index) const { return FViews.at(static_cast<size_t>(index)); }

@@ -32,6 +32,13 @@ public:
   using TcxCustomGridView::TcxCustomGridView;
   int RecordCountChanges = 0;
   void RecordCountChanged() override { ++RecordCountChanges; }
+  int ResizeCalls = 0;
+  bool LastResizeKeptMaster = false;
+  void ResizeChanged(bool updateGridViewOnly, bool keepMaster) override {
+    ++ResizeCalls;
+    LastResizeKeptMaster = keepMaster;
+    TcxCustomGridView::ResizeChanged(updateGridViewOnly, keepMaster);
+  }
   TClass GetControllerClass() override;
   TClass GetDataControllerClass() override;
   TClass GetPainterClass() override;
