@@ -25,9 +25,12 @@ TcxGridControl::~TcxGridControl() {
   FChanges.clear();
   FFocusedView = nullptr;
   FActiveLevel = nullptr;
+  // The views usually outlive the grid (a form frees its child controls
+  // before its components): they take their sites back first, or the
+  // window tree and the component list would free the sites under them.
+  for (TcxCustomGridView* view : std::vector<TcxCustomGridView*>(FViews)) RemoveChildComponent(view);
   delete FRootLevel;
   FRootLevel = nullptr;
-  for (TcxCustomGridView* view : std::vector<TcxCustomGridView*>(FViews)) view->SetControl(nullptr);
 }
 
 // --- Change queue ---------------------------------------------------------------------------------------

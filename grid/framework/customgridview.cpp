@@ -413,11 +413,18 @@ bool TcxCustomGridView::IsDestroying() const {
 }
 
 void TcxCustomGridView::SetControl(TcxControl* value) {
+  // A control on its way out takes no views, and is forgotten as the first one.
+  if (value && value->GetIsDestroying()) value = nullptr;
   TcxControl* old = Control();
+  if (old && old->GetIsDestroying() && FFirstControl == old) FFirstControl = nullptr;
   if (old == value) return;
   if (auto* oldGrid = dynamic_cast<TcxGridControl*>(old); oldGrid && FCreated) {
     oldGrid->RemoveFontListener(FStyles);
-    if (TcxGridSite* site = GetSite(); site && site->Owner() == oldGrid) oldGrid->RemoveComponent(site);
+    if (TcxGridSite* site = GetSite()) {
+      if (site->Owner() == oldGrid) oldGrid->RemoveComponent(site);
+      // A site has no place outside its grid's window tree.
+      if (site->Parent()) site->SetParent(nullptr);
+    }
   }
   TcxControlChildComponent::SetControl(value);
   if (!value) return;

@@ -1,7 +1,9 @@
-// A view shown in a grid on a form: the parking of a focused hidden site.
+// A view shown in a grid on a form: calculation through change requests,
+// site sizing, parking of a focused hidden site, and a grid freed first.
 #include <gtest/gtest.h>
 
 #include "grid/control/gridlevel.h"
+#include "grid/framework/gridchanges.h"
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/site/gridcontroller.h"
 #include "grid/site/gridsite.h"
@@ -53,6 +55,59 @@ TEST_F(GridOnForm, FocusedSiteOfAHiddenViewIsParkedAndKeepsTheFocus) {
   PumpMessages();
   View->ViewInfo()->UpdateSite(false);
   EXPECT_EQ(site->Parent(), nullptr);
+}
+
+
+TEST_F(GridOnForm, TheActiveViewFillsTheGridAndRecalculatesOncePerBracket) {
+  EXPECT_EQ(Grid->ActiveLevel(), Level);
+  EXPECT_EQ(Grid->FocusedView(), View);
+  ASSERT_TRUE(View->IsVisible());
+  EXPECT_EQ(View->GetSite()->Parent(), Grid);
+  EXPECT_EQ(View->GetSite()->BoundsRect(), Grid->GetClientBounds());
+
+  int before = View->TestViewInfo()->Calculations;
+  View->BeginUpdate();
+  View->LayoutChanged();
+  View->LayoutChanged();
+  EXPECT_EQ(View->TestViewInfo()->Calculations, before);
+  View->EndUpdate();
+  EXPECT_EQ(View->TestViewInfo()->Calculations, before + 1);
+}
+
+TEST_F(GridOnForm, SiteResizeAsksTheViewAtOnceButNotOnItsFirstSizing) {
+  auto* fresh = new TTestGridView(static_cast<TcxControl*>(Grid));
+  TcxGridSite* site = fresh->GetSite();
+  site->SetParent(Grid);
+  site->SetBounds(0, 0, 50, 40);
+  EXPECT_EQ(fresh->ResizeCalls, 0) << "no size change from (0, 0)";
+  site->SetBounds(0, 0, 60, 40);
+  EXPECT_EQ(fresh->ResizeCalls, 1);
+  EXPECT_FALSE(fresh->LastResizeKeptMaster);
+  site->SetBounds(5, 5, 60, 40);
+  EXPECT_EQ(fresh->ResizeCalls, 1) << "moving is no resize";
+}
+
+TEST_F(GridOnForm, ResizingTheGridRecalculatesTheView) {
+  int before = View->TestViewInfo()->Calculations;
+  Grid->SetBounds(10, 10, 180, 100);
+  EXPECT_GT(View->TestViewInfo()->Calculations, before);
+  EXPECT_EQ(View->GetSite()->BoundsRect(), Grid->GetClientBounds());
+}
+
+// A form frees its child controls before the components it owns, so the
+// grid goes first; its views must not keep pointing at it.
+TEST_F(GridOnForm, ViewsOutliveTheirGridDetached) {
+  TcxGridSite* site = View->GetSite();
+  delete Grid;
+  Grid = nullptr;
+  EXPECT_EQ(View->Control(), nullptr);
+  EXPECT_EQ(View->FirstControl(), nullptr);
+  EXPECT_EQ(View->Level(), nullptr);
+  EXPECT_EQ(View->GetSite(), site) << "the site stays the view's";
+  EXPECT_EQ(site->Parent(), nullptr);
+  EXPECT_EQ(site->Owner(), nullptr);
+  EXPECT_TRUE(View->Changed(new TcxGridDataChange(View))) << "without a grid a change runs at once";
+  EXPECT_EQ(View->RecordCountChanges, 1);
 }
 
 } // namespace
