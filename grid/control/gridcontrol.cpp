@@ -9,11 +9,61 @@
 #include "grid/framework/gridchanges.h"
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "platform/controls/timer.h"
 #include "platform/rtl/typinfo.h"
 
+IMPLEMENT_CLASS(TcxGridControlController)
 IMPLEMENT_CLASS(TcxGridControl)
 
+// --- The grid's controller -------------------------------------------------------------------------------
+
+void TcxGridControlController::TTimerDeleter::operator()(TTimer* timer) const { delete timer; }
+
+TcxGridControlController::~TcxGridControlController() { ClearDragOpenInfo(); }
+
+void TcxGridControlController::SetDragOpenInfo(TcxCustomGridDragOpenInfo* info) {
+  FRetiredTimer.reset();
+  if (FDragOpenInfo && FDragOpenInfo->Equals(info)) {
+    delete info;
+    return;
+  }
+  delete FDragOpenInfo;
+  FDragOpenInfo = info;
+  if (FDragOpenTimer) {
+    FDragOpenTimer->SetEnabled(false);
+    FDragOpenTimer->SetEnabled(true);
+  } else {
+    FDragOpenTimer = new TTimer(nullptr);
+    FDragOpenTimer->SetInterval(FControl->DragOpenDelay());
+    FDragOpenTimer->SetOnTimer([this](TObject*) { DragOpenTimerFired(); });
+  }
+}
+
+void TcxGridControlController::ClearDragOpenInfo() {
+  FRetiredTimer.reset();
+  FreeAndNil(FDragOpenTimer);
+  FreeAndNil(FDragOpenInfo);
+}
+
+void TcxGridControlController::DragOpenTimerFired() {
+  TcxCustomGridDragOpenInfo* info = FDragOpenInfo;
+  FDragOpenInfo = nullptr;
+  std::unique_ptr<TcxCustomGridDragOpenInfo> owned(info);
+  // The timer goes before the info runs (running may start another
+  // drag-open); it is only stopped here, since this runs inside its own
+  // handler, and freed on the next use.
+  if (FDragOpenTimer) {
+    FDragOpenTimer->SetEnabled(false);
+    FRetiredTimer.reset(FDragOpenTimer);
+    FDragOpenTimer = nullptr;
+  }
+  if (owned) owned->Run();
+}
+
+// --- The grid control ----------------------------------------------------------------------------------
+
 TcxGridControl::TcxGridControl(TComponent* owner) : TcxControl(owner) {
+  FController = std::make_unique<TcxGridControlController>(this);
   FRootLevel = new TcxGridLevel(nullptr);
   FRootLevel->SetControlOfTree(this);
   SetTabStop(true);
@@ -23,6 +73,7 @@ TcxGridControl::~TcxGridControl() {
   Destroying();
   for (TcxCustomGridChange* change : FChanges) delete change;
   FChanges.clear();
+  FController.reset();
   FFocusedView = nullptr;
   FActiveLevel = nullptr;
   // The views usually outlive the grid (a form frees its child controls

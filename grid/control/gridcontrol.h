@@ -5,14 +5,45 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "lookandfeel/cxcontrol.h"
 #include "platform/rtl/sets.h"
 
 class TcxCustomGridChange;
+class TcxCustomGridDragOpenInfo;
 class TcxCustomGridView;
+class TcxGridControl;
 class TcxGridLevel;
+class TTimer;
+
+// The grid's own controller: the timer that opens what a hovering drag
+// rests on (a tab, an expand button) once it rested for DragOpenDelay.
+class TcxGridControlController : public TObject {
+  DECLARE_CLASS(TcxGridControlController, TObject)
+public:
+  explicit TcxGridControlController(TcxGridControl* control) : FControl(control) {}
+  ~TcxGridControlController() override;
+  TcxGridControl* Control() const { return FControl; }
+  TcxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
+  TTimer* DragOpenTimer() const { return FDragOpenTimer; }
+  // Takes the info over: an equal one keeps the running timer; another
+  // replaces it and restarts the timer.
+  void SetDragOpenInfo(TcxCustomGridDragOpenInfo* info);
+  void ClearDragOpenInfo();
+  // Runs the info and frees it and the timer, also when running raises.
+  void DragOpenTimerFired();
+
+private:
+  TcxGridControl* FControl;
+  TcxCustomGridDragOpenInfo* FDragOpenInfo = nullptr;
+  TTimer* FDragOpenTimer = nullptr;
+  struct TTimerDeleter {
+    void operator()(TTimer* timer) const;
+  };
+  std::unique_ptr<TTimer, TTimerDeleter> FRetiredTimer;
+};
 
 // A listener of grid notifications: kinds 0 to 7 it subscribes to; for a
 // key message it may set the message's Result to mark it handled.
@@ -73,6 +104,11 @@ public:
   void AddChildComponent(TcxControlChildComponent* component) override;
   void RemoveChildComponent(TcxControlChildComponent* component) override;
 
+  TcxGridControlController* Controller() const { return FController.get(); }
+  // Milliseconds a drag rests on a spot before it opens.
+  uint32_t DragOpenDelay() const { return FDragOpenDelay; }
+  void SetDragOpenDelay(uint32_t value) { FDragOpenDelay = value; }
+
   // --- Notifications -----------------------------------------------------------------
   void AddListener(TcxGridNotificationListener* listener);
   void RemoveListener(TcxGridNotificationListener* listener);
@@ -88,6 +124,8 @@ private:
   TcxCustomGridView* FindViewToFocus();
   void ProcessChanges(std::vector<TcxCustomGridChange*>& queue);
 
+  std::unique_ptr<TcxGridControlController> FController;
+  uint32_t FDragOpenDelay = 800;
   int FLockCount = 0;
   std::vector<TcxCustomGridChange*> FChanges;
   TcxGridLevel* FRootLevel = nullptr;
