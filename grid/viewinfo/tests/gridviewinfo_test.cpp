@@ -2,6 +2,8 @@
 // site sizing, parking of a focused hidden site, and a grid freed first.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "grid/control/gridlevel.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/tests/gridtesting.h"
@@ -11,7 +13,9 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/testing/uitesting.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -108,6 +112,72 @@ TEST_F(GridOnForm, ViewsOutliveTheirGridDetached) {
   EXPECT_EQ(site->Owner(), nullptr);
   EXPECT_TRUE(View->Changed(new TcxGridDataChange(View))) << "without a grid a change runs at once";
   EXPECT_EQ(View->RecordCountChanges, 1);
+}
+
+
+TEST_F(GridOnForm, ListenersHearRightButtonReleasesAndMayTakeKeysFirst) {
+  std::vector<int> heard;
+  bool takeKeys = false;
+  TcxGridNotificationListener listener;
+  listener.Kinds = (1u << 3) | (1u << 5);
+  listener.Notify = [&](int kind, TMessage* message) {
+    heard.push_back(kind);
+    if (kind == 5 && takeKeys) message->Result = 1;
+  };
+  Grid->AddListener(&listener);
+  int keyDowns = 0;
+  View->OnKeyDown() = [&](TObject*, uint16_t&, TShiftState) { ++keyDowns; };
+  TcxGridSite* site = View->GetSite();
+  site->SetFocus();
+  PumpMessages();
+
+  MouseClick(site, Point(20, 20), mbRight);
+  EXPECT_EQ(heard, std::vector<int>{3});
+
+  heard.clear();
+  PressKey(VK_DOWN);
+  EXPECT_EQ(heard, std::vector<int>{5});
+  EXPECT_EQ(keyDowns, 1);
+
+  takeKeys = true;
+  PressKey(VK_DOWN);
+  EXPECT_EQ(keyDowns, 1) << "a key a listener handled never reaches the site";
+  Grid->RemoveListener(&listener);
+  PressKey(VK_DOWN);
+  EXPECT_EQ(keyDowns, 2);
+}
+
+// Refuses to lose the focus.
+class TStubbornController : public TcxCustomGridController {
+  DECLARE_CLASS(TStubbornController, TcxCustomGridController)
+public:
+  using TcxCustomGridController::TcxCustomGridController;
+  void FocusLost() override { throw EAbort("stays"); }
+};
+
+class TStubbornView : public TTestGridView {
+  DECLARE_CLASS(TStubbornView, TTestGridView)
+public:
+  using TTestGridView::TTestGridView;
+  TClass GetControllerClass() override { return &TStubbornController::StaticClass(); }
+};
+
+} // namespace
+
+IMPLEMENT_CLASS(TStubbornController)
+IMPLEMENT_CLASS(TStubbornView)
+
+namespace {
+
+TEST_F(GridOnForm, AViewThatFailsToLoseTheFocusKeepsIt) {
+  auto* stubborn = new TStubbornView(static_cast<TcxControl*>(Grid));
+  auto* level = new TcxGridLevel(Form.get());
+  Grid->RootLevel()->AddItem(level);
+  level->SetGridView(stubborn);
+  level->SetActive(true);
+  ASSERT_EQ(Grid->FocusedView(), stubborn);
+  EXPECT_THROW(Grid->SetFocusedView(View), EAbort);
+  EXPECT_EQ(Grid->FocusedView(), stubborn);
 }
 
 } // namespace
