@@ -37,6 +37,10 @@ void cxDrawGlyph(TcxCanvas* canvas, int x, int y, TBitmap* glyph, TColor brushCo
 // temporary bitmap of the list's size filled with the background colour).
 void cxDrawEditImage(TcxCanvas* canvas, TCustomImageList* images, int imageIndex, TBitmap* bitmap,
                      TColor backgroundColor, bool enabled, const TRect& r);
+// One-pixel strips on the given sides of r: left and top in one colour,
+// right and bottom in the other.
+void cxDrawBorders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rightBottom,
+                   TcxBorders sides = cxBordersAll);
 void cxFillFrame(TcxCanvas* canvas, const TRect& outer, const TRect& inner, HBRUSH brush);
 void cxFillRect(HDC dc, const TRect& r, HBRUSH brush);
 // A fill in a colour through the brush cache.
