@@ -8,6 +8,7 @@
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/properties/registeredproperties.h"
+#include "editors/spin/spinmodule.h"
 #include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditmodule.h"
 #include "lookandfeel/cxresources.h"
@@ -41,5 +42,5 @@ const TModuleStep& EditorsUtilitiesModule() {
 
 std::vector<TModuleStep> EditorsModules() {
   return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
-          EditorsMemoModule(), EditorsCheckBoxModule()};
+          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsSpinModule()};
 }
