@@ -180,6 +180,14 @@ void cxDrawBorders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rig
   if (sides.Contains(bBottom)) cxFillColor(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, rightBottom);
 }
 
+TColor cxGetUltraFlatButtonFace(TcxCustomEditViewInfo* vi, TcxEditButtonViewInfo* b) {
+  if (b->State == ebsDisabled) return clBtnFace;
+  if (b->Transparent) return vi->BackgroundColor;
+  if (b->State == ebsPressed) return cxGetPressedBlendColor();
+  if (b->State == ebsSelected) return cxGetHotBlendColor();
+  return clBtnFace;
+}
+
 // --- The editor -------------------------------------------------------------------------------
 
 void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBackground, int nativeContentKind) {
@@ -342,14 +350,7 @@ void cxDrawEditButtonBorder(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, int in
     }
     case btsUltraFlat:
     default:
-      if (!enabled)
-        face = clBtnFace;
-      else if (b->Transparent)
-        face = vi->BackgroundColor;
-      else if (pressed)
-        face = cxGetPressedBlendColor();
-      else if (hot)
-        face = cxGetHotBlendColor();
+      face = cxGetUltraFlatButtonFace(vi, b);
       if (!(hot || pressed) || vi->IsInplace) {
         if (hot || pressed)
           Frame(canvas, r, clHighlight);

@@ -15,6 +15,7 @@ class TBitmap;
 class TCustomImageList;
 class TcxCanvas;
 class TcxCustomEditViewInfo;
+class TcxEditButtonViewInfo;
 
 // nativeContentKind: which area a themed frame leaves uncovered (0 the
 // theme's content rectangle, 1 the bounds less 3 up to the client's right,
@@ -41,6 +42,10 @@ void cxDrawEditImage(TcxCanvas* canvas, TCustomImageList* images, int imageIndex
 // right and bottom in the other.
 void cxDrawBorders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rightBottom,
                    TcxBorders sides = cxBordersAll);
+// The face of an ultra-flat button by its state: the button face when
+// disabled or normal, the editor's background when transparent, the
+// pressed and hot blend colours.
+TColor cxGetUltraFlatButtonFace(TcxCustomEditViewInfo* viewInfo, TcxEditButtonViewInfo* button);
 void cxFillFrame(TcxCanvas* canvas, const TRect& outer, const TRect& inner, HBRUSH brush);
 void cxFillRect(HDC dc, const TRect& r, HBRUSH brush);
 // A fill in a colour through the brush cache.

@@ -6,7 +6,6 @@
 #include "editors/painting/editpainting.h"
 #include "editors/spin/spineditview.h"
 #include "editors/textedit/texteditpainting.h"
-#include "lookandfeel/blendcolors.h"
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/thememanager.h"
 
@@ -98,14 +97,7 @@ void cxDrawSpinButtonBorder(TcxCanvas* canvas, TcxSpinEditViewInfo* vi, int inde
     break;
   }
   case btsUltraFlat:
-    if (!enabled)
-      face = clBtnFace;
-    else if (b->Transparent)
-      face = vi->BackgroundColor;
-    else if (pressed)
-      face = cxGetPressedBlendColor();
-    else if (hot)
-      face = cxGetHotBlendColor();
+    face = cxGetUltraFlatButtonFace(vi, b);
     if (hot || pressed) {
       // The outline, with the lines shared with a neighbour in the face.
       cxDrawBorders(canvas, r, clHighlight, clHighlight, Without(cxBordersAll, shared));

@@ -4,7 +4,7 @@
 # Sourced by a driver that has set DRIVER (its name, for messages),
 # ARTEFACTS (the folder for screenshots and the last state), PROGRAM (the
 # program) and SCREEN (WxH). It ends the program and the display on exit.
-# Offers start_program, expect LINE [TRIES], state KEY, shot NAME,
+# Offers start_program, expect LINE [TRIES], state KEY, point KEY, shot NAME,
 # expect_that WHAT CONDITION, fail MESSAGE, click X Y [BUTTON], key KEYS...,
 # type_text TEXT.
 WINE=/usr/lib/wine/wine64
@@ -62,6 +62,8 @@ expect() {
 }
 # The value of a state line KEY=VALUE.
 state() { sed -n "s/^$1=//p" "$STATE" 2>/dev/null; }
+# A point of the state ("X,Y") as xdotool takes it ("X Y").
+point() { state "$1" | tr , ' '; }
 click() {
   xdotool mousemove "$1" "$2"
   sleep 0.2

@@ -14,8 +14,6 @@ SCREEN=800x500
 . "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
 start_program
 
-point() { state "$1" | tr , ' '; }
-
 expect "owner.focused=1" 300
 sleep 0.5
 shot start

@@ -15,8 +15,6 @@ SCREEN=800x500
 . "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
 start_program
 
-# xdotool takes "X Y" where the state holds "X,Y".
-point() { state "$1" | tr , ' '; }
 insync() { expect "bar.insync=1"; }
 
 expect "memo.focused=1" 300

@@ -15,8 +15,6 @@ SCREEN=800x500
 . "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
 start_program
 
-point() { state "$1" | tr , ' '; }
-
 expect "spin1.focused=1" 300
 expect "spin1.text=0"
 sleep 0.5
