@@ -8,6 +8,7 @@
 #include "inplace/editors/buttonedit.h"
 #include "inplace/editors/checkedit.h"
 #include "inplace/editors/dateedit.h"
+#include "inplace/editors/hyperlinkedit.h"
 #include "inplace/editors/memoedit.h"
 #include "opencontainer.h"
 #include "platform/graphics/bitmap.h"
@@ -46,6 +47,11 @@ TEST(EditorLeaks, HostingPaintingAndFreeingEveryEditorLeavesNothingBehind) {
       [](TComponent* o) {
         auto* e = new TdxInplaceDateEdit(o);
         e->SetUseEditMask(true);
+        return e;
+      },
+      [](TComponent* o) {
+        auto* e = new TdxInplaceHyperLinkEdit(o);
+        e->SetEditFontColor(clRed);
         return e;
       },
   };
