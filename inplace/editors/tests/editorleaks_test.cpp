@@ -10,6 +10,7 @@
 #include "inplace/editors/dateedit.h"
 #include "inplace/editors/hyperlinkedit.h"
 #include "inplace/editors/memoedit.h"
+#include "inplace/editors/popupedit.h"
 #include "opencontainer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/graphicstesting.h"
@@ -52,6 +53,11 @@ TEST(EditorLeaks, HostingPaintingAndFreeingEveryEditorLeavesNothingBehind) {
       [](TComponent* o) {
         auto* e = new TdxInplaceHyperLinkEdit(o);
         e->SetEditFontColor(clRed);
+        return e;
+      },
+      [](TComponent* o) {
+        auto* e = new TdxInplacePopupEdit(o);
+        e->SetHideEditCursor(true);
         return e;
       },
   };
