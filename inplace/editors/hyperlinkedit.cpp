@@ -40,8 +40,9 @@ bool dxIsOpenableLink(const std::string& text) {
   if (scheme == "http" || scheme == "https" || scheme == "ftp") return rest.size() > 2 && rest.compare(0, 2, "//") == 0;
   if (scheme == "mailto") return !rest.empty();
   // Any other scheme only without a path: "file:" and "shell:" address
-  // files and folders, and a path after a colon may be one.
-  if (scheme == "file" || scheme == "shell") return false;
+  // files and folders, and a path after a colon may be one; script schemes
+  // run code instead of naming something to open.
+  if (scheme == "file" || scheme == "shell" || scheme == "javascript" || scheme == "vbscript") return false;
   return !rest.empty() && rest.find_first_of("/\\") == std::string::npos;
 }
 

@@ -21,8 +21,9 @@ public:
 // Whether the shell may be asked to open `text` (blanks around it aside):
 // an http, https or ftp address, a mailto link, or a link of another
 // scheme that names no file (no "file:" or "shell:", no path after the
-// colon). A file name, a program or a command line is never a link; nor is
-// a text holding control characters.
+// colon) and runs no script ("javascript:", "vbscript:"). A file name, a
+// program or a command line is never a link; nor is a text holding
+// control characters.
 bool dxIsOpenableLink(const std::string& text);
 
 class TdxInplaceHyperLinkEdit : public TdxInplaceTextEdit {

@@ -22,13 +22,6 @@
 
 namespace {
 
-class TSwitchedContainer : public TOpenContainer {
-public:
-  using TOpenContainer::TOpenContainer;
-  bool CanEditModify() override { return Modify; }
-  bool Modify = true;
-};
-
 class BlobEdit : public THostedEditorTest<TdxInplaceBlobEdit, TSwitchedContainer> {
 protected:
   void SetUp() override {

@@ -14,20 +14,12 @@
 
 namespace {
 
-// A data definition whose value can be refused for editing, and a
-// container that can refuse changes.
+// A data definition whose value can be refused for editing.
 class TSwitchedData : public TdxEditDataDefinition {
 public:
   bool CanEditValue() override { return EditValue; }
   bool EditValue = true;
 };
-class TSwitchedContainer : public TOpenContainer {
-public:
-  using TOpenContainer::TOpenContainer;
-  bool CanEditModify() override { return Modify; }
-  bool Modify = true;
-};
-
 class TBoundCalcEdit : public TdxInplaceCalcEdit {
 public:
   using TdxInplaceCalcEdit::TdxInplaceCalcEdit;

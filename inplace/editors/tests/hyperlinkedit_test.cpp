@@ -36,6 +36,8 @@ TEST(OpenableLink, OnlyWebAndMailLinksAndLinksThatNameNoFile) {
       {"a file URL", "file:///C:/Windows/system32/calc.exe", false},
       {"a file URL in capitals", "FILE://server/share/x.exe", false},
       {"the shell's folders", "shell:startup", false},
+      {"a script", "javascript:alert(1)", false},
+      {"a script in capitals", "VBScript:MsgBox(1)", false},
       {"a drive path", "C:\\Windows\\notepad.exe", false},
       {"a drive path with slashes", "c:/x.bat", false},
       {"a UNC path", "\\\\server\\share\\run.exe", false},

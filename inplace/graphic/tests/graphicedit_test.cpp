@@ -145,14 +145,22 @@ TEST_F(GraphicEdit, ClipboardCommandsMoveThePicture) {
   EXPECT_EQ(custom, 1);
 }
 
-TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
+// The picture dialogs answer with the file named in `answer`, inside a
+// folder of the test's own.
+class GraphicEditFiles : public GraphicEdit {
+protected:
+  GraphicEditFiles() {
+    dialogs.OnFile = [this](TFileDialogRequest& request) {
+      request.FileName = answer;
+      return true;
+    };
+  }
   TTempFolder folder;
   TScriptedDialogs dialogs;
   std::string answer;
-  dialogs.OnFile = [&](TFileDialogRequest& request) {
-    request.FileName = answer;
-    return true;
-  };
+};
+
+TEST_F(GraphicEditFiles, LoadAndSaveGoThroughThePictureDialogs) {
   // A metafile and a bitmap, each saved and loaded back.
   TMetafile metafile;
   DrawMetafile(metafile, 30, 20);
@@ -188,14 +196,7 @@ TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
   EXPECT_EQ(Edit->Picture()->Width(), 7);
 }
 
-TEST_F(GraphicEdit, JpegPicturesLoadSaveAndTravelAsBlobs) {
-  TTempFolder folder;
-  TScriptedDialogs dialogs;
-  std::string answer;
-  dialogs.OnFile = [&](TFileDialogRequest& request) {
-    request.FileName = answer;
-    return true;
-  };
+TEST_F(GraphicEditFiles, JpegPicturesLoadSaveAndTravelAsBlobs) {
   TBitmap bitmap;
   bitmap.SetSize(20, 10);
   TJPEGImage jpeg;
