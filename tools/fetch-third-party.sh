@@ -28,6 +28,25 @@ if [ ! -f "$DEST/sqlite/sqlite3.c" ]; then
   rm -rf "$tmp"
 fi
 
+# libjpeg-turbo for the platform's JPEG image class: a static library and
+# its headers, built with the cross toolchain (no SIMD, no TurboJPEG API).
+if [ ! -f "$DEST/libjpeg/lib/libjpeg.a" ]; then
+  fetch libjpeg-turbo
+  orig=$(ls "$DEST"/libjpeg-turbo-src/libjpeg-turbo_*.orig.tar.* | head -1)
+  tmp=$(mktemp -d)
+  tar -xf "$orig" -C "$tmp"
+  src=$(ls -d "$tmp"/*/ | head -1)
+  toolchain="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingw-w64-x86_64.cmake"
+  echo "[setup] building libjpeg-turbo for Windows"
+  cmake -Wno-dev -S "$src" -B "$tmp/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 -DCMAKE_INSTALL_PREFIX="$DEST/libjpeg" >/dev/null
+  cmake --build "$tmp/build" --target jpeg-static -j "${TARNEL_JOBS:-$(nproc)}" >/dev/null
+  mkdir -p "$DEST/libjpeg/lib" "$DEST/libjpeg/include"
+  cp "$tmp/build/libjpeg.a" "$DEST/libjpeg/lib/"
+  cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$tmp/build/jconfig.h" "$DEST/libjpeg/include/"
+  rm -rf "$tmp"
+fi
+
 # giflib, the baseline of the GIF decoding benchmark (controls/gif/bench). The
 # benchmark is left out when the source cannot be had, so a failure here
 # does not stop the set-up.

@@ -20,7 +20,8 @@ class TBitmap;
 class TPicture;
 class TPopupMenu;
 
-enum TdxBlobEditKind : uint8_t { bekMemo, bekPict };
+// Memo and picture blobs have a popup; object and other blobs have none.
+enum TdxBlobEditKind : uint8_t { bekMemo, bekPict, bekOle, bekBlob };
 
 // The panel buttons by index, and their bits in the button set.
 namespace dxBlobButton {

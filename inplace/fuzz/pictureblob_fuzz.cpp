@@ -1,6 +1,7 @@
 // Fuzzes the reading of picture blobs: any bytes must give a picture that
 // saves and reads back, or a clear exception with the picture unchanged.
-// The first byte picks the graphic class the blob is read with.
+// The first byte picks the graphic class the blob is read with: bitmap,
+// metafile, icon or JPEG.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/icon.h"
+#include "platform/graphics/jpegimage.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
@@ -55,13 +57,21 @@ std::vector<std::string> MakeSeeds() {
     canvas.FillRect(Rect(0, 0, 16, 8));
   }
   seeds.push_back(std::string(1, '\1') + Saved(metafile));
+  TBitmap source;
+  source.SetSize(19, 11);
+  source.Canvas()->Brush()->SetColor(clGreen);
+  source.Canvas()->FillRect(Rect(2, 2, 15, 9));
+  TJPEGImage jpeg;
+  jpeg.Assign(&source);
+  seeds.push_back(std::string(1, '\3') + Saved(jpeg));
   return seeds;
 }
 
 TGraphicClass ClassOf(char selector) {
-  switch (static_cast<unsigned char>(selector) % 3) {
+  switch (static_cast<unsigned char>(selector) % 4) {
   case 1: return &TMetafile::StaticClass();
   case 2: return &TIcon::StaticClass();
+  case 3: return &TJPEGImage::StaticClass();
   default: return nullptr;
   }
 }

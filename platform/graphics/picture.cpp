@@ -9,6 +9,7 @@
 #include "platform/classes/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/icon.h"
+#include "platform/graphics/jpegimage.h"
 #include "platform/graphics/metafile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -173,6 +174,8 @@ void ResetGraphicFormats() {
   TPicture::RegisterFileFormat("ico", "Icons", &TIcon::StaticClass());
   TPicture::RegisterFileFormat("emf", "Enhanced Metafiles", &TMetafile::StaticClass());
   TPicture::RegisterFileFormat("wmf", "Metafiles", &TMetafile::StaticClass());
+  TPicture::RegisterFileFormat("jpg", "JPEG Image File", &TJPEGImage::StaticClass());
+  TPicture::RegisterFileFormat("jpeg", "JPEG Image File", &TJPEGImage::StaticClass());
   TPicture::RegisterClipboardFormat(CF_BITMAP, &TBitmap::StaticClass());
   TPicture::RegisterClipboardFormat(CF_ENHMETAFILE, &TMetafile::StaticClass());
   if (!Formats().PictureFormat) {

@@ -2,7 +2,9 @@
 // again and again leaves no window and no GDI object behind.
 #include <gtest/gtest.h>
 
+#include "inplace/blob/blobedit.h"
 #include "inplace/blob/blobpopup.h"
+#include "inplace/calculator/calcedit.h"
 #include "inplace/calculator/calculator.h"
 #include "inplace/calendar/calendar.h"
 #include "inplace/editors/textedit.h"
@@ -59,6 +61,22 @@ TEST(PopupCycle, LeavesNoWindowOrGdiObject) {
       PumpMessages();
       blob->ClosePopup(false);
       delete blob;
+    }
+    // The editors that own their popups, each dropped down once.
+    auto* calcEdit = new TdxInplaceCalcEdit(form.get());
+    calcEdit->SetParent(form.get());
+    calcEdit->SetBounds(0, 130, 100, 22);
+    calcEdit->DropDown();
+    PumpMessages();
+    calcEdit->Calculator()->ClosePopup(false);
+    for (TdxBlobEditKind kind : {bekMemo, bekPict}) {
+      auto* blobEdit = new TdxInplaceBlobEdit(form.get());
+      blobEdit->SetParent(form.get());
+      blobEdit->SetBounds(0, 160, 100, 22);
+      blobEdit->SetBlobEditKind(kind);
+      blobEdit->DropDown();
+      PumpMessages();
+      blobEdit->Popup()->ClosePopup(false);
     }
     MouseDown(calendar, mbLeft, Point((calendar->MonthCaptionRect().Left + calendar->MonthCaptionRect().Right) / 2,
                                       calendar->MonthCaptionRect().Top + 2));

@@ -8,7 +8,9 @@
 #include "inplace/editors/buttonedit.h"
 #include "inplace/editors/checkedit.h"
 #include "inplace/editors/dateedit.h"
+#include "inplace/editors/hyperlinkedit.h"
 #include "inplace/editors/memoedit.h"
+#include "inplace/editors/popupedit.h"
 #include "opencontainer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/graphicstesting.h"
@@ -46,6 +48,16 @@ TEST(EditorLeaks, HostingPaintingAndFreeingEveryEditorLeavesNothingBehind) {
       [](TComponent* o) {
         auto* e = new TdxInplaceDateEdit(o);
         e->SetUseEditMask(true);
+        return e;
+      },
+      [](TComponent* o) {
+        auto* e = new TdxInplaceHyperLinkEdit(o);
+        e->SetEditFontColor(clRed);
+        return e;
+      },
+      [](TComponent* o) {
+        auto* e = new TdxInplacePopupEdit(o);
+        e->SetHideEditCursor(true);
         return e;
       },
   };

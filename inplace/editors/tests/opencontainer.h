@@ -1,6 +1,6 @@
 // A container for the editors' tests that lets its editor change and type
-// anything, and a fixture that shows one editor in such a container on a
-// form.
+// anything (or, switched, refuses changes), and a fixture that shows one
+// editor in such a container on a form.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,14 @@ public:
   using TCustomdxContainer::TCustomdxContainer;
   bool CanEditModify() override { return true; }
   bool CanEditAcceptChar(wchar_t) override { return true; }
+};
+
+// The same container with changes that a test can refuse.
+class TSwitchedContainer : public TOpenContainer {
+public:
+  using TOpenContainer::TOpenContainer;
+  bool CanEditModify() override { return Modify; }
+  bool Modify = true;
 };
 
 // A shown form holding a container of class C with an editor of class E.

@@ -20,6 +20,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/jpegimage.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/files.h"
@@ -144,14 +145,22 @@ TEST_F(GraphicEdit, ClipboardCommandsMoveThePicture) {
   EXPECT_EQ(custom, 1);
 }
 
-TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
+// The picture dialogs answer with the file named in `answer`, inside a
+// folder of the test's own.
+class GraphicEditFiles : public GraphicEdit {
+protected:
+  GraphicEditFiles() {
+    dialogs.OnFile = [this](TFileDialogRequest& request) {
+      request.FileName = answer;
+      return true;
+    };
+  }
   TTempFolder folder;
   TScriptedDialogs dialogs;
   std::string answer;
-  dialogs.OnFile = [&](TFileDialogRequest& request) {
-    request.FileName = answer;
-    return true;
-  };
+};
+
+TEST_F(GraphicEditFiles, LoadAndSaveGoThroughThePictureDialogs) {
   // A metafile and a bitmap, each saved and loaded back.
   TMetafile metafile;
   DrawMetafile(metafile, 30, 20);
@@ -185,6 +194,37 @@ TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
   dialogs.OnFile = nullptr;
   Edit->ExecuteCommand(dxToolCommand::Load);
   EXPECT_EQ(Edit->Picture()->Width(), 7);
+}
+
+TEST_F(GraphicEditFiles, JpegPicturesLoadSaveAndTravelAsBlobs) {
+  TBitmap bitmap;
+  bitmap.SetSize(20, 10);
+  TJPEGImage jpeg;
+  jpeg.Assign(&bitmap);
+  TPicture source;
+  source.SetGraphic(&jpeg);
+  source.SaveToFile(folder / "in.jpg");
+  answer = folder / "in.jpg";
+  Edit->ExecuteCommand(dxToolCommand::Load);
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(Edit->Picture()->Graphic()), nullptr);
+  EXPECT_EQ(Edit->Picture()->Width(), 20);
+  EXPECT_NE(dialogs.FileRequests[0].Filter.find("*.jpg"), std::string::npos);
+  answer = folder / "out.jpg";
+  Edit->ExecuteCommand(dxToolCommand::Save);
+  EXPECT_EQ(dialogs.FileRequests.back().DefaultExt, "jpg");
+  TPicture saved;
+  saved.LoadFromFile(folder / "out.jpg");
+  EXPECT_EQ(saved.Height(), 10);
+
+  // The blob of a JPEG picture is its file, read back by the JPEG class.
+  std::string blob;
+  dxSavePicture(Edit->Picture(), blob);
+  EXPECT_EQ(blob.substr(0, 2), "\xFF\xD8");
+  Edit->OnGetGraphicClass = [](TObject*, TGraphicClass& graphicClass) { graphicClass = &TJPEGImage::StaticClass(); };
+  Load(blob);
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(Edit->Picture()->Graphic()), nullptr);
+  EXPECT_EQ(Edit->Picture()->Width(), 20);
+  dialogs.OnFile = nullptr;
 }
 
 TEST_F(GraphicEdit, TheToolBarSitsBesideTheEditorAndFollowsTheClipboard) {

@@ -90,13 +90,14 @@ IMPLEMENT_CLASS(TCountedImage)
 
 TEST_F(PictureFormatsTest, FiltersAndExtensionsFollowTheRegistrations) {
   EXPECT_EQ(GraphicFilter(nullptr),
-            "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
-            "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+            "All (*.bmp;*.ico;*.emf;*.wmf;*.jpg;*.jpeg)|*.bmp;*.ico;*.emf;*.wmf;*.jpg;*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+            "Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|"
+            "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg");
   EXPECT_EQ(GraphicFilter(&TBitmap::StaticClass()), "Bitmaps (*.bmp)|*.bmp");
   EXPECT_EQ(GraphicFilter(&TMetafile::StaticClass()),
             "All (*.emf;*.wmf)|*.emf;*.wmf|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
   EXPECT_EQ(GraphicExtension(&TMetafile::StaticClass()), "emf");
-  EXPECT_EQ(GraphicFileMask(&TGraphic::StaticClass()), "*.bmp;*.ico;*.emf;*.wmf");
+  EXPECT_EQ(GraphicFileMask(&TGraphic::StaticClass()), "*.bmp;*.ico;*.emf;*.wmf;*.jpg;*.jpeg");
   EXPECT_EQ(GraphicClassOfExtension(".BMP"), &TBitmap::StaticClass());
 
   TPicture::RegisterFileFormat(".Str", "Stripes", &TStripes::StaticClass());
