@@ -105,8 +105,11 @@ void TdxInplaceMRUEdit::DoButtonClick(int index) {
 }
 
 void TdxInplaceMRUEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  // In place the container takes Enter (the key comes back cleared), yet
+  // Ctrl+Enter still means the ellipsis button.
+  const uint16_t pressed = key;
   TdxInplacePickEdit::KeyDown(key, shift);
-  if (FShowEllipsis && key == VK_RETURN && shift.Contains(ssCtrl) && CanEditValue()) {
+  if (FShowEllipsis && pressed == VK_RETURN && shift.Contains(ssCtrl) && CanEditValue()) {
     if (HandleAllocated()) dxRemovePendingMessage(Handle(), WM_CHAR);
     DoEllipsisClick();
   }

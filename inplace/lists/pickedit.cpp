@@ -102,6 +102,12 @@ void TdxInplacePickEdit::DoSetReadOnly(bool value) {
   if (FDropDownListStyle && HandleAllocated()) SendMessageW(Handle(), EM_SETREADONLY, TRUE, 0);
 }
 
+void TdxInplacePickEdit::CreateWnd() {
+  TdxInplaceDropDownEdit::CreateWnd();
+  // A new window starts writable.
+  if (FDropDownListStyle) SendMessageW(Handle(), EM_SETREADONLY, TRUE, 0);
+}
+
 bool TdxInplacePickEdit::CanEditValue() { return !FDropDownListStyle && TdxInplaceDropDownEdit::CanEditValue(); }
 
 // --- Typing and completion -------------------------------------------------------------------------------

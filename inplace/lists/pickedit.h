@@ -56,6 +56,7 @@ public:
   void SearchList(const std::string& text) override;
 
 protected:
+  void CreateWnd() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -157,4 +157,17 @@ TEST_F(MRUEdit, TypingDoesNotOpenTheList) {
   EXPECT_FALSE(Shown(Edit->PickList()));
 }
 
+class HostedMRUEdit : public THostedEditorTest<TdxInplaceMRUEdit> {};
+
+TEST_F(HostedMRUEdit, CtrlEnterFiresTheEventInPlaceToo) {
+  int clicks = 0;
+  Edit->OnButtonClick = [&](TObject*) { ++clicks; };
+  Edit->ShowEdit(Rect(10, 10, 160, 32));
+  PumpMessages();
+  PressKey(VK_RETURN, TShiftState{ssCtrl});
+  EXPECT_EQ(clicks, 1);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(clicks, 1) << "Enter alone is the container's";
+}
+
 } // namespace
