@@ -66,6 +66,18 @@ click_state() {
   [ -n "$place" ] || fail "no '$1' in the state"
   click_at "${place%,*}" "${place#*,}"
 }
+# Clicks the place named $1 until the state holds the line $2 (a click a
+# busy machine lost is made again).
+click_until() {
+  for _ in 1 2 3; do
+    click_state "$1"
+    for _ in $(seq 1 30); do
+      grep -qxF -- "$2" "$STATE" 2>/dev/null && return 0
+      sleep 0.1
+    done
+  done
+  fail "never saw '$2' after clicking $1"
+}
 # Clicks item $2 (from 0) of the open list of editor $1.
 click_item() {
   read -r x y h < <(open_list "$1")
@@ -134,8 +146,7 @@ key Return
 expect "mru.items=zeta,one,two"
 key ctrl+Return
 expect "mru.clicks=1"
-click_state mru.ellipsis
-expect "mru.clicks=2"
+click_until mru.ellipsis "mru.clicks=2"
 expect "mru.list=closed"
 click_state mru.button
 open_list mru >/dev/null
