@@ -3,6 +3,7 @@
 
 #include "datacontroller/filteroperators.h"
 #include "editors/checkbox/checkboxmodule.h"
+#include "editors/formats/formatsmodule.h"
 #include "editors/listbox/listboxmodule.h"
 #include "editors/memo/memomodule.h"
 #include "editors/properties/editrepository.h"
@@ -41,5 +42,5 @@ const TModuleStep& EditorsUtilitiesModule() {
 
 std::vector<TModuleStep> EditorsModules() {
   return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
-          EditorsMemoModule(), EditorsCheckBoxModule()};
+          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule()};
 }

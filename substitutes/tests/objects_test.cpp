@@ -58,6 +58,14 @@ struct ObjectApi {
   decltype(&OCIObjectGetObjectRef) ObjectGetObjectRef;
   decltype(&OCIRefIsEqual) RefIsEqual;
   decltype(&OCIObjectExists) ObjectExists;
+  decltype(&OCIIterCreate) IterCreate;
+  decltype(&OCIIterDelete) IterDelete;
+  decltype(&OCIIterInit) IterInit;
+  decltype(&OCIIterGetCurrent) IterGetCurrent;
+  decltype(&OCIIterNext) IterNext;
+  decltype(&OCIIterPrev) IterPrev;
+  decltype(&OCIRawResize) RawResize;
+  decltype(&OCIRawAllocSize) RawAllocSize;
   decltype(&OCIObjectGetProperty) ObjectGetProperty;
   decltype(&OCIObjectGetTypeRef) ObjectGetTypeRef;
   decltype(&OCIObjectIsDirty) ObjectIsDirty;
@@ -103,6 +111,14 @@ const ObjectApi& Obj() {
     Bind(lib, a.CollGetElem, "OCICollGetElem");
     Bind(lib, a.CollAssignElem, "OCICollAssignElem");
     Bind(lib, a.CollAppend, "OCICollAppend");
+    Bind(lib, a.IterCreate, "OCIIterCreate");
+    Bind(lib, a.IterDelete, "OCIIterDelete");
+    Bind(lib, a.IterInit, "OCIIterInit");
+    Bind(lib, a.IterGetCurrent, "OCIIterGetCurrent");
+    Bind(lib, a.IterNext, "OCIIterNext");
+    Bind(lib, a.IterPrev, "OCIIterPrev");
+    Bind(lib, a.RawResize, "OCIRawResize");
+    Bind(lib, a.RawAllocSize, "OCIRawAllocSize");
     Bind(lib, a.CollAssign, "OCICollAssign");
     Bind(lib, a.CollTrim, "OCICollTrim");
     Bind(lib, a.TableSize, "OCITableSize");
@@ -1414,6 +1430,63 @@ TEST_F(ObjectCache, NewObjectsOfAPinnedTableLocksAndTypeRefs) {
   EXPECT_EQ(Obj().ObjectUnmark(db->env, db->err, transient), OCI_ERROR);
   EXPECT_EQ(Obj().ObjectUnmark(db->env, db->err, value), OCI_SUCCESS);
   Obj().ObjectFree(db->env, db->err, value, OCI_OBJECTFREE_FORCE);
+}
+
+// Iterators walk a collection both ways, skip what was deleted from a
+// nested table, and say where the walk ends without moving.
+TEST_F(Objects, IteratorsWalkBothWaysAndSkipDeletedElements) {
+  auto* scores = static_cast<OCIColl*>(New(Type("SCORES_T"), OCI_TYPECODE_NAMEDCOLLECTION));
+  OCIInd notNull = OCI_IND_NOTNULL;
+  for (int v : {10, 20, 30, 40}) {
+    OCINumber n = Number(v);
+    ASSERT_EQ(Obj().CollAppend(db->env, db->err, &n, &notNull, scores), OCI_SUCCESS) << db->Error();
+  }
+  ASSERT_EQ(Obj().TableDelete(db->env, db->err, 1, scores), OCI_SUCCESS) << db->Error();
+  OCIIter* it = nullptr;
+  ASSERT_EQ(Obj().IterCreate(db->env, db->err, scores, &it), OCI_SUCCESS) << db->Error();
+  void* elem = nullptr;
+  void* ind = nullptr;
+  // Before the first step there is no current element.
+  EXPECT_EQ(Obj().IterGetCurrent(db->env, db->err, it, &elem, &ind), OCI_ERROR);
+  std::vector<int> forward;
+  boolean end = 0;
+  while (Obj().IterNext(db->env, db->err, it, &elem, &ind, &end) == OCI_SUCCESS && !end)
+    forward.push_back(Int(static_cast<OCINumber*>(elem)));
+  EXPECT_EQ(forward, (std::vector<int>{10, 30, 40}));
+  ASSERT_EQ(Obj().IterGetCurrent(db->env, db->err, it, &elem, &ind), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Int(static_cast<OCINumber*>(elem)), 40);
+  EXPECT_EQ(*static_cast<OCIInd*>(ind), OCI_IND_NOTNULL);
+  std::vector<int> back;
+  while (Obj().IterPrev(db->env, db->err, it, &elem, &ind, &end) == OCI_SUCCESS && !end)
+    back.push_back(Int(static_cast<OCINumber*>(elem)));
+  EXPECT_EQ(back, (std::vector<int>{30, 10}));
+  // Init starts over; Delete frees it, and a freed iterator is refused.
+  ASSERT_EQ(Obj().IterInit(db->env, db->err, scores, it), OCI_SUCCESS);
+  ASSERT_EQ(Obj().IterNext(db->env, db->err, it, &elem, &ind, &end), OCI_SUCCESS);
+  EXPECT_FALSE(end);
+  EXPECT_EQ(Int(static_cast<OCINumber*>(elem)), 10);
+  OCIIter* freed = it;
+  ASSERT_EQ(Obj().IterDelete(db->env, db->err, &it), OCI_SUCCESS);
+  EXPECT_EQ(it, nullptr);
+  EXPECT_EQ(Obj().IterNext(db->env, db->err, freed, &elem, &ind, &end), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+}
+
+// A RAW keeps its first bytes when it shrinks and its bytes when it grows.
+TEST_F(Objects, RawResizeKeepsTheLeadingBytes) {
+  OCIRaw* raw = nullptr;
+  const ub1 bytes[] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(Obj().RawAssignBytes(db->env, db->err, bytes, 5, &raw), OCI_SUCCESS);
+  ASSERT_EQ(Obj().RawResize(db->env, db->err, 3, &raw), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().RawSize(db->env, raw), 3u);
+  EXPECT_EQ(std::memcmp(Obj().RawPtr(db->env, raw), bytes, 3), 0);
+  ASSERT_EQ(Obj().RawResize(db->env, db->err, 100, &raw), OCI_SUCCESS);
+  ub4 allocated = 0;
+  ASSERT_EQ(Obj().RawAllocSize(db->env, db->err, raw, &allocated), OCI_SUCCESS);
+  EXPECT_GE(allocated, 100u);
+  EXPECT_EQ(Obj().RawSize(db->env, raw), 3u);
+  ASSERT_EQ(Obj().RawResize(db->env, db->err, 0, &raw), OCI_SUCCESS);
+  EXPECT_EQ(raw, nullptr);
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ typedef struct OCIFocbkStruct {
 #define OCI_HTYPE_SERVER 8
 #define OCI_HTYPE_SESSION 9
 #define OCI_HTYPE_TRANS 10
+#define OCI_HTYPE_AUTHINFO OCI_HTYPE_SESSION
+#define OCI_HTYPE_CPOOL 26
+#define OCI_HTYPE_SPOOL 27
 
 /* Descriptor types. */
 #define OCI_DTYPE_LOB 50
@@ -138,6 +141,10 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_SERVER_STATUS 143
 #define OCI_ATTR_CURRENT_POSITION 164
 #define OCI_ATTR_STMTCACHESIZE 176
+#define OCI_ATTR_NUM_DML_ERRORS 73
+#define OCI_ATTR_DML_ROW_OFFSET 74
+#define OCI_ATTR_ROWS_FETCHED 197
+#define OCI_ATTR_DESC_PUBLIC 250
 #define OCI_ATTR_TRANS_TIMEOUT 142
 
 /* Attributes of parameter descriptors (read from a describe). */
@@ -580,6 +587,15 @@ OCIAPI sword OCILobLoadFromFile(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator
 OCIAPI sword OCILobEnableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
 OCIAPI sword OCILobDisableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
 OCIAPI sword OCILobFlushBuffer(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 flag);
+OCIAPI sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub1 mode);
+OCIAPI sword OCILobClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+OCIAPI sword OCILobIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, boolean* flag);
+OCIAPI sword OCILobGetChunkSize(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* chunksizep);
+OCIAPI sword OCILobLocatorAssign(OCISvcCtx* svchp, OCIError* errhp, const OCILobLocator* src_locp,
+                                 OCILobLocator** dst_locpp);
+OCIAPI sword OCILobWriteAppend(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, dvoid* bufp,
+                               ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobFileCloseAll(OCISvcCtx* svchp, OCIError* errhp);
 
 /* ROWIDs. Clients of the 8.0 and 8.1 generations have no OCIRowidToChar:
  * their callers read the ROWID that OCI_ATTR_ROWID put into a descriptor
@@ -1049,6 +1065,143 @@ OCIAPI sword OCIBindObject(OCIBind* bindp, OCIError* errhp, const OCIType* type,
                            dvoid** indpp, ub4* indszp);
 OCIAPI sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* type, dvoid** pgvpp, ub4* pvszsp,
                              dvoid** indpp, ub4* indszp);
+
+/* Logons without separate handles, session and connection pools. */
+#define OCI_CPOOL 0x0200
+#define OCI_LOGON2_SPOOL 0x0001
+#define OCI_LOGON2_CPOOL OCI_CPOOL
+#define OCI_LOGON2_STMTCACHE 0x0004
+#define OCI_LOGON2_PROXY 0x0008
+#define OCI_SESSGET_SPOOL 0x0001
+#define OCI_SESSGET_CPOOL OCI_CPOOL
+#define OCI_SESSGET_STMTCACHE 0x0004
+#define OCI_SESSGET_CREDPROXY 0x0008
+#define OCI_SESSGET_CREDEXT 0x0010
+#define OCI_SESSGET_SPOOL_MATCHANY 0x0020
+#define OCI_SESSRLS_DROPSESS 0x0001
+#define OCI_SESSRLS_RETAG 0x0002
+#define OCI_SPC_REINITIALIZE 0x0001
+#define OCI_SPC_HOMOGENEOUS 0x0002
+#define OCI_SPC_STMTCACHE 0x0004
+#define OCI_SPD_FORCE 0x0001
+#define OCI_CPOOL_REINITIALIZE 0x111
+typedef struct OCICPool OCICPool;
+typedef struct OCISPool OCISPool;
+typedef struct OCIAuthInfo OCIAuthInfo;
+OCIAPI sword OCILogon(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, const OraText* username, ub4 uname_len,
+                      const OraText* password, ub4 passwd_len, const OraText* dbname, ub4 dbname_len);
+OCIAPI sword OCILogon2(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, const OraText* username, ub4 uname_len,
+                       const OraText* password, ub4 passwd_len, const OraText* dbname, ub4 dbname_len, ub4 mode);
+OCIAPI sword OCILogoff(OCISvcCtx* svchp, OCIError* errhp);
+OCIAPI sword OCIConnectionPoolCreate(OCIEnv* envhp, OCIError* errhp, OCICPool* poolhp, OraText** poolName,
+                                     sb4* poolNameLen, const OraText* dblink, sb4 dblinkLen, ub4 connMin, ub4 connMax,
+                                     ub4 connIncr, const OraText* poolUserName, sb4 poolUserLen,
+                                     const OraText* poolPassword, sb4 poolPassLen, ub4 mode);
+OCIAPI sword OCIConnectionPoolDestroy(OCICPool* poolhp, OCIError* errhp, ub4 mode);
+OCIAPI sword OCISessionPoolCreate(OCIEnv* envhp, OCIError* errhp, OCISPool* spoolhp, OraText** poolName,
+                                  ub4* poolNameLen, const OraText* connStr, ub4 connStrLen, ub4 sessMin, ub4 sessMax,
+                                  ub4 sessIncr, OraText* userid, ub4 useridLen, OraText* password, ub4 passwordLen,
+                                  ub4 mode);
+OCIAPI sword OCISessionPoolDestroy(OCISPool* spoolhp, OCIError* errhp, ub4 mode);
+OCIAPI sword OCISessionGet(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, OCIAuthInfo* authhp,
+                           OraText* poolName, ub4 poolName_len, const OraText* tagInfo, ub4 tagInfo_len,
+                           OraText** retTagInfo, ub4* retTagInfo_len, boolean* found, ub4 mode);
+OCIAPI sword OCISessionRelease(OCISvcCtx* svchp, OCIError* errhp, OraText* tag, ub4 tag_len, ub4 mode);
+
+/* The thread package. */
+typedef struct OCIThreadMutex OCIThreadMutex;
+typedef struct OCIThreadKey OCIThreadKey;
+typedef struct OCIThreadId OCIThreadId;
+typedef struct OCIThreadHandle OCIThreadHandle;
+typedef void (*OCIThreadKeyDestFunc)(dvoid* value);
+OCIAPI void OCIThreadProcessInit(void);
+OCIAPI sword OCIThreadInit(dvoid* hndl, OCIError* err);
+OCIAPI sword OCIThreadTerm(dvoid* hndl, OCIError* err);
+OCIAPI boolean OCIThreadIsMulti(void);
+OCIAPI sword OCIThreadMutexInit(dvoid* hndl, OCIError* err, OCIThreadMutex** mutex);
+OCIAPI sword OCIThreadMutexDestroy(dvoid* hndl, OCIError* err, OCIThreadMutex** mutex);
+OCIAPI sword OCIThreadMutexAcquire(dvoid* hndl, OCIError* err, OCIThreadMutex* mutex);
+OCIAPI sword OCIThreadMutexRelease(dvoid* hndl, OCIError* err, OCIThreadMutex* mutex);
+OCIAPI sword OCIThreadKeyInit(dvoid* hndl, OCIError* err, OCIThreadKey** key, OCIThreadKeyDestFunc destFn);
+OCIAPI sword OCIThreadKeyDestroy(dvoid* hndl, OCIError* err, OCIThreadKey** key);
+OCIAPI sword OCIThreadKeyGet(dvoid* hndl, OCIError* err, OCIThreadKey* key, dvoid** pValue);
+OCIAPI sword OCIThreadKeySet(dvoid* hndl, OCIError* err, OCIThreadKey* key, dvoid* value);
+OCIAPI sword OCIThreadIdInit(dvoid* hndl, OCIError* err, OCIThreadId** tid);
+OCIAPI sword OCIThreadIdDestroy(dvoid* hndl, OCIError* err, OCIThreadId** tid);
+OCIAPI sword OCIThreadIdSet(dvoid* hndl, OCIError* err, OCIThreadId* tidDest, OCIThreadId* tidSrc);
+OCIAPI sword OCIThreadIdSetNull(dvoid* hndl, OCIError* err, OCIThreadId* tid);
+OCIAPI sword OCIThreadIdGet(dvoid* hndl, OCIError* err, OCIThreadId* tid);
+OCIAPI sword OCIThreadIdSame(dvoid* hndl, OCIError* err, OCIThreadId* tid1, OCIThreadId* tid2, boolean* result);
+OCIAPI sword OCIThreadIdNull(dvoid* hndl, OCIError* err, OCIThreadId* tid, boolean* result);
+OCIAPI sword OCIThreadHndInit(dvoid* hndl, OCIError* err, OCIThreadHandle** thnd);
+OCIAPI sword OCIThreadHndDestroy(dvoid* hndl, OCIError* err, OCIThreadHandle** thnd);
+OCIAPI sword OCIThreadCreate(dvoid* hndl, OCIError* err, void (*start)(dvoid*), dvoid* arg, OCIThreadId* tid,
+                             OCIThreadHandle* tHnd);
+OCIAPI sword OCIThreadJoin(dvoid* hndl, OCIError* err, OCIThreadHandle* tHnd);
+OCIAPI sword OCIThreadClose(dvoid* hndl, OCIError* err, OCIThreadHandle* tHnd);
+OCIAPI sword OCIThreadHandleGet(dvoid* hndl, OCIError* err, OCIThreadHandle* tHnd);
+
+/* Date-time and interval arithmetic. */
+OCIAPI sword OCIDateTimeSysTimeStamp(dvoid* hndl, OCIError* err, OCIDateTime* sys_date);
+OCIAPI sword OCIDateTimeConvert(dvoid* hndl, OCIError* err, OCIDateTime* indate, OCIDateTime* outdate);
+OCIAPI sword OCIDateTimeSubtract(dvoid* hndl, OCIError* err, OCIDateTime* indate1, OCIDateTime* indate2,
+                                 OCIInterval* inter);
+OCIAPI sword OCIDateTimeIntervalAdd(dvoid* hndl, OCIError* err, OCIDateTime* datetime, OCIInterval* inter,
+                                    OCIDateTime* outdatetime);
+OCIAPI sword OCIDateTimeIntervalSub(dvoid* hndl, OCIError* err, OCIDateTime* datetime, OCIInterval* inter,
+                                    OCIDateTime* outdatetime);
+OCIAPI sword OCIIntervalAdd(dvoid* hndl, OCIError* err, OCIInterval* addend1, OCIInterval* addend2,
+                            OCIInterval* result);
+OCIAPI sword OCIIntervalSubtract(dvoid* hndl, OCIError* err, OCIInterval* minuend, OCIInterval* subtrahend,
+                                 OCIInterval* result);
+OCIAPI sword OCIIntervalMultiply(dvoid* hndl, OCIError* err, const OCIInterval* inter, OCINumber* nfactor,
+                                 OCIInterval* result);
+OCIAPI sword OCIIntervalDivide(dvoid* hndl, OCIError* err, OCIInterval* dividend, OCINumber* divisor,
+                               OCIInterval* result);
+OCIAPI sword OCIIntervalToNumber(dvoid* hndl, OCIError* err, OCIInterval* inter, OCINumber* number);
+
+/* Collection iterators. */
+OCIAPI sword OCIIterCreate(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter** itr);
+OCIAPI sword OCIIterDelete(OCIEnv* env, OCIError* err, OCIIter** itr);
+OCIAPI sword OCIIterInit(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter* itr);
+OCIAPI sword OCIIterGetCurrent(OCIEnv* env, OCIError* err, const OCIIter* itr, dvoid** elem, dvoid** elemind);
+OCIAPI sword OCIIterNext(OCIEnv* env, OCIError* err, OCIIter* itr, dvoid** elem, dvoid** elemind, boolean* eoc);
+OCIAPI sword OCIIterPrev(OCIEnv* env, OCIError* err, OCIIter* itr, dvoid** elem, dvoid** elemind, boolean* boc);
+
+/* The rest of a 9.2 client's calls. */
+/* Items of OCINlsGetInfo: day names from Monday, months from January. */
+#define OCI_NLS_DAYNAME1 1
+#define OCI_NLS_ABDAYNAME1 8
+#define OCI_NLS_MONTHNAME1 15
+#define OCI_NLS_ABMONTHNAME1 27
+#define OCI_NLS_YES 39
+#define OCI_NLS_NO 40
+#define OCI_NLS_AM 41
+#define OCI_NLS_PM 42
+#define OCI_NLS_AD 43
+#define OCI_NLS_BC 44
+#define OCI_NLS_DECIMAL 45
+#define OCI_NLS_GROUP 46
+#define OCI_NLS_DEBIT 47
+#define OCI_NLS_CREDIT 48
+#define OCI_NLS_DATEFORMAT 49
+#define OCI_NLS_INT_CURRENCY 50
+#define OCI_NLS_LOC_CURRENCY 51
+#define OCI_NLS_LANGUAGE 52
+#define OCI_NLS_ABLANGUAGE 53
+#define OCI_NLS_TERRITORY 54
+#define OCI_NLS_CHARACTER_SET 55
+#define OCI_NLS_LINGUISTIC_NAME 56
+#define OCI_NLS_CALENDAR 57
+#define OCI_NLS_DUAL_CURRENCY 78
+#define OCI_NLS_ABTERRITORY 80
+#define OCI_NLS_MAXBUFSZ 100
+OCIAPI sword OCIParamSet(dvoid* hdlp, ub4 htyp, OCIError* errhp, const dvoid* dscp, ub4 dtyp, ub4 pos);
+OCIAPI sword OCIRawAllocSize(OCIEnv* env, OCIError* err, const OCIRaw* raw, ub4* allocsize);
+OCIAPI sword OCIRawResize(OCIEnv* env, OCIError* err, ub4 new_size, OCIRaw** raw);
+OCIAPI ub4 OCIRefHexSize(OCIEnv* env, const OCIRef* ref);
+OCIAPI sword OCINlsGetInfo(dvoid* hndl, OCIError* errhp, OraText* buf, size_t buflen, ub2 item);
+OCIAPI sword OCITransForget(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 
 /* Test hook of this library, no OCI call: arms a fault on the connection
  * of a service context (htype OCI_HTYPE_SVCCTX) or server handle

@@ -1,5 +1,7 @@
 // Exported: OCIDateTime and OCIInterval functions.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +61,79 @@ OraTimestamp AsKind(OraTimestamp t, OraTypeCode kind) {
 }
 
 constexpr int64_t kNanosPerSecond = 1000000000;
+
+// An instant as whole seconds since a fixed day and the nanoseconds after.
+struct Instant {
+  int64_t seconds = 0;
+  int64_t nanos = 0;
+};
+
+Instant InstantOf(const OraTimestamp& t) {
+  OraTimestamp utc = t.AtZone(0);
+  const OraDate& d = utc.date;
+  return {d.DayNumber() * 86400 + d.hour * 3600 + d.minute * 60 + d.second, static_cast<int64_t>(utc.nanos)};
+}
+
+// The instant moved by `nanos`, in the zone `t` had.
+OraTimestamp Shifted(const OraTimestamp& t, int64_t nanos) {
+  Instant i = InstantOf(t);
+  i.seconds += nanos / kNanosPerSecond;
+  i.nanos += nanos % kNanosPerSecond;
+  if (i.nanos < 0) {
+    i.nanos += kNanosPerSecond;
+    --i.seconds;
+  } else if (i.nanos >= kNanosPerSecond) {
+    i.nanos -= kNanosPerSecond;
+    ++i.seconds;
+  }
+  int64_t day = i.seconds >= 0 ? i.seconds / 86400 : -((-i.seconds + 86399) / 86400);
+  int64_t rest = i.seconds - day * 86400;
+  OraTimestamp utc;
+  utc.date = OraDate::FromDayNumber(day);
+  utc.date.hour = static_cast<int>(rest / 3600);
+  utc.date.minute = static_cast<int>(rest % 3600 / 60);
+  utc.date.second = static_cast<int>(rest % 60);
+  utc.nanos = static_cast<uint32_t>(i.nanos);
+  utc.date.Validate();
+  return utc.AtZone(t.zone);
+}
+
+// Months added as interval arithmetic does it: the day stays, and a day
+// the target month lacks is ORA-01839 (unlike ADD_MONTHS).
+OraTimestamp MonthsAdded(const OraTimestamp& t, int64_t months) {
+  if (months > 120000 || months < -120000) Raise(1841);
+  OraTimestamp out = t;
+  out.date = t.date.AddMonths(static_cast<int>(months));
+  if (out.date.day != t.date.day) {
+    if (t.date.day > out.date.LastDay().day) Raise(1839);
+    out.date.day = t.date.day;
+  }
+  return out;
+}
+
+OraTimestamp WithInterval(const OraTimestamp& t, const OraInterval& i, int sign) {
+  return i.yearMonth ? MonthsAdded(t, sign * i.months) : Shifted(t, sign * i.nanos);
+}
+
+// The interval arithmetic's factor or divisor as a long double: NUMBER's
+// 38 digits are more than an interval's nanoseconds need.
+long double Factor(OCINumber* n) {
+  if (!n || n->OCINumberPart[0] == 0 || n->OCINumberPart[0] > OraNumber::kMaxBytes) Raise(22060, {"2"});
+  std::string text = OraNumber::FromBytes(n->OCINumberPart + 1, n->OCINumberPart[0]).ToText('.');
+  return std::strtold(text.c_str(), nullptr);
+}
+
+// An interval's value checked against the range its kind holds (nine
+// digits of years or days), rounded to whole months or nanoseconds.
+OraInterval IntervalValue(bool yearMonth, long double amount) {
+  OraInterval out;
+  out.yearMonth = yearMonth;
+  long double limit = yearMonth ? 999999999.0L * 12 + 11 : (999999999.0L * 86400 + 86399) * kNanosPerSecond;
+  if (!(amount <= limit && amount >= -limit)) Raise(1873);
+  if (yearMonth) out.months = static_cast<int64_t>(amount);  // a fraction of a month is dropped
+  else out.nanos = static_cast<int64_t>(std::llroundl(amount));
+  return out;
+}
 
 }  // namespace
 
@@ -305,6 +380,138 @@ OCIAPI sword OCIIntervalFromNumber(dvoid*, OCIError* err, OCIInterval* interval,
     // Years for YEAR TO MONTH, days for DAY TO SECOND.
     if (target.value.yearMonth) target.value.months = static_cast<int64_t>(value * 12);
     else target.value.nanos = static_cast<int64_t>(value * 86400.0 * kNanosPerSecond);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeSysTimeStamp(dvoid*, OCIError* err, OCIDateTime* sys_date) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    DateTimeHandle& target = DateTime(sys_date);
+    target.value = AsKind(OraTimestamp::Now(true), target.Kind());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeConvert(dvoid*, OCIError* err, OCIDateTime* indate, OCIDateTime* outdate) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& value = DateTime(indate).value;
+    DateTimeHandle& target = DateTime(outdate);
+    target.value = AsKind(value, target.Kind());
+    return OCI_SUCCESS;
+  });
+}
+
+// The difference of two instants, always DAY TO SECOND.
+OCIAPI sword OCIDateTimeSubtract(dvoid*, OCIError* err, OCIDateTime* indate1, OCIDateTime* indate2,
+                                 OCIInterval* inter) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    Instant a = InstantOf(DateTime(indate1).value);
+    Instant b = InstantOf(DateTime(indate2).value);
+    IntervalHandle& target = Interval(inter);
+    if (target.value.yearMonth) Raise(1867);
+    long double nanos = static_cast<long double>(a.seconds - b.seconds) * kNanosPerSecond + (a.nanos - b.nanos);
+    target.value = IntervalValue(false, nanos);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeIntervalAdd(dvoid*, OCIError* err, OCIDateTime* datetime, OCIInterval* inter,
+                                    OCIDateTime* outdatetime) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& value = DateTime(datetime).value;
+    const OraInterval& amount = Interval(inter).value;
+    DateTimeHandle& target = DateTime(outdatetime);
+    target.value = AsKind(WithInterval(value, amount, 1), target.Kind());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeIntervalSub(dvoid*, OCIError* err, OCIDateTime* datetime, OCIInterval* inter,
+                                    OCIDateTime* outdatetime) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& value = DateTime(datetime).value;
+    const OraInterval& amount = Interval(inter).value;
+    DateTimeHandle& target = DateTime(outdatetime);
+    target.value = AsKind(WithInterval(value, amount, -1), target.Kind());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalAdd(dvoid*, OCIError* err, OCIInterval* addend1, OCIInterval* addend2, OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& a = Interval(addend1).value;
+    const OraInterval& b = Interval(addend2).value;
+    IntervalHandle& target = Interval(result);
+    if (a.yearMonth != b.yearMonth || a.yearMonth != target.value.yearMonth) Raise(1870);
+    target.value = a.yearMonth ? IntervalValue(true, static_cast<long double>(a.months) + b.months)
+                               : IntervalValue(false, static_cast<long double>(a.nanos) + b.nanos);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalSubtract(dvoid*, OCIError* err, OCIInterval* minuend, OCIInterval* subtrahend,
+                                 OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& a = Interval(minuend).value;
+    const OraInterval& b = Interval(subtrahend).value;
+    IntervalHandle& target = Interval(result);
+    if (a.yearMonth != b.yearMonth || a.yearMonth != target.value.yearMonth) Raise(1870);
+    target.value = a.yearMonth ? IntervalValue(true, static_cast<long double>(a.months) - b.months)
+                               : IntervalValue(false, static_cast<long double>(a.nanos) - b.nanos);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalMultiply(dvoid*, OCIError* err, const OCIInterval* inter, OCINumber* nfactor,
+                                 OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& a = Interval(inter).value;
+    long double factor = Factor(nfactor);
+    IntervalHandle& target = Interval(result);
+    if (a.yearMonth != target.value.yearMonth) Raise(1870);
+    target.value = IntervalValue(a.yearMonth, (a.yearMonth ? a.months : a.nanos) * factor);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalDivide(dvoid*, OCIError* err, OCIInterval* dividend, OCINumber* divisor, OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& a = Interval(dividend).value;
+    long double by = Factor(divisor);
+    IntervalHandle& target = Interval(result);
+    if (a.yearMonth != target.value.yearMonth) Raise(1870);
+    if (by == 0) Raise(1476);
+    target.value = IntervalValue(a.yearMonth, (a.yearMonth ? a.months : a.nanos) / by);
+    return OCI_SUCCESS;
+  });
+}
+
+// Years of YEAR TO MONTH, days of DAY TO SECOND, as OCIIntervalFromNumber takes them.
+OCIAPI sword OCIIntervalToNumber(dvoid*, OCIError* err, OCIInterval* inter, OCINumber* number) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& a = Interval(inter).value;
+    if (!number) Raise(1084);
+    // Exact: months / 12 and nanoseconds / 86,400,000,000,000 as decimal texts.
+    auto quotient = [](int64_t value, int64_t by) {
+      bool negative = value < 0;
+      uint64_t v = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+      std::string text = (negative ? "-" : "") + std::to_string(v / by);
+      uint64_t rest = v % by;
+      if (rest) text += '.';
+      for (int digit = 0; digit < 40 && rest; ++digit) {
+        rest *= 10;
+        text += static_cast<char>('0' + rest / by);
+        rest %= by;
+      }
+      return text;
+    };
+    std::string text = a.yearMonth ? quotient(a.months, 12) : quotient(a.nanos, 86400 * kNanosPerSecond);
+    OraNumber value = OraNumber::Parse(text);
+    uint8_t bytes[OraNumber::kMaxBytes];
+    size_t length = value.ToBytes(bytes);
+    std::memset(number->OCINumberPart, 0, sizeof number->OCINumberPart);
+    number->OCINumberPart[0] = static_cast<ub1>(length);
+    std::memcpy(number->OCINumberPart + 1, bytes, length);
     return OCI_SUCCESS;
   });
 }

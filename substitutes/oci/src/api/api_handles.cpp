@@ -301,6 +301,8 @@ OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size
     case OCI_HTYPE_SERVER:
     case OCI_HTYPE_SESSION:
     case OCI_HTYPE_TRANS:
+    case OCI_HTYPE_CPOOL:
+    case OCI_HTYPE_SPOOL:
       break;
     default:
       return OCI_ERROR;
@@ -393,6 +395,10 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
           Store<void*>(attributep, sizep, svc->session);
           return OCI_SUCCESS;
         }
+        if (attrtype == OCI_ATTR_STMTCACHESIZE) {
+          Store<ub4>(attributep, sizep, svc->stmtCacheSize);
+          return OCI_SUCCESS;
+        }
         if (attrtype == OCI_ATTR_TRANS) {
           Store<void*>(attributep, sizep, CheckHandle<TransHandle>(svc->trans, OCI_HTYPE_TRANS));
           return OCI_SUCCESS;
@@ -442,6 +448,12 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
           case OCI_ATTR_ROWS_RETURNED:
             Store<ub4>(attributep, sizep, st->rowCount);
             return OCI_SUCCESS;
+          case OCI_ATTR_ROWS_FETCHED:
+            Store<ub4>(attributep, sizep, st->rowsFetched);
+            return OCI_SUCCESS;
+          case OCI_ATTR_NUM_DML_ERRORS:
+            Store<ub4>(attributep, sizep, static_cast<ub4>(st->batchErrors.size()));
+            return OCI_SUCCESS;
           case OCI_ATTR_SQLFNCODE:
             Store<ub2>(attributep, sizep, st->sqlFunctionCode);
             return OCI_SUCCESS;
@@ -471,7 +483,23 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         break;
       }
+      case OCI_HTYPE_BIND:
+        if (attrtype == OCI_ATTR_ROWS_RETURNED) {
+          Store<ub4>(attributep, sizep, static_cast<BindHandle*>(h)->rowsReturned);
+          return OCI_SUCCESS;
+        }
+        break;
+      case OCI_HTYPE_ERROR:
+        if (attrtype == OCI_ATTR_DML_ROW_OFFSET) {
+          Store<ub4>(attributep, sizep, static_cast<ErrorHandle*>(h)->rowOffset);
+          return OCI_SUCCESS;
+        }
+        break;
       case OCI_DTYPE_PARAM:
+        if (attrtype == OCI_ATTR_DESC_PUBLIC) {
+          Store<boolean>(attributep, sizep, static_cast<ParamHandle*>(h)->descPublic);
+          return OCI_SUCCESS;
+        }
         if (ParamAttribute(*static_cast<ParamHandle*>(h), attrtype, attributep, sizep)) return OCI_SUCCESS;
         break;
     }
@@ -507,6 +535,11 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
           return OCI_SUCCESS;
         }
         if (attrtype == OCI_ATTR_CHARSET_ID) return OCI_SUCCESS;
+        if (attrtype == OCI_ATTR_STMTCACHESIZE) {
+          if (!attributep) Raise(1084);
+          svc->stmtCacheSize = *static_cast<ub4*>(attributep);
+          return OCI_SUCCESS;
+        }
         break;
       }
       case OCI_HTYPE_SERVER: {
@@ -567,6 +600,13 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         if (attrtype == OCI_ATTR_CHARSET_FORM || attrtype == OCI_ATTR_MAXDATA_SIZE) return OCI_SUCCESS;
         break;
       }
+      case OCI_DTYPE_PARAM:
+        if (attrtype == OCI_ATTR_DESC_PUBLIC) {
+          if (!attributep) Raise(1084);
+          static_cast<ParamHandle*>(h)->descPublic = *static_cast<boolean*>(attributep) != 0;
+          return OCI_SUCCESS;
+        }
+        break;
     }
     Raise(24315);
   });
@@ -584,6 +624,19 @@ OCIAPI sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid**
       size_t first = list->fromZero ? 0 : 1;
       if (pos < first || pos - first >= list->elements.size()) Raise(24334);
       *parmdpp = list->elements[pos - first];
+      return OCI_SUCCESS;
+    }
+    if (htype == OCI_HTYPE_ERROR) {
+      // A failed row of the last array DML in batch-error mode, from 0: an
+      // error handle of its own that holds the row's error and offset.
+      ErrorHandle* from = CheckHandle<ErrorHandle>(hndlp, OCI_HTYPE_ERROR);
+      if (!from) return OCI_INVALID_HANDLE;
+      BatchRowError row;
+      if (!from->BatchAt(pos, row)) Raise(24334);
+      auto* rowErr = static_cast<ErrorHandle*>(AllocateHandle(from->env, OCI_HTYPE_ERROR));
+      rowErr->Set(row.code, row.text);
+      rowErr->rowOffset = row.row;
+      *parmdpp = rowErr;
       return OCI_SUCCESS;
     }
     StmtHandle* st = htype == OCI_HTYPE_STMT ? CheckHandle<StmtHandle>(hndlp, OCI_HTYPE_STMT) : nullptr;

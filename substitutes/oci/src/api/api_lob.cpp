@@ -90,6 +90,13 @@ LobHandle& InternalLocator(LobHandle* lob) {
   return *lob;
 }
 
+// An internal LOB a call changes: one opened read-only refuses (ORA-22294).
+LobHandle& WritableLocator(LobHandle* lob) {
+  LobHandle& l = InternalLocator(lob);
+  if (l.open && l.readOnly) Raise(22294);
+  return l;
+}
+
 // Both ends of a copy hold the same kind: BLOB to BLOB, CLOB to CLOB.
 void CheckSameKind(const LobHandle& dst, const LobHandle& src) {
   if (dst.binary != src.binary) Raise(932, {dst.binary ? "BLOB" : "CLOB", src.binary ? "BLOB" : "CLOB"});
@@ -287,6 +294,7 @@ OCIAPI sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp,
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
     lob->streaming = false;
     if (lob->state != LobHandle::State::Row && lob->state != LobHandle::State::Temporary) Raise(22275);
+    WritableLocator(lob);
     uint64_t position;
     if (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE) {
       if (offset == 0) Raise(24801);
@@ -346,6 +354,7 @@ OCIAPI sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, 
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
     lob->streaming = false;
     if (lob->state != LobHandle::State::Row && lob->state != LobHandle::State::Temporary) Raise(22275);
+    WritableLocator(lob);
     std::string value = LobValue(*lob, session);
     if (lob->binary) {
       if (newlen > value.size()) Raise(22926);
@@ -541,7 +550,7 @@ OCIAPI sword OCILobAppend(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_
     if (!svc || !dst || !src) return OCI_INVALID_HANDLE;
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-    CheckSameKind(InternalLocator(dst), InternalLocator(src));
+    CheckSameKind(WritableLocator(dst), InternalLocator(src));
     dst->streaming = dst->writing = false;
     std::string added = LobValue(*src, session);
     PutUnits(*dst, session, LobUnits(*dst, LobValue(*dst, session)), added, 0, LobUnits(*src, added));
@@ -559,7 +568,7 @@ OCIAPI sword OCILobCopy(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_lo
     if (amount == 0 || dst_offset == 0 || src_offset == 0) Raise(24801);
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-    CheckSameKind(InternalLocator(dst), InternalLocator(src));
+    CheckSameKind(WritableLocator(dst), InternalLocator(src));
     dst->streaming = dst->writing = false;
     // An amount past the source's end copies up to its end.
     std::string from = LobValue(*src, session);
@@ -581,7 +590,7 @@ OCIAPI sword OCILobLoadFromFile(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator
     if (amount == 0 || dst_offset == 0 || src_offset == 0) Raise(24801);
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-    InternalLocator(dst);
+    WritableLocator(dst);
     dst->streaming = dst->writing = false;
     // The file's bytes go in unchanged: a CLOB takes them as text of the
     // database character set. The whole amount must be there.
@@ -602,7 +611,7 @@ OCIAPI sword OCILobErase(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp,
     if (offset == 0) Raise(24801);
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-    InternalLocator(lob);
+    WritableLocator(lob);
     lob->streaming = lob->writing = false;
     // Erased units become zero bytes or spaces; the length stays. The
     // amount comes back as what was erased, which stops at the end.
@@ -629,6 +638,132 @@ OCIAPI sword OCILobDisableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLoc
 OCIAPI sword OCILobFlushBuffer(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 flag) {
   return OnBufferedLob(svchp, errhp, locp, [&](LobHandle&) {
     if (flag != OCI_LOB_BUFFER_FREE && flag != OCI_LOB_BUFFER_NOFREE) Raise(24801);
+  });
+}
+
+// Opening brackets a run of changes; a LOB may be opened once at a time.
+// A file opens read-only as with OCILobFileOpen.
+OCIAPI sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub1 mode) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (mode != OCI_LOB_READONLY && mode != OCI_LOB_READWRITE) Raise(24801);
+    if (lob->type == OCI_DTYPE_FILE) {
+      if (mode != OCI_LOB_READONLY) Raise(24801);
+      return OCILobFileOpen(svchp, errhp, locp, OCI_FILE_READONLY);
+    }
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    InternalLocator(lob);
+    if (lob->open) Raise(22293);
+    // A stored LOB opened for changes needs its row locked, as a write does.
+    if (mode == OCI_LOB_READWRITE && lob->state == LobHandle::State::Value) Raise(22275);
+    lob->open = true;
+    lob->readOnly = mode == OCI_LOB_READONLY;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (lob->type == OCI_DTYPE_FILE) FileLocator(locp);
+    else InternalLocator(lob);
+    ServerSession(svc);
+    if (!lob->open) Raise(22289, {"CLOSE"});
+    lob->open = lob->readOnly = false;
+    lob->streaming = lob->writing = false;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, boolean* flag) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (lob->type == OCI_DTYPE_FILE) FileLocator(locp);
+    else InternalLocator(lob);
+    if (!flag) Raise(1084);
+    ServerSession(svc);
+    *flag = lob->open;
+    return OCI_SUCCESS;
+  });
+}
+
+// The amount a write should come in: one 8 KB block less its header, in
+// bytes for a BLOB and in characters (two bytes each) for a CLOB.
+OCIAPI sword OCILobGetChunkSize(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* chunksizep) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (!chunksizep) Raise(1084);
+    ServerSession(svc);
+    InternalLocator(lob);
+    constexpr ub4 kChunkBytes = 8132;
+    *chunksizep = lob->binary ? kChunkBytes : kChunkBytes / 2;
+    return OCI_SUCCESS;
+  });
+}
+
+// OCILobAssign on a service context: a temporary LOB's value is copied into
+// a new temporary LOB of that context's session.
+OCIAPI sword OCILobLocatorAssign(OCISvcCtx* svchp, OCIError* errhp, const OCILobLocator* src_locp,
+                                 OCILobLocator** dst_locpp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc || !Locator(src_locp)) return OCI_INVALID_HANDLE;
+    Session& session = ServerSession(svc);
+    sword status = OCILobAssign(reinterpret_cast<OCIEnv*>(svc->env), errhp, src_locp, dst_locpp);
+    if (status != OCI_SUCCESS) return status;
+    LobHandle* dst = Locator(*dst_locpp);
+    if (dst->state == LobHandle::State::Temporary) {
+      dst->database = &session.Data();
+      dst->sessionId = session.Id();
+    }
+    return OCI_SUCCESS;
+  });
+}
+
+// A write at the LOB's end; the pieces of a write in pieces follow on.
+OCIAPI sword OCILobWriteAppend(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, dvoid* bufp,
+                               ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp, ub2 csid, ub1 csfrm) {
+  ub4 offset = 0;
+  if (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE) {
+    sword status = Guarded(errhp, [&](ErrorHandle&) -> sword {
+      SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+      LobHandle* lob = Locator(locp);
+      if (!svc || !lob) return OCI_INVALID_HANDLE;
+      Session& session = ServerSession(svc);
+      std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+      uint64_t length = LobUnits(WritableLocator(lob), LobValue(*lob, session));
+      if (length >= 0xFFFFFFFFu) Raise(24801);
+      offset = static_cast<ub4>(length + 1);
+      return OCI_SUCCESS;
+    });
+    if (status != OCI_SUCCESS) return status;
+  }
+  return OCILobWrite(svchp, errhp, locp, amtp, offset, bufp, buflen, piece, ctxp, cbfp, csid, csfrm);
+}
+
+// Closes every file the context's environment has open.
+OCIAPI sword OCILobFileCloseAll(OCISvcCtx* svchp, OCIError* errhp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    ServerSession(svc);
+    std::lock_guard<std::mutex> lock(svc->env->mutex);
+    for (Handle* h : svc->env->children) {
+      if (h->type != OCI_DTYPE_FILE) continue;
+      LobHandle* file = static_cast<LobHandle*>(h);
+      file->open = false;
+      file->streaming = false;
+    }
+    return OCI_SUCCESS;
   });
 }
 

@@ -2,6 +2,7 @@
 // REFs, object binds and defines; and the describe of user types.
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "api/api_internal.h"
 #include "objects/objbind.h"
@@ -64,6 +65,50 @@ CollValue& Collection(const void* p, const char* argument) {
   CollValue* c = CheckCollection(p);
   if (!c) Raise(21560, {argument});
   return *c;
+}
+
+// A collection iterator: the collection it walks and its place in it
+// (-1 before the first element). Live iterators are kept to check the
+// pointers callers pass; all of it under the cache's lock.
+struct IterState {
+  const OCIColl* coll = nullptr;
+  sb4 position = -1;
+};
+
+std::set<IterState*>& LiveIterators() {
+  static std::set<IterState*> live;
+  return live;
+}
+
+IterState& Iterator(const void* p) {
+  auto* it = static_cast<IterState*>(const_cast<void*>(p));
+  if (!p || !LiveIterators().count(it)) Raise(21560, {"itr"});
+  return *it;
+}
+
+// The next existing element from `from` in steps of `step` (deleted
+// elements of a nested table are skipped); -1 when there is none.
+sb4 NextExisting(const CollValue& c, sb4 from, int step) {
+  for (sb4 i = from + step; i >= 0 && static_cast<size_t>(i) < c.elements.size(); i += step)
+    if (!c.elements[static_cast<size_t>(i)]->deleted) return i;
+  return -1;
+}
+
+// Moves `it` one existing element on (step 1) or back (-1); `edge` says
+// whether there was none, and then the place stays.
+sword StepIterator(OCIIter* itr, dvoid** elem, dvoid** elemind, boolean* edge, int step) {
+  IterState& it = Iterator(itr);
+  CollValue& c = Collection(it.coll, "itr");
+  if (!elem || !edge) Raise(21560, {!elem ? "elem" : step > 0 ? "eoc" : "boc"});
+  sb4 start = step < 0 && it.position < 0 ? static_cast<sb4>(c.elements.size()) : it.position;
+  sb4 next = NextExisting(c, start, step);
+  *edge = next < 0;
+  if (next < 0) return OCI_SUCCESS;
+  it.position = next;
+  CollElement& e = *c.elements[static_cast<size_t>(next)];
+  *elem = ElementPointer(c, e);
+  if (elemind) *elemind = ElementIndicator(c, e);
+  return OCI_SUCCESS;
 }
 
 CollValue& NestedTable(const void* p) {
@@ -1447,6 +1492,107 @@ OCIAPI sword OCICacheFree(OCIEnv* env, OCIError* err, const OCISvcCtx* svc) {
     for (void* object : objects) FreeInstance(object);
     return OCI_SUCCESS;
   });
+}
+
+// --- collection iterators -------------------------------------------------------
+
+OCIAPI sword OCIIterCreate(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter** itr) {
+  return CacheCall(env, err, [&]() -> sword {
+    Collection(coll, "coll");
+    if (!itr) Raise(21560, {"itr"});
+    auto it = std::make_unique<IterState>();
+    it->coll = coll;
+    LiveIterators().insert(it.get());
+    *itr = reinterpret_cast<OCIIter*>(it.release());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIterDelete(OCIEnv* env, OCIError* err, OCIIter** itr) {
+  return CacheCall(env, err, [&]() -> sword {
+    if (!itr) Raise(21560, {"itr"});
+    IterState* it = &Iterator(*itr);
+    LiveIterators().erase(it);
+    delete it;
+    *itr = nullptr;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIterInit(OCIEnv* env, OCIError* err, const OCIColl* coll, OCIIter* itr) {
+  return CacheCall(env, err, [&]() -> sword {
+    Collection(coll, "coll");
+    IterState& it = Iterator(itr);
+    it.coll = coll;
+    it.position = -1;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIterGetCurrent(OCIEnv* env, OCIError* err, const OCIIter* itr, dvoid** elem, dvoid** elemind) {
+  return CacheCall(env, err, [&]() -> sword {
+    IterState& it = Iterator(itr);
+    CollValue& c = Collection(it.coll, "itr");
+    if (!elem) Raise(21560, {"elem"});
+    if (it.position < 0 || static_cast<size_t>(it.position) >= c.elements.size() ||
+        c.elements[static_cast<size_t>(it.position)]->deleted)
+      Raise(22160, {std::to_string(it.position)});
+    CollElement& e = *c.elements[static_cast<size_t>(it.position)];
+    *elem = ElementPointer(c, e);
+    if (elemind) *elemind = ElementIndicator(c, e);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIterNext(OCIEnv* env, OCIError* err, OCIIter* itr, dvoid** elem, dvoid** elemind, boolean* eoc) {
+  return CacheCall(env, err, [&]() -> sword { return StepIterator(itr, elem, elemind, eoc, 1); });
+}
+
+OCIAPI sword OCIIterPrev(OCIEnv* env, OCIError* err, OCIIter* itr, dvoid** elem, dvoid** elemind, boolean* boc) {
+  return CacheCall(env, err, [&]() -> sword { return StepIterator(itr, elem, elemind, boc, -1); });
+}
+
+// --- the rest of RAW values and REFs ------------------------------------------
+
+OCIAPI sword OCIRawAllocSize(OCIEnv* env, OCIError* err, const OCIRaw* raw, ub4* allocsize) {
+  return CacheCall(env, err, [&]() -> sword {
+    StringValue* s = CheckString(raw);
+    if (!s || !allocsize) Raise(21560, {!s ? "raw" : "allocsize"});
+    *allocsize = static_cast<ub4>(s->text.capacity());
+    return OCI_SUCCESS;
+  });
+}
+
+// A RAW holds bytes, no terminator: resizing keeps the first `new_size`
+// of them; 0 frees it.
+OCIAPI sword OCIRawResize(OCIEnv* env, OCIError* err, ub4 new_size, OCIRaw** raw) {
+  return CacheCall(env, err, [&]() -> sword {
+    if (!raw || (*raw && !CheckString(*raw))) Raise(21560, {"raw"});
+    if (new_size == 0) {
+      FreeString(CheckString(*raw));
+      *raw = nullptr;
+      return OCI_SUCCESS;
+    }
+    StringValue* s = CheckString(*raw);
+    if (!s) *raw = reinterpret_cast<OCIRaw*>(s = NewString());
+    s->text.reserve(new_size);
+    if (s->text.size() > new_size) s->text.resize(new_size);
+    return OCI_SUCCESS;
+  });
+}
+
+// The length of the hexadecimal text OCIRefToHex gives; 0 for a null REF
+// or no REF at all.
+OCIAPI ub4 OCIRefHexSize(OCIEnv* env, const OCIRef* ref) {
+  try {
+    if (!CheckEnv(env)) return 0;
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    RefValue* r = CheckRef(ref);
+    if (!r || r->table.empty()) return 0;
+    return static_cast<ub4>(EncodeRef(*r).size() * 2);
+  } catch (...) {
+    return 0;
+  }
 }
 
 }  // extern "C"

@@ -132,7 +132,9 @@ OCIAPI sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, u
     SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
     StmtHandle* st = CheckHandle<StmtHandle>(stmtp, OCI_HTYPE_STMT);
     if (!svc || !st) return OCI_INVALID_HANDLE;
-    return Finish(err, ExecuteStatement(*st, *svc, iters, rowoff, mode));
+    sword status = Finish(err, ExecuteStatement(*st, *svc, iters, rowoff, mode));
+    if (!st->batchErrors.empty()) err.SetBatch(st->batchErrors);
+    return status;
   });
 }
 

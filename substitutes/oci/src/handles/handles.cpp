@@ -94,6 +94,8 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_HTYPE_SERVER: h = std::make_unique<ServerHandle>(type, env); break;
     case OCI_HTYPE_SESSION: h = std::make_unique<SessionHandle>(type, env); break;
     case OCI_HTYPE_TRANS: h = std::make_unique<TransHandle>(type, env); break;
+    case OCI_HTYPE_CPOOL: h = std::make_unique<ConnPoolHandle>(type, env); break;
+    case OCI_HTYPE_SPOOL: h = std::make_unique<SessionPoolHandle>(type, env); break;
     case OCI_DTYPE_PARAM: h = std::make_unique<ParamHandle>(type, env); break;
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
     case OCI_DTYPE_LOB:

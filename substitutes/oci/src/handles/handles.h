@@ -42,6 +42,13 @@ struct ErrorRecord {
   std::string text;
 };
 
+// One failed row of an array DML run with OCI_BATCH_ERRORS.
+struct BatchRowError {
+  ub4 row = 0;  // the iteration, from 0
+  sb4 code = 0;
+  std::string text;
+};
+
 // The text of ORA-04030, kept where no memory is needed to report it.
 extern const char* const kOutOfMemoryText;
 
@@ -53,9 +60,24 @@ struct ErrorHandle : Handle {
   void Set(sb4 code, std::string text) {
     std::lock_guard<std::mutex> lock(mutex);
     records.clear();
+    batch.clear();
     outOfMemory = false;
     records.push_back({code, std::move(text)});
   }
+  // The failed rows of the last array DML in batch-error mode, read with
+  // OCIParamGet on this handle.
+  void SetBatch(std::vector<BatchRowError> rows) {
+    std::lock_guard<std::mutex> lock(mutex);
+    batch = std::move(rows);
+  }
+  bool BatchAt(size_t index, BatchRowError& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (index >= batch.size()) return false;
+    out = batch[index];
+    return true;
+  }
+  // Of a handle OCIParamGet gave for a failed row: that row.
+  ub4 rowOffset = 0;
   void SetOutOfMemory() noexcept {
     std::lock_guard<std::mutex> lock(mutex);
     records.clear();
@@ -91,6 +113,7 @@ struct ErrorHandle : Handle {
 private:
   std::mutex mutex;
   std::vector<ErrorRecord> records;
+  std::vector<BatchRowError> batch;
   bool outOfMemory = false;
 };
 
@@ -128,11 +151,44 @@ struct TransHandle : Handle {
   ub4 timeout = 0;  // OCI_ATTR_TRANS_TIMEOUT, kept for the caller
 };
 
+struct SessionPoolHandle;
+struct ConnPoolHandle;
+
 struct SvcCtxHandle : Handle {
   using Handle::Handle;
   ServerHandle* server = nullptr;
   SessionHandle* session = nullptr;
   TransHandle* trans = nullptr;  // OCI_ATTR_TRANS; checked against the registry when used
+  // Made by OCILogon or OCISessionGet: the context owns its server and
+  // session handles, and OCILogoff or OCISessionRelease frees all three.
+  bool ownsLinks = false;
+  SessionPoolHandle* sessionPool = nullptr;  // the pool it came from and goes back to
+  ConnPoolHandle* connPool = nullptr;
+  std::string tag;                           // its session pool tag
+  ub4 stmtCacheSize = 20;                    // OCI_ATTR_STMTCACHESIZE
+};
+
+// A connection pool (OCI_HTYPE_CPOOL): a database and the number of
+// connections its sessions may hold at once.
+struct ConnPoolHandle : Handle {
+  using Handle::Handle;
+  ~ConnPoolHandle() override;
+  bool created = false;
+  std::string name, dblink, user, password;
+  ub4 min = 0, max = 0, increment = 0;
+  ub4 open = 0;  // connections in use, guarded by env->mutex
+};
+
+// A session pool (OCI_HTYPE_SPOOL): logged-on sessions kept for reuse.
+struct SessionPoolHandle : Handle {
+  using Handle::Handle;
+  ~SessionPoolHandle() override;
+  bool created = false;
+  bool homogeneous = false;
+  std::string name, dblink, user, password;
+  ub4 min = 0, max = 0, increment = 0;
+  std::vector<SvcCtxHandle*> idle;  // guarded by env->mutex
+  ub4 busy = 0;
 };
 
 struct BindHandle : Handle {
@@ -156,6 +212,7 @@ struct BindHandle : Handle {
   OCICallbackInBind inCallback = nullptr;
   void* outContext = nullptr;
   OCICallbackOutBind outCallback = nullptr;
+  ub4 rowsReturned = 0;  // a RETURNING bind with callbacks: rows of the current iteration
   // Object binds (OCIBindObject): the type and the caller's places.
   const void* objectType = nullptr;
   void** objectValues = nullptr;
@@ -219,6 +276,7 @@ struct ParamHandle : Handle {
   int typeAttr = -1;  // the attribute's index; -1 the type itself
   OCINumber sequenceMin{}, sequenceMax{}, sequenceIncrement{}, sequenceCache{}, sequenceHighWater{};
   bool sequenceOrdered = false;
+  bool descPublic = false;  // OCI_ATTR_DESC_PUBLIC, kept for the caller
 };
 
 // A LOB or file locator (OCI_DTYPE_LOB, OCI_DTYPE_FILE).
@@ -245,7 +303,10 @@ struct LobHandle : Handle {
   std::string data;  // Value and Temporary: the bytes (BLOB) or UTF-8 text (CLOB)
   // File.
   std::string directory, fileName;
+  // Opened by OCILobFileOpen or OCILobOpen (files and internal LOBs alike);
+  // an internal LOB opened read-only refuses writes until it is closed.
   bool open = false;
+  bool readOnly = false;
   // A read in pieces without callback (OCI_NEED_DATA): where the next piece starts.
   bool streaming = false;
   uint64_t streamNext = 0, streamLeft = 0;
@@ -335,6 +396,8 @@ struct StmtHandle : Handle {
   bool lockedRows = false;  // SELECT ... FOR UPDATE: its LOB locators may write
   bool endOfFetch = false;
   ub4 rowCount = 0;
+  ub4 rowsFetched = 0;  // by the last fetch call
+  std::vector<BatchRowError> batchErrors;  // of the last array DML in batch-error mode
   ub2 sqlFunctionCode = 0;
   ub2 parseErrorOffset = 0;
   bool hasRowid = false;

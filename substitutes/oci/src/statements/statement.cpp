@@ -361,6 +361,59 @@ void WriteReturning(StmtHandle& st, const SqlTranslation& t, ub4 row, sqlite3_st
   }
 }
 
+// A RETURNING INTO bind the caller serves by callbacks: it takes any number
+// of rows per iteration.
+bool ReturnsByCallback(const BindHandle* b) { return b && b->DataAtExec() && b->outCallback; }
+
+bool AnyReturningByCallback(StmtHandle& st, const SqlTranslation& t) {
+  for (size_t j = 0; j < t.returning.size(); ++j)
+    if (ReturnsByCallback(FindBind(st, t.returningBinds[j], t.params.size() + j))) return true;
+  return false;
+}
+
+// The rows an iteration changed to RETURNING INTO binds, once all are known:
+// a bind with callbacks learns the count (OCI_ATTR_ROWS_RETURNED, when its
+// callback is asked for row 0) and takes each row through its callback; a
+// plain bind takes at most one row.
+void WriteReturningRows(StmtHandle& st, const SqlTranslation& t, ub4 row, const std::vector<std::vector<Value>>& rows,
+                        Session& session) {
+  for (size_t j = 0; j < t.returning.size(); ++j) {
+    BindHandle* b = FindBind(st, t.returningBinds[j], t.params.size() + j);
+    if (!b) Raise(1008);
+    const ColumnDesc& c = t.returning[j];
+    if (!ReturnsByCallback(b)) {
+      if (b->DataAtExec()) Raise(3001);
+      if (rows.size() > 1) Raise(24369);
+      if (rows.empty()) continue;
+      int code = WriteExternal(CellView::Of(rows[0][j]), c.type, b->Slot(row), session);
+      if (code) Raise(code);
+      continue;
+    }
+    if (IsLocatorType(b->dty)) Raise(3001);
+    b->rowsReturned = static_cast<ub4>(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      dvoid* buffer = nullptr;
+      ub4* length = nullptr;
+      ub1 piece = OCI_ONE_PIECE;
+      dvoid* ind = nullptr;
+      ub2* rcode = nullptr;
+      sb4 rc = b->outCallback(b->outContext, reinterpret_cast<OCIBind*>(b), row, static_cast<ub4>(i), &buffer,
+                              &length, &piece, &ind, &rcode);
+      if (rc != OCI_CONTINUE || !length) Raise(24343);
+      ExternalSlot slot;
+      slot.value = buffer;
+      slot.size = static_cast<sb4>(*length);
+      slot.type = b->dty;
+      slot.indicator = static_cast<sb2*>(ind);
+      slot.length4 = length;
+      slot.returnCode = rcode;
+      slot.charsetId = b->charsetId;
+      int code = WriteExternal(CellView::Of(rows[i][j]), c.type, slot, session);
+      if (code == 1405) Raise(1405);
+    }
+  }
+}
+
 // MERGE: its check, UPDATE and INSERT in turn for each row of the binds, as
 // one statement: a failure undoes all of them.
 CallOutcome ExecuteMerge(StmtHandle& st, Session& session, const SqlTranslation& t, ub4 iters, ub4 rowoff) {
@@ -394,7 +447,9 @@ CallOutcome ExecuteMerge(StmtHandle& st, Session& session, const SqlTranslation&
   return {};
 }
 
-CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) {
+// With `batch` (OCI_BATCH_ERRORS) a failing row is undone alone and noted,
+// and the other rows go on; the call then reports ORA-24381 with info.
+CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, bool batch) {
   const SqlTranslation& t = Translation(st, session);
   if (t.kind == SqlKind::Merge) return ExecuteMerge(st, session, t, iters, rowoff);
   StatementAction action = t.kind == SqlKind::Insert   ? StatementAction::Insert
@@ -405,10 +460,16 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
   bool anyRow = false;
   int64_t lastRowid = 0;
   Session::Using use(session, Session::SqlUse::Change);
+  bool byCallback = !t.returning.empty() && AnyReturningByCallback(st, t);
   session.RunChange(LockWait{}, [&] {
     SqlStatement statement = PrepareSqlite(session, t.sql);
     sqlite3_stmt* q = statement.Handle();
     for (ub4 row = rowoff; row < rowoff + iters; ++row) {
+      std::vector<std::vector<Value>> returnedRows;
+      Session::StatementMark rowMark;
+      if (batch) rowMark = session.MarkStatement();
+      ub4 countBefore = count;
+      try {
       sqlite3_reset(q);
       BindParams(q, st, t.params, row, session);
       int returned = 0;
@@ -419,7 +480,12 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
           anyRow = true;
           ++count;
           // RETURNING INTO plain binds takes one row per iteration.
-          if (!t.returning.empty()) {
+          if (byCallback) {
+            std::vector<Value> values;
+            for (size_t j = 0; j < t.returning.size(); ++j)
+              values.push_back(Value::FromColumn(q, static_cast<int>(j + 1)));
+            returnedRows.push_back(std::move(values));
+          } else if (!t.returning.empty()) {
             if (++returned > 1) Raise(24369);
             WriteReturning(st, t, row, q, session);
           }
@@ -428,6 +494,7 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
         if (rc == SQLITE_DONE) break;
         session.RaiseSqlite(rc, action, t.targetTable);
       }
+      if (byCallback) WriteReturningRows(st, t, row, returnedRows, session);
       // An INSERT reports its rows without RETURNING, which would cost a
       // temporary table per execution.
       if (t.kind == SqlKind::Insert && t.returning.empty()) {
@@ -438,12 +505,23 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
           lastRowid = sqlite3_last_insert_rowid(session.Db());
         }
       }
+      } catch (const OraError& e) {
+        // A break or a lost connection ends the whole call.
+        if (!batch || e.Code() == 1013 || e.Code() == 3113 || e.Code() == 3114) throw;
+        sqlite3_reset(q);
+        session.EndStatement(rowMark, true);
+        count = countBefore;
+        st.batchErrors.push_back({row - rowoff, e.Code(), e.Message()});
+        continue;
+      }
+      if (batch) session.EndStatement(rowMark, false);
     }
   });
   st.rowCount = count;
   st.hasRowid = anyRow;
   st.rowidObject = t.targetObjectId;
   st.rowidValue = lastRowid;
+  if (!st.batchErrors.empty()) return {OCI_SUCCESS_WITH_INFO, 24381, OraMessage(24381)};
   return {};
 }
 
@@ -543,7 +621,7 @@ CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mod
     const Token& first = st.tokens[0];
     if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
       if (iters == 0) Raise(24333);
-      outcome = ExecuteDml(st, session, iters, rowoff);
+      outcome = ExecuteDml(st, session, iters, rowoff, (mode & OCI_BATCH_ERRORS) != 0);
     } else if (st.stmtType == OCI_STMT_BEGIN || st.stmtType == OCI_STMT_DECLARE) {
       st.sqlFunctionCode = kFnPlsql;
       if (iters == 0) Raise(24333);
@@ -618,6 +696,8 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
     st.executed = false;
     st.endOfFetch = false;
     st.rowCount = 0;
+    st.rowsFetched = 0;
+    st.batchErrors.clear();
     st.hasRowid = false;
     st.parseErrorOffset = 0;
     st.session = &session;
@@ -778,6 +858,7 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
         ps.fetched = fetched;
         ps.truncated = truncated;
         ps.scrollStart = scrollStart;
+        st.rowsFetched = fetched;
         return NeedData();
       }
     }
@@ -790,6 +871,7 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
     throw;
   }
   st.pieces.reset();
+  st.rowsFetched = fetched;
   return Finish(fetched, rows, truncated);
 }
 
@@ -833,6 +915,7 @@ CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset
     return WriteRows(st, session, ps.rows, ps.fetched, ps.truncated, ps.scrollStart);
   }
   st.pieces.reset();
+  st.rowsFetched = 0;
   if (rows == 0) {  // a fetch of no rows cancels the cursor
     st.CloseCursor();
     st.scrollRows.clear();

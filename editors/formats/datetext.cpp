@@ -1,0 +1,226 @@
+// Date text of the date and time editors.
+#include "editors/formats/datetext.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <numeric>
+#include <string_view>
+
+#include "editors/formats/calendardates.h"
+#include "editors/formats/formatcontroller.h"
+#include "editors/formats/formats_internal.h"
+#include "editors/formats/formatstrings.h"
+#include "lookandfeel/cxresources.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+// The words' indexes: today, yesterday, tomorrow, Sunday to Saturday, the
+// first to seventh day of the week, the month's first and last day, now.
+constexpr int kWordCount = 20;
+constexpr int wToday = 0, wYesterday = 1, wTomorrow = 2, wSunday = 3, wSaturday = 9, wFirst = 10, wSeventh = 16,
+              wBOM = 17, wEOM = 18;
+
+// The words are read every time: a translation may change them at any moment.
+std::array<std::string, kWordCount> LoadWords() {
+  static const TResStringRec* const kWords[kWordCount] = {
+      &cxSDateToday,    &cxSDateYesterday, &cxSDateTomorrow, &cxSDateSunday,   &cxSDateMonday,
+      &cxSDateTuesday,  &cxSDateWednesday, &cxSDateThursday, &cxSDateFriday,   &cxSDateSaturday,
+      &cxSDateFirst,    &cxSDateSecond,    &cxSDateThird,    &cxSDateFourth,   &cxSDateFifth,
+      &cxSDateSixth,    &cxSDateSeventh,   &cxSDateBOM,      &cxSDateEOM,      &cxSDateNow};
+  std::array<std::string, kWordCount> words;
+  for (int i = 0; i < kWordCount; ++i) words[i] = cxGetResourceString(*kWords[i]);
+  return words;
+}
+
+// The word's length in bytes of `text` when the text starts with it (any
+// letter case), else npos.
+size_t MatchWordAtStart(std::string_view text, const std::string& word) {
+  const size_t length = Utf8Length(word);
+  if (Utf8Length(text) < length) return std::string_view::npos;
+  const size_t bytes = Utf8ByteIndex(text, length);
+  return cxSameLetters(text.substr(0, bytes), word) ? bytes : std::string_view::npos;
+}
+
+TDateTime SmartWordDate(int index) {
+  const TDateTime today = Date();
+  const int weekDay = DayOfWeek(today);  // 1 Sunday .. 7 Saturday
+  if (index == wToday) return today;
+  if (index == wYesterday) return today - 1;
+  if (index == wTomorrow) return today + 1;
+  if (index >= wSunday && index <= wSaturday) {
+    int days = (index - 2) - weekDay;
+    if (days < 0) days += 7;
+    return today + days;
+  }
+  if (index >= wFirst && index <= wSeventh) return today - (weekDay - (index - 9));
+  if (index == wBOM || index == wEOM) {
+    Word year, month, day;
+    DecodeDate(today, year, month, day);
+    return EncodeDate(year, month, index == wBOM ? 1 : cxDaysInMonth(year, month));
+  }
+  return Now();
+}
+
+// Quotes a month name or word that holds anything but letters and digits:
+// the mask language skips unquoted blanks and reads "." and brackets as
+// operators, which would make the mask accept other text than the name.
+std::string MaskLiteral(const std::string& text) {
+  bool plain = !text.empty();
+  for (unsigned char c : text)
+    if (c < 0x80 && !std::isalnum(c)) plain = false;
+  if (plain) return text;
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c;
+    if (c == '\'') quoted += c;
+  }
+  return quoted + "'";
+}
+
+template <class Names> std::string JoinedAlternatives(const Names& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    if (!text.empty()) text += '|';
+    text += MaskLiteral(name);
+  }
+  return text;
+}
+
+// The variant conversion of date text under the regional settings.
+bool VariantTextToDate(std::string_view text, TDateTime& date) { return cxReadDateText(text, FormatSettings(), date); }
+
+} // namespace
+
+bool cxSmartTextToDate(const std::string& text, TDateTime& date) {
+  const std::array<std::string, kWordCount> words = LoadWords();
+  const std::string s = Trim(text);
+  // Longest first, so that a word that begins another longer word never
+  // hides it; ties in descending alphabetical order.
+  std::array<int, kWordCount> order;
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const size_t la = Utf8Length(words[a]), lb = Utf8Length(words[b]);
+    if (la != lb) return la > lb;
+    return AnsiCompareText(words[a], words[b]) > 0;
+  });
+  for (int index : order) {
+    // An empty word (a translation that left one out) would begin every text.
+    if (words[index].empty()) continue;
+    const size_t length = MatchWordAtStart(s, words[index]);
+    if (length == std::string_view::npos) continue;
+    TDateTime result = SmartWordDate(index);
+    const std::string rest = Trim(std::string_view(s).substr(length));
+    int days;
+    if (Utf8Length(rest) > 1 && (rest[0] == '+' || rest[0] == '-') &&
+        TryStrToInt(Trim(std::string_view(rest).substr(1)), days)) {
+      const TDateTime moved = rest[0] == '+' ? result + days : result - days;
+      // An offset that leaves the calendar is ignored like a bad number.
+      if (moved >= MinDateTime && moved < MaxDateTime) result = moved;
+    }
+    date = result;
+    return true;
+  }
+  return false;
+}
+
+bool cxTextToDate(const std::string& text, TDateTime& date) {
+  std::string s = Trim(text);
+  if (s.empty()) {
+    date = cxNullDate;
+    return false;
+  }
+  const bool platform = cxGetFormatController()->UsePlatformDateTimeFormats();
+  if (!platform && FormatSettings().DateSeparator == '.') {
+    // The date's two dots become blanks, as the variant conversion reads
+    // "1.2" as a number; a third one (a decimal point of the time) stays.
+    for (int n = 0, i = 0; n < 2 && i < static_cast<int>(s.size()); ++i)
+      if (s[i] == '.') s[i] = ' ', ++n;
+  }
+  if (cxSmartTextToDate(s, date)) return true;
+  if (platform) {
+    date = StrToDateTime(s);
+    return true;
+  }
+  if (!VariantTextToDate(s, date)) {
+    date = cxNullDate;
+    return false;
+  }
+  return true;
+}
+
+std::string cxDefaultDateTimeToText(TDateTime date) {
+  if (date == cxNullDate) return {};
+  if (cxGetFormatController()->UsePlatformDateTimeFormats()) return DateTimeToStr(date);
+  TLocaleService& locale = Service<TLocaleService>();
+  std::string text, time;
+  if (locale.DateText(date, text) && (TimeOf(date) == 0 || locale.TimeText(date, time)))
+    return time.empty() ? text : text + " " + time;
+  try {
+    return DateTimeToStr(date);
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+std::string cxDateToText(TDateTime date, bool useEditFormat) {
+  if (date == cxNullDate) return {};
+  if (useEditFormat) return FormatDateTime(cxGetFormatController()->DateEditFormatShortMonths(), date);
+  return cxDefaultDateTimeToText(date);
+}
+
+bool cxTryStrToDate(const std::string& text, bool useVariantConversion, TDateTime& date) {
+  date = cxNullDate;
+  TDateTime value;
+  const bool done = useVariantConversion ? VariantTextToDate(text, value) : TryStrToDate(text, value);
+  if (done) date = value;
+  return done;
+}
+
+std::string cxBuildDateRegExprMask(const std::string& editFormat, bool smartInput) {
+  const TFormatSettings& settings = FormatSettings();
+  const std::string format = LowerCase(editFormat);
+  if (format.find('g') != std::string::npos) return {};
+  const bool fourDigitYear = format.find("yyyy") != std::string::npos;
+  const bool longMonths = format.find("mmmm") != std::string::npos;
+  std::string separator = "'";
+  separator += settings.DateSeparator;
+  if (settings.DateSeparator == '\'') separator += '\'';
+  separator += '\'';
+  std::string mask;
+  for (std::string_view rest = format; !rest.empty();) {
+    const char letter = rest[0];
+    if (std::string_view("demy").find(letter) == std::string_view::npos) break;
+    // The run and the separators after it go together; a letter that comes
+    // back after a separator joins the same part.
+    size_t i = 1;
+    while (i < rest.size() && (std::string_view("demy").find(rest[i]) == std::string_view::npos || rest[i] == letter)) ++i;
+    rest.remove_prefix(i);
+    if (!mask.empty()) mask += separator;
+    switch (letter) {
+    case 'd': mask += "([012]?[1-9]|[123]0|31)"; break;
+    case 'e':
+      if (fourDigitYear) mask += "\\d\\d\\d\\d";
+      else if (LowerCase(settings.ShortDateFormat).find("ee") != std::string::npos) mask += "\\d\\d";
+      else mask += "([1-9]?\\d)";
+      break;
+    case 'm':
+      mask += "((0?[1-9]|1[012])|(" +
+              (longMonths ? JoinedAlternatives(settings.LongMonthNames) : JoinedAlternatives(settings.ShortMonthNames)) +
+              "))";
+      break;
+    default: mask += fourDigitYear ? "\\d\\d\\d\\d" : "\\d\\d"; break;
+    }
+  }
+  if (smartInput)
+    mask = "(" + mask + ")|((" + JoinedAlternatives(LoadWords()) + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))";
+  return mask;
+}
+
+std::string cxGetDateRegExprMask(const std::string& /*dateFormat*/, bool smartInput) {
+  return cxBuildDateRegExprMask(cxGetFormatController()->DateEditFormat(), smartInput);
+}

@@ -1,0 +1,163 @@
+// Date text as users type it, read the way the variant conversion reads it.
+#include "editors/formats/formats_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "editors/formats/calendardates.h"
+
+namespace {
+
+// Reads what users type as a date: two or three parts apart by the date
+// separator or blanks, in the order of the short date format, where a
+// month may be written by its long or short name (that part is the month
+// wherever it stands); a date may end with the separator; a time may
+// follow. A text of a time alone gives that time of day 0.
+class TDateTextReader {
+public:
+  TDateTextReader(std::string_view text, const TFormatSettings& settings) : FText(text), FSettings(settings) {}
+
+  bool Read(TDateTime& value) {
+    std::vector<Part> parts;
+    while (parts.size() < 3) {
+      SkipBlanks();
+      Part part;
+      const size_t start = FPos;
+      if (AtDigit()) {
+        if (!ReadNumber(part)) return false;
+        SkipBlanks();
+        if (FPos < FText.size() && FText[FPos] == FSettings.TimeSeparator) {
+          FPos = start;  // the hour of a time
+          break;
+        }
+      } else if (!AtEnd() && FText[FPos] != FSettings.DateSeparator) {
+        if (!ReadMonthName(part)) {
+          FPos = start;  // maybe a time designator ("PM 10:30")
+          break;
+        }
+      } else {
+        break;
+      }
+      parts.push_back(part);
+      SkipBlanks();
+      if (!AtEnd() && FText[FPos] == FSettings.DateSeparator) ++FPos;
+    }
+    TDateTime date = 0;
+    if (parts.size() == 1) return false;
+    if (!parts.empty() && !EncodeParts(parts, date)) return false;
+    SkipBlanks();
+    if (AtEnd()) {
+      if (parts.empty()) return false;
+      value = date;
+      return true;
+    }
+    TDateTime time;
+    if (!TryStrToTime(FText.substr(FPos), time, FSettings)) return false;
+    value = date < 0 ? date - time : date + time;
+    return true;
+  }
+
+private:
+  struct Part {
+    int Value = 0;
+    int Digits = 0;  // 0 for a month name
+  };
+
+  bool AtEnd() const { return FPos >= FText.size(); }
+  bool AtDigit() const { return !AtEnd() && FText[FPos] >= '0' && FText[FPos] <= '9'; }
+  void SkipBlanks() {
+    while (!AtEnd() && FText[FPos] == ' ') ++FPos;
+  }
+
+  // Up to nine digits; a longer number is no date part.
+  bool ReadNumber(Part& part) {
+    while (AtDigit()) {
+      if (++part.Digits > 9) return false;
+      part.Value = part.Value * 10 + (FText[FPos++] - '0');
+    }
+    return true;
+  }
+
+  bool ReadMonthName(Part& part) {
+    const size_t start = FPos;
+    while (!AtEnd() && FText[FPos] != ' ' && FText[FPos] != FSettings.DateSeparator && !AtDigit()) ++FPos;
+    const std::string_view word = FText.substr(start, FPos - start);
+    for (int m = 0; m < 12; ++m) {
+      if (cxSameLetters(word, FSettings.LongMonthNames[m]) || cxSameLetters(word, FSettings.ShortMonthNames[m])) {
+        part.Value = m + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The order of day, month and year in the short date format.
+  std::string Order() const {
+    std::string order;
+    char quote = 0;
+    for (char c : FSettings.ShortDateFormat) {
+      if (quote) {
+        if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '"' || c == '\'') {
+        quote = c;
+        continue;
+      }
+      const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if ((letter == 'd' || letter == 'm' || letter == 'y') && order.find(letter) == std::string::npos)
+        order += letter;
+    }
+    for (char letter : std::string("mdy"))
+      if (order.find(letter) == std::string::npos) order += letter;
+    return order;
+  }
+
+  bool EncodeParts(const std::vector<Part>& parts, TDateTime& date) const {
+    const auto named = std::count_if(parts.begin(), parts.end(), [](const Part& p) { return p.Digits == 0; });
+    if (named > 1) return false;
+    std::string order = Order();
+    if (parts.size() == 2) order.erase(order.find('y'), 1);
+    int year = CurrentYear(), month = 0, day = 0, yearDigits = 4;
+    // A named month takes the month's place; the numbers fill the other
+    // places in the format's order.
+    std::string numbers = order;
+    if (named) numbers.erase(numbers.find('m'), 1);
+    size_t next = 0;
+    for (const Part& p : parts) {
+      if (p.Digits == 0) {
+        month = p.Value;
+        continue;
+      }
+      const char place = numbers[next++];
+      if (place == 'd') day = p.Value;
+      else if (place == 'm') month = p.Value;
+      else year = p.Value, yearDigits = p.Digits;
+    }
+    if (yearDigits <= 2) year = WindowedYear(year);
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+    return TryEncodeDate(static_cast<Word>(year), static_cast<Word>(month), static_cast<Word>(day), date);
+  }
+
+  // Two digits pick the year in the window of that many years before now.
+  int WindowedYear(int year) const {
+    const int window = FSettings.TwoDigitYearCenturyWindow;
+    const int base = CurrentYear() - window;
+    year += base / 100 * 100;
+    if (window > 0 && year < base) year += 100;
+    return year;
+  }
+
+  static int CurrentYear() { return cxGetDateElement(Date(), TcxDateElement::deYear); }
+
+  std::string_view FText;
+  const TFormatSettings& FSettings;
+  size_t FPos = 0;
+};
+
+} // namespace
+
+bool cxReadDateText(std::string_view text, const TFormatSettings& settings, TDateTime& value) {
+  return TDateTextReader(text, settings).Read(value);
+}

@@ -1,0 +1,7 @@
+// The start-up step of the formats room.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Frees the global format controller at shut-down; it is made on first use.
+const TModuleStep& EditorsFormatsModule();

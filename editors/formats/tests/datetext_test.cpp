@@ -1,0 +1,320 @@
+// Date text: smart date words, text to date and back under two regional
+// settings, the date mask, and the choice of conversions.
+#include "editors/formats/datetext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editors/formats/formatcontroller.h"
+#include "editors/formats/formatstrings.h"
+#include "editors/formats/tests/regionalsettings.h"
+#include "lookandfeel/cxresources.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/services.h"
+
+namespace {
+
+// Monday 2024-02-12 15:30 by the clock; a fresh controller per test under
+// the settings the test picks; settings restored after.
+class DateTextTest : public ::testing::Test {
+protected:
+  DateTextTest() : Clock(Monday() + EncodeTime(15, 30, 0, 0)), UseClock(Clock), Keep(FormatSettings()) {
+    cxFreeFormatController();
+  }
+  ~DateTextTest() override {
+    cxFreeFormatController();
+    if (cxLocalizerStrings) {
+      delete cxLocalizerStrings;
+      cxLocalizerStrings = nullptr;
+    }
+  }
+  static TDateTime Monday() { return EncodeDate(2024, 2, 12); }
+  void Use(const TFormatSettings& settings) {
+    FormatSettings() = settings;
+    cxFreeFormatController();
+  }
+  void Replace(const TResStringRec& word, const std::string& text) {
+    if (!cxLocalizerStrings) cxLocalizerStrings = new TStringList;
+    cxLocalizerStrings->AddObject(text, cxResourceStringKey(word));
+  }
+  TFakeClock Clock;
+  TServiceOverride<TClockService> UseClock;
+  TFormatSettingsOverride Keep;
+};
+
+TEST_F(DateTextTest, SmartWordsGiveDatesAroundToday) {
+  const TDateTime wednesday = EncodeDate(2024, 2, 14);
+  struct Case {
+    const char* name;
+    TDateTime today;
+    const char* text;
+    TDateTime expected;
+  } cases[] = {
+      {"today", Monday(), "today", Monday()},
+      {"yesterday", Monday(), "yesterday", Monday() - 1},
+      {"capital, blank, plus, blank, number", Monday(), "Tomorrow + 2", EncodeDate(2024, 2, 15)},
+      {"minus with blanks around the text", Monday(), "  today -10  ", Monday() - 10},
+      {"the weekday of today is today", Monday(), "MONDAY", Monday()},
+      {"the next Sunday", Monday(), "sunday", EncodeDate(2024, 2, 18)},
+      {"letters after the word do not matter", Monday(), "fridays", EncodeDate(2024, 2, 16)},
+      {"first on a Wednesday is the Sunday before", wednesday, "first", EncodeDate(2024, 2, 11)},
+      {"seventh on a Wednesday is the Saturday after", wednesday, "seventh", EncodeDate(2024, 2, 17)},
+      {"beginning of the month", wednesday, "bom", EncodeDate(2024, 2, 1)},
+      {"end of February in a leap year", wednesday, "EOM", EncodeDate(2024, 2, 29)},
+      {"end of the month and a day", wednesday, "eom+1", EncodeDate(2024, 3, 1)},
+      {"a plus sign and a letter leave today", Monday(), "today+x", Monday()},
+      {"a lone sign leaves today", Monday(), "today +", Monday()},
+      {"an offset past the calendar is ignored", Monday(), "today+99999999", Monday()},
+      {"now keeps the time", Monday(), "now", Monday() + EncodeTime(15, 30, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clock.Set(c.today + EncodeTime(15, 30, 0, 0));
+    TDateTime date = 0;
+    ASSERT_TRUE(cxSmartTextToDate(c.text, date));
+    EXPECT_EQ(date, c.expected);
+  }
+  TDateTime date = 42;
+  EXPECT_FALSE(cxSmartTextToDate("tod", date)) << "the whole word must be there";
+  EXPECT_FALSE(cxSmartTextToDate("", date));
+  EXPECT_EQ(date, 42) << "untouched without a word";
+}
+
+TEST_F(DateTextTest, TranslatedWordsAreReadEveryTimeLongestFirst) {
+  Replace(cxSDateToday, "сьогодні");
+  Replace(cxSDateTomorrow, "завтра");
+  Replace(cxSDateFirst, "пн");  // a word that begins a longer one
+  Replace(cxSDateMonday, "пнд");
+  struct Case {
+    const char* name;
+    const char* text;
+    TDateTime expected;
+  } cases[] = {
+      {"a Cyrillic word in another letter case", "СЬОГОДНІ", Monday()},
+      {"with an offset", "Завтра - 3", Monday() - 2},
+      {"the longer word wins over the one it begins with", "пнд", Monday()},
+      {"the shorter word alone", "пн", EncodeDate(2024, 2, 11)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDateTime date = 0;
+    ASSERT_TRUE(cxSmartTextToDate(c.text, date));
+    EXPECT_EQ(date, c.expected);
+  }
+  TDateTime date = 0;
+  EXPECT_FALSE(cxSmartTextToDate("today", date)) << "the English word is replaced";
+  Replace(cxSDateYesterday, "");
+  EXPECT_FALSE(cxSmartTextToDate("14.02.2024", date)) << "an empty word begins no text";
+}
+
+TEST_F(DateTextTest, TextToDateUnderTwoRegionalSettings) {
+  const TFormatSettings en = EnglishSettings(), uk = UkrainianSettings();
+  TFormatSettings ukPoint = uk;  // a point for decimals too
+  ukPoint.DecimalSeparator = '.';
+  struct Case {
+    const char* name;
+    const TFormatSettings* settings;
+    const char* text;
+    bool done;
+    TDateTime expected;
+  } cases[] = {
+      {"month/day/year", &en, "12/16/2026", true, EncodeDate(2026, 12, 16)},
+      {"two-digit year in the window", &en, "12/16/26", true, EncodeDate(2026, 12, 16)},
+      {"blanks instead of the separator", &en, "12 16 2026", true, EncodeDate(2026, 12, 16)},
+      {"a month name in front", &en, "Dec 16 2026", true, EncodeDate(2026, 12, 16)},
+      {"a long month name in the middle", &en, "16 december 2026", true, EncodeDate(2026, 12, 16)},
+      {"day and month in the current year", &en, "2/29", true, EncodeDate(2024, 2, 29)},
+      {"with an afternoon time", &en, "12/16/2026 10:30 PM", true, EncodeDate(2026, 12, 16) + EncodeTime(22, 30, 0, 0)},
+      {"a time alone", &en, "10:30", true, EncodeTime(10, 30, 0, 0)},
+      {"a smart word", &en, "tomorrow", true, Monday() + 1},
+      {"no thirteenth month", &en, "13/16/2026", false, cxNullDate},
+      {"one number is no date", &en, "16", false, cxNullDate},
+      {"two month names", &en, "Dec Jan 2026", false, cxNullDate},
+      {"an unknown word", &en, "someday", false, cxNullDate},
+      {"a time that is none", &en, "12/16/2026 25:00", false, cxNullDate},
+      {"blanks only", &en, "   ", false, cxNullDate},
+      {"day.month.year", &uk, "16.12.2026", true, EncodeDate(2026, 12, 16)},
+      {"the third dot stays: a closing separator", &uk, "16.12.2026.", true, EncodeDate(2026, 12, 16)},
+      {"a short Ukrainian month name", &uk, "16 гру 2026", true, EncodeDate(2026, 12, 16)},
+      {"a long Ukrainian month name in capitals", &uk, "16 ГРУДЕНЬ 2026", true, EncodeDate(2026, 12, 16)},
+      {"a month name between dots", &uk, "1.лют.2024", true, EncodeDate(2024, 2, 1)},
+      {"with a time", &uk, "16.12.2026 10:30:15", true, EncodeDate(2026, 12, 16) + EncodeTime(10, 30, 15, 0)},
+      {"the day comes first", &uk, "12.16.2026", false, cxNullDate},
+      {"no 30th of February", &uk, "30.02.2024", false, cxNullDate},
+      {"the third dot stays: milliseconds", &ukPoint, "16.12.2026 10:30:15.250", true,
+       EncodeDate(2026, 12, 16) + EncodeTime(10, 30, 15, 250)},
+      {"an English month name is none here", &uk, "16 Dec 2026", false, cxNullDate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(*c.settings);
+    TDateTime date = 0;
+    EXPECT_EQ(cxTextToDate(c.text, date), c.done);
+    EXPECT_DOUBLE_EQ(date, c.expected);
+  }
+}
+
+TEST_F(DateTextTest, EmptyTextGivesNoDate) {
+  TDateTime date = 5;
+  EXPECT_FALSE(cxTextToDate("", date));
+  EXPECT_EQ(date, cxNullDate);
+}
+
+TEST_F(DateTextTest, ThePlatformsConversionReadsDotsAndRaisesOnBadText) {
+  Use(UkrainianSettings());
+  cxGetFormatController()->SetUsePlatformDateTimeFormats(true);
+  TDateTime date = 0;
+  EXPECT_TRUE(cxTextToDate("16.12.2026 10:30", date));
+  EXPECT_DOUBLE_EQ(date, EncodeDate(2026, 12, 16) + EncodeTime(10, 30, 0, 0));
+  EXPECT_TRUE(cxTextToDate("bom", date)) << "smart words first";
+  EXPECT_EQ(date, EncodeDate(2024, 2, 1));
+  EXPECT_THROW(cxTextToDate("16 гру 2026", date), EConvertError);
+}
+
+TEST_F(DateTextTest, TryStrToDateTakesEitherConversion) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool variant;
+    bool done;
+    TDateTime expected;
+  } cases[] = {
+      {"variant: blanks and a month name", "16 гру 2026", true, true, EncodeDate(2026, 12, 16)},
+      {"variant: a time joins the date", "16.12.2026 10:30", true, true, EncodeDate(2026, 12, 16) + EncodeTime(10, 30, 0, 0)},
+      {"platform: separators", "16.12.2026", false, true, EncodeDate(2026, 12, 16)},
+      {"platform: no month names", "16 гру 2026", false, false, cxNullDate},
+      {"platform: a date only", "16.12.2026 10:30", false, false, cxNullDate},
+      {"variant: no smart words", "today", true, false, cxNullDate},
+  };
+  Use(UkrainianSettings());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDateTime date = 0;
+    EXPECT_EQ(cxTryStrToDate(c.text, c.variant, date), c.done);
+    EXPECT_DOUBLE_EQ(date, c.expected);
+  }
+}
+
+TEST_F(DateTextTest, DatesToTextUnderTwoRegionalSettings) {
+  TFakeLocale system;
+  system.DateFormat = "dd.mm.yyyy";
+  system.TimeFormat = "hh:nn:ss";
+  const TDateTime date = EncodeDate(2026, 12, 6);
+  const TDateTime withTime = date + EncodeTime(9, 5, 0, 0);
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    TDateTime value;
+    bool editFormat;
+    bool systemRefuses;
+    const char* expected;
+  } cases[] = {
+      {"the system's date text", EnglishSettings(), date, false, false, "06.12.2026"},
+      {"the system's time text after a blank", EnglishSettings(), withTime, false, false, "06.12.2026 09:05:00"},
+      {"the platform's text when the system refuses", EnglishSettings(), withTime, false, true, "12/6/2026 9:05:00 AM"},
+      {"the English editing format", EnglishSettings(), withTime, true, false, "12/06/2026"},
+      {"the Ukrainian editing format", UkrainianSettings(), date, true, false, "06.12.2026"},
+      {"long Ukrainian months edit as short ones",
+       [] {
+         TFormatSettings s = UkrainianSettings();
+         s.ShortDateFormat = "d mmmm yyyy";
+         return s;
+       }(),
+       date, true, false, "06 гру 2026"},
+      {"the null date", UkrainianSettings(), cxNullDate, true, false, ""},
+      {"the null date without the editing format", UkrainianSettings(), cxNullDate, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(c.settings);
+    system.Refuse = c.systemRefuses;
+    EXPECT_EQ(cxDateToText(c.value, c.editFormat), c.expected);
+  }
+  system.Refuse = false;
+  Use(UkrainianSettings());
+  cxGetFormatController()->SetUsePlatformDateTimeFormats(true);
+  EXPECT_EQ(cxDefaultDateTimeToText(withTime), "06.12.2026 9:05:00") << "the platform's own text";
+  EXPECT_EQ(cxDefaultDateTimeToText(cxNullDate), "");
+}
+
+// What the editing format shows reads back as the same date.
+TEST_F(DateTextTest, EditTextReadsBackUnderBothSettings) {
+  const TDateTime dates[] = {EncodeDate(2024, 2, 29), EncodeDate(1899, 12, 30), EncodeDate(1850, 1, 1),
+                             EncodeDate(9999, 12, 31), EncodeDate(2001, 10, 9)};
+  for (const TFormatSettings& settings : {EnglishSettings(), UkrainianSettings()}) {
+    Use(settings);
+    for (TDateTime d : dates) {
+      const std::string text = cxDateToText(d, true);
+      SCOPED_TRACE(text);
+      TDateTime back = 0;
+      ASSERT_TRUE(cxTextToDate(text, back));
+      EXPECT_EQ(back, d);
+    }
+  }
+}
+
+std::string Words() {
+  return "today|yesterday|tomorrow|Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|first|second|third|"
+         "fourth|fifth|sixth|seventh|bom|eom|now";
+}
+
+TEST_F(DateTextTest, TheDateMaskFollowsTheControllersFormat) {
+  const std::string day = "([012]?[1-9]|[123]0|31)";
+  const std::string englishMonth = "((0?[1-9]|1[012])|(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec))";
+  const std::string ukrainianMonth = "((0?[1-9]|1[012])|(січ|лют|бер|кві|тра|чер|лип|сер|вер|жов|лис|гру))";
+  const std::string ukrainianLongMonth =
+      "((0?[1-9]|1[012])|(січень|лютий|березень|квітень|травень|червень|липень|серпень|вересень|жовтень|листопад|"
+      "грудень))";
+  auto format = [](TFormatSettings s, const char* shortDate) {
+    s.ShortDateFormat = shortDate;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    bool smart;
+    std::string expected;
+  } cases[] = {
+      {"English month/day/year", EnglishSettings(), false, englishMonth + "'/'" + day + "'/'\\d\\d\\d\\d"},
+      {"Ukrainian day.month.year", UkrainianSettings(), false, day + "'.'" + ukrainianMonth + "'.'\\d\\d\\d\\d"},
+      {"long month names with a long format", format(UkrainianSettings(), "d mmmm yyyy"), false,
+       day + "'.'" + ukrainianLongMonth + "'.'\\d\\d\\d\\d"},
+      {"two-digit year first", format(EnglishSettings(), "yy/mm/dd"), false,
+       "\\d\\d'/'" + englishMonth + "'/'" + day},
+      {"a letter that comes back after a separator joins its part", format(EnglishSettings(), "d-d/m"), false,
+       day + "'/'" + englishMonth},
+      {"era years of two digits", format(EnglishSettings(), "ee/mm/dd"), false,
+       "\\d\\d'/'" + englishMonth + "'/'" + day},
+      {"era years of one or two digits", format(EnglishSettings(), "e/mm/dd"), false,
+       "([1-9]?\\d)'/'" + englishMonth + "'/'" + day},
+      {"an era gives no mask", format(EnglishSettings(), "gg yy/mm/dd"), true, ""},
+      {"no date letter first gives no date part", format(EnglishSettings(), "'x' dd/mm"), false, ""},
+      {"smart words as the second alternative", UkrainianSettings(), true,
+       "(" + day + "'.'" + ukrainianMonth + "'.'\\d\\d\\d\\d)|((" + Words() + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))"},
+      {"names that are not plain letters are quoted",
+       [] {
+         TFormatSettings s = EnglishSettings();
+         s.ShortMonthNames[0] = "janv.";
+         s.ShortMonthNames[4] = "l'mai";
+         return s;
+       }(),
+       false,
+       "((0?[1-9]|1[012])|('janv.'|Feb|Mar|Apr|'l''mai'|Jun|Jul|Aug|Sep|Oct|Nov|Dec))'/'" + day + "'/'\\d\\d\\d\\d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(c.settings);
+    EXPECT_EQ(cxGetDateRegExprMask("dd.mm.yy", c.smart), c.expected) << "the argument is not the format";
+    if (c.smart) EXPECT_EQ(cxGetFormatController()->DateEditRegExprMask(), c.expected);
+  }
+}
+
+TEST_F(DateTextTest, TranslatedWordsWithBlanksAreQuotedInTheMask) {
+  Replace(cxSDateToday, "this day");
+  const std::string mask = cxGetDateRegExprMask("", true);
+  EXPECT_NE(mask.find("|(('this day'|yesterday|"), std::string::npos) << mask;
+}
+
+} // namespace
