@@ -175,7 +175,12 @@ std::unique_ptr<Node> Interpreter::Block(const std::string& label, bool unitBody
   node->op = Op::Block;
   node->line = Peek().line;
   FScopes.emplace_back();
-  if (unitBody || Accept("DECLARE")) Declarations(*node);
+  if (unitBody || Accept("DECLARE")) {
+    bool outer = FUnitDeclarations;
+    FUnitDeclarations = unitBody;
+    Declarations(*node);
+    FUnitDeclarations = outer;
+  }
   if (!label.empty()) {
     // A labelled block's names also go by label.name, which outer.x reaches past an inner x.
     std::vector<std::pair<std::string, int>> names(FScopes.back().begin(), FScopes.back().end());
@@ -187,6 +192,7 @@ std::unique_ptr<Node> Interpreter::Block(const std::string& label, bool unitBody
     if (!At("WHEN")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "when"}));
     while (Accept("WHEN")) node->handlers.push_back(HandlerClause());
   }
+  node->endLine = Peek().line;
   Expect("END");
   if (Peek().IsWord() && !At("LOOP") && !At("IF")) {
     std::string name = Word();
@@ -273,6 +279,14 @@ void Interpreter::Declarations(Node& block) {
     }
     const Token& start = Peek();
     if (Accept("PRAGMA")) {
+      if (Accept("AUTONOMOUS_TRANSACTION")) {
+        // Only the outermost block of a unit or subprogram runs on its own.
+        if (!FUnitDeclarations)
+          CompileFailure(start, "PLS-00710: Pragma AUTONOMOUS_TRANSACTION cannot be specified here");
+        block.autonomous = true;
+        Expect(";");
+        continue;
+      }
       if (!Accept("EXCEPTION_INIT")) CompileFailure(Peek(), PlsMessage(999, {"pragmas other than EXCEPTION_INIT"}));
       Expect("(");
       const Token& nameToken = Peek();
@@ -3062,6 +3076,25 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
     node.outputTypes.push_back(param.type);
     node.outOnly.push_back(given[i] && p.out && !p.in);
     bool cursorParameter = param.type.IsRefCursor();
+    if (param.IsCollection() && given[i] && bound[i].second == bound[i].first + 1 &&
+        FTokens[bound[i].first].kind == TokenKind::Bind && FContext.IsTableBound(FTokens[bound[i].first].upper)) {
+      // A host array stands for a table indexed by integers, its elements
+      // from 1 on.
+      const Token& t = FTokens[bound[i].first];
+      if (param.kind != CollectionKind::IndexBy || param.textKeys || param.elementRecord) wrong();
+      Variable host = param;
+      host.name = "\x01" + t.upper;
+      host.constant = false;
+      host.data = CollectionData{};
+      int slot = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(host));
+      node.hostTables.push_back({t.upper, slot, p.in, p.out});
+      std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
+      if (p.in) node.inputs[i] = bind;
+      node.outputs.push_back(p.out ? bind : std::string());
+      node.exprs.push_back(nullptr);
+      continue;
+    }
     if (param.IsComposite()) {
       // A record or a collection goes by its variable, IN as a copy of it.
       auto [a, z] = bound[i];

@@ -182,6 +182,8 @@ struct Node {
   std::string label;        // loops: their label; Exit: the loop it leaves
   bool reverse = false;
   bool saveExceptions = false;  // Forall: SAVE EXCEPTIONS
+  bool autonomous = false;      // Block: PRAGMA AUTONOMOUS_TRANSACTION
+  int endLine = 0;              // Block: the line of its END
   std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
   std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
   SqlTranslation sql;
@@ -202,6 +204,15 @@ struct Node {
   // Construct: which arguments are records (their fields' slots) instead of values.
   std::vector<std::vector<int>> recordArgs;
   std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
+  // CallUnit, CallLocal: host arrays passed for index-by table parameters,
+  // each through a hidden collection variable filled before the call and
+  // given back after it.
+  struct HostTable {
+    std::string bind;
+    int slot = -1;
+    bool in = false, out = false;
+  };
+  std::vector<HostTable> hostTables;
   // OpenFor: opens the cursor variable `slot`, or the one bound at `target`,
   // for `sql`, or with `exprs` for the query's text and its USING values.
   // ExecuteImmediate: `exprs` the statement's text, then one per USING
@@ -707,6 +718,9 @@ private:
   void SetParameter(int slot, const Value& value);
   // A variable, or the package's variable an alias stands for.
   Variable& Live(int slot);
+  // Host arrays of a call into their hidden tables, and back.
+  void LoadHostTables(Node& n);
+  void StoreHostTables(Node& n);
   // The variable a collection reference of a target names.
   Variable& CollectionRef(const std::string& ref);
   // The element of key `key` (6531, 6532, 6533, 1403 as the server gives
@@ -803,6 +817,7 @@ private:
   void CloseCursor(Cursor& c);
 
   Flow RunBlockNode(Node& n);
+  Flow RunBlockBody(Node& n);
 
   void SelectInto(const SqlTranslation& sql);
 
@@ -816,6 +831,7 @@ private:
   BlockContext& FContext;
   size_t FPos = 0;
   int FNesting = 0;
+  bool FUnitDeclarations = false;  // declarations of a unit's or subprogram's own block
   std::vector<Variable> FVars;
   // The cursors this code names: its own (FOwnedCursors) and those of
   // packages, which live in the packages' states (kept by FHeldPackages).
