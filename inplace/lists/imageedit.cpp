@@ -1,0 +1,325 @@
+// The image editor.
+#include "inplace/lists/imageedit.h"
+
+#include <algorithm>
+
+#include "inplace/drawing/bitmapdrawing.h"
+#include "inplace/inplace_internal.h"
+#include "inplace/lists/popuplistbox.h"
+#include "platform/classes/stringlist.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TdxImageEditViewData)
+IMPLEMENT_CLASS(TdxInplaceImageEdit)
+
+void dxFindImageEditItem(const std::string& text, TStrings* imageIndexes, int& descriptionIndex, int& imageIndex,
+                         bool defaultImages, TStrings* values, TStrings* descriptions) {
+  imageIndex = values ? values->IndexOf(text) : -1;
+  descriptionIndex = descriptions && imageIndex < descriptions->Count() ? imageIndex : -1;
+  if (!defaultImages && imageIndexes && imageIndex >= 0 && imageIndex < imageIndexes->Count())
+    imageIndex = StrToIntDef(imageIndexes->Strings(imageIndex), -1);
+}
+
+TdxInplaceImageEdit::TdxInplaceImageEdit(TComponent* owner)
+    : TdxInplaceDropDownEdit(owner),
+      FDescriptions(std::make_unique<TStringList>()),
+      FImageChangeLink(std::make_unique<TChangeLink>()),
+      FImageIndexes(std::make_unique<TStringList>()),
+      FLargeImageChangeLink(std::make_unique<TChangeLink>()),
+      FValues(std::make_unique<TStringList>()) {
+  TControlStyle style = ControlStyle();
+  style.Include(csCaptureMouse);
+  SetControlStyle(style);
+  FPopupListBox = new TdxPopupImageListBox(this);
+  FPopupListBox->SetVisible(false);
+  TControlStyle listStyle = FPopupListBox->ControlStyle();
+  listStyle.Include(csReplicatable);
+  FPopupListBox->SetControlStyle(listStyle);
+  FPopupListBox->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    ListMouseUp(sender, button, shift, x, y);
+  };
+  SetImmediatePopupStyle(true);
+  FImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
+  FLargeImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
+}
+
+TdxInplaceImageEdit::~TdxInplaceImageEdit() {
+  SetActiveList(nullptr);
+  SetImages(nullptr);
+  SetLargeImages(nullptr);
+  // The list goes while this editor, the owner of its window, still exists.
+  delete FPopupListBox;
+  FPopupListBox = nullptr;
+}
+
+TStrings* TdxInplaceImageEdit::Descriptions() const { return FDescriptions.get(); }
+TStrings* TdxInplaceImageEdit::ImageIndexes() const { return FImageIndexes.get(); }
+TStrings* TdxInplaceImageEdit::Values() const { return FValues.get(); }
+
+void TdxInplaceImageEdit::SetValueText(const std::string& text) {
+  if (text == GetText() || !CanEditValue() || !CanModify()) return;
+  SetText(text);
+  SetModified(true);
+}
+
+// --- Settings ----------------------------------------------------------------------------------------
+
+void TdxInplaceImageEdit::SetDefaultImages(bool value) {
+  if (value == FDefaultImages) return;
+  FDefaultImages = value;
+  Invalidate();
+}
+
+void TdxInplaceImageEdit::SetShowDescription(bool value) {
+  if (value == FShowDescription) return;
+  FShowDescription = value;
+  Invalidate();
+}
+
+void TdxInplaceImageEdit::SetDescriptions(TStrings* value) {
+  FDescriptions->Assign(value);
+  LayoutChanged();
+}
+
+void TdxInplaceImageEdit::SetImageIndexes(TStrings* value) {
+  FImageIndexes->Assign(value);
+  LayoutChanged();
+}
+
+void TdxInplaceImageEdit::SetValues(TStrings* value) {
+  FValues->Assign(value);
+  LayoutChanged();
+}
+
+void TdxInplaceImageEdit::SetMultiLineText(bool value) {
+  if (value == FMultiLineText) return;
+  FMultiLineText = value;
+  LayoutChanged();
+}
+
+void TdxInplaceImageEdit::LinkImages(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value) {
+  if (value == field) return;
+  if (field) {
+    field->UnRegisterChanges(link);
+    field->RemoveFreeNotification(this);
+  }
+  field = value;
+  if (field) {
+    field->RegisterChanges(link);
+    field->FreeNotification(this);
+  }
+  if (!Destroying()) LayoutChanged();
+}
+
+void TdxInplaceImageEdit::SetImages(TCustomImageList* value) { LinkImages(FImages, FImageChangeLink.get(), value); }
+
+void TdxInplaceImageEdit::SetLargeImages(TCustomImageList* value) {
+  LinkImages(FLargeImages, FLargeImageChangeLink.get(), value);
+}
+
+void TdxInplaceImageEdit::ImageListChange(TObject* sender) {
+  if (sender == FImages || sender == FLargeImages) LayoutChanged();
+}
+
+void TdxInplaceImageEdit::Notification(TComponent* component, TOperation operation) {
+  TdxInplaceDropDownEdit::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == FImages) SetImages(nullptr);
+  if (component == FLargeImages) SetLargeImages(nullptr);
+}
+
+// --- Look -------------------------------------------------------------------------------------------------
+
+TdxEditViewData* TdxInplaceImageEdit::CreateViewData(bool fromData) {
+  TdxEditViewData* viewData = TdxInplaceDropDownEdit::CreateViewData(fromData);
+  // No focus frame in a cell or over an open list.
+  viewData->Focused = viewData->Focused && !IsInplace() && !IsPopupActive();
+  if (FMultiLineText) viewData->VertPlacement = 3;
+  if (auto* data = dynamic_cast<TdxImageEditViewData*>(viewData)) {
+    data->DefaultImages = FDefaultImages;
+    data->Descriptions = FDescriptions.get();
+    data->ImageIndexes = FImageIndexes.get();
+    data->Images = FImages;
+    data->ShowDescription = FShowDescription;
+    data->Values = FValues.get();
+  }
+  return viewData;
+}
+
+bool TdxInplaceImageEdit::Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditViewData* viewData) {
+  auto* data = dynamic_cast<TdxImageEditViewData*>(viewData);
+  if (!data) return TdxInplaceDropDownEdit::Draw(dc, r, windowPaint, viewData);
+  std::string text = VarIsNull(data->Value) ? std::string() : VarToStr(data->Value);
+  int description = -1, image = -1;
+  dxFindImageEditItem(text, data->ImageIndexes, description, image, data->DefaultImages, data->Values,
+                      data->Descriptions);
+  TCustomImageList* images = data->Images;
+  const int imageWidth = images ? images->Width() : 0;
+  const int imageHeight = images ? images->Height() : 0;
+  const bool drawImage = images && image >= 0 && image < images->Count();
+  TRect rect = r;
+  const Variant value = data->Value;
+  const bool transparent = data->Transparent;
+  if (data->ShowDescription) {
+    if (description != -1) text = data->Descriptions->Strings(description);
+    if (imageWidth > 0) {
+      const TRect column{rect.Left, rect.Top, rect.Left + imageWidth, rect.Bottom};
+      rect.Left = column.Right;
+      if (!data->MeasureOnly) {
+        if (!data->Transparent) inplace_detail::FillWith(dc, column, data->Brush);
+        if (drawImage) dxDrawImage(dc, column.Left, column.Top + (column.Height() - imageHeight) / 2, images, image);
+      }
+    }
+  } else {
+    if (imageWidth > 0 && !data->MeasureOnly) {
+      if (!data->Transparent) inplace_detail::FillWith(dc, rect, data->Brush);
+      if (drawImage)
+        dxDrawImage(dc, rect.Left + (rect.Width() - imageWidth) / 2, rect.Top + (rect.Height() - imageHeight) / 2,
+                    images, image);
+      // The text pass must not fill over the image.
+      data->Transparent = true;
+    }
+    text.clear();
+  }
+  data->Value = Variant(text);
+  const bool drawn = TdxInplaceDropDownEdit::Draw(dc, rect, windowPaint, viewData);
+  data->Value = value;
+  data->Transparent = transparent;
+  return drawn;
+}
+
+int TdxInplaceImageEdit::GetEditHeight(TdxEditViewData* viewData) {
+  const int height = TdxInplaceDropDownEdit::GetEditHeight(viewData);
+  return FImages ? std::max(height, FImages->Height()) : height;
+}
+
+// --- Choosing values ---------------------------------------------------------------------------------
+
+int TdxInplaceImageEdit::ValueIndex() { return FValues->IndexOf(GetText()); }
+
+void TdxInplaceImageEdit::SelectValue(int index) {
+  if (index >= 0 && index < FValues->Count()) SetValueText(FValues->Strings(index));
+}
+
+void TdxInplaceImageEdit::StepValue(int delta, bool cyclic) {
+  if (GetReadOnly() || FValues->Count() == 0) return;
+  const int current = ValueIndex();
+  const int index = current < 0 ? 0 : std::clamp(current + delta, 0, FValues->Count() - 1);
+  SelectValue(index);
+}
+
+void TdxInplaceImageEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  if (!IsInplace() || FIncremental) {
+    switch (key) {
+    case VK_PRIOR: StepValue(1 - DropDownRows(), false); key = 0; break;
+    case VK_NEXT: StepValue(DropDownRows() - 1, false); key = 0; break;
+    case VK_END:
+      if (!GetReadOnly()) SelectValue(FValues->Count() - 1);
+      key = 0;
+      break;
+    case VK_HOME:
+      if (!GetReadOnly()) SelectValue(0);
+      key = 0;
+      break;
+    case VK_LEFT:
+    case VK_UP: StepValue(-1, false); key = 0; break;
+    case VK_RIGHT:
+    case VK_DOWN: StepValue(1, false); key = 0; break;
+    default: break;
+    }
+  }
+  if (IsInplace() && (key == VK_LEFT || key == VK_RIGHT)) MoveToAdjacentColumn(key == VK_LEFT);
+  TdxInplaceDropDownEdit::KeyDown(key, shift);
+}
+
+void TdxInplaceImageEdit::KeyPress(wchar_t& key) {
+  const wchar_t typedKey = key;
+  TdxInplaceDropDownEdit::KeyPress(key);
+  if (typedKey < L' ' || FValues->Count() == 0) return;
+  const std::string typed = WideToUtf8(std::wstring(1, typedKey));
+  const int current = ValueIndex();
+  const int count = FDescriptions->Count();
+  // From the value after the current one to the end, then round from the start.
+  const int first = current + 1;
+  for (int step = 0; step < count; ++step) {
+    const int i = (first + step) % count;
+    if (!StartsText(typed, FDescriptions->Strings(i))) continue;
+    if (i != current) SelectValue(i);
+    return;
+  }
+}
+
+void TdxInplaceImageEdit::WndProc(TMessage& message) {
+  TdxInplaceDropDownEdit::WndProc(message);
+  if (message.Msg == WM_GETDLGCODE) message.Result |= DLGC_WANTARROWS;
+}
+
+// --- The list ------------------------------------------------------------------------------------------
+
+void TdxInplaceImageEdit::DropDown() {
+  if (!CanEditValue()) return;
+  if (!Focused() && CanFocus()) SetFocus();
+  if (!Focused()) return;
+  DoEditButtonClick();
+  if (FValues->Count() == 0) return;
+
+  TdxPopupImageListBox* list = FPopupListBox;
+  SetActiveList(list);
+  list->SetColor(Color());
+  list->Font()->Assign(Font());
+  list->SetImages(FLargeImages ? FLargeImages : FImages);
+  list->SetMultiLineText(FMultiLineText);
+  list->SetPopupBorderStyle(GetPopupBorder());
+  list->SetShadow(Style()->Shadow());
+  list->HandleNeeded();
+
+  TStrings* items = list->Items();
+  items->BeginUpdate();
+  items->Clear();
+  for (int i = 0; i < FValues->Count(); ++i) {
+    const std::string text = i < FDescriptions->Count() ? FDescriptions->Strings(i) : std::string();
+    int image = i;
+    if (!FDefaultImages)
+      image = i < FImageIndexes->Count() ? StrToIntDef(FImageIndexes->Strings(i), -1) : -1;
+    items->AddObject(text, TdxPopupImageListBox::ImageIndexObject(image < 0 ? -2 : image));
+  }
+  items->EndUpdate();
+
+  const int rows = std::min(items->Count(), DropDownRows());
+  int clientWidth = DropDownWidth();
+  if (clientWidth == 0) {
+    TCanvas* canvas = list->Canvas();
+    canvas->Font()->Assign(list->Font());
+    int widest = 0;
+    for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas->TextWidth(items->Strings(i)));
+    const int imageWidth =
+        FLargeImages ? FLargeImages->Width() : list->Images() ? list->Images()->Width() : list->RealItemHeight();
+    clientWidth = std::max(10, widest + 2) + imageWidth + 4;
+  }
+  list->SetClientSize(clientWidth, rows * list->RealItemHeight());
+  list->SetItemIndex(ValueIndex());
+  SetPopupBounds(list, true);
+  SetWindowPos(list->Handle(), HWND_TOP, list->Left(), list->Top(), 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetListVisible(true);
+  Invalidate();
+}
+
+void TdxInplaceImageEdit::CloseUp(bool accept) {
+  if (!ListVisible()) return;
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  dxFocusEditor(this);
+  SetWindowPos(FPopupListBox->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  SetListVisible(false);
+  Invalidate();
+  const int index = FPopupListBox->ItemIndex();
+  if (index < 0 || index >= FValues->Count()) return;
+  Variant value(FValues->Strings(index));
+  DoCloseUp(value, accept);
+  if (accept) SetValueText(VarToStr(value));
+}

@@ -1,0 +1,102 @@
+// The image editor: a value chosen from a list of value strings, each with
+// a description and an image; the cell shows the image (and the
+// description) and the drop-down list shows both. Nothing is typed: the
+// value changes by the list, the arrow keys, the mouse wheel or the first
+// letter of a description.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "inplace/editors/dropdownedit.h"
+
+class TChangeLink;
+class TCustomImageList;
+class TStrings;
+class TStringList;
+class TdxPopupImageListBox;
+
+class TdxImageEditViewData : public TdxDropDownEditViewData {
+  DECLARE_CLASS(TdxImageEditViewData, TdxDropDownEditViewData)
+public:
+  bool DefaultImages = true;
+  TStrings* Descriptions = nullptr;
+  TStrings* ImageIndexes = nullptr;
+  TCustomImageList* Images = nullptr;
+  bool ShowDescription = true;
+  TStrings* Values = nullptr;
+};
+
+// Where `text` stands among `values`: `imageIndex` is its position (or the
+// ImageIndexes entry there as a number, -1 when it is none, without default
+// images); `descriptionIndex` the position when a description exists for
+// it, else -1.
+void dxFindImageEditItem(const std::string& text, TStrings* imageIndexes, int& descriptionIndex, int& imageIndex,
+                         bool defaultImages, TStrings* values, TStrings* descriptions);
+
+class TdxInplaceImageEdit : public TdxInplaceDropDownEdit {
+  DECLARE_CLASS(TdxInplaceImageEdit, TdxInplaceDropDownEdit)
+public:
+  explicit TdxInplaceImageEdit(TComponent* owner);
+  ~TdxInplaceImageEdit() override;
+
+  // Makes `text` the value when it differs, the value may change and the
+  // editor may modify it, and marks the editor modified.
+  virtual void SetValueText(const std::string& text);
+
+  bool DefaultImages() const { return FDefaultImages; }
+  void SetDefaultImages(bool value);
+  TStrings* Descriptions() const;
+  void SetDescriptions(TStrings* value);
+  TStrings* ImageIndexes() const;
+  void SetImageIndexes(TStrings* value);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* value);
+  bool Incremental() const { return FIncremental; }
+  void SetIncremental(bool value) { FIncremental = value; }
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* value);
+  bool MultiLineText() const { return FMultiLineText; }
+  void SetMultiLineText(bool value);
+  bool ShowDescription() const { return FShowDescription; }
+  void SetShowDescription(bool value);
+  TStrings* Values() const;
+  void SetValues(TStrings* value);
+  TdxPopupImageListBox* PopupListBox() const { return FPopupListBox; }
+
+  // --- Protocol ----------------------------------------------------------------------------
+  TdxEditViewData* CreateViewData(bool fromData) override;
+  bool Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditViewData* viewData) override;
+  int GetEditHeight(TdxEditViewData* viewData) override;
+  bool HasEditWindow() override { return false; }
+  bool CanRestoreText() override { return true; }
+  TClass GetViewDataClass() const override { return &TdxImageEditViewData::StaticClass(); }
+  void CloseUp(bool accept) override;
+  void StepValue(int delta, bool cyclic) override;
+  void DropDown() override;
+
+protected:
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyPress(wchar_t& key) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void WndProc(TMessage& message) override;
+
+private:
+  void ImageListChange(TObject* sender);
+  void LinkImages(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value);
+  int ValueIndex();
+  void SelectValue(int index);
+
+  bool FDefaultImages = true;
+  std::unique_ptr<TStringList> FDescriptions;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  std::unique_ptr<TStringList> FImageIndexes;
+  TCustomImageList* FImages = nullptr;
+  bool FIncremental = false;
+  std::unique_ptr<TChangeLink> FLargeImageChangeLink;
+  TCustomImageList* FLargeImages = nullptr;
+  bool FMultiLineText = false;
+  TdxPopupImageListBox* FPopupListBox = nullptr;  // owned as a component
+  bool FShowDescription = true;
+  std::unique_ptr<TStringList> FValues;
+};

@@ -1,0 +1,288 @@
+// The pick editor.
+#include "inplace/lists/pickedit.h"
+
+#include <algorithm>
+
+#include "inplace/container/popupcontrol.h"
+#include "inplace/lists/popuplistbox.h"
+#include "platform/classes/stringlist.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TdxInplacePickEdit)
+
+namespace {
+struct TRefreshLock {
+  explicit TRefreshLock(int& lock) : Lock(lock) { ++Lock; }
+  ~TRefreshLock() { --Lock; }
+  int& Lock;
+};
+} // namespace
+
+TdxInplacePickEdit::TdxInplacePickEdit(TComponent* owner)
+    : TdxInplaceDropDownEdit(owner), FItems(std::make_unique<TStringList>()) {
+  FPickList = new TdxPopupPickListBox(this);
+  FPickList->SetVisible(false);
+  TControlStyle listStyle = FPickList->ControlStyle();
+  listStyle.Include(csReplicatable);
+  FPickList->SetControlStyle(listStyle);
+  FPickList->SetIntegralHeight(true);
+  FPickList->SetItemHeight(11);
+  FPickList->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    ListMouseUp(sender, button, shift, x, y);
+  };
+  SetSearchStyle(true);
+}
+
+TdxInplacePickEdit::~TdxInplacePickEdit() {
+  SetActiveList(nullptr);
+  // The list goes while this editor, the owner of its window, still exists.
+  delete FPickList;
+  FPickList = nullptr;
+}
+
+TStrings* TdxInplacePickEdit::Items() const { return FItems.get(); }
+
+void TdxInplacePickEdit::SetItems(TStrings* value) { FItems->Assign(value); }
+
+void TdxInplacePickEdit::SetItemsSorted(bool value) {
+  if (value == FItemsSorted) return;
+  SetDroppedDown(false);
+  FItemsSorted = value;
+  FItems->SetSorted(value);
+}
+
+void TdxInplacePickEdit::SetDropDownListStyle(bool value) {
+  if (value == FDropDownListStyle) return;
+  FDropDownListStyle = value;
+  DoSetReadOnly(GetReadOnly());
+}
+
+void TdxInplacePickEdit::ClearText() {
+  if (!CanModify()) return;
+  TRefreshLock lock(FRefreshLock);
+  SetValueText("");
+}
+
+void TdxInplacePickEdit::SetValueText(const std::string& text) {
+  if (text == GetText()) return;
+  SetText(text);
+  SetModified(true);
+}
+
+void TdxInplacePickEdit::ResetCompletion() {
+  if (FRefreshLock) return;
+  FFinding = false;
+  FFindText.clear();
+}
+
+int TdxInplacePickEdit::FindItem(const std::string& text) {
+  if (text.empty()) return -1;
+  for (int i = 0; i < FItems->Count(); ++i)
+    if (StartsText(text, FItems->Strings(i))) return i;
+  return -1;
+}
+
+// --- Protocol ----------------------------------------------------------------------------------------
+
+void TdxInplacePickEdit::SetEditValue(const Variant& value) {
+  TdxInplaceDropDownEdit::SetEditValue(value);
+  ResetCompletion();
+}
+
+void TdxInplacePickEdit::SetActive(bool value) {
+  TdxInplaceDropDownEdit::SetActive(value);
+  ResetCompletion();
+}
+
+void TdxInplacePickEdit::DoSetReadOnly(bool value) {
+  TdxInplaceDropDownEdit::DoSetReadOnly(value);
+  if (FDropDownListStyle && HandleAllocated()) SendMessageW(Handle(), EM_SETREADONLY, TRUE, 0);
+}
+
+void TdxInplacePickEdit::CreateWnd() {
+  TdxInplaceDropDownEdit::CreateWnd();
+  // A new window starts writable.
+  if (FDropDownListStyle) SendMessageW(Handle(), EM_SETREADONLY, TRUE, 0);
+}
+
+bool TdxInplacePickEdit::CanEditValue() { return !FDropDownListStyle && TdxInplaceDropDownEdit::CanEditValue(); }
+
+// --- Typing and completion -------------------------------------------------------------------------------
+
+bool TdxInplacePickEdit::WholeTextSelected() {
+  int start = 0, stop = 0;
+  GetSelection(start, stop);
+  const int length = GetTextLength();
+  return length > 0 && start == 0 && stop >= length;
+}
+
+bool TdxInplacePickEdit::Complete() {
+  const int index = FindItem(FFindText);
+  if (index < 0) return false;
+  {
+    TRefreshLock lock(FRefreshLock);
+    if (CanModify()) SetValueText(FItems->Strings(index));
+  }
+  SetSelection(static_cast<int>(Utf8Length(FFindText)), GetTextLength());
+  return true;
+}
+
+void TdxInplacePickEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  if (key == VK_ESCAPE) ResetCompletion();
+  if (key == VK_DELETE && FDropDownListStyle && WholeTextSelected() && FCanDeleteText) ClearText();
+  if (!IsInplace() && FItems->Count() > 0) {
+    switch (key) {
+    case VK_PRIOR: StepValue(1 - DropDownRows(), false); key = 0; break;
+    case VK_NEXT: StepValue(DropDownRows() - 1, false); key = 0; break;
+    case VK_UP: StepValue(-1, false); key = 0; break;
+    case VK_DOWN: StepValue(1, false); key = 0; break;
+    default: break;
+    }
+  }
+  TdxInplaceDropDownEdit::KeyDown(key, shift);
+}
+
+void TdxInplacePickEdit::KeyPress(wchar_t& key) {
+  if (GetReadOnly()) {
+    key = 0;
+    TdxInplaceDropDownEdit::KeyPress(key);
+    return;
+  }
+  bool found = false;
+  // The caret of a completion sits at the end of its selection.
+  int selStart = 0, caret = 0;
+  GetSelection(selStart, caret);
+  const std::string text = GetText();
+  const int length = static_cast<int>(Utf8Length(text));
+  if (key == VK_BACK) {
+    if (caret < length && !FDropDownListStyle) ResetCompletion();
+    if (FDropDownListStyle) {
+      if (WholeTextSelected() && FCanDeleteText) {
+        ClearText();
+      } else if (!FFinding) {
+        FFinding = true;
+        FFindText = text;
+      }
+    }
+    if (FFinding) {
+      if (!FFindText.empty()) {
+        size_t end = FFindText.size();
+        Utf8Prev(FFindText, end);
+        FFindText.erase(end);
+      }
+      if (!FFindText.empty() || (FDropDownListStyle && !FCanDeleteText)) {
+        SetSelection(static_cast<int>(Utf8Length(FFindText)), GetTextLength());
+        found = Complete();
+      } else {
+        ClearText();
+      }
+    }
+  } else if (key > 31) {
+    const std::string typed = WideToUtf8(std::wstring(1, key));
+    if (caret < length || length != static_cast<int>(Utf8Length(FFindText))) ResetCompletion();
+    if (FFinding && (MaxLength() == 0 || length < MaxLength())) {
+      FFindText += typed;
+    } else {
+      FFinding = true;
+      const size_t from = Utf8ByteIndex(text, static_cast<size_t>(selStart));
+      const size_t to = Utf8ByteIndex(text, static_cast<size_t>(caret));
+      FFindText = text.substr(0, from) + text.substr(to) + typed;
+    }
+    found = Complete();
+    if (ImmediateDropDown() && !ListVisible()) {
+      DropDown();
+      if (ListVisible() && FPickList->HandleAllocated()) dxRemovePendingMessage(FPickList->Handle(), WM_MOUSEMOVE);
+      SearchList(GetText());
+    }
+  }
+  if (found) key = 0;
+  TdxInplaceDropDownEdit::KeyPress(key);
+}
+
+void TdxInplacePickEdit::StepValue(int delta, bool cyclic) {
+  if (GetReadOnly() || FItems->Count() == 0) return;
+  ResetCompletion();
+  const int count = FItems->Count();
+  const int position = FItemIndex != -1 ? FItemIndex : FindItem(GetText());
+  int next = 0;
+  if (position >= 0 && position < count) {
+    next = std::max(position + delta, 0);
+    if (next >= count) next = cyclic ? 0 : count - 1;
+  }
+  FItemIndex = next;
+  if (CanModify()) SetValueText(FItems->Strings(next));
+  SelectAll();
+}
+
+void TdxInplacePickEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && shift.Contains(ssDouble) && FRevertable && FItems->Count() > 1) {
+    StepValue(1, true);
+    SearchList(GetText());
+  }
+  TdxInplaceDropDownEdit::MouseDown(button, shift, x, y);
+}
+
+// --- The list --------------------------------------------------------------------------------------------
+
+void TdxInplacePickEdit::DropDown() {
+  if (GetDataReadOnly()) return;
+  if (!Focused() && CanFocus()) SetFocus();
+  if (!Focused()) return;
+  DoEditButtonClick();
+  SetActiveList(FPickList);
+  if (FItems->Count() == 0) return;
+
+  TdxPopupPickListBox* list = FPickList;
+  list->SetColor(Color());
+  list->Font()->Assign(Font());
+  list->SetPopupBorderStyle(GetPopupBorder());
+  list->SetShadow(Style()->Shadow());
+  list->HandleNeeded();
+  list->Items()->Assign(FItems.get());
+
+  const int rows = std::min(FItems->Count(), DropDownRows());
+  if (DropDownWidth() != 0) {
+    list->SetWidth(DropDownWidth());
+  } else {
+    TCanvas* canvas = list->Canvas();
+    canvas->Font()->Assign(list->Font());
+    int widest = 0;
+    for (int i = 0; i < FItems->Count(); ++i) widest = std::max(widest, canvas->TextWidth(FItems->Strings(i)));
+    list->SetClientWidth(std::max(10, widest) + 4);
+  }
+  list->SetClientHeight(rows * list->RealItemHeight());
+  list->SetItemIndex(FItems->IndexOf(GetText()));
+  SetPopupBounds(list, true);
+  SetWindowPos(list->Handle(), HWND_TOP, list->Left(), list->Top(), 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetListVisible(true);
+  Invalidate();
+}
+
+void TdxInplacePickEdit::SearchList(const std::string& text) {
+  if (!ListVisible()) return;
+  if (!FFinding && FItemIndex >= 0 && FItemIndex < FPickList->Count()) FPickList->SetItemIndex(FItemIndex);
+  else FPickList->SetItemIndex(FindItem(text));
+}
+
+void TdxInplacePickEdit::CloseUp(bool accept) {
+  if (!ListVisible()) return;
+  ResetCompletion();
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  dxFocusEditor(this);
+  SetWindowPos(FPickList->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  SetListVisible(false);
+  Invalidate();
+  Variant value(GetText());
+  const int index = FPickList->ItemIndex();
+  if (index >= 0) value = Variant(FPickList->Items()->Strings(index));
+  DoCloseUp(value, accept);
+  if (accept && CanModify()) {
+    SetValueText(VarToStr(value));
+    SelectAll();
+  }
+}

@@ -1,0 +1,82 @@
+// The pick editor: a text editor with a drop-down list of strings. Typing
+// completes the text from the list (the completed part selected), the
+// arrow keys and the mouse wheel step through the list, a double click can
+// cycle the value, and DropDownListStyle keeps the text to list items.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "inplace/editors/dropdownedit.h"
+
+class TStrings;
+class TStringList;
+class TdxPopupPickListBox;
+
+class TdxInplacePickEdit : public TdxInplaceDropDownEdit {
+  DECLARE_CLASS(TdxInplacePickEdit, TdxInplaceDropDownEdit)
+public:
+  explicit TdxInplacePickEdit(TComponent* owner);
+  ~TdxInplacePickEdit() override;
+
+  // Empties the text when the editor may modify it.
+  virtual void ClearText();
+  // Makes `text` the editor's text when it differs, and marks it modified.
+  virtual void SetValueText(const std::string& text);
+
+  // Ends a completion in progress (not while the editor sets its own text).
+  void ResetCompletion();
+  // The first item that starts with `text`, ignoring case; -1 for an empty
+  // text, an empty list or no match.
+  int FindItem(const std::string& text);
+
+  bool CanDeleteText() const { return FCanDeleteText; }
+  void SetCanDeleteText(bool value) { FCanDeleteText = value; }
+  bool DropDownListStyle() const { return FDropDownListStyle; }
+  void SetDropDownListStyle(bool value);
+  TStrings* Items() const;
+  void SetItems(TStrings* value);
+  bool ItemsSorted() const { return FItemsSorted; }
+  // Closes an open list without taking a value, then sorts (or stops
+  // sorting) the items.
+  void SetItemsSorted(bool value);
+  bool Revertable() const { return FRevertable; }
+  void SetRevertable(bool value) { FRevertable = value; }
+  TdxPopupPickListBox* PickList() const { return FPickList; }
+
+  // --- Protocol ----------------------------------------------------------------------------
+  void SetEditValue(const Variant& value) override;
+  void SetActive(bool value) override;
+  void DoSetReadOnly(bool value) override;
+  bool CanEditValue() override;
+  bool CanRestoreText() override { return true; }
+  void CloseUp(bool accept) override;
+  void StepValue(int delta, bool cyclic) override;
+  void DropDown() override;
+  void SearchList(const std::string& text) override;
+
+protected:
+  void CreateWnd() override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyPress(wchar_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+  // Completes the typed prefix from the items; true when an item matched.
+  bool Complete();
+  // Whether the selection holds the whole (non-empty) text.
+  bool WholeTextSelected();
+
+  bool FCanDeleteText = false;
+  bool FDropDownListStyle = false;
+  bool FFinding = false;
+  std::string FFindText;
+  int FItemIndex = -1;
+  std::unique_ptr<TStringList> FItems;
+  bool FItemsSorted = false;
+  TdxPopupPickListBox* FPickList = nullptr;  // owned as a component
+  // Held while the editor sets its own text, so that the completion in
+  // progress survives it.
+  int FRefreshLock = 0;
+  bool FRevertable = false;
+};

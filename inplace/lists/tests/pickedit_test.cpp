@@ -1,0 +1,288 @@
+// The pick editor: completion while typing, the drop-down-list style,
+// stepping and cycling through the items, and its list opened, used and
+// closed by keys and by the mouse.
+#include "inplace/lists/pickedit.h"
+
+#include <gtest/gtest.h>
+
+#include "listfixture.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/services.h"
+
+namespace {
+
+class PickEdit : public TStandaloneEditorTest<TdxInplacePickEdit> {
+protected:
+  void SetUp() override {
+    TStandaloneEditorTest::SetUp();
+    auto items = MakeList({"Apple", "Apricot", "Banana", "Cherry"});
+    Edit->SetItems(items.get());
+    Edit->SetImmediateDropDown(false);
+  }
+  std::pair<int, int> Selection() {
+    int start = 0, stop = 0;
+    Edit->GetSelection(start, stop);
+    return {start, stop};
+  }
+};
+
+TEST_F(PickEdit, TypingCompletesFromTheItemsAndBackspaceGoesBack) {
+  struct Step {
+    const char* name;
+    const char* typed;  // "\b" for Backspace
+    const char* text;
+    int selStart;
+  } steps[] = {
+      {"a: the first item that starts with it", "a", "Apple", 1},
+      {"p: still Apple", "p", "Apple", 2},
+      {"r: Apricot", "r", "Apricot", 3},
+      {"Backspace: back to the two-letter prefix", "\b", "Apple", 2},
+      {"Backspace again: one letter", "\b", "Apple", 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.typed[0] == '\b') PressKey(VK_BACK);
+    else TypeText(s.typed);
+    EXPECT_EQ(Edit->GetText(), s.text);
+    EXPECT_EQ(Selection(), std::make_pair(s.selStart, static_cast<int>(std::string(s.text).size())))
+        << "the completed part is selected";
+  }
+  EXPECT_TRUE(Edit->GetModified());
+}
+
+TEST_F(PickEdit, AnUnmatchedCharacterIsTypedAsItIs) {
+  TypeText("bx");
+  EXPECT_EQ(Edit->GetText(), "Bx") << "the x replaced the completed part";
+  TypeText("a");
+  EXPECT_EQ(Edit->GetText(), "Bxa") << "typing on after a miss never completes";
+  Edit->SetText("");
+  TypeText("ch");
+  EXPECT_EQ(Edit->GetText(), "Cherry") << "case is ignored, the item's own is kept";
+}
+
+TEST_F(PickEdit, FindItemMatchesPrefixesIgnoringCase) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int index;
+  } cases[] = {
+      {"empty text", "", -1},     {"first of two", "ap", 0}, {"second", "apr", 1},
+      {"other case", "BAN", 2},   {"whole item", "cherry", 3}, {"longer than any", "cherry pie", -1},
+      {"no match", "z", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Edit->FindItem(c.text), c.index);
+  }
+  TStringList none;
+  Edit->SetItems(&none);
+  EXPECT_EQ(Edit->FindItem("a"), -1) << "an empty list";
+}
+
+TEST_F(PickEdit, DropDownListStyleKeepsTheTextUnlessItMayBeDeleted) {
+  struct Case {
+    const char* name;
+    bool canDelete;
+    uint16_t key;
+    const char* text;
+  } cases[] = {
+      {"Backspace, not deletable", false, VK_BACK, "Banana"},
+      {"Delete, not deletable", false, VK_DELETE, "Banana"},
+      {"Backspace, deletable", true, VK_BACK, ""},
+      {"Delete, deletable", true, VK_DELETE, ""},
+  };
+  Edit->SetDropDownListStyle(true);
+  EXPECT_FALSE(Edit->CanEditValue());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetCanDeleteText(c.canDelete);
+    Edit->SetEditValue(Variant(std::string("Banana")));
+    Edit->SelectAll();
+    for (int i = 0; i < 8; ++i) PressKey(c.key);
+    EXPECT_EQ(Edit->GetText(), c.text);
+  }
+  Edit->SetEditValue(Variant(std::string("")));
+  TypeText("q");
+  EXPECT_EQ(Edit->GetText(), "") << "a character no item starts with goes nowhere";
+  TypeText("c");
+  EXPECT_EQ(Edit->GetText(), "Cherry");
+}
+
+TEST_F(PickEdit, ArrowsStepWithoutCyclingAndADoubleClickCycles) {
+  struct Case {
+    const char* name;
+    const char* start;
+    uint16_t key;
+    const char* text;
+  } cases[] = {
+      {"Down", "Apple", VK_DOWN, "Apricot"},
+      {"Up", "Banana", VK_UP, "Apricot"},
+      {"Up at the first stays", "Apple", VK_UP, "Apple"},
+      {"Down at the last stays", "Cherry", VK_DOWN, "Cherry"},
+      {"a text no item starts with: the first", "xyz", VK_DOWN, "Apple"},
+      {"Page Down stops at the last", "Apple", VK_NEXT, "Cherry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fresh = std::make_unique<TStandalone<TdxInplacePickEdit>>(Form.get());
+    fresh->SetParent(Form.get());
+    fresh->SetItems(Edit->Items());
+    fresh->SetEditValue(Variant(std::string(c.start)));
+    fresh->SetFocus();
+    PumpMessages();
+    PressKey(c.key);
+    EXPECT_EQ(fresh->GetText(), c.text);
+  }
+  Edit->SetRevertable(true);
+  Edit->SetEditValue(Variant(std::string("Cherry")));
+  SendMessageW(Edit->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "Apple") << "from the last to the first";
+}
+
+TEST_F(PickEdit, TheListOpensClosesAndChoosesByKeys) {
+  struct Case {
+    const char* name;
+    uint16_t open;
+    TShiftState openShift;
+    uint16_t close;
+    const char* text;
+  } cases[] = {
+      {"F4, Down, Enter takes the item", VK_F4, {}, VK_RETURN, "Cherry"},
+      {"Alt+Down, Down, Esc keeps the text", VK_DOWN, TShiftState{ssAlt}, VK_ESCAPE, "Banana"},
+      {"F4, Down, F4 takes the item", VK_F4, {}, VK_F4, "Cherry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(std::string("Banana")));
+    PressKey(c.open, c.openShift);
+    ASSERT_TRUE(Shown(Edit->PickList()));
+    EXPECT_EQ(Edit->PickList()->ItemIndex(), 2) << "the text's item is selected";
+    EXPECT_EQ(GetFocus(), Edit->Handle()) << "the editor keeps the focus";
+    PressKey(VK_DOWN);
+    EXPECT_EQ(Edit->PickList()->ItemIndex(), 3);
+    PressKey(c.close);
+    EXPECT_FALSE(Shown(Edit->PickList()));
+    EXPECT_FALSE(Edit->ListVisible());
+    EXPECT_EQ(Edit->GetText(), c.text);
+  }
+}
+
+TEST_F(PickEdit, TypingInTheOpenListSearchesIt) {
+  PressKey(VK_F4);
+  ASSERT_TRUE(Shown(Edit->PickList()));
+  TypeText("apr");
+  EXPECT_EQ(Edit->GetText(), "Apricot");
+  EXPECT_EQ(Edit->PickList()->ItemIndex(), 1);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Edit->GetText(), "Apricot");
+}
+
+TEST_F(PickEdit, TheListOpensByTheButtonAndChoosesByAClick) {
+  struct Case {
+    const char* name;
+    bool inside;
+    const char* text;
+  } cases[] = {{"a click on an item takes it", true, "Apricot"}, {"a release outside cancels", false, "Banana"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(std::string("Banana")));
+    ClickButton(0);
+    TdxPopupPickListBox* list = Edit->PickList();
+    ASSERT_TRUE(Shown(list));
+    const TPoint item = ItemCentre(list, 1);
+    MousePressRelease(list, item, c.inside ? item : TPoint{item.X, -20});
+    EXPECT_FALSE(Shown(list));
+    EXPECT_EQ(Edit->GetText(), c.text);
+  }
+  ClickButton(0);
+  ASSERT_TRUE(Shown(Edit->PickList()));
+  ClickButton(0);
+  EXPECT_FALSE(Shown(Edit->PickList())) << "the button closes an open list";
+}
+
+TEST_F(PickEdit, FocusLossClosesTheListWithoutAValue) {
+  auto* other = new TdxInplacePickEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(10, 100, 100, 22);
+  Edit->SetEditValue(Variant(std::string("Banana")));
+  PressKey(VK_F4);
+  PressKey(VK_DOWN);
+  other->SetFocus();
+  PumpMessages();
+  EXPECT_FALSE(Shown(Edit->PickList()));
+  EXPECT_EQ(Edit->GetText(), "Banana");
+}
+
+TEST_F(PickEdit, TheListIsSizedByRowsAndWidth) {
+  Edit->SetDropDownRows(3);
+  PressKey(VK_F4);
+  TdxPopupPickListBox* list = Edit->PickList();
+  ASSERT_TRUE(Shown(list));
+  EXPECT_EQ(list->ClientHeight(), 3 * list->RealItemHeight()) << "never more than DropDownRows rows";
+  PressKey(VK_ESCAPE);
+  Edit->SetDropDownRows(7);
+  Edit->SetDropDownWidth(230);
+  PressKey(VK_F4);
+  EXPECT_EQ(list->Width(), 230) << "DropDownWidth is the outer width";
+  EXPECT_EQ(list->ClientHeight(), 4 * list->RealItemHeight()) << "4 items, 7 rows";
+  PressKey(VK_ESCAPE);
+  Edit->SetDropDownWidth(0);
+  auto wide = MakeList({"a", "a rather long item of the list"});
+  Edit->SetItems(wide.get());
+  Edit->SetWidth(40);
+  PressKey(VK_F4);
+  list->Canvas()->Font()->Assign(list->Font());
+  EXPECT_EQ(list->ClientWidth(), list->Canvas()->TextWidth("a rather long item of the list") + 4)
+      << "the widest item plus 4";
+}
+
+TEST_F(PickEdit, SortingTheItemsClosesTheListWithoutAValue) {
+  auto items = MakeList({"Pear", "Fig", "Kiwi"});
+  Edit->SetItems(items.get());
+  Edit->SetEditValue(Variant(std::string("Pear")));
+  PressKey(VK_F4);
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(Shown(Edit->PickList()));
+  Edit->SetItemsSorted(true);
+  EXPECT_FALSE(Shown(Edit->PickList()));
+  EXPECT_EQ(Edit->GetText(), "Pear");
+  EXPECT_EQ(ListText(Edit->Items()), "Fig,Kiwi,Pear");
+}
+
+TEST_F(PickEdit, ItsListTypesAheadAndRestartsAfterAPause) {
+  TFakeClock clock(0, 10000);
+  TServiceOverride<TClockService> useClock(clock);
+  TdxPopupPickListBox* list = Edit->PickList();
+  PressKey(VK_F4);
+  ASSERT_TRUE(Shown(list));
+  struct Step {
+    const char* name;
+    uint32_t pause;
+    wchar_t key;
+    std::wstring search;
+    int index;
+  } steps[] = {
+      {"b", 0, L'b', L"b", 2},
+      {"x matches nothing and is taken back", 100, L'x', L"b", 2},
+      {"a within two seconds extends", 2000, L'a', L"ba", 2},
+      {"c after a longer pause starts again", 2001, L'c', L"c", 3},
+      {"Backspace clears", 0, L'\b', L"", 3},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    clock.Advance(s.pause);
+    SendMessageW(list->Handle(), WM_CHAR, s.key, 0);
+    EXPECT_EQ(list->SearchText(), s.search);
+    EXPECT_EQ(list->ItemIndex(), s.index);
+  }
+  auto longItem = MakeList({std::string(40, 'a').c_str()});
+  PressKey(VK_ESCAPE);
+  Edit->SetItems(longItem.get());
+  PressKey(VK_F4);
+  for (int i = 0; i < 40; ++i) SendMessageW(list->Handle(), WM_CHAR, L'a', 0);
+  EXPECT_EQ(list->SearchText().size(), 32u) << "never beyond 32 characters";
+}
+
+} // namespace
