@@ -25,6 +25,15 @@ std::string ReadFileAt(const std::wstring& path) {
   return out;
 }
 
+// A script's statement as a client sends it: without the "/" line that
+// ends it in the file.
+std::string StatementOf(const std::string& script) {
+  std::string text = script;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  if (!text.empty() && text.back() == '/') text.pop_back();
+  return text;
+}
+
 // The CREATE scripts of a file, each ending with its "/" line.
 std::vector<std::string> UnitScripts(const std::string& text) {
   std::vector<std::string> units;
@@ -65,7 +74,8 @@ protected:
         scripts.push_back(s);
     session = std::make_unique<Connection>("ODB", "qzvkrul", "odb");
     ASSERT_EQ(session->LogonStatus(), OCI_SUCCESS) << session->Error();
-    for (size_t i = shippedWrapped; i < scripts.size(); ++i) ASSERT_NE(session->Exec(scripts[i]), OCI_ERROR) << session->Error();
+    for (size_t i = shippedWrapped; i < scripts.size(); ++i)
+      ASSERT_EQ(session->Exec(StatementOf(scripts[i])), OCI_SUCCESS) << session->Error() << scripts[i];
   }
 
   void TearDown() override {
@@ -82,7 +92,7 @@ protected:
       ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=" + name + L".sql", &errors), 0) << errors << scripts[i];
       std::string wrapped = server->ReadFile(name + L".plb");
       ASSERT_NE(wrapped.find("wrapped"), std::string::npos);
-      sword status = session->Exec(wrapped);
+      sword status = session->Exec(StatementOf(wrapped));
       ASSERT_NE(status, OCI_ERROR) << session->Error();
     }
   }
