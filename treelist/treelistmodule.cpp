@@ -1,6 +1,7 @@
-// The tree list's step of the start-up table: the indicator images, drawn
-// here rather than loaded, in the order the indicator hook numbers them
-// (arrow, edit, insert, multi-dot, multi-arrow), white as their mask.
+// The tree list's step of the start-up table: the column classes forms may
+// stream, the panning cursors, and the indicator images, drawn here rather than loaded, in the
+// order the indicator hook numbers them (arrow, edit, insert, multi-dot,
+// multi-arrow), white as their mask.
 #include "treelist/treelistmodule.h"
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
+#include "treelist/columns/treelistcolumn.h"
+#include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
 
 namespace {
@@ -30,6 +33,8 @@ constexpr const char* kGlyphs[5][kSize] = {
 };
 
 void InitializeTreeList() {
+  RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
+  dxRegisterPanningCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
   for (const auto& glyph : kGlyphs) {
     TBitmap bitmap;
@@ -40,7 +45,12 @@ void InitializeTreeList() {
   }
 }
 
-void FinalizeTreeList() { gIndicatorImages.reset(); }
+void FinalizeTreeList() {
+  dxUnregisterPanningCursors();
+  gIndicatorImages.reset();
+  UnRegisterClass(&TdxTreeListMaskColumn::StaticClass());
+  UnRegisterClass(&TdxTreeListColumn::StaticClass());
+}
 } // namespace
 
 TCustomImageList* dxTreeListIndicatorImages() { return gIndicatorImages.get(); }

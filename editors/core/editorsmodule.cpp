@@ -5,6 +5,7 @@
 #include "editors/checkbox/checkboxmodule.h"
 #include "editors/formats/formatsmodule.h"
 #include "editors/listbox/listboxmodule.h"
+#include "editors/masks/maskeditmodule.h"
 #include "editors/memo/memomodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
@@ -42,5 +43,5 @@ const TModuleStep& EditorsUtilitiesModule() {
 
 std::vector<TModuleStep> EditorsModules() {
   return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
-          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule()};
+          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule(), EditorsMaskEditModule()};
 }

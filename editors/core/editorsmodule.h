@@ -13,5 +13,6 @@ const TModuleStep& EditorsCoreModule();
 const TModuleStep& EditorsUtilitiesModule();
 
 // All of the above in order, then the list box's classes, the text and
-// memo editors' registrations and the check box's step.
+// memo editors' registrations, the check box's step, the formats' step and
+// the mask editor's.
 std::vector<TModuleStep> EditorsModules();

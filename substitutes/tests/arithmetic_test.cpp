@@ -93,6 +93,7 @@ TEST_F(Arithmetic, NumbersAreExactWhereANumberIs) {
       {"ceiling of a negative", unary(ENTRY(OCINumberCeil), "-1.5"), "-1"},
       {"floor of a negative", unary(ENTRY(OCINumberFloor), "-1.5"), "-2"},
       {"square root", unary(ENTRY(OCINumberSqrt), "2.25"), "1.5"},
+      {"square root to every digit", unary(ENTRY(OCINumberSqrt), "2"), "1.41421356237309504880168872420969807857"},
       {"square root of a negative", unary(ENTRY(OCINumberSqrt), "-1"), "ORA-01428: argument '-1' is out of range"},
       {"logarithm of zero", unary(ENTRY(OCINumberLn), "0"), "ORA-01428: argument '0' is out of range"},
       {"exponential", unary(ENTRY(OCINumberExp), "0"), "1"},

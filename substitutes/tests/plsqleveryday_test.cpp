@@ -92,6 +92,115 @@ TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
   }
 }
 
+TEST_F(Everyday, AUnitCompiledAgainOnItsCallStaysCompiledWhenTheCallerRollsBack) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE inner_p IS BEGIN DBMS_OUTPUT.PUT_LINE('inner'); END;"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE outer_p IS BEGIN inner_p; END;"), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* before;  // run first, in the client's transaction ("" for nothing)
+    const char* block;
+    Lines_ output;       // the block's lines, then its error
+    const char* after;
+  } cases[] = {
+      {"a block that rolls back", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); outer_p; ROLLBACK; END;", {"inner"}, ""},
+      {"a block that fails", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); outer_p; RAISE NO_DATA_FOUND; END;",
+       {"inner", "ORA-01403: no data found\nORA-06512: at line 1"}, ""},
+      {"a rollback to a savepoint set before the call", "",
+       "BEGIN SAVEPOINT a; INSERT INTO emp VALUES (7, 'X', 1); outer_p; ROLLBACK TO a; END;", {"inner"}, "ROLLBACK"},
+      {"the client rolls back after the block", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); outer_p; END;", {"inner"},
+       "ROLLBACK"},
+      {"a failed block in the client's transaction, rolled back", "INSERT INTO emp VALUES (8, 'Y', 1)",
+       "BEGIN outer_p; RAISE NO_DATA_FOUND; END;", {"inner", "ORA-01403: no data found\nORA-06512: at line 1"},
+       "ROLLBACK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A new inner_p leaves outer_p to compile again on its next call.
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE inner_p IS BEGIN DBMS_OUTPUT.PUT_LINE('inner'); END;"), OCI_SUCCESS);
+    ASSERT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'OUTER_P'"), (Rows{{"INVALID"}}));
+    if (*c.before) {
+      ASSERT_EQ(db->Exec(c.before), OCI_SUCCESS) << db->Error();
+    }
+    EXPECT_EQ(Run(c.block), c.output);
+    if (*c.after) {
+      ASSERT_EQ(db->Exec(c.after), OCI_SUCCESS) << db->Error();
+    }
+    EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'OUTER_P'"), (Rows{{"VALID"}}));
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (Rows{{"3"}})) << "the caller's own changes are gone";
+  }
+}
+
+TEST_F(Everyday, AutonomousTransactionsStandWhateverTheCallerDoes) {
+  const char* units[] = {
+      "CREATE TABLE log_t (m VARCHAR2(30))",
+      "CREATE OR REPLACE PROCEDURE log_it(m VARCHAR2) IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO log_t VALUES (m); COMMIT; END;",
+      "CREATE OR REPLACE PROCEDURE undo_it IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO log_t VALUES ('undone'); ROLLBACK; END;",
+      "CREATE OR REPLACE PROCEDURE leave_it IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN INSERT INTO log_t VALUES ('left'); END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* before;  // in the client's transaction first ("" for nothing)
+    const char* block;
+    Lines_ output;
+    const char* after;
+    const char* logged;  // what the log holds afterwards, in order
+  } cases[] = {
+      {"the caller rolls back", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); log_it('a'); ROLLBACK; END;", {}, "", "a"},
+      {"the caller fails", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); log_it('b'); RAISE NO_DATA_FOUND; END;",
+       {"ORA-01403: no data found\nORA-06512: at line 1"}, "", "ab"},
+      {"no transaction around it", "", "BEGIN log_it('c'); END;", {}, "ROLLBACK", "abc"},
+      {"the client rolls back what it began before", "INSERT INTO emp VALUES (8, 'Y', 1)", "BEGIN log_it('d'); END;",
+       {}, "ROLLBACK", "abcd"},
+      {"the caller sees what it committed",
+       "", "DECLARE n NUMBER; BEGIN log_it('e'); SELECT COUNT(*) INTO n FROM log_t; DBMS_OUTPUT.PUT_LINE(n); ROLLBACK; END;",
+       {"5"}, "", "abcde"},
+      {"its rollback takes back its own work only", "",
+       "DECLARE n NUMBER; BEGIN INSERT INTO emp VALUES (7, 'X', 1); undo_it;\n"
+       "SELECT COUNT(*) INTO n FROM emp; DBMS_OUTPUT.PUT_LINE(n); ROLLBACK; END;",
+       {"4"}, "", "abcde"},
+      {"work left open is rolled back", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); leave_it; END;",
+       {"ORA-06519: active autonomous transaction detected and rolled back\nORA-06512: at \"TEST.LEAVE_IT\", line 2\n"
+        "ORA-06512: at line 1"},
+       "", "abcde"},
+      {"a local procedure on its own",
+       "", "DECLARE PROCEDURE note IS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN INSERT INTO log_t VALUES ('f'); COMMIT; END;\n"
+       "BEGIN INSERT INTO emp VALUES (7, 'X', 1); note; ROLLBACK; END;",
+       {}, "", "abcdef"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.before) {
+      ASSERT_EQ(db->Exec(c.before), OCI_SUCCESS) << db->Error();
+    }
+    EXPECT_EQ(Run(c.block), c.output);
+    if (*c.after) {
+      ASSERT_EQ(db->Exec(c.after), OCI_SUCCESS) << db->Error();
+    }
+    std::string logged;
+    for (const auto& row : db->Rows("SELECT m FROM log_t ORDER BY m")) logged += row[0];
+    EXPECT_EQ(logged, c.logged);
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (Rows{{"3"}})) << "the caller's own changes are gone";
+  }
+  // A function on its own may change data from inside a query.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION noted RETURN NUMBER IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+                     "BEGIN INSERT INTO log_t VALUES ('q'); COMMIT; RETURN 1; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT noted FROM emp WHERE id < 3"), (Rows{{"1"}, {"1"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM log_t WHERE m = 'q'"), (Rows{{"2"}}));
+  EXPECT_EQ(Run("BEGIN INSERT INTO emp VALUES (7, 'X', 1); log_it('g'); COMMIT; END;"), Lines_{});
+  EXPECT_EQ(db->Rows("SELECT COUNT(*), MAX(name) FROM emp WHERE id = 7"), (Rows{{"1", "X"}}));
+  ExpectCompileFaults({
+      {"in a block inside a block",
+       "BEGIN DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN NULL; END; END;",
+       "PLS-00710: Pragma AUTONOMOUS_TRANSACTION cannot be specified here"},
+  });
+}
+
 TEST_F(Everyday, DatesByTheirFormat) {
   const struct {
     const char* name;

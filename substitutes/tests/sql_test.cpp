@@ -71,7 +71,7 @@ TEST_F(Dialect, ExpressionsHaveOracleSemantics) {
       {"ABS and SIGN", "ABS(-3) * SIGN(-2)", "-3"},
       {"FLOOR and CEIL", "FLOOR(-1.5) || CEIL(1.2)", "-22"},
       {"POWER", "POWER(2, 10)", "1024"},
-      {"integer division is exact", "1/3 * 3", "1"},
+      {"division is decimal, not integer", "1/3 * 3", ".9999999999999999999999999999999999999999"},
       {"number text", "TO_NUMBER('  -1.5e2 ')", "-150"},
       {"RAWTOHEX", "RAWTOHEX(HEXTORAW('0aFF'))", "0AFF"},
       {"user", "USER", "TEST"},

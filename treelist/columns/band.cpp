@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/typinfo.h"
-#include "treelist/core/customtreelist.h"
+#include "treelist/control/treelistcontrol.h"
 
 IMPLEMENT_ENUM_INFO(TdxGridBandFixed, "bfNone", "bfLeft", "bfRight")
 
@@ -58,10 +58,17 @@ void TdxTreeListBand::RestoreDefaults() {
 }
 
 void TdxTreeListBand::SetIndex(int value) {
+  if (FFixed != bfNone) return;
+  MoveTo(value);
+}
+
+void TdxTreeListBand::MoveTo(int value) {
   TCollection* c = Collection();
   if (!c) return;
   value = std::clamp(value, 0, c->Count() - 1);
-  if (FFixed != bfNone || value == Index()) return;
+  if (value == Index()) return;
+  if (TCustomdxTreeListControl* control = static_cast<TdxTreeListBands*>(c)->Control())
+    control->BandMoving(Index(), value);
   TCollectionItem::SetIndex(value);
 }
 
@@ -105,7 +112,12 @@ void TdxTreeListBand::SetMinWidth(int value) {
 
 void TdxTreeListBand::SetWidth(int value) {
   value = std::max(value, FMinWidth);
-  if (FWidth == value) return;
+  // While band widths follow the columns, the band reports even an equal
+  // width so that the control recomputes them.
+  auto* bands = dynamic_cast<TdxTreeListBands*>(Collection());
+  TCustomdxTreeListControl* control = bands ? bands->Control() : nullptr;
+  const bool follow = control && control->BandsFollowColumns();
+  if (FWidth == value && !follow) return;
   FWidth = value;
   Changed(true);
 }
@@ -119,8 +131,7 @@ void TdxTreeListBand::SetFixed(TdxGridBandFixed value) {
       auto* other = static_cast<TdxTreeListBand*>(c->Items(i));
       if (other != this && other->FFixed == value) other->FFixed = bfNone;
     }
-    const int target = value == bfLeft ? 0 : c->Count() - 1;
-    if (Index() != target) TCollectionItem::SetIndex(target);
+    MoveTo(value == bfLeft ? 0 : c->Count() - 1);
   }
   if (FVisible) FFixed = value;
   Changed(false);
@@ -140,6 +151,18 @@ TdxTreeListBands::~TdxTreeListBands() {
 }
 
 TPersistent* TdxTreeListBands::GetOwner() { return FOwnerControl; }
+
+TCustomdxTreeListControl* TdxTreeListBands::Control() const {
+  return dynamic_cast<TCustomdxTreeListControl*>(FOwnerControl);
+}
+
+// A band freed directly is only its item part here: nothing but Index is
+// asked of it.
+void TdxTreeListBands::Notify(TCollectionItem* item, TCollectionNotification action) {
+  TCollection::Notify(item, action);
+  if (action != cnExtracting) return;
+  if (TCustomdxTreeListControl* control = Control()) control->BandDeleted(item->Index());
+}
 
 int TdxTreeListBands::VisibleCount() const {
   int count = 0;
@@ -206,5 +229,13 @@ void TdxTreeListBands::Update(TCollectionItem* item) {
     throw;
   }
   FNormalizing = false;
-  if (FOwnerControl && !FOwnerControl->ComponentState().Contains(csLoading)) FOwnerControl->LayoutChanged();
+  if (!FOwnerControl || FOwnerControl->ComponentState().Contains(csLoading)) return;
+  TCustomdxTreeListControl* control = Control();
+  if (!control) {
+    FOwnerControl->LayoutChanged();
+    return;
+  }
+  if (Count() != 1) control->FDefaultLayout = false;
+  control->DiscardLayoutCaches();
+  control->BandLayoutChanged();
 }

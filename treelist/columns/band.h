@@ -11,6 +11,7 @@
 #include "platform/rtl/sets.h"
 
 class TCustomdxTreeList;
+class TCustomdxTreeListControl;
 
 enum TdxGridBandFixed : uint8_t { bfNone, bfLeft, bfRight };
 DECLARE_ENUM_INFO(TdxGridBandFixed)
@@ -25,7 +26,8 @@ public:
   // From another band: the defaults first, then the settings through their
   // setters; DisableCustomizing and DisableDragging stay.
   void Assign(TPersistent* source) override;
-  // A fixed band, or an unchanged index, stays where it is.
+  // A fixed band, or an unchanged index, stays where it is; a control's
+  // columns move with their bands.
   void SetIndex(int value) override;
   // Alignment, Fixed, MinWidth, OnlyOwnColumns, Sizing and Width go back to
   // their defaults; Caption, Visible and the two Disable flags stay.
@@ -52,6 +54,7 @@ public:
 
 private:
   friend class TdxTreeListBands;
+  void MoveTo(int value);
   TAlignment FAlignment = taCenter;
   std::string FCaption;
   bool FDisableCustomizing = false;
@@ -84,10 +87,17 @@ public:
 
 protected:
   TPersistent* GetOwner() override;
+  // A control's columns follow a band that leaves: those of the band leave
+  // every band, those of later bands move down one.
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
   void Update(TCollectionItem* item) override;
 
 private:
+  friend class TdxTreeListBand;
+  friend class TCustomdxTreeListControl;
   void NormalizeFixed();
+  // The column tree list that owns the bands, or nullptr.
+  TCustomdxTreeListControl* Control() const;
   TCustomdxTreeList* FOwnerControl;
   bool FNormalizing = false;
 };

@@ -19,6 +19,7 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMHScroll>(WM_HSCROLL);
   p.Message<&TCustomdxTreeList::WMVScroll>(WM_VSCROLL);
   p.Message<&TCustomdxTreeList::WMSize>(WM_SIZE);
+  p.Message<&TCustomdxTreeList::WMTimer>(WM_TIMER);
   p.Message<&TCustomdxTreeList::CMSysColorChange>(CM_SYSCOLORCHANGE);
   p.Message<&TCustomdxTreeList::CMFontChanged>(CM_FONTCHANGED);
 }
@@ -325,11 +326,15 @@ void TCustomdxTreeList::SetFocusedNode(TdxTreeListNode* node, int column, bool m
     if (!rowSelect) FFocusedColumn = column;
   } else if (node != oldNode || (!rowSelect && column != oldColumn)) {
     if (node != oldNode) {
-      if (!rowSelect) FFocusedColumn = column;
+      if (!rowSelect) {
+        FFocusedColumn = column;
+        MakeColumnVisible(GetColumnAtVisibleIndex(column));
+      }
       if (oldNode) InvalidateNode(oldNode, false);
       FFocusedNode = node;
       InvalidateNode(node, false);
     } else {
+      MakeColumnVisible(GetColumnAtVisibleIndex(column));
       FFocusedColumn = column;
       InvalidateNode(node, false);
     }

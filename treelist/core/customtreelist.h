@@ -21,6 +21,7 @@
 
 class TBitmap;
 class TCanvas;
+class TStrings;
 class TChangeLink;
 class TCustomImageList;
 class TFont;
@@ -43,6 +44,8 @@ enum TdxTreeListOption : uint8_t {
   tloCellEndEllipsis,
   tloDragOutHides,
   tloSelectAnyLevel,
+  tloStoreInRegistry,
+  tloStoreInIniFile,
 };
 using TdxTreeListOptions = TSet<TdxTreeListOption>;
 
@@ -197,9 +200,92 @@ public:
   void BeginUpdate();
   void EndUpdate();
   bool IsUpdating() const { return FUpdateCount > 0; }
+  // Runs `body` inside BeginUpdate and EndUpdate; the bracket is closed
+  // also when `body` raises.
+  template <class F>
+  void WithUpdate(F&& body) {
+    BeginUpdate();
+    try {
+      body();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
   void BeginSelection();
   void EndSelection();
   void MakeVisible(TdxTreeListNode* node);
+  // Focuses visible column `column` of the focused node.
+  void FocusColumn(int column);
+  // Focuses the navigation target of the focused node; a selection of the
+  // focused node alone moves with it.
+  void MoveFocus(int kind, bool flag);
+  // Scrolls a scrolling band (by visible position) or column (by column
+  // index) into the scrolling area, left edge first.
+  void MakeBandVisible(int band);
+  void MakeColumnVisible(int column);
+  // Selects every row between the two nodes' rows, both included.
+  void SelectRange(TdxTreeListNode* from, TdxTreeListNode* to);
+  void InvalidateSelection();
+
+  // --- Automatic scrolling ------------------------------------------------------------
+  // The three scrolls a drag or a held button runs share timer 1 of the
+  // window: starting one stops the one running. The horizontal one moves
+  // LeftCoord 32 pixels a tick (100 ms) while a header, band or node drag
+  // runs; the vertical one moves the focus a row a tick (100 ms) while a
+  // node drag is over the window; the mouse-follow one a row a tick
+  // (60 ms) while a node is held down. Each stops once its state ends.
+  enum class TdxAutoScroll : uint8_t { None, Horizontal, Vertical, MouseFollow };
+  static constexpr uintptr_t kAutoScrollTimerId = 1;
+  void StartAutoScroll(TdxAutoScroll kind, bool forward);
+  // Middle-button panning from `origin` (a screen point): a round picture
+  // over it, and a modal loop holding the mouse that scrolls a line every
+  // (13 - speed) ticks of a 20 ms timer while the mouse is away from it.
+  // Esc, another button, or the middle button's release once the mouse
+  // has left the centre end it.
+  static constexpr uintptr_t kPanningTimerId = 120;
+  void OpenPanningWindow(const TPoint& origin);
+  void StopAutoScroll();
+  TdxAutoScroll AutoScrollKind() const { return FAutoScroll; }
+  bool AutoScrollForward() const { return FAutoScrollForward; }
+
+  // --- Rows as text -------------------------------------------------------------------
+  // A row's cells joined by tabs (one cell for a row drawn as one cell).
+  std::string GetRowText(TdxTreeListNode* node);
+  // The visible columns' captions joined by tabs, ended by CR LF.
+  std::string GetHeaderText();
+  // The header text, then the selected rows in tree order (the focused row
+  // without multi-selection).
+  void CopySelectedToStrings(TStrings* list);
+  // The header text, then every visible row.
+  void CopyAllToStrings(TStrings* list);
+  void CopyToClipboard();
+
+  // --- Width changes after a sizing drag ---------------------------------------------------
+  // A band sized with auto width: the bands right of it (or, for the last
+  // band, all others) share the difference in proportion.
+  void SetBandWidthAuto(int band, int width);
+  // A column sized inside its header row: the columns right of it (or,
+  // for the last one, all before it) share the difference.
+  void SetColumnWidthShared(int band, int column, int width);
+  // A band's columns scaled to a new band width.
+  void SetBandWidthScaled(int band, int width);
+  // A column sized with its band growing by the difference.
+  void SetColumnWidthGrowBand(int band, int column, int width);
+
+  // --- The sizing line ------------------------------------------------------------------
+  // Where the line of a band, column or row sizing drag may go: `index` is
+  // the visible band or the column; `node` the sized row. For band rows
+  // and header rows the bounds are the first and last snapped positions.
+  void GetSizingBounds(TdxTreeListState kind, int index, TdxTreeListNode* node, int& minPos, int& maxPos);
+  // Band-row and header-row lines snap to whole row counts.
+  int SnapSizingPos(TdxTreeListState kind, int pos);
+  // What releasing the line at `pos` asks for: the band line count (0 when
+  // even one line does not fit), the header row count, the row height.
+  int BandLineCountAt(int pos);
+  int HeaderRowCountAt(int pos);
+  int RowHeightAt(TdxTreeListNode* node, int pos);
 
   // --- Settings -------------------------------------------------------------------------
   TdxTreeListOptions Options() const { return FOptions; }
@@ -647,6 +733,8 @@ private:
   friend class TdxTreeListPainter;
 
   void SetColorSetting(TColor& field, TColor value);
+  int BandRowsHeight(int lines) const;
+  void ScaleBand(int band, int oldWidth, int width);
   void SetFlag(bool& field, bool value);
   void FontChanged(TObject* sender);
   void ImageListChanged(TObject* sender);
@@ -668,6 +756,8 @@ private:
   void WMHScroll(TMessage& m);
   void WMVScroll(TMessage& m);
   void WMSize(TMessage& m);
+  void WMTimer(TMessage& m);
+  void AutoScrollTick();
   void CMSysColorChange(TMessage& m);
   int ClientRowsHeight();
   void InvalidateArea(const TRect& r);
@@ -784,6 +874,8 @@ private:
   int FFixedBandSeparatorWidth = 2;
 
   // Scroll state.
+  TdxAutoScroll FAutoScroll = TdxAutoScroll::None;
+  bool FAutoScrollForward = false;
   int FLeftCoord = 0;
   int FVisibleRowCount = 1;
   int FRowsFit = 1;

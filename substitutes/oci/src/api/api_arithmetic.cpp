@@ -1,6 +1,6 @@
-// Exported: the arithmetic of OCINumber (exact for +, -, x, / and integer
-// powers, to the 40 digits a NUMBER holds; the transcendental functions
-// through doubles) and the date arithmetic of OCIDate.
+// Exported: the arithmetic of OCINumber (exact for +, -, x, /, integer
+// powers and square roots, to the 40 digits a NUMBER holds; the
+// transcendental functions through doubles) and the date arithmetic of OCIDate.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,154 +17,9 @@ using namespace ocisub;
 
 namespace {
 
-// A decimal as an integer of digits and a scale: digits x 10^-scale.
-struct Decimal {
-  bool negative = false;
-  std::string digits;  // no leading zeros; "0" for zero
-  int scale = 0;
-};
-
-Decimal ToDecimal(const OraNumber& n) {
-  Decimal d;
-  std::string text = n.ToText('.');
-  if (!text.empty() && text[0] == '-') {
-    d.negative = true;
-    text.erase(0, 1);
-  }
-  int power = 0;  // very large and very small numbers print as "1.5E+130"
-  size_t e = text.find_first_of("Ee");
-  if (e != std::string::npos) {
-    power = std::stoi(text.substr(e + 1));
-    text.resize(e);
-  }
-  size_t point = text.find('.');
-  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-  d.digits = (point == std::string::npos ? text : text.substr(0, point)) + fraction;
-  d.scale = static_cast<int>(fraction.size()) - power;
-  size_t first = d.digits.find_first_not_of('0');
-  d.digits = first == std::string::npos ? "0" : d.digits.substr(first);
-  return d;
-}
-
-// Rounded to what a NUMBER holds; ORA-01426 beyond its range.
-OraNumber FromDecimal(const Decimal& d) {
-  return OraNumber::Parse((d.negative ? "-" : "") + d.digits + "E" + std::to_string(-d.scale));
-}
-
-int CompareMagnitude(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
-}
-
-std::string Stripped(std::string s) {
-  size_t first = s.find_first_not_of('0');
-  return first == std::string::npos ? "0" : s.substr(first);
-}
-
-std::string AddMagnitude(const std::string& a, const std::string& b) {
-  std::string out;
-  int carry = 0;
-  for (size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
-    int sum = carry + (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
-    out.insert(out.begin(), static_cast<char>('0' + sum % 10));
-    carry = sum / 10;
-  }
-  return Stripped(out);
-}
-
-// a - b for a >= b.
-std::string SubtractMagnitude(const std::string& a, const std::string& b) {
-  std::string out = a;
-  int borrow = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    size_t at = out.size() - 1 - i;
-    int v = out[at] - '0' - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
-    borrow = v < 0;
-    out[at] = static_cast<char>('0' + (v + 10) % 10);
-  }
-  return Stripped(out);
-}
-
-std::string MultiplyMagnitude(const std::string& a, const std::string& b) {
-  std::vector<int> sums(a.size() + b.size(), 0);
-  for (size_t i = 0; i < a.size(); ++i)
-    for (size_t j = 0; j < b.size(); ++j) sums[i + j + 1] += (a[i] - '0') * (b[j] - '0');
-  for (size_t k = sums.size() - 1; k > 0; --k) {
-    sums[k - 1] += sums[k] / 10;
-    sums[k] %= 10;
-  }
-  std::string out;
-  for (int v : sums) out += static_cast<char>('0' + v);
-  return Stripped(out);
-}
-
-Decimal Aligned(const Decimal& d, int scale) {
-  Decimal out = d;
-  if (d.digits != "0") out.digits += std::string(static_cast<size_t>(scale - d.scale), '0');
-  out.scale = scale;
-  return out;
-}
-
-Decimal Add(const Decimal& x, const Decimal& y) {
-  int scale = std::max(x.scale, y.scale);
-  Decimal a = Aligned(x, scale), b = Aligned(y, scale), out;
-  out.scale = scale;
-  if (a.negative == b.negative) {
-    out.digits = AddMagnitude(a.digits, b.digits);
-    out.negative = a.negative;
-  } else if (CompareMagnitude(a.digits, b.digits) >= 0) {
-    out.digits = SubtractMagnitude(a.digits, b.digits);
-    out.negative = a.negative;
-  } else {
-    out.digits = SubtractMagnitude(b.digits, a.digits);
-    out.negative = b.negative;
-  }
-  if (out.digits == "0") out.negative = false;
-  return out;
-}
-
-Decimal Multiply(const Decimal& a, const Decimal& b) {
-  Decimal out;
-  out.digits = MultiplyMagnitude(a.digits, b.digits);
-  out.scale = a.scale + b.scale;
-  out.negative = out.digits != "0" && a.negative != b.negative;
-  return out;
-}
-
-// a / b to 45 significant digits (a NUMBER rounds them to its 40).
-Decimal Divide(const Decimal& a, const Decimal& b) {
-  if (b.digits == "0") Raise(1476);
-  int extra = std::max(0, 45 + static_cast<int>(b.digits.size()) - static_cast<int>(a.digits.size()));
-  std::string dividend = a.digits + std::string(static_cast<size_t>(extra), '0');
-  std::string quotient, remainder = "0";
-  for (char c : dividend) {
-    remainder = Stripped(remainder + c);
-    int digit = 0;
-    while (CompareMagnitude(remainder, b.digits) >= 0) {
-      remainder = SubtractMagnitude(remainder, b.digits);
-      ++digit;
-    }
-    quotient += static_cast<char>('0' + digit);
-  }
-  Decimal out;
-  out.digits = Stripped(quotient);
-  out.scale = a.scale - b.scale + extra;
-  out.negative = out.digits != "0" && a.negative != b.negative;
-  return out;
-}
-
-OraNumber Plus(const OraNumber& a, const OraNumber& b) { return FromDecimal(Add(ToDecimal(a), ToDecimal(b))); }
-OraNumber Times(const OraNumber& a, const OraNumber& b) { return FromDecimal(Multiply(ToDecimal(a), ToDecimal(b))); }
-OraNumber Over(const OraNumber& a, const OraNumber& b) { return FromDecimal(Divide(ToDecimal(a), ToDecimal(b))); }
-
-OraNumber IntegerPower(const OraNumber& base, int64_t exponent) {
-  OraNumber result = OraNumber::FromInt(1), factor = base;
-  for (int64_t e = exponent < 0 ? -exponent : exponent; e > 0; e >>= 1) {
-    if (e & 1) result = Times(result, factor);
-    if (e > 1) factor = Times(factor, factor);
-  }
-  return exponent < 0 ? Over(OraNumber::FromInt(1), result) : result;
-}
+OraNumber Plus(const OraNumber& a, const OraNumber& b) { return a.Plus(b); }
+OraNumber Times(const OraNumber& a, const OraNumber& b) { return a.Times(b); }
+OraNumber Over(const OraNumber& a, const OraNumber& b) { return a.DividedBy(b); }
 
 // A double as a NUMBER, to the 15 significant digits a double holds for
 // sure: ln(1000) / ln(10) gives 3, not 2.9999999999999996.
@@ -230,7 +85,8 @@ OCIAPI sword OCINumberDiv(OCIError* err, const OCINumber* number1, const OCINumb
 // The remainder with the sign of the dividend: a - b x TRUNC(a / b).
 OCIAPI sword OCINumberMod(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result) {
   return Binary(err, number1, number2, result, [](const OraNumber& a, const OraNumber& b) {
-    return Plus(a, Times(b, Over(a, b).Truncated(0)).Negated());
+    if (b.IsZero()) Raise(1476);
+    return a.Remainder(b);
   });
 }
 
@@ -238,7 +94,7 @@ OCIAPI sword OCINumberIntPower(OCIError* err, const OCINumber* base, const sword
   return Guarded(err, [&](ErrorHandle&) -> sword {
     OraNumber b = ReadNumber(base);
     if (b.IsZero() && exp < 0) Raise(1476);
-    WriteNumber(IntegerPower(b, exp), result);
+    WriteNumber(b.Power(exp), result);
     return OCI_SUCCESS;
   });
 }
@@ -248,7 +104,7 @@ OCIAPI sword OCINumberPower(OCIError* err, const OCINumber* base, const OCINumbe
     int64_t whole = 0;
     if (e.IsInteger() && e.ToInt64(whole) && whole >= -100000 && whole <= 100000) {
       if (b.IsZero() && whole < 0) Raise(1476);
-      return IntegerPower(b, whole);
+      return b.Power(whole);
     }
     if (b.IsNegative()) Raise(1428, {b.ToText()});
     return FromReal(std::pow(b.ToDouble(), e.ToDouble()));
@@ -279,17 +135,11 @@ OCIAPI sword OCINumberAbs(OCIError* err, const OCINumber* number, OCINumber* res
 }
 
 OCIAPI sword OCINumberCeil(OCIError* err, const OCINumber* number, OCINumber* result) {
-  return Unary(err, number, result, [](const OraNumber& n) {
-    OraNumber t = n.Truncated(0);
-    return t.Compare(n) < 0 ? Plus(t, OraNumber::FromInt(1)) : t;
-  });
+  return Unary(err, number, result, [](const OraNumber& n) { return n.Ceil(); });
 }
 
 OCIAPI sword OCINumberFloor(OCIError* err, const OCINumber* number, OCINumber* result) {
-  return Unary(err, number, result, [](const OraNumber& n) {
-    OraNumber t = n.Truncated(0);
-    return t.Compare(n) > 0 ? Plus(t, OraNumber::FromInt(-1)) : t;
-  });
+  return Unary(err, number, result, [](const OraNumber& n) { return n.Floor(); });
 }
 
 OCIAPI sword OCINumberRound(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result) {
@@ -305,19 +155,14 @@ OCIAPI sword OCINumberPrec(OCIError* err, const OCINumber* number, int nDigs, OC
   return Unary(err, number, result, [&](const OraNumber& n) {
     if (nDigs < 1) Raise(22060, {"2"});
     if (n.IsZero()) return n;
-    Decimal d = ToDecimal(n);
-    int digitsBeforePoint = static_cast<int>(d.digits.size()) - d.scale;
-    return n.Rounded(nDigs - digitsBeforePoint);
+    return n.Rounded(nDigs - n.Exponent());
   });
 }
 
 // x 10^nDig, exactly.
 OCIAPI sword OCINumberShift(OCIError* err, const OCINumber* number, const sword nDig, OCINumber* result) {
   return Unary(err, number, result, [&](const OraNumber& n) {
-    if (nDig > 1000 || nDig < -1000) Raise(1426);
-    Decimal d = ToDecimal(n);
-    d.scale -= nDig;
-    return FromDecimal(d);
+    return n.Shifted(nDig);
   });
 }
 
@@ -372,7 +217,10 @@ OCIAPI sword OCINumberDec(OCIError* err, OCINumber* number) {
 }
 
 OCIAPI sword OCINumberSqrt(OCIError* err, const OCINumber* number, OCINumber* result) {
-  return Real(err, number, result, [](double x) { return x < 0 ? NAN : std::sqrt(x); });
+  return Unary(err, number, result, [](const OraNumber& n) {
+    if (n.IsNegative()) Raise(1428, {n.ToText()});
+    return n.SquareRoot();
+  });
 }
 
 OCIAPI sword OCINumberExp(OCIError* err, const OCINumber* number, OCINumber* result) {

@@ -12,6 +12,7 @@
 #include "plsql/plsqlrun.h"
 #include "sql/sqlfunctions.h"
 #include "sql/sqlstatement.h"
+#include "statements/convert.h"
 
 namespace ocisub {
 
@@ -141,19 +142,66 @@ void Session::BeginWrite(LockWait wait) {
 }
 
 void Session::Commit() {
+  if (!FFrames.empty()) return CommitAutonomous();
   if (FWriteTransaction) {
     int rc = sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) RaiseSqlite(rc);
   }
   EndTransaction();
+  FAutonomous.clear();
 }
 
 void Session::Rollback() {
+  if (!FFrames.empty()) return RollbackAutonomous();
   if (FWriteTransaction) {
     int rc = sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && sqlite3_get_autocommit(FDb) == 0) RaiseSqlite(rc);
   }
   EndTransaction();
+  RedoAutonomous(true);
+}
+
+void Session::RunAutonomous(const std::function<void()>& change) {
+  if (FWriteTransaction) {
+    try {
+      change();
+    } catch (const OraError&) {
+      return;
+    }
+    FAutonomous.push_back(change);
+    return;
+  }
+  try {
+    BeginWrite(LockWait{LockWait::NoWait, 0});
+  } catch (const OraError&) {
+    return;
+  }
+  try {
+    change();
+    Commit();
+  } catch (const OraError&) {
+    Rollback();
+  }
+}
+
+void Session::RedoAutonomous(bool transactionEnded) noexcept {
+  if (FAutonomous.empty()) return;
+  struct Redoing {
+    bool& flag;
+    explicit Redoing(bool& f) : flag(f) { flag = true; }
+    ~Redoing() { flag = false; }
+  } redoing(FRedoing);
+  std::vector<std::function<void()>> changes;
+  if (transactionEnded) changes.swap(FAutonomous);
+  else changes = FAutonomous;
+  for (const auto& change : changes) {
+    try {
+      if (transactionEnded) RunAutonomous(change);
+      else change();
+    } catch (...) {
+      // Left for later, as a change that cannot be made at all.
+    }
+  }
 }
 
 void Session::EndTransaction() {
@@ -180,10 +228,22 @@ void Session::RollbackToSavepoint(const std::string& name) {
   for (size_t i = 0; i < FSavepoints.size(); ++i)
     if (FSavepoints[i].user && FSavepoints[i].name == key) at = i;
   if (!FWriteTransaction || at == FSavepoints.size()) Raise(1086, {ToUpperAscii(name)});
-  std::string sql = "ROLLBACK TO " + Quoted(key);
+  // An autonomous unit rolls back to its own savepoints only.
+  if (!FFrames.empty() && FFrames.back().nested) {
+    size_t frame = FSavepoints.size();
+    for (size_t i = 0; i < FSavepoints.size(); ++i)
+      if (FSavepoints[i].name == FFrames.back().savepoint) frame = i;
+    if (at < frame) Raise(1086, {ToUpperAscii(name)});
+  }
+  RollbackToEntry(at);
+  RedoAutonomous(false);
+}
+
+void Session::RollbackToEntry(size_t at) {
+  std::string sql = "ROLLBACK TO " + Quoted(FSavepoints[at].name);
   int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(rc);
-  // SQLite drops every savepoint after the user's. A statement still
+  // SQLite drops every savepoint after this one. A statement still
   // running that began after it (a block rolling back to a savepoint set
   // before it) owns what it does from here on: its savepoint is set again.
   std::vector<SavepointEntry> later(FSavepoints.begin() + static_cast<long>(at) + 1, FSavepoints.end());
@@ -195,6 +255,149 @@ void Session::RollbackToSavepoint(const std::string& name) {
     if (rc != SQLITE_OK) RaiseSqlite(rc);
     FSavepoints.push_back(e);
   }
+}
+
+void Session::NoteChange(void* session, int, const char*, const char* table, int64_t rowid) {
+  auto* self = static_cast<Session*>(session);
+  if (self->FFrames.empty() || self->FRedoing || !self->FFrames.back().nested) return;
+  self->FFrames.back().touched.emplace_back(table, rowid);
+}
+
+void Session::BeginAutonomous() {
+  AutonomousFrame frame;
+  frame.nested = FWriteTransaction;
+  frame.insideQuery = FInsideQuery;
+  if (frame.nested) {
+    frame.savepoint = "a$" + std::to_string(++FStatementSerial);
+    std::string sql = "SAVEPOINT " + Quoted(frame.savepoint);
+    int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(rc);
+    FSavepoints.push_back({frame.savepoint, false});
+    sqlite3_update_hook(FDb, NoteChange, this);
+  }
+  FInsideQuery = false;
+  FFrames.push_back(std::move(frame));
+}
+
+void Session::CommitAutonomous() {
+  AutonomousFrame& frame = FFrames.back();
+  if (!frame.nested) {
+    std::vector<AutonomousFrame> frames;
+    frames.swap(FFrames);  // a real commit, of the unit's own transaction
+    try {
+      Commit();
+    } catch (...) {
+      FFrames.swap(frames);
+      throw;
+    }
+    FFrames.swap(frames);
+    return;
+  }
+  // Each row the unit changed as it stands now, to be made again after
+  // any rollback of the caller's transaction.
+  struct Image {
+    std::string table;
+    int64_t rowid;
+    bool present = false;
+    bool aliased = false;
+    std::vector<std::string> columns;
+    std::vector<Value> values;
+  };
+  auto images = std::make_shared<std::vector<Image>>();
+  for (const auto& [table, rowid] : frame.touched) {
+    bool seen = false;
+    for (const Image& i : *images) seen = seen || (i.table == table && i.rowid == rowid);
+    if (seen) continue;
+    Image image{table, rowid};
+    // A table whose INTEGER PRIMARY KEY is its rowid takes it by that name.
+    SqlStatement info(FDb, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0 AND upper(type) = 'INTEGER'");
+    info.Bind(1, table);
+    image.aliased = info.Step() && sqlite3_column_int(info.Handle(), 0) == 1;
+    std::string sql = "SELECT * FROM " + Quoted(table) + " WHERE rowid = ?";
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(FDb, sql.c_str(), -1, &q, nullptr) != SQLITE_OK) RaiseSqlite(sqlite3_errcode(FDb));
+    sqlite3_bind_int64(q, 1, rowid);
+    if (sqlite3_step(q) == SQLITE_ROW) {
+      image.present = true;
+      for (int c = 0; c < sqlite3_column_count(q); ++c) {
+        image.columns.push_back(sqlite3_column_name(q, c));
+        image.values.push_back(Value::FromColumn(q, c));
+      }
+    }
+    sqlite3_finalize(q);
+    images->push_back(std::move(image));
+  }
+  frame.touched.clear();
+  sqlite3* db = FDb;
+  if (!images->empty())
+    FAutonomous.push_back([db, images] {
+      for (const Image& i : *images) {
+        SqlStatement gone(db, "DELETE FROM " + Quoted(i.table) + " WHERE rowid = ?");
+        gone.Bind(1, i.rowid).Run();
+        if (!i.present) continue;
+        std::string names = i.aliased ? "" : "rowid", marks = i.aliased ? "" : "?";
+        for (const std::string& c : i.columns) {
+          names += (names.empty() ? "" : ", ") + Quoted(c);
+          marks += marks.empty() ? "?" : ", ?";
+        }
+        SqlStatement back(db, "INSERT INTO " + Quoted(i.table) + " (" + names + ") VALUES (" + marks + ")");
+        int first = 1;
+        if (!i.aliased) back.Bind(first++, i.rowid);
+        for (size_t k = 0; k < i.values.size(); ++k) i.values[k].BindTo(back.Handle(), static_cast<int>(k) + first);
+        back.Run();
+      }
+    });
+  // What the unit does from here on is its next transaction.
+  std::string sql = "RELEASE " + Quoted(frame.savepoint) + "; SAVEPOINT " + Quoted(frame.savepoint);
+  int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(rc);
+  for (size_t i = 0; i < FSavepoints.size(); ++i)
+    if (FSavepoints[i].name == frame.savepoint) FSavepoints.resize(i + 1);
+}
+
+void Session::RollbackAutonomous() {
+  AutonomousFrame& frame = FFrames.back();
+  if (!frame.nested) {
+    std::vector<AutonomousFrame> frames;
+    frames.swap(FFrames);
+    Rollback();
+    FFrames.swap(frames);
+    return;
+  }
+  for (size_t i = 0; i < FSavepoints.size(); ++i)
+    if (FSavepoints[i].name == frame.savepoint) {
+      RollbackToEntry(i);
+      break;
+    }
+  frame.touched.clear();
+}
+
+void Session::EndAutonomous(bool failed) {
+  AutonomousFrame& frame = FFrames.back();
+  bool pending = frame.nested ? !frame.touched.empty() : FWriteTransaction;
+  if (pending) {
+    try {
+      RollbackAutonomous();
+    } catch (const OraError&) {
+      if (!failed) {
+        FInsideQuery = frame.insideQuery;
+        FFrames.pop_back();
+        throw;
+      }
+    }
+  }
+  if (frame.nested) {
+    std::string sql = "RELEASE " + Quoted(frame.savepoint);
+    sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+    for (size_t i = 0; i < FSavepoints.size(); ++i)
+      if (FSavepoints[i].name == frame.savepoint) FSavepoints.resize(i);
+  }
+  FInsideQuery = frame.insideQuery;
+  FFrames.pop_back();
+  bool hooked = false;
+  for (const AutonomousFrame& f : FFrames) hooked = hooked || f.nested;
+  if (!hooked) sqlite3_update_hook(FDb, nullptr, nullptr);
+  if (pending && !failed) Raise(6519);
 }
 
 std::string Session::LocalTransactionId(bool start) {
@@ -225,6 +428,7 @@ void Session::EndStatement(const StatementMark& mark, bool failed) noexcept {
     if (failed && FWriteTransaction) {
       sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
       EndTransaction();
+      RedoAutonomous(true);
     }
     return;
   }
@@ -233,7 +437,9 @@ void Session::EndStatement(const StatementMark& mark, bool failed) noexcept {
     std::string sql = "ROLLBACK TO " + name + "; RELEASE " + name;
     sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
     FSavepoints.resize(at);
-    if (sqlite3_get_autocommit(FDb)) EndTransaction();  // SQLite gave the transaction up
+    bool ended = sqlite3_get_autocommit(FDb) != 0;
+    if (ended) EndTransaction();  // SQLite gave the transaction up
+    RedoAutonomous(ended);
     return;
   }
   if (at + 1 < FSavepoints.size()) {
@@ -266,6 +472,7 @@ void Session::Reconnect() {
   FNls = DefaultNls();
   ++FNlsGeneration;
   EndTransaction();
+  RedoAutonomous(true);
   FCurrVal.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,21 @@ public:
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not set in the current transaction.
   void RollbackToSavepoint(const std::string& name);
+  // Runs a change that stands whatever the transaction around it does (the
+  // status of a unit compiled again on its call): outside a transaction it
+  // is committed at once; inside one it is made now and made again after
+  // every rollback that takes it back, until the transaction ends. The
+  // change must give the same result when made twice. A change that cannot
+  // be made (another session holds the database) is left for later.
+  void RunAutonomous(const std::function<void()>& change);
+  // A unit with PRAGMA AUTONOMOUS_TRANSACTION runs between these: its
+  // COMMIT and ROLLBACK end its own work only, what it committed stands
+  // whatever its caller's transaction does, and it must end its work
+  // before it returns (ORA-06519, its work rolled back). `failed`: the
+  // unit ends by an exception, which goes on after its work is undone.
+  void BeginAutonomous();
+  void EndAutonomous(bool failed);
+  bool InAutonomous() const { return !FFrames.empty(); }
   // The id of the current transaction ("session.counter.0"); with `start`
   // a transaction is begun when none is active. Empty when none.
   std::string LocalTransactionId(bool start);
@@ -227,6 +243,24 @@ private:
     bool ended = false;
   };
   std::vector<SavepointEntry> FSavepoints;
+  std::vector<std::function<void()>> FAutonomous;  // to make again after a rollback
+  // An autonomous unit running. Inside a transaction of its caller its
+  // work sits after a savepoint of its own; the rows it changes are noted
+  // so that its COMMIT can keep their images for making again.
+  struct AutonomousFrame {
+    bool nested = false;
+    bool insideQuery = false;  // the caller's: the unit itself may change data
+    std::string savepoint;
+    std::vector<std::pair<std::string, int64_t>> touched;  // table, rowid
+  };
+  std::vector<AutonomousFrame> FFrames;
+  bool FRedoing = false;
+  void CommitAutonomous();
+  void RollbackAutonomous();
+  void RollbackToEntry(size_t at);
+  static void NoteChange(void* session, int op, const char* database, const char* table, int64_t rowid);
+  // Makes the autonomous changes again, after a rollback took them back.
+  void RedoAutonomous(bool transactionEnded) noexcept;
   uint64_t FStatementSerial = 0;
   std::vector<SqlUse> FUses;
   size_t FUseBase = 0;

@@ -126,6 +126,7 @@ const std::map<int, const char*>& OraTexts() {
       {6502, "PL/SQL: numeric or value error%s"},
       {6504, "PL/SQL: Return types of Result Set variables or query do not match"},
       {6513, "PL/SQL: index for PL/SQL table out of range for host language array"},
+      {6519, "active autonomous transaction detected and rolled back"},
       {6535, "statement string in %s is NULL or 0 length"},
       {6550, "line %s, column %s:\n%s"},
       {6553, "PLS-%s: %s"},

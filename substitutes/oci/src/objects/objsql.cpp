@@ -40,7 +40,9 @@ OCINumber NumberValue(Session& s, sqlite3_value* v) {
     case SQLITE_INTEGER: n = OraNumber::FromInt(sqlite3_value_int64(v)); break;
     case SQLITE_FLOAT: n = OraNumber::FromDouble(sqlite3_value_double(v)); break;
     case SQLITE_TEXT: n = OraNumber::Parse(TextOf(v), s.DecimalChar()); break;
-    default: Raise(932, {"NUMBER", "BINARY"});
+    default:
+      if (!OraNumber::FromStoredBlob(sqlite3_value_blob(v), static_cast<size_t>(sqlite3_value_bytes(v)), n))
+        Raise(932, {"NUMBER", "BINARY"});
   }
   OCINumber out{};
   uint8_t bytes[OraNumber::kMaxBytes];

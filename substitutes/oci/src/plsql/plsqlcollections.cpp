@@ -2,6 +2,7 @@
 // errors, the methods, constructors, and records and collections packed
 // into one value to cross a call.
 #include "plsql/plsqlinterpreter.h"
+#include "values/oranumber.h"
 
 #include <cstring>
 
@@ -92,6 +93,12 @@ private:
 int64_t IntegerKey(const Value& key) {
   if (key.kind == Value::Integer) return key.i;
   if (key.kind == Value::Real) return static_cast<int64_t>(key.d < 0 ? key.d - 0.5 : key.d + 0.5);
+  OraNumber n;
+  if (key.kind == Value::Blob) {
+    int64_t i = 0;
+    if (!key.ToNumber(n) || !n.Rounded(0).ToInt64(i)) Raise(6502, {": numeric or value error"});
+    return i;
+  }
   char* end = nullptr;
   double d = std::strtod(key.s.c_str(), &end);
   if (key.s.empty() || *end) Raise(6502, {": character to number conversion error"});

@@ -175,7 +175,12 @@ std::unique_ptr<Node> Interpreter::Block(const std::string& label, bool unitBody
   node->op = Op::Block;
   node->line = Peek().line;
   FScopes.emplace_back();
-  if (unitBody || Accept("DECLARE")) Declarations(*node);
+  if (unitBody || Accept("DECLARE")) {
+    bool outer = FUnitDeclarations;
+    FUnitDeclarations = unitBody;
+    Declarations(*node);
+    FUnitDeclarations = outer;
+  }
   if (!label.empty()) {
     // A labelled block's names also go by label.name, which outer.x reaches past an inner x.
     std::vector<std::pair<std::string, int>> names(FScopes.back().begin(), FScopes.back().end());
@@ -187,6 +192,7 @@ std::unique_ptr<Node> Interpreter::Block(const std::string& label, bool unitBody
     if (!At("WHEN")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "when"}));
     while (Accept("WHEN")) node->handlers.push_back(HandlerClause());
   }
+  node->endLine = Peek().line;
   Expect("END");
   if (Peek().IsWord() && !At("LOOP") && !At("IF")) {
     std::string name = Word();
@@ -273,6 +279,14 @@ void Interpreter::Declarations(Node& block) {
     }
     const Token& start = Peek();
     if (Accept("PRAGMA")) {
+      if (Accept("AUTONOMOUS_TRANSACTION")) {
+        // Only the outermost block of a unit or subprogram runs on its own.
+        if (!FUnitDeclarations)
+          CompileFailure(start, "PLS-00710: Pragma AUTONOMOUS_TRANSACTION cannot be specified here");
+        block.autonomous = true;
+        Expect(";");
+        continue;
+      }
       if (!Accept("EXCEPTION_INIT")) CompileFailure(Peek(), PlsMessage(999, {"pragmas other than EXCEPTION_INIT"}));
       Expect("(");
       const Token& nameToken = Peek();

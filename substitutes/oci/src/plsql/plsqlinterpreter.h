@@ -182,6 +182,8 @@ struct Node {
   std::string label;        // loops: their label; Exit: the loop it leaves
   bool reverse = false;
   bool saveExceptions = false;  // Forall: SAVE EXCEPTIONS
+  bool autonomous = false;      // Block: PRAGMA AUTONOMOUS_TRANSACTION
+  int endLine = 0;              // Block: the line of its END
   std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
   std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
   SqlTranslation sql;
@@ -803,6 +805,7 @@ private:
   void CloseCursor(Cursor& c);
 
   Flow RunBlockNode(Node& n);
+  Flow RunBlockBody(Node& n);
 
   void SelectInto(const SqlTranslation& sql);
 
@@ -816,6 +819,7 @@ private:
   BlockContext& FContext;
   size_t FPos = 0;
   int FNesting = 0;
+  bool FUnitDeclarations = false;  // declarations of a unit's or subprogram's own block
   std::vector<Variable> FVars;
   // The cursors this code names: its own (FOwnedCursors) and those of
   // packages, which live in the packages' states (kept by FHeldPackages).

@@ -35,8 +35,8 @@ bool UnitValid(Session& s, const std::string& owner, const std::string& name, co
   return q.Step() && q.Text(0) == "VALID";
 }
 
-// The status and errors are brought up to date unless the session is
-// inside a transaction, which would take them back.
+// The status and errors are brought up to date for good: a rollback of
+// the transaction the call runs in leaves the unit compiled.
 bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind) {
   std::string source = UnitSource(s, owner, name, kind);
   if (source.empty() || !CheckUnitSource(source, kind).empty()) return false;
@@ -44,23 +44,13 @@ bool Recompile(Session& s, const std::string& owner, const std::string& name, co
   if (!(package ? CheckPackageMeaning(s, owner, name, kind == std::string("PACKAGE BODY")) : CheckUnitMeaning(s, owner, source))
            .empty())
     return false;
-  if (!s.InWriteTransaction()) {
-    // Another session holding changes only leaves the status behind.
-    try {
-      s.BeginWrite(LockWait{LockWait::NoWait});
-    } catch (const OraError&) {
-      return true;
-    }
-    try {
-      SqlStatement valid(s.Db(), "UPDATE ora_objects SET status = 'VALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
-      valid.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind)).Run();
-      SqlStatement errors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
-      errors.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind)).Run();
-      s.Commit();
-    } catch (const OraError&) {
-      s.Rollback();  // the unit runs all the same; its status is brought up to date next time
-    }
-  }
+  std::string type = kind;
+  s.RunAutonomous([&s, owner, name, type] {
+    SqlStatement valid(s.Db(), "UPDATE ora_objects SET status = 'VALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
+    valid.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
+    SqlStatement errors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
+    errors.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
+  });
   return true;
 }
 

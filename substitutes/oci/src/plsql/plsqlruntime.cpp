@@ -121,8 +121,8 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
         int score = 0;
         for (size_t k = 0; k < args.size(); ++k) {
           const OraType& type = code.Var(sub.params[k].slot).type;
-          if ((args[k].kind == Value::Text && type.IsString()) ||
-              ((args[k].kind == Value::Integer || args[k].kind == Value::Real) && type.IsNumber()))
+          OraNumber number;
+          if ((args[k].kind == Value::Text && type.IsString()) || (args[k].ToNumber(number) && type.IsNumber()))
             ++score;
         }
         if (score > bestScore) {
@@ -335,14 +335,7 @@ Value Interpreter::NumberOfText(const std::string& text) const {
     if (e.Code() == 1722) Raise(6502, {": character to number conversion error"});
     throw;
   }
-  Value v;
-  if (n.IsInteger() && n.ToInt64(v.i)) {
-    v.kind = Value::Integer;
-  } else {
-    v.kind = Value::Real;
-    v.d = n.ToDouble();
-  }
-  return v;
+  return Value::OfNumber(n);
 }
 
 void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& params) {
@@ -399,7 +392,9 @@ Value Interpreter::AssignedValue(Expression& e) {
 
 bool Interpreter::Condition(Expression& e) {
   Value v = Evaluate(e);
-  return (v.kind == Value::Integer && v.i != 0) || (v.kind == Value::Real && v.d != 0);
+  if (v.kind == Value::Integer) return v.i != 0;
+  OraNumber n;
+  return v.ToNumber(n) && !n.IsZero();
 }
 
 std::string Interpreter::Text(Expression& e) {
@@ -410,8 +405,13 @@ std::string Interpreter::Text(Expression& e) {
 int64_t Interpreter::Integer(Expression& e) {
   Value v = Evaluate(e);
   if (v.kind == Value::Integer) return v.i;
-  if (v.kind == Value::Real) return static_cast<int64_t>(v.d < 0 ? v.d - 0.5 : v.d + 0.5);
   if (v.kind == Value::Null) Raise(6502, {""});
+  OraNumber n;
+  int64_t i = 0;
+  if (v.ToNumber(n)) {
+    if (!n.Rounded(0).ToInt64(i)) Raise(6502, {": number precision too large"});
+    return i;
+  }
   Raise(6502, {": character to number conversion error"});
 }
 
@@ -1144,6 +1144,26 @@ void Interpreter::CloseCursor(Cursor& c) {
 }
 
 Flow Interpreter::RunBlockNode(Node& n) {
+  if (!n.autonomous) return RunBlockBody(n);
+  FSession.BeginAutonomous();
+  Flow flow;
+  try {
+    flow = RunBlockBody(n);
+  } catch (...) {
+    FSession.EndAutonomous(true);
+    throw;
+  }
+  try {
+    FSession.EndAutonomous(false);
+  } catch (const OraError&) {
+    FErrorLine = n.endLine;  // work left open is found at the END
+    FErrorLineSet = true;
+    throw;
+  }
+  return flow;
+}
+
+Flow Interpreter::RunBlockBody(Node& n) {
   // The block's cursors close when it ends, however it ends.
   struct Closer {
     Interpreter& self;

@@ -106,7 +106,19 @@ Expr Aggregate(SqlParser& p, const CallArgs& c) {
     e.sql = "count(*)";
   } else {
     if (c.args.size() != 1) p.FailAt(c.start, 909);
-    e.sql = SqlParser::ToLower(c.name) + "(" + (c.distinct ? "DISTINCT " : "") + SqlParser::Sql(c.args[0]) + ")";
+    std::string arg = (c.distinct ? "DISTINCT " : "") + SqlParser::Sql(c.args[0]);
+    const Expr& a = c.args[0];
+    if (c.name == "SUM" || c.name == "AVG") {
+      // Exact sums of every stored form of a number.
+      e.sql = "ora_" + SqlParser::ToLower(c.name) + "(" + arg + ")";
+    } else if ((c.name == "MIN" || c.name == "MAX") && a.type.IsNumber() && !a.type.typeUnknown &&
+               SqlParser::MayBeWide(a)) {
+      // Numbers of every stored form compare by their keys.
+      e.sql = "ora_numfromkey(" + SqlParser::ToLower(c.name) + "(" + (c.distinct ? "DISTINCT " : "") + "ora_numkey(" +
+              SqlParser::Sql(a) + ")))";
+    } else {
+      e.sql = SqlParser::ToLower(c.name) + "(" + arg + ")";
+    }
   }
   e.type = c.name == "MIN" || c.name == "MAX" ? c.args[0].type : OraType::Number();
   e.nullable = c.name != "COUNT";
@@ -437,7 +449,9 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   Expr e = function.build(*this, CallArgs{name, args, start, star, distinct});
   if (aggregate && At("OVER")) {
     if (distinct) Fail(3001);  // a window over distinct values
-    e.sql += ParseOver(scope);
+    // MIN and MAX of numbers by their keys: the window goes inside.
+    if (e.sql.rfind("ora_numfromkey(", 0) == 0) e.sql.insert(e.sql.size() - 1, ParseOver(scope));
+    else e.sql += ParseOver(scope);
   }
   return e;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "objects/objbind.h"
 #include "values/oranumber.h"
@@ -59,6 +60,19 @@ std::string SqlParser::Sql(const Expr& e) {
   if (!e.concat.empty()) return (e.concatLob ? "ora_concat_lob(" : "ora_concat(") + Join(e.concat, ", ") + ")";
   if (e.isRowid) return "ora_rowid(" + std::to_string(e.rowidObject) + ", " + e.rowidSql + ")";
   return e.sql;
+}
+
+std::string SqlParser::NumberLiteral(const Token& t) {
+  OraNumber n = OraNumber::Parse(t.text);
+  int64_t whole = 0;
+  if (n.IsInteger() ? n.ToInt64(whole) : n.FitsDouble()) return t.text[0] == '.' ? "0" + t.text : t.text;
+  std::string blob = n.ToStoredBlob(), out = "X'";
+  static const char* const digits = "0123456789ABCDEF";
+  for (unsigned char c : blob) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + "'";
 }
 
 bool SqlParser::Stringish(const Expr& e) {
@@ -164,7 +178,11 @@ Expr SqlParser::ParseComparison(Scope* scope) {
       Expr l1 = left, l2 = left;
       Coerce(l1, low);
       Coerce(l2, high);
-      left = Boolean("(" + Sql(l1) + " " + notText + "BETWEEN " + Sql(low) + " AND " + Sql(high) + ")");
+      if (NumbersMayBeWide(l1, low) || NumbersMayBeWide(l2, high))
+        left = Boolean("(" + notText + "(ora_numcmp(" + Sql(l1) + ", " + Sql(low) + ") >= 0 AND ora_numcmp(" + Sql(l2) +
+                       ", " + Sql(high) + ") <= 0))");
+      else
+        left = Boolean("(" + Sql(l1) + " " + notText + "BETWEEN " + Sql(low) + " AND " + Sql(high) + ")");
       continue;
     }
     if (Accept("IN")) {
@@ -206,8 +224,28 @@ Expr SqlParser::ParseComparison(Scope* scope) {
       continue;
     }
     Coerce(left, right);
-    left = Boolean("(" + Sql(left) + " " + sqlOp + " " + Sql(right) + ")");
+    if (sqlOp != "=" && sqlOp != "<>" && NumbersMayBeWide(left, right))
+      left = Boolean("(ora_numcmp(" + Sql(left) + ", " + Sql(right) + ") " + sqlOp + " 0)");
+    else
+      left = Boolean("(" + Sql(left) + " " + sqlOp + " " + Sql(right) + ")");
   }
+}
+
+bool SqlParser::MayBeWide(const Expr& e) {
+  if (e.lit == Expr::Lit::Number) return e.sql.find("X'") != std::string::npos;
+  if (e.type.typeUnknown) return true;
+  // NUMBER(p, s) of up to 15 digits: what SQLite's own numbers hold.
+  return e.type.IsNumber() && !(e.type.precision > 0 && e.type.precision <= 15 && e.type.scale != -127);
+}
+
+// Numbers compare by their values, whatever their stored forms; SQLite's
+// comparison serves while neither side can hold a wide one (and so keeps
+// its indexes). Equality needs no help: each value has one stored form.
+bool SqlParser::NumbersMayBeWide(const Expr& a, const Expr& b) {
+  auto number = [](const Expr& e) { return e.type.IsNumber() && !e.type.typeUnknown; };
+  auto numeric = [&](const Expr& e) { return number(e) || e.type.typeUnknown; };
+  if (!(number(a) || number(b)) || !numeric(a) || !numeric(b)) return false;
+  return MayBeWide(a) || MayBeWide(b);
 }
 
 // The text form of an operand of LIKE or ||, converted the Oracle way.
@@ -221,16 +259,62 @@ std::string SqlParser::AsNumber(const Expr& e) {
   return "ora_to_number(" + Sql(e) + ")";
 }
 
+// A chain of NUMBER arithmetic, "a + b - c", as calls that do it exactly,
+// "ora_arith(a, 1, b, 2, c)" (operator codes: 1 +, 2 -, 3 x, 4 /). Long
+// chains nest a call every kStepsPerCall operators, within SQLite's limits
+// on arguments and on the parser's stack. The operands gather in a list
+// and the text is written once, so that a long chain costs its length.
+struct SqlParser::ArithmeticChain {
+  static constexpr size_t kStepsPerCall = 60;
+  std::string first;
+  std::vector<std::pair<char, std::string>> steps;  // operator code, right operand
+
+  void Add(char code, std::string operand) { steps.emplace_back(code, std::move(operand)); }
+  std::string Text() const {
+    size_t calls = (steps.size() + kStepsPerCall - 1) / kStepsPerCall;
+    size_t size = first.size() + calls * 12;
+    for (const auto& s : steps) size += s.second.size() + 5;
+    std::string out;
+    out.reserve(size);
+    for (size_t i = 0; i < calls; ++i) out += "ora_arith(";
+    out += first;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      out += ", ";
+      out += steps[i].first;
+      out += ", ";
+      out += steps[i].second;
+      if ((i + 1) % kStepsPerCall == 0 || i + 1 == steps.size()) out += ")";
+    }
+    return out;
+  }
+};
+
 Expr SqlParser::ParseAdditive(Scope* scope) {
   Expr left = ParseMultiplicative(scope);
-  // A chain of plain arithmetic stays one parenthesised group, "(a + b - c)",
-  // which SQLite reads left to right as Oracle does; a group per operator
-  // would nest as deep as the chain is long.
+  ArithmeticChain chain;
   bool chainOpen = false;
+  auto close = [&] {
+    if (!chainOpen) return;
+    Expr out;
+    out.sql = chain.Text();
+    out.type = OraType::Number();
+    left = std::move(out);
+    chain = ArithmeticChain();
+    chainOpen = false;
+  };
   while (At("+") || At("-") || At("||")) {
     std::string op = Peek().text;
     ++FPos;
     Expr right = ParseMultiplicative(scope);
+    bool leftDate = !chainOpen && left.type.IsDate() && !left.type.typeUnknown;
+    bool rightDate = right.type.IsDate() && !right.type.typeUnknown;
+    if (op != "||" && !leftDate && !rightDate) {
+      if (!chainOpen) chain.first = AsNumber(left);
+      chain.Add(op == "+" ? '1' : '2', AsNumber(right));
+      chainOpen = true;
+      continue;
+    }
+    close();
     if (op == "||") {
       // The operands gather in one list, moved along (never copied), so
       // that a long chain costs its length.
@@ -245,61 +329,45 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       else out.concat.push_back(AsText(right));
       out.type = OraType::Varchar2(std::min(std::max(size, 1), 4000));
       left = std::move(out);
-      chainOpen = false;
       continue;
     }
-    bool leftDate = left.type.IsDate() && !left.type.typeUnknown;
-    bool rightDate = right.type.IsDate() && !right.type.typeUnknown;
     Expr out;
-    if (op == "+" && leftDate && !rightDate) {
+    if (op == "+" && leftDate) {
       out.sql = "ora_date_add(" + Sql(left) + ", " + Sql(right) + ")";
       out.type = OraType::Date();
-    } else if (op == "+" && rightDate && !leftDate) {
+    } else if (op == "+") {
       out.sql = "ora_date_add(" + Sql(right) + ", " + Sql(left) + ")";
       out.type = OraType::Date();
-    } else if (op == "-" && leftDate && rightDate) {
+    } else if (leftDate && rightDate) {
       out.sql = "ora_date_diff(" + Sql(left) + ", " + Sql(right) + ")";
       out.type = OraType::Number();
-    } else if (op == "-" && leftDate) {
-      out.sql = "ora_date_add(" + Sql(left) + ", -(" + Sql(right) + "))";
+    } else if (leftDate) {
+      out.sql = "ora_date_add(" + Sql(left) + ", ora_neg(" + Sql(right) + "))";
       out.type = OraType::Date();
     } else {
-      if (rightDate) FailAt(FTokens[FPos - 1], 932, {"NUMBER", "DATE"});
-      if (chainOpen) {
-        // Appended in place: a long chain costs its length.
-        left.sql.pop_back();
-        left.sql += " " + op + " " + AsNumber(right) + ")";
-      } else {
-        out.sql = "(" + AsNumber(left) + " " + op + " " + AsNumber(right) + ")";
-        out.type = OraType::Number();
-        left = std::move(out);
-      }
-      chainOpen = true;
-      continue;
+      FailAt(FTokens[FPos - 1], 932, {"NUMBER", "DATE"});
     }
-    left = out;
-    chainOpen = false;
+    left = std::move(out);
   }
+  close();
   return left;
 }
 
 Expr SqlParser::ParseMultiplicative(Scope* scope) {
   Expr left = ParseUnary(scope);
-  bool chainOpen = false;  // as in ParseAdditive
+  ArithmeticChain chain;  // as in ParseAdditive
+  bool chainOpen = false;
   while (At("*") || At("/")) {
     std::string op = Peek().text;
     ++FPos;
     Expr right = ParseUnary(scope);
-    bool extend = chainOpen && op == "*";
-    chainOpen = op == "*";
-    if (extend) {
-      left.sql.pop_back();  // appended in place, as in ParseAdditive
-      left.sql += " * " + AsNumber(right) + ")";
-      continue;
-    }
+    if (!chainOpen) chain.first = AsNumber(left);
+    chain.Add(op == "/" ? '4' : '3', AsNumber(right));
+    chainOpen = true;
+  }
+  if (chainOpen) {
     Expr out;
-    out.sql = op == "/" ? "ora_div(" + AsNumber(left) + ", " + AsNumber(right) + ")"
-                        : "(" + AsNumber(left) + " * " + AsNumber(right) + ")";
+    out.sql = chain.Text();
     out.type = OraType::Number();
     left = std::move(out);
   }
@@ -313,7 +381,12 @@ Expr SqlParser::ParseUnary(Scope* scope) {
     ++FPos;
     Expr e = ParseUnary(scope);
     Expr out;
-    out.sql = "(" + op + AsNumber(e) + ")";
+    // A literal's sign is SQLite's to take (its numbers are exact there);
+    // any other value changes sign the NUMBER way.
+    if (e.lit == Expr::Lit::Number && e.sql.rfind("X'", 0) != 0)
+      out.sql = "(" + op + e.sql + ")";
+    else
+      out.sql = op == "-" ? "ora_neg(" + AsNumber(e) + ")" : "(+" + AsNumber(e) + ")";
     out.type = OraType::Number();
     out.lit = e.lit == Expr::Lit::Number ? Expr::Lit::Number : Expr::Lit::None;
     return out;
@@ -328,8 +401,7 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
   switch (t.kind) {
     case TokenKind::Number:
       ++FPos;
-      e.sql = t.text;
-      if (e.sql[0] == '.') e.sql = "0" + e.sql;
+      e.sql = NumberLiteral(t);
       e.type = OraType::Number();
       e.lit = Expr::Lit::Number;
       e.nullable = false;

@@ -45,14 +45,27 @@ void ResultText(sqlite3_context* ctx, const std::string& s) {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-// The stored form of a number: a 64-bit integer when it is one, else a
-// double.
+// The stored form of a number: a 64-bit integer when it is one, a double
+// when that reads back unchanged, else the tagged internal form.
 void ResultNumber(sqlite3_context* ctx, const OraNumber& n) {
   int64_t i = 0;
-  if (n.IsInteger() && n.ToInt64(i))
-    sqlite3_result_int64(ctx, i);
-  else
-    sqlite3_result_double(ctx, n.ToDouble());
+  if (n.IsInteger() && n.ToInt64(i)) return sqlite3_result_int64(ctx, i);
+  if (n.FitsDouble()) return sqlite3_result_double(ctx, n.ToDouble());
+  std::string blob = n.ToStoredBlob();
+  sqlite3_result_blob(ctx, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+}
+
+// A number in its stored form as a BLOB (false for any other BLOB).
+bool StoredNumber(sqlite3_value* v, OraNumber& out) {
+  return sqlite3_value_type(v) == SQLITE_BLOB &&
+         OraNumber::FromStoredBlob(sqlite3_value_blob(v), static_cast<size_t>(sqlite3_value_bytes(v)), out);
+}
+
+// Whether a value is a number as SQLite holds one.
+bool IsNumberValue(sqlite3_value* v) {
+  int type = sqlite3_value_type(v);
+  OraNumber n;
+  return type == SQLITE_INTEGER || type == SQLITE_FLOAT || StoredNumber(v, n);
 }
 
 OraNumber NumberOf(sqlite3_context* ctx, sqlite3_value* v) {
@@ -63,8 +76,11 @@ OraNumber NumberOf(sqlite3_context* ctx, sqlite3_value* v) {
       return OraNumber::FromDouble(sqlite3_value_double(v));
     case SQLITE_TEXT:
       return OraNumber::Parse(Text(v), SessionOf(ctx).DecimalChar());
-    default:
+    default: {
+      OraNumber n;
+      if (StoredNumber(v, n)) return n;
       Raise(932, {"NUMBER", "BINARY"});
+    }
   }
 }
 
@@ -93,6 +109,8 @@ std::string TextOf(sqlite3_context* ctx, sqlite3_value* v) {
     case SQLITE_FLOAT:
       return NumberOf(ctx, v).ToText(SessionOf(ctx).DecimalChar());
     case SQLITE_BLOB: {
+      OraNumber number;
+      if (StoredNumber(v, number)) return number.ToText(SessionOf(ctx).DecimalChar());
       const unsigned char* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
       int n = sqlite3_value_bytes(v);
       static const char* digits = "0123456789ABCDEF";
@@ -552,7 +570,7 @@ void ToCharAny(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (IsNull(argv[0])) return sqlite3_result_null(ctx);
     int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return ToCharNumber(ctx, argc, argv);
+    if (IsNumberValue(argv[0])) return ToCharNumber(ctx, argc, argv);
     OraDate d;
     if (type == SQLITE_TEXT && OraDate::ParseStorage(Text(argv[0]), d)) return ToCharDate(ctx, argc, argv);
     if (argc > 1 && type == SQLITE_TEXT) return ToCharNumber(ctx, argc, argv);
@@ -654,8 +672,7 @@ void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
     Session& s = SessionOf(ctx);
-    int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+    if (IsNumberValue(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     std::string text = TextOf(ctx, argv[0]);
     if (text.empty()) return sqlite3_result_null(ctx);
     ResultNumber(ctx, argc > 1 ? ParseNumber(text, Text(argv[1]), s.DecimalChar(), s.GroupChar())
@@ -769,6 +786,78 @@ void RoundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// The steps of ora_arith from argument `from` on, in decimals.
+OraNumber Continue(sqlite3_context* ctx, OraNumber value, int from, int argc, sqlite3_value** argv) {
+  for (int i = from; i + 1 < argc; i += 2) {
+    OraNumber b = NumberOf(ctx, argv[i + 1]);
+    switch (sqlite3_value_int(argv[i])) {
+      case 1: value = value.Plus(b); break;
+      case 2: value = value.Minus(b); break;
+      case 3: value = value.Times(b); break;
+      default: value = value.DividedBy(b); break;
+    }
+  }
+  return value;
+}
+
+// ora_arith(a, op, b, op, c, ...): NUMBER arithmetic left to right, the
+// operator codes 1 +, 2 -, 3 x, 4 /. 64-bit integers stay in their fast
+// lane while nothing overflows and every quotient is whole.
+void Arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; i += 2)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  int i = 1;
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+    int64_t r = sqlite3_value_int64(argv[0]);
+    for (; i + 1 < argc; i += 2) {
+      if (sqlite3_value_type(argv[i + 1]) != SQLITE_INTEGER) break;
+      int64_t b = sqlite3_value_int64(argv[i + 1]), out = 0;
+      int code = sqlite3_value_int(argv[i]);
+      bool overflow = code == 1   ? __builtin_add_overflow(r, b, &out)
+                      : code == 2 ? __builtin_sub_overflow(r, b, &out)
+                      : code == 3 ? __builtin_mul_overflow(r, b, &out)
+                                  : (b == 0 || b == -1 || r % b != 0);
+      if (overflow) break;
+      r = code == 4 ? r / b : out;
+    }
+    if (i + 1 >= argc) return sqlite3_result_int64(ctx, r);
+    if (i > 1) {  // the rest goes on in decimals from the integer so far
+      Guarded(ctx, [&] { ResultNumber(ctx, Continue(ctx, OraNumber::FromInt(r), i, argc, argv)); });
+      return;
+    }
+  }
+  Guarded(ctx, [&] { ResultNumber(ctx, Continue(ctx, NumberOf(ctx, argv[0]), 1, argc, argv)); });
+}
+
+void Negate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (type == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) != INT64_MIN)
+    return sqlite3_result_int64(ctx, -sqlite3_value_int64(argv[0]));
+  Guarded(ctx, [&] { ResultNumber(ctx, NumberOf(ctx, argv[0]).Negated()); });
+}
+
+// ora_numcmp(a, b): -1, 0 or 1 as the numbers compare; NULL with a NULL.
+void NumberCompare(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+    int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+    return sqlite3_result_int(ctx, a < b ? -1 : a > b ? 1 : 0);
+  }
+  Guarded(ctx, [&] { sqlite3_result_int(ctx, NumberOf(ctx, argv[0]).Compare(NumberOf(ctx, argv[1]))); });
+}
+
+// ora_numkey(n): a BLOB whose byte order is the order of the numbers, for
+// sorting values of every stored form together.
+void NumberKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] {
+    std::string key = NumberOf(ctx, argv[0]).ToStoredBlob();
+    sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  });
+}
+
 void Divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
@@ -777,7 +866,7 @@ void Divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     int64_t x = 0, y = 0;
     if (a.IsInteger() && b.IsInteger() && a.ToInt64(x) && b.ToInt64(y) && y != -1 && x % y == 0)
       return sqlite3_result_int64(ctx, x / y);
-    ResultNumber(ctx, OraNumber::FromDouble(a.ToDouble() / b.ToDouble()));
+    ResultNumber(ctx, a.DividedBy(b));
   });
 }
 
@@ -820,7 +909,7 @@ void Mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     int64_t x = 0, y = 0;
     if (a.IsInteger() && b.IsInteger() && a.ToInt64(x) && b.ToInt64(y) && y != -1)
       return sqlite3_result_int64(ctx, x % y);
-    ResultNumber(ctx, OraNumber::FromDouble(std::fmod(a.ToDouble(), b.ToDouble())));
+    ResultNumber(ctx, a.Remainder(b));
   });
 }
 
@@ -834,19 +923,13 @@ void Math1(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return ResultNumber(ctx, n.IsNegative() ? n.Negated() : n);
       case 1:
         return sqlite3_result_int(ctx, n.IsZero() ? 0 : (n.IsNegative() ? -1 : 1));
-      case 2: {
-        OraNumber t = n.Truncated(0);
-        if (n.IsNegative() && t.Compare(n) != 0) t = OraNumber::FromDouble(t.ToDouble() - 1);
-        return ResultNumber(ctx, t);
-      }
-      case 3: {
-        OraNumber t = n.Truncated(0);
-        if (!n.IsNegative() && t.Compare(n) != 0) t = OraNumber::FromDouble(t.ToDouble() + 1);
-        return ResultNumber(ctx, t);
-      }
+      case 2:
+        return ResultNumber(ctx, n.Floor());
+      case 3:
+        return ResultNumber(ctx, n.Ceil());
       case 4:
         if (n.IsNegative()) throw OraError(1428, "ORA-01428: argument '" + n.ToText() + "' is out of range");
-        return ResultNumber(ctx, OraNumber::FromDouble(std::sqrt(n.ToDouble())));
+        return ResultNumber(ctx, n.SquareRoot());
       case 5:
         return ResultNumber(ctx, OraNumber::FromDouble(std::exp(n.ToDouble())));
       default:
@@ -859,8 +942,12 @@ void Math1(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void Power(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
-    double r = std::pow(NumberOf(ctx, argv[0]).ToDouble(), NumberOf(ctx, argv[1]).ToDouble());
-    ResultNumber(ctx, OraNumber::FromDouble(r));
+    OraNumber base = NumberOf(ctx, argv[0]), exponent = NumberOf(ctx, argv[1]);
+    int64_t whole = 0;
+    if (exponent.IsInteger() && exponent.ToInt64(whole) && whole >= -100000 && whole <= 100000)
+      return ResultNumber(ctx, base.Power(whole));
+    if (base.IsNegative()) Raise(1428, {base.ToText()});
+    ResultNumber(ctx, OraNumber::FromDouble(std::pow(base.ToDouble(), exponent.ToDouble())));
   });
 }
 
@@ -878,21 +965,96 @@ template <bool Greatest>
 void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
-    int type = sqlite3_value_type(argv[0]);
+    bool numeric = IsNumberValue(argv[0]);
     int best = 0;
     for (int i = 1; i < argc; ++i) {
       int c;
-      if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+      if (numeric)
         c = NumberOf(ctx, argv[i]).Compare(NumberOf(ctx, argv[best]));
       else
         c = TextOf(ctx, argv[i]).compare(TextOf(ctx, argv[best]));
       if (Greatest ? c > 0 : c < 0) best = i;
     }
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+    if (numeric)
       ResultNumber(ctx, NumberOf(ctx, argv[best]));
     else
       ResultText(ctx, TextOf(ctx, argv[best]));
   });
+}
+
+// ora_sum, ora_avg: SUM and AVG of NUMBER, exact, as aggregates and as
+// window functions. 64-bit integers add in their own lane until one
+// overflows or a value is no integer; then the decimal sum takes over.
+struct DecimalSum {
+  int64_t count = 0;
+  int64_t whole = 0;
+  bool decimal = false;
+  OraNumber sum;
+
+  void Add(sqlite3_context* ctx, sqlite3_value* v, bool subtract) {
+    count += subtract ? -1 : 1;
+    if (!decimal && sqlite3_value_type(v) == SQLITE_INTEGER) {
+      int64_t i = sqlite3_value_int64(v), out = 0;
+      if (!(subtract ? __builtin_sub_overflow(whole, i, &out) : __builtin_add_overflow(whole, i, &out))) {
+        whole = out;
+        return;
+      }
+    }
+    if (!decimal) {
+      sum = OraNumber::FromInt(whole);
+      decimal = true;
+    }
+    OraNumber n = NumberOf(ctx, v);
+    sum = subtract ? sum.Minus(n) : sum.Plus(n);
+  }
+  OraNumber Total() const { return decimal ? sum : OraNumber::FromInt(whole); }
+};
+
+DecimalSum* SumState(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<DecimalSum**>(sqlite3_aggregate_context(ctx, create ? sizeof(DecimalSum*) : 0));
+  if (!slot) return nullptr;
+  if (!*slot && create) *slot = new DecimalSum();
+  return *slot;
+}
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  Guarded(ctx, [&] {
+    DecimalSum* s = SumState(ctx, true);
+    if (!s) throw std::bad_alloc();
+    s->Add(ctx, argv[0], false);
+  });
+}
+
+void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  Guarded(ctx, [&] {
+    if (DecimalSum* s = SumState(ctx, false)) s->Add(ctx, argv[0], true);
+  });
+}
+
+template <bool Average>
+void SumValue(sqlite3_context* ctx) {
+  DecimalSum* s = SumState(ctx, false);
+  if (!s || s->count == 0) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] {
+    if (!Average) return ResultNumber(ctx, s->Total());
+    if (!s->decimal && s->whole % s->count == 0) return sqlite3_result_int64(ctx, s->whole / s->count);
+    ResultNumber(ctx, s->Total().DividedBy(OraNumber::FromInt(s->count)));
+  });
+}
+
+template <bool Average>
+void SumFinal(sqlite3_context* ctx) {
+  SumValue<Average>(ctx);
+  if (DecimalSum* s = SumState(ctx, false)) delete s;
+}
+
+// ora_numfromkey(key): the number ora_numkey made a key of (MIN and MAX of
+// numbers go through their keys).
+void NumberFromKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  Guarded(ctx, [&] { ResultNumber(ctx, NumberOf(ctx, argv[0])); });
 }
 
 // --- session ---------------------------------------------------------------
@@ -1030,6 +1192,11 @@ const Registration kFunctions[] = {
     {"ora_round_number", -1, RoundNumber<true>, false},
     {"ora_trunc_number", -1, RoundNumber<false>, false},
     {"ora_div", 2, Divide, false},
+    {"ora_arith", -1, Arithmetic, true},
+    {"ora_neg", 1, Negate, true},
+    {"ora_numcmp", 2, NumberCompare, true},
+    {"ora_numkey", 1, NumberKey, true},
+    {"ora_numfromkey", 1, NumberFromKey, true},
     {"ora_mod", 2, Mod, false},
     {"ora_connect_step", 3, ConnectStep, false},
     {"ora_abs", 1, Math1<0>, false},
@@ -1076,6 +1243,12 @@ void RegisterFunctions(sqlite3* db, Session* session) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     if (sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise(600, {std::string("cannot register ") + r.name});
+  }
+  for (bool average : {false, true}) {
+    if (sqlite3_create_window_function(db, average ? "ora_avg" : "ora_sum", 1, SQLITE_UTF8, session, SumStep,
+                                       average ? SumFinal<true> : SumFinal<false>,
+                                       average ? SumValue<true> : SumValue<false>, SumInverse, nullptr) != SQLITE_OK)
+      Raise(600, {std::string("cannot register ") + (average ? "ora_avg" : "ora_sum")});
   }
   RegisterObjectFunctions(db, session);
 }

@@ -98,6 +98,7 @@ struct Query {
   size_t listEnd = 0;
   // A hierarchical block: the order its rows come in unless ORDER BY says otherwise.
   std::string hierarchyOrder;
+  std::vector<std::string> itemSql;  // each select item's expression, of a plain block
 };
 
 std::string Join(const std::vector<std::string>& parts, const char* separator);
@@ -200,6 +201,14 @@ public:
   // An operand of arithmetic: text converted the Oracle way (ORA-01722
   // for what is no number) instead of SQLite's reading of its digits.
   static std::string AsNumber(const Expr& e);
+  // A numeric literal as SQLite text: as written while SQLite's own numbers
+  // hold it exactly, else the stored form of a wider NUMBER.
+  static std::string NumberLiteral(const Token& t);
+  struct ArithmeticChain;
+  // Whether a number may be wider than SQLite's own numbers hold, and so
+  // sit in its stored form as a BLOB.
+  static bool MayBeWide(const Expr& e);
+  static bool NumbersMayBeWide(const Expr& a, const Expr& b);
   static bool IsTransactionIdFunction(const std::vector<std::string>& parts);
 
   // ---- function calls (sqlcalls.cpp) ----

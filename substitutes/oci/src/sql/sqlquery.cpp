@@ -126,6 +126,12 @@ std::string SqlParser::ParseOrderBy(Scope* outer, const Query& first, bool compo
       if (n < 1 || n > static_cast<int>(first.columns.size())) Fail(1785);
       ++FPos;
       sql = start.text;
+      // Numbers of every stored form sort together by a key of one kind.
+      Expr item;
+      item.type = first.columns[static_cast<size_t>(n - 1)].type;
+      if (!compound && first.hierarchyOrder.empty() && first.itemSql.size() == first.columns.size() &&
+          item.type.IsNumber() && MayBeWide(item))
+        sql = "ora_numkey(" + first.itemSql[static_cast<size_t>(n - 1)] + ")";
     } else if (compound) {
       // A compound query orders by its result columns only.
       size_t save = FPos;
@@ -141,6 +147,9 @@ std::string SqlParser::ParseOrderBy(Scope* outer, const Query& first, bool compo
     } else {
       Expr e = ParseExpr(scope ? scope : outer);
       sql = Sql(e);
+      // Numbers of every stored form sort together by a key of one kind.
+      if (e.type.IsNumber() && !e.type.typeUnknown && MayBeWide(e) && e.lit != Expr::Lit::Number)
+        sql = "ora_numkey(" + sql + ")";
     }
     items.push_back(sql + SortDirection());
   } while (Accept(","));
@@ -260,6 +269,8 @@ Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
   std::string sql = std::string("SELECT ") + (distinct ? "DISTINCT " : "") + Join(items, ", ");
   size_t hiddenAt = sql.size();
   Query q{sql, columns, scope.get(), {}, hiddenAt};
+  for (size_t i = 0; i < items.size(); ++i)  // each item is "<expression> AS <name>"
+    q.itemSql.push_back(items[i].substr(0, items[i].size() - 4 - QuoteName(columns[i].name).size()));
   FlagScope noAnalytic(FAnalyticAllowed, false);
   WhereParts where;
   if (Accept("WHERE")) ParseWhere(scope.get(), numbered, where);

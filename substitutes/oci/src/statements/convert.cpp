@@ -58,19 +58,6 @@ std::string ToClientCharset(const std::string& text, ub2 charsetId) {
 
 namespace {
 
-OraNumber NumberOfCell(const CellView& c, Session& session) {
-  switch (c.kind) {
-    case SQLITE_INTEGER:
-      return OraNumber::FromInt(c.i);
-    case SQLITE_FLOAT:
-      return OraNumber::FromDouble(c.d);
-    case SQLITE_TEXT:
-      return OraNumber::Parse(std::string_view(c.p, c.n), session.DecimalChar());
-    default:
-      Raise(932, {"NUMBER", "BINARY"});
-  }
-}
-
 OraDate DateOfCell(const CellView& c, Session& session) {
   if (c.kind != SQLITE_TEXT) Raise(932, {"DATE", c.kind == SQLITE_BLOB ? "BINARY" : "NUMBER"});
   std::string_view text(c.p, c.n);
@@ -166,6 +153,45 @@ void Put(const ExternalSlot& slot, T v) {
 }
 
 }  // namespace
+
+OraNumber NumberOfCell(const CellView& c, Session& session) {
+  switch (c.kind) {
+    case SQLITE_INTEGER:
+      return OraNumber::FromInt(c.i);
+    case SQLITE_FLOAT:
+      return OraNumber::FromDouble(c.d);
+    case SQLITE_TEXT:
+      return OraNumber::Parse(std::string_view(c.p, c.n), session.DecimalChar());
+    default: {
+      OraNumber n;
+      if (c.kind == SQLITE_BLOB && OraNumber::FromStoredBlob(c.p, c.n, n)) return n;
+      Raise(932, {"NUMBER", "BINARY"});
+    }
+  }
+}
+
+Value Value::OfNumber(const OraNumber& n) {
+  Value v;
+  if (n.IsInteger() && n.ToInt64(v.i)) {
+    v.kind = Integer;
+  } else if (n.FitsDouble()) {
+    v.kind = Real;
+    v.d = n.ToDouble();
+  } else {
+    v.kind = Blob;
+    v.s = n.ToStoredBlob();
+  }
+  return v;
+}
+
+bool Value::ToNumber(OraNumber& out) const {
+  switch (kind) {
+    case Integer: out = OraNumber::FromInt(i); return true;
+    case Real: out = OraNumber::FromDouble(d); return true;
+    case Blob: return OraNumber::FromStoredBlob(s.data(), s.size(), out);
+    default: return false;
+  }
+}
 
 Value Value::FromColumn(sqlite3_stmt* stmt, int column) {
   Value v;
@@ -335,8 +361,11 @@ std::string TextOfCell(const CellView& c, const OraType& type, Session& session)
       return NumberOfCell(c, session).ToText(session.DecimalChar());
     case SQLITE_FLOAT:
       return NumberOfCell(c, session).ToText(session.DecimalChar());
-    case SQLITE_BLOB:
+    case SQLITE_BLOB: {
+      OraNumber n;
+      if (OraNumber::FromStoredBlob(c.p, c.n, n)) return n.ToText(session.DecimalChar());
       return Hex(c.p, c.n);
+    }
     default:
       if (type.IsTimestamp() && !type.typeUnknown)
         return ShowTimestamp(std::string_view(c.p, c.n), type.code, type.scale, session);
@@ -437,8 +466,7 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
           if (unsignedValue && v.i < 0) {
             uint64_t u;
             std::memcpy(&u, p, 8);
-            v.kind = Value::Real;
-            v.d = static_cast<double>(u);
+            v = Value::OfNumber(OraNumber::FromUInt(u));
           }
           break;
         }
@@ -478,12 +506,7 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
         ++b;
       }
       if (n == 0) return {};
-      OraNumber number = OraNumber::FromBytes(b, n);
-      int64_t i = 0;
-      if (number.IsInteger() && number.ToInt64(i)) return Value::OfInt(i);
-      v.kind = Value::Real;
-      v.d = number.ToDouble();
-      return v;
+      return Value::OfNumber(OraNumber::FromBytes(b, n));
     }
     case SQLT_DAT:
       return Value::OfText(OraDate::FromBytes(reinterpret_cast<const uint8_t*>(p)).ToStorage());

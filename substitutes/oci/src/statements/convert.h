@@ -17,6 +17,7 @@ struct sqlite3_value;
 namespace ocisub {
 
 class Session;
+class OraNumber;
 
 // A value as SQLite holds it, owning its bytes.
 struct Value {
@@ -38,6 +39,11 @@ struct Value {
     v.i = value;
     return v;
   }
+  // A NUMBER in its stored form: an integer, a double, or the tagged
+  // internal form of a wider value.
+  static Value OfNumber(const OraNumber& n);
+  // False when the value is no number of any stored form.
+  bool ToNumber(OraNumber& out) const;
   void BindTo(sqlite3_stmt* stmt, int index) const;
 };
 
@@ -98,6 +104,10 @@ inline bool IsDateTimeType(ub2 type) {
 
 // Whether `type` is an external type this library converts.
 bool IsSupportedExternal(ub2 type);
+
+// The number a cell holds in any stored form, or text converted with the
+// session's decimal character; ORA-00932 for binary data.
+OraNumber NumberOfCell(const CellView& c, Session& session);
 
 // The text of a value as Oracle shows a column of `type`.
 std::string TextOfCell(const CellView& cell, const OraType& type, Session& session);

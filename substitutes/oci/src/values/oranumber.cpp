@@ -1,10 +1,13 @@
-// Oracle NUMBER arithmetic-free conversions: text, internal bytes, binary.
+// Oracle NUMBER values: exact decimal arithmetic and the conversions to
+// text, internal bytes and binary numbers.
 #include "values/oranumber.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+#include <algorithm>
 
 #include "errors/oraerror.h"
 
@@ -14,9 +17,213 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Compares two digit strings without leading zeros as integers.
+int CompareInteger(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  int c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// The integer `dividend` divided by the integer `divisor` (digit strings,
+// the divisor without leading zeros and not zero): the quotient digit by
+// digit (leading zeros kept, one a dividend digit) and the remainder
+// (without leading zeros, "" for zero).
+void DivideIntegers(std::string_view dividend, std::string_view divisor, std::string* quotient,
+                    std::string& remainder) {
+  if (quotient) quotient->reserve(dividend.size());
+  if (divisor.size() <= 17) {
+    // The remainder times ten stays below 10^18: plain 64-bit steps.
+    uint64_t d = 0;
+    for (char c : divisor) d = d * 10 + static_cast<uint64_t>(c - '0');
+    uint64_t r = 0;
+    for (char c : dividend) {
+      r = r * 10 + static_cast<uint64_t>(c - '0');
+      if (quotient) quotient->push_back(static_cast<char>('0' + r / d));
+      r %= d;
+    }
+    remainder = r ? std::to_string(r) : std::string();
+    return;
+  }
+  remainder.clear();
+  for (char c : dividend) {
+    if (!remainder.empty() || c != '0') remainder.push_back(c);
+    int digit = 0;
+    while (CompareInteger(remainder, divisor) >= 0) {
+      // remainder -= divisor, in place
+      int borrow = 0;
+      for (size_t i = 0; i < remainder.size(); ++i) {
+        size_t at = remainder.size() - 1 - i;
+        int v = remainder[at] - '0' - borrow - (i < divisor.size() ? divisor[divisor.size() - 1 - i] - '0' : 0);
+        borrow = v < 0;
+        remainder[at] = static_cast<char>('0' + (v + 10) % 10);
+      }
+      size_t lead = remainder.find_first_not_of('0');
+      remainder.erase(0, lead == std::string::npos ? remainder.size() : lead);
+      ++digit;
+    }
+    if (quotient) quotient->push_back(static_cast<char>('0' + digit));
+  }
+}
+
 }  // namespace
 
-void OraNumber::Normalize() {
+OraNumber OraNumber::AddMagnitudes(const OraNumber& a, const OraNumber& b, bool subtract) {
+  // Digit i of a number has the weight 10^(FExponent - 1 - i); lay both out
+  // from the highest weight down, with a place for the carry in front.
+  int high = std::max(a.FExponent, b.FExponent);
+  int low = std::min(a.FExponent - static_cast<int>(a.FDigits.size()), b.FExponent - static_cast<int>(b.FDigits.size()));
+  size_t width = static_cast<size_t>(high - low) + 1;
+  std::string sum(width, 0);
+  size_t aAt = static_cast<size_t>(high - a.FExponent) + 1, bAt = static_cast<size_t>(high - b.FExponent) + 1;
+  for (size_t i = 0; i < a.FDigits.size(); ++i) sum[aAt + i] = static_cast<char>(a.FDigits[i] - '0');
+  int carry = 0;
+  for (size_t k = width; k-- > 0;) {
+    int d = sum[k];
+    int e = k >= bAt && k - bAt < b.FDigits.size() ? b.FDigits[k - bAt] - '0' : 0;
+    int v = subtract ? d - e - carry : d + e + carry;
+    carry = subtract ? (v < 0) : (v >= 10);
+    if (subtract && v < 0) v += 10;
+    if (!subtract && v >= 10) v -= 10;
+    sum[k] = static_cast<char>('0' + v);
+  }
+  OraNumber n;
+  n.FDigits = std::move(sum);
+  n.FExponent = high + 1;
+  return n;
+}
+
+OraNumber OraNumber::Plus(const OraNumber& other) const {
+  if (other.IsZero()) return *this;
+  if (IsZero()) return other;
+  OraNumber n;
+  if (FNegative == other.FNegative) {
+    n = AddMagnitudes(*this, other, false);
+    n.FNegative = FNegative;
+  } else {
+    int c = Abs().Compare(other.Abs());
+    if (c == 0) return OraNumber();
+    const OraNumber& big = c > 0 ? *this : other;
+    n = AddMagnitudes(big, c > 0 ? other : *this, true);
+    n.FNegative = big.FNegative;
+  }
+  n.Normalize(true);
+  return n;
+}
+
+OraNumber OraNumber::Times(const OraNumber& other) const {
+  if (IsZero() || other.IsZero()) return OraNumber();
+  size_t la = FDigits.size(), lb = other.FDigits.size();
+  std::vector<int> sums(la + lb, 0);
+  for (size_t i = 0; i < la; ++i) {
+    int x = FDigits[i] - '0';
+    if (x == 0) continue;
+    for (size_t j = 0; j < lb; ++j) sums[i + j + 1] += x * (other.FDigits[j] - '0');
+  }
+  for (size_t k = sums.size() - 1; k > 0; --k) {
+    sums[k - 1] += sums[k] / 10;
+    sums[k] %= 10;
+  }
+  OraNumber n;
+  n.FDigits.resize(sums.size());
+  for (size_t k = 0; k < sums.size(); ++k) n.FDigits[k] = static_cast<char>('0' + sums[k]);
+  n.FExponent = FExponent + other.FExponent;
+  n.FNegative = FNegative != other.FNegative;
+  n.Normalize(true);
+  return n;
+}
+
+OraNumber OraNumber::DividedBy(const OraNumber& other) const {
+  if (other.IsZero()) Raise(1476);
+  if (IsZero()) return OraNumber();
+  // Enough quotient digits that rounding to the 40 kept is exact: the
+  // digit after the last kept one is always computed.
+  int la = static_cast<int>(FDigits.size()), lb = static_cast<int>(other.FDigits.size());
+  int extra = std::max(0, 44 + lb - la);
+  std::string dividend = FDigits;
+  dividend.append(static_cast<size_t>(extra), '0');
+  std::string quotient, remainder;
+  DivideIntegers(dividend, other.FDigits, &quotient, remainder);
+  OraNumber n;
+  n.FDigits = std::move(quotient);
+  // FDigits x 10^(E - len) for each; the quotient holds len(dividend) digits.
+  n.FExponent = (FExponent - la) - (other.FExponent - lb) - extra + static_cast<int>(n.FDigits.size());
+  n.FNegative = FNegative != other.FNegative;
+  n.Normalize(true);
+  return n;
+}
+
+OraNumber OraNumber::Remainder(const OraNumber& other) const {
+  if (other.IsZero()) return *this;
+  if (IsZero() || Abs().Compare(other.Abs()) < 0) return *this;
+  // Both as integers of one scale: the remainder of those, exactly.
+  int la = static_cast<int>(FDigits.size()), lb = static_cast<int>(other.FDigits.size());
+  int lowA = FExponent - la, lowB = other.FExponent - lb;
+  int low = std::min(lowA, lowB);
+  std::string a = FDigits, b = other.FDigits;
+  a.append(static_cast<size_t>(lowA - low), '0');
+  b.append(static_cast<size_t>(lowB - low), '0');
+  std::string remainder;
+  DivideIntegers(a, b, nullptr, remainder);
+  OraNumber n;
+  if (remainder.empty()) return n;
+  n.FExponent = low + static_cast<int>(remainder.size());
+  n.FDigits = std::move(remainder);
+  n.FNegative = FNegative;
+  n.Normalize(true);
+  return n;
+}
+
+OraNumber OraNumber::Power(int64_t exponent) const {
+  if (IsZero() && exponent < 0) Raise(1476);
+  OraNumber result = FromInt(1), factor = *this;
+  try {
+    for (uint64_t e = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent); e > 0;
+         e >>= 1) {
+      if (e & 1) result = result.Times(factor);
+      if (e > 1) factor = factor.Times(factor);
+      if (result.IsZero()) break;
+    }
+  } catch (const OraError& e) {
+    // x^-n of an x^n beyond the range is too small for it: zero.
+    if (exponent < 0 && e.Code() == 1426) return OraNumber();
+    throw;
+  }
+  if (exponent >= 0) return result;
+  if (result.IsZero()) Raise(1426);  // x^n too small, so x^-n too large
+  return FromInt(1).DividedBy(result);
+}
+
+OraNumber OraNumber::SquareRoot() const {
+  if (IsZero()) return *this;
+  // Newton's steps from the double's root, each doubling the digits that
+  // are right: 15, 30, 60.
+  OraNumber x = FromDouble(std::sqrt(ToDouble()));
+  if (x.Times(x).Compare(*this) == 0) return x;
+  const OraNumber half = Parse("0.5");
+  for (int i = 0; i < 3; ++i) x = x.Plus(DividedBy(x)).Times(half);
+  return x;
+}
+
+OraNumber OraNumber::Floor() const {
+  OraNumber t = Truncated(0);
+  return t.Compare(*this) > 0 ? t.Plus(FromInt(-1)) : t;
+}
+
+OraNumber OraNumber::Ceil() const {
+  OraNumber t = Truncated(0);
+  return t.Compare(*this) < 0 ? t.Plus(FromInt(1)) : t;
+}
+
+OraNumber OraNumber::Shifted(int shift) const {
+  if (IsZero()) return *this;
+  if (shift > 1000 || shift < -1000) Raise(1426);
+  OraNumber n = *this;
+  n.FExponent += shift;
+  n.Normalize();
+  return n;
+}
+
+void OraNumber::Normalize(bool underflowToZero) {
   size_t lead = 0;
   while (lead < FDigits.size() && FDigits[lead] == '0') ++lead;
   FDigits.erase(0, lead);
@@ -41,6 +248,11 @@ void OraNumber::Normalize() {
     while (!FDigits.empty() && FDigits.back() == '0') FDigits.pop_back();
   }
   if (FDigits.empty()) {
+    FNegative = false;
+    FExponent = 0;
+  }
+  if (!FDigits.empty() && underflowToZero && FExponent < -129) {
+    FDigits.clear();
     FNegative = false;
     FExponent = 0;
   }
@@ -184,6 +396,24 @@ size_t OraNumber::ToBytes(uint8_t* out) const {
     out[0] = static_cast<uint8_t>(0xC1 + base100Exponent);
   }
   return length;
+}
+
+std::string OraNumber::ToStoredBlob() const {
+  uint8_t bytes[kMaxBytes + 1];
+  bytes[0] = kStoredTag;
+  size_t n = ToBytes(bytes + 1);
+  return std::string(reinterpret_cast<const char*>(bytes), n + 1);
+}
+
+bool OraNumber::FromStoredBlob(const void* bytes, size_t length, OraNumber& out) {
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  if (length < 2 || length > kMaxBytes + 1 || p[0] != kStoredTag) return false;
+  try {
+    out = FromBytes(p + 1, length - 1);
+  } catch (const OraError&) {
+    return false;
+  }
+  return true;
 }
 
 std::string OraNumber::ToText(char decimal) const {

@@ -1,6 +1,7 @@
 // Oracle NUMBER values: a decimal with up to 40 significant digits, its
-// internal byte form (the form of SQLT_NUM, SQLT_VNU and OCINumber), its
-// text form, and the conversions to the binary numbers callers bind.
+// arithmetic, its internal byte form (the form of SQLT_NUM, SQLT_VNU and
+// OCINumber), its text form, and the conversions to the binary numbers
+// callers bind.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,8 @@ public:
   bool IsInteger() const { return IsZero() || FExponent >= static_cast<int>(FDigits.size()); }
   // Digits before the decimal point (0 for values below 1).
   int IntegerDigits() const { return FDigits.empty() || FExponent < 0 ? 0 : FExponent; }
+  // The value is 0.d1d2d3... x 10^Exponent().
+  int Exponent() const { return FExponent; }
 
   // Text as Oracle prints it by default: "-.5", "12.25", "100".
   std::string ToText(char decimal = '.') const;
@@ -47,9 +50,45 @@ public:
   OraNumber Truncated(int scale) const;
   int Compare(const OraNumber& other) const;
   OraNumber Negated() const;
+  OraNumber Abs() const { return FNegative ? Negated() : *this; }
+
+  // Exact decimal arithmetic; a result keeps what the internal form holds
+  // (40 significant digits, 39 when the first base-100 digit has one),
+  // rounded half away from zero, and raises ORA-01426 beyond its range.
+  OraNumber Plus(const OraNumber& other) const;
+  OraNumber Minus(const OraNumber& other) const { return Plus(other.Negated()); }
+  OraNumber Times(const OraNumber& other) const;
+  // ORA-01476 for a zero divisor.
+  OraNumber DividedBy(const OraNumber& other) const;
+  // The remainder with the sign of the dividend: a - b x TRUNC(a / b).
+  OraNumber Remainder(const OraNumber& other) const;
+  OraNumber Power(int64_t exponent) const;
+  // The root of a value not below zero, to the digits a NUMBER holds.
+  OraNumber SquareRoot() const;
+  OraNumber Floor() const;
+  OraNumber Ceil() const;
+  // x 10^shift, exactly.
+  OraNumber Shifted(int shift) const;
+
+  int SignificantDigits() const { return static_cast<int>(FDigits.size()); }
+  // Whether a double holds the value so that it reads back unchanged: 15
+  // significant digits or fewer. Such values and 64-bit integers sit in
+  // SQLite as its own numbers; wider ones as their internal form (a BLOB),
+  // which keeps every digit and sorts among its kind as numbers do.
+  bool FitsDouble() const { return FDigits.size() <= 15; }
+  // The BLOB of a wider value: a tag byte, then the internal form. The tag
+  // tells such a number from a RAW where only the value tells its type.
+  static constexpr uint8_t kStoredTag = 0xFF;
+  std::string ToStoredBlob() const;
+  // Reads a BLOB ToStoredBlob wrote; false for any other bytes.
+  static bool FromStoredBlob(const void* bytes, size_t length, OraNumber& out);
 
 private:
-  void Normalize();
+  // Strips zeros and rounds to what the internal form holds. A value
+  // beyond its range raises ORA-01426; one too small for it is zero when
+  // `underflowToZero` (results of arithmetic), else ORA-01426 too.
+  void Normalize(bool underflowToZero = false);
+  static OraNumber AddMagnitudes(const OraNumber& a, const OraNumber& b, bool subtract);
 
   bool FNegative = false;
   std::string FDigits;  // significant digits, no leading or trailing zeros

@@ -1,0 +1,8 @@
+// The start-up step of the masked editor.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the masked editor's properties in the registered edit
+// properties and its classes for streaming.
+const TModuleStep& EditorsMaskEditModule();

@@ -1,0 +1,818 @@
+// The regular-expression engine of the edit masks: compiler and automaton.
+#include "editors/masks/regexpr.h"
+
+#include <algorithm>
+
+#include "editors/masks/maskcharacters.h"
+#include "editors/masks/maskstrings.h"
+#include "editors/masks/regexpritems.h"
+#include "lookandfeel/cxresources.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/typinfo.h"
+
+namespace {
+
+// Bounds that keep a compiled expression small enough to walk: counted
+// repetitions and back references copy parts of the expression, and
+// nested blocks are walked recursively while linking.
+constexpr long long kMaxStates = 20000;
+constexpr int kMaxDepth = 200;
+
+std::string FormatText(const TResStringRec& rec, const std::string& argument) {
+  std::string text = cxGetResourceString(rec);
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, argument);
+  return text;
+}
+
+int HexValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+  return -1;
+}
+
+std::unique_ptr<TcxRegExprParserItem> SimpleItem(std::unique_ptr<TcxRegExprItem> value) {
+  return std::make_unique<TcxRegExprParserSimpleItem>(std::move(value));
+}
+
+// Gives the item the quantifier; an item that has one already is put in a
+// block of its own that carries the new one (so "a+?" is an optional "a+").
+void Quantify(std::unique_ptr<TcxRegExprParserItem>& item, std::unique_ptr<TcxRegExprQuantifier> quantifier) {
+  if (item->NotQuantifier()) {
+    item->SetQuantifier(std::move(quantifier));
+    return;
+  }
+  auto block = std::make_unique<TcxRegExprParserBlockItem>();
+  auto alt = std::make_unique<TcxRegExprParserAlt>();
+  alt->Items.push_back(std::move(item));
+  block->Alts->Items.push_back(std::move(alt));
+  block->SetQuantifier(std::move(quantifier));
+  item = std::move(block);
+}
+
+} // namespace
+
+// --- Errors ---------------------------------------------------------------------------------
+
+std::string TcxRegExprError::Text() const {
+  if (Line == 0) return Message;
+  std::string text = cxGetResourceString(scxRegExprLine) + std::to_string(Line);
+  if (Char > 0) text += ", " + cxGetResourceString(scxRegExprChar) + std::to_string(Char);
+  return text + ": " + Message;
+}
+
+IMPLEMENT_CLASS(EcxRegExprError)
+
+EcxRegExprError::EcxRegExprError(const TcxRegExprErrors& errors) : FErrors(errors) {
+  std::string text;
+  for (int i = 0; i < errors.Count(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += errors.Items(i).Text();
+  }
+  SetMessage(text);
+}
+
+// --- Automaton ------------------------------------------------------------------------------
+
+TcxRegExprAutomat::TcxRegExprAutomat(TcxRegExpr* owner, std::unique_ptr<TcxRegExprParserAlts> expr)
+    : FExpr(std::move(expr)), FStartState(std::make_unique<TcxRegExprSimpleState>(nullptr)), FOwner(owner) {
+  Link();
+  for (auto& alt : FExpr->Items)
+    for (auto& item : alt->Items) FStateCount += item->StateCount();
+  Reset();
+}
+
+TcxRegExprAutomat::~TcxRegExprAutomat() = default;
+
+void TcxRegExprAutomat::Link() {
+  for (auto& alt : FExpr->Items) {
+    LinkAlt(*alt);
+    alt->SetFinal();
+    for (auto& item : alt->Items) {
+      FStartState->States.push_back(item->Entry());
+      if (!item->CanMissing()) break;
+    }
+    if (alt->CanBeEmpty()) FStartState->IsFinal = true;
+  }
+}
+
+void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
+  auto& items = alt.Items;
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      items[i]->Exit()->States.push_back(items[j]->Entry());
+      if (!items[j]->CanMissing()) break;
+    }
+  for (auto& item : items) {
+    if (item->CanRepeat()) item->Exit()->States.push_back(item->Entry());
+    if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(item.get())) LinkBlock(*block);
+  }
+}
+
+void TcxRegExprAutomat::LinkBlock(TcxRegExprParserBlockItem& block) {
+  bool canBeEmpty = block.Alts->Items.empty();
+  for (auto& alt : block.Alts->Items) {
+    for (auto& item : alt->Items) {
+      block.StartState->States.push_back(item->Entry());
+      if (!item->CanMissing()) break;
+    }
+    canBeEmpty = canBeEmpty || alt->CanBeEmpty();
+  }
+  if (canBeEmpty) block.StartState->States.push_back(block.FinishState.get());
+  for (auto& alt : block.Alts->Items) LinkAlt(*alt);
+  for (auto& alt : block.Alts->Items)
+    for (auto it = alt->Items.rbegin(); it != alt->Items.rend(); ++it) {
+      (*it)->Exit()->States.push_back(block.FinishState.get());
+      if (!(*it)->CanMissing()) break;
+    }
+}
+
+std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::Step(const TcxRegExprStates& from, char32_t* c) {
+  // Each state is visited once per step: the set holds no duplicates (so a
+  // step costs at most the size of the graph) and a loop of block states
+  // that consumes nothing ends.
+  auto result = std::make_unique<TcxRegExprStates>();
+  uint64_t walk = ++FWalk;
+  std::vector<TcxRegExprState*> stack;
+  for (auto* member : from.Items)
+    for (auto* successor : member->States) {
+      stack.push_back(successor);
+      while (!stack.empty()) {
+        TcxRegExprState* state = stack.back();
+        stack.pop_back();
+        if (state->Mark == walk) continue;
+        state->Mark = walk;
+        if (auto* simple = dynamic_cast<TcxRegExprSimpleState*>(state)) {
+          if (!c || simple->Value->Check(*c, FOwner->CaseInsensitive)) result->Items.push_back(simple);
+        } else {
+          for (auto it = state->States.rbegin(); it != state->States.rend(); ++it) stack.push_back(*it);
+        }
+      }
+    }
+  return result;
+}
+
+bool TcxRegExprAutomat::Next(char32_t& c) {
+  char32_t given = c;
+  auto next = Step(*FCurrentStates, &c);
+  if (next->Items.empty()) {
+    c = given;
+    return false;
+  }
+  FHistory.push_back(std::move(FCurrentStates));
+  FCurrentStates = std::move(next);
+  return true;
+}
+
+bool TcxRegExprAutomat::Prev() {
+  if (FHistory.empty()) return false;
+  FCurrentStates = std::move(FHistory.back());
+  FHistory.pop_back();
+  return true;
+}
+
+void TcxRegExprAutomat::Reset() {
+  FHistory.clear();
+  FCurrentStates = std::make_unique<TcxRegExprStates>();
+  FCurrentStates->Items.push_back(FStartState.get());
+}
+
+bool TcxRegExprAutomat::IsFinal() const { return FCurrentStates->IsFinal(); }
+
+bool TcxRegExprAutomat::IsStart() const {
+  return !FCurrentStates->Items.empty() && FCurrentStates->Items.front() == FStartState.get();
+}
+
+void TcxRegExprAutomat::Update() {
+  // A chain of forced literals that comes back to where it was would
+  // never end; no real chain is longer than the graph.
+  for (int guard = FStateCount + 2; guard > 0 && !FCurrentStates->IsFinal(); --guard) {
+    auto next = Step(*FCurrentStates, nullptr);
+    char32_t c = 0;
+    if (!next->IsSingleLiteral(c)) break;
+    if (FOwner->OnSymbolUpdate) FOwner->OnSymbolUpdate(c);
+    FHistory.push_back(std::move(FCurrentStates));
+    FCurrentStates = std::move(next);
+  }
+}
+
+void TcxRegExprAutomat::RemoveForced() {
+  char32_t c = 0;
+  while (FCurrentStates->IsSingleLiteral(c) && !FHistory.empty()) {
+    auto previous = std::move(FHistory.back());
+    FHistory.pop_back();
+    char32_t forced = 0;
+    if (previous->IsFinal() || !Step(*previous, nullptr)->IsSingleLiteral(forced)) {
+      FHistory.push_back(std::move(previous));
+      break;
+    }
+    if (FOwner->OnSymbolDelete) FOwner->OnSymbolDelete();
+    FCurrentStates = std::move(previous);
+  }
+}
+
+bool TcxRegExprAutomat::IsLastForced() {
+  char32_t c = 0;
+  if (FHistory.empty() || !FCurrentStates->IsSingleLiteral(c)) return false;
+  TcxRegExprStates& previous = *FHistory.back();
+  return !previous.IsFinal() && Step(previous, nullptr)->IsSingleLiteral(c);
+}
+
+bool TcxRegExprAutomat::IsNextForced(char32_t& c) {
+  return !FCurrentStates->IsFinal() && Step(*FCurrentStates, nullptr)->IsSingleLiteral(c);
+}
+
+std::string TcxRegExprAutomat::Print() const {
+  std::string out;
+  for (auto& alt : FExpr->Items) {
+    out += "<Start_Alt>\r\n";
+    for (auto& item : alt->Items) item->Print(out);
+    out += "<Finish_Alt>\r\n";
+  }
+  return out;
+}
+
+// --- Engine -------------------------------------------------------------------------------
+
+TcxRegExpr::TcxRegExpr() = default;
+
+TcxRegExpr::~TcxRegExpr() = default;
+
+void TcxRegExpr::CheckCompiled() const {
+  if (!FCompiled) throw Exception(cxGetResourceString(scxRegExprNotCompiled));
+}
+
+void TcxRegExpr::AddError(int line, int ch, const std::string& message) { FErrors.Add(line, ch, message); }
+
+void TcxRegExpr::Compile(const std::string& source) {
+  TStringStream stream(source);
+  Compile(&stream);
+}
+
+void TcxRegExpr::Compile(TStream* source) {
+  FAutomat.reset();
+  FBlocks.clear();
+  FReplaced.clear();
+  FErrors.Clear();
+  FLexems.Clear();
+  FIndex = 0;
+  FLexemIndex = 0;
+  FLine = 1;
+  FChar = 0;
+  FCompiled = false;
+  FStream.reset();
+  FSource.clear();
+  FStateTotal = 0;
+  if (!source) {
+    AddError(0, 0, cxGetResourceString(scxRegExprNotAssignedSourceStream));
+    throw EcxRegExprError(FErrors);
+  }
+  std::string data;
+  source->SetPosition(0);
+  char buffer[4096];
+  for (int64_t read; (read = source->Read(buffer, sizeof buffer)) > 0;) data.append(buffer, static_cast<size_t>(read));
+  FStream = std::make_unique<TStringStream>(data);
+  if (cxIsMaskTextBlank(data)) {
+    AddError(0, 0, cxGetResourceString(scxRegExprEmptySourceStream));
+    throw EcxRegExprError(FErrors);
+  }
+  FSource = cxMaskChars(data);
+  Scan();
+  if (FErrors.Count() > 0) throw EcxRegExprError(FErrors);
+  std::unique_ptr<TcxRegExprParserAlts> tree = Parse();
+  FBlocks.clear();
+  FReplaced.clear();
+  if (FErrors.Count() > 0) throw EcxRegExprError(FErrors);
+  FAutomat = std::make_unique<TcxRegExprAutomat>(this, std::move(tree));
+  FCompiled = true;
+  if (FUpdateOn) FAutomat->Update();
+}
+
+bool TcxRegExpr::Next(char32_t& c) {
+  CheckCompiled();
+  if (!FAutomat->Next(c)) return false;
+  if (FUpdateOn) FAutomat->Update();
+  return true;
+}
+
+std::string TcxRegExpr::NextText(const std::string& text) {
+  CheckCompiled();
+  std::string accepted;
+  for (char32_t c : cxMaskChars(text)) {
+    char32_t fed = c;
+    if (FAutomat->Next(fed)) accepted += cxMaskCharText(c);
+  }
+  return accepted;
+}
+
+bool TcxRegExpr::Prev() {
+  CheckCompiled();
+  if (FUpdateOn) FAutomat->RemoveForced();
+  return FAutomat->Prev();
+}
+
+void TcxRegExpr::Reset() {
+  CheckCompiled();
+  FAutomat->Reset();
+}
+
+bool TcxRegExpr::IsFinal() {
+  CheckCompiled();
+  return FAutomat->IsFinal();
+}
+
+bool TcxRegExpr::IsStart() {
+  CheckCompiled();
+  return FAutomat->IsStart();
+}
+
+void TcxRegExpr::SetUpdateOn(bool value) {
+  FUpdateOn = value;
+  if (value && FCompiled) FAutomat->Update();
+}
+
+bool TcxRegExpr::IsLastForced() {
+  CheckCompiled();
+  return FAutomat->IsLastForced();
+}
+
+bool TcxRegExpr::IsNextForced(char32_t& c) {
+  CheckCompiled();
+  return FAutomat->IsNextForced(c);
+}
+
+std::string TcxRegExpr::Print() const {
+  CheckCompiled();
+  return FAutomat->Print();
+}
+
+// --- Scanning -------------------------------------------------------------------------------
+
+char32_t TcxRegExpr::Read() {
+  char32_t c = FSource[static_cast<size_t>(FIndex++)];
+  if (c == U'\r') ++FLine;
+  if (c == U'\n')
+    FChar = 0;
+  else
+    ++FChar;
+  return c;
+}
+
+void TcxRegExpr::SkipBlanks() {
+  while (!AtEnd() && cxIsMaskBlankChar(Peek())) Read();
+}
+
+void TcxRegExpr::AddLexem(int code, char32_t c) { AddLexem(code, cxMaskCharText(c)); }
+
+void TcxRegExpr::AddLexem(int code, const std::string& value) {
+  TcxLexem lexem;
+  lexem.Char = FChar;
+  lexem.Code = code;
+  lexem.Line = FLine;
+  lexem.Value = value;
+  FLexems.Add(lexem);
+}
+
+void TcxRegExpr::Scan() {
+  int depth = 0;
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) break;
+    char32_t c = Read();
+    switch (c) {
+    case U'\'': ScanQuoted(); break;
+    case U'(':
+      ++depth;
+      AddLexem(cxLexemSpecial, c);
+      break;
+    case U')':
+      --depth;
+      AddLexem(cxLexemSpecial, c);
+      break;
+    case U'*':
+    case U'+':
+    case U'?':
+    case U'|': AddLexem(cxLexemSpecial, c); break;
+    case U'.': AddLexem(cxLexemAll, c); break;
+    case U'/': AddLexem(cxLexemDateSeparator, c); break;
+    case U':': AddLexem(cxLexemTimeSeparator, c); break;
+    case U'[':
+      AddLexem(cxLexemSpecial, c);
+      ScanBracket();
+      break;
+    case U'{':
+      AddLexem(cxLexemSpecial, c);
+      ScanBrace();
+      break;
+    case U'\\': ScanEscape(); break;
+    default: AddLexem(cxLexemLiteral, c); break;
+    }
+  }
+  if (depth > 0)
+    AddError(0, 0, FormatText(scxRegExprMissing, ")"));
+  else if (depth < 0)
+    AddError(0, 0, FormatText(scxRegExprUnnecessary, ")"));
+}
+
+void TcxRegExpr::ScanQuoted() {
+  for (;;) {
+    if (AtEnd()) {
+      AddError(FLine, FChar + 1, FormatText(scxRegExprMissing, " ' "));
+      return;
+    }
+    char32_t c = Read();
+    if (c == U'\'') {
+      if (AtEnd() || Peek() != U'\'') return;
+      Read();
+    }
+    AddLexem(cxLexemLiteral, c);
+  }
+}
+
+void TcxRegExpr::ScanEscape() {
+  if (AtEnd()) return;
+  char32_t c = Read();
+  if (c >= U'1' && c <= U'9') {
+    AddLexem(cxLexemReference, c);
+    return;
+  }
+  if (cxIsMaskBlankChar(c)) {
+    AddError(FLine, FChar, cxGetResourceString(scxRegExprSpaceAfterBackslash));
+    return;
+  }
+  switch (c) {
+  case U'd': AddLexem(cxLexemDigit, c); return;
+  case U'D': AddLexem(cxLexemNotDigit, c); return;
+  case U'w': AddLexem(cxLexemIdLetter, c); return;
+  case U'W': AddLexem(cxLexemNotIdLetter, c); return;
+  case U's': AddLexem(cxLexemSpace, c); return;
+  case U'S': AddLexem(cxLexemNotSpace, c); return;
+  case U't': AddLexem(cxLexemLiteral, U'\t'); return;
+  case U'n': AddLexem(cxLexemLiteral, U'\n'); return;
+  case U'r': AddLexem(cxLexemLiteral, U'\r'); return;
+  case U'f': AddLexem(cxLexemLiteral, U'\f'); return;
+  case U'a': AddLexem(cxLexemLiteral, char32_t(7)); return;
+  case U'e': AddLexem(cxLexemLiteral, char32_t(27)); return;
+  case U'x': {
+    int code = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (AtEnd()) {
+        AddError(FLine, FChar + 1, cxGetResourceString(scxRegExprHexNumberExpected0));
+        return;
+      }
+      char32_t h = Read();
+      int value = HexValue(h);
+      if (value < 0) {
+        AddError(FLine, FChar, FormatText(scxRegExprHexNumberExpected, cxMaskCharText(h)));
+        return;
+      }
+      code = code * 16 + value;
+    }
+    // An 8-bit code stands for its Windows-1251 character.
+    AddLexem(cxLexemLiteral, cxMaskCharFrom1251(static_cast<unsigned char>(code)));
+    return;
+  }
+  default: AddLexem(cxLexemLiteral, c); return;
+  }
+}
+
+void TcxRegExpr::ScanBracket() {
+  bool first = true;
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) {
+      AddError(FLine, FChar + 1, FormatText(scxRegExprMissing, "]"));
+      return;
+    }
+    char32_t c = Read();
+    if (first) {
+      first = false;
+      if (c == U']') {
+        AddLexem(cxLexemSpecial, c);
+        return;
+      }
+      if (c == U'^') {
+        AddLexem(cxLexemSpecial, c);
+        continue;
+      }
+    }
+    switch (c) {
+    case U']': AddLexem(cxLexemSpecial, c); return;
+    case U'-': {
+      size_t j = static_cast<size_t>(FIndex);
+      while (j < FSource.size() && cxIsMaskBlankChar(FSource[j])) ++j;
+      AddLexem(j < FSource.size() && FSource[j] == U']' ? cxLexemLiteral : cxLexemSpecial, c);
+      break;
+    }
+    case U'\'': ScanQuoted(); break;
+    case U'\\': ScanEscape(); break;
+    case U'/': AddLexem(cxLexemDateSeparator, c); break;
+    case U':': AddLexem(cxLexemTimeSeparator, c); break;
+    default: AddLexem(cxLexemLiteral, c); break;
+    }
+  }
+}
+
+void TcxRegExpr::ScanBrace() {
+  for (;;) {
+    SkipBlanks();
+    if (AtEnd()) {
+      AddError(FLine, FChar + 1, FormatText(scxRegExprMissing, "}"));
+      return;
+    }
+    if (Peek() >= U'0' && Peek() <= U'9') {
+      std::string digits;
+      while (!AtEnd() && Peek() >= U'0' && Peek() <= U'9') digits += static_cast<char>(Read());
+      AddLexem(cxLexemInteger, digits);
+      continue;
+    }
+    char32_t c = Read();
+    if (c == U',') {
+      AddLexem(cxLexemSpecial, c);
+    } else if (c == U'}') {
+      AddLexem(cxLexemSpecial, c);
+      return;
+    } else if (c == U'\'') {
+      AddError(FLine, FChar, FormatText(scxRegExprIllegalSymbol, " ' "));
+    } else {
+      AddError(FLine, FChar, FormatText(scxRegExprIllegalSymbol, cxMaskCharText(c)));
+    }
+  }
+}
+
+// --- Parsing --------------------------------------------------------------------------------
+
+bool TcxRegExpr::IsSpecial(const TcxLexem& lexem, const char* value) const {
+  return lexem.Code == cxLexemSpecial && lexem.Value == value;
+}
+
+std::unique_ptr<TcxRegExprParserAlts> TcxRegExpr::Parse() {
+  auto alts = std::make_unique<TcxRegExprParserAlts>();
+  FLexemIndex = 0;
+  ParseAlts(*alts, false, 0);
+  return alts;
+}
+
+void TcxRegExpr::ParseAlts(TcxRegExprParserAlts& alts, bool inBlock, int depth) {
+  bool more = true;
+  while (more) {
+    auto alt = std::make_unique<TcxRegExprParserAlt>();
+    more = ParseAlt(*alt, inBlock, depth);
+    alts.Items.push_back(std::move(alt));
+  }
+}
+
+bool TcxRegExpr::StatesAvailable(long long count) const { return FStateTotal + count <= kMaxStates; }
+
+void TcxRegExpr::CountStates(TcxRegExprParserItem& item) { FStateTotal += item.StateCount(); }
+
+bool TcxRegExpr::ParseAlt(TcxRegExprParserAlt& alt, bool inBlock, int depth) {
+  if (AtLexemEnd()) {
+    AddError(0, 0, cxGetResourceString(scxRegExprEmptyAlternative));
+    return false;
+  }
+  if (IsSpecial(Lexem(), "|")) {
+    AddError(Lexem().Line, Lexem().Char, cxGetResourceString(scxRegExprEmptyAlternative));
+    ++FLexemIndex;
+    return true;
+  }
+  if (inBlock && IsSpecial(Lexem(), ")")) {
+    AddError(Lexem().Line, Lexem().Char, cxGetResourceString(scxRegExprEmptyBlock));
+    ++FLexemIndex;
+    return false;
+  }
+  while (!AtLexemEnd()) {
+    const TcxLexem lexem = Lexem();
+    ++FLexemIndex;
+    char32_t c = lexem.Value.empty() ? 0 : cxMaskChars(lexem.Value).front();
+    switch (lexem.Code) {
+    case cxLexemLiteral: alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprSymbol>(c))); break;
+    case cxLexemAll: alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprAll>())); break;
+    case cxLexemIdLetter:
+    case cxLexemNotIdLetter:
+      alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprIdLetter>(lexem.Code == cxLexemNotIdLetter)));
+      break;
+    case cxLexemDigit:
+    case cxLexemNotDigit:
+      alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprDigit>(lexem.Code == cxLexemNotDigit)));
+      break;
+    case cxLexemSpace:
+    case cxLexemNotSpace:
+      alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprSpace>(lexem.Code == cxLexemNotSpace)));
+      break;
+    case cxLexemDateSeparator: alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprDateSeparator>())); break;
+    case cxLexemTimeSeparator: alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprTimeSeparator>())); break;
+    case cxLexemInteger:
+      AddError(lexem.Line, lexem.Char, cxGetResourceString(scxRegExprIllegalIntegerValue));
+      break;
+    case cxLexemReference: {
+      size_t n = static_cast<size_t>(c - U'0');
+      if (n > FBlocks.size() || !StatesAvailable(FBlocks[n - 1]->StateCount())) {
+        AddError(lexem.Line, lexem.Char, cxGetResourceString(scxRegExprTooBigReferenceNumber));
+        break;
+      }
+      alt.Items.push_back(FBlocks[n - 1]->Clone());
+      CountStates(*alt.Items.back());
+      break;
+    }
+    case cxLexemSpecial:
+      if (lexem.Value == "(") {
+        if (depth >= kMaxDepth) {
+          AddError(lexem.Line, lexem.Char, FormatText(scxRegExprIllegalSymbol, "("));
+          return false;
+        }
+        auto block = std::make_unique<TcxRegExprParserBlockItem>();
+        FBlocks.push_back(block.get());
+        ParseAlts(*block->Alts, true, depth + 1);
+        alt.Items.push_back(std::move(block));
+      } else if (lexem.Value == "[") {
+        ParseEnumeration(alt);
+      } else if (lexem.Value == "|") {
+        return true;
+      } else if (lexem.Value == ")") {
+        if (inBlock) return false;
+        AddError(lexem.Line, lexem.Char, FormatText(scxRegExprIllegalSymbol, ")"));
+      } else if (lexem.Value == "*" || lexem.Value == "+" || lexem.Value == "?") {
+        ApplyQuantifier(alt, lexem);
+      } else if (lexem.Value == "{") {
+        ParseParameterQuantifier(alt);
+      } else {
+        AddError(lexem.Line, lexem.Char, FormatText(scxRegExprIllegalSymbol, lexem.Value));
+      }
+      break;
+    default: break;
+    }
+  }
+  return false;
+}
+
+void TcxRegExpr::ApplyQuantifier(TcxRegExprParserAlt& alt, const TcxLexem& lexem) {
+  if (alt.Items.empty()) {
+    AddError(lexem.Line, lexem.Char, FormatText(scxRegExprIllegalQuantifier, lexem.Value));
+    return;
+  }
+  auto& last = alt.Items.back();
+  std::unique_ptr<TcxRegExprQuantifier> quantifier;
+  if (lexem.Value == "*") {
+    if (last->CanEmpty()) {
+      AddError(lexem.Line, lexem.Char, cxGetResourceString(scxRegExprCantUseStarQuantifier));
+      return;
+    }
+    quantifier = std::make_unique<TcxRegExprStarQuantifier>();
+  } else if (lexem.Value == "+") {
+    if (last->CanEmpty()) {
+      AddError(lexem.Line, lexem.Char, cxGetResourceString(scxRegExprCantUsePlusQuantifier));
+      return;
+    }
+    quantifier = std::make_unique<TcxRegExprPlusQuantifier>();
+  } else {
+    quantifier = std::make_unique<TcxRegExprQuestionQuantifier>();
+  }
+  Quantify(last, std::move(quantifier));
+}
+
+void TcxRegExpr::ParseParameterQuantifier(TcxRegExprParserAlt& alt) {
+  const TcxLexem brace = FLexems.Items(FLexemIndex - 1);
+  // After an error the rest of the braces is skipped, so that one bad
+  // quantifier gives one error.
+  auto fail = [&](const TcxLexem& at) {
+    AddError(at.Line, at.Char, cxGetResourceString(scxRegExprIncorrectParameterQuantifier));
+    while (!AtLexemEnd()) {
+      bool closing = IsSpecial(Lexem(), "}");
+      ++FLexemIndex;
+      if (closing) break;
+    }
+  };
+  auto number = [](const std::string& digits) {
+    long long value = 0;
+    for (char d : digits) value = std::min<long long>(value * 10 + (d - '0'), kMaxStates + 1);
+    return value;
+  };
+  if (alt.Items.empty()) return fail(brace);
+  if (AtLexemEnd() || Lexem().Code != cxLexemInteger) return fail(AtLexemEnd() ? brace : Lexem());
+  long long low = number(Lexem().Value), high = low;
+  bool open = false;
+  ++FLexemIndex;
+  if (AtLexemEnd()) return fail(brace);
+  if (IsSpecial(Lexem(), "}")) {
+    ++FLexemIndex;
+  } else if (IsSpecial(Lexem(), ",")) {
+    ++FLexemIndex;
+    if (AtLexemEnd()) return fail(brace);
+    if (IsSpecial(Lexem(), "}")) {
+      open = true;
+      ++FLexemIndex;
+    } else if (Lexem().Code == cxLexemInteger) {
+      high = number(Lexem().Value);
+      if (high < low) return fail(Lexem());
+      ++FLexemIndex;
+      if (AtLexemEnd() || !IsSpecial(Lexem(), "}")) return fail(AtLexemEnd() ? brace : Lexem());
+      ++FLexemIndex;
+    } else {
+      return fail(Lexem());
+    }
+  } else {
+    return fail(Lexem());
+  }
+  std::unique_ptr<TcxRegExprParserItem>& last = alt.Items.back();
+  if (last->CanMissing()) {
+    AddError(brace.Line, brace.Char, cxGetResourceString(scxRegExprCantUseParameterQuantifier));
+    return;
+  }
+  // Copies beyond the size limit, or a chain of optional blocks deeper
+  // than the walk may nest, are refused like a wrong count.
+  long long copies = std::max(high, low) + 1;
+  if (high - low > kMaxStates / 20 || !StatesAvailable(copies * (last->StateCount() + 2))) {
+    AddError(brace.Line, brace.Char, cxGetResourceString(scxRegExprIncorrectParameterQuantifier));
+    return;
+  }
+  std::unique_ptr<TcxRegExprParserItem> item = std::move(last);
+  alt.Items.pop_back();
+  auto block = std::make_unique<TcxRegExprParserBlockItem>();
+  auto inner = std::make_unique<TcxRegExprParserAlt>();
+  for (long long i = 0; i < low; ++i) inner->Items.push_back(item->Clone());
+  if (open) {
+    auto repeated = item->Clone();
+    Quantify(repeated, std::make_unique<TcxRegExprStarQuantifier>());
+    inner->Items.push_back(std::move(repeated));
+  } else if (high > low) {
+    // x(x(x)?)? for three optional copies.
+    auto chain = item->Clone();
+    Quantify(chain, std::make_unique<TcxRegExprQuestionQuantifier>());
+    for (long long k = 1; k < high - low; ++k) {
+      auto level = std::make_unique<TcxRegExprParserBlockItem>();
+      auto levelAlt = std::make_unique<TcxRegExprParserAlt>();
+      levelAlt->Items.push_back(item->Clone());
+      levelAlt->Items.push_back(std::move(chain));
+      level->Alts->Items.push_back(std::move(levelAlt));
+      level->SetQuantifier(std::make_unique<TcxRegExprQuestionQuantifier>());
+      chain = std::move(level);
+    }
+    inner->Items.push_back(std::move(chain));
+  }
+  block->Alts->Items.push_back(std::move(inner));
+  alt.Items.push_back(std::move(block));
+  CountStates(*alt.Items.back());
+  FReplaced.push_back(std::move(item));
+}
+
+void TcxRegExpr::ParseEnumeration(TcxRegExprParserAlt& alt) {
+  auto enumeration = std::make_unique<TcxRegExprUserEnumeration>(false);
+  if (!AtLexemEnd() && IsSpecial(Lexem(), "^")) {
+    enumeration->Inverse = true;
+    ++FLexemIndex;
+  }
+  if (!AtLexemEnd() && IsSpecial(Lexem(), "]")) {
+    AddError(Lexem().Line, Lexem().Char, cxGetResourceString(scxRegExprCantCreateEmptyEnum));
+    ++FLexemIndex;
+    return;
+  }
+  auto isCharacter = [](const TcxLexem& lexem) {
+    return lexem.Code == cxLexemLiteral || lexem.Code == cxLexemReference;
+  };
+  while (!AtLexemEnd()) {
+    const TcxLexem lexem = Lexem();
+    ++FLexemIndex;
+    if (IsSpecial(lexem, "]")) break;
+    char32_t c = lexem.Value.empty() ? 0 : cxMaskChars(lexem.Value).front();
+    std::unique_ptr<TcxRegExprItem> item;
+    switch (lexem.Code) {
+    case cxLexemLiteral:
+    case cxLexemReference: item = std::make_unique<TcxRegExprSymbol>(c); break;
+    case cxLexemIdLetter:
+    case cxLexemNotIdLetter: item = std::make_unique<TcxRegExprIdLetter>(lexem.Code == cxLexemNotIdLetter); break;
+    case cxLexemDigit:
+    case cxLexemNotDigit: item = std::make_unique<TcxRegExprDigit>(lexem.Code == cxLexemNotDigit); break;
+    case cxLexemSpace:
+    case cxLexemNotSpace: item = std::make_unique<TcxRegExprSpace>(lexem.Code == cxLexemNotSpace); break;
+    case cxLexemDateSeparator: item = std::make_unique<TcxRegExprDateSeparator>(); break;
+    case cxLexemTimeSeparator: item = std::make_unique<TcxRegExprTimeSeparator>(); break;
+    default:
+      AddError(lexem.Line, lexem.Char, FormatText(scxRegExprIllegalSymbol, lexem.Value));
+      continue;
+    }
+    if (!AtLexemEnd() && IsSpecial(Lexem(), "-")) {
+      const TcxLexem dash = Lexem();
+      ++FLexemIndex;
+      if (!isCharacter(lexem) || AtLexemEnd() || !isCharacter(Lexem())) {
+        AddError(dash.Line, dash.Char, FormatText(scxRegExprIllegalSymbol, "-"));
+        continue;
+      }
+      const TcxLexem finish = Lexem();
+      ++FLexemIndex;
+      char32_t last = cxMaskChars(finish.Value).front();
+      if (cxMaskCharOrder(c) >= cxMaskCharOrder(last))
+        AddError(finish.Line, finish.Char, cxGetResourceString(scxRegExprSubrangeOrder));
+      else
+        enumeration->Items.push_back(std::make_unique<TcxRegExprSubrange>(c, last));
+      if (!AtLexemEnd() && IsSpecial(Lexem(), "-")) {
+        AddError(Lexem().Line, Lexem().Char, FormatText(scxRegExprIllegalSymbol, "-"));
+        ++FLexemIndex;
+      }
+      continue;
+    }
+    enumeration->Items.push_back(std::move(item));
+  }
+  alt.Items.push_back(SimpleItem(std::move(enumeration)));
+}

@@ -1,0 +1,255 @@
+// The pieces of a compiled regular expression: the character items a
+// position accepts, the states of the automaton and the state sets it
+// walks with, and the parse tree of alternatives, blocks and quantifiers
+// that links the states together.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// --- Character items ------------------------------------------------------------------------
+
+// What one position of the expression accepts. Check may rewrite the
+// character (a case-insensitive literal gives its own case).
+class TcxRegExprItem {
+public:
+  virtual ~TcxRegExprItem() = default;
+  virtual bool Check(char32_t& c, bool caseInsensitive) = 0;
+  virtual std::unique_ptr<TcxRegExprItem> Clone() const = 0;
+};
+
+class TcxRegExprSymbol : public TcxRegExprItem {
+public:
+  explicit TcxRegExprSymbol(char32_t value) : Value(value) {}
+  bool Check(char32_t& c, bool caseInsensitive) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+  char32_t Value;
+};
+
+// The separators are the locale's at matching time, not at compile time.
+class TcxRegExprTimeSeparator : public TcxRegExprItem {
+public:
+  bool Check(char32_t& c, bool caseInsensitive) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+};
+
+class TcxRegExprDateSeparator : public TcxRegExprItem {
+public:
+  bool Check(char32_t& c, bool caseInsensitive) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+};
+
+// Characters from StartValue to FinishValue in Windows-1251 order, never
+// case-folded.
+class TcxRegExprSubrange : public TcxRegExprItem {
+public:
+  TcxRegExprSubrange(char32_t start, char32_t finish) : StartValue(start), FinishValue(finish) {}
+  bool Check(char32_t& c, bool caseInsensitive) override;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+  char32_t StartValue;
+  char32_t FinishValue;
+};
+
+// A class of characters; Inverse flips the answer.
+class TcxRegExprEnumeration : public TcxRegExprItem {
+public:
+  explicit TcxRegExprEnumeration(bool inverse) : Inverse(inverse) {}
+  bool Check(char32_t& c, bool caseInsensitive) override;
+  bool Inverse;
+
+protected:
+  virtual bool Accepts(char32_t& c, bool caseInsensitive) = 0;
+};
+
+// "[...]": any of its items accepts.
+class TcxRegExprUserEnumeration : public TcxRegExprEnumeration {
+public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+  std::vector<std::unique_ptr<TcxRegExprItem>> Items;
+
+protected:
+  bool Accepts(char32_t& c, bool caseInsensitive) override;
+};
+
+class TcxRegExprDigit : public TcxRegExprEnumeration {
+public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+protected:
+  bool Accepts(char32_t& c, bool caseInsensitive) override;
+};
+
+// Latin letters, digits and "_".
+class TcxRegExprIdLetter : public TcxRegExprEnumeration {
+public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+protected:
+  bool Accepts(char32_t& c, bool caseInsensitive) override;
+};
+
+class TcxRegExprSpace : public TcxRegExprEnumeration {
+public:
+  using TcxRegExprEnumeration::TcxRegExprEnumeration;
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+
+protected:
+  bool Accepts(char32_t& c, bool caseInsensitive) override;
+};
+
+class TcxRegExprAll : public TcxRegExprItem {
+public:
+  bool Check(char32_t&, bool) override { return true; }
+  std::unique_ptr<TcxRegExprItem> Clone() const override;
+};
+
+// --- States -------------------------------------------------------------------------------
+
+class TcxRegExprSimpleState;
+
+// A node of the automaton. States lists the successors (not owned).
+class TcxRegExprState {
+public:
+  virtual ~TcxRegExprState() = default;
+  std::vector<TcxRegExprState*> States;
+  // Marks a state once per walk step, so that a set holds it once and a
+  // pass through block states never runs in circles.
+  uint64_t Mark = 0;
+};
+
+// A state that consumes one character of its item (none for the start).
+class TcxRegExprSimpleState : public TcxRegExprState {
+public:
+  explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> value) : Value(std::move(value)) {}
+  std::unique_ptr<TcxRegExprItem> Value;
+  bool IsFinal = false;
+};
+
+// A pass-through node at the start or end of a block: the automaton never
+// rests on it.
+class TcxRegExprBlockState : public TcxRegExprState {};
+
+// The simple states the automaton rests on after some characters.
+class TcxRegExprStates {
+public:
+  std::vector<TcxRegExprSimpleState*> Items;
+  int Count() const { return static_cast<int>(Items.size()); }
+  bool IsFinal() const;
+  // True when every member is a literal or separator standing for one and
+  // the same character, which is returned.
+  bool IsSingleLiteral(char32_t& c) const;
+};
+
+// --- Parse tree -------------------------------------------------------------------------
+
+class TcxRegExprQuantifier {
+public:
+  virtual ~TcxRegExprQuantifier() = default;
+  virtual bool CanMissing() const = 0;
+  virtual bool CanRepeat() const = 0;
+  virtual std::unique_ptr<TcxRegExprQuantifier> Clone() const = 0;
+  virtual std::string GetText() const = 0;
+};
+
+class TcxRegExprSimpleQuantifier : public TcxRegExprQuantifier {
+public:
+  bool CanMissing() const override { return false; }
+  bool CanRepeat() const override { return false; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  std::string GetText() const override { return ""; }
+};
+
+class TcxRegExprQuestionQuantifier : public TcxRegExprQuantifier {
+public:
+  bool CanMissing() const override { return true; }
+  bool CanRepeat() const override { return false; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  std::string GetText() const override { return "?"; }
+};
+
+class TcxRegExprStarQuantifier : public TcxRegExprQuantifier {
+public:
+  bool CanMissing() const override { return true; }
+  bool CanRepeat() const override { return true; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  std::string GetText() const override { return "*"; }
+};
+
+class TcxRegExprPlusQuantifier : public TcxRegExprQuantifier {
+public:
+  bool CanMissing() const override { return false; }
+  bool CanRepeat() const override { return true; }
+  std::unique_ptr<TcxRegExprQuantifier> Clone() const override;
+  std::string GetText() const override { return "+"; }
+};
+
+class TcxRegExprParserItem {
+public:
+  TcxRegExprParserItem();
+  virtual ~TcxRegExprParserItem();
+  virtual bool CanEmpty() const = 0;
+  virtual std::unique_ptr<TcxRegExprParserItem> Clone() const = 0;
+  virtual void Print(std::string& out) const = 0;
+  virtual void SetFinal() = 0;
+  // The state a walk enters the item by, and the one it leaves it by.
+  virtual TcxRegExprState* Entry() = 0;
+  virtual TcxRegExprState* Exit() = 0;
+  // The simple states the item holds, nested blocks included.
+  virtual int StateCount() const = 0;
+
+  bool CanMissing() const { return Quantifier->CanMissing(); }
+  bool CanRepeat() const { return Quantifier->CanRepeat(); }
+  bool NotQuantifier() const;
+  // Replaces the quantifier; nullptr changes nothing.
+  void SetQuantifier(std::unique_ptr<TcxRegExprQuantifier> value);
+  std::unique_ptr<TcxRegExprQuantifier> Quantifier;
+};
+
+class TcxRegExprParserSimpleItem : public TcxRegExprParserItem {
+public:
+  explicit TcxRegExprParserSimpleItem(std::unique_ptr<TcxRegExprItem> value);
+  bool CanEmpty() const override { return CanMissing(); }
+  std::unique_ptr<TcxRegExprParserItem> Clone() const override;
+  void Print(std::string& out) const override;
+  void SetFinal() override { State->IsFinal = true; }
+  TcxRegExprState* Entry() override { return State.get(); }
+  TcxRegExprState* Exit() override { return State.get(); }
+  int StateCount() const override { return 1; }
+  std::unique_ptr<TcxRegExprSimpleState> State;
+};
+
+// One alternative: a sequence of items.
+class TcxRegExprParserAlt {
+public:
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> Items;
+  // Every item can be missing (true for an empty alternative).
+  bool CanBeEmpty() const;
+  // Marks the items that can end the alternative as final.
+  void SetFinal();
+};
+
+class TcxRegExprParserAlts {
+public:
+  std::vector<std::unique_ptr<TcxRegExprParserAlt>> Items;
+};
+
+class TcxRegExprParserBlockItem : public TcxRegExprParserItem {
+public:
+  TcxRegExprParserBlockItem();
+  ~TcxRegExprParserBlockItem() override;
+  bool CanEmpty() const override;
+  std::unique_ptr<TcxRegExprParserItem> Clone() const override;
+  void Print(std::string& out) const override;
+  void SetFinal() override;
+  TcxRegExprState* Entry() override { return StartState.get(); }
+  TcxRegExprState* Exit() override { return FinishState.get(); }
+  int StateCount() const override;
+  std::unique_ptr<TcxRegExprParserAlts> Alts;
+  std::unique_ptr<TcxRegExprBlockState> FinishState;
+  std::unique_ptr<TcxRegExprBlockState> StartState;
+};
