@@ -226,7 +226,7 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
     server->WriteFile(L"unit.sql", std::string(c.unit) + "\n/\n");
     std::string errors;
     ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0) << errors;
-    ASSERT_EQ(db->Exec(server->ReadFile(L"unit.plb")), OCI_SUCCESS) << db->Error();
+    ASSERT_EQ(db->Exec(StatementOf(server->ReadFile(L"unit.plb"))), OCI_SUCCESS) << db->Error();
     EXPECT_EQ(Output(c.call), readable);
   }
 }
