@@ -1,8 +1,6 @@
 // Wrapping changes how a unit is stored, never what it does: the demo
 // schema's units, and programs of their own, give the same results and the
 // same errors readable and wrapped.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,20 +8,11 @@
 #include <vector>
 
 #include "ocitest.h"
+#include "plsqlprograms.h"
 
 namespace {
 
 using Table = std::vector<std::vector<std::string>>;
-
-std::string ReadFileAt(const std::wstring& path) {
-  std::string out;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  char buffer[4096];
-  DWORD read = 0;
-  while (f != INVALID_HANDLE_VALUE && ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read) out.append(buffer, read);
-  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-  return out;
-}
 
 // A script's statement as a client sends it: without the "/" line that
 // ends it in the file.
@@ -60,12 +49,7 @@ protected:
   void SetUp() override {
     server = std::make_unique<TempServer>();
     std::string errors;
-    ASSERT_EQ(server->Run(L"ocisql.exe", L"SYS/change_on_install@odb demo\\odb_user.sql", &errors, ProgramFolder()), 0)
-        << errors;
-    ASSERT_EQ(server->Run(L"ocisql.exe", L"ODB/qzvkrul@odb demo\\odb_tables.sql demo\\odb_units.sql", &errors,
-                          ProgramFolder()),
-              0)
-        << errors;
+    ASSERT_NO_FATAL_FAILURE(server->LoadDemoSchema(errors));
     // The units the demo ships wrapped, here first in their readable form.
     scripts = UnitScripts(ReadFileAt(ProgramFolder() + L"\\demo\\odb_units.sql"));
     size_t shippedWrapped = scripts.size();
@@ -149,36 +133,9 @@ TEST_F(WrappedDemo, UnitsGiveTheSameResultsWrapped) {
 
 // Programs of their own, stored as procedures: the lines they put out or
 // the error they end with are the same readable and wrapped.
-class WrappedPrograms : public OciTest {
-protected:
-  std::vector<std::string> Output(const std::string& call) {
-    const OciApi& oci = Oci();
-    std::vector<std::string> lines;
-    EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE(100000); END;"), OCI_SUCCESS);
-    if (db->Exec(call) != OCI_SUCCESS) lines.push_back(db->Error());
-    OCIStmt* stmt = db->Prepare("BEGIN DBMS_OUTPUT.GET_LINE(:line, :status); END;");
-    char line[512] = {};
-    sb2 indicator = 0;
-    int32_t status = 0;
-    OCIBind* b1 = nullptr;
-    OCIBind* b2 = nullptr;
-    oci.BindByPos(stmt, &b1, db->err, 1, line, sizeof line, SQLT_STR, &indicator, nullptr, nullptr, 0, nullptr,
-                  OCI_DEFAULT);
-    oci.BindByPos(stmt, &b2, db->err, 2, &status, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-    while (lines.size() < 1000) {
-      if (oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS || status != 0)
-        break;
-      lines.push_back(indicator == -1 ? "<null>" : line);
-    }
-    return lines;
-  }
-};
+class WrappedPrograms : public Programs {};
 
 TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
-  ASSERT_EQ(db->Exec("CREATE TABLE t (n NUMBER, s VARCHAR2(20))"), OCI_SUCCESS);
-  ASSERT_EQ(db->Exec("INSERT INTO t VALUES (1, 'one')"), OCI_SUCCESS);
-  ASSERT_EQ(db->Exec("INSERT INTO t VALUES (2, 'two')"), OCI_SUCCESS);
-  ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
   struct Case {
     const char* name;
     const char* unit;  // CREATE text
@@ -190,9 +147,9 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
        "    DBMS_OUTPUT.PUT_LINE(i || '=' || v);\n  END LOOP;\nEND;",
        "BEGIN p1; END;"},
       {"cursors and records",
-       "CREATE OR REPLACE PROCEDURE p2 IS\n  CURSOR c IS SELECT n, s FROM t ORDER BY n DESC;\n  r c%ROWTYPE;\n"
+       "CREATE OR REPLACE PROCEDURE p2 IS\n  CURSOR c IS SELECT id, name FROM emp ORDER BY id DESC;\n  r c%ROWTYPE;\n"
        "BEGIN\n  OPEN c;\n  LOOP\n    FETCH c INTO r;\n    EXIT WHEN c%NOTFOUND;\n"
-       "    DBMS_OUTPUT.PUT_LINE(r.n || ':' || UPPER(r.s));\n  END LOOP;\n  CLOSE c;\nEND;",
+       "    DBMS_OUTPUT.PUT_LINE(r.id || ':' || UPPER(r.name));\n  END LOOP;\n  CLOSE c;\nEND;",
        "BEGIN p2; END;"},
       {"exceptions and SQLERRM",
        "CREATE OR REPLACE PROCEDURE p3 (d NUMBER) IS\n  x NUMBER;\nBEGIN\n  x := 10 / d;\n"
@@ -206,7 +163,7 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
        "BEGIN p4; END;"},
       {"dynamic SQL",
        "CREATE OR REPLACE PROCEDURE p5 IS\n  v VARCHAR2(20);\nBEGIN\n"
-       "  EXECUTE IMMEDIATE 'SELECT s FROM t WHERE n = :1' INTO v USING 2;\n  DBMS_OUTPUT.PUT_LINE(v);\nEND;",
+       "  EXECUTE IMMEDIATE 'SELECT name FROM emp WHERE id = :1' INTO v USING 2;\n  DBMS_OUTPUT.PUT_LINE(v);\nEND;",
        "BEGIN p5; END;"},
       {"an error that leaves the unit",
        "CREATE OR REPLACE FUNCTION f6 (n NUMBER) RETURN NUMBER IS\nBEGIN\n  IF n < 0 THEN\n"
@@ -221,13 +178,13 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(db->Exec(c.unit), OCI_SUCCESS) << db->Error();
-    std::vector<std::string> readable = Output(c.call);
+    std::vector<std::string> readable = Run(c.call);
     ASSERT_FALSE(readable.empty());
     server->WriteFile(L"unit.sql", std::string(c.unit) + "\n/\n");
     std::string errors;
     ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0) << errors;
     ASSERT_EQ(db->Exec(StatementOf(server->ReadFile(L"unit.plb"))), OCI_SUCCESS) << db->Error();
-    EXPECT_EQ(Output(c.call), readable);
+    EXPECT_EQ(Run(c.call), readable);
   }
 }
 
