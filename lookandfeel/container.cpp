@@ -159,6 +159,10 @@ TcxContainerStyle* TcxContainer::Style() const {
 }
 
 TcxContainerViewInfo* TcxContainer::ViewInfo() const {
+  // A view info made while a descendant's constructor had not run yet is
+  // of a base class: it is made again of the class the container answers
+  // now, or a descendant would write past it.
+  if (FViewInfo && !FIsDestroying && FViewInfo->ClassType() != GetViewInfoClass()) FViewInfo.reset();
   if (!FViewInfo) {
     TClass cls = GetViewInfoClass();
     TObject* made = cls == &TcxContainerViewInfo::StaticClass() ? new TcxContainerViewInfo : cls->NewInstance();

@@ -161,7 +161,7 @@ void cxCalculateCheckBoxViewInfo(TcxCanvas* canvas, TcxCustomEditViewData* viewD
   // Where the caption's text actually lies in its rectangle.
   TRect measured{0, 0, vi->TextRect.Width(), 0};
   if (vi->Font) canvas->SetFont(vi->Font);
-  canvas->CalcTextRect(vi->Text, measured, vi->TextFlags);
+  canvas->CalcTextRect(vi->Text, measured, static_cast<TcxTextFlags>(vi->TextFlags));
   TRect text = vi->TextRect;
   int dx = std::max(0, vi->TextRect.Width() - measured.Width());
   int dy = std::max(0, vi->TextRect.Height() - measured.Height());
@@ -201,7 +201,7 @@ void cxDrawCheckBox(TcxCanvas* canvas, TcxCustomCheckBoxViewInfo* vi) {
     if (vi->Font) canvas->SetFont(vi->Font);
     canvas->GetFont()->SetColor(vi->TextColor);
     canvas->GetBrush()->SetStyle(bsClear);
-    canvas->DrawText(vi->Text, vi->TextRect, vi->TextFlags, vi->Enabled);
+    canvas->DrawText(vi->Text, vi->TextRect, static_cast<TcxTextFlags>(vi->TextFlags), vi->Enabled);
     canvas->GetBrush()->SetStyle(bsSolid);
   }
   if (vi->Focused && !vi->IsInplace && !IsRectEmpty(vi->FocusRect)) canvas->DrawFocusRect(vi->FocusRect);

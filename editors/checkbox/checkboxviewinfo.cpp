@@ -25,13 +25,12 @@ void TcxCustomCheckBoxViewInfo::Assign(TcxContainerViewInfo* source) {
     CheckBoxButtonState = v->CheckBoxButtonState;
     NativeCheckState = v->NativeCheckState;
   }
-  TcxCustomEditViewInfo::Assign(source);
+  TcxCustomTextEditViewInfo::Assign(source);
 }
 
 void TcxCustomCheckBoxViewInfo::Offset(int dx, int dy) {
-  TcxCustomEditViewInfo::Offset(dx, dy);
+  TcxCustomTextEditViewInfo::Offset(dx, dy);
   OffsetRect(CheckBoxRect, dx, dy);
-  OffsetRect(TextRect, dx, dy);
   OffsetRect(FocusRect, dx, dy);
 }
 
@@ -40,14 +39,14 @@ bool TcxCustomCheckBoxViewInfo::LooksLike(const TcxCustomCheckBoxViewInfo& other
 }
 
 TcxRegion* TcxCustomCheckBoxViewInfo::CreateRegion(TcxContainerViewInfo* old) {
-  TcxRegion* region = TcxCustomEditViewInfo::CreateRegion(old);
+  TcxRegion* region = TcxCustomTextEditViewInfo::CreateRegion(old);
   auto* o = dynamic_cast<TcxCustomCheckBoxViewInfo*>(old);
   if (!o || !LooksLike(*o)) region->Combine(new TcxRegion(CheckBoxRect), rcmUnion);
   return region;
 }
 
 bool TcxCustomCheckBoxViewInfo::Repaint(TWinControl* control, TcxCustomEditViewInfo* old, const TRect& innerEditRect) {
-  bool result = TcxCustomEditViewInfo::Repaint(control, old, innerEditRect);
+  bool result = TcxCustomTextEditViewInfo::Repaint(control, old, innerEditRect);
   auto* o = dynamic_cast<TcxCustomCheckBoxViewInfo*>(old);
   if (o && !LooksLike(*o)) {
     cxInvalidateControlRect(control, CheckBoxRect, NeedsEraseBackground);
@@ -57,6 +56,14 @@ bool TcxCustomCheckBoxViewInfo::Repaint(TWinControl* control, TcxCustomEditViewI
 }
 
 void TcxCustomCheckBoxViewInfo::Paint(TcxCanvas* canvas) { cxDrawCheckBox(canvas, this); }
+
+bool TcxCustomCheckBoxViewInfo::GetHintInfo(TcxCanvas*, const TPoint&, std::string& text, bool& isMultiLine,
+                                            TRect& textRect) {
+  text.clear();
+  isMultiLine = false;
+  textRect = {};
+  return false;
+}
 
 // --- TcxCustomCheckBoxViewData ----------------------------------------------------------------
 

@@ -7,14 +7,17 @@
 #include <string>
 
 #include "editors/checkbox/checkbox.h"
+#include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
 
 // The check button states of a check box.
 enum : int { cxCheckNormal = 0, cxCheckHot = 1, cxCheckPressed = 2, cxCheckDisabled = 3 };
 
-class TcxCustomCheckBoxViewInfo : public TcxCustomEditViewInfo {
-  DECLARE_CLASS(TcxCustomCheckBoxViewInfo, TcxCustomEditViewInfo)
+// The caption is the text view info's text, drawn in its text rectangle
+// with the canvas text flags of the caption in TextFlags.
+class TcxCustomCheckBoxViewInfo : public TcxCustomTextEditViewInfo {
+  DECLARE_CLASS(TcxCustomCheckBoxViewInfo, TcxCustomTextEditViewInfo)
 public:
   TcxCustomCheckBoxViewInfo();
   ~TcxCustomCheckBoxViewInfo() override;
@@ -25,12 +28,9 @@ public:
   TcxRegion* CreateRegion(TcxContainerViewInfo* old);
   bool Repaint(TWinControl* control, TcxCustomEditViewInfo* old, const TRect& innerEditRect) override;
   void Paint(TcxCanvas* canvas) override;
+  // The caption never asks for a hint.
+  bool GetHintInfo(TcxCanvas* canvas, const TPoint& p, std::string& text, bool& isMultiLine, TRect& textRect) override;
   bool LooksLike(const TcxCustomCheckBoxViewInfo& other) const;
-
-  // The caption's text state.
-  std::string Text;
-  TcxTextFlags TextFlags = 0;
-  TRect TextRect;
 
   TAlignment Alignment = taLeftJustify;
   TcxContainerBorderStyle CheckBorderStyle = cbsNone;

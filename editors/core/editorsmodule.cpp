@@ -10,6 +10,7 @@
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/properties/registeredproperties.h"
+#include "editors/spin/spinmodule.h"
 #include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditmodule.h"
 #include "lookandfeel/cxresources.h"
@@ -43,5 +44,6 @@ const TModuleStep& EditorsUtilitiesModule() {
 
 std::vector<TModuleStep> EditorsModules() {
   return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
-          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule(), EditorsMaskEditModule()};
+          EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule(), EditorsMaskEditModule(),
+          EditorsSpinModule()};
 }

@@ -338,7 +338,20 @@ void TcxCustomMemo::PropertiesChanged(TObject* sender) {
   if (TcxCustomInnerMemo* inner = InnerMemo()) {
     if (properties->ScrollBars() != FScrollBars) {
       FScrollBars = properties->ScrollBars();
+      // Both windows' class styles follow the bars, so both are made
+      // again; the text survives in the controls, the selection and the
+      // focus are carried over here.
+      bool hadWindow = inner->HandleAllocated();
+      bool innerFocused = hadWindow && inner->Focused();
+      int selStart = hadWindow ? inner->SelStart() : 0;
+      int selLength = hadWindow ? inner->SelLength() : 0;
       inner->SetScrollBars(FScrollBars);
+      RecreateWnd();
+      if (hadWindow && inner->HandleAllocated()) {
+        inner->SetSelStart(selStart);
+        inner->SetSelLength(selLength);
+        if (innerFocused) inner->SetFocus();
+      }
     }
     inner->SetWantReturns(properties->WantReturns());
     inner->SetWantTabs(properties->WantTabs());
@@ -429,6 +442,13 @@ void TcxCustomMemo::CreateParams(TCreateParams& params) {
   TcxCustomMemoProperties* properties = ActiveProperties();
   TScrollStyle bars = properties->ScrollBars();
   if (bars == ssHorizontal || bars == ssBoth || !properties->WordWrap()) params.ClassStyle &= ~CS_HREDRAW;
+}
+
+void TcxCustomMemo::DestroyWnd() {
+  TcxCustomTextEdit::DestroyWnd();
+  // A posted update died with the window (the last messages of the dying
+  // window may have posted one); the next window must post its own.
+  FUpdatePosted = false;
 }
 
 void TcxCustomMemo::WndProc(TMessage& message) {

@@ -122,6 +122,7 @@ protected:
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
   void ReadState(TReader& reader) override;
   void CreateParams(TCreateParams& params) override;
+  void DestroyWnd() override;
   void WndProc(TMessage& message) override;
   void FontChanged() override;
 

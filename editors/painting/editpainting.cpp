@@ -25,12 +25,8 @@ bool Contains(const TRect& outer, const TRect& inner) {
          inner.Bottom <= outer.Bottom;
 }
 
-// One-pixel strips on the given sides of r in two colours.
 void Borders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rightBottom, TcxBorders sides = cxBordersAll) {
-  if (sides.Contains(bLeft)) cxFillColor(canvas, {r.Left, r.Top, r.Left + 1, r.Bottom}, leftTop);
-  if (sides.Contains(bTop)) cxFillColor(canvas, {r.Left, r.Top, r.Right, r.Top + 1}, leftTop);
-  if (sides.Contains(bRight)) cxFillColor(canvas, {r.Right - 1, r.Top, r.Right, r.Bottom}, rightBottom);
-  if (sides.Contains(bBottom)) cxFillColor(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, rightBottom);
+  cxDrawBorders(canvas, r, leftTop, rightBottom, sides);
 }
 
 void Frame(TcxCanvas* canvas, const TRect& r, TColor color, int width = 1, TcxBorders sides = cxBordersAll) {
@@ -175,6 +171,21 @@ void cxDrawEditImage(TcxCanvas* canvas, TCustomImageList* images, int imageIndex
   }
   images->Draw(bitmap->Canvas(), 0, 0, imageIndex, enabled);
   canvas->Draw(r.Left, r.Top, bitmap);
+}
+
+void cxDrawBorders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rightBottom, TcxBorders sides) {
+  if (sides.Contains(bLeft)) cxFillColor(canvas, {r.Left, r.Top, r.Left + 1, r.Bottom}, leftTop);
+  if (sides.Contains(bTop)) cxFillColor(canvas, {r.Left, r.Top, r.Right, r.Top + 1}, leftTop);
+  if (sides.Contains(bRight)) cxFillColor(canvas, {r.Right - 1, r.Top, r.Right, r.Bottom}, rightBottom);
+  if (sides.Contains(bBottom)) cxFillColor(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, rightBottom);
+}
+
+TColor cxGetUltraFlatButtonFace(TcxCustomEditViewInfo* vi, TcxEditButtonViewInfo* b) {
+  if (b->State == ebsDisabled) return clBtnFace;
+  if (b->Transparent) return vi->BackgroundColor;
+  if (b->State == ebsPressed) return cxGetPressedBlendColor();
+  if (b->State == ebsSelected) return cxGetHotBlendColor();
+  return clBtnFace;
 }
 
 // --- The editor -------------------------------------------------------------------------------
@@ -339,14 +350,7 @@ void cxDrawEditButtonBorder(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, int in
     }
     case btsUltraFlat:
     default:
-      if (!enabled)
-        face = clBtnFace;
-      else if (b->Transparent)
-        face = vi->BackgroundColor;
-      else if (pressed)
-        face = cxGetPressedBlendColor();
-      else if (hot)
-        face = cxGetHotBlendColor();
+      face = cxGetUltraFlatButtonFace(vi, b);
       if (!(hot || pressed) || vi->IsInplace) {
         if (hot || pressed)
           Frame(canvas, r, clHighlight);
@@ -436,10 +440,25 @@ void cxDrawEditButtonContent(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, int i
       TSize size{std::min(b->Glyph->Width(), r.Width()), std::min(b->Glyph->Height(), r.Height())};
       TPoint p = cxCenterRect(r, size, pressed);
       TRect glyphRect{p.X, p.Y, p.X + size.cx, p.Y + size.cy};
-      if (brushColor != clNone) cxFillFrame(canvas, r, glyphRect, cxGetSolidBrush(canvas, brushColor));
-      TClipGuard clip(canvas);
-      canvas->IntersectClipRect(glyphRect);
-      cxDrawGlyph(canvas, p.X, p.Y, b->Glyph, clNone, enabled);
+      HTHEME theme = b->NativeStyle ? ButtonTheme(*b) : nullptr;
+      if (theme) {
+        // The glyph is laid over the themed face of its own area in a
+        // bitmap and copied in one piece, so its transparent pixels show
+        // the face whatever the theme left on the canvas.
+        TBitmap face;
+        face.SetSize(size.cx, size.cy);
+        TRect area = b->Bounds;
+        OffsetRect(area, -p.X, -p.Y);
+        DrawThemeBackground(theme, face.Canvas()->Handle(), b->NativePart, b->NativeState, area);
+        TcxCanvas faceCanvas(face.Canvas());
+        cxDrawGlyph(&faceCanvas, 0, 0, b->Glyph, clNone, enabled);
+        canvas->Draw(p.X, p.Y, &face);
+      } else {
+        if (brushColor != clNone) cxFillFrame(canvas, r, glyphRect, cxGetSolidBrush(canvas, brushColor));
+        TClipGuard clip(canvas);
+        canvas->IntersectClipRect(glyphRect);
+        cxDrawGlyph(canvas, p.X, p.Y, b->Glyph, clNone, enabled);
+      }
     }
     break;
   }

@@ -15,6 +15,7 @@ class TBitmap;
 class TCustomImageList;
 class TcxCanvas;
 class TcxCustomEditViewInfo;
+class TcxEditButtonViewInfo;
 
 // nativeContentKind: which area a themed frame leaves uncovered (0 the
 // theme's content rectangle, 1 the bounds less 3 up to the client's right,
@@ -37,6 +38,14 @@ void cxDrawGlyph(TcxCanvas* canvas, int x, int y, TBitmap* glyph, TColor brushCo
 // temporary bitmap of the list's size filled with the background colour).
 void cxDrawEditImage(TcxCanvas* canvas, TCustomImageList* images, int imageIndex, TBitmap* bitmap,
                      TColor backgroundColor, bool enabled, const TRect& r);
+// One-pixel strips on the given sides of r: left and top in one colour,
+// right and bottom in the other.
+void cxDrawBorders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rightBottom,
+                   TcxBorders sides = cxBordersAll);
+// The face of an ultra-flat button by its state: the button face when
+// disabled or normal, the editor's background when transparent, the
+// pressed and hot blend colours.
+TColor cxGetUltraFlatButtonFace(TcxCustomEditViewInfo* viewInfo, TcxEditButtonViewInfo* button);
 void cxFillFrame(TcxCanvas* canvas, const TRect& outer, const TRect& inner, HBRUSH brush);
 void cxFillRect(HDC dc, const TRect& r, HBRUSH brush);
 // A fill in a colour through the brush cache.

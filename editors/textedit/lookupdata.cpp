@@ -21,7 +21,15 @@ TcxCustomTextEditLookupData::TcxCustomTextEditLookupData(TPersistent* owner)
   if (!FOwner) throw EInvalidOperation("lookup data needs a text editor as its owner");
 }
 
-TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData() { delete FList; }
+TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData() {
+  // The list's last messages must not reach back into this object or the
+  // editor, which are going away.
+  if (FList) {
+    FList->SetEdit(nullptr);
+    FList->OnSelectItem = nullptr;
+  }
+  delete FList;
+}
 
 TcxCustomTextEditProperties* TcxCustomTextEditLookupData::ActiveProperties() const {
   return FOwner->ActiveProperties();
@@ -203,7 +211,12 @@ TcxCustomEditListBox::TcxCustomEditListBox(TComponent* owner) : TcxCustomInnerLi
   SetBorderStyle(bsNone);
 }
 
-TcxCustomEditListBox::~TcxCustomEditListBox() = default;
+TcxCustomEditListBox::~TcxCustomEditListBox() {
+  // Freed with its parent window before the editor: the lookup data must
+  // not free it again.
+  if (FEdit)
+    if (TcxCustomTextEditLookupData* data = FEdit->LookupData()) data->ListDestroyed(this);
+}
 
 void TcxCustomEditListBox::SetItemCount(int count) {
   if (Items()->Count() == count) return;

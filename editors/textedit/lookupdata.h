@@ -101,6 +101,10 @@ public:
   virtual void UpdateListItemCount();
   void InternalSetCurrentKey(int key);
   void InternalSetHighlightIndex(int index);
+  // The list is being freed by someone else (the window it sits on).
+  void ListDestroyed(TcxCustomEditListBox* list) {
+    if (FList == list) FList = nullptr;
+  }
 
   TNotifyEvent OnKeyChanged;
   TNotifyEvent OnItemChosen;

@@ -57,9 +57,18 @@ void TcxCustomTextEdit::Construct() {
 
 TcxCustomTextEditLookupData* TcxCustomTextEdit::LookupData() const {
   // Made on first use: while the constructors run, the properties class a
-  // descendant answers is not known yet.
+  // descendant answers is not known yet. Lookup data made before the
+  // descendant's properties replaced the first ones is made again from them.
+  auto* self = const_cast<TcxCustomTextEdit*>(this);
+  if (FLookupDataChecked && !ComponentState().Contains(csDestroying)) {
+    TClass wanted = self->ActiveProperties()->GetLookupDataClass();
+    if (wanted != (FLookupData ? FLookupData->ClassType() : nullptr)) {
+      if (FLookupData) FLookupData->Deinitialize();
+      self->FLookupData.reset();
+      self->FLookupDataChecked = false;
+    }
+  }
   if (!FLookupData && !FLookupDataChecked && !ComponentState().Contains(csDestroying)) {
-    auto* self = const_cast<TcxCustomTextEdit*>(this);
     self->FLookupDataChecked = true;
     if (TClass lookup = self->ActiveProperties()->GetLookupDataClass()) {
       self->FLookupData = cxNewInstance<TcxCustomTextEditLookupData>(lookup, self->Name(), self);

@@ -1,6 +1,8 @@
 // Text editor layout and painting routines.
 #include "editors/textedit/texteditpainting.h"
 
+#include <memory>
+
 #include <algorithm>
 
 #include "editors/painting/editorparts.h"
@@ -148,8 +150,13 @@ void cxDrawTextEdit(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi) {
   bool selected = vi->DrawSelected || vi->Selected;
   int contentKind = IsListStyle(vi->EditingStyle) ? 1 : 0;
   cxDrawCustomEdit(canvas, vi, !vi->Transparent && !selected, contentKind);
-  if (!vi->IsInplace && !vi->NativeStyle && !vi->Transparent && !vi->ComboBoxStyle)
+  if (!vi->IsInplace && !vi->NativeStyle && !vi->Transparent && !vi->ComboBoxStyle) {
+    // Buttons inside the content keep their own edges.
+    std::unique_ptr<TcxRegion> saved(canvas->GetClipRegion());
+    for (const auto& b : vi->ButtonsInfo) canvas->ExcludeClipRect(b->VisibleBounds);
     canvas->FrameRect(vi->ContentRect, vi->BackgroundColor);
+    canvas->SetClipRegion(saved.release(), rcmCopy);
+  }
   if (selected) cxFillColor(canvas, vi->ContentRect, clHighlight);
   if (!vi->InnerEditShown) vi->DrawText(canvas);
   if (vi->Focused && !vi->IsInplace && vi->ComboBoxStyle && !vi->InnerEditShown && IsListStyle(vi->EditingStyle)) {

@@ -51,7 +51,9 @@ bool TcxCustomTextEditViewInfo::GetHintInfo(TcxCanvas* canvas, const TPoint& p, 
   cxMakeTextParams(dc, flags, params);
   TcxTextRows rows;
   bool complete = cxMakeTextRows(dc, wide, layout, MaxRowCount, rows, params);
-  bool wanted = !complete;
+  // The row limit counts here whatever the alignment: rows past it are
+  // text the editor does not show.
+  bool wanted = !complete || (MaxRowCount > 0 && static_cast<int>(rows.size()) > MaxRowCount);
   int bottom = TextRect.Top;
   for (const TcxTextRow& row : rows) {
     if (wanted) break;

@@ -781,4 +781,64 @@ TEST_F(ClientCallsTest, ReturningIntoCallbacksTakesEveryChangedRow) {
   EXPECT_EQ(got, (std::vector<std::string>{"1=ax", "2=x", "3=cx"}));
 }
 
+// Host arrays bound to index-by table parameters of stored units: in, out
+// and both ways, with the current count going in and coming back.
+TEST_F(ClientCallsTest, HostArraysPassAsIndexByTables) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE arrays IS\n"
+                     "  TYPE num_list IS TABLE OF NUMBER INDEX BY BINARY_INTEGER;\n"
+                     "  TYPE name_list IS TABLE OF VARCHAR2(10) INDEX BY BINARY_INTEGER;\n"
+                     "  PROCEDURE total (a IN num_list, t OUT NUMBER);\n"
+                     "  PROCEDURE double_all (a IN OUT num_list);\n"
+                     "  PROCEDURE names (n IN NUMBER, l OUT name_list);\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY arrays IS\n"
+                     "  PROCEDURE total (a IN num_list, t OUT NUMBER) IS\n"
+                     "  BEGIN\n    t := 0;\n    FOR i IN 1 .. a.COUNT LOOP t := t + a(i); END LOOP;\n  END;\n"
+                     "  PROCEDURE double_all (a IN OUT num_list) IS\n"
+                     "  BEGIN\n    FOR i IN 1 .. a.COUNT LOOP a(i) := a(i) * 2; END LOOP;\n    a(a.COUNT + 1) := -1;\n  END;\n"
+                     "  PROCEDURE names (n IN NUMBER, l OUT name_list) IS\n"
+                     "  BEGIN\n    FOR i IN 1 .. n LOOP l(i) := 'n' || i; END LOOP;\n  END;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << Error();
+  const OciApi& oci = Oci();
+  int values[5] = {3, 4, 5, 0, 0};
+  ub4 count = 3;
+  int total = 0;
+  OCIStmt* stmt = db->Prepare("BEGIN arrays.total(:a, :t); arrays.double_all(:a); END;");
+  OCIBind* a = nullptr;
+  OCIBind* t = nullptr;
+  ASSERT_EQ(oci.BindByName(stmt, &a, db->err, T(":a"), 2, values, sizeof values[0], SQLT_INT, nullptr, nullptr,
+                           nullptr, 5, &count, OCI_DEFAULT),
+            OCI_SUCCESS);
+  oci.BindByName(stmt, &t, db->err, T(":t"), 2, &total, sizeof total, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr,
+                 OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << Error();
+  EXPECT_EQ(total, 12);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{6, 8, 10, -1}));
+
+  char names[3][11] = {};
+  ub2 lengths[3] = {};
+  ub4 got = 0;
+  int n = 3;
+  OCIStmt* fill = db->Prepare("BEGIN arrays.names(:n, :l); END;");
+  OCIBind* nb = nullptr;
+  OCIBind* lb = nullptr;
+  oci.BindByName(fill, &nb, db->err, T(":n"), 2, &n, sizeof n, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr,
+                 OCI_DEFAULT);
+  ASSERT_EQ(oci.BindByName(fill, &lb, db->err, T(":l"), 2, names, sizeof names[0], SQLT_STR, nullptr, lengths,
+                           nullptr, 3, &got, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.StmtExecute(db->svc, fill, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << Error();
+  EXPECT_EQ(got, 3u);
+  EXPECT_STREQ(names[2], "n3");
+  // More elements than the host array holds: ORA-06513, as a server says.
+  n = 4;
+  EXPECT_EQ(oci.StmtExecute(db->svc, fill, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(Code(), 6513);
+}
+
 }  // namespace

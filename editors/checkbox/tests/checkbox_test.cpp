@@ -255,6 +255,32 @@ TEST_F(CheckBoxTest, CaptionFollowsTheNameUntilSet) {
   EXPECT_EQ(Box->Properties()->Caption(), "I &agree");
 }
 
+TEST_F(CheckBoxTest, ACaptionCutShortAsksForNoHint) {
+  Form->Show();
+  PumpMessages();
+  Box->Properties()->SetCaption(std::string(200, 'W'));
+  Box->SetWidth(80);
+  PumpMessages();
+  // The check box's view info is a text editor's, its caption the text...
+  TcxCustomTextEditViewInfo* text = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text, std::string(200, 'W'));
+  ASSERT_FALSE(IsRectEmpty(text->TextRect));
+  // ...yet a caption that does not fit shows no hint, where a text
+  // editor's would.
+  std::string hint = "left over";
+  bool multiLine = true;
+  TRect hintRect{1, 1, 2, 2};
+  TPoint inside{(text->TextRect.Left + text->TextRect.Right) / 2, (text->TextRect.Top + text->TextRect.Bottom) / 2};
+  EXPECT_FALSE(text->NeedsHint(Box->Canvas(), inside, false, hint, multiLine, hintRect));
+  EXPECT_TRUE(hint.empty());
+  TcxCustomTextEditViewInfo plain;
+  plain.Text = text->Text;
+  plain.TextRect = text->TextRect;
+  plain.TextFlags = text->TextFlags;
+  EXPECT_TRUE(plain.NeedsHint(Box->Canvas(), inside, false, hint, multiLine, hintRect));
+}
+
 TEST_F(CheckBoxTest, AutoHeightFitsTheCheckAndTheCaption) {
   Form->Show();
   PumpMessages();

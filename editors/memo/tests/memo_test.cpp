@@ -95,6 +95,50 @@ TEST_F(MemoTest, BothBarsShowAlongTheirEdges) {
   EXPECT_LE(h.Right, v.Left + 1);
 }
 
+TEST_F(MemoTest, ChangingTheBarsMakesBothWindowsAgainAndKeepsTextSelectionAndFocus) {
+  TStringList lines;
+  for (int i = 0; i < 40; ++i) lines.Add("Рядок " + std::to_string(i));
+  Memo->SetLines(&lines);
+  Memo->SetFocus();
+  PumpMessages();
+  const std::string text = Memo->InnerMemo()->GetText();
+  struct Case {
+    const char* name;
+    TScrollStyle bars;
+    bool vertical, horizontal;
+  };
+  const Case cases[] = {
+      {"vertical", ssVertical, true, false},
+      {"both", ssBoth, true, true},
+      {"none again", ssNone, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Memo->InnerMemo()->SetSelStart(8);
+    Memo->InnerMemo()->SetSelLength(5);
+    HWND outerBefore = Memo->Handle(), innerBefore = Inner();
+    Memo->Properties()->SetScrollBars(c.bars);
+    PumpMessages();
+    EXPECT_NE(Memo->Handle(), outerBefore);
+    EXPECT_NE(Inner(), innerBefore);
+    EXPECT_EQ(GetParent(Inner()), Memo->Handle());
+    LONG_PTR style = GetWindowLongPtrW(Inner(), GWL_STYLE);
+    EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical);
+    EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal);
+    EXPECT_EQ(Memo->InnerMemo()->GetText(), text);
+    EXPECT_EQ(Memo->InnerMemo()->SelStart(), 8);
+    EXPECT_EQ(Memo->InnerMemo()->SelLength(), 5);
+    EXPECT_EQ(GetFocus(), Inner());
+    // The family's bars follow the new windows, and keep following them.
+    EXPECT_EQ(Memo->VScrollBar()->Visible(), c.vertical);
+    PressKey(VK_NEXT);
+    PumpMessages();
+    if (c.vertical) {
+      EXPECT_EQ(Memo->VScrollBar()->Position(), GetScrollPos(Inner(), SB_VERT));
+    }
+  }
+}
+
 TEST_F(MemoTest, DisplayTextIsTheFirstLineUpTo250Characters) {
   std::string longLine, first250;
   for (int i = 0; i < 300; ++i) longLine += "ж";

@@ -8,6 +8,7 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/blendcolors.h"
 #include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -141,6 +142,51 @@ TEST_F(PaintingTest, TransparentUltraFlatButtonOfATransparentEditorHasNoFrame) {
   EXPECT_EQ(At(10, 15), Rgb(clHighlight));
   EXPECT_EQ(At(29, 15), Rgb(clHighlight));
   EXPECT_EQ(At(15, 5), Rgb(cxGetHotBlendColor()));
+}
+
+TEST_F(PaintingTest, GlyphsOfThemedButtonsGoThroughTheFaceOfTheirArea) {
+  TFakeThemeLibrary themes;
+  TBitmap glyph;
+  glyph.SetSize(6, 6);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect({0, 0, 6, 6});
+  glyph.Canvas()->SetPixels(0, 0, clLime);
+  glyph.SetTransparentColor(clLime);
+  struct Case {
+    const char* name;
+    bool native;
+    int themeCalls;
+    bool cornerShowsCanvas;  // the glyph's transparent pixel keeps what the canvas held
+  };
+  const Case cases[] = {{"themed", true, 2, false}, {"classic", false, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    themes.Calls.clear();
+    TcxEditButtonViewInfo* b = OneButton(bkGlyph, {10, 5, 30, 25});
+    b->Glyph = &glyph;
+    b->NativeStyle = c.native;
+    b->NativePart = 1;
+    b->NativeState = 3;
+    cxDrawEditButtonBorder(Canvas.get(), &View, 0, b->Bounds, bts3D);
+    std::vector<TThemeCall> calls = themes.CallsOf("DrawThemeBackground");
+    ASSERT_EQ(calls.size(), static_cast<size_t>(c.themeCalls));
+    // Themed: the content is the bounds less 3, the 6 x 6 glyph centred in
+    // it at (17, 12); the face drawn under it is the button's, moved so
+    // that the glyph's corner is the bitmap's origin.
+    const TPoint at{17, 12};  // classic: the bounds less the 3-D frame of 2
+    if (c.native) {
+      EXPECT_EQ(calls[0].Rect, b->Bounds);
+      EXPECT_EQ(calls[1].ClassName, L"Button");
+      EXPECT_EQ(calls[1].Part, 1);
+      EXPECT_EQ(calls[1].State, 3);
+      EXPECT_EQ(calls[1].Rect, (TRect{10 - at.X, 5 - at.Y, 30 - at.X, 25 - at.Y}));
+    }
+    EXPECT_EQ(At(at.X + 1, at.Y + 1), Rgb(clRed));
+    EXPECT_EQ(At(at.X + 5, at.Y + 5), Rgb(clRed));
+    EXPECT_NE(At(at.X + 6, at.Y + 6), Rgb(clRed));
+    EXPECT_EQ(At(at.X, at.Y) == kPaper, c.cornerShowsCanvas);
+  }
 }
 
 TEST_F(PaintingTest, HotFlatNeighboursShareOneLine) {

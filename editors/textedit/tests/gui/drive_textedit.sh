@@ -15,71 +15,11 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 ARTEFACTS=$1
 PROGRAM=$2
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
-for tool in Xvfb import xdotool; do
-  command -v $tool >/dev/null || { echo "drive_textedit: '$tool' is missing" >&2; exit 2; }
-done
-mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
-WORK=$(mktemp -d /tmp/tarnel-textedit.XXXXXX)
-cp "$PROGRAM" "$WORK/texteditdriven.exe"
-STATE="$WORK/state.txt"
+DRIVER=drive_textedit
+SCREEN=800x500
+. "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
+start_program
 
-N=130
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-PROGRAM_PID=""
-cleanup() {
-  [ -f "$STATE" ] && cp "$STATE" "$ARTEFACTS/state.txt"
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    "$WINE" taskkill /f /im texteditdriven.exe >/dev/null 2>&1 || true
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  kill "$XVFB" 2>/dev/null || true
-  wait "$XVFB" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
-
-"$WINE" explorer "/desktop=tarnel-textedit-$N,800x500,x11" "$WORK/texteditdriven.exe" "Z:${STATE//\//\\}" \
-  >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
-
-shot() { import -window root "$ARTEFACTS/$1.png"; }
-fail() {
-  echo "drive_textedit: $1" >&2
-  [ -f "$STATE" ] && sed 's/^/  /' "$STATE" >&2
-  shot failure
-  exit 1
-}
-# Waits until the state file holds the line given.
-expect() {
-  for _ in $(seq 1 ${2:-100}); do
-    grep -qxF -- "$1" "$STATE" 2>/dev/null && return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  fail "never saw '$1'"
-}
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.4
-}
-key() {
-  xdotool key "$@"
-  sleep 0.3
-}
-type_text() {
-  xdotool type --delay 60 "$1"
-  sleep 0.4
-}
 # Types into the first editor character by character, each awaited in the
 # state: a busy machine can drop a character whose key xdotool has just
 # mapped (the first Cyrillic one), and such a character is typed again.

@@ -2,21 +2,15 @@
 // lookup items and a validation rule, a second editor, and the tests' grid
 // editing its cells in place. Its state is written to the file named on the
 // command line after every change, for the driving script to wait on.
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "editors/core/editorsmodule.h"
+#include "editors/core/tests/programs/drivenprogram.h"
 #include "editors/textedit/tests/inplacehost.h"
 #include "editors/textedit/textedit.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
-#include "platform/rtl/strings.h"
-#include "platform/win32.h"
 
 namespace {
 
@@ -27,7 +21,7 @@ std::string Value(TcxCustomEdit* edit) {
 
 class TDrivenForm : public TForm {
 public:
-  TDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FStateFile(stateFile) {
+  explicit TDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
     SetCaption("Text edit driven");
     SetBorderStyle(bsNone);
     SetBounds(0, 0, 260, 160);
@@ -65,15 +59,7 @@ public:
     if (Host->Editing())
       state += "editor.text=" + static_cast<TcxCustomTextEdit*>(Host->Editor())->Text() + "\n";
     state += "errors=" + FErrors + "\n";
-    if (state == FLastState) return;
-    FLastState = state;
-    std::string temporary = FStateFile + ".new";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << state;
-    }
-    // Replaced whole, so that the script never reads half a state.
-    MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(FStateFile).c_str(), MOVEFILE_REPLACE_EXISTING);
+    FState.Write(state);
   }
 
   TcxTextEdit* Edit1 = nullptr;
@@ -82,33 +68,13 @@ public:
   TcxTextEditProperties Column{nullptr};
 
 private:
-  std::string FStateFile;
-  std::string FLastState;
+  TDrivenStateFile FState;
   std::string FErrors;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: texteditdriven STATEFILE\n");
-    return 2;
-  }
-  int status = 0;
-  try {
-    std::vector<TModuleStep> modules = LookAndFeelModules();
-    for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
-    Startup(modules);
-    {
-      TDrivenForm form(argv[1]);
-      form.Show();
-      form.Edit1->SetFocus();
-      while (form.Visible() && !Application->Terminated()) Application->HandleMessage();
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "texteditdriven: %s\n", e.what());
-    status = 1;
-  }
-  Shutdown();
-  return status;
+  return RunDrivenForm(argc, argv, "texteditdriven",
+                       [](const std::string& stateFile) { return std::make_unique<TDrivenForm>(stateFile); });
 }

@@ -40,6 +40,9 @@ public:
   // Stores a PL/SQL table's elements into :name bound as one: ORA-06513
   // when they outnumber its elements; the current count becomes theirs.
   virtual void OutputTable(const std::string&, const std::vector<Value>&, const OraType&) { Raise(1008); }
+  // The elements of :name bound as a PL/SQL table, as many as its current
+  // count says.
+  virtual std::vector<Value> InputTable(const std::string&) { Raise(1008); }
 };
 
 // The open query of a PL/SQL cursor variable, handed to the caller: its

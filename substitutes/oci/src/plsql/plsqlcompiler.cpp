@@ -3076,6 +3076,25 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
     node.outputTypes.push_back(param.type);
     node.outOnly.push_back(given[i] && p.out && !p.in);
     bool cursorParameter = param.type.IsRefCursor();
+    if (param.IsCollection() && given[i] && bound[i].second == bound[i].first + 1 &&
+        FTokens[bound[i].first].kind == TokenKind::Bind && FContext.IsTableBound(FTokens[bound[i].first].upper)) {
+      // A host array stands for a table indexed by integers, its elements
+      // from 1 on.
+      const Token& t = FTokens[bound[i].first];
+      if (param.kind != CollectionKind::IndexBy || param.textKeys || param.elementRecord) wrong();
+      Variable host = param;
+      host.name = "\x01" + t.upper;
+      host.constant = false;
+      host.data = CollectionData{};
+      int slot = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(host));
+      node.hostTables.push_back({t.upper, slot, p.in, p.out});
+      std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
+      if (p.in) node.inputs[i] = bind;
+      node.outputs.push_back(p.out ? bind : std::string());
+      node.exprs.push_back(nullptr);
+      continue;
+    }
     if (param.IsComposite()) {
       // A record or a collection goes by its variable, IN as a copy of it.
       auto [a, z] = bound[i];

@@ -204,6 +204,15 @@ struct Node {
   // Construct: which arguments are records (their fields' slots) instead of values.
   std::vector<std::vector<int>> recordArgs;
   std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
+  // CallUnit, CallLocal: host arrays passed for index-by table parameters,
+  // each through a hidden collection variable filled before the call and
+  // given back after it.
+  struct HostTable {
+    std::string bind;
+    int slot = -1;
+    bool in = false, out = false;
+  };
+  std::vector<HostTable> hostTables;
   // OpenFor: opens the cursor variable `slot`, or the one bound at `target`,
   // for `sql`, or with `exprs` for the query's text and its USING values.
   // ExecuteImmediate: `exprs` the statement's text, then one per USING
@@ -709,6 +718,9 @@ private:
   void SetParameter(int slot, const Value& value);
   // A variable, or the package's variable an alias stands for.
   Variable& Live(int slot);
+  // Host arrays of a call into their hidden tables, and back.
+  void LoadHostTables(Node& n);
+  void StoreHostTables(Node& n);
   // The variable a collection reference of a target names.
   Variable& CollectionRef(const std::string& ref);
   // The element of key `key` (6531, 6532, 6533, 1403 as the server gives

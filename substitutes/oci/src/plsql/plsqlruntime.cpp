@@ -69,6 +69,27 @@ std::vector<Value> Interpreter::CallArguments(Node& n) {
   return args;
 }
 
+void Interpreter::LoadHostTables(Node& n) {
+  for (const Node::HostTable& h : n.hostTables) {
+    CollectionData& d = Live(h.slot).data;
+    d = CollectionData{};
+    if (!h.in) continue;
+    std::vector<Value> values = FContext.InputTable(h.bind);
+    for (size_t i = 0; i < values.size(); ++i) d.elements[ElementKey{static_cast<int64_t>(i + 1), {}}] = {values[i]};
+  }
+}
+
+// The table's elements in key order go back into the host array.
+void Interpreter::StoreHostTables(Node& n) {
+  for (const Node::HostTable& h : n.hostTables) {
+    if (!h.out) continue;
+    const Variable& v = Live(h.slot);
+    std::vector<Value> values;
+    for (const auto& [key, element] : v.data.elements) values.push_back(element.empty() ? Value{} : element[0]);
+    FContext.OutputTable(h.bind, values, v.elementType);
+  }
+}
+
 void Interpreter::CallOutputs(Node& n, const std::vector<Value>& args) {
   for (size_t i = 0; i < args.size(); ++i)
     if (!n.outputs[i].empty()) Store(n.outputs[i], CellView::Of(args[i]), n.outputTypes[i]);
@@ -695,16 +716,20 @@ Flow Interpreter::ExecOne(Node& n) {
       }
     }
     case Op::CallUnit: {
+      LoadHostTables(n);
       std::vector<Value> args = CallArguments(n);
       if (n.target.empty()) InvokeUnit(FSession, n.owner, n.unit, "PROCEDURE", args, n.given);
       else InvokePackaged(FSession, n.owner, n.target, static_cast<size_t>(n.code), args, n.given);
       CallOutputs(n, args);
+      StoreHostTables(n);
       return Flow::Next;
     }
     case Op::CallLocal: {
+      LoadHostTables(n);
       std::vector<Value> args = CallArguments(n);
       RunLocal(*FSubs[static_cast<size_t>(n.code)], args, n.given);
       CallOutputs(n, args);
+      StoreHostTables(n);
       return Flow::Next;
     }
     case Op::RaiseApplicationError: {

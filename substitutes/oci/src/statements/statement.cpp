@@ -217,6 +217,15 @@ public:
     BindHandle* b = Find(name);
     return b && b->maxArray > 0 && !b->DataAtExec();
   }
+  std::vector<Value> InputTable(const std::string& name) override {
+    BindHandle* b = Find(name);
+    if (!b) Raise(1008);
+    ub4 count = b->currentCount ? *b->currentCount : b->maxArray;
+    if (count > b->maxArray) Raise(6513);
+    std::vector<Value> values;
+    for (ub4 i = 0; i < count; ++i) values.push_back(ReadBind(*b, i, FSession));
+    return values;
+  }
   void OutputTable(const std::string& name, const std::vector<Value>& elements, const OraType& type) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);

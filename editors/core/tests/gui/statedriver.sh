@@ -1,0 +1,90 @@
+# What the editors' GUI drivers share: a virtual display with a Wine desktop
+# of the screen's size, the driven program started on it with a state file
+# it rewrites after every change, and the steps that wait on that file.
+# Sourced by a driver that has set DRIVER (its name, for messages),
+# ARTEFACTS (the folder for screenshots and the last state), PROGRAM (the
+# program) and SCREEN (WxH). It ends the program and the display on exit.
+# Offers start_program, expect LINE [TRIES], state KEY, point KEY, shot NAME,
+# expect_that WHAT CONDITION, fail MESSAGE, click X Y [BUTTON], key KEYS...,
+# type_text TEXT.
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+for tool in Xvfb import xdotool; do
+  command -v $tool >/dev/null || { echo "$DRIVER: '$tool' is missing" >&2; exit 2; }
+done
+mkdir -p "$ARTEFACTS"
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
+WORK=$(mktemp -d "/tmp/tarnel-$DRIVER.XXXXXX")
+EXE_NAME=$(basename "$PROGRAM")
+cp "$PROGRAM" "$WORK/$EXE_NAME"
+STATE="$WORK/state.txt"
+
+N=130
+while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
+export DISPLAY=:$N
+Xvfb "$DISPLAY" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+PROGRAM_PID=""
+driver_cleanup() {
+  [ -f "$STATE" ] && cp "$STATE" "$ARTEFACTS/state.txt"
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    "$WINE" taskkill /f /im "$EXE_NAME" >/dev/null 2>&1 || true
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  kill "$XVFB" 2>/dev/null || true
+  wait "$XVFB" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap driver_cleanup EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+
+start_program() {
+  "$WINE" explorer "/desktop=tarnel-$DRIVER-$N,$SCREEN,x11" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" \
+    >/dev/null 2>&1 </dev/null &
+  PROGRAM_PID=$!
+}
+shot() { import -window root "$ARTEFACTS/$1.png"; }
+fail() {
+  echo "$DRIVER: $1" >&2
+  [ -f "$STATE" ] && sed 's/^/  /' "$STATE" >&2
+  shot failure || true
+  exit 1
+}
+# Waits until the state file holds the line given.
+expect() {
+  for _ in $(seq 1 "${2:-100}"); do
+    grep -qxF -- "$1" "$STATE" 2>/dev/null && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  fail "never saw '$1'"
+}
+# The value of a state line KEY=VALUE.
+state() { sed -n "s/^$1=//p" "$STATE" 2>/dev/null; }
+# A point of the state ("X,Y") as xdotool takes it ("X Y").
+point() { state "$1" | tr , ' '; }
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click "${3:-1}"
+  sleep 0.4
+}
+key() {
+  xdotool key "$@"
+  sleep 0.3
+}
+type_text() {
+  xdotool type --delay 60 "$1"
+  sleep 0.4
+}
+# Waits until the shell condition CONDITION holds (evaluated on each try).
+expect_that() {
+  local what=$1 condition=$2
+  for _ in $(seq 1 100); do
+    eval "$condition" 2>/dev/null && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+    sleep 0.1
+  done
+  fail "never saw $what"
+}

@@ -1,0 +1,49 @@
+// The state file and the run of the editors' driven programs.
+#include "editors/core/tests/programs/drivenprogram.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "editors/core/editorsmodule.h"
+#include "lookandfeel/lookandfeelmodule.h"
+#include "platform/controls/application.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/platformstartup.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+void TDrivenStateFile::Write(const std::string& state) {
+  if (state == FLast) return;
+  FLast = state;
+  std::string temporary = FFileName + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << state;
+  }
+  MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(FFileName).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+int RunDrivenForm(int argc, char** argv, const char* programName,
+                  const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s STATEFILE\n", programName);
+    return 2;
+  }
+  int status = 0;
+  try {
+    std::vector<TModuleStep> modules = LookAndFeelModules();
+    for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
+    Startup(modules);
+    {
+      std::unique_ptr<TForm> form = makeForm(argv[1]);
+      form->Show();
+      while (form->Visible() && !Application->Terminated()) Application->HandleMessage();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", programName, e.what());
+    status = 1;
+  }
+  Shutdown();
+  return status;
+}

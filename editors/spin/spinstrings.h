@@ -1,0 +1,8 @@
+// The spin editor's texts that a translation may replace; read them through
+// cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(cxSEditNumericValueConvertError, "Could not convert to numeric value")
+RESOURCESTRING(cxSSpinEditDescription, "SpinEdit|Represents a spin editor")

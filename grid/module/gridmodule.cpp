@@ -1,0 +1,31 @@
+// The grid's start-up step.
+#include "grid/module/gridmodule.h"
+
+#include "grid/control/gridlevel.h"
+#include "grid/framework/customgridview.h"
+#include "grid/framework/gridcommon.h"
+#include "grid/hittest/gridhittest.h"
+
+namespace {
+
+void InitializeCore() {
+  cxGridInitializeCursors();
+  RegisterClass(&TcxGridLevel::StaticClass());
+  cxGridCreateRegisteredViews();
+  cxGridCreateHitTests();
+}
+
+void FinalizeCore() {
+  cxGridFreeHitTests();
+  cxGridFreeRegisteredViews();
+  UnRegisterClass(&TcxGridLevel::StaticClass());
+}
+
+} // namespace
+
+const TModuleStep& GridCoreModule() {
+  static const TModuleStep step{"grid: core", &InitializeCore, &FinalizeCore};
+  return step;
+}
+
+std::vector<TModuleStep> GridModules() { return {GridCoreModule()}; }

@@ -1,0 +1,174 @@
+// The view-level layout and painting bases: the view info that owns the
+// site and drives the calculation of the whole view, the per-record cache
+// of layout values, the view painter (cells first, then the background
+// wherever no cell painted) and the view data base.
+#pragma once
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "grid/framework/customgridview.h"
+#include "lookandfeel/cxcanvas.h"
+
+class TBitmap;
+class TFont;
+class TcxCustomGridCellViewInfo;
+class TcxCustomGridHitTest;
+class TcxCustomGridViewInfoCache;
+class TcxGridSite;
+
+class TcxCustomGridViewInfo : public TcxGridViewHandler {
+  DECLARE_CLASS(TcxCustomGridViewInfo, TcxGridViewHandler)
+public:
+  explicit TcxCustomGridViewInfo(TcxCustomGridView* gridView);
+  ~TcxCustomGridViewInfo() override;
+
+  TcxGridSite* Site() const { return FSite; }
+  TRect Bounds;
+  bool IsCalculating() const { return FIsCalculating; }
+  bool IsCalculatingSize() const { return FIsCalculatingSize; }
+  bool IsUpdatingSite() const { return FIsUpdatingSite; }
+  void SetIsInternalUse(bool value) { FIsInternalUse = value; }
+  // (INT_MAX, INT_MAX) when no position is known.
+  TPoint MousePos{INT_MAX, INT_MAX};
+
+  virtual void CreateViewInfos() {}
+  virtual void DestroyViewInfos(bool recreating) {}
+  virtual void RecreateViewInfos();
+  virtual TClass GetSiteClass();
+  virtual void AfterCalculating();
+  virtual void BeforeCalculating() { UpdateMousePos(); }
+  virtual void CalculateContent() {}
+  virtual void GetDefaultClientBounds(TRect& r) { r = Bounds; }
+  virtual void GetHeight(int maxHeight, int& height, bool& fullyVisible);
+  virtual void GetWidth(int maxWidth, int& width);
+  virtual void ViewShown() {}
+  virtual bool CanHandleSizeChange() { return !FIsCalculating && !FIsUpdatingSite; }
+  virtual TBitmap* GetBackgroundBitmap();
+  virtual TColor GetBackgroundColor();
+  virtual void AdjustHScrollBarBounds(TRect& r) {}
+  virtual bool IsInternalUse() { return FIsInternalUse; }
+  virtual void InitHitTest(TcxCustomGridHitTest* hitTest);
+  virtual void UpdateSite(bool visible);
+  virtual TcxCustomGridHitTest* GetHitTest(const TPoint& p);
+  TcxCustomGridHitTest* GetHitTest(int x, int y) { return GetHitTest(TPoint{x, y}); }
+
+  TcxCanvas* GetCanvas();
+  TRect GetClientBounds();
+  int GetClientHeight() { return GetClientBounds().Height(); }
+  int GetClientWidth() { return GetClientBounds().Width(); }
+  void SetClientBounds(const TRect& r);
+  bool ClientBoundsAssigned() const { return FClientBoundsAssigned; }
+  bool IsInternalUseChain();
+  TWinControl* GetSiteParent();
+  void UpdateMousePos();
+  void UpdateSiteVisibility(bool checkVisible);
+  int GetFontHeight(TFont* font);
+  void AddScrollBarHeight(int& height);
+  void CalculateHeight(int maxHeight, int& height, bool& fullyVisible);
+  void CalculateWidth(int maxWidth, int& width);
+  // The only entry that lays the view out; not re-entered.
+  void Calculate(const TRect& bounds);
+  void Recalculate();
+  void AddWatchedCell(TcxCustomGridCellViewInfo* cell);
+  void RemoveWatchedCell(TcxCustomGridCellViewInfo* cell);
+  bool IsCellAlive(TcxCustomGridCellViewInfo* cell) const;
+
+protected:
+  // Runs DestroyViewInfos(false) while the descendant's parts still exist:
+  // the descendant's destructor calls it first.
+  void BeforeDestruction();
+
+private:
+  TcxGridSite* FSite = nullptr;
+  TRect FClientBounds;
+  bool FClientBoundsAssigned = false;
+  bool FIsCalculating = false;
+  bool FIsInternalUse = false;
+  bool FIsCalculatingSize = false;
+  bool FIsUpdatingSite = false;
+  bool FViewInfosDestroyed = false;
+  bool FViewInfosCreated = false;
+  std::vector<TcxCustomGridCellViewInfo*> FWatchedCells;
+  friend class TcxCustomGridView;
+  void EnsureViewInfos();
+};
+
+class TcxCustomGridViewInfoCacheItem;
+
+// Cache items take two arguments to be made, so their classes carry a factory.
+class TcxCustomGridViewInfoCacheItemMeta : public TObject::MetaClassType {
+public:
+  using TObject::MetaClassType::MetaClassType;
+  virtual TcxCustomGridViewInfoCacheItem* CreateItem(TcxCustomGridViewInfoCache* owner, int index) const;
+};
+template <class T> class TcxGridViewInfoCacheItemMetaOf : public TcxCustomGridViewInfoCacheItemMeta {
+public:
+  using TcxCustomGridViewInfoCacheItemMeta::TcxCustomGridViewInfoCacheItemMeta;
+  TcxCustomGridViewInfoCacheItem* CreateItem(TcxCustomGridViewInfoCache* owner, int index) const override {
+    return new T(owner, index);
+  }
+};
+
+class TcxCustomGridViewInfoCacheItem : public TObject {
+  DECLARE_CLASS_META(TcxCustomGridViewInfoCacheItem, TObject,
+                     TcxGridViewInfoCacheItemMetaOf<TcxCustomGridViewInfoCacheItem>)
+public:
+  TcxCustomGridViewInfoCacheItem(TcxCustomGridViewInfoCache* owner, int index) : Owner(owner), Index(index) {}
+  TcxCustomGridViewInfoCache* Owner;
+  int Index;
+  virtual void UnassignValues(bool keepMaster) {}
+};
+
+// Layout values kept per record between calculations; slots stay empty
+// until an item is first asked for.
+class TcxCustomGridViewInfoCache : public TcxGridViewHandler {
+  DECLARE_CLASS(TcxCustomGridViewInfoCache, TcxGridViewHandler)
+public:
+  explicit TcxCustomGridViewInfoCache(TcxCustomGridView* gridView) : TcxGridViewHandler(gridView) {}
+  ~TcxCustomGridViewInfoCache() override;
+  virtual TClass GetItemClass();
+  // Not re-entered.
+  virtual void UnassignValues(bool keepMaster);
+  int GetCount() const { return static_cast<int>(FItems.size()); }
+  TcxCustomGridViewInfoCacheItem* GetInternalItem(int index) const;
+  // Made on first request; raises EListError outside the slots.
+  TcxCustomGridViewInfoCacheItem* GetItem(int index);
+  void SetCount(int value);
+  void Clear();
+
+private:
+  std::vector<TcxCustomGridViewInfoCacheItem*> FItems;
+  bool FUnassigning = false;
+};
+
+class TcxCustomGridPainter : public TcxGridViewHandler {
+  DECLARE_CLASS(TcxCustomGridPainter, TcxGridViewHandler)
+public:
+  explicit TcxCustomGridPainter(TcxCustomGridView* gridView) : TcxGridViewHandler(gridView) {}
+  ~TcxCustomGridPainter() override;
+
+  virtual void DrawBackground();
+  virtual void AfterPaint();
+  virtual void BeforePaint();
+  virtual void PaintContent() {}
+  virtual void DrawFocusRect(const TRect& r, bool hideFocusRect);
+
+  TcxCanvas* GetCanvas();
+  void Paint();
+  // Takes the rectangle out of the area the background fills.
+  void ExcludeFromBackground(const TRect& r);
+  void Invalidate();
+  void Invalidate(const TRect& r);
+
+private:
+  std::unique_ptr<TcxRegion> FBackgroundRegion;
+  TcxRegion* FSavedClipRegion = nullptr;
+};
+
+class TcxCustomGridViewData : public TcxGridViewHandler {
+  DECLARE_CLASS(TcxCustomGridViewData, TcxGridViewHandler)
+public:
+  explicit TcxCustomGridViewData(TcxCustomGridView* gridView) : TcxGridViewHandler(gridView) {}
+};
