@@ -198,9 +198,17 @@ void TempServer::WriteFile(const std::wstring& name, const std::string& content)
   CloseHandle(f);
 }
 
-std::string TempServer::ReadFile(const std::wstring& name) const {
+std::string TempServer::ReadFile(const std::wstring& name) const { return ReadFileAt(FFolder + L"\\" + name); }
+
+void TempServer::LoadDemoSchema(std::string& errors) const {
+  ASSERT_EQ(Run(L"ocisql.exe", L"SYS/change_on_install@odb demo\\odb_user.sql", &errors, ProgramFolder()), 0) << errors;
+  ASSERT_EQ(Run(L"ocisql.exe", L"ODB/qzvkrul@odb demo\\odb_tables.sql demo\\odb_units.sql", &errors, ProgramFolder()), 0)
+      << errors;
+}
+
+std::string ReadFileAt(const std::wstring& path) {
   std::string out;
-  HANDLE f = CreateFileW((FFolder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return out;
   char buffer[4096];
   DWORD read = 0;

@@ -115,6 +115,8 @@ const OciApi& Oci();
 std::wstring ProgramFolder();
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFileAt(const std::wstring& path);
 
 // A temporary folder with an alias file that maps "test" to test.db and
 // "odb" to odb.db in it; the library (and every program started from the
@@ -134,6 +136,10 @@ public:
           const std::wstring& folder = L"") const;
   void WriteFile(const std::wstring& name, const std::string& content) const;
   std::string ReadFile(const std::wstring& name) const;
+  // The demo schema: user ODB (password qzvkrul) of "odb", its tables and
+  // the units of its readable scripts; the scripts' error output goes to
+  // `errors`.
+  void LoadDemoSchema(std::string& errors) const;
 
 private:
   std::wstring FFolder;

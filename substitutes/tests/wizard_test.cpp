@@ -80,12 +80,7 @@ protected:
   void SetUp() override {
     server = std::make_unique<TempServer>();
     std::string errors;
-    ASSERT_EQ(server->Run(L"ocisql.exe", L"SYS/change_on_install@odb demo\\odb_user.sql", &errors, ProgramFolder()), 0)
-        << errors;
-    ASSERT_EQ(server->Run(L"ocisql.exe", L"ODB/qzvkrul@odb demo\\odb_tables.sql demo\\odb_units.sql", &errors,
-                          ProgramFolder()),
-              0)
-        << errors;
+    ASSERT_NO_FATAL_FAILURE(server->LoadDemoSchema(errors));
     // The unit left unfinished is reported, and the run goes on.
     EXPECT_NE(errors.find("ORA-24344"), std::string::npos) << errors;
     CreateDirectoryW((server->Folder() + L"\\wrapped").c_str(), nullptr);
@@ -106,16 +101,6 @@ protected:
   void TearDown() override {
     session.reset();
     server.reset();
-  }
-
-  static std::string ReadFileAt(const std::wstring& path) {
-    std::string out;
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read) out.append(buffer, read);
-    CloseHandle(f);
-    return out;
   }
 
   // The list query as the layer runs it: bind, describe-only execute,
