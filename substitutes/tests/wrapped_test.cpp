@@ -188,4 +188,30 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
   }
 }
 
+// A unit that calls one which goes turns INVALID, wrapped or not, and
+// compiles again once the callee is back.
+TEST_F(WrappedPrograms, AUnitGoesInvalidWhenWhatItCallsGoesWrappedOrNot) {
+  const char* caller = "CREATE OR REPLACE PROCEDURE caller IS\nBEGIN\n  helper;\nEND;";
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "readable");
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE helper IS BEGIN DBMS_OUTPUT.PUT_LINE('helped'); END;"), OCI_SUCCESS);
+    if (wrapped) {
+      server->WriteFile(L"caller.sql", std::string(caller) + "\n/\n");
+      std::string errors;
+      ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=caller.sql", &errors), 0) << errors;
+      ASSERT_EQ(db->Exec(server->ReadFile(L"caller.plb")), OCI_SUCCESS) << db->Error();
+    } else {
+      ASSERT_EQ(db->Exec(caller), OCI_SUCCESS) << db->Error();
+    }
+    EXPECT_EQ(Run("BEGIN caller; END;"), (Lines_{"helped"}));
+    ASSERT_EQ(db->Exec("DROP PROCEDURE helper"), OCI_SUCCESS);
+    EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'CALLER'"), (Table{{"INVALID"}}));
+    std::vector<std::string> failed = Run("BEGIN caller; END;");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("PLS-00905: object TEST.CALLER is invalid"), std::string::npos) << failed[0];
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE helper IS BEGIN DBMS_OUTPUT.PUT_LINE('back'); END;"), OCI_SUCCESS);
+    EXPECT_EQ(Run("BEGIN caller; END;"), (Lines_{"back"}));
+  }
+}
+
 }  // namespace

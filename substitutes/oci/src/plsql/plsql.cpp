@@ -15,6 +15,7 @@
 #include "database/session.h"
 #include "sql/sqlstatement.h"
 #include "sql/tokenreader.h"
+#include "plsql/plsqlinterpreter.h"
 #include "plsql/wrapcodec.h"
 
 namespace ocisub {
@@ -411,22 +412,22 @@ std::string TrimEnd(std::string s) {
 void InvalidateDependants(Session& s, const std::string& owner, const std::string& name, const std::string& type) {
   // Units whose text may name it, then those that do: a plain word in any
   // letter case names an upper-case name, a quoted one only its exact spelling.
+  // A wrapped unit's stored text is encoded: it is a candidate whatever
+  // it holds, and its decoded text is what is searched.
   SqlStatement q(s.Db(),
                  "SELECT o.owner, o.object_name, o.object_type FROM ora_objects o WHERE o.object_type IN ('PROCEDURE', 'FUNCTION') "
                  "AND o.status = 'VALID' AND NOT (o.owner = ? AND o.object_name = ? AND o.object_type = ?) AND EXISTS "
                  "(SELECT 1 FROM ora_source src WHERE src.owner = o.owner AND src.name = o.object_name "
-                 "AND src.type = o.object_type AND instr(upper(src.text), upper(?)) > 0)");
+                 "AND src.type = o.object_type AND (instr(upper(src.text), upper(?)) > 0 "
+                 "OR (src.line = 1 AND instr(lower(src.text), 'wrapped') > 0)))");
   q.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, name);
   std::vector<std::array<std::string, 3>> candidates;
   while (q.Step()) candidates.push_back({q.Text(0), q.Text(1), q.Text(2)});
   bool plain = name == ToUpperAscii(name);
   for (const auto& [unitOwner, unitName, unitType] : candidates) {
-    SqlStatement text(s.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
-    text.Bind(1, unitOwner).Bind(2, unitName).Bind(3, unitType);
-    std::string source;
-    while (text.Step()) source += text.Text(0) + "\n";
-    bool names = true;  // a text that does not scan is taken to name it
+    bool names = true;  // a text that does not scan or decode is taken to name it
     try {
+      std::string source = pl::UnitSource(s, unitOwner, unitName, unitType);
       names = false;
       for (const Token& t : Tokenize(source))
         if ((t.kind == TokenKind::QuotedIdentifier && t.text == name) || (plain && t.kind == TokenKind::Identifier && t.upper == name))
