@@ -24,9 +24,9 @@ bool IsUpAction(int action) { return action == cxSpinUp || action == cxSpinFastU
 
 IMPLEMENT_CLASS(TcxCustomSpinEdit)
 
-TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* owner) : TcxCustomTextEdit(owner, false) {
+TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* owner) : TcxCustomMaskEdit(owner, false) {
   // The inner edit is made here, where the spin settings are the editor's.
-  Construct();
+  ConstructMaskEdit();
   SetEditValue(Variant(0));
 }
 
@@ -149,7 +149,7 @@ void TcxCustomSpinEdit::ClampValueToBounds() {
 }
 
 void TcxCustomSpinEdit::PropertiesChanged(TObject* sender) {
-  TcxCustomTextEdit::PropertiesChanged(sender);
+  TcxCustomMaskEdit::PropertiesChanged(sender);
   TcxCustomSpinEditProperties* properties = ActiveProperties();
   if (!IsDesigning() && ModifiedAfterEnter() && properties->MaxValue() != properties->MinValue())
     ClampValueToBounds();
@@ -158,7 +158,7 @@ void TcxCustomSpinEdit::PropertiesChanged(TObject* sender) {
 // --- Spinning ---------------------------------------------------------------------------------
 
 void TcxCustomSpinEdit::InitializeViewData(TcxCustomEditViewData* viewData) {
-  TcxCustomTextEdit::InitializeViewData(viewData);
+  TcxCustomMaskEdit::InitializeViewData(viewData);
   if (auto* spin = dynamic_cast<TcxSpinEditViewData*>(viewData)) spin->PressedByKey = FPressedByKey;
 }
 
@@ -185,7 +185,7 @@ void TcxCustomSpinEdit::StopSpin() {
 }
 
 void TcxCustomSpinEdit::DoButtonDown(int buttonVisibleIndex) {
-  TcxCustomTextEdit::DoButtonDown(buttonVisibleIndex);
+  TcxCustomMaskEdit::DoButtonDown(buttonVisibleIndex);
   if (FPressedByKey != 0 || ActiveProperties()->ReadOnly()) return;
   TcxCustomEditViewInfo* vi = EditViewInfo();
   if (!vi || buttonVisibleIndex < 0 || buttonVisibleIndex >= vi->ButtonCount()) return;
@@ -204,24 +204,24 @@ void TcxCustomSpinEdit::RepeatTick() {
 }
 
 bool TcxCustomSpinEdit::RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) {
-  bool result = TcxCustomTextEdit::RefreshContainer(p, button, shift, isMouseEvent);
+  bool result = TcxCustomMaskEdit::RefreshContainer(p, button, shift, isMouseEvent);
   TcxCustomEditViewInfo* vi = EditViewInfo();
   if (FRepeatTimer && vi && vi->HotButton < 0 && vi->PressedButton < 0) StopSpin();
   return result;
 }
 
 void TcxCustomSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TcxCustomTextEdit::MouseUp(button, shift, x, y);
+  TcxCustomMaskEdit::MouseUp(button, shift, x, y);
   StopSpin();
 }
 
 void TcxCustomSpinEdit::DblClick() {
-  TcxCustomTextEdit::DblClick();
+  TcxCustomMaskEdit::DblClick();
   if (GetButtonIndexAt(ScreenToClient(cxGetCursorPos())) < 0) StopSpin();
 }
 
 void TcxCustomSpinEdit::FocusChanged() {
-  TcxCustomTextEdit::FocusChanged();
+  TcxCustomMaskEdit::FocusChanged();
   if (!ComponentState().Contains(csDestroying)) StopSpin();
 }
 
@@ -246,12 +246,12 @@ void TcxCustomSpinEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
     key = 0;
     return;
   }
-  TcxCustomTextEdit::DoEditKeyDown(key, shift);
+  TcxCustomMaskEdit::DoEditKeyDown(key, shift);
 }
 
 void TcxCustomSpinEdit::DoEditKeyUp(uint16_t& key, TShiftState shift) {
   if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT) StopSpin();
-  TcxCustomTextEdit::DoEditKeyUp(key, shift);
+  TcxCustomMaskEdit::DoEditKeyUp(key, shift);
 }
 
 void TcxCustomSpinEdit::DoEditKeyPress(wchar_t& key) {
@@ -261,7 +261,7 @@ void TcxCustomSpinEdit::DoEditKeyPress(wchar_t& key) {
     SystemBeep(0);
     return;
   }
-  TcxCustomTextEdit::DoEditKeyPress(key);
+  TcxCustomMaskEdit::DoEditKeyPress(key);
 }
 
 bool TcxCustomSpinEdit::IsValidChar(wchar_t key) {
@@ -276,7 +276,7 @@ bool TcxCustomSpinEdit::IsValidChar(wchar_t key) {
 }
 
 bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
-  if (TcxCustomTextEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  if (TcxCustomMaskEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
   if (IsInplace() && !shift.Contains(ssCtrl) && !ActiveProperties()->UseMouseWheel()) return false;
   DoIncrement(wheelDelta < 0 ? cxSpinDown : cxSpinUp);
   return true;
@@ -284,12 +284,12 @@ bool TcxCustomSpinEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
 
 void TcxCustomSpinEdit::CutToClipboard() {
   if (IsUserAction() && !ActiveProperties()->CanEdit()) return;
-  TcxCustomTextEdit::CutToClipboard();
+  TcxCustomMaskEdit::CutToClipboard();
 }
 
 void TcxCustomSpinEdit::PasteFromClipboard() {
   if (IsUserAction() && !ActiveProperties()->CanEdit()) return;
-  TcxCustomTextEdit::PasteFromClipboard();
+  TcxCustomMaskEdit::PasteFromClipboard();
 }
 
 // --- TcxSpinEdit ------------------------------------------------------------------------------

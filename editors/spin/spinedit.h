@@ -7,21 +7,21 @@
 #include <memory>
 
 #include "editors/spin/spineditproperties.h"
-#include "editors/textedit/textedit.h"
+#include "editors/masks/maskedit.h"
 
 class TTimer;
 
-class TcxCustomSpinEdit : public TcxCustomTextEdit {
-  DECLARE_CLASS(TcxCustomSpinEdit, TcxCustomTextEdit)
+class TcxCustomSpinEdit : public TcxCustomMaskEdit {
+  DECLARE_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
 public:
   explicit TcxCustomSpinEdit(TComponent* owner);
   ~TcxCustomSpinEdit() override;
 
   TcxCustomSpinEditProperties* ActiveProperties() {
-    return static_cast<TcxCustomSpinEditProperties*>(TcxCustomTextEdit::ActiveProperties());
+    return static_cast<TcxCustomSpinEditProperties*>(TcxCustomMaskEdit::ActiveProperties());
   }
   TcxCustomSpinEditProperties* Properties() {
-    return static_cast<TcxCustomSpinEditProperties*>(TcxCustomTextEdit::Properties());
+    return static_cast<TcxCustomSpinEditProperties*>(TcxCustomMaskEdit::Properties());
   }
   TClass GetPropertiesClass() const override;
 
@@ -83,7 +83,7 @@ public:
   TcxSpinEditProperties* Properties() {
     return static_cast<TcxSpinEditProperties*>(TcxCustomSpinEdit::Properties());
   }
-  void SetProperties(TcxSpinEditProperties* value) { TcxCustomTextEdit::SetProperties(value); }
+  void SetProperties(TcxSpinEditProperties* value) { TcxCustomMaskEdit::SetProperties(value); }
   TClass GetPropertiesClass() const override;
   bool IsValueStored() const { return const_cast<TcxSpinEdit*>(this)->GetValue().AsDouble() != 0; }
 };

@@ -93,7 +93,7 @@ void TcxSpinEditPropertiesValues::RestoreDefaults() {
 IMPLEMENT_CLASS(TcxCustomSpinEditProperties)
 
 TcxCustomSpinEditProperties::TcxCustomSpinEditProperties(TPersistent* owner)
-    : TcxCustomTextEditProperties(owner), FSpinButtons(std::make_unique<TcxSpinEditButtons>(this)) {
+    : TcxCustomMaskEditProperties(owner), FSpinButtons(std::make_unique<TcxSpinEditButtons>(this)) {
   FAdjustingButtons = true;
   Buttons()->Add();  // down
   Buttons()->Add();  // up
@@ -107,7 +107,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* source) {
   BeginUpdate();
   try {
     if (other && other->AssignedValues()->ValueType()) SetValueType(other->FValueType);
-    TcxCustomTextEditProperties::Assign(source);
+    TcxCustomMaskEditProperties::Assign(source);
     if (other) {
       SetCanEdit(other->FCanEdit);
       SetIncrement(other->FIncrement);
@@ -138,7 +138,7 @@ void TcxCustomSpinEditProperties::Changed() {
     }
     FAdjustingButtons = false;
   }
-  TcxCustomTextEditProperties::Changed();
+  TcxCustomMaskEditProperties::Changed();
 }
 
 void TcxCustomSpinEditProperties::SetCanEdit(bool value) {
@@ -166,7 +166,7 @@ void TcxCustomSpinEditProperties::SetUseCtrlIncrement(bool value) {
 }
 
 TcxSpinEditPropertiesValues* TcxCustomSpinEditProperties::AssignedValues() {
-  return static_cast<TcxSpinEditPropertiesValues*>(TcxCustomTextEditProperties::AssignedValues());
+  return static_cast<TcxSpinEditPropertiesValues*>(TcxCustomMaskEditProperties::AssignedValues());
 }
 
 TcxSpinEditValueType TcxCustomSpinEditProperties::ValueType() const {
@@ -262,7 +262,7 @@ void TcxCustomSpinEditProperties::PrepareDisplayValue(const Variant& editValue, 
 
 bool TcxCustomSpinEditProperties::IsEditValueValid(Variant& editValue, bool editFocused) {
   if (!VarIsNull(editValue) && !VarIsNumeric(editValue) && !VarIsStr(editValue)) return false;
-  if (!TcxCustomTextEditProperties::IsEditValueValid(editValue, editFocused)) return false;
+  if (!TcxCustomMaskEditProperties::IsEditValueValid(editValue, editFocused)) return false;
   if (VarIsNull(editValue)) return true;
   try {
     VarToValueType(editValue);
@@ -273,7 +273,7 @@ bool TcxCustomSpinEditProperties::IsEditValueValid(Variant& editValue, bool edit
 }
 
 bool TcxCustomSpinEditProperties::CheckEditValue(Variant& value, bool editFocused) {
-  if (!TcxCustomTextEditProperties::CheckEditValue(value, editFocused)) return false;
+  if (!TcxCustomMaskEditProperties::CheckEditValue(value, editFocused)) return false;
   if (!IsDisplayValueNumeric()) return true;
   std::string text = cxVarToEditText(value);
   if (text.empty()) return true;
@@ -289,7 +289,7 @@ bool TcxCustomSpinEditProperties::CheckEditValue(Variant& value, bool editFocuse
 void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error,
                                                        TObject* edit) {
   error = !CheckEditValue(displayValue, true);
-  TcxCustomTextEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
+  TcxCustomMaskEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
 }
 
 Variant TcxCustomSpinEditProperties::GetEmptyDisplayValue() const {
@@ -301,7 +301,7 @@ Variant TcxCustomSpinEditProperties::GetEmptyDisplayValue() const {
 
 IMPLEMENT_PUBLISHED_CLASS(TcxSpinEditProperties) {
   using P = TcxCustomSpinEditProperties;
-  using T = TcxCustomTextEditProperties;
+  using T = TcxCustomMaskEditProperties;
   cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
   p.Property("CanEdit", &P::CanEdit, &P::SetCanEdit).Default(true);
   p.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editors/textedit/texteditproperties.h"
+#include "editors/masks/maskeditproperties.h"
 
 // The number type a spin editor holds: integers (varInteger) or floating
 // point (varDouble).
@@ -55,8 +55,8 @@ private:
   bool FValueType = false;
 };
 
-class TcxCustomSpinEditProperties : public TcxCustomTextEditProperties {
-  DECLARE_CLASS(TcxCustomSpinEditProperties, TcxCustomTextEditProperties)
+class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
+  DECLARE_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 public:
   explicit TcxCustomSpinEditProperties(TPersistent* owner);
   ~TcxCustomSpinEditProperties() override;
