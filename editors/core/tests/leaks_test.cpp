@@ -5,6 +5,9 @@
 #include "editors/checkbox/checkbox.h"
 #include "editors/core/inplaceeditlist.h"
 #include "editors/listbox/listbox.h"
+#include "editors/masks/maskedit.h"
+#include "editors/memo/memo.h"
+#include "editors/spin/spinedit.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/timerservice.h"
 #include "editors/core/tests/testedit.h"
@@ -46,10 +49,24 @@ void OneRound(int round) {
   listBox->SetBounds(140, 10, 120, 90);
   for (int i = 0; i < 20; ++i) listBox->Items()->Add("Item " + std::to_string(i));
   listBox->SetItemIndex(round % 20);
+  auto* memo = new TcxMemo(form.get());
+  memo->SetParent(form.get());
+  memo->SetBounds(10, 110, 120, 60);
+  memo->SetText("one\ntwo\nthree");
+  auto* spin = new TcxSpinEdit(form.get());
+  spin->SetParent(form.get());
+  spin->SetBounds(140, 110, 120, 21);
+  auto* masked = new TcxMaskEdit(form.get());
+  masked->SetParent(form.get());
+  masked->SetBounds(140, 140, 120, 21);
   PumpMessages();
   box->SetFocus();
   MouseMove(box, {30, 10});
   MouseMove(listBox, {30, 30});
+  // A spin button held while the form goes: its repeat timer goes too.
+  spin->SetFocus();
+  MouseDown(spin, mbLeft, {115, 5});
+  EXPECT_NE(spin->RepeatTimer(), nullptr);
   picture = RenderControl(form.get());
   TcxInplaceEditList list;
   TTestEditorProperties column(nullptr);
