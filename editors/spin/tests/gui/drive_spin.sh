@@ -43,6 +43,9 @@ sleep 0.2
 xdotool mousedown 1
 sleep 1.5
 xdotool mouseup 1
+# The release reaches the program a moment later: the text of the first
+# state written without a held button is the last step.
+expect "spin1.held=0"
 expect_that "the held button repeating" '[ "$(state spin1.text)" -ge 5 ]'
 held=$(state spin1.text)
 sleep 0.5

@@ -56,6 +56,7 @@ public:
       std::string name = "spin" + std::to_string(index++);
       state += name + ".text=" + spin->Text() + "\n";
       state += name + ".focused=" + std::string(spin->Focused() ? "1" : "0") + "\n";
+      state += name + ".held=" + std::string(spin->RepeatTimer() ? "1" : "0") + "\n";
       state += name + ".up=" + ButtonAt(spin, cxSpinUp) + "\n";
       state += name + ".down=" + ButtonAt(spin, cxSpinDown) + "\n";
     }
