@@ -11,11 +11,6 @@
 
 namespace {
 
-template <class F>
-F Entry(const char* name) {
-  Oci();
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"oci.dll"), name)));
-}
 #define ENTRY(name) Entry<decltype(&name)>(#name)
 
 class Arithmetic : public ::testing::Test {

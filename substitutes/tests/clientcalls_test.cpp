@@ -17,12 +17,6 @@
 
 namespace {
 
-template <class F>
-F Entry(const char* name) {
-  Oci();  // loads the library
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"oci.dll"), name)));
-}
-
 #define OCI_ENTRY(name) Entry<decltype(&name)>(#name)
 
 const OraText* T(const char* s) { return reinterpret_cast<const OraText*>(s); }

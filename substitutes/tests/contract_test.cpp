@@ -19,13 +19,6 @@ const char* const kEntryNames[] = {
 #include "ocientrynames.inc"
 };
 
-template <class F>
-F Entry(const char* name) {
-  Oci();  // loads the library
-  HMODULE lib = GetModuleHandleW(L"oci.dll");
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-}
-
 TEST(Contract, BothLibrariesExportEveryEntryPointCallersBind) {
   ASSERT_GE(std::size(kEntryNames), 214u);
   for (const wchar_t* file : {L"oci.dll", L"oraclient9.dll"}) {

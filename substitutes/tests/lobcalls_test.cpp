@@ -15,12 +15,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-template <class F>
-F Entry(const char* name) {
-  Oci();  // loads the library
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"oci.dll"), name)));
-}
-
 class LobCalls : public OciTest {
 protected:
   void SetUp() override {

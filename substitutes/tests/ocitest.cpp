@@ -40,6 +40,11 @@ std::string Narrow(const std::wstring& w) {
   return s;
 }
 
+void* OciEntryAddress(const char* name) {
+  Oci();  // loads the library
+  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"oci.dll"), name));
+}
+
 const OciApi& Oci() {
   static const OciApi api = [] {
     HMODULE lib = LoadLibraryExW((ProgramFolder() + L"\\oci.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

@@ -112,6 +112,14 @@ struct OciApi {
 // The library of the test program's folder, loaded once.
 const OciApi& Oci();
 
+// An entry point of that library the table above does not hold, looked
+// up as a program looks it up; null when the library lacks it.
+void* OciEntryAddress(const char* name);
+template <class F>
+F Entry(const char* name) {
+  return reinterpret_cast<F>(OciEntryAddress(name));
+}
+
 std::wstring ProgramFolder();
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);

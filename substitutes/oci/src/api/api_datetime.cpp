@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "api/api_internal.h"
+#include "api/api_values_internal.h"
 #include "values/datetimetext.h"
 #include "ociapi.h"
 #include "values/oranumber.h"
@@ -117,11 +118,7 @@ OraTimestamp WithInterval(const OraTimestamp& t, const OraInterval& i, int sign)
 
 // The interval arithmetic's factor or divisor as a long double: NUMBER's
 // 38 digits are more than an interval's nanoseconds need.
-long double Factor(OCINumber* n) {
-  if (!n || n->OCINumberPart[0] == 0 || n->OCINumberPart[0] > OraNumber::kMaxBytes) Raise(22060, {"2"});
-  std::string text = OraNumber::FromBytes(n->OCINumberPart + 1, n->OCINumberPart[0]).ToText('.');
-  return std::strtold(text.c_str(), nullptr);
-}
+long double Factor(OCINumber* n) { return std::strtold(ReadNumber(n, "2").ToText('.').c_str(), nullptr); }
 
 // An interval's value checked against the range its kind holds (nine
 // digits of years or days), rounded to whole months or nanoseconds.
@@ -491,27 +488,10 @@ OCIAPI sword OCIIntervalToNumber(dvoid*, OCIError* err, OCIInterval* inter, OCIN
   return Guarded(err, [&](ErrorHandle&) -> sword {
     const OraInterval& a = Interval(inter).value;
     if (!number) Raise(1084);
-    // Exact: months / 12 and nanoseconds / 86,400,000,000,000 as decimal texts.
-    auto quotient = [](int64_t value, int64_t by) {
-      bool negative = value < 0;
-      uint64_t v = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-      std::string text = (negative ? "-" : "") + std::to_string(v / by);
-      uint64_t rest = v % by;
-      if (rest) text += '.';
-      for (int digit = 0; digit < 40 && rest; ++digit) {
-        rest *= 10;
-        text += static_cast<char>('0' + rest / by);
-        rest %= by;
-      }
-      return text;
-    };
-    std::string text = a.yearMonth ? quotient(a.months, 12) : quotient(a.nanos, 86400 * kNanosPerSecond);
-    OraNumber value = OraNumber::Parse(text);
-    uint8_t bytes[OraNumber::kMaxBytes];
-    size_t length = value.ToBytes(bytes);
-    std::memset(number->OCINumberPart, 0, sizeof number->OCINumberPart);
-    number->OCINumberPart[0] = static_cast<ub1>(length);
-    std::memcpy(number->OCINumberPart + 1, bytes, length);
+    // Exact: months / 12 and nanoseconds / 86,400,000,000,000.
+    OraNumber value = a.yearMonth ? OraNumber::FromInt(a.months).DividedBy(OraNumber::FromInt(12))
+                                  : OraNumber::FromInt(a.nanos).DividedBy(OraNumber::FromInt(86400 * kNanosPerSecond));
+    WriteNumber(value, number);
     return OCI_SUCCESS;
   });
 }

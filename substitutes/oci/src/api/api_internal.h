@@ -17,6 +17,16 @@ inline void SetRecord(ErrorHandle& err, sb4 code, std::string text) {
   err.Set(code, std::move(text));
 }
 
+// A caller's text of `length` bytes, or up to its terminator when the
+// length is negative; trailing NULs, which some callers count, are dropped.
+inline std::string CallerText(const OraText* p, int64_t length) {
+  if (!p) return {};
+  std::string s = length < 0 ? std::string(reinterpret_cast<const char*>(p))
+                             : std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+  while (!s.empty() && s.back() == '\0') s.pop_back();
+  return s;
+}
+
 // Leaves the failure `code` with the text `makeText()` gives on `err`; when
 // there is no memory for the text, ORA-04030 instead. Never throws.
 template <class MakeText>

@@ -97,6 +97,12 @@ LobHandle& WritableLocator(LobHandle* lob) {
   return l;
 }
 
+// A file or an internal LOB that refers to something: what OCILobOpen
+// may have opened.
+LobHandle& OpenableLocator(LobHandle* lob) {
+  return lob->type == OCI_DTYPE_FILE ? FileLocator(lob) : InternalLocator(lob);
+}
+
 // Both ends of a copy hold the same kind: BLOB to BLOB, CLOB to CLOB.
 void CheckSameKind(const LobHandle& dst, const LobHandle& src) {
   if (dst.binary != src.binary) Raise(932, {dst.binary ? "BLOB" : "CLOB", src.binary ? "BLOB" : "CLOB"});
@@ -670,8 +676,7 @@ OCIAPI sword OCILobClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp)
     SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
     LobHandle* lob = Locator(locp);
     if (!svc || !lob) return OCI_INVALID_HANDLE;
-    if (lob->type == OCI_DTYPE_FILE) FileLocator(locp);
-    else InternalLocator(lob);
+    OpenableLocator(lob);
     ServerSession(svc);
     if (!lob->open) Raise(22289, {"CLOSE"});
     lob->open = lob->readOnly = false;
@@ -685,8 +690,7 @@ OCIAPI sword OCILobIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
     SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
     LobHandle* lob = Locator(locp);
     if (!svc || !lob) return OCI_INVALID_HANDLE;
-    if (lob->type == OCI_DTYPE_FILE) FileLocator(locp);
-    else InternalLocator(lob);
+    OpenableLocator(lob);
     if (!flag) Raise(1084);
     ServerSession(svc);
     *flag = lob->open;

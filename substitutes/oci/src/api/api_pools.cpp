@@ -31,14 +31,6 @@ std::map<std::string, Handle*>& PoolsByName() {
   return pools;
 }
 
-std::string Text(const OraText* p, int64_t length) {
-  if (!p) return {};
-  std::string s = length < 0 ? std::string(reinterpret_cast<const char*>(p))
-                             : std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
-  while (!s.empty() && s.back() == '\0') s.pop_back();
-  return s;
-}
-
 std::string NewPoolName(const char* kind, Handle* pool) {
   static unsigned counter = 0;
   std::lock_guard<std::mutex> lock(PoolsMutex());
@@ -200,8 +192,8 @@ OCIAPI sword OCILogon2(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, const 
     if (!svchp) Raise(1084);
     *svchp = nullptr;
     if (mode & ~(OCI_LOGON2_SPOOL | OCI_LOGON2_CPOOL | OCI_LOGON2_STMTCACHE)) Raise(24323);
-    std::string user = Text(username, uname_len), pass = Text(password, passwd_len);
-    std::string db = Text(dbname, dbname_len);
+    std::string user = CallerText(username, uname_len), pass = CallerText(password, passwd_len);
+    std::string db = CallerText(dbname, dbname_len);
     if (mode & OCI_LOGON2_SPOOL) {
       auto* pool = PoolNamed<SessionPoolHandle>(db, OCI_HTYPE_SPOOL);
       if (!pool) Raise(24416);
@@ -247,12 +239,12 @@ OCIAPI sword OCIConnectionPoolCreate(OCIEnv* envhp, OCIError* errhp, OCICPool* p
     if (pool->created != reinitialize) Raise(pool->created ? 24323 : 24404);
     if (connMax == 0 || connMin > connMax) Raise(24323);
     if (!reinitialize) {
-      std::string link = Text(dblink, dblinkLen);
+      std::string link = CallerText(dblink, dblinkLen);
       // The database must be there now, as the pool's first connections show.
       Database::Open(ResolveAlias(link));
       pool->dblink = link;
-      pool->user = Text(poolUserName, poolUserLen);
-      pool->password = Text(poolPassword, poolPassLen);
+      pool->user = CallerText(poolUserName, poolUserLen);
+      pool->password = CallerText(poolPassword, poolPassLen);
       pool->name = NewPoolName("CPOOL$", pool);
       pool->created = true;
     }
@@ -295,9 +287,9 @@ OCIAPI sword OCISessionPoolCreate(OCIEnv* envhp, OCIError* errhp, OCISPool* spoo
     if (pool->created != reinitialize) Raise(pool->created ? 24323 : 24416);
     if (sessMax == 0 || sessMin > sessMax) Raise(24323);
     if (!reinitialize) {
-      pool->dblink = Text(connStr, connStrLen);
-      pool->user = Text(userid, useridLen);
-      pool->password = Text(password, passwordLen);
+      pool->dblink = CallerText(connStr, connStrLen);
+      pool->user = CallerText(userid, useridLen);
+      pool->password = CallerText(password, passwordLen);
       pool->homogeneous = (mode & OCI_SPC_HOMOGENEOUS) != 0;
       if (pool->homogeneous && pool->user.empty()) Raise(1017);
     }
@@ -369,7 +361,7 @@ OCIAPI sword OCISessionGet(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, OC
     if (mode & (OCI_SESSGET_CREDPROXY | OCI_SESSGET_CREDEXT)) Raise(1017);  // no proxy or external logons
     std::string user, pass;
     Credentials(authhp, user, pass);
-    std::string name = Text(poolName, poolName_len);
+    std::string name = CallerText(poolName, poolName_len);
     bool matched = false;
     if (mode & OCI_SESSGET_SPOOL) {
       auto* pool = PoolNamed<SessionPoolHandle>(name, OCI_HTYPE_SPOOL);
@@ -379,7 +371,7 @@ OCIAPI sword OCISessionGet(OCIEnv* envhp, OCIError* errhp, OCISvcCtx** svchp, OC
         pass = pool->password;
       }
       if (user.empty()) Raise(1017);
-      status = GetFromSessionPool(env, errhp, *pool, user, pass, Text(tagInfo, tagInfo_len),
+      status = GetFromSessionPool(env, errhp, *pool, user, pass, CallerText(tagInfo, tagInfo_len),
                                   (mode & OCI_SESSGET_SPOOL_MATCHANY) != 0, made, matched);
     } else if (mode & OCI_SESSGET_CPOOL) {
       auto* pool = PoolNamed<ConnPoolHandle>(name, OCI_HTYPE_CPOOL);
@@ -418,7 +410,7 @@ OCIAPI sword OCISessionRelease(OCISvcCtx* svchp, OCIError* errhp, OraText* tag, 
         CloseStatementsOf(svc->env, &s);
         s.Rollback();
       }
-      if (mode & OCI_SESSRLS_RETAG) svc->tag = Text(tag, tag_len);
+      if (mode & OCI_SESSRLS_RETAG) svc->tag = CallerText(tag, tag_len);
       std::lock_guard<std::mutex> lock(pool->env->mutex);
       --pool->busy;
       pool->idle.push_back(svc);

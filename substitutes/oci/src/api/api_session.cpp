@@ -44,10 +44,7 @@ OCIAPI sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* d
     if (!srv) return OCI_INVALID_HANDLE;
     if (srv->database) Raise(24309);
     EnterServerCall(srv, nullptr);
-    std::string alias;
-    if (dblink && dblink_len > 0) alias.assign(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
-    else if (dblink && dblink_len < 0) alias = reinterpret_cast<const char*>(dblink);
-    while (!alias.empty() && alias.back() == '\0') alias.pop_back();
+    std::string alias = CallerText(dblink, dblink_len);
     std::string path = ResolveAlias(alias);
     srv->database = Database::Open(path);
     srv->alias = alias;

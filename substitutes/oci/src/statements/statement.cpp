@@ -479,41 +479,42 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, 
       if (batch) rowMark = session.MarkStatement();
       ub4 countBefore = count;
       try {
-      sqlite3_reset(q);
-      BindParams(q, st, t.params, row, session);
-      int returned = 0;
-      while (true) {
-        int rc = sqlite3_step(q);
-        if (rc == SQLITE_ROW) {
-          lastRowid = sqlite3_column_int64(q, 0);
-          anyRow = true;
-          ++count;
-          // RETURNING INTO plain binds takes one row per iteration.
-          if (byCallback) {
-            std::vector<Value> values;
-            for (size_t j = 0; j < t.returning.size(); ++j)
-              values.push_back(Value::FromColumn(q, static_cast<int>(j + 1)));
-            returnedRows.push_back(std::move(values));
-          } else if (!t.returning.empty()) {
-            if (++returned > 1) Raise(24369);
-            WriteReturning(st, t, row, q, session);
+        sqlite3_reset(q);
+        BindParams(q, st, t.params, row, session);
+        int returned = 0;
+        while (true) {
+          int rc = sqlite3_step(q);
+          if (rc == SQLITE_ROW) {
+            lastRowid = sqlite3_column_int64(q, 0);
+            anyRow = true;
+            ++count;
+            // RETURNING INTO binds served by callbacks take the rows once
+            // all are known; plain binds take one row per iteration.
+            if (byCallback) {
+              std::vector<Value> values;
+              for (size_t j = 0; j < t.returning.size(); ++j)
+                values.push_back(Value::FromColumn(q, static_cast<int>(j + 1)));
+              returnedRows.push_back(std::move(values));
+            } else if (!t.returning.empty()) {
+              if (++returned > 1) Raise(24369);
+              WriteReturning(st, t, row, q, session);
+            }
+            continue;
           }
-          continue;
+          if (rc == SQLITE_DONE) break;
+          session.RaiseSqlite(rc, action, t.targetTable);
         }
-        if (rc == SQLITE_DONE) break;
-        session.RaiseSqlite(rc, action, t.targetTable);
-      }
-      if (byCallback) WriteReturningRows(st, t, row, returnedRows, session);
-      // An INSERT reports its rows without RETURNING, which would cost a
-      // temporary table per execution.
-      if (t.kind == SqlKind::Insert && t.returning.empty()) {
-        int changed = sqlite3_changes(session.Db());
-        if (changed > 0) {
-          count += static_cast<ub4>(changed);
-          anyRow = true;
-          lastRowid = sqlite3_last_insert_rowid(session.Db());
+        if (byCallback) WriteReturningRows(st, t, row, returnedRows, session);
+        // An INSERT reports its rows without RETURNING, which would cost a
+        // temporary table per execution.
+        if (t.kind == SqlKind::Insert && t.returning.empty()) {
+          int changed = sqlite3_changes(session.Db());
+          if (changed > 0) {
+            count += static_cast<ub4>(changed);
+            anyRow = true;
+            lastRowid = sqlite3_last_insert_rowid(session.Db());
+          }
         }
-      }
       } catch (const OraError& e) {
         // A break or a lost connection ends the whole call.
         if (!batch || e.Code() == 1013 || e.Code() == 3113 || e.Code() == 3114) throw;
