@@ -164,9 +164,11 @@ TEST(ExtFontTest, RotatedFontKeepsFaceAndColour) {
   EXPECT_EQ(lf.lfEscapement, 900);
   // A text in the turned font is taller than wide.
   auto bitmap = MakeBitmap(60, 80, clWhite);
-  bitmap->Canvas()->SetFont(turned.get());
-  bitmap->Canvas()->Brush()->SetStyle(bsClear);
-  bitmap->Canvas()->TextOut(20, 70, "Turned");
+  HDC dc = bitmap->Canvas()->Handle();
+  HGDIOBJ old = SelectObject(dc, turned->Handle());
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 20, 70, L"Turned", 6);
+  SelectObject(dc, old);
   TRect ink = InkBounds(*bitmap, clWhite);
   EXPECT_GT(ink.Height(), 2 * ink.Width());
 }

@@ -128,6 +128,7 @@ TEST_F(LabelLookTest, TurnedTextByAngle) {
   };
   const Case cases[] = {{"0", 0, false}, {"90", 90, true}, {"270", 270, true}, {"180", 180, false}};
   Label->SetBounds(20, 30, 120, 120);
+  Label->Properties()->Alignment()->SetHorz(taCenter);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Label->Properties()->SetAngle(c.angle);
@@ -152,9 +153,14 @@ TEST_F(LabelLookTest, MinusNinetyDrawsAsTwoSeventy) {
 }
 
 TEST_F(LabelLookTest, BitmapFontIgnoresTheAngle) {
-  Label->Style()->Font()->SetName("Small Fonts");
-  Label->Style()->Font()->SetSize(7);
-  if (cxIsTrueTypeFont(Label->Style()->Font())) GTEST_SKIP() << "no bitmap font in this prefix";
+  // The first raster face the prefix offers.
+  bool found = false;
+  for (const char* face : {"System", "Fixedsys", "Small Fonts", "Courier", "MS Serif"}) {
+    Label->Style()->Font()->SetName(face);
+    Label->Style()->Font()->SetSize(10);
+    if ((found = !cxIsTrueTypeFont(Label->Style()->Font()))) break;
+  }
+  if (!found) GTEST_SKIP() << "no bitmap font in this prefix";
   auto flat = Paint();
   Label->Properties()->SetAngle(90);
   auto turned = Paint();
@@ -205,16 +211,16 @@ TEST_F(LabelLookTest, DepthEffectsTrailTheText) {
       }
     ASSERT_FALSE(IsRectEmpty(text));
     ASSERT_FALSE(IsRectEmpty(shadow));
-    if (c.trail.X > 0)) {
+    if (c.trail.X > 0) {
       EXPECT_EQ(shadow.Right - text.Right, c.trail.X);
     }
-    if (c.trail.X < 0)) {
+    if (c.trail.X < 0) {
       EXPECT_EQ(shadow.Left - text.Left, c.trail.X);
     }
-    if (c.trail.Y > 0)) {
+    if (c.trail.Y > 0) {
       EXPECT_EQ(shadow.Bottom - text.Bottom, c.trail.Y);
     }
-    if (c.trail.Y < 0)) {
+    if (c.trail.Y < 0) {
       EXPECT_EQ(shadow.Top - text.Top, c.trail.Y);
     }
   }
@@ -248,7 +254,7 @@ TEST_F(LabelLookTest, StylesUseTheirColours) {
     Label->Properties()->SetLabelStyle(c.style);
     auto bitmap = Paint();
     EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, c.present), 0);
-    if (c.absent != clNone)) {
+    if (c.absent != clNone) {
       EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, c.absent), 0);
     }
   }
