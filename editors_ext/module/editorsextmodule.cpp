@@ -3,10 +3,12 @@
 
 #include "editors_ext/label/labelmodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
+#include "editors_ext/trackbar/trackbarmodule.h"
 
 std::vector<TModuleStep> EditorsExtModules() {
   return {
       EditorsExtLabelModule(),
       EditorsExtProgressBarModule(),
+      EditorsExtTrackBarModule(),
   };
 }
