@@ -1,6 +1,8 @@
 // The drawing routines shared by the label, the bars and the colour combo.
 #include "editors_ext/extbase/extdrawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "editors/core/customedit.h"
@@ -8,6 +10,7 @@
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
@@ -199,6 +202,28 @@ void cxDrawParentBackground(TcxCustomEdit* edit, HDC dc, bool transparent, TPoin
     throw;
   }
   RestoreDC(dc, saved);
+}
+
+void cxPaintBackdrop(TCanvas* bitmapCanvas, const TRect& r, TColor color, bool transparent, TcxCustomEdit* edit,
+                     TcxCanvas* target, const TRect& where) {
+  bitmapCanvas->Brush()->SetColor(color);
+  bitmapCanvas->FillRect(r);
+  if (!transparent) return;
+  if (edit && !edit->IsInplace())
+    cxDrawParentBackground(edit, bitmapCanvas->Handle(), true, {where.Left - r.Left, where.Top - r.Top});
+  else if (target)
+    bitmapCanvas->CopyRect(r, target->Canvas(), where);
+}
+
+TColor cxBlendColor(TColor from, TColor to, int step, int steps) {
+  const TColor a = ColorToRGB(from), b = ColorToRGB(to);
+  if (steps == 0) steps = 1;
+  auto channel = [&](int shift) {
+    const int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+    const int v = static_cast<int>(std::trunc(static_cast<double>(step) * (y - x) / steps + x));
+    return static_cast<TColor>(std::clamp(v, 0, 255)) << shift;
+  };
+  return channel(0) | channel(8) | channel(16);
 }
 
 bool cxIsTrueTypeFont(TFont* font) {

@@ -16,6 +16,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/sets.h"
 
+class TCanvas;
 class TcxCanvas;
 class TcxCustomEdit;
 class TcxCustomEditViewData;
@@ -60,6 +61,14 @@ void cxCalculateEditFocusRect(TcxCustomEditViewData* viewData, TcxCustomTextEdit
 // client area. Nothing without a parent or when not transparent. No pixel
 // of the screen is read: what the parent paints is what shows through.
 void cxDrawParentBackground(TcxCustomEdit* edit, HDC dc, bool transparent, TPoint offset = {0, 0});
+// Fills `bitmapCanvas` over `r` with `color`, or, when transparent, with
+// what shows through the editor there: the parent's own painting for a
+// stand-alone editor, what `target` holds at `where` in place. `where` is
+// the place of `r` on the editor (or in the target).
+void cxPaintBackdrop(TCanvas* bitmapCanvas, const TRect& r, TColor color, bool transparent, TcxCustomEdit* edit,
+                     TcxCanvas* target, const TRect& where);
+// Channel by channel from `from` towards `to` by step / steps.
+TColor cxBlendColor(TColor from, TColor to, int step, int steps);
 // Whether `font` is an outline font (one that can be turned and stroked).
 bool cxIsTrueTypeFont(TFont* font);
 // A copy of `font` whose text runs at `tenths` of a degree counter-clockwise.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/label/labelviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/classes/filer.h"
@@ -73,27 +74,16 @@ void TcxCustomLabelProperties::Assign(TPersistent* source) {
   EndUpdate(true);
 }
 
-namespace {
-
-template <class T>
-void Store(TcxCustomEditProperties* properties, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  properties->Changed();
-}
-
-} // namespace
-
-void TcxCustomLabelProperties::SetLabelEffect(TcxLabelEffect value) { Store(this, FLabelEffect, value); }
-void TcxCustomLabelProperties::SetLabelStyle(TcxLabelStyle value) { Store(this, FLabelStyle, value); }
-void TcxCustomLabelProperties::SetOrientation(TcxLabelOrientation value) { Store(this, FOrientation, value); }
-void TcxCustomLabelProperties::SetDepth(uint16_t value) { Store(this, FDepth, value); }
-void TcxCustomLabelProperties::SetShadowedColor(TColor value) { Store(this, FShadowedColor, value); }
-void TcxCustomLabelProperties::SetShowEndEllipsis(bool value) { Store(this, FShowEndEllipsis, value); }
-void TcxCustomLabelProperties::SetAngle(int32_t value) { Store(this, FAngle, value); }
-void TcxCustomLabelProperties::SetPenWidth(int32_t value) { Store(this, FPenWidth, value); }
-void TcxCustomLabelProperties::SetWordWrap(bool value) { Store(this, FWordWrap, value); }
-void TcxCustomLabelProperties::SetTransparent(bool value) { Store(this, FTransparent, value); }
+void TcxCustomLabelProperties::SetLabelEffect(TcxLabelEffect value) { cxSetSetting(this, FLabelEffect, value); }
+void TcxCustomLabelProperties::SetLabelStyle(TcxLabelStyle value) { cxSetSetting(this, FLabelStyle, value); }
+void TcxCustomLabelProperties::SetOrientation(TcxLabelOrientation value) { cxSetSetting(this, FOrientation, value); }
+void TcxCustomLabelProperties::SetDepth(uint16_t value) { cxSetSetting(this, FDepth, value); }
+void TcxCustomLabelProperties::SetShadowedColor(TColor value) { cxSetSetting(this, FShadowedColor, value); }
+void TcxCustomLabelProperties::SetShowEndEllipsis(bool value) { cxSetSetting(this, FShowEndEllipsis, value); }
+void TcxCustomLabelProperties::SetAngle(int32_t value) { cxSetSetting(this, FAngle, value); }
+void TcxCustomLabelProperties::SetPenWidth(int32_t value) { cxSetSetting(this, FPenWidth, value); }
+void TcxCustomLabelProperties::SetWordWrap(bool value) { cxSetSetting(this, FWordWrap, value); }
+void TcxCustomLabelProperties::SetTransparent(bool value) { cxSetSetting(this, FTransparent, value); }
 
 TBitmap* TcxCustomLabelProperties::Glyph() {
   if (!FGlyph) {

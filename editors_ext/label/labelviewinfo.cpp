@@ -68,18 +68,6 @@ private:
   bool FWordWrap;
 };
 
-// blend(i) of the fading trail: each channel moves from the shadow colour
-// towards the background by i / n.
-TColor FadeColor(TColor shadow, TColor background, int i, int n) {
-  TColor s = ColorToRGB(shadow), b = ColorToRGB(background);
-  auto channel = [&](int shift) {
-    int sc = (s >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
-    return static_cast<TColor>(static_cast<int>(std::trunc(static_cast<double>(i) * (bc - sc) / n + sc)) & 0xFF)
-           << shift;
-  };
-  return channel(0) | channel(8) | channel(16);
-}
-
 } // namespace
 
 // --- TcxCustomLabelViewInfo -------------------------------------------------------------------
@@ -154,16 +142,8 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   // 8. The background: the colour, or what shows through. A stand-alone
   // label asks its parent to paint there; in place the cell's canvas
   // already holds it.
-  if (!transparent) {
-    bc->Brush()->SetColor(BackgroundColor);
-    bc->FillRect({0, 0, bw, H});
-  } else if (Edit && !IsInplace) {
-    bc->Brush()->SetColor(BackgroundColor);
-    bc->FillRect({0, 0, bw, H});
-    cxDrawParentBackground(Edit, dc, true, {LabelRect.Left - shift, LabelRect.Top});
-  } else {
-    bc->CopyRect({0, 0, bw, H}, canvas->Canvas(), {LabelRect.Left - shift, LabelRect.Top, LabelRect.Right, LabelRect.Bottom});
-  }
+  cxPaintBackdrop(bc, {0, 0, bw, H}, BackgroundColor, transparent, IsInplace ? nullptr : Edit, canvas,
+                  {LabelRect.Left - shift, LabelRect.Top, LabelRect.Right, LabelRect.Bottom});
   bc->Brush()->SetStyle(bsClear);
 
   const uint32_t flags = cxPrepareTextFlags(0, HorzAlignment == taRightJustify ? taRightJustify : taLeftJustify,
@@ -177,7 +157,7 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
       writer.Draw(x + ex, y + ey, ShadowedColor);
     } else if (LabelEffect == cxleFun || LabelEffect == cxleExtrude) {
       for (int k = n; k >= 1; --k) {
-        TColor color = LabelEffect == cxleFun ? FadeColor(ShadowedColor, BackgroundColor, k - 1, n) : ShadowedColor;
+        TColor color = LabelEffect == cxleFun ? cxBlendColor(ShadowedColor, BackgroundColor, k - 1, n) : ShadowedColor;
         writer.Draw(x + Sign(ex) * k, y + Sign(ey) * k, color);
       }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/progressbar/progressbarview.h"
 #include "lookandfeel/cxcanvas.h"
@@ -95,51 +96,40 @@ void TcxCustomProgressBarProperties::Assign(TPersistent* source) {
   EndUpdate(true);
 }
 
-namespace {
-
-template <class T>
-void Store(TcxCustomEditProperties* properties, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  properties->Changed();
-}
-
-} // namespace
-
-void TcxCustomProgressBarProperties::SetBeginColor(TColor value) { Store(this, FBeginColor, value); }
-void TcxCustomProgressBarProperties::SetEndColor(TColor value) { Store(this, FEndColor, value); }
+void TcxCustomProgressBarProperties::SetBeginColor(TColor value) { cxSetSetting(this, FBeginColor, value); }
+void TcxCustomProgressBarProperties::SetEndColor(TColor value) { cxSetSetting(this, FEndColor, value); }
 void TcxCustomProgressBarProperties::SetBarBevelOuter(TcxProgressBarBevelOuter value) {
-  Store(this, FBarBevelOuter, value);
+  cxSetSetting(this, FBarBevelOuter, value);
 }
-void TcxCustomProgressBarProperties::SetBarStyle(TcxProgressBarBarStyle value) { Store(this, FBarStyle, value); }
+void TcxCustomProgressBarProperties::SetBarStyle(TcxProgressBarBarStyle value) { cxSetSetting(this, FBarStyle, value); }
 void TcxCustomProgressBarProperties::SetOrientation(TcxProgressBarOrientation value) {
-  Store(this, FOrientation, value);
+  cxSetSetting(this, FOrientation, value);
 }
-void TcxCustomProgressBarProperties::SetShowText(bool value) { Store(this, FShowText, value); }
+void TcxCustomProgressBarProperties::SetShowText(bool value) { cxSetSetting(this, FShowText, value); }
 void TcxCustomProgressBarProperties::SetShowTextStyle(TcxProgressBarTextStyle value) {
-  Store(this, FShowTextStyle, value);
+  cxSetSetting(this, FShowTextStyle, value);
 }
 void TcxCustomProgressBarProperties::SetTextOrientation(TcxProgressBarOrientation value) {
-  Store(this, FTextOrientation, value);
+  cxSetSetting(this, FTextOrientation, value);
 }
-void TcxCustomProgressBarProperties::SetSolidTextColor(bool value) { Store(this, FSolidTextColor, value); }
-void TcxCustomProgressBarProperties::SetTransparentImage(bool value) { Store(this, FTransparentImage, value); }
-void TcxCustomProgressBarProperties::SetBorderWidth(uint16_t value) { Store(this, FBorderWidth, value); }
-void TcxCustomProgressBarProperties::SetShowOverload(bool value) { Store(this, FShowOverload, value); }
-void TcxCustomProgressBarProperties::SetOverloadBeginColor(TColor value) { Store(this, FOverloadBeginColor, value); }
-void TcxCustomProgressBarProperties::SetOverloadEndColor(TColor value) { Store(this, FOverloadEndColor, value); }
-void TcxCustomProgressBarProperties::SetPeakValue(int32_t value) { Store(this, FPeakValue, value); }
-void TcxCustomProgressBarProperties::SetShowPeak(bool value) { Store(this, FShowPeak, value); }
-void TcxCustomProgressBarProperties::SetPeakColor(TColor value) { Store(this, FPeakColor, value); }
-void TcxCustomProgressBarProperties::SetTransparent(bool value) { Store(this, FTransparent, value); }
+void TcxCustomProgressBarProperties::SetSolidTextColor(bool value) { cxSetSetting(this, FSolidTextColor, value); }
+void TcxCustomProgressBarProperties::SetTransparentImage(bool value) { cxSetSetting(this, FTransparentImage, value); }
+void TcxCustomProgressBarProperties::SetBorderWidth(uint16_t value) { cxSetSetting(this, FBorderWidth, value); }
+void TcxCustomProgressBarProperties::SetShowOverload(bool value) { cxSetSetting(this, FShowOverload, value); }
+void TcxCustomProgressBarProperties::SetOverloadBeginColor(TColor value) { cxSetSetting(this, FOverloadBeginColor, value); }
+void TcxCustomProgressBarProperties::SetOverloadEndColor(TColor value) { cxSetSetting(this, FOverloadEndColor, value); }
+void TcxCustomProgressBarProperties::SetPeakValue(int32_t value) { cxSetSetting(this, FPeakValue, value); }
+void TcxCustomProgressBarProperties::SetShowPeak(bool value) { cxSetSetting(this, FShowPeak, value); }
+void TcxCustomProgressBarProperties::SetPeakColor(TColor value) { cxSetSetting(this, FPeakColor, value); }
+void TcxCustomProgressBarProperties::SetTransparent(bool value) { cxSetSetting(this, FTransparent, value); }
 
 void TcxCustomProgressBarProperties::SetPeakSize(int32_t value) {
   if (value < 1) throw EPropertyError("progress bar PeakSize must be at least 1, not " + std::to_string(value));
-  Store(this, FPeakSize, value);
+  cxSetSetting(this, FPeakSize, value);
 }
 
 void TcxCustomProgressBarProperties::SetOverloadValue(int32_t value) {
-  Store(this, FOverloadValue, std::clamp(value, FMin, FMax));
+  cxSetSetting(this, FOverloadValue, std::clamp(value, FMin, FMax));
 }
 
 void TcxCustomProgressBarProperties::SetMin(int32_t value) {
@@ -279,16 +269,7 @@ void TcxCustomProgressBar::GetSizeProperties(TcxEditSizeProperties& properties) 
 
 bool TcxCustomProgressBar::CanResize(int&, int& newHeight) {
   if (!AutoSize() || IsInplace() || GetIsLoading() || ComponentState().Contains(csDestroying)) return true;
-  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData());
-  TcxEditSizeProperties sizeProperties;
-  GetSizeProperties(sizeProperties);
-  TcxScreenCanvas canvas;
-  int height = viewData->GetEditSize(&canvas, Null(), sizeProperties).cy;
-  if (height < 0) {
-    canvas.SetFont(Style()->Font());
-    height = canvas.TextHeight("Wg") + 8;
-  }
-  newHeight = height;
+  newHeight = cxAutoSizeHeight(this);
   return true;
 }
 

@@ -20,18 +20,6 @@
 
 namespace {
 
-// Channel by channel from c1 towards c2 by g / h.
-TColor Blend(TColor c1, TColor c2, int g, int h) {
-  TColor a = ColorToRGB(c1), b = ColorToRGB(c2);
-  if (h == 0) h = 1;
-  auto channel = [&](int shift) {
-    int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
-    int v = static_cast<int>(std::trunc(static_cast<double>(g) * (y - x) / h + x));
-    return static_cast<TColor>(std::clamp(v, 0, 255)) << shift;
-  };
-  return channel(0) | channel(8) | channel(16);
-}
-
 TRect Relative(TRect r, const TRect& to) {
   OffsetRect(r, -to.Left, -to.Top);
   return r;
@@ -108,13 +96,7 @@ void TcxCustomProgressBarViewInfo::DrawProgressBar(TcxCanvas* canvas) {
 
   // 1. What lies under the bar: the colour, or what shows through. A
   // stand-alone bar asks its parent to paint there.
-  cxFillColor(&target, {0, 0, W, H}, BackgroundColor);
-  if (Transparent) {
-    if (Edit && !IsInplace)
-      cxDrawParentBackground(Edit, dc, true, {BarRect.Left, BarRect.Top});
-    else
-      bc->CopyRect({0, 0, W, H}, canvas->Canvas(), BarRect);
-  }
+  cxPaintBackdrop(bc, {0, 0, W, H}, BackgroundColor, Transparent, IsInplace ? nullptr : Edit, canvas, BarRect);
 
   // 2. The themed bar.
   HTHEME theme = NativeBar ? dxOpenTheme(tckProgress) : nullptr;
@@ -150,12 +132,12 @@ void TcxCustomProgressBarViewInfo::DrawProgressBar(TcxCanvas* canvas) {
   auto gradientColor = [&](int at) {
     if (vertical) {
       if (overload && at < overloadRect.Bottom)
-        return Blend(OverloadBeginColor, OverloadEndColor, overloadRect.Bottom - at, overloadRect.Bottom);
-      return Blend(BeginColor, EndColor, E.Bottom - at, H);
+        return cxBlendColor(OverloadBeginColor, OverloadEndColor, overloadRect.Bottom - at, overloadRect.Bottom);
+      return cxBlendColor(BeginColor, EndColor, E.Bottom - at, H);
     }
     if (overload && at - E.Left >= overloadRect.Left - 1)
-      return Blend(OverloadBeginColor, OverloadEndColor, at - overloadRect.Left, overloadRect.Left);
-    return Blend(BeginColor, EndColor, at - E.Left, W);
+      return cxBlendColor(OverloadBeginColor, OverloadEndColor, at - overloadRect.Left, overloadRect.Left);
+    return cxBlendColor(BeginColor, EndColor, at - E.Left, W);
   };
   // The segmented styles: blocks of `length` with 2-pixel gaps from the
   // bar's start; `paint` fills one block. Answers where the last block

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/trackbar/trackbarview.h"
 #include "lookandfeel/cxcanvas.h"
@@ -107,13 +108,6 @@ void TcxCustomTrackBarProperties::Assign(TPersistent* source) {
 
 namespace {
 
-template <class T>
-void Store(TcxCustomEditProperties* properties, T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  properties->Changed();
-}
-
 int32_t AtLeastOne(const char* name, int32_t value) {
   if (value < 1) throw EPropertyError(std::string("track bar ") + name + " must be at least 1, not " + std::to_string(value));
   return value;
@@ -121,30 +115,30 @@ int32_t AtLeastOne(const char* name, int32_t value) {
 
 } // namespace
 
-void TcxCustomTrackBarProperties::SetAutoSize(bool value) { Store(this, FAutoSize, value); }
-void TcxCustomTrackBarProperties::SetBorderWidth(int32_t value) { Store(this, FBorderWidth, std::max(value, 0)); }
-void TcxCustomTrackBarProperties::SetFrequency(int32_t value) { Store(this, FFrequency, std::max(value, 0)); }
-void TcxCustomTrackBarProperties::SetOrientation(TcxTrackBarOrientation value) { Store(this, FOrientation, value); }
+void TcxCustomTrackBarProperties::SetAutoSize(bool value) { cxSetSetting(this, FAutoSize, value); }
+void TcxCustomTrackBarProperties::SetBorderWidth(int32_t value) { cxSetSetting(this, FBorderWidth, std::max(value, 0)); }
+void TcxCustomTrackBarProperties::SetFrequency(int32_t value) { cxSetSetting(this, FFrequency, std::max(value, 0)); }
+void TcxCustomTrackBarProperties::SetOrientation(TcxTrackBarOrientation value) { cxSetSetting(this, FOrientation, value); }
 void TcxCustomTrackBarProperties::SetTextOrientation(TcxTrackBarTextOrientation value) {
-  Store(this, FTextOrientation, value);
+  cxSetSetting(this, FTextOrientation, value);
 }
-void TcxCustomTrackBarProperties::SetPageSize(int32_t value) { Store(this, FPageSize, AtLeastOne("PageSize", value)); }
-void TcxCustomTrackBarProperties::SetSelectionStart(int32_t value) { Store(this, FSelectionStart, value); }
-void TcxCustomTrackBarProperties::SetSelectionEnd(int32_t value) { Store(this, FSelectionEnd, value); }
-void TcxCustomTrackBarProperties::SetSelectionColor(TColor value) { Store(this, FSelectionColor, value); }
-void TcxCustomTrackBarProperties::SetShowTicks(bool value) { Store(this, FShowTicks, value); }
-void TcxCustomTrackBarProperties::SetThumbType(TcxTrackBarThumbType value) { Store(this, FThumbType, value); }
-void TcxCustomTrackBarProperties::SetShowTrack(bool value) { Store(this, FShowTrack, value); }
-void TcxCustomTrackBarProperties::SetTickColor(TColor value) { Store(this, FTickColor, value); }
-void TcxCustomTrackBarProperties::SetTickType(TcxTrackBarTickType value) { Store(this, FTickType, value); }
-void TcxCustomTrackBarProperties::SetTickMarks(TcxTrackBarTickMarks value) { Store(this, FTickMarks, value); }
-void TcxCustomTrackBarProperties::SetTickSize(int32_t value) { Store(this, FTickSize, AtLeastOne("TickSize", value)); }
-void TcxCustomTrackBarProperties::SetTrackColor(TColor value) { Store(this, FTrackColor, value); }
-void TcxCustomTrackBarProperties::SetTrackSize(int32_t value) { Store(this, FTrackSize, value); }
-void TcxCustomTrackBarProperties::SetThumbHeight(int32_t value) { Store(this, FThumbHeight, value); }
-void TcxCustomTrackBarProperties::SetThumbWidth(int32_t value) { Store(this, FThumbWidth, value); }
-void TcxCustomTrackBarProperties::SetThumbColor(TColor value) { Store(this, FThumbColor, value); }
-void TcxCustomTrackBarProperties::SetThumbHighlightColor(TColor value) { Store(this, FThumbHighlightColor, value); }
+void TcxCustomTrackBarProperties::SetPageSize(int32_t value) { cxSetSetting(this, FPageSize, AtLeastOne("PageSize", value)); }
+void TcxCustomTrackBarProperties::SetSelectionStart(int32_t value) { cxSetSetting(this, FSelectionStart, value); }
+void TcxCustomTrackBarProperties::SetSelectionEnd(int32_t value) { cxSetSetting(this, FSelectionEnd, value); }
+void TcxCustomTrackBarProperties::SetSelectionColor(TColor value) { cxSetSetting(this, FSelectionColor, value); }
+void TcxCustomTrackBarProperties::SetShowTicks(bool value) { cxSetSetting(this, FShowTicks, value); }
+void TcxCustomTrackBarProperties::SetThumbType(TcxTrackBarThumbType value) { cxSetSetting(this, FThumbType, value); }
+void TcxCustomTrackBarProperties::SetShowTrack(bool value) { cxSetSetting(this, FShowTrack, value); }
+void TcxCustomTrackBarProperties::SetTickColor(TColor value) { cxSetSetting(this, FTickColor, value); }
+void TcxCustomTrackBarProperties::SetTickType(TcxTrackBarTickType value) { cxSetSetting(this, FTickType, value); }
+void TcxCustomTrackBarProperties::SetTickMarks(TcxTrackBarTickMarks value) { cxSetSetting(this, FTickMarks, value); }
+void TcxCustomTrackBarProperties::SetTickSize(int32_t value) { cxSetSetting(this, FTickSize, AtLeastOne("TickSize", value)); }
+void TcxCustomTrackBarProperties::SetTrackColor(TColor value) { cxSetSetting(this, FTrackColor, value); }
+void TcxCustomTrackBarProperties::SetTrackSize(int32_t value) { cxSetSetting(this, FTrackSize, value); }
+void TcxCustomTrackBarProperties::SetThumbHeight(int32_t value) { cxSetSetting(this, FThumbHeight, value); }
+void TcxCustomTrackBarProperties::SetThumbWidth(int32_t value) { cxSetSetting(this, FThumbWidth, value); }
+void TcxCustomTrackBarProperties::SetThumbColor(TColor value) { cxSetSetting(this, FThumbColor, value); }
+void TcxCustomTrackBarProperties::SetThumbHighlightColor(TColor value) { cxSetSetting(this, FThumbHighlightColor, value); }
 
 void TcxCustomTrackBarProperties::SetMin(int32_t value) {
   if (value == FMin) return;
@@ -155,7 +149,7 @@ void TcxCustomTrackBarProperties::SetMin(int32_t value) {
 
 void TcxCustomTrackBarProperties::SetMax(int32_t value) {
   if (value <= FMin) return;
-  Store(this, FMax, value);
+  cxSetSetting(this, FMax, value);
 }
 
 void TcxCustomTrackBarProperties::StoreSelection(int32_t start, int32_t end) {
@@ -250,16 +244,7 @@ void TcxCustomTrackBar::GetSizeProperties(TcxEditSizeProperties& properties) {
 
 bool TcxCustomTrackBar::CanResize(int&, int& newHeight) {
   if (!AutoSize() || IsInplace() || GetIsLoading() || ComponentState().Contains(csDestroying)) return true;
-  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData());
-  TcxEditSizeProperties sizeProperties;
-  GetSizeProperties(sizeProperties);
-  TcxScreenCanvas canvas;
-  int height = viewData->GetEditSize(&canvas, Null(), sizeProperties).cy;
-  if (height < 0) {
-    canvas.SetFont(Style()->Font());
-    height = canvas.TextHeight("Wg") + 8;
-  }
-  newHeight = height;
+  newHeight = cxAutoSizeHeight(this);
   return true;
 }
 

@@ -85,15 +85,10 @@ void TcxCustomTrackBarViewInfo::InternalPaint(TcxCanvas* canvas) {
   TBitmap bitmap;
   bitmap.SetSize(W, H);
   TcxCanvas target(bitmap.Canvas());
-  cxFillColor(&target, {0, 0, W, H}, BackgroundColor);
   // What shows through a transparent bar: its parent's own painting, or
   // in place what the cell's canvas holds.
-  if (Transparent) {
-    if (Edit && !IsInplace)
-      cxDrawParentBackground(Edit, bitmap.Canvas()->Handle(), true, {BarBounds.Left, BarBounds.Top});
-    else
-      bitmap.Canvas()->CopyRect({0, 0, W, H}, canvas->Canvas(), BarBounds);
-  }
+  cxPaintBackdrop(bitmap.Canvas(), {0, 0, W, H}, BackgroundColor, Transparent, IsInplace ? nullptr : Edit, canvas,
+                  {BarBounds.Left, BarBounds.Top, BarBounds.Left + W, BarBounds.Top + H});
   DrawTrackBar(&target);
   canvas->CopyRect({BarBounds.Left, BarBounds.Top, BarBounds.Left + W, BarBounds.Top + H}, bitmap.Canvas(),
                    {0, 0, W, H});

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/extbase/tests/parentbox.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/paintbox.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -273,13 +273,7 @@ TEST_F(LabelLookTest, PictureFillsTheLetters) {
 
 TEST_F(LabelLookTest, TransparentLabelShowsWhatTheParentPaints) {
   // A windowless box of the form's behind the label's left half.
-  auto* box = new TPaintBox(Form.get());
-  box->SetParent(Form.get());
-  box->SetBounds(0, 0, 100, 200);
-  box->OnPaint = [box](TObject*) {
-    box->Canvas()->Brush()->SetColor(clRed);
-    box->Canvas()->FillRect({0, 0, box->Width(), box->Height()});
-  };
+  AddParentBox(Form.get(), {0, 0, 100, 200}, clRed);
   Label->Style()->SetColor(clWhite);
   Label->Properties()->SetTransparent(true);
   Label->SetCaption("");

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "editors_ext/extbase/tests/parentbox.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/paintbox.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -184,13 +184,7 @@ TEST_F(ProgressBarLookTest, TextInvertedOverTheFilledPart) {
 }
 
 TEST_F(ProgressBarLookTest, TransparentBarShowsWhatTheParentPaints) {
-  auto* box = new TPaintBox(Form.get());
-  box->SetParent(Form.get());
-  box->SetBounds(0, 0, 60, 100);
-  box->OnPaint = [box](TObject*) {
-    box->Canvas()->Brush()->SetColor(clRed);
-    box->Canvas()->FillRect({0, 0, box->Width(), box->Height()});
-  };
+  AddParentBox(Form.get(), {0, 0, 60, 100}, clRed);
   Bar->Properties()->SetTransparent(true);
   auto bitmap = Paint(0);
   TRect area = Area();

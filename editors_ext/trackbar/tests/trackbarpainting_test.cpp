@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
+#include "editors_ext/extbase/tests/parentbox.h"
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/lookandfeel.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/paintbox.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -222,13 +222,7 @@ TEST_F(TrackBarLookTest, CustomThumbDrawnByTheEvent) {
 }
 
 TEST_F(TrackBarLookTest, TransparentBarShowsWhatTheParentPaints) {
-  auto* box = new TPaintBox(Form.get());
-  box->SetParent(Form.get());
-  box->SetBounds(0, 0, 60, 100);
-  box->OnPaint = [box](TObject*) {
-    box->Canvas()->Brush()->SetColor(clRed);
-    box->Canvas()->FillRect({0, 0, box->Width(), box->Height()});
-  };
+  AddParentBox(Form.get(), {0, 0, 60, 100}, clRed);
   Bar->Properties()->SetShowTicks(false);
   Bar->Properties()->SetShowTrack(false);
   Bar->Properties()->SetThumbType(cxttNone);

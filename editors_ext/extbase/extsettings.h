@@ -1,0 +1,20 @@
+// What the label's and the bars' settings and controls share: storing a
+// setting that notifies only on a real change, and the height an
+// auto-sized bar takes.
+#pragma once
+
+#include "editors/properties/editproperties.h"
+
+class TcxCustomEdit;
+
+// Stores `value` and calls Changed, unless the field holds it already.
+template <class T>
+void cxSetSetting(TcxCustomEditProperties* properties, T& field, const T& value) {
+  if (field == value) return;
+  field = value;
+  properties->Changed();
+}
+
+// The height the editor's content needs for a Null value; the height of
+// "Wg" in its font plus 8 when that comes out negative.
+int cxAutoSizeHeight(TcxCustomEdit* edit);
