@@ -15,6 +15,27 @@ void cxSetSetting(TcxCustomEditProperties* properties, T& field, const T& value)
   properties->Changed();
 }
 
+// Assign of a settings class: a source of class P is copied inside one
+// update, the base settings first, then `copy(source)`; any other source
+// goes to the base Assign.
+template <class P, class Copy>
+void cxAssignSettings(TcxCustomEditProperties* target, TPersistent* source, Copy copy) {
+  auto* from = dynamic_cast<P*>(source);
+  if (!from) {
+    target->TcxCustomEditProperties::Assign(source);
+    return;
+  }
+  target->BeginUpdate();
+  try {
+    target->TcxCustomEditProperties::Assign(source);
+    copy(*from);
+  } catch (...) {
+    target->EndUpdate(false);
+    throw;
+  }
+  target->EndUpdate(true);
+}
+
 // The height the editor's content needs for a Null value; the height of
 // "Wg" in its font plus 8 when that comes out negative.
 int cxAutoSizeHeight(TcxCustomEdit* edit);

@@ -48,30 +48,19 @@ TcxCustomLabelProperties::TcxCustomLabelProperties(TPersistent* owner) : TcxCust
 TcxCustomLabelProperties::~TcxCustomLabelProperties() = default;
 
 void TcxCustomLabelProperties::Assign(TPersistent* source) {
-  auto* properties = dynamic_cast<TcxCustomLabelProperties*>(source);
-  if (!properties) {
-    TcxCustomEditProperties::Assign(source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomEditProperties::Assign(source);
-    SetLabelEffect(properties->FLabelEffect);
-    SetLabelStyle(properties->FLabelStyle);
-    SetOrientation(properties->FOrientation);
-    SetDepth(properties->FDepth);
-    SetShadowedColor(properties->FShadowedColor);
-    SetShowEndEllipsis(properties->FShowEndEllipsis);
-    SetAngle(properties->FAngle);
-    SetPenWidth(properties->FPenWidth);
-    SetGlyph(properties->FGlyph.get());
-    SetWordWrap(properties->FWordWrap);
-    SetTransparent(properties->FTransparent);
-  } catch (...) {
-    EndUpdate(false);
-    throw;
-  }
-  EndUpdate(true);
+  cxAssignSettings<TcxCustomLabelProperties>(this, source, [this](TcxCustomLabelProperties& s) {
+    SetLabelEffect(s.FLabelEffect);
+    SetLabelStyle(s.FLabelStyle);
+    SetOrientation(s.FOrientation);
+    SetDepth(s.FDepth);
+    SetShadowedColor(s.FShadowedColor);
+    SetShowEndEllipsis(s.FShowEndEllipsis);
+    SetAngle(s.FAngle);
+    SetPenWidth(s.FPenWidth);
+    SetGlyph(s.FGlyph.get());
+    SetWordWrap(s.FWordWrap);
+    SetTransparent(s.FTransparent);
+  });
 }
 
 void TcxCustomLabelProperties::SetLabelEffect(TcxLabelEffect value) { cxSetSetting(this, FLabelEffect, value); }

@@ -56,44 +56,33 @@ TcxCustomProgressBarProperties::TcxCustomProgressBarProperties(TPersistent* owne
 TcxCustomProgressBarProperties::~TcxCustomProgressBarProperties() = default;
 
 void TcxCustomProgressBarProperties::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TcxCustomProgressBarProperties*>(source);
-  if (!s) {
-    TcxCustomEditProperties::Assign(source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomEditProperties::Assign(source);
-    SetBeginColor(s->FBeginColor);
-    SetEndColor(s->FEndColor);
-    SetBarBevelOuter(s->FBarBevelOuter);
-    SetBarStyle(s->FBarStyle);
-    SetForegroundImage(s->FForegroundImage.get());
+  cxAssignSettings<TcxCustomProgressBarProperties>(this, source, [this](TcxCustomProgressBarProperties& s) {
+    SetBeginColor(s.FBeginColor);
+    SetEndColor(s.FEndColor);
+    SetBarBevelOuter(s.FBarBevelOuter);
+    SetBarStyle(s.FBarStyle);
+    SetForegroundImage(s.FForegroundImage.get());
     // Widen first so that neither bound is refused against the old other.
-    SetMin(std::min(FMin, s->FMin));
-    SetMax(s->FMax);
-    SetMin(s->FMin);
-    SetOrientation(s->FOrientation);
-    SetShowText(s->FShowText);
-    SetShowTextStyle(s->FShowTextStyle);
-    SetTextOrientation(s->FTextOrientation);
-    SetSolidTextColor(s->FSolidTextColor);
-    SetTransparentImage(s->FTransparentImage);
-    SetBorderWidth(s->FBorderWidth);
-    SetOverloadValue(s->FOverloadValue);
-    SetShowOverload(s->FShowOverload);
-    SetOverloadBeginColor(s->FOverloadBeginColor);
-    SetOverloadEndColor(s->FOverloadEndColor);
-    SetPeakValue(s->FPeakValue);
-    SetShowPeak(s->FShowPeak);
-    SetPeakColor(s->FPeakColor);
-    SetPeakSize(s->FPeakSize);
-    SetTransparent(s->FTransparent);
-  } catch (...) {
-    EndUpdate(false);
-    throw;
-  }
-  EndUpdate(true);
+    SetMin(std::min(FMin, s.FMin));
+    SetMax(s.FMax);
+    SetMin(s.FMin);
+    SetOrientation(s.FOrientation);
+    SetShowText(s.FShowText);
+    SetShowTextStyle(s.FShowTextStyle);
+    SetTextOrientation(s.FTextOrientation);
+    SetSolidTextColor(s.FSolidTextColor);
+    SetTransparentImage(s.FTransparentImage);
+    SetBorderWidth(s.FBorderWidth);
+    SetOverloadValue(s.FOverloadValue);
+    SetShowOverload(s.FShowOverload);
+    SetOverloadBeginColor(s.FOverloadBeginColor);
+    SetOverloadEndColor(s.FOverloadEndColor);
+    SetPeakValue(s.FPeakValue);
+    SetShowPeak(s.FShowPeak);
+    SetPeakColor(s.FPeakColor);
+    SetPeakSize(s.FPeakSize);
+    SetTransparent(s.FTransparent);
+  });
 }
 
 void TcxCustomProgressBarProperties::SetBeginColor(TColor value) { cxSetSetting(this, FBeginColor, value); }

@@ -61,49 +61,38 @@ TcxCustomTrackBarProperties::TcxCustomTrackBarProperties(TPersistent* owner) : T
 TcxCustomTrackBarProperties::~TcxCustomTrackBarProperties() = default;
 
 void TcxCustomTrackBarProperties::Assign(TPersistent* source) {
-  auto* s = dynamic_cast<TcxCustomTrackBarProperties*>(source);
-  if (!s) {
-    TcxCustomEditProperties::Assign(source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomEditProperties::Assign(source);
-    SetAutoSize(s->FAutoSize);
-    SetBorderWidth(s->FBorderWidth);
-    SetFrequency(s->FFrequency);
+  cxAssignSettings<TcxCustomTrackBarProperties>(this, source, [this](TcxCustomTrackBarProperties& s) {
+    SetAutoSize(s.FAutoSize);
+    SetBorderWidth(s.FBorderWidth);
+    SetFrequency(s.FFrequency);
     // Widen first so that neither bound is refused against the old other.
-    SetMin(std::min(FMin, s->FMin));
-    SetMax(s->FMax);
-    SetMin(s->FMin);
-    SetOrientation(s->FOrientation);
-    SetTextOrientation(s->FTextOrientation);
-    SetPageSize(s->FPageSize);
-    SetSelectionStart(s->FSelectionStart);
-    SetSelectionEnd(s->FSelectionEnd);
-    SetSelectionColor(s->FSelectionColor);
-    SetShowTicks(s->FShowTicks);
-    SetThumbType(s->FThumbType);
-    SetShowTrack(s->FShowTrack);
-    SetTickColor(s->FTickColor);
-    SetTickType(s->FTickType);
-    SetTickMarks(s->FTickMarks);
-    SetTickSize(s->FTickSize);
-    SetTrackColor(s->FTrackColor);
-    SetTrackSize(s->FTrackSize);
-    SetThumbHeight(s->FThumbHeight);
-    SetThumbWidth(s->FThumbWidth);
-    SetThumbColor(s->FThumbColor);
-    SetThumbHighlightColor(s->FThumbHighlightColor);
-    SetThumbStep(s->FThumbStep);
-    OnChange = s->OnChange;
-    OnGetThumbRect = s->OnGetThumbRect;
-    OnDrawThumb = s->OnDrawThumb;
-  } catch (...) {
-    EndUpdate(false);
-    throw;
-  }
-  EndUpdate(true);
+    SetMin(std::min(FMin, s.FMin));
+    SetMax(s.FMax);
+    SetMin(s.FMin);
+    SetOrientation(s.FOrientation);
+    SetTextOrientation(s.FTextOrientation);
+    SetPageSize(s.FPageSize);
+    SetSelectionStart(s.FSelectionStart);
+    SetSelectionEnd(s.FSelectionEnd);
+    SetSelectionColor(s.FSelectionColor);
+    SetShowTicks(s.FShowTicks);
+    SetThumbType(s.FThumbType);
+    SetShowTrack(s.FShowTrack);
+    SetTickColor(s.FTickColor);
+    SetTickType(s.FTickType);
+    SetTickMarks(s.FTickMarks);
+    SetTickSize(s.FTickSize);
+    SetTrackColor(s.FTrackColor);
+    SetTrackSize(s.FTrackSize);
+    SetThumbHeight(s.FThumbHeight);
+    SetThumbWidth(s.FThumbWidth);
+    SetThumbColor(s.FThumbColor);
+    SetThumbHighlightColor(s.FThumbHighlightColor);
+    SetThumbStep(s.FThumbStep);
+    OnChange = s.OnChange;
+    OnGetThumbRect = s.OnGetThumbRect;
+    OnDrawThumb = s.OnDrawThumb;
+  });
 }
 
 namespace {
