@@ -309,7 +309,9 @@ TEST_F(DateTextTest, TheDateMaskFollowsTheControllersFormat) {
     SCOPED_TRACE(c.name);
     Use(c.settings);
     EXPECT_EQ(cxGetDateRegExprMask("dd.mm.yy", c.smart), c.expected) << "the argument is not the format";
-    if (c.smart) EXPECT_EQ(cxGetFormatController()->DateEditRegExprMask(), c.expected);
+    if (c.smart) {
+      EXPECT_EQ(cxGetFormatController()->DateEditRegExprMask(), c.expected);
+    }
   }
 }
 
