@@ -222,6 +222,8 @@ void TcxCustomLabel::PropertiesChanged(TObject* sender) {
   if (ComponentState().Contains(csDestroying)) return;
   if (auto* vi = dynamic_cast<TcxCustomLabelViewInfo*>(EditViewInfo())) vi->Text.clear();
   TcxCustomEdit::PropertiesChanged(sender);
+  // The label keeps the size of its text.
+  if (AutoSize() && !IsInplace() && !GetIsLoading()) SetBounds(Left(), Top(), Width(), Height());
   if (HandleAllocated()) Invalidate();
 }
 

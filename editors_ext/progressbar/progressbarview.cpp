@@ -9,6 +9,7 @@
 
 #include "editors/painting/editpainting.h"
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/extbase/extvalues.h"
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/thememanager.h"
 #include "platform/graphics/bitmap.h"
@@ -428,6 +429,13 @@ void TcxCustomProgressBarViewData::CalculateBarRects(TcxCustomProgressBarViewInf
   }
 }
 
+TSize TcxCustomProgressBarViewData::GetContentSize(TcxCanvas* canvas, const Variant& editValue,
+                                                 const TcxEditSizeProperties&) {
+  canvas->SetFont(Style->Font());
+  std::string text = cxIsVarNullOrEmpty(editValue) ? std::string() : BarProperties()->GetDisplayText(editValue);
+  return {canvas->TextWidth(text) + 3, canvas->TextHeight("Wg")};
+}
+
 void TcxCustomProgressBarViewData::CalculateConstantPartSize(TcxCanvas* canvas, bool isInplace, TSize& size,
                                                              TcxCustomEditViewInfo* viewInfo, TSize& minContentSize,
                                                              const TcxEditSizeProperties& sizeProperties) {
@@ -435,8 +443,9 @@ void TcxCustomProgressBarViewData::CalculateConstantPartSize(TcxCanvas* canvas, 
                                                    sizeProperties);
   auto* vi = dynamic_cast<TcxCustomProgressBarViewInfo*>(viewInfo);
   if (!vi) return;
+  // The room around the bar, and the bar itself once it was laid out (the
+  // text's room is the content's).
   const int extra = isInplace || vi->NativeBar ? 0 : 4;
-  TSize empty = GetContentSize(canvas, Variant(std::string()), sizeProperties);
-  size.cx += vi->ProgressRect.Width() + extra + empty.cx + 3;
-  size.cy += vi->ProgressRect.Height() + extra + empty.cy;
+  size.cx += vi->ProgressRect.Width() + extra;
+  size.cy += vi->ProgressRect.Height() + extra;
 }

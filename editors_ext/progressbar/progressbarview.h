@@ -66,6 +66,9 @@ public:
   void EditValueToDrawValue(TcxCanvas* canvas, const Variant& editValue, TcxCustomEditViewInfo* viewInfo) override;
   void CalculateConstantPartSize(TcxCanvas* canvas, bool isInplace, TSize& size, TcxCustomEditViewInfo* viewInfo,
                                  TSize& minContentSize, const TcxEditSizeProperties& sizeProperties) override;
+  // The value's text in the style's font, a row high.
+  TSize GetContentSize(TcxCanvas* canvas, const Variant& editValue,
+                       const TcxEditSizeProperties& sizeProperties) override;
   virtual void CalculateViewInfoProperties(TcxCustomProgressBarViewInfo* viewInfo);
   virtual uint32_t GetDrawTextFlags() const { return 0; }
 

@@ -181,7 +181,9 @@ TEST_F(LabelTest, AutoSizeByAngleAndDepth) {
       {"depth down and right", 0, 3, cxoRightBottom, {text.cx + 11, text.cy + 7}},
       {"depth to the left", 0, 3, cxoLeft, {text.cx + 11, text.cy + 4}},
   };
+  // A new caption resizes the label at once.
   Label->SetCaption(caption);
+  EXPECT_EQ(Label->Width(), text.cx + 8);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Label->Properties()->SetAngle(c.angle);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "editors_ext/progressbar/progressbarview.h"
+#include "lookandfeel/cxcanvas.h"
+#include "platform/graphics/font.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
@@ -105,6 +107,19 @@ TEST_F(ProgressBarTest, PositionIsClampedAndNeverFocused) {
   EXPECT_EQ(Bar->ActiveProgressBarProperties()->CurrentPosition(), 37);
   EXPECT_FALSE(Bar->CanFocus());
   EXPECT_EQ(Bar->Width(), 121);
+}
+
+TEST_F(ProgressBarTest, AutoSizeGivesARowOfText) {
+  Form->Show();
+  Bar->Style()->Font()->SetSize(14);
+  Bar->SetBounds(0, 0, 150, 5);
+  TcxScreenCanvas canvas;
+  canvas.SetFont(Bar->Style()->Font());
+  const int border = Bar->Height() - Bar->EditViewInfo()->ClientRect.Height();
+  EXPECT_EQ(Bar->Height(), canvas.TextHeight("Wg") + 4 + border);
+  Bar->SetAutoSize(false);
+  Bar->SetBounds(0, 0, 150, 5);
+  EXPECT_EQ(Bar->Height(), 5);
 }
 
 TEST_F(ProgressBarTest, SettingsSurviveFormText) {
