@@ -87,6 +87,20 @@ TEST_F(ProgressBarLookTest, FilledPartByPositionAndOrientation) {
   }
 }
 
+TEST_F(ProgressBarLookTest, CellValueBeyondTheRangeFillsTheBarAndNoMore) {
+  Paint(0);
+  TcxScreenCanvas canvas;
+  std::unique_ptr<TcxCustomEditViewData> viewData(Bar->CreateViewData());
+  for (int value : {150, -40}) {
+    SCOPED_TRACE(value);
+    viewData->EditValueToDrawValue(&canvas, Variant(value), View.get());
+    EXPECT_EQ(View->Position, value);
+    TRect area = Area(), progress = View->ProgressRect;
+    EXPECT_EQ(progress.Left, area.Left);
+    EXPECT_EQ(progress.Right, value > 0 ? area.Right : area.Left);
+  }
+}
+
 TEST_F(ProgressBarLookTest, OverloadRangeInItsOwnColour) {
   Bar->Properties()->SetShowOverload(true);
   auto bitmap = Paint(90);
