@@ -7,6 +7,16 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
 
+void cxSetDisplayControlStyle(TcxCustomEdit* edit) {
+  TControlStyle style = edit->ControlStyle();
+  style.Exclude(csAcceptsControls);
+  style.Exclude(csCaptureMouse);
+  style.Exclude(csClickEvents);
+  style.Exclude(csDoubleClicks);
+  edit->SetControlStyle(style);
+  edit->SetParentColor(!edit->IsInplace());
+}
+
 int cxAutoSizeHeight(TcxCustomEdit* edit) {
   std::unique_ptr<TcxCustomEditViewData> viewData(edit->CreateViewData());
   TcxEditSizeProperties sizeProperties;

@@ -36,6 +36,11 @@ void cxAssignSettings(TcxCustomEditProperties* target, TPersistent* source, Copy
   target->EndUpdate(true);
 }
 
+// What the label and the bars do not take as a control: child controls,
+// mouse capture, click and double-click events; a stand-alone one takes
+// its parent's colour.
+void cxSetDisplayControlStyle(TcxCustomEdit* edit);
+
 // The height the editor's content needs for a Null value; the height of
 // "Wg" in its font plus 8 when that comes out negative.
 int cxAutoSizeHeight(TcxCustomEdit* edit);

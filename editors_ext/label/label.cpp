@@ -170,13 +170,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxLabel) {
 }
 
 TcxCustomLabel::TcxCustomLabel(TComponent* owner) : TcxCustomEdit(owner) {
-  TControlStyle style = ControlStyle();
-  style.Exclude(csAcceptsControls);
-  style.Exclude(csCaptureMouse);
-  style.Exclude(csClickEvents);
-  style.Exclude(csDoubleClicks);
-  SetControlStyle(style);
-  SetParentColor(!IsInplace());
+  cxSetDisplayControlStyle(this);
   SetBounds(Left(), Top(), 121, 21);
 }
 

@@ -218,13 +218,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxProgressBar) {
 }
 
 TcxCustomProgressBar::TcxCustomProgressBar(TComponent* owner) : TcxCustomEdit(owner) {
-  TControlStyle style = ControlStyle();
-  style.Exclude(csAcceptsControls);
-  style.Exclude(csCaptureMouse);
-  style.Exclude(csClickEvents);
-  style.Exclude(csDoubleClicks);
-  SetControlStyle(style);
-  SetParentColor(!IsInplace());
+  cxSetDisplayControlStyle(this);
   SetBounds(Left(), Top(), 121, 21);
 }
 

@@ -197,13 +197,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxTrackBar) {
 
 TcxCustomTrackBar::TcxCustomTrackBar(TComponent* owner) : TcxCustomEdit(owner) {
   SetAutoSize(false);
-  TControlStyle style = ControlStyle();
-  style.Exclude(csAcceptsControls);
-  style.Exclude(csCaptureMouse);
-  style.Exclude(csClickEvents);
-  style.Exclude(csDoubleClicks);
-  SetControlStyle(style);
-  SetParentColor(!IsInplace());
+  cxSetDisplayControlStyle(this);
   SetBounds(Left(), Top(), 196, 76);
   SetEditValueField(Variant(0));
 }
