@@ -181,4 +181,6 @@ TcxFormatController* cxGetFormatController() {
   return GlobalController();
 }
 
+TcxFormatController* cxExistingFormatController() { return GlobalController(); }
+
 void cxFreeFormatController() { delete GlobalController(); }

@@ -71,5 +71,8 @@ private:
 
 // The global controller, made on first use.
 TcxFormatController* cxGetFormatController();
+// The global controller when one exists, without making one (listeners
+// leaving at shut-down, after the controller may have gone).
+TcxFormatController* cxExistingFormatController();
 // Frees the global controller (shut-down, and tests that need a fresh one).
 void cxFreeFormatController();

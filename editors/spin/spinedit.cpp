@@ -24,8 +24,14 @@ bool IsUpAction(int action) { return action == cxSpinUp || action == cxSpinFastU
 
 IMPLEMENT_CLASS(TcxCustomSpinEdit)
 
-TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* owner) : TcxCustomMaskEdit(owner, false) {
+TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* owner) : TcxCustomSpinEdit(owner, true) {}
+
+TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* owner, bool constructInner) : TcxCustomMaskEdit(owner, false) {
   // The inner edit is made here, where the spin settings are the editor's.
+  if (constructInner) ConstructSpinEdit();
+}
+
+void TcxCustomSpinEdit::ConstructSpinEdit() {
   ConstructMaskEdit();
   SetEditValue(Variant(0));
 }

@@ -55,6 +55,11 @@ public:
   bool RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) override;
 
 protected:
+  // Without constructInner a descendant makes the inner edit itself, by
+  // ConstructSpinEdit at the end of its constructor, once its own
+  // properties class answers.
+  TcxCustomSpinEdit(TComponent* owner, bool constructInner);
+  void ConstructSpinEdit();
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
   void DoEditKeyUp(uint16_t& key, TShiftState shift) override;
   void DoEditKeyPress(wchar_t& key) override;
