@@ -1,0 +1,8 @@
+// The button edit's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the button edit for streaming and its properties class in the
+// registered edit properties list.
+const TModuleStep& EditorsExtButtonEditModule();
