@@ -1,8 +1,12 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/buttonedit/buttoneditmodule.h"
+#include "editors_ext/currencyedit/currencyeditmodule.h"
+#include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/label/labelmodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
+#include "editors_ext/timeedit/timeeditmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
 std::vector<TModuleStep> EditorsExtModules() {
@@ -10,5 +14,9 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtLabelModule(),
       EditorsExtProgressBarModule(),
       EditorsExtTrackBarModule(),
+      EditorsExtButtonEditModule(),
+      EditorsExtTimeEditModule(),
+      EditorsExtCurrencyEditModule(),
+      EditorsExtHyperLinkEditModule(),
   };
 }

@@ -1,0 +1,8 @@
+// The currency editor's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the currency editor for streaming and its properties class in
+// the registered edit properties list.
+const TModuleStep& EditorsExtCurrencyEditModule();

@@ -1,0 +1,235 @@
+// The currency editor: amounts parsed and shown under injected regional
+// settings, the characters typing may add, the null text, the bounds,
+// pastes that must stay numbers, format changes and registration.
+#include "editors_ext/currencyedit/currencyedit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editors/formats/formatcontroller.h"
+#include "editors/formats/tests/regionalsettings.h"
+#include "editors/properties/registeredproperties.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+TEST(CurrencyValue, TextsBecomeAmountsUnderRegionalSettings) {
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    std::string text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"plain", EnglishSettings(), "12.5", true, 12.5},
+      {"thousands removed", EnglishSettings(), "1,234.5", true, 1234.5},
+      {"Ukrainian decimal comma and blank thousands", UkrainianSettings(), "1 234,5", true, 1234.5},
+      {"a point is no Ukrainian decimal", UkrainianSettings(), "12.5", false, 0},
+      {"zero", EnglishSettings(), "0", true, 0},
+      {"an exponent", EnglishSettings(), "1.5E3", true, 1500},
+      {"the largest accepted", EnglishSettings(), "1.7E308", true, 1.7E308},
+      {"beyond 1.7E308", EnglishSettings(), "1.71E308", false, 0},
+      {"the smallest accepted", EnglishSettings(), "5E-324", true, 5E-324},
+      {"below the smallest", EnglishSettings(), "1E-325", false, 0},
+      {"letters", EnglishSettings(), "abc", false, 0},
+      {"empty", EnglishSettings(), "", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormatSettingsOverride use(c.settings);
+    double value = -1;
+    EXPECT_EQ(TextToCurrencyValue(c.text, value), c.ok);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(CurrencyEditProperties, DisplayTextsUnderRegionalSettings) {
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    bool nullable;
+    std::string nullString, displayFormat;
+    bool focused;
+    Variant value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the locale's currency format", EnglishSettings(), true, "", "", false, Variant(1234.5), "$1,234.50"},
+      {"Ukrainian currency after the number", UkrainianSettings(), true, "", "", false, Variant(-1234.5),
+       "-1 234,50 грн."},
+      {"an own format", UkrainianSettings(), true, "", "0.0", false, Variant(2.25), "2,3"},
+      {"focused: the plain number", UkrainianSettings(), true, "", "", true, Variant(1234.5), "1234,5"},
+      {"null shows the null text", EnglishSettings(), true, "none", "", false, Null(), "none"},
+      {"an empty text shows the null text", EnglishSettings(), true, "none", "", false, Variant(std::string()),
+       "none"},
+      {"null without Nullable shows 0", EnglishSettings(), false, "none", "", false, Null(), "0"},
+      {"null focused is empty", EnglishSettings(), true, "none", "", true, Null(), ""},
+      {"no number is shown as it is", EnglishSettings(), true, "", "", false, Variant(std::string("abc")), "abc"},
+      {"no number focused is empty", EnglishSettings(), true, "", "", true, Variant(std::string("abc")), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormatSettingsOverride use(c.settings);
+    cxFreeFormatController();  // the next one reads these settings
+    TcxCurrencyEditProperties p(nullptr);
+    p.SetNullable(c.nullable);
+    p.SetNullString(c.nullString);
+    if (!c.displayFormat.empty()) p.SetDisplayFormat(c.displayFormat);
+    Variant display;
+    p.PrepareDisplayValue(c.value, display, c.focused);
+    EXPECT_EQ(display.AsString(), c.text);
+  }
+  cxFreeFormatController();
+}
+
+TEST(CurrencyEditProperties, DisplayFormatFollowsAFormatChangeAndIsStoredOnlyWhenSet) {
+  TFormatSettingsOverride keep(FormatSettings());
+  cxFreeFormatController();
+  TcxCurrencyEditProperties p(nullptr);
+  EXPECT_FALSE(p.IsDisplayFormatStored());
+  EXPECT_EQ(p.DisplayFormat(), cxGetFormatController()->CurrencyDisplayFormat());
+  int changes = 0;
+  p.SetOnPropertiesChanged([&](TObject*) { ++changes; });
+  // The controller re-reads the settings on the system's change notice;
+  // the properties then take its new currency format.
+  FormatSettings().CurrencyString = "€";
+  FormatSettings().CurrencyFormat = 1;
+  p.FormatChanged();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(p.IsDisplayFormatStored());
+  TcxCurrencyEditProperties copy(nullptr);
+  copy.Assign(&p);
+  EXPECT_EQ(copy.DisplayFormat(), p.DisplayFormat());
+  EXPECT_TRUE(copy.IsDisplayFormatStored());
+  cxFreeFormatController();
+}
+
+class CurrencyEditTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    Form->SetBounds(0, 0, 300, 200);
+    Edit = new TcxCurrencyEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetName("Amount");
+    Edit->SetBounds(10, 10, 150, 21);
+    Form->Show();
+    Edit->SetFocus();
+    PumpMessages();
+  }
+  TFormPtr<TForm> Form;
+  TcxCurrencyEdit* Edit = nullptr;
+};
+
+TEST_F(CurrencyEditTest, TypingKeepsTheTextANumberOfAtMostTheDecimalPlaces) {
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    bool thousands;
+    std::string start;
+    int caret;
+    std::string typed;
+    std::string text;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"a third decimal beeps", EnglishSettings(), false, "", 0, "1.234", "1.23", 1},
+      {"a comma is the decimal point", EnglishSettings(), false, "", 0, "1,5", "1.5", 0},
+      {"a point is the Ukrainian decimal comma", UkrainianSettings(), false, "", 0, "1.5", "1,5", 0},
+      {"a minus into an empty text", EnglishSettings(), false, "", 0, "-7", "-7", 0},
+      {"digits after the exponent do not count", EnglishSettings(), false, "1.53", 3, "E", "1.5E3", 0},
+      {"letters beep", EnglishSettings(), false, "", 0, "4x2", "42", 1},
+      {"a second minus beeps", EnglishSettings(), false, "", 0, "--", "-", 1},
+      {"with thousands on the comma stays a comma", EnglishSettings(), true, "", 0, "1,000", "1,000", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormatSettingsOverride use(c.settings);
+    Edit->Properties()->SetUseThousandSeparator(c.thousands);
+    Edit->SetText(c.start);
+    Edit->SetSelection(c.caret, 0);
+    TCountingBeep beeps;
+    TypeText(c.typed);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), c.text);
+    EXPECT_EQ(beeps.Count(), c.beeps);
+  }
+}
+
+TEST_F(CurrencyEditTest, TextsBecomeValuesWithTheNullText) {
+  struct Case {
+    const char* name;
+    bool nullable;
+    std::string text;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"a number", true, "12.5", Variant(12.5)},
+      {"empty is null", true, "", Null()},
+      {"empty without Nullable is 0", false, "", Variant(0.0)},
+      {"the null text is null even as a number", true, "0", Null()},
+      {"the null text without Nullable is 0", false, "0", Variant(0.0)},
+      {"no number is null", true, "abc", Null()},
+  };
+  Edit->Properties()->SetNullString("0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetNullable(c.nullable);
+    Variant value;
+    Edit->DisplayValueToEditValue(Variant(c.text), value, true);
+    EXPECT_EQ(VarIsNull(value), VarIsNull(c.value));
+    if (!VarIsNull(c.value)) EXPECT_EQ(value.AsDouble(), c.value.AsDouble());
+  }
+}
+
+TEST_F(CurrencyEditTest, BoundsClampTheValueAndRefuseATypedAmount) {
+  EXPECT_EQ(Edit->Text(), "") << "the text is not the component's name";
+  Edit->Properties()->SetMaxValue(100);
+  Edit->Properties()->SetMinValue(0);
+  Edit->SetValue(150);
+  EXPECT_EQ(Edit->Value(), 100);
+  Edit->SetText("");
+  TypeText("150");
+  PumpMessages();
+  ASSERT_EQ(Edit->Text(), "150");
+  std::string error;
+  try {
+    Edit->ValidateEdit(true);
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
+  EXPECT_NE(error.find("Value out of bounds"), std::string::npos) << error;
+}
+
+TEST_F(CurrencyEditTest, APasteThatIsNoNumberIsUndone) {
+  TMemoryClipboard memory;
+  TClipboardService* previous = SetService<TClipboardService>(&memory);
+  Edit->SetText("12");
+  Edit->SetSelection(2, 0);
+  Clipboard()->SetAsText("abc");
+  Edit->PasteFromClipboard();
+  EXPECT_EQ(Edit->Text(), "12");
+  EXPECT_EQ(Edit->SelLength(), 2);  // the old text is selected
+  Clipboard()->SetAsText("5");
+  Edit->SetSelection(2, 0);
+  Edit->PasteFromClipboard();
+  EXPECT_EQ(Edit->Text(), "125");
+  SetService<TClipboardService>(previous);
+}
+
+TEST(CurrencyEditRegistration, RegisteredWithItsText) {
+  TcxRegisteredClasses* list = cxGetRegisteredEditProperties();
+  int index = list->GetIndexByClass(&TcxCurrencyEditProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(list->GetDescription(index), "CurrencyEdit|Represents an editor enabling editing currency data");
+  EXPECT_EQ(GetClass("TcxCurrencyEdit"), &TcxCurrencyEdit::StaticClass());
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+// The hyperlink edit's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the hyperlink edit for streaming and its properties class in
+// the registered edit properties list.
+const TModuleStep& EditorsExtHyperLinkEditModule();
