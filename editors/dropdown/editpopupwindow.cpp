@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kShadow = 3;
 
-TPoint CursorPos() {
-  POINT p{};
-  GetCursorPos(&p);
-  return {p.x, p.y};
-}
-
 TRect ScreenBounds(TControl* control) {
   TPoint a = control->ClientToScreen({0, 0});
   return Bounds(a.X, a.Y, control->Width(), control->Height());
@@ -143,6 +137,25 @@ void TcxCustomEditPopupWindow::CMPopupControlKey(TMessage& message) {
   if (IsVisiblePopup()) ForwardKeyChar(static_cast<wchar_t>(message.WParam));
 }
 
+void TcxCustomEditPopupWindow::KeyDown(uint16_t& key, TShiftState shift) {
+  TcxCustomDropDownEdit* edit = Edit();
+  bool captured = HandleAllocated() && GetCapture() == Handle();
+  if (edit && IsVisiblePopup() && !captured) {
+    bool alt = shift.Contains(ssAlt);
+    if (key == VK_ESCAPE && !alt) {
+      key = 0;
+      edit->CloseUp(false);
+      return;
+    }
+    if (((key == VK_UP || key == VK_DOWN) && alt) || ((key == VK_F4 || key == VK_RETURN) && !alt)) {
+      key = 0;
+      edit->CloseUp(true);
+      return;
+    }
+  }
+  TcxCustomPopupWindow::KeyDown(key, shift);
+}
+
 // --- Painting and region -------------------------------------------------------------------
 
 void TcxCustomEditPopupWindow::Paint() {
@@ -233,7 +246,7 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton button, TShiftState shift,
   uint8_t edges = Sizeable ? cxEditPopupSizingHitTest(HitTestParams(), p) : 0;
   if (edges) {
     FSizingEdges = edges;
-    FSizingStart = CursorPos();
+    FSizingStart = ClientToScreen(p);
     FSizingStartBounds = BoundsRect();
     FSizingRect = FSizingStartBounds;
     SetMouseCapture(true);
@@ -252,7 +265,7 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState shift, int x, int y) {
   TcxCustomPopupWindow::MouseMove(shift, x, y);
   TPoint p{x, y};
   if (FSizingEdges) {
-    TPoint pos = CursorPos();
+    TPoint pos = ClientToScreen(p);
     TRect r = cxEditPopupDragRect(FSizingStartBounds, FSizingEdges,
                                   {pos.X - FSizingStart.X, pos.Y - FSizingStart.Y});
     int w = r.Width(), h = r.Height();

@@ -69,6 +69,10 @@ protected:
   void Paint() override;
   void AdjustClientRect(TRect& rect) override;
   void Resize() override;
+  // Keys reaching a popup that holds the focus close it as they would on
+  // the editor: Esc without accepting; Enter, F4, Alt+Up and Alt+Down
+  // accepting.
+  void KeyDown(uint16_t& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
