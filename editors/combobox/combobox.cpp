@@ -7,6 +7,7 @@
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/containerhelpers.h"
 #include "lookandfeel/windowhelpers.h"
+#include "platform/classes/stringlist.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
@@ -16,7 +17,11 @@
 IMPLEMENT_CLASS(TcxCustomComboBoxViewData)
 IMPLEMENT_CLASS(TcxComboBoxListBox)
 
-TcxComboBoxListBox::TcxComboBoxListBox(TComponent* owner) : TcxCustomEditListBox(owner) {}
+TcxComboBoxListBox::TcxComboBoxListBox(TComponent* owner) : TcxCustomEditListBox(owner) {
+  // Rows of one height need no stored items: a list of many thousands of
+  // items is made at once.
+  SetStyle(lbVirtualOwnerDraw);
+}
 
 TcxCustomComboBox* TcxComboBoxListBox::ComboBox() const { return dynamic_cast<TcxCustomComboBox*>(Edit()); }
 
@@ -54,6 +59,23 @@ void TcxComboBoxListBox::RecreateWindow() {
   int itemHeight = properties->ItemHeight();
   bool recreate = measured || (!FIsFirstWindowRecreation &&
                                (measured != FPrevIsOnMeasureItemAssigned || itemHeight != FPrevItemHeight));
+  // Measured rows need a list that stores its items; rows of one height
+  // a virtual one.
+  TListBoxStyle style = measured ? lbOwnerDrawVariable : lbVirtualOwnerDraw;
+  if (style != Style()) {
+    int index = ItemIndex();
+    SetStyle(style);
+    SetItemCount(combo->LookupData() ? static_cast<int>(combo->ActiveProperties()->Items()->Count()) : 0);
+    if (index < Items()->Count()) TCustomListBox::SetItemIndex(index);
+    recreate = false;
+  }
+  if (!measured) {
+    int height = GetItemHeight(-1);
+    if (height >= 1 && height != TCustomListBox::ItemHeight()) {
+      SetItemHeight(height);
+      recreate = false;
+    }
+  }
   if (recreate && HandleAllocated()) RecreateWnd();
   FIsFirstWindowRecreation = false;
   FPrevIsOnMeasureItemAssigned = measured;
@@ -256,6 +278,11 @@ void TcxCustomComboBox::DblClick() {
     LookupData()->Navigate(egdNext, true);
     if (LookupData()->CurrentKey() != oldKey) PostIfImmediate();
   });
+}
+
+void TcxCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TcxCustomDropDownEdit::MouseDown(button, shift, x, y);
+  if (button == mbLeft && shift.Contains(ssDouble) && GetButtonIndexAt({x, y}) < 0) DblClick();
 }
 
 void TcxCustomComboBox::MouseMove(TShiftState shift, int x, int y) {

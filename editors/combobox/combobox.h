@@ -98,6 +98,9 @@ protected:
   void ChangeHandler(TObject* sender) override;
   void DblClick() override;
   void MouseMove(TShiftState shift, int x, int y) override;
+  // The combo box gets no click events of its own: the second press of a
+  // double click on its text area is its double click.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void PopupWindowShowed(TObject* sender) override;
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
 

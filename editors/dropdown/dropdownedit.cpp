@@ -373,7 +373,7 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton button, TShiftState shift, in
   }
   bool closedByThisPress = FClosedByThisPress;
   FClosedByThisPress = false;
-  if (button != mbLeft || closedByThisPress || !ActiveProperties()->DropDownOnClick() || HasPopupWindow() ||
+  if (button != mbLeft || shift.Contains(ssDouble) || closedByThisPress || !ActiveProperties()->DropDownOnClick() || HasPopupWindow() ||
       FPopupButtonDown || !Focused() || FActivatingByMouse || GetButtonIndexAt({x, y}) >= 0)
     return;
   DropDown();
