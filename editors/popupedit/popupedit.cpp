@@ -140,7 +140,11 @@ TWinControl* TcxCustomPopupEdit::GetPopupFocusedControl() {
 
 TSize TcxCustomPopupEdit::GetPopupContentSize() {
   TControl* control = ActiveProperties()->PopupControl();
-  return control ? TSize{control->Width(), control->Height()} : TSize{};
+  if (!control) return {};
+  // Once in the popup the control follows the popup's size: its own size
+  // is the one it had on its form.
+  if (control == FHostedControl) return {FSavedBounds.Width(), FSavedBounds.Height()};
+  return {control->Width(), control->Height()};
 }
 
 void TcxCustomPopupEdit::SavePopupControlData() {
