@@ -350,3 +350,26 @@ TEST_F(DropDownEditTest, LosingTheFocusClosesWithoutAccepting) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DropDownEditTest, AShadowShapesThePopupsWindowRegion) {
+  Edit->Style()->SetShadow(true);
+  Edit->Properties()->SetPopupAutoSize(false);
+  Edit->Properties()->SetPopupWidth(200);
+  Edit->Properties()->SetPopupHeight(100);
+  PumpMessages();
+  Edit->DropDown();
+  ASSERT_TRUE(PumpUntil([&] { return Open(); }));
+  ASSERT_TRUE(Popup()->Shadow);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(Popup()->Handle(), region), ERROR);
+  // The shadow's corners stay outside: top right and bottom left.
+  EXPECT_TRUE(PtInRegion(region, 1, 1));
+  EXPECT_TRUE(PtInRegion(region, 198, 98));
+  EXPECT_FALSE(PtInRegion(region, 198, 1));
+  EXPECT_FALSE(PtInRegion(region, 1, 98));
+  DeleteObject(region);
+}
+
+} // namespace
