@@ -310,7 +310,15 @@ void TcxCustomComboBox::DoEditKeyDown(uint16_t& key, TShiftState shift) {
 
 // --- TcxComboBox, popup ------------------------------------------------------------------------
 
-IMPLEMENT_CLASS(TcxComboBox)
+IMPLEMENT_PUBLISHED_CLASS(TcxComboBox) {
+  p.Property("AutoSize", &TcxComboBox::AutoSize, &TcxComboBox::SetAutoSize).Default(true);
+  p.Property("BeepOnEnter", &TcxComboBox::BeepOnEnter, &TcxComboBox::SetBeepOnEnter).Default(true);
+  p.Redeclare("ParentColor").Default(false);
+  p.Property("Properties", &TcxComboBox::Properties, &TcxComboBox::SetProperties);
+  p.Property("Style", &TcxComboBox::Style, &TcxComboBox::SetStyle);
+  p.Property("Text", &TcxComboBox::Text, &TcxComboBox::SetText);
+  p.Event("OnEditing", &TcxComboBox::OnEditing);
+}
 
 TClass TcxComboBox::GetPropertiesClass() const { return &TcxComboBoxProperties::StaticClass(); }
 

@@ -69,30 +69,22 @@ TClass TcxCustomComboBoxProperties::GetPopupWindowClass() const { return &TcxCom
 TClass TcxCustomComboBoxProperties::GetViewDataClass() const { return &TcxCustomComboBoxViewData::StaticClass(); }
 
 IMPLEMENT_PUBLISHED_CLASS(TcxComboBoxProperties) {
-  using P = TcxCustomTextEditProperties;
-  using M = TcxCustomMaskEditProperties;
   using C = TcxCustomComboBoxProperties;
   cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
   cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
-  p.Property("CaseInsensitive", &M::CaseInsensitive, &M::SetCaseInsensitive).Default(true);
-  p.Property("CharCase", &P::CharCase, &P::SetCharCase).Default(ecNormal);
+  cxPublishMaskEditProperties(p, {"CaseInsensitive", "CharCase"});
   p.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
   p.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
   p.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
   p.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
   p.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
-  p.Property("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
-  p.Property("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
-  p.Property("IgnoreMaskBlank", &M::IgnoreMaskBlank, &M::SetIgnoreMaskBlank).Default(false);
+  cxPublishMaskEditProperties(p, {"EchoMode", "HideSelection", "IgnoreMaskBlank"});
   cxPublishDropDownEditProperties(p, {"ImmediateDropDown"});
   cxPublishEditProperties(p, {"ImmediatePost"});
-  p.Property("ImmediateUpdateText", &P::ImmediateUpdateText, &P::SetImmediateUpdateText).Default(false);
+  cxPublishMaskEditProperties(p, {"ImmediateUpdateText"});
   p.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
   p.Property("Items", &C::Items, &C::SetItems);
-  p.Property("MaskKind", &M::MaskKind, &M::SetMaskKind).Default(emkStandard);
-  p.Property("EditMask", &M::EditMask, &M::SetEditMask);
-  p.Property("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::IsMaxLengthStored);
-  p.Property("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+  cxPublishMaskEditProperties(p, {"MaskKind", "EditMask", "MaxLength", "OEMConvert"});
   cxPublishDropDownEditProperties(p, {"PopupAlignment"});
   cxPublishEditProperties(p, {"ReadOnly"});
   p.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
@@ -103,7 +95,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxComboBoxProperties) {
   cxPublishEditProperties(p, {"OnEditValueChanged"});
   cxPublishDropDownEditProperties(p, {"OnInitPopup"});
   p.Event("OnMeasureItem", &C::OnMeasureItem);
-  p.Event("OnNewLookupDisplayText", &P::OnNewLookupDisplayText);
+  cxPublishMaskEditProperties(p, {"OnNewLookupDisplayText"});
   cxPublishDropDownEditProperties(p, {"OnPopup"});
   cxPublishEditProperties(p, {"OnValidate"});
 }

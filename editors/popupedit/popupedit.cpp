@@ -67,24 +67,13 @@ TClass TcxCustomPopupEditProperties::GetPopupWindowClass() const {
 }
 
 IMPLEMENT_PUBLISHED_CLASS(TcxPopupEditProperties) {
-  using P = TcxCustomTextEditProperties;
-  using M = TcxCustomMaskEditProperties;
   using E = TcxCustomPopupEditProperties;
   cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
   cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
-  p.Property("CaseInsensitive", &M::CaseInsensitive, &M::SetCaseInsensitive).Default(true);
-  p.Property("CharCase", &P::CharCase, &P::SetCharCase).Default(ecNormal);
-  p.Property("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
-  p.Property("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
-  p.Property("IgnoreMaskBlank", &M::IgnoreMaskBlank, &M::SetIgnoreMaskBlank).Default(false);
+  cxPublishMaskEditProperties(p, {"CaseInsensitive", "CharCase", "EchoMode", "HideSelection", "IgnoreMaskBlank"});
   cxPublishDropDownEditProperties(p, {"ImmediateDropDown"});
   p.Property("ImmediatePopup", &E::ImmediatePopup, &E::SetImmediatePopup).Default(true);
-  p.Property("LookupItems", &P::LookupItems, &P::SetLookupItems);
-  p.Property("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
-  p.Property("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::IsMaxLengthStored);
-  p.Property("MaskKind", &M::MaskKind, &M::SetMaskKind).Default(emkStandard);
-  p.Property("EditMask", &M::EditMask, &M::SetEditMask);
-  p.Property("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+  cxPublishMaskEditProperties(p, {"LookupItems", "LookupItemsSorted", "MaxLength", "MaskKind", "EditMask", "OEMConvert"});
   cxPublishDropDownEditProperties(p, {"PopupAlignment", "PopupAutoSize", "PopupClientEdge"});
   p.Property("PopupControl", &E::PopupControl, &E::SetPopupControl);
   p.Property("PopupHeight", &E::PopupHeight, &E::SetPopupHeight).Default(200);
@@ -108,7 +97,15 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* owner) : TcxCustomPo
 // --- The editor ---------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxCustomPopupEdit)
-IMPLEMENT_CLASS(TcxPopupEdit)
+IMPLEMENT_PUBLISHED_CLASS(TcxPopupEdit) {
+  p.Property("AutoSize", &TcxPopupEdit::AutoSize, &TcxPopupEdit::SetAutoSize).Default(true);
+  p.Property("BeepOnEnter", &TcxPopupEdit::BeepOnEnter, &TcxPopupEdit::SetBeepOnEnter).Default(true);
+  p.Redeclare("ParentColor").Default(false);
+  p.Property("Properties", &TcxPopupEdit::Properties, &TcxPopupEdit::SetProperties);
+  p.Property("Style", &TcxPopupEdit::Style, &TcxPopupEdit::SetStyle);
+  p.Property("Text", &TcxPopupEdit::Text, &TcxPopupEdit::SetText);
+  p.Event("OnEditing", &TcxPopupEdit::OnEditing);
+}
 
 TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* owner) : TcxCustomPopupEdit(owner, true) {}
 

@@ -9,6 +9,7 @@
 
 #include "editors/properties/registeredproperties.h"
 #include "editors/viewinfo/editviewinfo.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -290,6 +291,40 @@ TEST_F(ComboBoxTest, FittingTheListToARequestedSize) {
     EXPECT_TRUE(Combo->LookupData()->AdjustListSize(size));
     EXPECT_EQ(size, c.expected);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboBoxStreaming, SettingsAndItemsSurviveAFormResource) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  form->SetName("ComboForm");
+  auto* combo = new TcxComboBox(form.get());
+  combo->SetParent(form.get());
+  combo->SetName("Combo1");
+  TcxComboBoxProperties* p = combo->Properties();
+  for (const char* item : {"Перший", "Second"}) p->Items()->Add(item);
+  p->SetDropDownListStyle(lsFixedList);
+  p->SetDropDownRows(5);
+  p->SetDropDownSizeable(true);
+  p->SetItemHeight(18);
+  p->SetRevertable(true);
+  std::string text = WriteComponentText(form.get());
+  for (const char* line : {"Properties.DropDownListStyle = lsFixedList", "Properties.DropDownRows = 5",
+                           "Properties.DropDownSizeable = True", "Properties.ItemHeight = 18",
+                           "Properties.Revertable = True"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(text.find("DropDownWidth"), std::string::npos);  // defaults stay out
+  auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, copy.get());
+  auto* read = static_cast<TcxComboBox*>(copy->FindComponent("Combo1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Properties()->DropDownListStyle(), lsFixedList);
+  EXPECT_EQ(read->Properties()->DropDownRows(), 5);
+  EXPECT_TRUE(read->Properties()->DropDownSizeable());
+  ASSERT_EQ(read->Properties()->Items()->Count(), 2);
+  EXPECT_EQ(read->Properties()->Items()->Strings(0), "Перший");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/properties/registeredproperties.h"
+#include "platform/classes/filer.h"
 #include "platform/controls/panel.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
@@ -129,6 +130,34 @@ TEST_F(PopupEditTest, FreeingTheEditorWithThePopupOpenGivesTheControlBack) {
   Edit = nullptr;
   EXPECT_EQ(Panel->Parent(), Form.get());
   EXPECT_EQ(Panel->Align(), alBottom);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PopupEditStreaming, ThePopupControlIsReadBackByName) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  form->SetName("PopupForm");
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetName("Panel1");
+  auto* edit = new TcxPopupEdit(form.get());
+  edit->SetParent(form.get());
+  edit->SetName("Popup1");
+  edit->Properties()->SetPopupControl(panel);
+  edit->Properties()->SetPopupWidth(300);
+  std::string text = WriteComponentText(form.get());
+  EXPECT_NE(text.find("Properties.PopupControl = Panel1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Properties.PopupWidth = 300"), std::string::npos);
+  EXPECT_EQ(text.find("PopupHeight"), std::string::npos);  // defaults stay out
+  auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, copy.get());
+  auto* read = static_cast<TcxPopupEdit*>(copy->FindComponent("Popup1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Properties()->PopupControl(), copy->FindComponent("Panel1"));
+  EXPECT_EQ(read->Properties()->PopupWidth(), 300);
+  EXPECT_EQ(read->Properties()->PopupHeight(), 200);
 }
 
 } // namespace
