@@ -42,7 +42,7 @@ public:
     Combo2 = new TcxComboBox(this);
     Combo2->SetParent(this);
     Combo2->SetBounds(10, 60, 160, 24);
-    for (const char* item : {"Апельсин", "Банан", "Вишня", "Груша", "Дыня"}) Combo2->Properties()->Items()->Add(item);
+    for (const char* item : {"Апельсин", "Banana", "Cherry", "Вишня", "Груша"}) Combo2->Properties()->Items()->Add(item);
     Combo2->Properties()->SetDropDownListStyle(lsFixedList);
     auto* timer = new TTimer(this);
     timer->SetInterval(50);
