@@ -328,3 +328,21 @@ TEST(ComboBoxStreaming, SettingsAndItemsSurviveAFormResource) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheWheelOverAnOpenListScrollsIt) {
+  SetItemCount(40);
+  ASSERT_TRUE(DropDown());
+  TcxComboBoxListBox* list = List();
+  ASSERT_EQ(list->TopIndex(), 0);
+  TPoint p = Combo->ClientToScreen({10, 10});
+  SendMessageW(Combo->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(p.X, p.Y));
+  PumpMessages();
+  EXPECT_GT(list->TopIndex(), 0);
+  // The wheel scrolls; it chooses nothing.
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_TRUE(Open());
+}
+
+} // namespace

@@ -373,3 +373,33 @@ TEST_F(DropDownEditTest, AShadowShapesThePopupsWindowRegion) {
 }
 
 } // namespace
+
+namespace {
+
+// In place with the popup open, keys outside the character range are the
+// editor's alone: the container does not see them, and they still edit.
+TEST_F(DropDownEditTest, InPlaceWithThePopupOpenBackspaceStillEdits) {
+  auto* inplace = static_cast<TTestDropDownEdit*>(TcxCustomEdit::CreateInplace(&TTestDropDownEdit::StaticClass(), Form.get()));
+  inplace->SetParent(Form.get());
+  inplace->SetBounds(20, 100, 140, 21);
+  int containerKeys = 0;
+  inplace->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { ++containerKeys; };
+  TcxCustomEditData* data = nullptr;
+  inplace->Activate(data);
+  inplace->SetFocus();
+  inplace->SetText("abc");
+  inplace->SelectAll();
+  PressKey(VK_END);
+  inplace->DropDown();
+  ASSERT_TRUE(PumpUntil([&] { return inplace->HasPopupWindow(); }));
+  containerKeys = 0;
+  PressKey(VK_BACK);
+  PumpMessages();
+  EXPECT_EQ(inplace->Text(), "ab");
+  EXPECT_EQ(containerKeys, 0);
+  inplace->Deactivate();
+  delete inplace;
+  delete data;
+}
+
+} // namespace
