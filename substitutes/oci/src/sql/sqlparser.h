@@ -162,6 +162,8 @@ public:
   std::string SortDirection();
   Query ParseSelectBlock(Scope* outer, bool top);
   std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc) const;
+  // CURSOR(query) as a select item: its rows as one value (nestedrows.h).
+  void ParseCursorItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns);
   void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns,
                        std::vector<std::string>& rowidSqls);
   std::string ExpressionName(size_t from, size_t to) const;
@@ -284,6 +286,10 @@ private:
   bool FPrior = false;        // reading the operand of PRIOR
   bool FInConnectBy = false;  // reading a CONNECT BY condition
   bool FLobLocators = true;
+  // CURSOR expressions belong to the select lists of the statement's own
+  // query and of the queries of CURSOR expressions.
+  bool FCursorsAllowed = false;
+  bool FCursorQuery = false;  // the next select block is a CURSOR expression's
   const BlockNames* FBlockNames = nullptr;
   std::vector<std::string> FArgNames;  // of the last ParseArgs
   LockWait FLockWait;

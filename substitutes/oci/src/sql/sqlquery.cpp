@@ -1,5 +1,6 @@
 // Queries: WITH, set operators, ORDER BY, FOR UPDATE, select lists and FROM clauses.
 #include "objects/objtypes.h"
+#include "sql/nestedrows.h"
 #include "sql/sqlparser.h"
 
 #include <algorithm>
@@ -193,6 +194,8 @@ size_t SqlParser::ScanClauses(size_t from, const std::function<int(size_t)>& fou
 }
 
 Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
+  bool cursorsAllowed = top || FCursorQuery;
+  FCursorQuery = false;
   Expect("SELECT", 928);
   bool distinct = false;
   if (Accept("DISTINCT") || Accept("UNIQUE")) distinct = true;
@@ -251,6 +254,7 @@ Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
   std::vector<std::string> rowidSqls;
   do {
     FlagScope analytic(FAnalyticAllowed, true);
+    FlagScope cursors(FCursorsAllowed, cursorsAllowed);
     ParseSelectItem(scope.get(), items, columns, rowidSqls);
   } while (Accept(","));
   if (FPos < FEnd) Fail(923);
@@ -539,7 +543,13 @@ void SqlParser::ParseSelectItem(Scope* scope, std::vector<std::string>& items, s
       if (item.alias == alias) return addItem(item);
     FailAt(t, 904, {"\"" + alias + "\""});
   }
+  if (At("CURSOR") && AtWord("(", 1)) {
+    ParseCursorItem(scope, items, columns);
+    rowidSqls.emplace_back();
+    return;
+  }
   size_t start = FPos;
+  FlagScope noCursors(FCursorsAllowed, false);
   Expr e = ParseExpr(scope);
   std::string name;
   if (Accept("AS")) {
@@ -560,6 +570,30 @@ void SqlParser::ParseSelectItem(Scope* scope, std::vector<std::string>& items, s
   columns.push_back({name, type, e.nullable});
   if (type.IsUserType()) ObjectTypeName(FSession, type.precision, columns.back().typeOwner, columns.back().typeName);
   rowidSqls.push_back(e.isColumn ? LobOriginOf(e.from, e.name, columns.back()) : std::string());
+}
+
+void SqlParser::ParseCursorItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns) {
+  const Token& start = Peek();
+  size_t from = FPos;
+  if (!FCursorsAllowed) FailAt(start, 22902);
+  FPos += 2;
+  if (!At("SELECT") && !At("WITH")) Fail(928);
+  Query q;
+  {
+    FlagScope nested(FCursorQuery, true);
+    FlagScope analytic(FAnalyticAllowed, false);
+    q = ParseQueryWithCtes(scope, false);
+  }
+  Expect(")", 907);
+  std::string name;
+  if (Accept("AS") || AtName()) name = Name();
+  else name = ExpressionName(from, FPos);
+  std::vector<std::string> names;
+  for (const ColumnDesc& c : q.columns) names.push_back(c.name);
+  items.push_back(NestedCursorSql(q.sql, names) + " AS " + QuoteName(name));
+  ColumnDesc column{name, OraType::NestedCursor(), false};
+  column.nested = std::make_shared<const std::vector<ColumnDesc>>(q.columns);
+  columns.push_back(std::move(column));
 }
 
 // The name Oracle gives an expression item: its text in upper case
