@@ -355,4 +355,28 @@ TEST_F(Everyday, LocalSubprogramsOverloadByTheirParameters) {
   });
 }
 
+// A CURSOR expression fetched in PL/SQL opens the cursor variable it goes
+// into over the nested rows of the row fetched.
+TEST_F(Everyday, CursorExpressionsOpenCursorVariables) {
+  RunCases({
+      {"fetched from an explicit cursor, one nested cursor per row",
+       "DECLARE CURSOR c IS SELECT id, CURSOR(SELECT name FROM emp i WHERE i.id >= o.id ORDER BY i.id DESC) FROM emp o ORDER BY id;\n"
+       "  n NUMBER; r SYS_REFCURSOR; name VARCHAR2(20); line VARCHAR2(100);\n"
+       "BEGIN OPEN c; LOOP FETCH c INTO n, r; EXIT WHEN c%NOTFOUND; line := n || ':';\n"
+       "  LOOP FETCH r INTO name; EXIT WHEN r%NOTFOUND; line := line || ' ' || name; END LOOP;\n"
+       "  DBMS_OUTPUT.PUT_LINE(line || ' (' || r%ROWCOUNT || ')'); CLOSE r; END LOOP; CLOSE c; END;",
+       {"1: Cy Bo Ada (3)", "2: Cy Bo (2)", "3: Cy (1)"}},
+      {"SELECT INTO, and no nested rows",
+       "DECLARE r SYS_REFCURSOR; s NUMBER; BEGIN\n"
+       "  SELECT CURSOR(SELECT sal FROM emp WHERE sal > 1200 ORDER BY sal) INTO r FROM dual;\n"
+       "  LOOP FETCH r INTO s; EXIT WHEN r%NOTFOUND; DBMS_OUTPUT.PUT_LINE(s); END LOOP;\n"
+       "  SELECT CURSOR(SELECT sal FROM emp WHERE sal > 9999) INTO r FROM dual; FETCH r INTO s;\n"
+       "  DBMS_OUTPUT.PUT_LINE(CASE WHEN r%NOTFOUND THEN 'none' END); END;",
+       {"1500", "2000", "none"}},
+      {"into a variable of another type",
+       "DECLARE n NUMBER; BEGIN SELECT CURSOR(SELECT 1 FROM dual) INTO n FROM dual; END;",
+       {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match\nORA-06512: at line 1"}},
+  });
+}
+
 }  // namespace
