@@ -7,9 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 
-#include "database/catalog.h"
 #include "errors/oraerror.h"
 #include "sql/sqlfunctions.h"
 
@@ -167,15 +165,9 @@ void RegisterNestedRowFunctions(sqlite3* db) {
   if (!ok) Raise(600, {"cannot register the nested cursor functions"});
 }
 
-std::string NestedCursorSql(const std::string& querySql, const std::vector<std::string>& names) {
-  // A subquery's result columns of the same name read as "NAME", "NAME:1", ...
-  std::map<std::string, int> seen;
+std::string NestedCursorSql(const std::string& querySql, const std::vector<std::string>& columns) {
   std::string args;
-  for (const std::string& name : names) {
-    int n = seen[name]++;
-    std::string column = n == 0 ? name : name + ":" + std::to_string(n);
-    args += (args.empty() ? "" : ", ") + std::string("\"C$\".") + QuoteName(column);
-  }
+  for (const std::string& column : columns) args += (args.empty() ? "\"C$\"." : ", \"C$\".") + column;
   return "(SELECT ora_cursor_rows(" + args + ") FROM (" + querySql + ") AS \"C$\")";
 }
 

@@ -18,8 +18,8 @@ namespace ocisub {
 void RegisterNestedRowFunctions(sqlite3* db);
 
 // The SQLite expression of a CURSOR expression over the translated query
-// `querySql`, whose result columns are named `names`.
-std::string NestedCursorSql(const std::string& querySql, const std::vector<std::string>& names);
+// `querySql`, whose result columns read as `columns` from outside it.
+std::string NestedCursorSql(const std::string& querySql, const std::vector<std::string>& columns);
 
 // A query over the rows of a nested cursor's value bound as ?1, with
 // `columns` columns.

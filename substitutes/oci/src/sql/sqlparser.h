@@ -103,6 +103,10 @@ struct Query {
 
 std::string Join(const std::vector<std::string>& parts, const char* separator);
 
+// How result column `index` of a translated query with `columns` reads
+// from a query around it: SQLite names a repeated name "NAME:1", "NAME:2", ...
+std::string ResultColumnRef(const std::vector<ColumnDesc>& columns, size_t index);
+
 // The arguments of a call of a SQL function, as its handler in the function
 // table sees them.
 struct CallArgs {

@@ -17,6 +17,12 @@ const char* const kSiblingsMark = "/*ora$siblings*/";
 
 }  // namespace
 
+std::string ResultColumnRef(const std::vector<ColumnDesc>& columns, size_t index) {
+  int before = 0;
+  for (size_t i = 0; i < index; ++i) before += columns[i].name == columns[index].name ? 1 : 0;
+  return QuoteName(before ? columns[index].name + ":" + std::to_string(before) : columns[index].name);
+}
+
 Query SqlParser::ParseQueryWithCtes(Scope* outer, bool top) {
   std::string with;
   if (Accept("WITH")) {
@@ -78,7 +84,11 @@ Query SqlParser::ParseQuery(Scope* outer, bool top) {
     sql += " ORDER BY " + first.hierarchyOrder;
   } else if (Accept("ORDER")) {
     Expect("BY", 924);
-    sql += " ORDER BY " + ParseOrderBy(outer, first, compound);
+    std::string keys = ParseOrderBy(outer, first, compound);
+    // A compound query sorts by its result columns only: a key made of
+    // one sorts the rows around it.
+    if (compound && keys.find("ora_numkey(") != std::string::npos) sql = "SELECT * FROM (" + sql + ")";
+    sql += " ORDER BY " + keys;
   } else if (!compound && !first.hierarchyOrder.empty()) {
     sql += " ORDER BY " + first.hierarchyOrder;
   }
@@ -130,21 +140,27 @@ std::string SqlParser::ParseOrderBy(Scope* outer, const Query& first, bool compo
       // Numbers of every stored form sort together by a key of one kind.
       Expr item;
       item.type = first.columns[static_cast<size_t>(n - 1)].type;
-      if (!compound && first.hierarchyOrder.empty() && first.itemSql.size() == first.columns.size() &&
-          item.type.IsNumber() && MayBeWide(item))
-        sql = "ora_numkey(" + first.itemSql[static_cast<size_t>(n - 1)] + ")";
+      if (item.type.IsNumber() && MayBeWide(item)) {
+        if (compound) sql = "ora_numkey(" + ResultColumnRef(first.columns, static_cast<size_t>(n - 1)) + ")";
+        else if (first.hierarchyOrder.empty() && first.itemSql.size() == first.columns.size())
+          sql = "ora_numkey(" + first.itemSql[static_cast<size_t>(n - 1)] + ")";
+      }
     } else if (compound) {
       // A compound query orders by its result columns only.
       size_t save = FPos;
       std::string name = AtName() ? Name() : "";
-      bool found = false;
-      for (const ColumnDesc& c : first.columns)
-        if (!name.empty() && c.name == name) found = true;
-      if (!found || !(At(",") || At("ASC") || At("DESC") || At("NULLS") || FPos >= FEnd || At("FOR"))) {
+      size_t found = first.columns.size();
+      for (size_t i = first.columns.size(); i-- > 0;)
+        if (!name.empty() && first.columns[i].name == name) found = i;
+      if (found == first.columns.size() ||
+          !(At(",") || At("ASC") || At("DESC") || At("NULLS") || FPos >= FEnd || At("FOR"))) {
         FPos = save;
         Fail(1785);
       }
       sql = QuoteName(name);
+      Expr item;
+      item.type = first.columns[found].type;
+      if (item.type.IsNumber() && MayBeWide(item)) sql = "ora_numkey(" + sql + ")";
     } else {
       Expr e = ParseExpr(scope ? scope : outer);
       sql = Sql(e);
@@ -588,9 +604,9 @@ void SqlParser::ParseCursorItem(Scope* scope, std::vector<std::string>& items, s
   std::string name;
   if (Accept("AS") || AtName()) name = Name();
   else name = ExpressionName(from, FPos);
-  std::vector<std::string> names;
-  for (const ColumnDesc& c : q.columns) names.push_back(c.name);
-  items.push_back(NestedCursorSql(q.sql, names) + " AS " + QuoteName(name));
+  std::vector<std::string> refs;
+  for (size_t i = 0; i < q.columns.size(); ++i) refs.push_back(ResultColumnRef(q.columns, i));
+  items.push_back(NestedCursorSql(q.sql, refs) + " AS " + QuoteName(name));
   ColumnDesc column{name, OraType::NestedCursor(), false};
   column.nested = std::make_shared<const std::vector<ColumnDesc>>(q.columns);
   columns.push_back(std::move(column));
