@@ -139,6 +139,10 @@ TEST_F(Everyday, AutonomousTransactionsStandWhateverTheCallerDoes) {
       "BEGIN INSERT INTO log_t VALUES ('undone'); ROLLBACK; END;",
       "CREATE OR REPLACE PROCEDURE leave_it IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
       "BEGIN INSERT INTO log_t VALUES ('left'); END;",
+      "CREATE OR REPLACE PROCEDURE clear_log IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN DELETE FROM log_t; COMMIT; END;",
+      "CREATE OR REPLACE PROCEDURE empty_log IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN EXECUTE IMMEDIATE 'TRUNCATE TABLE log_t'; END;",
   };
   for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
   const struct {
@@ -170,6 +174,9 @@ TEST_F(Everyday, AutonomousTransactionsStandWhateverTheCallerDoes) {
        "", "DECLARE PROCEDURE note IS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN INSERT INTO log_t VALUES ('f'); COMMIT; END;\n"
        "BEGIN INSERT INTO emp VALUES (7, 'X', 1); note; ROLLBACK; END;",
        {}, "", "abcdef"},
+      {"every row deleted", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); clear_log; ROLLBACK; END;", {}, "", ""},
+      {"a table truncated", "",
+       "BEGIN log_it('h'); INSERT INTO emp VALUES (7, 'X', 1); empty_log; ROLLBACK; END;", {}, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
