@@ -340,6 +340,18 @@ TEST_F(Fetch, CursorExpressionsComeAsStatementHandles) {
     oci.HandleFree(nested, OCI_HTYPE_STMT);
   }
 
+  // An array fetch: a statement handle per row.
+  OCIStmt* pair = db->Prepare("SELECT CURSOR(SELECT name FROM items n WHERE n.id = o.id) FROM items o WHERE id IN (1, 2) ORDER BY id");
+  OCIStmt* handles[2] = {};
+  for (OCIStmt*& h : handles) oci.HandleAlloc(db->env, reinterpret_cast<void**>(&h), OCI_HTYPE_STMT, 0, nullptr);
+  OCIDefine* dp = nullptr;
+  ASSERT_EQ(oci.StmtExecute(db->svc, pair, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  oci.DefineByPos(pair, &dp, db->err, 1, handles, 0, SQLT_RSET, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtFetch(pair, db->err, 2, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(TextRows(handles[0], db->err), std::vector<std::string>{"item 1"});
+  EXPECT_EQ(TextRows(handles[1], db->err), std::vector<std::string>{"item 2"});
+  for (OCIStmt* h : handles) oci.HandleFree(h, OCI_HTYPE_STMT);
+
   // A nested cursor inside a nested cursor.
   OCIStmt* outer = db->Prepare("SELECT CURSOR(SELECT CURSOR(SELECT name FROM items WHERE id = 1) FROM dual) FROM dual");
   OCIStmt* middle = nullptr;
