@@ -424,6 +424,44 @@ void TcxCustomGridTableView::DoInitEdit(TcxCustomGridTableItem* item, TcxCustomE
   if (OnInitEdit) OnInitEdit(this, item, edit);
 }
 
+// --- Selection painting -------------------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::DrawSelectionActive(TcxCustomGridRecord* record) { return IsControlFocused(); }
+
+bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* record) {
+  return record && record->Index() == DataController()->GetFocusedRowIndex() && GetFocused();
+}
+
+bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* record) {
+  return record && DataController()->IsRowSelected(record->Index()) &&
+         (GetFocused() || OptionsSelection()->MultiSelect());
+}
+
+bool TcxCustomGridTableView::DrawRecordItemSelected(TcxCustomGridRecord* record, TcxCustomGridTableItem* item) {
+  if (!record || !DrawRecordSelected(record)) return false;
+  bool focusedCell = item && item->Focused() && DrawRecordFocused(record);
+  bool selected;
+  if (OptionsSelection()->InvertSelect())
+    selected = !focusedCell;
+  else if (!OptionsSelection()->MultiSelect())
+    selected = focusedCell;
+  else
+    selected = true;
+  return selected && (IsControlFocused() || !OptionsSelection()->HideSelection());
+}
+
+void TcxCustomGridTableView::GetDataCellParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
+                                               TcxStyleDrawParams& params) {
+  if (!DrawRecordItemSelected(record, item)) {
+    Styles()->GetDataCellContentParams(record, item, params);
+    return;
+  }
+  TcxGridDataCellPos pos(record, item);
+  int index = DrawSelectionActive(record) ? TcxCustomGridTableViewStyles::vsSelection
+                                          : TcxCustomGridTableViewStyles::vsInactive;
+  Styles()->GetStyleParams(index, &pos, nullptr, params);
+}
+
 // --- Overrides of the view base -----------------------------------------------------------------------------
 
 void TcxCustomGridTableView::UpdateItems() {

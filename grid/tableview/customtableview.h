@@ -190,6 +190,16 @@ public:
     return false;
   }
   virtual void InvalidateRecord(int rowIndex) {}
+  // Whether a data cell of `item` in `record` paints in the selection (or
+  // inactive) style; cells of kinds that never show selection are left to
+  // their view infos.
+  virtual bool DrawRecordItemSelected(TcxCustomGridRecord* record, TcxCustomGridTableItem* item);
+  virtual bool DrawSelectionActive(TcxCustomGridRecord* record);
+  virtual bool DrawRecordFocused(TcxCustomGridRecord* record);
+  virtual bool DrawRecordSelected(TcxCustomGridRecord* record);
+  // Selection when selected and active, Inactive when selected and not,
+  // the item's content parameters otherwise.
+  void GetDataCellParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TcxStyleDrawParams& params);
   virtual void InvalidateNewItemRecord() {}
 
   void UpdateControl(TcxUpdateControlInfo* info) override;

@@ -4,6 +4,7 @@
 
 #include "datacontroller/filtercriteria.h"
 #include "grid/tableview/tests/tableviewfixture.h"
+#include "grid/control/gridlevel.h"
 #include "lookandfeel/styles.h"
 
 namespace {
@@ -178,6 +179,58 @@ TEST_F(CustomTableView, RenamingTheViewRenamesItsItems) {
   EXPECT_EQ(NameItem->Name(), "PeopleName");
   EXPECT_EQ(AgeItem->Name(), "PeopleAge");
   EXPECT_EQ(other->Name(), "Other");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomTableView, WhichCellsPaintSelected) {
+  TcxGridLevel* level = Grid->RootLevel()->Add();
+  level->SetGridView(View);
+  View->SetFocused(true);
+  ASSERT_TRUE(View->GetFocused());
+  TcxGridDataController* data = View->DataController();
+  data->ChangeFocusedRowIndex(1);
+  ASSERT_EQ(View->Controller()->FocusedItem(), NameItem);
+  struct Case {
+    const char* name;
+    bool invert, multi, hideSelection, controlFocused;
+    int row;
+    TTestTableItem* TableViewTest::*item;
+    bool selected;
+    TColor color;
+  };
+  const Case cases[] = {
+      {"inverted: the focused cell is not selected", true, false, false, true, 1, &TableViewTest::NameItem, false,
+       clWindow},
+      {"inverted: the rest of the focused record is", true, false, false, true, 1, &TableViewTest::AgeItem, true,
+       clHighlight},
+      {"not inverted: only the focused cell", false, false, false, true, 1, &TableViewTest::NameItem, true,
+       clHighlight},
+      {"not inverted: another cell of the focused record is not", false, false, false, true, 1,
+       &TableViewTest::AgeItem, false, clWindow},
+      {"not inverted with multi-select: the whole selected record", false, true, false, true, 3,
+       &TableViewTest::AgeItem, true, clHighlight},
+      {"a record that is not selected", true, false, false, true, 2, &TableViewTest::AgeItem, false, clWindow},
+      {"unfocused grid keeping its selection: inactive", true, false, false, false, 1, &TableViewTest::AgeItem,
+       true, clBtnFace},
+      {"unfocused grid hiding its selection", true, false, true, false, 1, &TableViewTest::AgeItem, false,
+       clWindow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View->OptionsSelection()->SetInvertSelect(c.invert);
+    View->OptionsSelection()->SetMultiSelect(c.multi);
+    if (c.multi) data->ChangeRowSelection(3, true);
+    View->OptionsSelection()->SetHideSelection(c.hideSelection);
+    View->ControlFocused = c.controlFocused;
+    TcxCustomGridRecord* record = View->GetRecordByIndex(c.row);
+    EXPECT_EQ(View->DrawRecordItemSelected(record, this->*c.item), c.selected);
+    TcxStyleDrawParams params;
+    View->GetDataCellParams(record, this->*c.item, params);
+    EXPECT_EQ(params.Color, c.color);
+  }
 }
 
 } // namespace

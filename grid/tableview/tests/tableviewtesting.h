@@ -65,6 +65,9 @@ public:
   void InvalidateRecord(int rowIndex) override { Log.push_back("invalidate " + std::to_string(rowIndex)); }
   void InvalidateNewItemRecord() override { Log.push_back("invalidate new item row"); }
   bool CanRecalculate() override { return true; }
+  // The grid's window focus, which the tests set without windows.
+  bool ControlFocused = false;
+  bool IsControlFocused() override { return ControlFocused; }
 
 private:
   std::map<int, std::unique_ptr<TcxCustomGridRecord>> FRecords;
