@@ -156,9 +156,16 @@ TcxFilterCriteriaItem* TcxGridDataController::AddItemToFilter(TcxFilterCriteriaI
                                                               TcxCustomGridTableItem* item,
                                                               TcxFilterOperatorKind operatorKind, const Variant& value,
                                                               std::string displayText, bool replaceExisting) {
+  return cxGridAddItemToFilter(this, parentList, item, operatorKind, value, std::move(displayText), replaceExisting);
+}
+
+TcxFilterCriteriaItem* cxGridAddItemToFilter(TcxCustomDataController* dataController,
+                                             TcxFilterCriteriaItemList* parentList, TcxCustomGridTableItem* item,
+                                             TcxFilterOperatorKind operatorKind, const Variant& value,
+                                             std::string displayText, bool replaceExisting) {
   if (displayText.empty()) displayText = VarToStr(value);
   item->DoGetFilterDisplayText(value, displayText);
-  TcxDataFilterCriteria& filter = Filter();
+  TcxDataFilterCriteria& filter = dataController->Filter();
   filter.BeginUpdate();
   struct TEnd {
     TcxDataFilterCriteria& F;
@@ -206,7 +213,7 @@ TcxGridDefaultValuesProvider::TcxGridDefaultValuesProvider(TcxGridItemDataBindin
 
 bool TcxGridDefaultValuesProvider::HasDisplayFormat() {
   TcxCustomGridTableItem* item = FDataBinding->Item();
-  TcxGridDataController* dataController = FDataBinding->GetDataController();
+  TcxCustomDataController* dataController = FDataBinding->GetDataController();
   return (dataController && item->Index() >= 0 && dataController->GetItemTextStored(item->Index())) ||
          static_cast<bool>(item->OnGetDisplayText);
 }
@@ -214,9 +221,9 @@ bool TcxGridDefaultValuesProvider::HasDisplayFormat() {
 // --- TcxGridItemDataBinding -----------------------------------------------------------------------------
 
 TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* item) : FItem(item) {
-  TcxGridDataController* dataController = GetDataController();
-  TClass providerClass = dataController ? dataController->GetItemDefaultValuesProviderClass()
-                                        : &TcxGridDefaultValuesProvider::StaticClass();
+  TcxCustomGridTableView* view = GetGridView();
+  TClass providerClass = view ? view->DataControllerServices()->GetItemDefaultValuesProviderClass()
+                              : &TcxGridDefaultValuesProvider::StaticClass();
   TObject* made = providerClass->NewInstanceWith(this);
   FDefaultValuesProvider = dynamic_cast<TcxCustomEditDefaultValuesProvider*>(made);
   if (!FDefaultValuesProvider) {
@@ -244,7 +251,7 @@ TcxEditRepositoryItem* TcxGridItemDataBinding::GetDefaultRepositoryItem() {
 
 TcxCustomGridTableView* TcxGridItemDataBinding::GetGridView() { return FItem->GridView(); }
 
-TcxGridDataController* TcxGridItemDataBinding::GetDataController() {
+TcxCustomDataController* TcxGridItemDataBinding::GetDataController() {
   TcxCustomGridTableView* view = GetGridView();
   return view ? view->DataController() : nullptr;
 }
@@ -270,7 +277,8 @@ void TcxGridItemDataBinding::SetFiltered(bool value) {
 TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(TcxFilterCriteriaItemList* parentList,
                                                            TcxFilterOperatorKind operatorKind, const Variant& value,
                                                            const std::string& displayText, bool replaceExisting) {
-  return GetDataController()->AddItemToFilter(parentList, FItem, operatorKind, value, displayText, replaceExisting);
+  return cxGridAddItemToFilter(GetDataController(), parentList, FItem, operatorKind, value, displayText,
+                               replaceExisting);
 }
 
 IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider; }

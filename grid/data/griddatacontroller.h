@@ -106,6 +106,13 @@ public:
                                          std::string displayText, bool replaceExisting);
 };
 
+// A new condition on `item` under `parentList` (the root when nullptr) of
+// the data controller's filter; see TcxGridDataController::AddItemToFilter.
+TcxFilterCriteriaItem* cxGridAddItemToFilter(TcxCustomDataController* dataController,
+                                             TcxFilterCriteriaItemList* parentList, TcxCustomGridTableItem* item,
+                                             TcxFilterOperatorKind operatorKind, const Variant& value,
+                                             std::string displayText, bool replaceExisting);
+
 // The default editor repository item of a value type. Editors of the
 // specialised subsystem register them; until a lookup is installed there
 // is none and items without properties of their own show plain values.
@@ -153,7 +160,7 @@ public:
   virtual void DataChanged() {}
 
   TcxCustomGridTableView* GetGridView();
-  TcxGridDataController* GetDataController();
+  TcxCustomDataController* GetDataController();
   TcxDataFilterCriteria& GetFilter();
   TcxValueTypeClass GetValueTypeClass();
   void SetValueTypeClass(TcxValueTypeClass value);

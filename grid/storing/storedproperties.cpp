@@ -110,7 +110,7 @@ Variant TcxCustomGridTableView::GetStoredPropertyValue(const std::string& name) 
   if (name == "FilterActive") return Variant(filter.Active());
   if (name == "FilterAutoDataSetFilter") {
     Variant value = Null();
-    return DataController()->GetFilterPropertyValue(name, value) ? value : Null();
+    return DataControllerServices()->GetFilterPropertyValue(name, value) ? value : Null();
   }
   if (name == "FilterDateTimeFormat") return Variant(filter.DateTimeFormat());
   if (name == "FilterMaxValueListCount") return Variant(filter.MaxValueListCount());
@@ -135,7 +135,7 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
   if (name == "FilterActive") {
     filter.SetActive(cxStrToBoolean(VarToStr(value)));
   } else if (name == "FilterAutoDataSetFilter") {
-    DataController()->SetFilterPropertyValue(name, value);
+    DataControllerServices()->SetFilterPropertyValue(name, value);
   } else if (name == "FilterDateTimeFormat") {
     filter.SetDateTimeFormat(VarToStr(value));
   } else if (name == "FilterMaxValueListCount") {

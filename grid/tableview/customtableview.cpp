@@ -128,15 +128,23 @@ TClass TcxCustomGridTableView::GetOptionsDataClass() { return &TcxCustomGridTabl
 
 // --- Accessors ----------------------------------------------------------------------------------------------
 
-TcxGridDataController* TcxCustomGridTableView::DataController() {
-  return static_cast<TcxGridDataController*>(TcxCustomGridView::DataController());
+IcxGridDataControllerServices* TcxCustomGridTableView::DataControllerServices() {
+  auto* services = dynamic_cast<IcxGridDataControllerServices*>(DataController());
+  if (!services)
+    throw EInvalidOperation(std::string(ClassName()) + ": the data controller " + DataController()->ClassName() +
+                            " answers no grid services");
+  return services;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::ItemByIndex(int itemIndex) const {
+  return itemIndex >= 0 && itemIndex < ItemCount() ? Items(itemIndex) : nullptr;
 }
 
 TcxCustomGridTableController* TcxCustomGridTableView::Controller() {
   return static_cast<TcxCustomGridTableController*>(TcxCustomGridView::Controller());
 }
 
-void TcxCustomGridTableView::SetDataController(TcxGridDataController* value) { DataController()->Assign(value); }
+void TcxCustomGridTableView::SetDataController(TcxCustomDataController* value) { DataController()->Assign(value); }
 
 #define TABLE_VIEW_OPTION(Type, Name, Field)                                                                \
   Type* TcxCustomGridTableView::Name() {                                                                    \
@@ -295,7 +303,7 @@ void TcxCustomGridTableView::RefreshFilterableItemsList() {
     if (item->IsFilterable()) FFilterableItems.push_back(item);
 }
 
-TClass TcxCustomGridTableView::GetItemDataBindingClass() { return DataController()->GetItemDataBindingClass(); }
+TClass TcxCustomGridTableView::GetItemDataBindingClass() { return DataControllerServices()->GetItemDataBindingClass(); }
 
 // --- Data controller notices --------------------------------------------------------------------------------
 
@@ -325,10 +333,10 @@ void TcxCustomGridTableView::DataChanged() {
 void TcxCustomGridTableView::DataLayoutChanged() { SizeChanged(false, false); }
 
 void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool newItemRecordFocusingChanged) {
-  TcxGridDataController* dataController = DataController();
+  TcxCustomDataController* dataController = DataController();
   if (!dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
   Changed(new TcxGridFocusedRecordChange(this, newItemRecordFocusingChanged, index, prevIndex));
-  if (dataController->IsGridMode()) dataController->CheckGridModeBufferCount();
+  if (dataController->IsGridMode()) DataControllerServices()->CheckGridModeBufferCount();
   if (TcxGridControl* grid = GridControl()) grid->SendNotifications(1);
   if (OnFocusedRecordChanged)
     OnFocusedRecordChanged(this, GetRecordByIndex(prevIndex), GetRecordByIndex(index), newItemRecordFocusingChanged);
@@ -356,7 +364,7 @@ void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
 }
 
 void TcxCustomGridTableView::ItemValueTypeClassChanged(int itemIndex) {
-  if (TcxCustomGridTableItem* item = DataController()->GetTableItem(itemIndex)) item->ValueTypeClassChanged();
+  if (TcxCustomGridTableItem* item = ItemByIndex(itemIndex)) item->ValueTypeClassChanged();
 }
 
 // --- Virtual operations -------------------------------------------------------------------------------------
@@ -373,7 +381,7 @@ bool TcxCustomGridTableView::DoCanSelectRecord(int recordIndex) {
 }
 
 void TcxCustomGridTableView::StartItemEditing(int itemIndex, bool& editing) {
-  TcxCustomGridTableItem* item = DataController()->GetTableItem(itemIndex);
+  TcxCustomGridTableItem* item = ItemByIndex(itemIndex);
   if (item) item->SetFocused(true);
   editing = item && item->Editing();
 }

@@ -76,10 +76,17 @@ public:
   explicit TcxCustomGridTableView(TcxControl* control);
   ~TcxCustomGridTableView() override;
 
-  TcxGridDataController* DataController();
+  // The unbound grid data controller, or the dataset-bound one of the
+  // views over datasets: both answer the grid's services.
+  TcxCustomDataController* DataController() { return TcxCustomGridView::DataController(); }
+  // Raises EInvalidOperation when the view's data controller class does
+  // not answer them.
+  IcxGridDataControllerServices* DataControllerServices();
   TcxCustomGridTableController* Controller();
   // Copied into the own data controller.
-  void SetDataController(TcxGridDataController* value);
+  void SetDataController(TcxCustomDataController* value);
+  // The item at a data controller item index; nullptr outside.
+  TcxCustomGridTableItem* ItemByIndex(int itemIndex) const;
 
   // --- Items -------------------------------------------------------------------------
   int ItemCount() const { return static_cast<int>(FItems.size()); }

@@ -53,7 +53,7 @@ int TcxCustomGridTableFiltering::GetDropDownCount(int count) const {
 
 bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* item) {
   TcxCustomGridTableView* view = TableView();
-  TcxGridDataController* dataController = view->DataController();
+  TcxCustomDataController* dataController = view->DataController();
   TcxDataFilterCriteria* filter = &dataController->Filter();
   TcxLookAndFeel* lookAndFeel = view->GridControl() ? view->GridControl()->LookAndFeel() : nullptr;
   const TcxGridFilterDialogs& dialogs = cxGridFilterDialogs();

@@ -79,7 +79,7 @@ TEST_F(GridDataController, DataChangeRunsWhileTheGridIsLocked) {
 }
 
 TEST_F(GridDataController, FocusedRecordChangeRepaintsBothRows) {
-  TcxGridDataController* data = View->DataController();
+  TcxCustomDataController* data = View->DataController();
   data->ChangeFocusedRowIndex(1);
   View->Log.clear();
   Grid->Log.clear();
@@ -90,7 +90,7 @@ TEST_F(GridDataController, FocusedRecordChangeRepaintsBothRows) {
 }
 
 TEST_F(GridDataController, ItemsAnswerThroughTheView) {
-  TcxGridDataController* data = View->DataController();
+  TcxCustomDataController* data = View->DataController();
   EXPECT_EQ(data->GetItem(1), AgeItem);
   EXPECT_EQ(data->GetItemID(AgeItem), AgeItem->ID());
   EXPECT_EQ(data->FindItemByID(AgeItem->ID()), AgeItem);
@@ -99,7 +99,7 @@ TEST_F(GridDataController, ItemsAnswerThroughTheView) {
   std::string caption;
   data->GetFilterItemFieldCaption(NameItem, caption);
   EXPECT_EQ(caption, "Full name");
-  EXPECT_EQ(data->GetTableView(), View);
+  EXPECT_EQ(static_cast<TcxGridDataController*>(data)->GetTableView(), View);
   EXPECT_TRUE(data->Options().Contains(dcoSaveExpanding));
 }
 
@@ -142,7 +142,7 @@ TEST_F(GridDataController, DisplayTextValueKindAndSortingByText) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.setUp(*this);
-    TcxGridDataController* data = View->DataController();
+    TcxCustomDataController* data = View->DataController();
     EXPECT_EQ(data->GetDisplayText(1, 0), c.text);
     EXPECT_EQ(data->GetItemValueKind(0), c.valueKind);
     EXPECT_EQ(data->GetItemSortByDisplayText(0), c.sortsByText);

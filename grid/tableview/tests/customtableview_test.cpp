@@ -39,7 +39,7 @@ TEST_F(CustomTableView, IdsAndIndexes) {
 }
 
 TEST_F(CustomTableView, MovingItemsClampsAndKeepsTheDataInStep) {
-  TcxGridDataController* data = View->DataController();
+  TcxCustomDataController* data = View->DataController();
   AgeItem->SetIndex(-5);
   EXPECT_EQ(AgeItem->Index(), 0);
   EXPECT_EQ(View->VisibleItems(0), AgeItem);
@@ -70,7 +70,7 @@ TEST_F(CustomTableView, NoticesOfTheDataController) {
   View->OnSelectionChanged = [&](TcxCustomGridTableView*) { ++selectionChanges; };
   View->OnFocusedRecordChanged = [&](TcxCustomGridTableView*, TcxCustomGridRecord* prev, TcxCustomGridRecord* now,
                                      bool) { focusChanges.emplace_back(prev, now); };
-  TcxGridDataController* data = View->DataController();
+  TcxCustomDataController* data = View->DataController();
   data->ChangeFocusedRowIndex(2);
   ASSERT_EQ(focusChanges.size(), 1u);
   EXPECT_EQ(focusChanges[0].first, nullptr);
@@ -190,7 +190,7 @@ TEST_F(CustomTableView, WhichCellsPaintSelected) {
   level->SetGridView(View);
   View->SetFocused(true);
   ASSERT_TRUE(View->GetFocused());
-  TcxGridDataController* data = View->DataController();
+  TcxCustomDataController* data = View->DataController();
   data->ChangeFocusedRowIndex(1);
   ASSERT_EQ(View->Controller()->FocusedItem(), NameItem);
   struct Case {

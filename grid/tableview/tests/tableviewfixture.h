@@ -20,7 +20,7 @@ public:
     AgeItem = AddItem("VAge");
     NameItem->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
     AgeItem->DataBinding()->SetValueTypeClass(TcxIntegerValueType::Instance());
-    TcxGridDataController* data = View->DataController();
+    TcxCustomDataController* data = View->DataController();
     data->SetRecordCount(5);
     const char* names[] = {"Ann", "Bob", "Cid", "Dan", "Eve"};
     for (int r = 0; r < 5; ++r) {
