@@ -4,6 +4,11 @@
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "editors/properties/registeredproperties.h"
+#include "editors/styles/editstyle.h"
+#include "editors/viewinfo/editviewinfo.h"
+#include "grid/control/gridcontrol.h"
+#include "lookandfeel/lookandfeel.h"
+#include "platform/graphics/font.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/tableview/customtableview.h"
 #include "lookandfeel/cxclasses.h"
@@ -137,6 +142,9 @@ TcxCustomGridTableItem::~TcxCustomGridTableItem() {
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   ForgetDefaultRepositoryItem();
+  FreeDefaultEditViewData();
+  delete FEditStyle;
+  FEditStyle = nullptr;
   DestroySubClasses();
 }
 
@@ -376,6 +384,8 @@ void TcxCustomGridTableItem::ForgetDefaultRepositoryItem() {
 }
 
 void TcxCustomGridTableItem::RecomputeEffectiveProperties() {
+  // The default view data was made for the properties being replaced.
+  FreeDefaultEditViewData();
   ForgetDefaultRepositoryItem();
   FEffectiveProperties = nullptr;
   if (!FGridView) return;
@@ -408,6 +418,7 @@ void TcxCustomGridTableItem::ValueTypeClassChanged() {
 void TcxCustomGridTableItem::SetPropertiesClass(TClass value) {
   if (FPropertiesClass == value) return;
   FPropertiesClass = value;
+  FreeDefaultEditViewData();
   FEffectiveProperties = nullptr;
   FProperties.reset();
   if (value) {
@@ -611,4 +622,76 @@ void TcxCustomGridTableItem::DoGetFilterDisplayText(const Variant& value, std::s
 
 void TcxCustomGridTableItem::DoGetFilterValues(TcxDataFilterValueList* valueList) {
   if (OnGetFilterValues) OnGetFilterValues(this, valueList);
+}
+
+// --- Edit style and view data ------------------------------------------------------------------------------
+
+TcxCustomEditStyle* TcxCustomGridTableItem::CreateEditStyle() {
+  TClass cls = FEffectiveProperties ? FEffectiveProperties->GetStyleClass() : &TcxEditStyle::StaticClass();
+  auto style = cxNewInstance<TcxCustomEditStyle>(cls, ClassName(), this);
+  if (TcxGridControl* grid = FGridView ? FGridView->GridControl() : nullptr)
+    style->LookAndFeel()->SetMasterLookAndFeel(grid->LookAndFeel());
+  return style.release();
+}
+
+TcxCustomEditStyle* TcxCustomGridTableItem::GetEditStyle() {
+  if (!FEditStyle) FEditStyle = CreateEditStyle();
+  ++FEditStyleUseCount;
+  return FEditStyle;
+}
+
+void TcxCustomGridTableItem::ReleaseEditStyle() {
+  if (FEditStyleUseCount == 0) return;
+  if (--FEditStyleUseCount == 0) {
+    delete FEditStyle;
+    FEditStyle = nullptr;
+  }
+}
+
+TcxCustomEditViewData* TcxCustomGridTableItem::CreateEditViewData(TcxCustomEditProperties* properties) {
+  if (!properties) return nullptr;
+  return properties->CreateViewData(GetEditStyle(), true);
+}
+
+void TcxCustomGridTableItem::FreeEditViewData(TcxCustomEditViewData*& viewData) {
+  if (!viewData) return;
+  delete viewData;
+  viewData = nullptr;
+  ReleaseEditStyle();
+}
+
+void TcxCustomGridTableItem::InitDefaultEditViewData() {
+  FreeDefaultEditViewData();
+  FDefaultEditViewData = CreateEditViewData(FEffectiveProperties);
+}
+
+void TcxCustomGridTableItem::FreeDefaultEditViewData() { FreeEditViewData(FDefaultEditViewData); }
+
+TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(TcxCustomEditProperties* properties, bool& isOwn) {
+  isOwn = static_cast<bool>(FOnGetProperties) || !FDefaultEditViewData;
+  return isOwn ? CreateEditViewData(properties) : FDefaultEditViewData;
+}
+
+void TcxCustomGridTableItem::ReleaseEditViewData(TcxCustomEditViewData*& viewData, bool isOwn) {
+  if (isOwn) FreeEditViewData(viewData);
+  else viewData = nullptr;
+}
+
+void TcxCustomGridTableItem::InitStyle(TcxCustomEditStyle* style, const TcxStyleDrawParams& params,
+                                       bool isFocusedRecord) {
+  style->SetColor(params.Color);
+  if (params.Font) style->SetFont(params.Font);
+  style->Font()->SetColor(params.TextColor);
+  style->SetButtonTransparency(ShowButtons(isFocusedRecord) ? ebtNone : ebtHideInactive);
+  style->SetHotTrack(true);
+}
+
+int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* canvas, TFont* font) {
+  if (!FEffectiveProperties) return 0;
+  TcxCustomEditStyle* style = GetEditStyle();
+  auto release = TScopeExit([this] { ReleaseEditStyle(); });
+  style->SetFont(font);
+  TcxEditSizeProperties sizeProperties;
+  int height = FEffectiveProperties->GetEditSize(canvas, style, true, Null(), sizeProperties).cy;
+  return height == 0 ? 0 : height + 2;
 }

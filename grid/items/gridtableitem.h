@@ -17,6 +17,9 @@
 
 class TcxCanvas;
 class TcxCustomEditProperties;
+class TcxCustomEditStyle;
+class TcxCustomEditViewData;
+class TFont;
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
@@ -175,6 +178,26 @@ public:
   TcxCustomEditProperties* GetPropertiesForRecord(TcxCustomGridRecord* record);
   TcxCustomEditProperties* GetPropertiesForEdit();
 
+  // --- Edit style and view data used to paint the cells -----------------------------
+  // The cached style, made on first use; each call counts one use.
+  TcxCustomEditStyle* GetEditStyle();
+  // One use less; the style goes with the last.
+  void ReleaseEditStyle();
+  int EditStyleUseCount() const { return FEditStyleUseCount; }
+  // nullptr for nullptr; else an in-place view data for the cached style.
+  TcxCustomEditViewData* CreateEditViewData(TcxCustomEditProperties* properties);
+  void FreeEditViewData(TcxCustomEditViewData*& viewData);
+  void InitDefaultEditViewData();
+  void FreeDefaultEditViewData();
+  // A new view data (isOwn) while properties vary per record or no
+  // default exists, else the default one.
+  TcxCustomEditViewData* GetEditViewData(TcxCustomEditProperties* properties, bool& isOwn);
+  void ReleaseEditViewData(TcxCustomEditViewData*& viewData, bool isOwn);
+  virtual void InitStyle(TcxCustomEditStyle* style, const TcxStyleDrawParams& params, bool isFocusedRecord);
+  // The height the effective properties need for an empty value in
+  // `font`; 2 more when not zero.
+  virtual int CalculateDefaultCellHeight(TcxCanvas* canvas, TFont* font);
+
   // --- State -------------------------------------------------------------------------
   bool Focused();
   void SetFocused(bool value);
@@ -259,6 +282,7 @@ public:
   virtual void RestoreDefaults();
 
 protected:
+  virtual TcxCustomEditStyle* CreateEditStyle();
   virtual void CreateDataBinding();
   virtual void DestroyDataBinding();
   virtual void CreateSubClasses();
@@ -300,4 +324,7 @@ private:
   bool FWasVisibleBeforeGrouping = false;
   bool FItemDestroying = false;
   TcxGridGetPropertiesEvent FOnGetProperties;
+  TcxCustomEditStyle* FEditStyle = nullptr;
+  int FEditStyleUseCount = 0;
+  TcxCustomEditViewData* FDefaultEditViewData = nullptr;
 };

@@ -2,7 +2,9 @@
 // focus, grouping and sorting through the data controller, options.
 #include <functional>
 
+#include "editors/styles/editstyle.h"
 #include "grid/data/griddatacontroller.h"
+#include "platform/graphics/font.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "editors/properties/registeredproperties.h"
 #include "lookandfeel/cxclasses.h"
@@ -211,6 +213,63 @@ TEST_F(GridTableItem, ShowButtons) {
     EXPECT_EQ(NameItem->ShowButtons(true), c.focused);
     EXPECT_EQ(NameItem->ShowButtons(false), c.other);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridTableItem, EditStyleIsSharedUntilItsLastUse) {
+  NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
+  TcxCustomEditStyle* style = NameItem->GetEditStyle();
+  EXPECT_EQ(NameItem->GetEditStyle(), style);
+  EXPECT_EQ(NameItem->EditStyleUseCount(), 2);
+  TcxCustomEditViewData* viewData = NameItem->CreateEditViewData(NameItem->GetProperties());
+  ASSERT_NE(viewData, nullptr);
+  EXPECT_EQ(NameItem->EditStyleUseCount(), 3);
+  NameItem->FreeEditViewData(viewData);
+  EXPECT_EQ(viewData, nullptr);
+  NameItem->ReleaseEditStyle();
+  NameItem->ReleaseEditStyle();
+  EXPECT_EQ(NameItem->EditStyleUseCount(), 0);
+  EXPECT_EQ(NameItem->CreateEditViewData(nullptr), nullptr);
+}
+
+TEST_F(GridTableItem, DefaultViewDataUnlessPropertiesVaryPerRecord) {
+  NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
+  NameItem->InitDefaultEditViewData();
+  bool isOwn = true;
+  TcxCustomEditViewData* shared = NameItem->GetEditViewData(NameItem->GetProperties(), isOwn);
+  EXPECT_FALSE(isOwn);
+  NameItem->ReleaseEditViewData(shared, isOwn);
+  EXPECT_EQ(shared, nullptr);
+  NameItem->SetOnGetProperties([](TcxCustomGridTableItem*, TcxCustomGridRecord*, TcxCustomEditProperties*&) {});
+  TcxCustomEditViewData* own = NameItem->GetEditViewData(NameItem->GetProperties(), isOwn);
+  EXPECT_TRUE(isOwn);
+  NameItem->ReleaseEditViewData(own, isOwn);
+  // New properties drop the view data made for the old ones.
+  NameItem->SetPropertiesClass(nullptr);
+  NameItem->SetOnGetProperties(nullptr);
+  NameItem->GetEditViewData(nullptr, isOwn);
+  EXPECT_TRUE(isOwn);
+  EXPECT_EQ(NameItem->EditStyleUseCount(), 0);
+}
+
+TEST_F(GridTableItem, InitStyleTakesTheCellParameters) {
+  NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
+  TcxCustomEditStyle* style = NameItem->GetEditStyle();
+  TcxStyleDrawParams params;
+  params.Color = clYellow;
+  params.TextColor = clRed;
+  View->OptionsView()->SetShowEditButtons(gsebForFocusedRecord);
+  NameItem->InitStyle(style, params, false);
+  EXPECT_EQ(style->Color(), clYellow);
+  EXPECT_EQ(style->Font()->Color(), clRed);
+  EXPECT_EQ(style->ButtonTransparency(), ebtHideInactive);
+  EXPECT_TRUE(style->HotTrack());
+  NameItem->InitStyle(style, params, true);
+  EXPECT_EQ(style->ButtonTransparency(), ebtNone);
+  NameItem->ReleaseEditStyle();
 }
 
 } // namespace
