@@ -108,8 +108,9 @@ void TcxGridDataController::FocusControl(int itemIndex, bool& done) {
 int TcxGridDataController::GetItemValueKind(int itemIndex) {
   TcxCustomGridTableItem* item = GetTableItem(itemIndex);
   TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
-  // The kinds count from 1 (value), as the base answers for every item.
-  return properties ? static_cast<int>(properties->GetDataValueSource(true)) + 1
+  // The properties' value source is the kind the data controller reads
+  // and writes (0 value, 1 display text).
+  return properties ? static_cast<int>(properties->GetDataValueSource(true))
                     : TcxDataController::GetItemValueKind(itemIndex);
 }
 

@@ -587,16 +587,18 @@ void TcxCustomGridTableItem::DataChanged() {
 void TcxCustomGridTableItem::GetEditValue(Variant& value) {
   value = Variant();
   if (!FGridView || FGridView->DataController()->GetFocusedRowIndex() < 0) return;
+  FGridView->DataController()->GetEditValue(FIndex, EditValueKind(), value);
+}
+
+int TcxCustomGridTableItem::EditValueKind() {
   TcxCustomEditProperties* properties = GetPropertiesForEdit();
-  int kind = properties ? static_cast<int>(properties->GetDataValueSource(true)) + 1 : 1;
-  FGridView->DataController()->GetEditValue(FIndex, kind, value);
+  return properties ? static_cast<int>(properties->GetDataValueSource(true))
+                    : FGridView->DataController()->GetItemValueKind(FIndex);
 }
 
 void TcxCustomGridTableItem::SetEditValue(const Variant& value) {
   if (!FGridView) return;
-  TcxCustomEditProperties* properties = GetPropertiesForEdit();
-  int kind = properties ? static_cast<int>(properties->GetDataValueSource(true)) + 1 : 1;
-  FGridView->DataController()->SetEditValue(FIndex, value, kind);
+  FGridView->DataController()->SetEditValue(FIndex, value, EditValueKind());
 }
 
 bool TcxCustomGridTableItem::Filtered() { return FDataBinding && FDataBinding->GetFiltered(); }

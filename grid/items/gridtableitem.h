@@ -298,6 +298,8 @@ private:
   // it takes it, or nobody.
   void MoveFocusAway();
   bool IsLoadingState();
+  // The kind of value the editing properties read and write.
+  int EditValueKind();
 
   std::string FCaption;
   bool FIsCaptionAssigned = false;

@@ -354,6 +354,13 @@ void TcxCustomGridTableView::RecordCountChanged() {
   if (TcxGridControl* grid = GridControl()) grid->SendNotifications(2);
 }
 
+void TcxCustomGridTableView::SearchChanged() {
+  int row = DataController()->GetFocusedRowIndex();
+  TcxCustomGridTableItem* item = Controller()->IncSearchingItem();
+  TcxCustomGridRecord* record = row >= 0 ? GetRecordByIndex(row) : nullptr;
+  if (record && item) Changed(new TcxGridRecordChange(this, item, row, record));
+}
+
 void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
   if (info->GetCount() == 0) {
     ViewChanged();

@@ -176,7 +176,7 @@ public:
   virtual void ItemValueTypeClassChanged(int itemIndex);
   virtual void RecordChanged(int recordIndex);
   void RecordCountChanged() override;
-  virtual void SearchChanged() {}
+  virtual void SearchChanged();
   virtual void SelectionChanged(TcxSelectionChangedInfo* info);
   virtual void DoCustomDrawCell(TcxCanvas* canvas, TcxGridTableDataCellViewInfo* viewInfo, bool& done);
   virtual void DoEditChanged(TcxCustomGridTableItem* item);

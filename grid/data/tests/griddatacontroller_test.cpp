@@ -112,7 +112,7 @@ TEST_F(GridDataController, DisplayTextValueKindAndSortingByText) {
     bool sortsByText;
   };
   const Case cases[] = {
-      {"without properties: the stored value, kind 1", [](GridDataController&) {}, "Bob", 1, false},
+      {"without properties: the stored value, the base kind 1", [](GridDataController&) {}, "Bob", 1, false},
       {"a display-text handler changes the text and sorts by it",
        [](GridDataController& f) {
          f.NameItem->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord* record, std::string& text) {
@@ -120,23 +120,23 @@ TEST_F(GridDataController, DisplayTextValueKindAndSortingByText) {
          };
        },
        "Bob!", 1, true},
-      {"properties that read the value make the text",
+      {"properties that read the value make the text, kind 0",
        [](GridDataController& f) { f.NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass()); }, "<Bob>",
-       1, false},
-      {"properties that edit the text give kind 2",
+       0, false},
+      {"properties that edit the display text give kind 1",
        [](GridDataController& f) {
          f.NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
          auto* p = static_cast<TGridTestProperties*>(f.NameItem->Properties());
          p->FocusedSource = evsText;
          p->UnfocusedSource = evsText;
        },
-       "Bob", 2, false},
+       "Bob", 1, false},
       {"properties that sort by display text",
        [](GridDataController& f) {
          f.NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
          static_cast<TGridTestProperties*>(f.NameItem->Properties())->Capabilities = 128;
        },
-       "<Bob>", 1, true},
+       "<Bob>", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

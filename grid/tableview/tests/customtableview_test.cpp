@@ -234,3 +234,19 @@ TEST_F(CustomTableView, WhichCellsPaintSelected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomTableView, SearchRepaintsTheSearchedCellOfTheFocusedRecord) {
+  View->DataController()->ChangeFocusedRowIndex(2);
+  View->Controller()->SetIncSearchingItem(AgeItem);
+  View->Log.clear();
+  View->SearchChanged();
+  EXPECT_EQ(View->Log, std::vector<std::string>{"recalculate 2 VAge"});
+  View->Controller()->CancelIncSearching();
+  View->Log.clear();
+  View->SearchChanged();
+  EXPECT_TRUE(View->Log.empty());
+}
+
+} // namespace
