@@ -1,0 +1,34 @@
+// Shared by the column classes: the store-and-compare step of their setters.
+#pragma once
+
+namespace dxtl_columns {
+// Stores `value` into `field`; false when it was already there.
+template <class T, class V>
+bool Store(T& field, const V& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+} // namespace dxtl_columns
+
+#include "inplace/container/container.h"
+#include "platform/classes/alignment.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/typinfo.h"
+
+namespace dxtl_columns {
+// The popup settings a drop-down descendant publishes: its button glyph
+// and where and how its popup shows.
+template <class C>
+void PublishPopupSettings(TPublisher<C>& p) {
+  p.Property("ButtonGlyph", &C::ButtonGlyph, &C::SetButtonGlyph).Stored(&C::HasButtonGlyph);
+  p.Property("PopupAlignment", &C::PopupAlignment, &C::PopupAlignment).Default(taLeftJustify);
+  p.Property("PopupBorder", &C::PopupBorder, &C::PopupBorder).Default(pbDefault);
+}
+// The list settings of the image and pick columns.
+template <class C>
+void PublishDropDownSize(TPublisher<C>& p) {
+  p.Property("DropDownRows", &C::DropDownRows, &C::DropDownRows).Default(7);
+  p.Property("DropDownWidth", &C::DropDownWidth, &C::DropDownWidth).Default(0);
+}
+} // namespace dxtl_columns
