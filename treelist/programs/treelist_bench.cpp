@@ -40,11 +40,13 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The process's committed private memory. Wine leaves PrivateUsage at 0
+// and reports the same figure as PagefileUsage.
 size_t PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
-  return counters.PrivateUsage;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters.PagefileUsage;
 }
 
 // Node i's level: at most one deeper than the node before it, spread over
@@ -130,8 +132,11 @@ int main() {
   const double expand = Seconds(start);
   std::printf("built %d nodes in %.3f s, expanded in %.3f s\n", kNodes, build, expand);
 
-  // Paging: the tree list paints each page of rows; the baseline fills the
-  // same bitmap and draws the same rows' texts at the same cell places.
+  // Paging: the tree list scrolls by a page (which updates its scroll bar)
+  // and paints the page; the baseline sets the scroll bar of a plain
+  // window of the same size, fills the same bitmap and draws the same
+  // rows' texts at the same cell places. Scrolling and painting are timed
+  // apart, since Wine spends most of a scroll in the scroll bar.
   TBitmap bitmap;
   bitmap.SetSize(tree->Width(), tree->Height());
   HDC dc = bitmap.Canvas()->Handle();
@@ -145,17 +150,33 @@ int main() {
   HBRUSH back = GetSysColorBrush(COLOR_WINDOW);
   const int widths[kColumns] = {260, 150, 150};
 
-  std::vector<double> ours, baseline;
+  HWND plainWindow = CreateWindowExW(0, L"STATIC", L"plain", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0,
+                                     tree->Width(), tree->Height(), nullptr, nullptr, GetModuleHandleW(nullptr),
+                                     nullptr);
+  std::vector<double> oursScroll, oursPaint, plainScroll, plainPaint;
   int pages = 0;
   for (int run = 0; run < kRuns; ++run) {
-    start = Clock::now();
+    double scroll = 0, paint = 0;
     pages = 0;
+    tree->SetTopIndex(0);
     for (int top = 0; top < kNodes; top += rowsPerPage, ++pages) {
+      start = Clock::now();
       tree->SetTopIndex(top);
+      scroll += Seconds(start);
+      start = Clock::now();
       tree->PaintTo(dc, 0, 0);
+      paint += Seconds(start);
     }
-    ours.push_back(Seconds(start));
+    oursScroll.push_back(scroll);
+    oursPaint.push_back(paint);
 
+    start = Clock::now();
+    for (int top = 0; top < kNodes; top += rowsPerPage) {
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, kNodes - 1,
+                      static_cast<UINT>(rowsPerPage), top, 0};
+      SetScrollInfo(plainWindow, SB_VERT, &info, TRUE);
+    }
+    plainScroll.push_back(Seconds(start));
     start = Clock::now();
     HGDIOBJ oldFont = SelectObject(dc, font);
     for (int top = 0; top < kNodes; top += rowsPerPage) {
@@ -174,10 +195,18 @@ int main() {
       }
     }
     SelectObject(dc, oldFont);
-    baseline.push_back(Seconds(start));
+    plainPaint.push_back(Seconds(start));
+  }
+  DestroyWindow(plainWindow);
+  std::vector<double> oursTotal, plainTotal;
+  for (int run = 0; run < kRuns; ++run) {
+    oursTotal.push_back(oursScroll[run] + oursPaint[run]);
+    plainTotal.push_back(plainScroll[run] + plainPaint[run]);
   }
   std::printf("%d pages of %d rows, %d runs, medians:\n", pages, rowsPerPage, kRuns);
-  Report("scroll top to bottom, paint every page", Median(ours), Median(baseline));
+  Report("paint every page", Median(oursPaint), Median(plainPaint));
+  Report("scroll a page (scroll bar included)", Median(oursScroll), Median(plainScroll));
+  Report("scroll top to bottom, paint every page", Median(oursTotal), Median(plainTotal));
 
   const double perNodeTree = static_cast<double>(afterTree - beforeTree) / kNodes;
   const double perNodePlain = static_cast<double>(afterPlain - before) / kNodes;
