@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/classes/filer.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/columnclasses/buttoncolumn.h"
 #include "treelist/columnclasses/checkcolumn.h"
@@ -15,6 +16,9 @@
 #include "treelist/columnclasses/popupcolumn.h"
 #include "treelist/columnclasses/textcolumns.h"
 #include "treelist/columnclasses/wrappercolumn.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/testing/uitesting.h"
 #include "treelist/tests/columntreelist.h"
 
 namespace {
@@ -349,6 +353,107 @@ TEST(ColumnClasses, AssignCopiesTheClassSettings) {
   EXPECT_TRUE(target->ButtonOnly());
   EXPECT_EQ(target->ShowButtonStyle(), sbAlways);
   EXPECT_EQ(target->ClickKey, 0x1041);
+}
+
+} // namespace
+
+namespace {
+
+// Every class with settings away from their defaults survives a form
+// written and read back: the second writing is the first.
+TEST(ColumnClasses, SettingsSurviveTheFormStream) {
+  RegisterClass(&TCustomdxTreeListControl::StaticClass());
+  std::string written;
+  {
+    TColumnTreeListFixture f;
+    f.Form->SetName("ColumnsForm");
+    // The plain drop-down column is a base only: forms cannot name it.
+    for (TClass cls : kColumnClasses)
+      if (cls != &TdxTreeListDropDownColumn::StaticClass()) f.Tree->CreateColumn(cls, f.Form.get());
+    auto column = [&](int i) { return f.Tree->Columns(i); };
+    static_cast<TdxTreeListMemoColumn*>(column(1))->ScrollBars = ssVertical;
+    static_cast<TdxTreeListDateColumn*>(column(2))->SetShowButtonStyle(sbNone);
+    static_cast<TdxTreeListDateColumn*>(column(2))->DateButtons = TDateButtons{btnClear};
+    static_cast<TdxTreeListDateColumn*>(column(2))->PopupBorder = pbFlat;
+    auto* buttons = static_cast<TdxTreeListButtonColumn*>(column(3));
+    buttons->Buttons()->Add()->SetKind(bkGlyph);
+    buttons->SetHideEditCursor(true);
+    static_cast<TdxTreeListCheckColumn*>(column(4))->SetValueChecked("Так");
+    static_cast<TdxTreeListImageColumn*>(column(5))->Values()->Add("1");
+    static_cast<TdxTreeListSpinColumn*>(column(6))->Increment = 0.5;
+    static_cast<TdxTreeListSpinColumn*>(column(6))->ValueType = vtFloat;
+    static_cast<TdxTreeListPickColumn*>(column(7))->Items()->Add("червоний");
+    static_cast<TdxTreeListCalcColumn*>(column(8))->ButtonStyle = bsFlat;
+    static_cast<TdxTreeListHyperLinkColumn*>(column(9))->SetSingleClick(true);
+    static_cast<TdxTreeListTimeColumn*>(column(10))->TimeEditFormat = tfHourMin;
+    static_cast<TdxTreeListCurrencyColumn*>(column(11))->SetDisplayFormat("0.000");
+    static_cast<TdxTreeListGraphicColumn*>(column(12))->SetGraphicTransparency(gtTransparent);
+    static_cast<TdxTreeListMRUColumn*>(column(13))->MaxItemCount = 3;
+    static_cast<TdxTreeListBlobColumn*>(column(14))->SetBlobEditKind(bekPict);
+    static_cast<TdxTreeListPopupColumn*>(column(16))->PopupFormBorderStyle = pbsSysPanel;
+    written = WriteComponentText(f.Form.get());
+  }
+  for (const char* expected : {"ScrollBars = ssVertical", "ShowButtonStyle = sbNone", "DateButtons = [btnClear]",
+                               "Kind = bkGlyph", "ValueType = vtFloat", "TimeEditFormat = tfHourMin",
+                               "BlobEditKind = bekPict", "PopupFormBorderStyle = pbsSysPanel"})
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(written, form.get());
+  // The tree list's part: the form itself differs in being shown.
+  auto treePart = [](const std::string& text) { return text.substr(text.find("  object Tree:")); };
+  EXPECT_EQ(treePart(WriteComponentText(form.get())), treePart(written));
+  UnRegisterClass(&TCustomdxTreeListControl::StaticClass());
+}
+
+} // namespace
+
+namespace {
+
+// Dark pixels (the check mark, button arrows, text) inside a rectangle.
+int DarkPixels(TBitmap& picture, const TRect& r) {
+  int count = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const TColor c = ColorToRGB(picture.Canvas()->Pixels(x, y));
+      if ((c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40) ++count;
+    }
+  return count;
+}
+
+// Cells that are not being edited look like the column's editor: a check
+// column shows a mark only where the text reads as checked, and a spin
+// column shows its buttons where its button style says.
+TEST(ColumnCells, AreDrawnInTheLookOfTheColumnsEditor) {
+  TColumnTreeListFixture f;
+  f.Tree->SetScrollBars(ssNone);
+  auto* check = static_cast<TdxTreeListCheckColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCheckColumn::StaticClass(), f.Form.get()));
+  auto* spin = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  TdxTreeListOptionsEx options = f.Tree->OptionsEx();
+  options.Include(tlxImmediateEditor);
+  f.Tree->SetOptionsEx(options);
+  TdxTreeListNode* checked = f.AddNode({"True", "1"});
+  TdxTreeListNode* unchecked = f.AddNode({"False", "2"});
+  f.Tree->SetFocusedNode(checked);
+  struct Case {
+    const char* name;
+    TdxShowButtonStyle style;
+    bool buttonInOtherRow;
+  };
+  for (const Case& c : {Case{"always", sbAlways, true}, Case{"none", sbNone, false}}) {
+    SCOPED_TRACE(c.name);
+    spin->SetShowButtonStyle(c.style);
+    PumpMessages();
+    auto picture = RenderControl(f.Tree);
+    const TRect checkedCell = f.Tree->GetCellRect(checked, 0);
+    const TRect uncheckedCell = f.Tree->GetCellRect(unchecked, 0);
+    EXPECT_GT(DarkPixels(*picture, checkedCell), DarkPixels(*picture, uncheckedCell) + 8) << "the check mark";
+    // The spin buttons sit at the cell's right end; the number at its left.
+    TRect spinCell = f.Tree->GetCellRect(unchecked, 1);
+    spinCell.Left = spinCell.Right - 14;
+    EXPECT_EQ(DarkPixels(*picture, spinCell) > 0, c.buttonInOtherRow);
+  }
 }
 
 } // namespace
