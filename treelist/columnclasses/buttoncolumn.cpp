@@ -121,16 +121,14 @@ void TdxTreeListButtonColumn::Assign(TPersistent* source) {
   TdxTreeListDropDownColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListButtonColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     SetButtonOnly(c->FButtonOnly);
     SetButtons(c->FButtons.get());
     SetEditButtonStyle(c->FEditButtonStyle);
     SetGlyph(c->FGlyph.get());
     ClickKey = c->ClickKey;
     SetHideEditCursor(c->FHideEditCursor);
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 void TdxTreeListButtonColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTreeListCellViewData& cell) {

@@ -167,7 +167,7 @@ void TdxTreeListCheckColumn::Assign(TPersistent* source) {
   TdxTreeListColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListCheckColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     AllowGrayed = c->AllowGrayed;
     SetBorder3D(c->FBorder3D);
     if (c->FGlyph) SetGlyph(c->FGlyph.get());
@@ -176,9 +176,7 @@ void TdxTreeListCheckColumn::Assign(TPersistent* source) {
     SetValueChecked(c->FValueChecked);
     SetValueGrayed(c->FValueGrayed);
     SetValueUnchecked(c->FValueUnchecked);
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 void TdxTreeListCheckColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTreeListCellViewData& cell) {

@@ -15,6 +15,7 @@ bool Store(T& field, const V& value) {
 #include "platform/classes/alignment.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
+#include "treelist/control/treelistcontrol.h"
 
 namespace dxtl_columns {
 // The popup settings a drop-down descendant publishes: its button glyph
@@ -24,6 +25,13 @@ void PublishPopupSettings(TPublisher<C>& p) {
   p.Property("ButtonGlyph", &C::ButtonGlyph, &C::SetButtonGlyph).Stored(&C::HasButtonGlyph);
   p.Property("PopupAlignment", &C::PopupAlignment, &C::PopupAlignment).Default(taLeftJustify);
   p.Property("PopupBorder", &C::PopupBorder, &C::PopupBorder).Default(pbDefault);
+}
+// Runs `body` inside the owning control's update bracket, so that a
+// column's settings copied one by one lay the control out once.
+template <class F>
+void InControlUpdate(TdxTreeListColumn* column, F&& body) {
+  if (TCustomdxTreeListControl* control = column->OwnerControl()) control->WithUpdate(body);
+  else body();
 }
 // The list settings of the image and pick columns.
 template <class C>

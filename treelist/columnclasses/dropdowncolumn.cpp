@@ -104,7 +104,7 @@ void TdxTreeListDropDownColumn::Assign(TPersistent* source) {
   TdxTreeListColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListDropDownColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     DropDownRows = c->DropDownRows;
     DropDownWidth = c->DropDownWidth;
     ImmediateDropDown = c->ImmediateDropDown;
@@ -112,9 +112,7 @@ void TdxTreeListDropDownColumn::Assign(TPersistent* source) {
     PopupAlignment = c->PopupAlignment;
     PopupBorder = c->PopupBorder;
     SetShowButtonStyle(c->FShowButtonStyle);
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- The date column ---------------------------------------------------------------------------

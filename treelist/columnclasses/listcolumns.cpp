@@ -172,7 +172,7 @@ void TdxTreeListImageColumn::Assign(TPersistent* source) {
   TdxTreeListDropDownColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListImageColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     SetDefaultImages(c->FDefaultImages);
     SetDescriptions(c->FDescriptions.get());
     SetImages(c->FImages);
@@ -182,9 +182,7 @@ void TdxTreeListImageColumn::Assign(TPersistent* source) {
     SetMultiLineText(c->FMultiLineText);
     SetShowDescription(c->FShowDescription);
     SetValues(c->FValues.get());
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- The pick column -------------------------------------------------------------------------------
@@ -250,15 +248,13 @@ void TdxTreeListPickColumn::Assign(TPersistent* source) {
   TdxTreeListDropDownColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListPickColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     DropDownListStyle = c->DropDownListStyle;
     SetItems(c->FItems.get());
     CanDeleteText = c->CanDeleteText;
     Revertable = c->Revertable;
     ItemsSorted = c->ItemsSorted;
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- The MRU column -----------------------------------------------------------------------------------

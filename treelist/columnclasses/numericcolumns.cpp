@@ -107,7 +107,7 @@ void TdxTreeListSpinColumn::Assign(TPersistent* source) {
   TdxTreeListColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListSpinColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     EditorEnabled = c->EditorEnabled;
     Increment = c->Increment;
     MinValue = c->MinValue;
@@ -115,9 +115,7 @@ void TdxTreeListSpinColumn::Assign(TPersistent* source) {
     SetShowButtonStyle(c->FShowButtonStyle);
     UseCtrlIncrement = c->UseCtrlIncrement;
     ValueType = c->ValueType;
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- The time column ------------------------------------------------------------------------------
@@ -169,20 +167,25 @@ IMPLEMENT_PUBLISHED_CLASS(TdxTreeListCurrencyColumn) {
   p.Property("UseThousandSeparator", &C::UseThousandSeparator).Default(false);
 }
 
-TdxTreeListCurrencyColumn::TdxTreeListCurrencyColumn(TComponent* owner)
-    : TdxTreeListColumn(owner), FDisplayFormat(dxDefaultCurrencyDisplayFormat()) {}
+TdxTreeListCurrencyColumn::TdxTreeListCurrencyColumn(TComponent* owner) : TdxTreeListColumn(owner) {}
+
+std::string TdxTreeListCurrencyColumn::DisplayFormat() const {
+  return FDisplayFormatSet ? FDisplayFormat : dxDefaultCurrencyDisplayFormat();
+}
 
 void TdxTreeListCurrencyColumn::SetDisplayFormat(const std::string& value) {
+  const bool wasSet = FDisplayFormatSet;
   FDisplayFormatSet = true;
-  if (Store(FDisplayFormat, value)) Changed(false);
+  if (Store(FDisplayFormat, value) || !wasSet) Changed(false);
 }
 
 std::string TdxTreeListCurrencyColumn::FormatCellText(const std::string& text) const {
-  if (FDisplayFormat.empty()) return text;
+  const std::string format = DisplayFormat();
+  if (format.empty()) return text;
   long double amount = 0;
   if (!text.empty() && !TryStrToFloat(text, amount)) return text;
   try {
-    return FormatFloat(FDisplayFormat, amount);
+    return FormatFloat(format, amount);
   } catch (const Exception&) {
     return text;
   }
@@ -224,7 +227,7 @@ void TdxTreeListCurrencyColumn::StoreEditorValue(TdxTreeListNode* node, TdxInpla
 void TdxTreeListCurrencyColumn::RestoreDefaults() {
   TdxTreeListColumn::RestoreDefaults();
   DecimalPlaces = 2;
-  FDisplayFormat = dxDefaultCurrencyDisplayFormat();
+  FDisplayFormat.clear();
   FDisplayFormatSet = false;
   MinValue = 0;
   MaxValue = 0;
@@ -236,7 +239,7 @@ void TdxTreeListCurrencyColumn::Assign(TPersistent* source) {
   auto* c = dynamic_cast<TdxTreeListCurrencyColumn*>(source);
   if (!c) return;
   DecimalPlaces = c->DecimalPlaces;
-  SetDisplayFormat(c->FDisplayFormat);
+  SetDisplayFormat(c->DisplayFormat());
   MinValue = c->MinValue;
   MaxValue = c->MaxValue;
   UseThousandSeparator = c->UseThousandSeparator;

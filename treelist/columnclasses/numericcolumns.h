@@ -88,8 +88,9 @@ public:
   explicit TdxTreeListCurrencyColumn(TComponent* owner);
 
   int DecimalPlaces = 2;
-  // The locale's currency format until set.
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  // Until set, the locale's currency format as it is now, so that a
+  // change of the regional settings reaches columns nobody configured.
+  std::string DisplayFormat() const;
   void SetDisplayFormat(const std::string& value);
   double MinValue = 0;
   double MaxValue = 0;

@@ -155,7 +155,7 @@ void TdxTreeListGraphicColumn::Assign(TPersistent* source) {
   TdxTreeListColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListGraphicColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     SetCenter(c->FCenter);
     CustomFilter = c->CustomFilter;
     SetCustomGraphic(c->FCustomGraphic);
@@ -166,9 +166,7 @@ void TdxTreeListGraphicColumn::Assign(TPersistent* source) {
     SetQuickDraw(c->FQuickDraw);
     SetShadowSelection(c->FShadowSelection);
     SetStretch(c->FStretch);
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- The blob column -------------------------------------------------------------------------------
@@ -328,7 +326,7 @@ void TdxTreeListBlobColumn::Assign(TPersistent* source) {
   TdxTreeListDropDownColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListBlobColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     AlwaysSaveText = c->AlwaysSaveText;
     SetBlobEditKind(c->FBlobEditKind);
     SetBlobPaintStyle(c->FBlobPaintStyle);
@@ -351,9 +349,7 @@ void TdxTreeListBlobColumn::Assign(TPersistent* source) {
     ShowExPopupItems = c->ShowExPopupItems;
     ShowPicturePopup = c->ShowPicturePopup;
     SizeablePopup = c->SizeablePopup;
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- Cells that are not being edited --------------------------------------------------------------

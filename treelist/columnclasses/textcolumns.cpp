@@ -146,14 +146,12 @@ void TdxTreeListHyperLinkColumn::Assign(TPersistent* source) {
   TdxTreeListColumn::Assign(source);
   auto* c = dynamic_cast<TdxTreeListHyperLinkColumn*>(source);
   if (!c) return;
-  auto copy = [&] {
+  dxtl_columns::InControlUpdate(this, [&] {
     SetEditBackgroundColor(c->FEditBackgroundColor);
     SetEditFontColor(c->FEditFontColor);
     SetSingleClick(c->FSingleClick);
     StartKey = c->StartKey;
-  };
-  if (OwnerControl()) OwnerControl()->WithUpdate(copy);
-  else copy();
+  });
 }
 
 // --- Cells that are not being edited --------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/classes/filer.h"
+#include "inplace/formats/numberformat.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/columnclasses/buttoncolumn.h"
 #include "treelist/columnclasses/checkcolumn.h"
@@ -264,6 +266,25 @@ TEST(CurrencyColumn, ZeroIsAnEmptyCellShownThroughTheDisplayFormat) {
   EXPECT_EQ(editor->GetText(), "") << "a zero amount is edited from an empty editor";
   column->StoreEditorValue(node, editor, value);
   EXPECT_EQ(NodeTexts(node)[0], "");
+}
+
+TEST(CurrencyColumn, AnUnsetDisplayFormatFollowsTheRegionalSettings) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListCurrencyColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCurrencyColumn::StaticClass(), f.Form.get()));
+  TFormatSettings settings = FormatSettings();
+  settings.CurrencyString = "грн";
+  settings.CurrencyFormat = 3;
+  settings.CurrencyDecimals = 2;
+  {
+    TFormatSettingsOverride changed(settings);
+    EXPECT_EQ(column->DisplayFormat(), dxDefaultCurrencyDisplayFormat());
+    EXPECT_NE(column->DisplayFormat().find("грн"), std::string::npos) << column->DisplayFormat();
+    column->SetDisplayFormat("0.0");
+  }
+  EXPECT_EQ(column->DisplayFormat(), "0.0") << "a set format stays";
+  column->RestoreDefaults();
+  EXPECT_EQ(column->DisplayFormat(), dxDefaultCurrencyDisplayFormat());
 }
 
 TEST(PopupColumn, SizesNeverFallBelowTheirMinimums) {
