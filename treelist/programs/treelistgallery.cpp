@@ -172,7 +172,9 @@ private:
     std::string picture;
     {
       TPicture p;
-      p.SetGraphic(Swatch(static_cast<TColor>(0x3050C0 + n * 0x101010), 14).get());
+      static const TColor shades[] = {TColor(0x3050C0), TColor(0x50A0E0), TColor(0x40B060), TColor(0xB07030),
+                                    TColor(0x9050A0)};
+      p.SetGraphic(Swatch(shades[n % 5], 14).get());
       dxSavePicture(&p, picture);
     }
     const std::string number = std::to_string(n);
