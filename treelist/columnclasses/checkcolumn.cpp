@@ -123,11 +123,8 @@ void TdxTreeListCheckColumn::LoadEditorValue(TdxTreeListNode* node, TdxInplaceEd
 }
 
 void TdxTreeListCheckColumn::StoreEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
-  TCustomdxTreeListControl* control = OwnerControl();
-  auto* edit = dynamic_cast<TdxInplaceCheckEdit*>(editor);
-  if (!control || !node || !edit) return;
-  control->SetNodeText(node, GetIndex(), TextOf(edit->State()));
-  control->GetNodeValue(node, GetIndex(), value);
+  if (auto* edit = dynamic_cast<TdxInplaceCheckEdit*>(editor))
+    dxtl_columns::StoreCellText(this, node, TextOf(edit->State()), value);
 }
 
 void TdxTreeListCheckColumn::DoChange(TObject* sender) {

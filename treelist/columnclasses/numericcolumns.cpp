@@ -21,13 +21,6 @@ double CellNumber(const Variant& value) {
   const std::string text = VarToStr(value);
   return text.empty() ? 0.0 : static_cast<double>(StrToFloat(text));
 }
-
-void StoreCellText(TdxTreeListColumn* column, TdxTreeListNode* node, const std::string& text, Variant& value) {
-  TCustomdxTreeListControl* control = column->OwnerControl();
-  if (!control || !node) return;
-  control->SetNodeText(node, column->Index(), text);
-  control->GetNodeValue(node, column->Index(), value);
-}
 } // namespace
 
 // --- The spin column ----------------------------------------------------------------------------
@@ -89,7 +82,7 @@ void TdxTreeListSpinColumn::LoadEditorValue(TdxTreeListNode* node, TdxInplaceEdi
 void TdxTreeListSpinColumn::StoreEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
   auto* edit = dynamic_cast<TdxInplaceSpinEdit*>(editor);
   if (!edit) return TdxTreeListColumn::StoreEditorValue(node, editor, value);
-  StoreCellText(this, node, ValueText(edit->GetValue()), value);
+  dxtl_columns::StoreCellText(this, node, ValueText(edit->GetValue()), value);
 }
 
 void TdxTreeListSpinColumn::RestoreDefaults() {
@@ -139,7 +132,7 @@ void TdxTreeListTimeColumn::InitEditor(TdxInplaceEdit* editor) {
 void TdxTreeListTimeColumn::StoreEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
   auto* edit = dynamic_cast<TdxInplaceTimeEdit*>(editor);
   if (!edit) return TdxTreeListColumn::StoreEditorValue(node, editor, value);
-  StoreCellText(this, node, edit->GetTime() != 0 ? edit->GetEditText() : std::string(), value);
+  dxtl_columns::StoreCellText(this, node, edit->GetTime() != 0 ? edit->GetEditText() : std::string(), value);
 }
 
 void TdxTreeListTimeColumn::RestoreDefaults() {
@@ -221,7 +214,7 @@ void TdxTreeListCurrencyColumn::LoadEditorValue(TdxTreeListNode* node, TdxInplac
 void TdxTreeListCurrencyColumn::StoreEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
   auto* edit = dynamic_cast<TdxInplaceCurrencyEdit*>(editor);
   if (!edit) return TdxTreeListColumn::StoreEditorValue(node, editor, value);
-  StoreCellText(this, node, edit->GetValue() != 0 ? edit->GetEditText() : std::string(), value);
+  dxtl_columns::StoreCellText(this, node, edit->GetValue() != 0 ? edit->GetEditText() : std::string(), value);
 }
 
 void TdxTreeListCurrencyColumn::RestoreDefaults() {

@@ -282,11 +282,8 @@ void TdxTreeListBlobColumn::LoadEditorValue(TdxTreeListNode* node, TdxInplaceEdi
 }
 
 void TdxTreeListBlobColumn::StoreEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
-  auto* edit = dynamic_cast<TdxInplaceBlobEdit*>(editor);
-  TCustomdxTreeListControl* control = OwnerControl();
-  if (!edit || !control || !node) return;
-  control->SetNodeText(node, GetIndex(), edit->BlobData());
-  control->GetNodeValue(node, GetIndex(), value);
+  if (auto* edit = dynamic_cast<TdxInplaceBlobEdit*>(editor))
+    dxtl_columns::StoreCellText(this, node, edit->BlobData(), value);
 }
 
 void TdxTreeListBlobColumn::ResetOwnSettings() {
