@@ -140,6 +140,15 @@ TcxCustomGridTableItem* TcxCustomGridTableView::ItemByIndex(int itemIndex) const
   return itemIndex >= 0 && itemIndex < ItemCount() ? Items(itemIndex) : nullptr;
 }
 
+TcxCustomGridTableViewData* TcxCustomGridTableView::ViewData() {
+  return dynamic_cast<TcxCustomGridTableViewData*>(TcxCustomGridView::ViewData());
+}
+
+TcxCustomGridRecord* TcxCustomGridTableView::GetRecordByIndex(int recordIndex) {
+  TcxCustomGridTableViewData* viewData = ViewData();
+  return viewData ? viewData->GetRecordByIndex(recordIndex) : nullptr;
+}
+
 TcxCustomGridTableController* TcxCustomGridTableView::Controller() {
   return static_cast<TcxCustomGridTableController*>(TcxCustomGridView::Controller());
 }
@@ -330,7 +339,11 @@ void TcxCustomGridTableView::DataChanged() {
   Changed(new TcxGridDataChange(this));
 }
 
-void TcxCustomGridTableView::DataLayoutChanged() { SizeChanged(false, false); }
+void TcxCustomGridTableView::DataLayoutChanged() {
+  // Grouping and expansion move rows: the records are made anew.
+  if (TcxCustomGridTableViewData* viewData = ViewData()) viewData->Refresh(DataController()->GetRowCount());
+  else SizeChanged(false, false);
+}
 
 void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool newItemRecordFocusingChanged) {
   TcxCustomDataController* dataController = DataController();
@@ -351,6 +364,7 @@ void TcxCustomGridTableView::RecordChanged(int recordIndex) {
 
 void TcxCustomGridTableView::RecordCountChanged() {
   ViewInfoCache()->SetCount(DataController()->GetRowCount());
+  if (TcxCustomGridTableViewData* viewData = ViewData()) viewData->Refresh(DataController()->GetRowCount());
   if (TcxGridControl* grid = GridControl()) grid->SendNotifications(2);
 }
 

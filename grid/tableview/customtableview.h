@@ -18,6 +18,7 @@
 
 class TcxCustomEdit;
 class TcxCustomGridRecord;
+class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
 
 // The controller base of table views: the focused, the incremental-search
@@ -188,9 +189,10 @@ public:
   virtual TClass GetOptionsDataClass();
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
   virtual TClass GetSummaryItemClass() { return nullptr; }
-  // The records a view shows live in its view data; until a view lays
-  // records out, none is shown and these answer nothing.
-  virtual TcxCustomGridRecord* GetRecordByIndex(int recordIndex) { return nullptr; }
+  // The record objects of the view data, made on first request; nullptr
+  // outside the rows.
+  virtual TcxCustomGridRecord* GetRecordByIndex(int recordIndex);
+  TcxCustomGridTableViewData* ViewData();
   // Recalculates the shown record's layout and gives what to repaint for
   // the item (the whole record for nullptr); false when it is not shown.
   virtual bool RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TRect& repaintBounds) {

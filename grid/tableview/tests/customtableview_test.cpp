@@ -96,7 +96,7 @@ TEST_F(CustomTableView, ContentStylesAlternateOnlyWhenAssigned) {
   auto* content = new TcxStyle(&styles);
   content->SetColor(clAqua);
   TcxCustomGridTableViewData* viewData = static_cast<TcxCustomGridTableViewData*>(View->ViewData());
-  TcxCustomGridRecord record0(viewData, 0), record1(viewData, 1);
+  TcxCustomGridRecord record0(viewData, {}, 0), record1(viewData, {}, 1);
   struct Case {
     const char* name;
     TcxStyle* content;

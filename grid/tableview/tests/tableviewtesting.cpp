@@ -12,7 +12,7 @@ IMPLEMENT_CLASS(TTestTableView)
 TTestTableView::~TTestTableView() = default;
 
 TClass TTestTableView::GetPainterClass() { return &TcxCustomGridPainter::StaticClass(); }
-TClass TTestTableView::GetViewDataClass() { return &TcxCustomGridTableViewData::StaticClass(); }
+TClass TTestTableView::GetViewDataClass() { return &TcxGridViewData::StaticClass(); }
 TClass TTestTableView::GetViewInfoClass() { return &TTestGridViewInfo::StaticClass(); }
 
 TcxCustomGridRecord* TTestTableView::GetRecordByIndex(int recordIndex) {
@@ -20,7 +20,7 @@ TcxCustomGridRecord* TTestTableView::GetRecordByIndex(int recordIndex) {
   if (recordIndex >= DataController()->GetRowCount()) return nullptr;
   auto& slot = FRecords[recordIndex];
   if (!slot)
-    slot = std::make_unique<TcxCustomGridRecord>(static_cast<TcxCustomGridTableViewData*>(ViewData()), recordIndex);
+    slot = std::make_unique<TcxGridDataRow>(ViewData(), DataController()->GetRowInfo(recordIndex), recordIndex);
   return slot.get();
 }
 
