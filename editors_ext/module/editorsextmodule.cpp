@@ -1,6 +1,7 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/label/labelmodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
@@ -10,5 +11,6 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtLabelModule(),
       EditorsExtProgressBarModule(),
       EditorsExtTrackBarModule(),
+      EditorsExtColorComboModule(),
   };
 }

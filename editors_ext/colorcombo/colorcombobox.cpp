@@ -1,0 +1,141 @@
+// The colour combo editor: its value as a colour, the recent list kept on
+// accepted choices, and custom colours through the dialog service.
+#include "editors_ext/colorcombo/colorcombobox.h"
+
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/win32.h"
+
+IMPLEMENT_CLASS(TcxColorComboBoxLookupData)
+
+TcxCustomColorComboBoxProperties *
+TcxColorComboBoxLookupData::ColorProperties() {
+  return Edit() ? dynamic_cast<TcxCustomColorComboBoxProperties *>(
+                      Edit()->ActiveProperties())
+                : nullptr;
+}
+
+std::string TcxColorComboBoxLookupData::GetItem(int index) {
+  TcxCustomColorComboBoxProperties *properties = ColorProperties();
+  return properties ? properties->GetDescriptionByIndex(index) : std::string();
+}
+
+int TcxColorComboBoxLookupData::GetItemCount() {
+  TcxCustomColorComboBoxProperties *properties = ColorProperties();
+  return properties ? properties->ItemCount() : 0;
+}
+
+void TcxColorComboBoxLookupData::SelectColorItem(TColor color) {
+  TcxCustomColorComboBoxProperties *properties = ColorProperties();
+  if (!properties || CurrentKey() < properties->MRUColors()->Count() - 1)
+    return;
+  int index = properties->MRUColors()->GetIndexByColor(color);
+  if (index >= 0)
+    InternalSetCurrentKey(index);
+}
+
+IMPLEMENT_CLASS(TcxCustomColorComboBox)
+
+TcxCustomColorComboBox::TcxCustomColorComboBox(TComponent *owner)
+    : TcxCustomComboBox(owner) {}
+
+TClass TcxCustomColorComboBox::GetPropertiesClass() const {
+  return &TcxColorComboBoxProperties::StaticClass();
+}
+
+void TcxCustomColorComboBox::SetColorValue(TColor value) {
+  if (value == FColorValue)
+    return;
+  FColorValue = value;
+  FNoItemColor = value;
+  SetEditValue(Variant(int32_t{value}));
+}
+
+Variant TcxCustomColorComboBox::LookupKeyToEditValue(int key) {
+  if (key == -1)
+    return Null();
+  return Variant(int32_t{ActiveProperties()->GetColorByIndex(key)});
+}
+
+void TcxCustomColorComboBox::SelectCustomColor() {
+  TcxCustomColorComboBoxProperties *properties = ActiveProperties();
+  TColor color = clNone;
+  std::string description;
+  bool addToList = true;
+  if (properties->ColorDialogType() == cxcdtDefault) {
+    TColorDialogRequest request;
+    request.Color = FColorValue;
+    FDialogOpen = true;
+    TScopeExit closed([this] { FDialogOpen = false; });
+    if (!Service<TDialogService>().ExecuteColor(request))
+      return;
+    color = request.Color;
+  }
+  if (properties->OnSelectCustomColor)
+    properties->OnSelectCustomColor(this, color, description, addToList);
+  int index = properties->IndexOfColor(color);
+  if (addToList && index == -1) {
+    if (TcxColorComboBoxItem *item =
+            properties->Items()->AddColor(color, description))
+      item->SetIsCustomColor(true);
+    properties->AddMRUColor(color);
+  } else if (LookupData()) {
+    LookupData()->SetCurrentKey(index);
+  }
+  UpdateMRUList(color);
+  if (!addToList || !DoEditing())
+    return;
+  SetColorValue(color);
+  if (LookupData())
+    LookupData()->SetCurrentKey(
+        properties->MRUColors()->GetIndexByColor(color));
+  SetModifiedAfterEnter(true);
+  if (CanPostEditValue())
+    PostEditValue();
+}
+
+void TcxCustomColorComboBox::UpdateMRUList(TColor color) {
+  TcxMRUColorAction action = ActiveProperties()->AddMRUColor(color);
+  if (action != TcxMRUColorAction::Moved && action != TcxMRUColorAction::Added)
+    return;
+  if (LookupData())
+    LookupData()->SelectColorItem(color);
+}
+
+void TcxCustomColorComboBox::ClearColorValue() {
+  SetEditValue(Null());
+  FColorValue = FNoItemColor;
+  SetModifiedAfterEnter(true);
+  if (ActiveProperties()->ImmediatePost() && CanPostEditValue())
+    PostEditValue();
+}
+
+void TcxCustomColorComboBox::CloseUp(bool accept) {
+  TcxCustomComboBox::CloseUp(accept);
+  if (accept && LookupData())
+    UpdateMRUList(
+        ActiveProperties()->GetColorByIndex(LookupData()->CurrentKey()));
+}
+
+void TcxCustomColorComboBox::DoButtonClick(int buttonVisibleIndex) {
+  TcxCustomComboBox::DoButtonClick(buttonVisibleIndex);
+  TcxCustomEditViewInfo *vi = EditViewInfo();
+  if (buttonVisibleIndex >= 0 && buttonVisibleIndex < vi->ButtonCount() &&
+      vi->Button(buttonVisibleIndex)->ButtonIndex == 1)
+    SelectCustomColor();
+}
+
+void TcxCustomColorComboBox::DoEditKeyDown(uint16_t &key, TShiftState shift) {
+  if (key == VK_DELETE && DoEditing()) {
+    ClearColorValue();
+    key = 0;
+    return;
+  }
+  TcxCustomComboBox::DoEditKeyDown(key, shift);
+}
+
+IMPLEMENT_CLASS(TcxColorComboBox)
+
+TClass TcxColorComboBox::GetPropertiesClass() const {
+  return &TcxColorComboBoxProperties::StaticClass();
+}

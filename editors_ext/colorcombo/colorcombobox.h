@@ -1,0 +1,69 @@
+// The colour combo: a combo box whose list shows colour boxes and names,
+// with the recent colours on top and custom colours from the colour dialog.
+#pragma once
+
+#include "editors/combobox/combobox.h"
+#include "editors_ext/colorcombo/colorcomboproperties.h"
+
+class TcxColorComboBoxLookupData : public TcxComboBoxLookupData {
+  DECLARE_CLASS(TcxColorComboBoxLookupData, TcxComboBoxLookupData)
+public:
+  using CreateArgType = TPersistent;
+  using TcxComboBoxLookupData::TcxComboBoxLookupData;
+  // The current item stays while it lies above the last recent colour;
+  // otherwise it becomes the colour's recent entry when there is one.
+  virtual void SelectColorItem(TColor color);
+  // The list's rows: the recent colours, then the items.
+  std::string GetItem(int index) override;
+  int GetItemCount() override;
+
+private:
+  TcxCustomColorComboBoxProperties *ColorProperties();
+};
+
+class TcxCustomColorComboBox : public TcxCustomComboBox {
+  DECLARE_CLASS(TcxCustomColorComboBox, TcxCustomComboBox)
+public:
+  explicit TcxCustomColorComboBox(TComponent *owner);
+  TcxCustomColorComboBoxProperties *ActiveProperties() {
+    return static_cast<TcxCustomColorComboBoxProperties *>(
+        TcxCustomComboBox::ActiveProperties());
+  }
+  TClass GetPropertiesClass() const override;
+  TcxColorComboBoxLookupData *LookupData() const {
+    return static_cast<TcxColorComboBoxLookupData *>(
+        TcxCustomComboBox::LookupData());
+  }
+
+  TColor ColorValue() const { return FColorValue; }
+  // Also sets the edit value to the colour.
+  void SetColorValue(TColor value);
+  // True while the colour dialog is open.
+  bool IsDialogOpen() const { return FDialogOpen; }
+
+  // The colour dialog (unless ColorDialogType is cxcdtCustom), then
+  // OnSelectCustomColor; a new colour joins the items and the recent list.
+  virtual void SelectCustomColor();
+  virtual void UpdateMRUList(TColor color);
+  // Edit value Null, posted at once with ImmediatePost.
+  virtual void ClearColorValue();
+
+  Variant LookupKeyToEditValue(int key) override;
+  void CloseUp(bool accept) override;
+  void DoButtonClick(int buttonVisibleIndex) override;
+
+protected:
+  void DoEditKeyDown(uint16_t &key, TShiftState shift) override;
+
+private:
+  TColor FColorValue = clWindow;
+  TColor FNoItemColor = clWindow;
+  bool FDialogOpen = false;
+};
+
+class TcxColorComboBox : public TcxCustomColorComboBox {
+  DECLARE_CLASS(TcxColorComboBox, TcxCustomColorComboBox)
+public:
+  using TcxCustomColorComboBox::TcxCustomColorComboBox;
+  TClass GetPropertiesClass() const override;
+};

@@ -1,0 +1,100 @@
+// The colour combo editor: custom colours through the dialog service, the
+// recent list the editor keeps, and clearing the value.
+#include "editors_ext/colorcombo/colorcombobox.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/controls/dialogs.h"
+#include "platform/controls/forms.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+class ColorComboBoxTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    Combo = new TcxColorComboBox(Form.get());
+    Combo->SetName("Combo");
+    Combo->SetParent(Form.get());
+    Properties()->SetPrepareList(cxplHTML4);
+    Properties()->SetPrepareInfo("x");
+  }
+  TcxCustomColorComboBoxProperties *Properties() {
+    return Combo->ActiveProperties();
+  }
+  TFormPtr<TForm> Form;
+  TcxColorComboBox *Combo = nullptr;
+  TScriptedDialogs Dialogs;
+};
+
+TEST_F(ColorComboBoxTest, CustomColoursThroughTheDialog) {
+  const TColor custom = RGBToColor(12, 34, 56);
+  struct Case {
+    const char *name;
+    TcxColorDialogType dialogType;
+    bool accept;
+    bool addToList;
+    int items;
+    TColor value;
+    int dialogs;
+  };
+  const Case cases[] = {
+      {"accepted colour is added and chosen", cxcdtDefault, true, true, 17,
+       custom, 1},
+      {"cancelled dialog changes nothing", cxcdtDefault, false, true, 16,
+       clWindow, 1},
+      {"event declines the list", cxcdtDefault, true, false, 16, clWindow, 1},
+      {"custom type asks the event only", cxcdtCustom, true, true, 17, custom,
+       0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Dialogs.ColorRequests.clear();
+    Properties()->SetColorDialogType(c.dialogType);
+    Dialogs.OnColor = [&](TColorDialogRequest &request) {
+      EXPECT_TRUE(Combo->IsDialogOpen());
+      request.Color = custom;
+      return c.accept;
+    };
+    Properties()->OnSelectCustomColor = [&](TObject *, TColor &color,
+                                            std::string &description,
+                                            bool &addToList) {
+      if (c.dialogType == cxcdtCustom)
+        color = custom;
+      description = "mine";
+      addToList = c.addToList;
+    };
+    Combo->SelectCustomColor();
+    EXPECT_FALSE(Combo->IsDialogOpen());
+    ASSERT_EQ(static_cast<int>(Dialogs.ColorRequests.size()), c.dialogs);
+    if (c.dialogs)
+      EXPECT_EQ(Dialogs.ColorRequests[0].Color, clWindow)
+          << "the dialog opens on the current colour";
+    EXPECT_EQ(Properties()->Items()->Count(), c.items);
+    EXPECT_EQ(Combo->ColorValue(), c.value);
+    if (c.items == 17) {
+      EXPECT_EQ(Properties()->Items()->Items(16)->Description(), "mine");
+      EXPECT_TRUE(Properties()->Items()->Items(16)->IsCustomColor());
+      ASSERT_GE(Properties()->MRUColors()->Count(), 1);
+      EXPECT_EQ(Properties()->MRUColors()->Items(0)->Color(), custom);
+    }
+  }
+}
+
+TEST_F(ColorComboBoxTest, ValueKeysAndClearing) {
+  Combo->SetColorValue(0x800000);
+  EXPECT_EQ(VarToStr(Combo->EditValue()), std::to_string(0x800000));
+  EXPECT_TRUE(VarIsNull(Combo->LookupKeyToEditValue(-1)));
+  EXPECT_EQ(VarToStr(Combo->LookupKeyToEditValue(0)), "0")
+      << "Black is the first HTML colour";
+  Combo->ClearColorValue();
+  EXPECT_TRUE(VarIsNull(Combo->EditValue()));
+  EXPECT_EQ(Combo->ColorValue(), 0x800000)
+      << "no item keeps the colour last set";
+  EXPECT_EQ(Combo->LookupData()->GetItemCount(), 16);
+  EXPECT_EQ(Combo->LookupData()->GetItem(0), "clBlack");
+}
+
+} // namespace
