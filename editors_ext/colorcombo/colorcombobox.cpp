@@ -8,57 +8,47 @@
 
 IMPLEMENT_CLASS(TcxColorComboBoxLookupData)
 
-TcxCustomColorComboBoxProperties *
-TcxColorComboBoxLookupData::ColorProperties() {
-  return Edit() ? dynamic_cast<TcxCustomColorComboBoxProperties *>(
-                      Edit()->ActiveProperties())
-                : nullptr;
+TcxCustomColorComboBoxProperties* TcxColorComboBoxLookupData::ColorProperties() {
+  return Edit() ? dynamic_cast<TcxCustomColorComboBoxProperties*>(Edit()->ActiveProperties()) : nullptr;
 }
 
 std::string TcxColorComboBoxLookupData::GetItem(int index) {
-  TcxCustomColorComboBoxProperties *properties = ColorProperties();
+  TcxCustomColorComboBoxProperties* properties = ColorProperties();
   return properties ? properties->GetDescriptionByIndex(index) : std::string();
 }
 
 int TcxColorComboBoxLookupData::GetItemCount() {
-  TcxCustomColorComboBoxProperties *properties = ColorProperties();
+  TcxCustomColorComboBoxProperties* properties = ColorProperties();
   return properties ? properties->ItemCount() : 0;
 }
 
 void TcxColorComboBoxLookupData::SelectColorItem(TColor color) {
-  TcxCustomColorComboBoxProperties *properties = ColorProperties();
-  if (!properties || CurrentKey() < properties->MRUColors()->Count() - 1)
-    return;
+  TcxCustomColorComboBoxProperties* properties = ColorProperties();
+  if (!properties || CurrentKey() < properties->MRUColors()->Count() - 1) return;
   int index = properties->MRUColors()->GetIndexByColor(color);
-  if (index >= 0)
-    InternalSetCurrentKey(index);
+  if (index >= 0) InternalSetCurrentKey(index);
 }
 
 IMPLEMENT_CLASS(TcxCustomColorComboBox)
 
-TcxCustomColorComboBox::TcxCustomColorComboBox(TComponent *owner)
-    : TcxCustomComboBox(owner) {}
+TcxCustomColorComboBox::TcxCustomColorComboBox(TComponent* owner) : TcxCustomComboBox(owner) {}
 
-TClass TcxCustomColorComboBox::GetPropertiesClass() const {
-  return &TcxColorComboBoxProperties::StaticClass();
-}
+TClass TcxCustomColorComboBox::GetPropertiesClass() const { return &TcxColorComboBoxProperties::StaticClass(); }
 
 void TcxCustomColorComboBox::SetColorValue(TColor value) {
-  if (value == FColorValue)
-    return;
+  if (value == FColorValue) return;
   FColorValue = value;
   FNoItemColor = value;
   SetEditValue(Variant(int32_t{value}));
 }
 
 Variant TcxCustomColorComboBox::LookupKeyToEditValue(int key) {
-  if (key == -1)
-    return Null();
+  if (key == -1) return Null();
   return Variant(int32_t{ActiveProperties()->GetColorByIndex(key)});
 }
 
 void TcxCustomColorComboBox::SelectCustomColor() {
-  TcxCustomColorComboBoxProperties *properties = ActiveProperties();
+  TcxCustomColorComboBoxProperties* properties = ActiveProperties();
   TColor color = clNone;
   std::string description;
   bool addToList = true;
@@ -67,65 +57,52 @@ void TcxCustomColorComboBox::SelectCustomColor() {
     request.Color = FColorValue;
     FDialogOpen = true;
     TScopeExit closed([this] { FDialogOpen = false; });
-    if (!Service<TDialogService>().ExecuteColor(request))
-      return;
+    if (!Service<TDialogService>().ExecuteColor(request)) return;
     color = request.Color;
   }
-  if (properties->OnSelectCustomColor)
-    properties->OnSelectCustomColor(this, color, description, addToList);
+  if (properties->OnSelectCustomColor) properties->OnSelectCustomColor(this, color, description, addToList);
   int index = properties->IndexOfColor(color);
   if (addToList && index == -1) {
-    if (TcxColorComboBoxItem *item =
-            properties->Items()->AddColor(color, description))
-      item->SetIsCustomColor(true);
+    if (TcxColorComboBoxItem* item = properties->Items()->AddColor(color, description)) item->SetIsCustomColor(true);
     properties->AddMRUColor(color);
   } else if (LookupData()) {
     LookupData()->SetCurrentKey(index);
   }
   UpdateMRUList(color);
-  if (!addToList || !DoEditing())
-    return;
+  if (!addToList || !DoEditing()) return;
   SetColorValue(color);
-  if (LookupData())
-    LookupData()->SetCurrentKey(
-        properties->MRUColors()->GetIndexByColor(color));
+  if (LookupData()) LookupData()->SetCurrentKey(properties->MRUColors()->GetIndexByColor(color));
   SetModifiedAfterEnter(true);
-  if (CanPostEditValue())
-    PostEditValue();
+  if (CanPostEditValue()) PostEditValue();
 }
 
 void TcxCustomColorComboBox::UpdateMRUList(TColor color) {
   TcxMRUColorAction action = ActiveProperties()->AddMRUColor(color);
-  if (action != TcxMRUColorAction::Moved && action != TcxMRUColorAction::Added)
-    return;
-  if (LookupData())
-    LookupData()->SelectColorItem(color);
+  if (action != TcxMRUColorAction::Moved && action != TcxMRUColorAction::Added) return;
+  if (LookupData()) LookupData()->SelectColorItem(color);
 }
 
 void TcxCustomColorComboBox::ClearColorValue() {
   SetEditValue(Null());
   FColorValue = FNoItemColor;
   SetModifiedAfterEnter(true);
-  if (ActiveProperties()->ImmediatePost() && CanPostEditValue())
-    PostEditValue();
+  if (ActiveProperties()->ImmediatePost() && CanPostEditValue()) PostEditValue();
 }
 
 void TcxCustomColorComboBox::CloseUp(bool accept) {
   TcxCustomComboBox::CloseUp(accept);
-  if (accept && LookupData())
-    UpdateMRUList(
-        ActiveProperties()->GetColorByIndex(LookupData()->CurrentKey()));
+  if (accept && LookupData()) UpdateMRUList(ActiveProperties()->GetColorByIndex(LookupData()->CurrentKey()));
 }
 
 void TcxCustomColorComboBox::DoButtonClick(int buttonVisibleIndex) {
   TcxCustomComboBox::DoButtonClick(buttonVisibleIndex);
-  TcxCustomEditViewInfo *vi = EditViewInfo();
+  TcxCustomEditViewInfo* vi = EditViewInfo();
   if (buttonVisibleIndex >= 0 && buttonVisibleIndex < vi->ButtonCount() &&
       vi->Button(buttonVisibleIndex)->ButtonIndex == 1)
     SelectCustomColor();
 }
 
-void TcxCustomColorComboBox::DoEditKeyDown(uint16_t &key, TShiftState shift) {
+void TcxCustomColorComboBox::DoEditKeyDown(uint16_t& key, TShiftState shift) {
   if (key == VK_DELETE && DoEditing()) {
     ClearColorValue();
     key = 0;
@@ -136,6 +113,4 @@ void TcxCustomColorComboBox::DoEditKeyDown(uint16_t &key, TShiftState shift) {
 
 IMPLEMENT_CLASS(TcxColorComboBox)
 
-TClass TcxColorComboBox::GetPropertiesClass() const {
-  return &TcxColorComboBoxProperties::StaticClass();
-}
+TClass TcxColorComboBox::GetPropertiesClass() const { return &TcxColorComboBoxProperties::StaticClass(); }

@@ -18,21 +18,19 @@ public:
   int GetItemCount() override;
 
 private:
-  TcxCustomColorComboBoxProperties *ColorProperties();
+  TcxCustomColorComboBoxProperties* ColorProperties();
 };
 
 class TcxCustomColorComboBox : public TcxCustomComboBox {
   DECLARE_CLASS(TcxCustomColorComboBox, TcxCustomComboBox)
 public:
-  explicit TcxCustomColorComboBox(TComponent *owner);
-  TcxCustomColorComboBoxProperties *ActiveProperties() {
-    return static_cast<TcxCustomColorComboBoxProperties *>(
-        TcxCustomComboBox::ActiveProperties());
+  explicit TcxCustomColorComboBox(TComponent* owner);
+  TcxCustomColorComboBoxProperties* ActiveProperties() {
+    return static_cast<TcxCustomColorComboBoxProperties*>(TcxCustomComboBox::ActiveProperties());
   }
   TClass GetPropertiesClass() const override;
-  TcxColorComboBoxLookupData *LookupData() const {
-    return static_cast<TcxColorComboBoxLookupData *>(
-        TcxCustomComboBox::LookupData());
+  TcxColorComboBoxLookupData* LookupData() const {
+    return static_cast<TcxColorComboBoxLookupData*>(TcxCustomComboBox::LookupData());
   }
 
   TColor ColorValue() const { return FColorValue; }
@@ -53,7 +51,7 @@ public:
   void DoButtonClick(int buttonVisibleIndex) override;
 
 protected:
-  void DoEditKeyDown(uint16_t &key, TShiftState shift) override;
+  void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
 
 private:
   TColor FColorValue = clWindow;

@@ -10,14 +10,14 @@
 class TcxColorComboBoxItem : public TCollectionItem {
   DECLARE_CLASS(TcxColorComboBoxItem, TCollectionItem)
 public:
-  explicit TcxColorComboBoxItem(TCollection *collection);
+  explicit TcxColorComboBoxItem(TCollection* collection);
   // Colour, description and the custom flag.
-  void Assign(TPersistent *source) override;
+  void Assign(TPersistent* source) override;
 
   TColor Color() const { return FColor; }
   void SetColor(TColor value);
-  const std::string &Description() const { return FDescription; }
-  void SetDescription(const std::string &value);
+  const std::string& Description() const { return FDescription; }
+  void SetDescription(const std::string& value);
   // False for an entry a prepared list put there.
   bool IsCustomColor() const { return FIsCustomColor; }
   void SetIsCustomColor(bool value) { FIsCustomColor = value; }
@@ -35,17 +35,13 @@ class TcxColorComboBoxItems : public TOwnedCollection {
   DECLARE_CLASS(TcxColorComboBoxItems, TOwnedCollection)
 public:
   using CreateArgType = TPersistent;
-  explicit TcxColorComboBoxItems(TPersistent *owner);
+  explicit TcxColorComboBoxItems(TPersistent* owner);
 
-  TcxColorComboBoxItem *Items(int index) const {
-    return static_cast<TcxColorComboBoxItem *>(TCollection::Items(index));
-  }
-  virtual TcxColorComboBoxItem *FindColorItem(TColor color) const;
+  TcxColorComboBoxItem* Items(int index) const { return static_cast<TcxColorComboBoxItem*>(TCollection::Items(index)); }
+  virtual TcxColorComboBoxItem* FindColorItem(TColor color) const;
   // nullptr when the colour is already present.
-  virtual TcxColorComboBoxItem *AddColor(TColor color,
-                                         const std::string &description);
-  virtual TcxColorComboBoxItem *InsertColor(int index, TColor color,
-                                            const std::string &description);
+  virtual TcxColorComboBoxItem* AddColor(TColor color, const std::string& description);
+  virtual TcxColorComboBoxItem* InsertColor(int index, TColor color, const std::string& description);
   // The item at `from` ends up at `to` with its values.
   virtual void Move(int from, int to);
   // Deletes every item a prepared list added.
@@ -55,5 +51,5 @@ public:
   TColor GetColorByIndex(int index, TColor defaultColor) const;
 
 protected:
-  void Update(TCollectionItem *item) override;
+  void Update(TCollectionItem* item) override;
 };

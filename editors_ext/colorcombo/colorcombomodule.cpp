@@ -8,20 +8,17 @@
 namespace {
 
 void InitializeColorCombo() {
-  cxRegisterEditor(&TcxColorComboBox::StaticClass(),
-                   &TcxColorComboBoxProperties::StaticClass(),
+  cxRegisterEditor(&TcxColorComboBox::StaticClass(), &TcxColorComboBoxProperties::StaticClass(),
                    scxSEditRepositoryColorComboBoxItem);
 }
 
 void FinalizeColorCombo() {
-  cxUnregisterEditor(&TcxColorComboBox::StaticClass(),
-                     &TcxColorComboBoxProperties::StaticClass());
+  cxUnregisterEditor(&TcxColorComboBox::StaticClass(), &TcxColorComboBoxProperties::StaticClass());
 }
 
 } // namespace
 
-const TModuleStep &EditorsExtColorComboModule() {
-  static const TModuleStep step{"editors_ext: colour combo",
-                                &InitializeColorCombo, &FinalizeColorCombo};
+const TModuleStep& EditorsExtColorComboModule() {
+  static const TModuleStep step{"editors_ext: colour combo", &InitializeColorCombo, &FinalizeColorCombo};
   return step;
 }

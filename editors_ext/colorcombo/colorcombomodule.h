@@ -5,4 +5,4 @@
 
 // Registers the colour combo for streaming and its properties class in the
 // registered edit properties list.
-const TModuleStep &EditorsExtColorComboModule();
+const TModuleStep& EditorsExtColorComboModule();

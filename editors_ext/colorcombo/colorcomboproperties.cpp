@@ -14,15 +14,11 @@ IMPLEMENT_ENUM_INFO(TcxColorDialogType, "cxcdtDefault", "cxcdtCustom")
 IMPLEMENT_CLASS(TcxCustomColorComboBoxProperties)
 IMPLEMENT_CLASS(TcxColorComboBoxProperties)
 
-TcxCustomColorComboBoxProperties::TcxCustomColorComboBoxProperties(
-    TPersistent *owner)
-    : TcxCustomComboBoxProperties(owner),
-      FDefaultDescription(
-          cxGetResourceString(cxSColorComboBoxDefaultDescription)),
-      FItems(std::make_unique<TcxColorComboBoxItems>(this)),
-      FMRUColors(std::make_unique<TcxColorComboBoxItems>(this)) {
+TcxCustomColorComboBoxProperties::TcxCustomColorComboBoxProperties(TPersistent* owner)
+    : TcxCustomComboBoxProperties(owner), FDefaultDescription(cxGetResourceString(cxSColorComboBoxDefaultDescription)),
+      FItems(std::make_unique<TcxColorComboBoxItems>(this)), FMRUColors(std::make_unique<TcxColorComboBoxItems>(this)) {
   SetDropDownListStyle(lsFixedList);
-  TcxEditButton *button = Buttons()->Add();
+  TcxEditButton* button = Buttons()->Add();
   button->SetKind(bkEllipsis);
   button->SetDefault(false);
   button->SetVisible(false);
@@ -31,8 +27,8 @@ TcxCustomColorComboBoxProperties::TcxCustomColorComboBoxProperties(
 
 TcxCustomColorComboBoxProperties::~TcxCustomColorComboBoxProperties() = default;
 
-void TcxCustomColorComboBoxProperties::Assign(TPersistent *source) {
-  auto *other = dynamic_cast<TcxCustomColorComboBoxProperties *>(source);
+void TcxCustomColorComboBoxProperties::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TcxCustomColorComboBoxProperties*>(source);
   if (!other) {
     TcxCustomComboBoxProperties::Assign(source);
     return;
@@ -62,24 +58,20 @@ void TcxCustomColorComboBoxProperties::Assign(TPersistent *source) {
   other->CopyItemsTo(this);
 }
 
-void TcxCustomColorComboBoxProperties::CopyItemsTo(
-    TcxCustomEditProperties *target) {
-  auto *other = dynamic_cast<TcxCustomColorComboBoxProperties *>(target);
-  if (!other || other == this)
-    return;
+void TcxCustomColorComboBoxProperties::CopyItemsTo(TcxCustomEditProperties* target) {
+  auto* other = dynamic_cast<TcxCustomColorComboBoxProperties*>(target);
+  if (!other || other == this) return;
   other->FItems->Assign(FItems.get());
   other->FMRUColors->Assign(FMRUColors.get());
 }
 
 void TcxCustomColorComboBoxProperties::Changed() {
-  if (FInternalUpdate)
-    return;
+  if (FInternalUpdate) return;
   TcxCustomComboBoxProperties::Changed();
 }
 
 void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool value) {
-  if (value == FAllowSelectColor)
-    return;
+  if (value == FAllowSelectColor) return;
   FAllowSelectColor = value;
   BeginUpdate();
   TScopeExit endUpdate([this] { EndUpdate(); });
@@ -87,42 +79,35 @@ void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool value) {
   SetGlyphButtonIndex(value ? 1 : 0);
 }
 
-#define CX_COLORCOMBO_SETTER(Name, Type, Field)                                \
-  void TcxCustomColorComboBoxProperties::Set##Name(Type value) {               \
-    if (value == Field)                                                        \
-      return;                                                                  \
-    Field = value;                                                             \
-    Changed();                                                                 \
+#define CX_COLORCOMBO_SETTER(Name, Type, Field)                                                                        \
+  void TcxCustomColorComboBoxProperties::Set##Name(Type value) {                                                       \
+    if (value == Field) return;                                                                                        \
+    Field = value;                                                                                                     \
+    Changed();                                                                                                         \
   }
 CX_COLORCOMBO_SETTER(ColorBoxAlign, TcxColorBoxAlign, FColorBoxAlign)
 CX_COLORCOMBO_SETTER(ColorBoxFrameColor, TColor, FColorBoxFrameColor)
 CX_COLORCOMBO_SETTER(ColorDialogType, TcxColorDialogType, FColorDialogType)
 CX_COLORCOMBO_SETTER(ColorValueFormat, TcxColorValueFormat, FColorValueFormat)
 CX_COLORCOMBO_SETTER(DefaultColor, TColor, FDefaultColor)
-CX_COLORCOMBO_SETTER(DefaultDescription, const std::string &,
-                     FDefaultDescription)
-CX_COLORCOMBO_SETTER(DefaultColorStyle, TcxDefaultColorStyle,
-                     FDefaultColorStyle)
+CX_COLORCOMBO_SETTER(DefaultDescription, const std::string&, FDefaultDescription)
+CX_COLORCOMBO_SETTER(DefaultColorStyle, TcxDefaultColorStyle, FDefaultColorStyle)
 CX_COLORCOMBO_SETTER(ShowDescriptions, bool, FShowDescriptions)
-CX_COLORCOMBO_SETTER(NamingConvention, TcxColorNamingConvention,
-                     FNamingConvention)
+CX_COLORCOMBO_SETTER(NamingConvention, TcxColorNamingConvention, FNamingConvention)
 #undef CX_COLORCOMBO_SETTER
 
 void TcxCustomColorComboBoxProperties::SetColorBoxWidth(int value) {
   value = value < 0 ? 0 : value;
-  if (value == FColorBoxWidth)
-    return;
+  if (value == FColorBoxWidth) return;
   FColorBoxWidth = value;
   Changed();
 }
 
 void TcxCustomColorComboBoxProperties::SetMaxMRUColors(uint8_t value) {
-  if (value == FMaxMRUColors)
-    return;
+  if (value == FMaxMRUColors) return;
   bool lowered = value < FMaxMRUColors;
   FMaxMRUColors = value;
-  if (!lowered)
-    return;
+  if (!lowered) return;
   TrimMRUColors(value);
   Changed();
 }
@@ -130,75 +115,62 @@ void TcxCustomColorComboBoxProperties::SetMaxMRUColors(uint8_t value) {
 void TcxCustomColorComboBoxProperties::TrimMRUColors(int size) {
   while (FMRUColors->Count() > size) {
     WithoutChanges([&] { FMRUColors->Delete(FMRUColors->Count() - 1); });
-    if (OnDeletedMRUColor)
-      OnDeletedMRUColor(this);
+    if (OnDeletedMRUColor) OnDeletedMRUColor(this);
   }
 }
 
-void TcxCustomColorComboBoxProperties::WithoutChanges(
-    const std::function<void()> &action) {
+void TcxCustomColorComboBoxProperties::WithoutChanges(const std::function<void()>& action) {
   bool saved = FInternalUpdate;
   FInternalUpdate = true;
   TScopeExit restore([&] { FInternalUpdate = saved; });
   action();
 }
 
-void TcxCustomColorComboBoxProperties::SetPrepareInfo(
-    const std::string &value) {
+void TcxCustomColorComboBoxProperties::SetPrepareInfo(const std::string& value) {
   FPrepareInfo = value;
   BeginUpdate();
   TScopeExit endUpdate([this] { EndUpdate(); });
-  for (const TcxColorTableEntry &entry : cxColorTable(FPrepareList))
-    if (TcxColorComboBoxItem *item = FItems->AddColor(entry.Color, entry.Name))
-      item->SetIsCustomColor(false);
+  for (const TcxColorTableEntry& entry : cxColorTable(FPrepareList))
+    if (TcxColorComboBoxItem* item = FItems->AddColor(entry.Color, entry.Name)) item->SetIsCustomColor(false);
 }
 
 TColor TcxCustomColorComboBoxProperties::GetColorByIndex(int index) const {
-  if (index < 0)
-    return FDefaultColor;
+  if (index < 0) return FDefaultColor;
   int mruCount = FMRUColors->Count();
-  if (index < mruCount)
-    return FMRUColors->Items(index)->Color();
+  if (index < mruCount) return FMRUColors->Items(index)->Color();
   return FItems->GetColorByIndex(index - mruCount, FDefaultColor);
 }
 
 std::string TcxCustomColorComboBoxProperties::GetDescriptionByIndex(int index) {
-  if (!FShowDescriptions)
-    return {};
-  if (index == -1)
-    return FDefaultDescription;
+  if (!FShowDescriptions) return {};
+  if (index == -1) return FDefaultDescription;
   int mruCount = FMRUColors->Count();
-  TcxColorComboBoxItem *item = nullptr;
+  TcxColorComboBoxItem* item = nullptr;
   if (index >= 0 && index < mruCount)
     item = FMRUColors->Items(index);
   else if (index >= mruCount && index < ItemCount())
     item = FItems->Items(index - mruCount);
   std::string text;
-  if (item)
-    text = cxColorToText(item->Color(), item->Description(), FNamingConvention,
-                         FColorValueFormat);
+  if (item) text = cxColorToText(item->Color(), item->Description(), FNamingConvention, FColorValueFormat);
   DoNamingConvention(item ? item->Color() : FDefaultColor, text);
   return text;
 }
 
 int TcxCustomColorComboBoxProperties::IndexOfColor(TColor color) const {
   int index = FMRUColors->GetIndexByColor(color);
-  if (index >= 0)
-    return index;
+  if (index >= 0) return index;
   index = FItems->GetIndexByColor(color);
   return index < 0 ? -1 : index + FMRUColors->Count();
 }
 
-int TcxCustomColorComboBoxProperties::IndexOfValue(const Variant &value) const {
-  if (cxIsVarNullOrEmpty(value))
-    return -1;
+int TcxCustomColorComboBoxProperties::IndexOfValue(const Variant& value) const {
+  if (cxIsVarNullOrEmpty(value)) return -1;
   bool valid = false;
   TColor color = cxStrToColorValue(VarToStr(value), valid);
   return valid ? IndexOfColor(color) : -1;
 }
 
-void TcxCustomColorComboBoxProperties::TranslateValue(
-    const Variant &value, TColor &color, std::string &description) {
+void TcxCustomColorComboBoxProperties::TranslateValue(const Variant& value, TColor& color, std::string& description) {
   if (!cxIsVarNullOrEmpty(value)) {
     int index = IndexOfValue(value);
     if (index != -1 || DropDownListStyle() == lsFixedList) {
@@ -210,8 +182,7 @@ void TcxCustomColorComboBoxProperties::TranslateValue(
     TColor parsed = cxStrToColorValue(VarToStr(value), valid);
     if (valid) {
       color = parsed;
-      description =
-          cxColorToText(parsed, "", FNamingConvention, FColorValueFormat);
+      description = cxColorToText(parsed, "", FNamingConvention, FColorValueFormat);
       DoNamingConvention(parsed, description);
       return;
     }
@@ -221,38 +192,28 @@ void TcxCustomColorComboBoxProperties::TranslateValue(
 }
 
 TcxMRUColorAction TcxCustomColorComboBoxProperties::AddMRUColor(TColor color) {
-  if (FMaxMRUColors == 0)
-    return TcxMRUColorAction::None;
+  if (FMaxMRUColors == 0) return TcxMRUColorAction::None;
   int mruIndex = FMRUColors->GetIndexByColor(color);
-  if (mruIndex == 0)
-    return TcxMRUColorAction::None;
+  if (mruIndex == 0) return TcxMRUColorAction::None;
   if (mruIndex > 0) {
     WithoutChanges([&] { FMRUColors->Move(mruIndex, 0); });
-    if (OnAddedMRUColor)
-      OnAddedMRUColor(this);
+    if (OnAddedMRUColor) OnAddedMRUColor(this);
     return TcxMRUColorAction::Moved;
   }
-  TcxColorComboBoxItem *item = FItems->FindColorItem(color);
-  if (!item)
-    return TcxMRUColorAction::None;
-  WithoutChanges(
-      [&] { FMRUColors->InsertColor(0, item->Color(), item->Description()); });
+  TcxColorComboBoxItem* item = FItems->FindColorItem(color);
+  if (!item) return TcxMRUColorAction::None;
+  WithoutChanges([&] { FMRUColors->InsertColor(0, item->Color(), item->Description()); });
   TrimMRUColors(FMaxMRUColors);
-  if (OnAddedMRUColor)
-    OnAddedMRUColor(this);
+  if (OnAddedMRUColor) OnAddedMRUColor(this);
   return TcxMRUColorAction::Added;
 }
 
-TcxMRUColorAction
-TcxCustomColorComboBoxProperties::DeleteMRUColor(TColor color) {
-  if (!FItems->FindColorItem(color))
-    return TcxMRUColorAction::None;
+TcxMRUColorAction TcxCustomColorComboBoxProperties::DeleteMRUColor(TColor color) {
+  if (!FItems->FindColorItem(color)) return TcxMRUColorAction::None;
   int mruIndex = FMRUColors->GetIndexByColor(color);
-  if (mruIndex < 0)
-    return TcxMRUColorAction::None;
+  if (mruIndex < 0) return TcxMRUColorAction::None;
   WithoutChanges([&] { FMRUColors->Delete(mruIndex); });
-  if (OnDeletedMRUColor)
-    OnDeletedMRUColor(this);
+  if (OnDeletedMRUColor) OnDeletedMRUColor(this);
   return TcxMRUColorAction::Deleted;
 }
 
@@ -261,39 +222,30 @@ void TcxCustomColorComboBoxProperties::ClearMRUColors() {
   Changed();
 }
 
-void TcxCustomColorComboBoxProperties::DoGetDefaultColor(TColor &color) {
-  if (OnGetDefaultColor)
-    OnGetDefaultColor(this, color);
+void TcxCustomColorComboBoxProperties::DoGetDefaultColor(TColor& color) {
+  if (OnGetDefaultColor) OnGetDefaultColor(this, color);
 }
 
-void TcxCustomColorComboBoxProperties::DoNamingConvention(
-    TColor color, std::string &description) {
-  if (OnNamingConvention)
-    OnNamingConvention(this, color, description);
+void TcxCustomColorComboBoxProperties::DoNamingConvention(TColor color, std::string& description) {
+  if (OnNamingConvention) OnNamingConvention(this, color, description);
 }
 
-std::string
-TcxCustomColorComboBoxProperties::GetDisplayText(const Variant &editValue,
-                                                 bool) {
-  if (!FShowDescriptions)
-    return {};
+std::string TcxCustomColorComboBoxProperties::GetDisplayText(const Variant& editValue, bool) {
+  if (!FShowDescriptions) return {};
   TColor color = clNone;
   std::string description;
   TranslateValue(editValue, color, description);
   return description;
 }
 
-void TcxCustomColorComboBoxProperties::PrepareDisplayValue(
-    const Variant &editValue, Variant &displayValue, bool) {
+void TcxCustomColorComboBoxProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
   TColor color = clNone;
   std::string description;
   TranslateValue(editValue, color, description);
   displayValue = Variant(description);
 }
 
-TClass TcxCustomColorComboBoxProperties::GetEditClass() const {
-  return &TcxColorComboBox::StaticClass();
-}
+TClass TcxCustomColorComboBoxProperties::GetEditClass() const { return &TcxColorComboBox::StaticClass(); }
 
 TClass TcxCustomColorComboBoxProperties::GetLookupDataClass() const {
   return &TcxColorComboBoxLookupData::StaticClass();

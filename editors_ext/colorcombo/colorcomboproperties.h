@@ -18,20 +18,13 @@ enum TcxColorDialogType : uint8_t { cxcdtDefault, cxcdtCustom };
 DECLARE_ENUM_INFO(TcxColorDialogType)
 
 using TcxSelectCustomColorEvent =
-    TEventHandler<void(TObject *Sender, TColor &AColor,
-                       std::string &AColorDescription, bool &AddToList)>;
-using TcxNamingConventionEvent = TEventHandler<void(
-    TObject *Sender, const TColor AColor, std::string &AColorDescription)>;
-using TcxGetDefaultColorEvent =
-    TEventHandler<void(TObject *Sender, TColor &AColor)>;
+    TEventHandler<void(TObject* Sender, TColor& AColor, std::string& AColorDescription, bool& AddToList)>;
+using TcxNamingConventionEvent =
+    TEventHandler<void(TObject* Sender, const TColor AColor, std::string& AColorDescription)>;
+using TcxGetDefaultColorEvent = TEventHandler<void(TObject* Sender, TColor& AColor)>;
 
 // What AddMRUColor and DeleteMRUColor did.
-enum class TcxMRUColorAction : uint8_t {
-  None = 0,
-  Moved = 1,
-  Added = 2,
-  Deleted = 3
-};
+enum class TcxMRUColorAction : uint8_t { None = 0, Moved = 1, Added = 2, Deleted = 3 };
 
 // The list a user sees is the recent colours followed by Items: an index
 // below the recent count is a recent colour, any other an item; -1 is no
@@ -39,12 +32,12 @@ enum class TcxMRUColorAction : uint8_t {
 class TcxCustomColorComboBoxProperties : public TcxCustomComboBoxProperties {
   DECLARE_CLASS(TcxCustomColorComboBoxProperties, TcxCustomComboBoxProperties)
 public:
-  explicit TcxCustomColorComboBoxProperties(TPersistent *owner);
+  explicit TcxCustomColorComboBoxProperties(TPersistent* owner);
   ~TcxCustomColorComboBoxProperties() override;
   // Inside one change lock: the combo settings, every colour setting, the
   // events, Items and the recent colours.
-  void Assign(TPersistent *source) override;
-  void CopyItemsTo(TcxCustomEditProperties *target) override;
+  void Assign(TPersistent* source) override;
+  void CopyItemsTo(TcxCustomEditProperties* target) override;
   void Changed() override;
 
   bool AllowSelectColor() const { return FAllowSelectColor; }
@@ -62,8 +55,8 @@ public:
   void SetColorValueFormat(TcxColorValueFormat value);
   TColor DefaultColor() const { return FDefaultColor; }
   void SetDefaultColor(TColor value);
-  const std::string &DefaultDescription() const { return FDefaultDescription; }
-  void SetDefaultDescription(const std::string &value);
+  const std::string& DefaultDescription() const { return FDefaultDescription; }
+  void SetDefaultDescription(const std::string& value);
   TcxDefaultColorStyle DefaultColorStyle() const { return FDefaultColorStyle; }
   void SetDefaultColorStyle(TcxDefaultColorStyle value);
   bool ShowDescriptions() const { return FShowDescriptions; }
@@ -72,19 +65,17 @@ public:
   // Lowering it drops recent colours from the end (OnDeletedMRUColor for
   // each); raising it only stores it.
   void SetMaxMRUColors(uint8_t value);
-  TcxColorNamingConvention NamingConvention() const {
-    return FNamingConvention;
-  }
+  TcxColorNamingConvention NamingConvention() const { return FNamingConvention; }
   void SetNamingConvention(TcxColorNamingConvention value);
   // Stored without a change notice: only PrepareInfo fills the list.
   TcxColorPrepareList PrepareList() const { return FPrepareList; }
   void SetPrepareList(TcxColorPrepareList value) { FPrepareList = value; }
-  const std::string &PrepareInfo() const { return FPrepareInfo; }
+  const std::string& PrepareInfo() const { return FPrepareInfo; }
   // Adds the PrepareList table's colours not yet present, as non-custom items.
-  void SetPrepareInfo(const std::string &value);
-  TcxColorComboBoxItems *Items() const { return FItems.get(); }
-  void SetItems(TcxColorComboBoxItems *value) { FItems->Assign(value); }
-  TcxColorComboBoxItems *MRUColors() const { return FMRUColors.get(); }
+  void SetPrepareInfo(const std::string& value);
+  TcxColorComboBoxItems* Items() const { return FItems.get(); }
+  void SetItems(TcxColorComboBoxItems* value) { FItems->Assign(value); }
+  TcxColorComboBoxItems* MRUColors() const { return FMRUColors.get(); }
 
   // --- The list
   // ----------------------------------------------------------------------------
@@ -93,25 +84,20 @@ public:
   std::string GetDescriptionByIndex(int index);
   int IndexOfColor(TColor color) const;
   // -1 for Null, Empty and texts that name no colour of the list.
-  int IndexOfValue(const Variant &value) const;
+  int IndexOfValue(const Variant& value) const;
   // The colour and text a value is shown with.
-  void TranslateValue(const Variant &value, TColor &color,
-                      std::string &description);
+  void TranslateValue(const Variant& value, TColor& color, std::string& description);
 
   virtual TcxMRUColorAction AddMRUColor(TColor color);
   virtual TcxMRUColorAction DeleteMRUColor(TColor color);
   virtual void ClearMRUColors();
-  virtual void DoGetDefaultColor(TColor &color);
+  virtual void DoGetDefaultColor(TColor& color);
 
-  std::string GetDisplayText(const Variant &editValue,
-                             bool fullText = false) override;
-  void PrepareDisplayValue(const Variant &editValue, Variant &displayValue,
-                           bool editFocused) override;
+  std::string GetDisplayText(const Variant& editValue, bool fullText = false) override;
+  void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
   TClass GetEditClass() const override;
   TClass GetLookupDataClass() const override;
-  TcxDataEditValueSource GetDataValueSource(bool) const override {
-    return evsValue;
-  }
+  TcxDataEditValueSource GetDataValueSource(bool) const override { return evsValue; }
 
   TcxSelectCustomColorEvent OnSelectCustomColor;
   TcxNamingConventionEvent OnNamingConvention;
@@ -120,12 +106,12 @@ public:
   TcxGetDefaultColorEvent OnGetDefaultColor;
 
 protected:
-  void DoNamingConvention(TColor color, std::string &description);
+  void DoNamingConvention(TColor color, std::string& description);
 
 private:
   void TrimMRUColors(int size);
   // Runs the action with Changed silenced (the recent list's own edits).
-  void WithoutChanges(const std::function<void()> &action);
+  void WithoutChanges(const std::function<void()>& action);
   bool FAllowSelectColor = false;
   TcxColorBoxAlign FColorBoxAlign = cbaLeft;
   TColor FColorBoxFrameColor = clBtnShadow;

@@ -4,6 +4,5 @@
 
 #include "platform/rtl/resstrings.h"
 
-RESOURCESTRING(scxSEditRepositoryColorComboBoxItem,
-               "ColorComboBox |Represents a editor with color functionality")
+RESOURCESTRING(scxSEditRepositoryColorComboBoxItem, "ColorComboBox |Represents a editor with color functionality")
 RESOURCESTRING(cxSColorComboBoxDefaultDescription, "Color not selected")

@@ -3,12 +3,9 @@
 
 #include <cstdio>
 
-IMPLEMENT_ENUM_INFO(TcxColorNamingConvention, "cxncNone", "cxncAmbrel",
-                    "cxncHTML4", "cxncX11")
-IMPLEMENT_ENUM_INFO(TcxColorValueFormat, "cxcvRGB", "cxcvHexadecimal",
-                    "cxcvInteger")
-IMPLEMENT_ENUM_INFO(TcxColorPrepareList, "cxplNone", "cxplAmbrel", "cxplHTML4",
-                    "cxplX11", "cxplX11Ordered")
+IMPLEMENT_ENUM_INFO(TcxColorNamingConvention, "cxncNone", "cxncAmbrel", "cxncHTML4", "cxncX11")
+IMPLEMENT_ENUM_INFO(TcxColorValueFormat, "cxcvRGB", "cxcvHexadecimal", "cxcvInteger")
+IMPLEMENT_ENUM_INFO(TcxColorPrepareList, "cxplNone", "cxplAmbrel", "cxplHTML4", "cxplX11", "cxplX11Ordered")
 
 namespace {
 constexpr TcxColorTableEntry kAmbrelColors[] = {
@@ -67,12 +64,10 @@ constexpr TcxColorTableEntry kAmbrelColors[] = {
 };
 // Values are TColor: blue in the high byte.
 constexpr TcxColorTableEntry kHTML4Colors[] = {
-    {0x000000, "Black"},  {0xC0C0C0, "Silver"},  {0x808080, "Gray"},
-    {0xFFFFFF, "White"},  {0x000080, "Maroon"},  {0x0000FF, "Red"},
-    {0x800080, "Purple"}, {0xFF00FF, "Fuchsia"}, {0x008000, "Green"},
-    {0x00FF00, "Lime"},   {0x008080, "Olive"},   {0x00FFFF, "Yellow"},
-    {0x800000, "Navy"},   {0xFF0000, "Blue"},    {0x808000, "Teal"},
-    {0xFFFF00, "Aqua"},
+    {0x000000, "Black"},  {0xC0C0C0, "Silver"}, {0x808080, "Gray"},   {0xFFFFFF, "White"},
+    {0x000080, "Maroon"}, {0x0000FF, "Red"},    {0x800080, "Purple"}, {0xFF00FF, "Fuchsia"},
+    {0x008000, "Green"},  {0x00FF00, "Lime"},   {0x008080, "Olive"},  {0x00FFFF, "Yellow"},
+    {0x800000, "Navy"},   {0xFF0000, "Blue"},   {0x808000, "Teal"},   {0xFFFF00, "Aqua"},
 };
 constexpr TcxColorTableEntry kX11Colors[] = {
     {0xFFF8F0, "AliceBlue"},
@@ -381,14 +376,12 @@ std::string cxColorValueText(TColor color, TcxColorValueFormat format) {
   switch (format) {
   case cxcvRGB: {
     TColor rgb = ColorToRGB(color);
-    std::snprintf(text, sizeof text, "%d.%d.%d", GetRValue(rgb), GetGValue(rgb),
-                  GetBValue(rgb));
+    std::snprintf(text, sizeof text, "%d.%d.%d", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     break;
   }
   case cxcvHexadecimal: {
     TColor rgb = ColorToRGB(color);
-    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(rgb),
-                  GetGValue(rgb), GetBValue(rgb));
+    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
     break;
   }
   case cxcvInteger:
@@ -398,8 +391,7 @@ std::string cxColorValueText(TColor color, TcxColorValueFormat format) {
   return text;
 }
 
-std::string cxColorToText(TColor color, const std::string &description,
-                          TcxColorNamingConvention convention,
+std::string cxColorToText(TColor color, const std::string& description, TcxColorNamingConvention convention,
                           TcxColorValueFormat format) {
   TcxColorPrepareList table = cxplNone;
   switch (convention) {
@@ -415,8 +407,7 @@ std::string cxColorToText(TColor color, const std::string &description,
     table = cxplX11;
     break;
   }
-  for (const TcxColorTableEntry &entry : cxColorTable(table))
-    if (entry.Color == color)
-      return entry.Name;
+  for (const TcxColorTableEntry& entry : cxColorTable(table))
+    if (entry.Color == color) return entry.Name;
   return cxColorValueText(color, format);
 }

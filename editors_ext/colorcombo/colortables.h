@@ -9,27 +9,16 @@
 #include "platform/graphics/colors.h"
 #include "platform/rtl/typinfo.h"
 
-enum TcxColorNamingConvention : uint8_t {
-  cxncNone,
-  cxncAmbrel,
-  cxncHTML4,
-  cxncX11
-};
+enum TcxColorNamingConvention : uint8_t { cxncNone, cxncAmbrel, cxncHTML4, cxncX11 };
 DECLARE_ENUM_INFO(TcxColorNamingConvention)
 enum TcxColorValueFormat : uint8_t { cxcvRGB, cxcvHexadecimal, cxcvInteger };
 DECLARE_ENUM_INFO(TcxColorValueFormat)
-enum TcxColorPrepareList : uint8_t {
-  cxplNone,
-  cxplAmbrel,
-  cxplHTML4,
-  cxplX11,
-  cxplX11Ordered
-};
+enum TcxColorPrepareList : uint8_t { cxplNone, cxplAmbrel, cxplHTML4, cxplX11, cxplX11Ordered };
 DECLARE_ENUM_INFO(TcxColorPrepareList)
 
 struct TcxColorTableEntry {
   TColor Color;
-  const char *Name;
+  const char* Name;
 };
 
 // The platform's colour constants (52), the 16 HTML 4 colours, the 140 X11
@@ -41,6 +30,5 @@ std::span<const TcxColorTableEntry> cxColorTable(TcxColorPrepareList list);
 std::string cxColorValueText(TColor color, TcxColorValueFormat format);
 // The description under cxncNone; else the name of the colour's first entry
 // in the convention's table, or its value text when the table lacks it.
-std::string cxColorToText(TColor color, const std::string &description,
-                          TcxColorNamingConvention convention,
+std::string cxColorToText(TColor color, const std::string& description, TcxColorNamingConvention convention,
                           TcxColorValueFormat format);

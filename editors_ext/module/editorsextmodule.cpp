@@ -3,6 +3,7 @@
 
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/label/labelmodule.h"
+#include "editors_ext/mruedit/mrueditmodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
@@ -12,5 +13,6 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtProgressBarModule(),
       EditorsExtTrackBarModule(),
       EditorsExtColorComboModule(),
+      EditorsExtMRUEditModule(),
   };
 }

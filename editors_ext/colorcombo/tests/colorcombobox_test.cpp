@@ -20,18 +20,16 @@ protected:
     Properties()->SetPrepareList(cxplHTML4);
     Properties()->SetPrepareInfo("x");
   }
-  TcxCustomColorComboBoxProperties *Properties() {
-    return Combo->ActiveProperties();
-  }
+  TcxCustomColorComboBoxProperties* Properties() { return Combo->ActiveProperties(); }
   TFormPtr<TForm> Form;
-  TcxColorComboBox *Combo = nullptr;
+  TcxColorComboBox* Combo = nullptr;
   TScriptedDialogs Dialogs;
 };
 
 TEST_F(ColorComboBoxTest, CustomColoursThroughTheDialog) {
   const TColor custom = RGBToColor(12, 34, 56);
   struct Case {
-    const char *name;
+    const char* name;
     TcxColorDialogType dialogType;
     bool accept;
     bool addToList;
@@ -40,38 +38,30 @@ TEST_F(ColorComboBoxTest, CustomColoursThroughTheDialog) {
     int dialogs;
   };
   const Case cases[] = {
-      {"accepted colour is added and chosen", cxcdtDefault, true, true, 17,
-       custom, 1},
-      {"cancelled dialog changes nothing", cxcdtDefault, false, true, 16,
-       clWindow, 1},
+      {"accepted colour is added and chosen", cxcdtDefault, true, true, 17, custom, 1},
+      {"cancelled dialog changes nothing", cxcdtDefault, false, true, 16, clWindow, 1},
       {"event declines the list", cxcdtDefault, true, false, 16, clWindow, 1},
-      {"custom type asks the event only", cxcdtCustom, true, true, 17, custom,
-       0},
+      {"custom type asks the event only", cxcdtCustom, true, true, 17, custom, 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     Dialogs.ColorRequests.clear();
     Properties()->SetColorDialogType(c.dialogType);
-    Dialogs.OnColor = [&](TColorDialogRequest &request) {
+    Dialogs.OnColor = [&](TColorDialogRequest& request) {
       EXPECT_TRUE(Combo->IsDialogOpen());
       request.Color = custom;
       return c.accept;
     };
-    Properties()->OnSelectCustomColor = [&](TObject *, TColor &color,
-                                            std::string &description,
-                                            bool &addToList) {
-      if (c.dialogType == cxcdtCustom)
-        color = custom;
+    Properties()->OnSelectCustomColor = [&](TObject*, TColor& color, std::string& description, bool& addToList) {
+      if (c.dialogType == cxcdtCustom) color = custom;
       description = "mine";
       addToList = c.addToList;
     };
     Combo->SelectCustomColor();
     EXPECT_FALSE(Combo->IsDialogOpen());
     ASSERT_EQ(static_cast<int>(Dialogs.ColorRequests.size()), c.dialogs);
-    if (c.dialogs)
-      EXPECT_EQ(Dialogs.ColorRequests[0].Color, clWindow)
-          << "the dialog opens on the current colour";
+    if (c.dialogs) EXPECT_EQ(Dialogs.ColorRequests[0].Color, clWindow) << "the dialog opens on the current colour";
     EXPECT_EQ(Properties()->Items()->Count(), c.items);
     EXPECT_EQ(Combo->ColorValue(), c.value);
     if (c.items == 17) {
@@ -87,12 +77,10 @@ TEST_F(ColorComboBoxTest, ValueKeysAndClearing) {
   Combo->SetColorValue(0x800000);
   EXPECT_EQ(VarToStr(Combo->EditValue()), std::to_string(0x800000));
   EXPECT_TRUE(VarIsNull(Combo->LookupKeyToEditValue(-1)));
-  EXPECT_EQ(VarToStr(Combo->LookupKeyToEditValue(0)), "0")
-      << "Black is the first HTML colour";
+  EXPECT_EQ(VarToStr(Combo->LookupKeyToEditValue(0)), "0") << "Black is the first HTML colour";
   Combo->ClearColorValue();
   EXPECT_TRUE(VarIsNull(Combo->EditValue()));
-  EXPECT_EQ(Combo->ColorValue(), 0x800000)
-      << "no item keeps the colour last set";
+  EXPECT_EQ(Combo->ColorValue(), 0x800000) << "no item keeps the colour last set";
   EXPECT_EQ(Combo->LookupData()->GetItemCount(), 16);
   EXPECT_EQ(Combo->LookupData()->GetItem(0), "clBlack");
 }
