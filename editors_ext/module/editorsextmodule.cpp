@@ -2,6 +2,7 @@
 #include "editors_ext/module/editorsextmodule.h"
 
 #include "editors_ext/colorcombo/colorcombomodule.h"
+#include "editors_ext/imagecombo/imagecombomodule.h"
 #include "editors_ext/label/labelmodule.h"
 #include "editors_ext/mruedit/mrueditmodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
@@ -13,6 +14,7 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtProgressBarModule(),
       EditorsExtTrackBarModule(),
       EditorsExtColorComboModule(),
+      EditorsExtImageComboModule(),
       EditorsExtMRUEditModule(),
   };
 }
