@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/dragging/dragcursors.h"
 #include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
 
@@ -35,6 +36,7 @@ constexpr const char* kGlyphs[5][kSize] = {
 void InitializeTreeList() {
   RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
   dxRegisterPanningCursors();
+  dxRegisterDragCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
   for (const auto& glyph : kGlyphs) {
     TBitmap bitmap;
@@ -46,6 +48,7 @@ void InitializeTreeList() {
 }
 
 void FinalizeTreeList() {
+  dxUnregisterDragCursors();
   dxUnregisterPanningCursors();
   gIndicatorImages.reset();
   UnRegisterClass(&TdxTreeListMaskColumn::StaticClass());

@@ -247,7 +247,24 @@ public:
   bool IsSortKeyDescending(int key) const;
   int GetSortKeyColumn(int key) const;
   // The base's drag text, then OnGetDragText.
-  virtual void GetDragText(TdxTreeListNode* node, int column, std::string& text);
+  void GetDragText(TdxTreeListNode* node, int column, std::string& text) override;
+
+  // --- Editing through the columns -----------------------------------------------------------
+  TClass GetColumnEditorClass(int column) override;
+  void InitEditorLook(TdxInplaceEdit* editor) override;
+  void LoadEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) override;
+  // The edited column stores the value into the node.
+  void SaveEditorValue(TdxTreeListNode* node, int column, TdxInplaceEdit* editor, Variant& value) override;
+
+  // --- Selection: with tloMultiSelect the selected nodes in selection
+  // order, else the focused node alone. A deleted node leaves it.
+  bool IsNodeSelected(TdxTreeListNode* node) override;
+  void SetNodeSelected(TdxTreeListNode* node, bool value) override;
+  int GetSelectedCount() override;
+  TdxTreeListNode* GetSelectedNode(int index) override;
+  void ClearSelection() override;
+  void NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* previous, TdxTreeListNode* next, bool last,
+                   bool visible) override;
 
   // --- Commands from the customizing and sizing code -----------------------------------------
   void SetBandWidth(int band, int width) override;
@@ -352,4 +369,5 @@ private:
   std::vector<std::vector<std::vector<int>>> FBandGrid;
   std::vector<int> FDisplayWidthCache;
   bool FDisplayWidthsValid = false;
+  std::vector<TdxTreeListNode*> FSelection;
 };
