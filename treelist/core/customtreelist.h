@@ -939,6 +939,8 @@ private:
   void FillEditor(TdxInplaceEdit* editor);
   void ForgetNodeReferences(TdxTreeListNode* node);
   void DestroyEditors();
+  // Stores and closes any editing without giving the focus back.
+  void EndEditing();
   void DragHeaderOrBand(const TPoint& screenPos);
   void MoveDropArrows(const TPoint& pos);
   void StartImageDrag(TBitmap* image, const TPoint& screenPos);

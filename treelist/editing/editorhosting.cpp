@@ -57,6 +57,11 @@ void TCustomdxTreeList::HideEditor(bool refocus) {
   CloseEditor(refocus && !IsDestroying());
 }
 
+void TCustomdxTreeList::EndEditing() {
+  if (FState == tsEditing) SetState(tsNormal);
+  CloseEditor(false);
+}
+
 // --- Hosting --------------------------------------------------------------------------------
 
 bool TCustomdxTreeList::CanShowEditor() {

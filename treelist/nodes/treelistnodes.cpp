@@ -214,7 +214,7 @@ void TCustomdxTreeList::MoveNode(TdxTreeListNode* node, TdxTreeListNode* parent,
 void TCustomdxTreeList::NodeInserted(TdxTreeListNode* node) {
   FHotNode = nullptr;
   FHotColumn = -1;
-  CloseEditor(false);
+  EndEditing();
   if (!FTopNode) FTopNode = node;
   if (!FFocusedNode) FFocusedNode = FTopNode;
   if (IsUpdating()) return;
@@ -256,7 +256,7 @@ void TCustomdxTreeList::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* prev
   if (node == FHotNode) FHotNode = nullptr;
   if (node == FMouseDownFocus) FMouseDownFocus = nullptr;
   FHotColumn = -1;
-  CloseEditor(false);
+  EndEditing();
   // The rows of a subtree being deleted leave the cache one by one too,
   // though only the subtree's root repaints: no freed node stays in it.
   if ((visible || FChangedVisible) && !IsUpdating() && !IsDestroying()) UpdateRowCache(node, true);
