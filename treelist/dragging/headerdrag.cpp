@@ -53,7 +53,8 @@ std::unique_ptr<TBitmap> HeaderImage(int width, int height, TColor color, TFont*
   p.Brush = canvas->Brush()->Handle();
   p.Font = font->Handle();
   p.TextColor = font->Color();
-  dxDrawHeaderCell(canvas->Handle(), nullptr, p);
+  TBitmap buffer;
+  dxDrawHeaderCell(canvas->Handle(), &buffer, p);
   return image;
 }
 } // namespace
