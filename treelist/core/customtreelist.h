@@ -497,6 +497,10 @@ public:
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoExit() override;
+  // Header and band drags take the mouse moves; a node drag takes Esc,
+  // and the keypad's plus and minus for the node under the mouse. The
+  // automatic drag starts from the mouse moves, not on the press.
+  void WndProc(TMessage& message) override;
   using TCustomdxContainer::DoStartDrag;
   void DoStartDrag(TDragObject*& dragObject) override;
   void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;

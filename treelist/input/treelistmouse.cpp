@@ -107,6 +107,7 @@ void TCustomdxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
   // A press outside the open editor (it takes its own) ends the editing.
   if (FState == tsEditing) HideEditor(false);
   FSelectionByPress = FDeselectOnRelease = FEditorOnRelease = false;
+  if (button == mbLeft) StopSecondClickTimer();
   bool hadFocus = HasFocus();
   if (!ComponentState().Contains(csDesigning)) {
     if (CanFocus() || !GetParentForm(this)) {
@@ -495,4 +496,38 @@ void TCustomdxTreeList::ProcessMouseUp(TMouseButton button, TShiftState shift, i
 void TCustomdxTreeList::DoExit() {
   TCustomdxContainer::DoExit();
   HideEditor(false);
+}
+
+void TCustomdxTreeList::WndProc(TMessage& message) {
+  const uint32_t msg = message.Msg;
+  if (msg == WM_MOUSEMOVE && (FState == tsColumnDragging || FState == tsBandDragging)) {
+    POINT screen{static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))};
+    ::ClientToScreen(Handle(), &screen);
+    DragHeaderOrBand(Point(screen.x, screen.y));
+    return;
+  }
+  const bool automatic = DragMode() == dmAutomatic && !ComponentState().Contains(csDesigning);
+  if (msg == WM_KEYDOWN && Dragging()) {
+    if (message.WParam == VK_ESCAPE && automatic) {
+      EndDrag(false);
+      return;
+    }
+    if (message.WParam == VK_ADD || message.WParam == VK_SUBTRACT) {
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      ::ScreenToClient(Handle(), &cursor);
+      TdxTreeListNode* node = GetNodeAt(cursor.x, cursor.y);
+      if (node && node->Count() > 0) node->SetExpanded(message.WParam == VK_ADD);
+      return;
+    }
+  }
+  if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && automatic && !Dragging()) {
+    const TPoint p = Point(static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam)));
+    if (!ControlAtPos(p, false)) {
+      SetControlState(ControlState() + csLButtonDown);
+      Dispatch(message);
+      return;
+    }
+  }
+  TCustomdxContainer::WndProc(message);
 }
