@@ -203,3 +203,16 @@ TEST(TreeListMouse, DeletingNodesWhileAButtonIsHeldKeepsNoFreedNode) {
 }
 
 } // namespace
+
+namespace {
+TEST(TreeListSelection, ANodeSelectedBeforeMultiSelectWasTurnedOffLeavesTheSelectionWhenDeleted) {
+  TMouseFixture f;
+  f.Click(f.PointOf(f.Node("B"), htCell, 0));
+  f.Click(f.PointOf(f.Node("C"), htCell, 0), {ssCtrl});
+  f.Tree->SetOptions(f.Tree->Options() - TdxTreeListOptions{tloMultiSelect});
+  delete f.Node("B");
+  f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloMultiSelect});
+  ExpectNoFreedReferences(f.Tree);
+  EXPECT_EQ(f.Selected(), std::vector<std::string>{"C"});
+}
+} // namespace
