@@ -326,6 +326,9 @@ void TCustomdxTreeList::MouseMove(TShiftState shift, int x, int y) {
         SetNodeSelected(node, true);
       }
       FSelectionByPress = FDeselectOnRelease = FEditorOnRelease = false;
+      // The drag carries the pressed node, not whatever row the mouse has
+      // reached once the platform's own threshold is passed.
+      FDragNode = node;
       BeginDrag(false);
     } else if (MouseFollowsRows() && !FRoots.empty()) {
       std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
@@ -489,6 +492,8 @@ void TCustomdxTreeList::ProcessMouseUp(TMouseButton button, TShiftState shift, i
   }
   FEditorOnRelease = false;
   if (FState == tsNodeDown) SetState(tsNormal);
+  // A drag that never passed the platform's threshold carries nothing.
+  if (FState != tsNodeDragging && !Dragging()) FDragNode = nullptr;
   if (nodeState) Click();
   TCustomdxContainer::MouseUp(button, shift, x, y);
 }

@@ -183,9 +183,18 @@ TEST(TreeListMouse, MovingAPressedNodePastFivePixelsStartsTheAutomaticDragOnly) 
     f.Tree->MouseDown(mbLeft, {ssLeft}, b.X, b.Y);
     f.Tree->MouseMove({ssLeft}, b.X + c.dx, b.Y);
     EXPECT_EQ(CurrentDragControl() == f.Tree, c.drags);
+    if (c.drags) {
+      // By the time the platform's threshold passes the mouse is over C;
+      // the drag still carries the pressed row.
+      DragMoveTo(f.Tree->ClientToScreen(f.PointOf(f.Node("C"), htCell, 0)));
+      EXPECT_EQ(f.Tree->State(), tsNodeDragging);
+      EXPECT_EQ(f.Tree->DragNode(), f.Node("B"));
+    }
     if (CurrentDragControl()) DragDone(false);
     f.Tree->MouseUp(mbLeft, {}, b.X + c.dx, b.Y);
-    EXPECT_EQ(f.Tree->FocusedNode(), f.Node("B"));
+    // A drag over the rows takes the focus along to the drop target.
+    EXPECT_EQ(f.Tree->FocusedNode(), f.Node(c.drags ? "C" : "B"));
+    EXPECT_EQ(f.Tree->DragNode(), nullptr);
   }
 }
 
