@@ -1042,3 +1042,41 @@ void TCustomdxTreeListControl::NodeDeleted(TdxTreeListNode* node, TdxTreeListNod
   FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), node), FSelection.end());
   TCustomdxTreeList::NodeDeleted(node, previous, next, last, visible);
 }
+
+// --- Header and band drags ------------------------------------------------------------------
+
+void TCustomdxTreeListControl::StartBandDrag(int band) {
+  TCustomdxTreeList::StartBandDrag(band);
+  if (OnStartDragBand) OnStartDragBand(this, FBands->Items(band));
+}
+
+void TCustomdxTreeListControl::StartHeaderDrag(int column) {
+  TCustomdxTreeList::StartHeaderDrag(column);
+  if (OnStartDragColumn) OnStartDragColumn(this, ColumnAt(column));
+}
+
+void TCustomdxTreeListControl::DragOverBand(const TPoint& p, int band, bool& accept) {
+  TCustomdxTreeList::DragOverBand(p, band, accept);
+  if (OnDragOverBand) OnDragOverBand(this, FBands->Items(band), p, accept);
+}
+
+void TCustomdxTreeListControl::EndDragBand(const TPoint& p, int band, int oldPosition, int& newPosition,
+                                           bool& accept) {
+  TCustomdxTreeList::EndDragBand(p, band, oldPosition, newPosition, accept);
+  if (OnEndDragBand) OnEndDragBand(this, FBands->Items(band), p, band, oldPosition, newPosition, accept);
+}
+
+void TCustomdxTreeListControl::DragOverHeader(const TPoint& p, int column, bool& accept) {
+  TCustomdxTreeList::DragOverHeader(p, column, accept);
+  if (OnDragOverColumn) OnDragOverColumn(this, ColumnAt(column), p, accept);
+}
+
+void TCustomdxTreeListControl::EndDragHeader(const TPoint& p, int column, TdxHeaderDropTarget& target,
+                                             bool& accept) {
+  TCustomdxTreeList::EndDragHeader(p, column, target, accept);
+  TdxTreeListColumn* c = ColumnAt(column);
+  if (OnEndDragColumn) OnEndDragColumn(this, c, p, target, accept);
+  if (GetVisibleBandCount() != 1 || !c) return;
+  if (OnColumnDropped) OnColumnDropped(this, GetColumnPosition(column), target.Position);
+  if (OnColumnDroppedAt) OnColumnDroppedAt(this, p.X, p.Y, c, target.Position);
+}

@@ -46,6 +46,8 @@ using TdxTreeListDragOverColumnEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListColumn* Column, TPoint P, bool& Accept)>;
 using TdxTreeListShowColumnEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListColumn* Column, int BandIndex, int RowIndex, int ColIndex)>;
+using TdxTreeListEndDragColumnEvent = TEventHandler<void(TObject* Sender, TdxTreeListColumn* Column, TPoint P,
+                                                         TdxHeaderDropTarget& Target, bool& Accept)>;
 using TdxTreeListColumnDroppedEvent = TEventHandler<void(TObject* Sender, int OldPosition, int NewPosition)>;
 using TdxTreeListColumnDroppedAtEvent =
     TEventHandler<void(TObject* Sender, int X, int Y, TdxTreeListColumn* Column, int& Position)>;
@@ -249,6 +251,15 @@ public:
   // The base's drag text, then OnGetDragText.
   void GetDragText(TdxTreeListNode* node, int column, std::string& text) override;
 
+  // --- Header and band drags: the base's work, then the events -----------------------------
+  void StartBandDrag(int band) override;
+  void StartHeaderDrag(int column) override;
+  void DragOverBand(const TPoint& p, int band, bool& accept) override;
+  void EndDragBand(const TPoint& p, int band, int oldPosition, int& newPosition, bool& accept) override;
+  void DragOverHeader(const TPoint& p, int column, bool& accept) override;
+  // With one visible band, OnColumnDropped and OnColumnDroppedAt follow.
+  void EndDragHeader(const TPoint& p, int column, TdxHeaderDropTarget& target, bool& accept) override;
+
   // --- Editing through the columns -----------------------------------------------------------
   TClass GetColumnEditorClass(int column) override;
   void InitEditorLook(TdxInplaceEdit* editor) override;
@@ -303,6 +314,7 @@ public:
   TdxTreeListCanColumnEvent OnCanDragColumn;
   TdxTreeListColumnObjectEvent OnStartDragColumn;
   TdxTreeListDragOverColumnEvent OnDragOverColumn;
+  TdxTreeListEndDragColumnEvent OnEndDragColumn;
   TdxTreeListColumnDroppedEvent OnColumnDropped;
   TdxTreeListColumnDroppedAtEvent OnColumnDroppedAt;
   TdxTreeListShowColumnEvent OnShowColumn;

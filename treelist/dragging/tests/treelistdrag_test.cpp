@@ -266,3 +266,22 @@ TEST(TreeListDrag, DeletingNodesDuringADragKeepsNoFreedNode) {
 }
 
 } // namespace
+
+namespace {
+TEST(TreeListDrag, TheControlsEventsSeeTheDragAndMayRefuseTheDrop) {
+  TDragFixture f;
+  std::vector<std::string> log;
+  f.Tree->OnStartDragColumn = [&](TObject*, TdxTreeListColumn* c) { log.push_back("start " + c->Caption()); };
+  bool refuse = true;
+  f.Tree->OnEndDragColumn = [&](TObject*, TdxTreeListColumn* c, TPoint, TdxHeaderDropTarget& target, bool& accept) {
+    log.push_back("end " + c->Caption() + " at " + std::to_string(target.Position));
+    accept = !refuse;
+  };
+  DropHeaderAt(f, 0, f.HeaderPoint(1, 0.75));
+  EXPECT_EQ(log, (std::vector<std::string>{"start C0", "end C0 at 1"}));
+  EXPECT_EQ(f.HeaderOrder(), "C0 C1 C2 C3 ") << "refused";
+  refuse = false;
+  DropHeaderAt(f, 0, f.HeaderPoint(1, 0.75));
+  EXPECT_EQ(f.HeaderOrder(), "C1 C0 C2 C3 ");
+}
+} // namespace
