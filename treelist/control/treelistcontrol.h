@@ -248,6 +248,9 @@ public:
   int GetSortKeyCount() const { return static_cast<int>(FSortedColumns.size()); }
   bool IsSortKeyDescending(int key) const;
   int GetSortKeyColumn(int key) const;
+  int SortKeyCount() override { return GetSortKeyCount(); }
+  bool SortKeyDescending(int key) override { return IsSortKeyDescending(key); }
+  int SortKeyColumn(int key) override { return GetSortKeyColumn(key); }
   // The base's drag text, then OnGetDragText.
   void GetDragText(TdxTreeListNode* node, int column, std::string& text) override;
 

@@ -583,6 +583,25 @@ public:
   void EditFocusChanged() override { InvalidateSelection(); }
   TdxTreeListEditColorEvent OnGetEditColor;
 
+  // --- Sorting ------------------------------------------------------------------------------
+  // Level -1 sorts every node list; level n only the lists n levels below
+  // the roots (the roots' list is level 0).
+  virtual void SortNodes(int level, int column, bool descending);
+  // One list of nodes, in place.
+  void SortNodeList(std::vector<TdxTreeListNode*>& list, int column, bool descending);
+  // Equal 0, a Null first, then the variant order. Values that cannot be
+  // compared order by their type codes, so that every sort sees one order.
+  static int CompareValues(const Variant& a, const Variant& b);
+  // The last resort of every comparison: a fixed order of the nodes.
+  virtual int CompareNodes(TdxTreeListNode* node1, TdxTreeListNode* node2);
+  // The keys of a sort by several columns (answered by a control with sorted columns).
+  virtual int SortKeyCount() { return 0; }
+  virtual bool SortKeyDescending(int key) { return false; }
+  virtual int SortKeyColumn(int key) { return -1; }
+  using TdxTreeListCompareEvent =
+      TEventHandler<void(TObject* Sender, TdxTreeListNode* Node1, TdxTreeListNode* Node2, int& Compare)>;
+  TdxTreeListCompareEvent OnCompare;
+
   // --- Header, band and node dragging ---------------------------------------------------------
   virtual void StartBandDrag(int band);
   virtual void StartHeaderDrag(int column);
