@@ -968,6 +968,8 @@ private:
   void MoveDropArrows(const TPoint& pos);
   void StartImageDrag(TBitmap* image, const TPoint& screenPos);
   void EndImageDrag();
+  // Ends a header or band drag's state, image and arrows; the cursor's screen point.
+  TPoint EndDragFeedback();
   void DragExpandTick();
   TCursor NodeDragCursor();
 

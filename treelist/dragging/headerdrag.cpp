@@ -285,18 +285,22 @@ TdxHeaderDropTarget TCustomdxTreeList::CalcHeaderDropTarget(const TPoint& screen
 
 // --- End -------------------------------------------------------------------------------------
 
-void TCustomdxTreeList::EndBandDrag(bool accept) {
+TPoint TCustomdxTreeList::EndDragFeedback() {
   SetState(tsNormal);
   EndImageDrag();
   MoveDropArrows(kArrowsHidden);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  return Point(cursor.x, cursor.y);
+}
+
+void TCustomdxTreeList::EndBandDrag(bool accept) {
+  const TPoint screenPos = EndDragFeedback();
   FPressedBand = -1;
   InvalidateBandRow();
   const int band = FDraggedBand;
   FDraggedBand = -1;
   if (!accept || band < 0) return;
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  const TPoint screenPos = Point(cursor.x, cursor.y);
   const int current = GetVisibleBandIndex(band);
   int target = IsOverCustomizingForm(screenPos) ? -1 : CalcBandDropTarget(screenPos, band, current);
   bool ok = true;
@@ -316,17 +320,12 @@ void TCustomdxTreeList::EndBandDrag(bool accept) {
 }
 
 void TCustomdxTreeList::EndHeaderDrag(bool accept) {
-  SetState(tsNormal);
-  EndImageDrag();
-  MoveDropArrows(kArrowsHidden);
+  const TPoint screenPos = EndDragFeedback();
   FPressedColumn = -1;
   InvalidateHeaderRow();
   const int column = FDraggedColumn;
   FDraggedColumn = -1;
   if (!accept || column < 0) return;
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  const TPoint screenPos = Point(cursor.x, cursor.y);
   const bool fromForm = !IsColumnVisible(column);
   TdxHeaderDropTarget target;
   if (!IsOverCustomizingForm(screenPos)) target = CalcHeaderDropTarget(screenPos, column, fromForm);

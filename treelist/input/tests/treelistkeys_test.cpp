@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/controls/inputservice.h"
+#include "treelist/input/tests/nodetexts.h"
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
 
@@ -29,22 +30,9 @@ struct TKeysFixture : TColumnTreeListFixture {
     AddNode({"D", "d1", "d2"});
     Tree->LayoutChanged();
   }
-  TdxTreeListNode* Node(const std::string& text) {
-    for (TdxTreeListNode* n = Tree->Items(0); n; n = n->GetNext())
-      if (n->Strings(0) == text) return n;
-    return nullptr;
-  }
-  std::vector<std::string> Selected() {
-    std::vector<std::string> result;
-    for (int i = 0; TdxTreeListNode* n = Tree->GetSelectedNode(i); ++i) result.push_back(n->Strings(0));
-    std::sort(result.begin(), result.end());
-    return result;
-  }
-  std::string Rows() {
-    std::string result;
-    for (const std::string& text : RowTexts(Tree)) result += (result.empty() ? "" : " ") + text;
-    return result;
-  }
+  TdxTreeListNode* Node(const std::string& text) { return NodeByText(Tree, text); }
+  std::vector<std::string> Selected() { return SelectedTexts(Tree); }
+  std::string Rows() { return RowLine(Tree); }
   // Focuses `text` in `column` as a plain click would leave it.
   void Start(const std::string& text, int column) {
     Tree->SetFocusedNode(Node(text), column, true);

@@ -8,6 +8,7 @@
 #include "platform/controls/dragdrop.h"
 #include "platform/controls/timerservice.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/input/tests/nodetexts.h"
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
 
@@ -25,11 +26,7 @@ struct TMouseFixture : TColumnTreeListFixture {
     Tree->SetFocus();
     PumpMessages();
   }
-  TdxTreeListNode* Node(const std::string& text) {
-    for (TdxTreeListNode* n = Tree->Items(0); n; n = n->GetNext())
-      if (n->Strings(0) == text) return n;
-    return nullptr;
-  }
+  TdxTreeListNode* Node(const std::string& text) { return NodeByText(Tree, text); }
   // The first point of `node`'s row (or of the header row with nullptr)
   // whose hit kind is `kind`, in visible column `column` when given.
   TPoint PointOf(TdxTreeListNode* node, TdxTreeListHitTest kind, int column = -1) {
@@ -51,17 +48,8 @@ struct TMouseFixture : TColumnTreeListFixture {
     Tree->MouseDown(button, shift + TShiftState{ssLeft}, p.X, p.Y);
     Tree->MouseUp(button, shift, p.X, p.Y);
   }
-  std::vector<std::string> Selected() {
-    std::vector<std::string> result;
-    for (int i = 0; TdxTreeListNode* n = Tree->GetSelectedNode(i); ++i) result.push_back(n->Strings(0));
-    std::sort(result.begin(), result.end());
-    return result;
-  }
-  std::string Rows() {
-    std::string result;
-    for (const std::string& text : RowTexts(Tree)) result += (result.empty() ? "" : " ") + text;
-    return result;
-  }
+  std::vector<std::string> Selected() { return SelectedTexts(Tree); }
+  std::string Rows() { return RowLine(Tree); }
 };
 
 TEST(TreeListMouse, PressesFocusSelectAndExpand) {
