@@ -7,6 +7,7 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/inputservice.h"
+#include "platform/controls/screen.h"
 #include "platform/rtl/format.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -27,6 +28,10 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMKillFocus>(WM_KILLFOCUS);
   p.Message<&TCustomdxTreeList::WMGetDlgCode>(WM_GETDLGCODE);
   p.Message<&TCustomdxTreeList::CMDrag>(CM_DRAG);
+  p.Message<&TCustomdxTreeList::WMSetFocus>(WM_SETFOCUS);
+  p.Message<&TCustomdxTreeList::WMSetCursor>(WM_SETCURSOR);
+  p.Message<&TCustomdxTreeList::WMCancelMode>(WM_CANCELMODE);
+  p.Message<&TCustomdxTreeList::CMCancelMode>(CM_CANCELMODE);
 }
 
 TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
@@ -294,6 +299,55 @@ void TCustomdxTreeList::WMKillFocus(TMessage& m) {
   if (FOptions.Contains(tloMultiSelect) && GetSelectedCount() > 0) InvalidateSelection();
   if (IsNewItemRowShown()) InvalidateNewItemRow();
   if (FState == tsNodeDown) SetState(tsNormal);
+}
+
+void TCustomdxTreeList::WMSetFocus(TMessage& m) {
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+  if (!FFocusedNode && FTopNode) SetFocusedNode(FTopNode, FFocusedColumn, false);
+  const HWND from = reinterpret_cast<HWND>(m.WParam);
+  if (!(FInplaceEditor && FInplaceEditor->HandleAllocated() && from == FInplaceEditor->Handle())) {
+    if (FFocusedNode) InvalidateNode(FFocusedNode, false);
+    // An editor whose window lost the focus with the control shows again.
+    if (FState == tsEditing) ActivateEditor(false);
+  }
+  if (FOptions.Contains(tloMultiSelect) && GetSelectedCount() > 0) InvalidateSelection();
+  if (IsNewItemRowShown()) InvalidateNewItemRow();
+}
+
+void TCustomdxTreeList::WMSetCursor(TMessage& m) {
+  TCursor cursor = crDefault;
+  if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == Handle()) {
+    TdxTreeListState kind = FState;
+    if (FState == tsNormal || FState == tsEditing) {
+      POINT p{};
+      GetCursorPos(&p);
+      ::ScreenToClient(Handle(), &p);
+      TdxTreeListHitInfo hit;
+      HitTest(Point(p.x, p.y), hit);
+      kind = tsNormal;
+      if (hit.Kind == htHeaderEdge || (hit.Kind == htBandEdge && hit.Band >= 0)) kind = tsColumnSizing;
+      else if (hit.Kind == htBandRowEdge || hit.Kind == htHeaderRowEdge || hit.Kind == htRowEdge) kind = tsRowSizing;
+    }
+    if (kind == tsColumnSizing || kind == tsBandSizing) cursor = crHSplit;
+    else if (kind == tsRowSizing || kind == tsBandRowSizing || kind == tsHeaderRowSizing) cursor = crVSplit;
+  }
+  if (cursor != crDefault && Screen) {
+    ::SetCursor(Screen->Cursors(cursor));
+    m.Result = 1;
+    return;
+  }
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+}
+
+void TCustomdxTreeList::WMCancelMode(TMessage& m) {
+  CancelState();
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+}
+
+void TCustomdxTreeList::CMCancelMode(TMessage& m) {
+  CancelState();
+  if (FInplaceEditor && FInplaceEditor->HandleAllocated()) FInplaceEditor->Perform(CM_CANCELMODE, m.WParam, m.LParam);
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
 }
 
 void TCustomdxTreeList::WMGetDlgCode(TMessage& m) {

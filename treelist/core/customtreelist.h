@@ -926,6 +926,10 @@ private:
   void DropHeightsAround(TdxTreeListNode* parent);
   void CMFontChanged(TMessage& m);
   void WMKillFocus(TMessage& m);
+  void WMSetFocus(TMessage& m);
+  void WMSetCursor(TMessage& m);
+  void WMCancelMode(TMessage& m);
+  void CMCancelMode(TMessage& m);
   void WMGetDlgCode(TMessage& m);
   void CMDrag(TMessage& m);
   void CheckNodeTarget(TdxTreeListNode* node, TdxTreeListNode* parent, int index, bool moving);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/controls/dragdrop.h"
+#include "platform/controls/screen.h"
 #include "platform/controls/timerservice.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/input/tests/nodetexts.h"
@@ -211,5 +212,45 @@ TEST(TreeListSelection, ANodeSelectedBeforeMultiSelectWasTurnedOffLeavesTheSelec
   f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloMultiSelect});
   ExpectNoFreedReferences(f.Tree);
   EXPECT_EQ(f.Selected(), std::vector<std::string>{"C"});
+}
+} // namespace
+
+namespace {
+TEST(TreeListMouse, TheCursorShowsWhereSizingWouldStart) {
+  struct TCase {
+    const char* name;
+    bool header;
+    TdxTreeListHitTest kind;
+    TCursor cursor;
+  } cases[] = {
+      {"a header edge", true, htHeaderEdge, crHSplit},
+      {"a row edge", false, htRowEdge, crVSplit},
+      {"a cell", false, htCell, crDefault},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMouseFixture f;
+    f.Tree->SetOptionsEx(f.Tree->OptionsEx() + TdxTreeListOptionsEx{tlxRowSizing});
+    TPoint p = c.kind == htRowEdge ? f.PointOf(f.Node("B"), htCell, 0) : f.PointOf(c.header ? nullptr : f.Node("B"), c.kind);
+    if (c.kind == htRowEdge) p.Y = f.Tree->GetNodeRowRect(f.Node("B")).Bottom - 1;
+    const TPoint s = f.Tree->ClientToScreen(p);
+    SetCursorPos(s.X, s.Y);
+    ::SetCursor(nullptr);
+    f.Tree->Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(f.Tree->Handle()), HTCLIENT);
+    if (c.cursor == crDefault) EXPECT_NE(GetCursor(), Screen->Cursors(crHSplit));
+    else EXPECT_EQ(GetCursor(), Screen->Cursors(c.cursor));
+  }
+}
+
+TEST(TreeListMouse, LosingTheMouseCancelsSizing) {
+  TMouseFixture f;
+  const int width = f.Column(0)->Width();
+  const TPoint edge = f.PointOf(nullptr, htHeaderEdge);
+  f.Tree->MouseDown(mbLeft, {ssLeft}, edge.X, edge.Y);
+  f.Tree->MouseMove({ssLeft}, edge.X + 40, edge.Y);
+  f.Tree->Perform(WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(f.Tree->State(), tsNormal);
+  f.Tree->MouseUp(mbLeft, {}, edge.X + 40, edge.Y);
+  EXPECT_EQ(f.Column(0)->Width(), width);
 }
 } // namespace
