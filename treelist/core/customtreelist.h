@@ -970,7 +970,8 @@ private:
   void EndEditing();
   void DragHeaderOrBand(const TPoint& screenPos);
   void MoveDropArrows(const TPoint& pos);
-  void StartImageDrag(TBitmap* image, const TPoint& screenPos);
+  // The header image follows the cursor from where it is; the arrows start hidden.
+  void StartImageDrag(TBitmap* image);
   void EndImageDrag();
   // Ends a header or band drag's state, image and arrows; the cursor's screen point.
   TPoint EndDragFeedback();

@@ -61,7 +61,10 @@ std::unique_ptr<TBitmap> HeaderImage(int width, int height, TColor color, TFont*
 
 // --- Start -----------------------------------------------------------------------------------
 
-void TCustomdxTreeList::StartImageDrag(TBitmap* image, const TPoint& screenPos) {
+void TCustomdxTreeList::StartImageDrag(TBitmap* image) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  FArrowPos = kArrowsHidden;
   if (!FDragImages) {
     FDragImages = std::make_unique<TDragImageList>(nullptr);
     FDragImages->SetWidth(image->Width());
@@ -70,7 +73,7 @@ void TCustomdxTreeList::StartImageDrag(TBitmap* image, const TPoint& screenPos) 
   FDragImages->AddMasked(image, clNone);
   FDragHotSpot = Point(image->Width() / 2, image->Height() / 2);
   FDragImages->SetDragImage(FDragImages->Count() - 1, FDragHotSpot.X, FDragHotSpot.Y);
-  FImageDragging = FDragImages->BeginDrag(GetDesktopWindow(), screenPos.X, screenPos.Y);
+  FImageDragging = FDragImages->BeginDrag(GetDesktopWindow(), cursor.x, cursor.y);
 }
 
 void TCustomdxTreeList::EndImageDrag() {
@@ -93,12 +96,9 @@ void TCustomdxTreeList::StartBandDrag(int band) {
   auto image = HeaderImage(width, FBandRowHeight, FBandColor, FBandFont.get(), caption,
                            position >= 0 ? GetBandAlignment(position) : GetBandDragAlignment(band), FBandRows > 1,
                            csNone, nullptr, FLook);
-  POINT cursor{};
-  GetCursorPos(&cursor);
   FDraggedBand = band;
   FDraggedColumn = -1;
-  FArrowPos = kArrowsHidden;
-  StartImageDrag(image.get(), Point(cursor.x, cursor.y));
+  StartImageDrag(image.get());
   SetState(tsBandDragging);
 }
 
@@ -113,12 +113,9 @@ void TCustomdxTreeList::StartHeaderDrag(int column) {
   auto image = HeaderImage(width, FHeaderRowHeight, FHeaderColor, FHeaderFont.get(), caption,
                            GetColumnHeaderAlignment(column), false, GetColumnSort(column), GetColumnGlyph(column),
                            FLook);
-  POINT cursor{};
-  GetCursorPos(&cursor);
   FDraggedColumn = column;
   FDraggedBand = -1;
-  FArrowPos = kArrowsHidden;
-  StartImageDrag(image.get(), Point(cursor.x, cursor.y));
+  StartImageDrag(image.get());
   SetState(tsColumnDragging);
 }
 
