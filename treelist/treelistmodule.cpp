@@ -9,6 +9,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
+#include "treelist/columnclasses/columnregistry.h"
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/dragging/dragcursors.h"
 #include "treelist/focus/panning.h"
@@ -35,6 +36,7 @@ constexpr const char* kGlyphs[5][kSize] = {
 
 void InitializeTreeList() {
   RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
+  dxRegisterTreeListColumnClasses();
   dxRegisterPanningCursors();
   dxRegisterDragCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
@@ -51,6 +53,7 @@ void FinalizeTreeList() {
   dxUnregisterDragCursors();
   dxUnregisterPanningCursors();
   gIndicatorImages.reset();
+  dxUnregisterTreeListColumnClasses();
   UnRegisterClass(&TdxTreeListMaskColumn::StaticClass());
   UnRegisterClass(&TdxTreeListColumn::StaticClass());
 }

@@ -14,6 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "treelist/control/cellpainting.h"
 
 IMPLEMENT_CLASS(TdxTreeListTextNode)
 
