@@ -111,6 +111,14 @@ void TcxCustomColorComboBox::DoEditKeyDown(uint16_t& key, TShiftState shift) {
   TcxCustomComboBox::DoEditKeyDown(key, shift);
 }
 
-IMPLEMENT_CLASS(TcxColorComboBox)
+IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBox) {
+  using C = TcxColorComboBox;
+  p.Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(true);
+  p.Property("BeepOnEnter", &C::BeepOnEnter, &C::SetBeepOnEnter).Default(true);
+  p.Property("ColorValue", &C::ColorValue, &C::SetColorValue).Default(clWindow).Idents(ColorIdentifiers());
+  p.Redeclare("ParentColor").Default(false);
+  p.Property("Properties", &C::Properties, &C::SetProperties);
+  p.Property("Style", &C::Style, &C::SetStyle);
+}
 
 TClass TcxColorComboBox::GetPropertiesClass() const { return &TcxColorComboBoxProperties::StaticClass(); }

@@ -63,5 +63,9 @@ class TcxColorComboBox : public TcxCustomColorComboBox {
   DECLARE_CLASS(TcxColorComboBox, TcxCustomColorComboBox)
 public:
   using TcxCustomColorComboBox::TcxCustomColorComboBox;
+  TcxColorComboBoxProperties* Properties() {
+    return static_cast<TcxColorComboBoxProperties*>(TcxCustomComboBox::Properties());
+  }
+  void SetProperties(TcxColorComboBoxProperties* value) { TcxCustomTextEdit::SetProperties(value); }
   TClass GetPropertiesClass() const override;
 };

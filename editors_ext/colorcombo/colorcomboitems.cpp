@@ -5,7 +5,7 @@
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxItem) {
-  p.Property("Color", &TcxColorComboBoxItem::Color, &TcxColorComboBoxItem::SetColor);
+  p.Property("Color", &TcxColorComboBoxItem::Color, &TcxColorComboBoxItem::SetColor).Idents(ColorIdentifiers());
   p.Property("Description", &TcxColorComboBoxItem::Description, &TcxColorComboBoxItem::SetDescription)
       .Stored(&TcxColorComboBoxItem::IsDescriptionStored);
 }

@@ -21,6 +21,9 @@ public:
   // False for an entry a prepared list put there.
   bool IsCustomColor() const { return FIsCustomColor; }
   void SetIsCustomColor(bool value) { FIsCustomColor = value; }
+  // Only custom entries are streamed: a prepared list comes back from the
+  // text that prepared it.
+  bool IsStored() const override { return FIsCustomColor; }
 
 private:
   bool IsDescriptionStored() const { return !FDescription.empty(); }

@@ -6,13 +6,38 @@
 #include "editors_ext/colorcombo/colorcombostrings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "lookandfeel/cxresources.h"
+#include "platform/classes/filer.h"
 #include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_ENUM_INFO(TcxColorBoxAlign, "cbaLeft", "cbaRight")
 IMPLEMENT_ENUM_INFO(TcxColorDialogType, "cxcdtDefault", "cxcdtCustom")
 
 IMPLEMENT_CLASS(TcxCustomColorComboBoxProperties)
-IMPLEMENT_CLASS(TcxColorComboBoxProperties)
+IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxProperties) {
+  using C = TcxCustomColorComboBoxProperties;
+  p.Property("AllowSelectColor", &C::AllowSelectColor, &C::SetAllowSelectColor).Default(false);
+  p.Property("ColorBoxAlign", &C::ColorBoxAlign, &C::SetColorBoxAlign).Default(cbaLeft);
+  p.Property("ColorBoxFrameColor", &C::ColorBoxFrameColor, &C::SetColorBoxFrameColor)
+      .Default(clBtnShadow)
+      .Idents(ColorIdentifiers());
+  p.Property("ColorBoxWidth", &C::ColorBoxWidth, &C::SetColorBoxWidth).Default(30);
+  p.Property("ColorDialogType", &C::ColorDialogType, &C::SetColorDialogType).Default(cxcdtDefault);
+  p.Property("ColorValueFormat", &C::ColorValueFormat, &C::SetColorValueFormat).Default(cxcvRGB);
+  p.Property("DefaultColor", &C::DefaultColor, &C::SetDefaultColor).Default(clWindow).Idents(ColorIdentifiers());
+  p.Property("DefaultColorStyle", &C::DefaultColorStyle, &C::SetDefaultColorStyle).Default(cxdcColor);
+  p.Property("DefaultDescription", &C::DefaultDescription, &C::SetDefaultDescription);
+  p.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  p.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  p.Property("MaxMRUColors", &C::MaxMRUColors, &C::SetMaxMRUColors).Default(10);
+  p.Property("NamingConvention", &C::NamingConvention, &C::SetNamingConvention).Default(cxncAmbrel);
+  p.Property("PrepareList", &C::PrepareList, &C::SetPrepareList).Default(cxplAmbrel);
+  p.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
+  p.Event("OnAddedMRUColor", &C::OnAddedMRUColor);
+  p.Event("OnDeletedMRUColor", &C::OnDeletedMRUColor);
+  p.Event("OnGetDefaultColor", &C::OnGetDefaultColor);
+  p.Event("OnNamingConvention", &C::OnNamingConvention);
+  p.Event("OnSelectCustomColor", &C::OnSelectCustomColor);
+}
 
 TcxCustomColorComboBoxProperties::TcxCustomColorComboBoxProperties(TPersistent* owner)
     : TcxCustomComboBoxProperties(owner), FDefaultDescription(cxGetResourceString(cxSColorComboBoxDefaultDescription)),
@@ -124,6 +149,26 @@ void TcxCustomColorComboBoxProperties::WithoutChanges(const std::function<void()
   FInternalUpdate = true;
   TScopeExit restore([&] { FInternalUpdate = saved; });
   action();
+}
+
+void TcxCustomColorComboBoxProperties::DefineProperties(TFiler& filer) {
+  TcxCustomComboBoxProperties::DefineProperties(filer);
+  filer.DefineProperty(
+      "Items",
+      [this](TReader& reader) {
+        reader.ReadValue();
+        WithoutChanges([&] { reader.ReadCollection(FItems.get()); });
+      },
+      [this](TWriter& writer) {
+        TPersistent* ancestor = writer.Ancestor();
+        writer.SetAncestor(nullptr);
+        TScopeExit restore([&] { writer.SetAncestor(ancestor); });
+        WithoutChanges([&] { writer.WriteCollection(FItems.get()); });
+      },
+      true);
+  filer.DefineProperty(
+      "PrepareInfo", [this](TReader& reader) { SetPrepareInfo(reader.ReadString()); },
+      [this](TWriter& writer) { writer.WriteString(FPrepareInfo); }, true);
 }
 
 void TcxCustomColorComboBoxProperties::SetPrepareInfo(const std::string& value) {

@@ -106,6 +106,9 @@ public:
   TcxGetDefaultColorEvent OnGetDefaultColor;
 
 protected:
+  // "Items" holds the custom colours only; "PrepareInfo" follows it, so
+  // the prepared colours come after the custom ones when read back.
+  void DefineProperties(TFiler& filer) override;
   void DoNamingConvention(TColor color, std::string& description);
 
 private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/filer.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
@@ -83,6 +84,27 @@ TEST_F(ColorComboBoxTest, ValueKeysAndClearing) {
   EXPECT_EQ(Combo->ColorValue(), 0x800000) << "no item keeps the colour last set";
   EXPECT_EQ(Combo->LookupData()->GetItemCount(), 16);
   EXPECT_EQ(Combo->LookupData()->GetItem(0), "clBlack");
+}
+
+// Prepared colours are not streamed: they come back, after the custom ones,
+// from the text that prepared them.
+TEST_F(ColorComboBoxTest, FormTextKeepsOnlyCustomColours) {
+  Properties()->Items()->InsertColor(0, RGBToColor(1, 2, 3), "mine");
+  Properties()->SetNamingConvention(cxncX11);
+  Combo->SetColorValue(RGBToColor(1, 2, 3));
+  std::string text = WriteComponentText(Form.get());
+  EXPECT_EQ(text.find("Navy"), std::string::npos) << text;
+  auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, copy.get());
+  auto* loaded = dynamic_cast<TcxColorComboBox*>(copy->FindComponent("Combo"));
+  ASSERT_NE(loaded, nullptr);
+  TcxColorComboBoxItems* items = loaded->ActiveProperties()->Items();
+  ASSERT_EQ(items->Count(), 17);
+  EXPECT_EQ(items->Items(0)->Description(), "mine");
+  EXPECT_TRUE(items->Items(0)->IsCustomColor());
+  EXPECT_FALSE(items->Items(1)->IsCustomColor());
+  EXPECT_EQ(loaded->ActiveProperties()->NamingConvention(), cxncX11);
+  EXPECT_EQ(loaded->ColorValue(), RGBToColor(1, 2, 3));
 }
 
 } // namespace
