@@ -2,9 +2,75 @@
 // accepted choices, and custom colours through the dialog service.
 #include "editors_ext/colorcombo/colorcombobox.h"
 
+#include "editors_ext/extbase/extdrawing.h"
+#include "lookandfeel/cxcanvas.h"
 #include "platform/controls/dialogs.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strings.h"
 #include "platform/win32.h"
+
+IMPLEMENT_CLASS(TcxCustomColorComboBoxListBox)
+
+namespace {
+// Room under the last recent colour for the double line.
+constexpr int kSeparatorHeight = 3;
+} // namespace
+
+TcxCustomColorComboBoxProperties* TcxCustomColorComboBoxListBox::ColorProperties() const {
+  return Edit() ? dynamic_cast<TcxCustomColorComboBoxProperties*>(Edit()->ActiveProperties()) : nullptr;
+}
+
+int TcxCustomColorComboBoxListBox::GetItemHeight(int index) {
+  int height = std::max(TcxComboBoxListBox::GetItemHeight(index), 16);
+  TcxCustomColorComboBoxProperties* properties = ColorProperties();
+  if (properties && index >= 0 && index == properties->MRUColors()->Count() - 1) height += kSeparatorHeight;
+  return height;
+}
+
+void TcxCustomColorComboBoxListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+  if (DoDrawItem(index, rect, state)) return;
+  TcxCustomColorComboBoxProperties* properties = ColorProperties();
+  if (!properties) {
+    TcxComboBoxListBox::DrawItem(index, rect, state);
+    return;
+  }
+  TCanvas* canvas = Canvas();
+  TColor background = canvas->Brush()->Color();
+  bool lastRecent = index == properties->MRUColors()->Count() - 1;
+  TRect box = rect;
+  if (lastRecent) box.Bottom -= kSeparatorHeight;
+  canvas->FillRect(rect);
+  if (properties->ShowDescriptions()) {
+    TRect text = box;
+    if (properties->ColorBoxAlign() == cbaLeft) {
+      box.Right = box.Left + properties->ColorBoxWidth();
+      text.Left = box.Right;
+    } else {
+      box.Left = box.Right - properties->ColorBoxWidth();
+      text.Right = box.Left;
+    }
+    std::wstring caption = Utf8ToWide(" " + properties->GetDescriptionByIndex(index));
+    RECT rc{text.Left, text.Top, text.Right, text.Bottom};
+    HDC dc = canvas->Handle();
+    SetBkMode(dc, TRANSPARENT);
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rc,
+                DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (UseRightToLeftReading() ? DT_RTLREADING : 0u));
+  }
+  TcxCanvas cxCanvas(canvas);
+  cxDrawColorBox(&cxCanvas, box, properties->ColorBoxFrameColor(), properties->GetColorByIndex(index), background,
+                 cxdcColor);
+  if (lastRecent) {
+    canvas->Pen()->SetColor(state.Contains(odSelected) ? clWindow : clWindowText);
+    for (int y : {rect.Bottom - 3, rect.Bottom - 1}) {
+      canvas->MoveTo(rect.Left, y);
+      canvas->LineTo(rect.Right, y);
+    }
+  }
+  canvas->Brush()->SetColor(background);
+  if (state.Contains(odSelected)) canvas->DrawFocusRect(rect);
+}
 
 IMPLEMENT_CLASS(TcxColorComboBoxLookupData)
 

@@ -5,6 +5,21 @@
 #include "editors/combobox/combobox.h"
 #include "editors_ext/colorcombo/colorcomboproperties.h"
 
+// The colour combo's list: each row a colour box beside the colour's name;
+// a double line under the last recent colour parts them from the items.
+class TcxCustomColorComboBoxListBox : public TcxComboBoxListBox {
+  DECLARE_CLASS(TcxCustomColorComboBoxListBox, TcxComboBoxListBox)
+public:
+  using CreateArgType = TComponent;
+  using TcxComboBoxListBox::TcxComboBoxListBox;
+  // At least 16; the last recent row is 3 pixels higher for the double line.
+  int GetItemHeight(int index) override;
+  void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
+
+private:
+  TcxCustomColorComboBoxProperties* ColorProperties() const;
+};
+
 class TcxColorComboBoxLookupData : public TcxComboBoxLookupData {
   DECLARE_CLASS(TcxColorComboBoxLookupData, TcxComboBoxLookupData)
 public:
@@ -16,6 +31,7 @@ public:
   // The list's rows: the recent colours, then the items.
   std::string GetItem(int index) override;
   int GetItemCount() override;
+  TClass GetListBoxClass() const override { return &TcxCustomColorComboBoxListBox::StaticClass(); }
 
 private:
   TcxCustomColorComboBoxProperties* ColorProperties();

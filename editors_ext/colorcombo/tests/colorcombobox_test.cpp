@@ -7,6 +7,10 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
 namespace {
@@ -105,6 +109,40 @@ TEST_F(ColorComboBoxTest, FormTextKeepsOnlyCustomColours) {
   EXPECT_FALSE(items->Items(1)->IsCustomColor());
   EXPECT_EQ(loaded->ActiveProperties()->NamingConvention(), cxncX11);
   EXPECT_EQ(loaded->ColorValue(), RGBToColor(1, 2, 3));
+}
+
+// Rows drawn on a bitmap: the colour box fills its width less two rings,
+// and only the last recent row is taller and carries the double line.
+TEST_F(ColorComboBoxTest, ListRowsShowColourBoxesAndTheSeparator) {
+  Properties()->AddMRUColor(0x800000);
+  Properties()->SetColorBoxWidth(20);
+  auto* list = new TcxCustomColorComboBoxListBox(Form.get());
+  list->SetParent(Form.get());
+  list->SetEdit(Combo);
+  struct Case {
+    const char* name;
+    int index;
+    TColor color;
+    bool separator;
+  };
+  const Case cases[] = {
+      {"last recent colour", 0, 0x800000, true},
+      {"listed colour", 2, 0xC0C0C0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int height = list->GetItemHeight(c.index);
+    EXPECT_EQ(height, c.separator ? 19 : 16);
+    std::unique_ptr<TBitmap> bitmap = MakeBitmap(100, height, clFuchsia);
+    list->Canvas()->SetHandle(bitmap->Canvas()->Handle());
+    list->Canvas()->Brush()->SetColor(clWhite);
+    list->DrawItem(c.index, TRect{0, 0, 100, height}, TOwnerDrawState());
+    list->Canvas()->SetHandle(nullptr);
+    int boxHeight = height - (c.separator ? 3 : 0);
+    EXPECT_EQ(CountPixels(*bitmap, c.color), (20 - 4) * (boxHeight - 4));
+    EXPECT_EQ(CountPixels(*bitmap, clFuchsia), 0) << "the row is filled";
+    EXPECT_EQ(bitmap->Canvas()->Pixels(60, height - 1) != clWhite, c.separator);
+  }
 }
 
 } // namespace
