@@ -18,7 +18,7 @@ DRIVER=drive_lists
 ARTEFACTS=$1
 SCREEN=800x500
 NAME=listsdriven.exe
-. "$(dirname "${BASH_SOURCE[0]}")/../../tests/gui/driven.sh" "$2"
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tests/gui/driven.sh" "$2"
 
 # Waits until the list of an editor is open and prints "x y h" of its
 # first item.
