@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bars/barsmodule.h"
 #include "inplace/blob/blobedit.h"
 #include "inplace/calculator/calcedit.h"
 #include "inplace/calendar/calendar.h"
@@ -23,10 +24,12 @@
 #include "inplace/editors/memoedit.h"
 #include "inplace/editors/popupedit.h"
 #include "inplace/graphic/graphicedit.h"
+#include "inplace/inplacemodule.h"
 #include "inplace/lists/imageedit.h"
 #include "inplace/lists/mruedit.h"
 #include "inplace/numeric/currencyedit.h"
 #include "inplace/numeric/timeedit.h"
+#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
@@ -37,7 +40,6 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/datetime.h"
-#include "platform/testing/testmodules.h"
 
 namespace {
 
@@ -195,6 +197,18 @@ const std::vector<TGalleryEditor>& Editors() {
   return editors;
 }
 
+// The platform, the look-and-feel and bar steps the library stands on, then
+// its own.
+std::vector<TModuleStep> GalleryModules() {
+  std::vector<TModuleStep> modules = PlatformModules();
+  for (const TModuleStep* step :
+       {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
+        &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &StatusBarModule(), &BarsModule(),
+        &LookAndFeelStylesModule(), &InplaceModule()})
+    modules.push_back(*step);
+  return modules;
+}
+
 class TGalleryForm : public TForm {
 public:
   TGalleryForm() : TForm(nullptr, TCreateNew{}) {
@@ -256,7 +270,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
   int status = 0;
   try {
-    Startup(TestProgramModules());
+    Startup(GalleryModules());
     {
       TGalleryForm form;
       form.Show();
