@@ -43,8 +43,7 @@ sleep 0.5
 shot start
 
 # The text editor: typed text, Cyrillic too, and Backspace.
-typed "abc Світ"
-expect "text.text=abc Світ"
+typed_into text.text "abc Світ" ""
 key BackSpace
 expect "text.text=abc Сві"
 
@@ -65,8 +64,7 @@ expect "mask.text=(044) 123-4568"
 enter memo
 typed "one"
 key Return
-typed "два"
-expect "memo.text=one|два"
+typed_into memo.text "два" "one|"
 shot typed
 
 # The spin editor: Up and Down step it, and so do clicks on its halves.

@@ -77,3 +77,22 @@ typed() {
   xdotool type --delay 100 "$1"
   sleep 0.2
 }
+# Types $2 character by character into the editor whose state line $1
+# holds $3 followed by what was typed, each character awaited: a busy
+# machine can drop a character whose key xdotool has just mapped (the
+# first Cyrillic one), and such a character is typed again.
+typed_into() {
+  local line=$1 text=$2 shown=$3 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    shown+=$c
+    for _ in 1 2 3; do
+      xdotool type --delay 100 "$c"
+      for _ in $(seq 1 30); do
+        grep -qxF -- "$line=$shown" "$STATE" 2>/dev/null && break 2
+        sleep 0.1
+      done
+    done
+    expect "$line=$shown" 1
+  done
+}
