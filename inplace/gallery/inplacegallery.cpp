@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "bars/barsmodule.h"
 #include "inplace/blob/blobedit.h"
 #include "inplace/calculator/calcedit.h"
 #include "inplace/calendar/calendar.h"
@@ -29,7 +28,6 @@
 #include "inplace/lists/mruedit.h"
 #include "inplace/numeric/currencyedit.h"
 #include "inplace/numeric/timeedit.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
@@ -197,18 +195,6 @@ const std::vector<TGalleryEditor>& Editors() {
   return editors;
 }
 
-// The platform, the look-and-feel and bar steps the library stands on, then
-// its own.
-std::vector<TModuleStep> GalleryModules() {
-  std::vector<TModuleStep> modules = PlatformModules();
-  for (const TModuleStep* step :
-       {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
-        &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &StatusBarModule(), &BarsModule(),
-        &LookAndFeelStylesModule(), &InplaceModule()})
-    modules.push_back(*step);
-  return modules;
-}
-
 class TGalleryForm : public TForm {
 public:
   TGalleryForm() : TForm(nullptr, TCreateNew{}) {
@@ -270,7 +256,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
   int status = 0;
   try {
-    Startup(GalleryModules());
+    Startup(InplaceProgramModules());
     {
       TGalleryForm form;
       form.Show();
