@@ -1,6 +1,14 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/label/labelmodule.h"
+#include "editors_ext/progressbar/progressbarmodule.h"
+#include "editors_ext/trackbar/trackbarmodule.h"
+
 std::vector<TModuleStep> EditorsExtModules() {
-  return {};
+  return {
+      EditorsExtLabelModule(),
+      EditorsExtProgressBarModule(),
+      EditorsExtTrackBarModule(),
+  };
 }
