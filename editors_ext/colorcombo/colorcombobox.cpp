@@ -95,6 +95,11 @@ void TcxColorComboBoxLookupData::SelectColorItem(TColor color) {
   if (index >= 0) InternalSetCurrentKey(index);
 }
 
+void TcxColorComboBoxLookupData::SyncCurrentKey() {
+  TcxCustomColorComboBoxProperties* properties = ColorProperties();
+  InternalSetCurrentKey(properties ? properties->IndexOfValue(Edit()->EditValue()) : -1);
+}
+
 IMPLEMENT_CLASS(TcxCustomColorComboBox)
 
 TcxCustomColorComboBox::TcxCustomColorComboBox(TComponent* owner) : TcxCustomComboBox(owner) {}
@@ -146,6 +151,12 @@ void TcxCustomColorComboBox::UpdateMRUList(TColor color) {
   TcxMRUColorAction action = ActiveProperties()->AddMRUColor(color);
   if (action != TcxMRUColorAction::Moved && action != TcxMRUColorAction::Added) return;
   if (LookupData()) LookupData()->SelectColorItem(color);
+}
+
+void TcxCustomColorComboBox::UpdateDisplayValue() {
+  TcxCustomComboBox::UpdateDisplayValue();
+  int key = LookupData() ? LookupData()->CurrentKey() : -1;
+  FColorValue = key == -1 ? FNoItemColor : ActiveProperties()->GetColorByIndex(key);
 }
 
 void TcxCustomColorComboBox::ClearColorValue() {

@@ -32,6 +32,8 @@ public:
   std::string GetItem(int index) override;
   int GetItemCount() override;
   TClass GetListBoxClass() const override { return &TcxCustomColorComboBoxListBox::StaticClass(); }
+  // The index of the editor's edit value in the list.
+  void SyncCurrentKey() override;
 
 private:
   TcxCustomColorComboBoxProperties* ColorProperties();
@@ -65,6 +67,9 @@ public:
   Variant LookupKeyToEditValue(int key) override;
   void CloseUp(bool accept) override;
   void DoButtonClick(int buttonVisibleIndex) override;
+  // Also makes ColorValue the colour of the current item, or the colour
+  // last set when there is none.
+  void UpdateDisplayValue() override;
 
 protected:
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;

@@ -88,6 +88,9 @@ TEST_F(ColorComboBoxTest, ValueKeysAndClearing) {
   EXPECT_EQ(Combo->ColorValue(), 0x800000) << "no item keeps the colour last set";
   EXPECT_EQ(Combo->LookupData()->GetItemCount(), 16);
   EXPECT_EQ(Combo->LookupData()->GetItem(0), "clBlack");
+  Combo->SetEditValue(Variant(int32_t{0xC0C0C0}));
+  EXPECT_EQ(Combo->ColorValue(), 0xC0C0C0) << "a listed edit value becomes the colour";
+  EXPECT_EQ(Combo->ItemIndex(), 1);
 }
 
 // Prepared colours are not streamed: they come back, after the custom ones,
