@@ -71,7 +71,13 @@ void TcxCustomMRUEdit::AddItem(const std::string& text) {
   TcxCustomMRUEditProperties* properties = ActiveProperties();
   TStrings* items = properties->Items();
   int index = items->IndexOf(text);
-  if (index < 0) {
+  if (properties->Sorted()) {
+    // A sorted list has no top: a new text goes in at its place.
+    if (index < 0) {
+      items->Add(text);
+      properties->CutItems();
+    }
+  } else if (index < 0) {
     items->Insert(0, text);
     properties->CutItems();
   } else {

@@ -50,7 +50,8 @@ public:
   }
   TClass GetPropertiesClass() const override;
   // Nothing for an empty text; a text the items hold (in any letter case)
-  // moves to the top, a new one goes in on top and the list is cut.
+  // moves to the top, a new one goes in on top and the list is cut. Sorted
+  // items take a new text at its place and keep a known one where it is.
   virtual void AddItem(const std::string& text);
   bool Deactivate() override;
   void DoButtonClick(int buttonVisibleIndex) override;

@@ -56,6 +56,17 @@ TEST_F(MRUEditTest, AddedTextsGoOnTop) {
   }
 }
 
+// Sorted items keep their order: a new text goes in at its place, and a
+// known one stays, instead of failing on the sorted list.
+TEST_F(MRUEditTest, SortedItemsTakeNewTextsInOrder) {
+  Properties()->SetSorted(true);
+  Properties()->SetMaxItemCount(3);
+  Edit->AddItem("B");
+  EXPECT_EQ(Lines(Properties()->Items()), (std::vector<std::string>{"A", "B", "C"}));
+  Edit->AddItem("Ab");
+  EXPECT_EQ(Lines(Properties()->Items()), (std::vector<std::string>{"A", "Ab", "B"}));
+}
+
 TEST_F(MRUEditTest, LimitAndEllipsis) {
   Properties()->SetMaxItemCount(-5);
   EXPECT_EQ(Properties()->MaxItemCount(), 0);
