@@ -4,6 +4,7 @@
 #include "editors/styles/editbuttons.h"
 #include "editors_ext/colorcombo/colorcombobox.h"
 #include "editors_ext/colorcombo/colorcombostrings.h"
+#include "editors_ext/colorcombo/colorcomboview.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/filer.h"
@@ -294,4 +295,12 @@ TClass TcxCustomColorComboBoxProperties::GetEditClass() const { return &TcxColor
 
 TClass TcxCustomColorComboBoxProperties::GetLookupDataClass() const {
   return &TcxColorComboBoxLookupData::StaticClass();
+}
+
+TClass TcxCustomColorComboBoxProperties::GetViewDataClass() const {
+  return &TcxCustomColorComboBoxViewData::StaticClass();
+}
+
+TClass TcxCustomColorComboBoxProperties::GetViewInfoClass() const {
+  return &TcxCustomColorComboBoxViewInfo::StaticClass();
 }

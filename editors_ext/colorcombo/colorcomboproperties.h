@@ -96,6 +96,8 @@ public:
   std::string GetDisplayText(const Variant& editValue, bool fullText = false) override;
   void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
   TClass GetEditClass() const override;
+  TClass GetViewDataClass() const override;
+  TClass GetViewInfoClass() const override;
   TClass GetLookupDataClass() const override;
   TcxDataEditValueSource GetDataValueSource(bool) const override { return evsValue; }
 

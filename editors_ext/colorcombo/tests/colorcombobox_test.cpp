@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editors_ext/colorcombo/colorcomboview.h"
+#include "lookandfeel/cxcanvas.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
@@ -145,6 +147,42 @@ TEST_F(ColorComboBoxTest, ListRowsShowColourBoxesAndTheSeparator) {
     EXPECT_EQ(CountPixels(*bitmap, c.color), (20 - 4) * (boxHeight - 4));
     EXPECT_EQ(CountPixels(*bitmap, clFuchsia), 0) << "the row is filled";
     EXPECT_EQ(bitmap->Canvas()->Pixels(60, height - 1) != clWhite, c.separator);
+  }
+}
+
+// The editor's colour box on a bitmap: a listed value's colour, the
+// default colour style for others, and no box for a text-style miss.
+TEST_F(ColorComboBoxTest, EditorPaintsTheColourBox) {
+  struct Case {
+    const char* name;
+    TcxDefaultColorStyle style;
+    Variant value;
+    TColor boxColor;
+    int boxPixels;
+  };
+  // The box is 30 wide over the 36-pixel client height, less two rings.
+  const int inner = (30 - 4) * (36 - 4);
+  const Case cases[] = {
+      {"listed colour", cxdcColor, Variant(int32_t{0xC0C0C0}), 0xC0C0C0, inner},
+      {"listed colour under text style", cxdcText, Variant(int32_t{0xC0C0C0}), 0xC0C0C0, inner},
+      {"unlisted value, clear style", cxdcClear, Variant(std::string("clMoneyGreen")), clMoneyGreen, 0},
+      {"unlisted value, colour style", cxdcColor, Variant(std::string("clMoneyGreen")), clMoneyGreen, inner},
+      {"unlisted value, text style", cxdcText, Variant(std::string("clMoneyGreen")), clMoneyGreen, 0},
+  };
+  Combo->SetBounds(0, 0, 200, 40);
+  Properties()->SetDropDownListStyle(lsEditList);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Properties()->SetDefaultColorStyle(c.style);
+    auto bitmap = MakeBitmap(200, 40, clFuchsia);
+    TcxCanvas canvas(bitmap->Canvas());
+    std::unique_ptr<TcxCustomEditViewData> viewData(Combo->CreateViewData());
+    TcxCustomColorComboBoxViewInfo view;
+    viewData->EditValueToDrawValue(&canvas, c.value, &view);
+    viewData->Calculate(&canvas, {0, 0, 200, 40}, false, &view, {}, 0, {-1, -1});
+    view.Paint(&canvas);
+    EXPECT_EQ(view.ColorBoxColor, c.boxColor);
+    EXPECT_EQ(CountPixels(*bitmap, c.boxColor), c.boxPixels);
   }
 }
 
