@@ -17,22 +17,6 @@ constexpr int gkUp = 0;
 constexpr int gkDisabled = 1;
 constexpr int gkDown = 2;
 
-// Paints the black pixels of a one-bit mask in the brush colour and keeps
-// the destination elsewhere.
-constexpr DWORD ropDSPDxax = 0x00E20746;
-
-void PaintMask(HDC dest, const TPoint& at, const TSize& size, HDC mask, TColor color) {
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
-  HGDIOBJ oldBrush = SelectObject(dest, brush);
-  COLORREF oldText = SetTextColor(dest, RGB(0, 0, 0));
-  COLORREF oldBack = SetBkColor(dest, RGB(255, 255, 255));
-  BitBlt(dest, at.X, at.Y, size.cx, size.cy, mask, 0, 0, ropDSPDxax);
-  SetBkColor(dest, oldBack);
-  SetTextColor(dest, oldText);
-  SelectObject(dest, oldBrush);
-  DeleteObject(brush);
-}
-
 } // namespace
 
 // --- TcxGlyphList -------------------------------------------------------------------
@@ -150,45 +134,40 @@ void TcxButtonGlyph::GlyphChanged(TObject*) {
 }
 
 void TcxButtonGlyph::BuildDisabled(TBitmap& work, const TRect& source, const TRect& image) {
-  TSize size{image.Width(), image.Height()};
-  TBitmap mono;
-  mono.SetMonochrome(true);
-  mono.SetSize(size.cx, size.cy);
-  HDC workDC = work.Canvas()->Handle();
+  const int width = image.Width(), height = image.Height();
+  TCanvas* from = FOriginal->Canvas();
+  TCanvas* to = work.Canvas();
+  // The pixels of the source image that have `color`, as a mask.
+  auto maskOf = [&](TCanvas* canvas, int left, int top, TColor color) {
+    std::vector<bool> mask(static_cast<size_t>(width) * height);
+    TColor rgb = ColorToRGB(color);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) mask[y * width + x] = ColorToRGB(canvas->Pixels(left + x, top + y)) == rgb;
+    return mask;
+  };
+  auto paint = [&](const std::vector<bool>& mask, int dx, int dy, TColor color) {
+    TColor rgb = ColorToRGB(color);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (mask[y * width + x] && x + dx < width && y + dy < height) to->SetPixels(x + dx, y + dy, rgb);
+  };
   if (FNumGlyphs == 1) {
-    // One image: an embossed copy of its outline, highlight below right,
-    // shadow in place.
-    TBitmap copy;
-    copy.Assign(FOriginal.get());
-    if (copy.Monochrome()) {
-      copy.SetMonochrome(false);
-      copy.Canvas()->Font()->SetColor(clWhite);
-      copy.Canvas()->Brush()->SetColor(clWhite);
-    }
-    mono.Canvas()->Brush()->SetColor(clBlack);
-    HDC monoDC = mono.Canvas()->Handle();
-    SetBkColor(copy.Canvas()->Handle(), ColorToRGB(FTransparentColor));
-    BitBlt(monoDC, 0, 0, size.cx, size.cy, copy.Canvas()->Handle(), source.Left, source.Top, SRCCOPY);
-    work.Canvas()->Brush()->SetColor(clBtnFace);
-    work.Canvas()->FillRect(image);
-    PaintMask(workDC, {1, 1}, size, monoDC, clBtnHighlight);
-    PaintMask(workDC, {0, 0}, size, monoDC, clBtnShadow);
+    // One image: its black drawing embossed, highlight one pixel below
+    // right, shadow in place, on the button face. A monochrome strip draws
+    // its set pixels.
+    std::vector<bool> mask = maskOf(from, source.Left, source.Top, FOriginal->Monochrome() ? clWhite : clBlack);
+    to->Brush()->SetColor(clBtnFace);
+    to->FillRect(image);
+    paint(mask, 1, 1, clBtnHighlight);
+    paint(mask, 0, 0, clBtnShadow);
     return;
   }
   // The strip's own disabled image, its white, grey and transparent pixels
   // turned into the button's colours.
-  BitBlt(workDC, 0, 0, size.cx, size.cy, FOriginal->Canvas()->Handle(), source.Left, source.Top, SRCCOPY);
+  to->CopyRect(image, from, source);
   const std::pair<TColor, TColor> passes[] = {
       {clWhite, clBtnHighlight}, {clGray, clBtnShadow}, {FTransparentColor, clBtnFace}};
-  for (const auto& [from, to] : passes) {
-    HDC monoDC = mono.Canvas()->Handle();
-    SetBkColor(workDC, ColorToRGB(from));
-    BitBlt(monoDC, 0, 0, size.cx, size.cy, workDC, 0, 0, SRCCOPY);
-    // Pixels of `from` came out white: invert so that they are the black
-    // ones the mask paints.
-    BitBlt(monoDC, 0, 0, size.cx, size.cy, nullptr, 0, 0, DSTINVERT);
-    PaintMask(workDC, {0, 0}, size, monoDC, to);
-  }
+  for (const auto& [color, replacement] : passes) paint(maskOf(to, 0, 0, color), 0, 0, replacement);
 }
 
 int TcxButtonGlyph::CreateButtonGlyph(TcxButtonState state) {

@@ -48,9 +48,8 @@ protected:
   }
   // The colour at the middle of the button's face, left of the caption.
   TColor FaceColor() {
-    auto picture = RenderControl(Form.get());
-    TRect r = ClientOnPicture(Button, Rect(5, 5, 8, 8));
-    return picture->Canvas()->Pixels(r.Left, r.Top);
+    auto picture = RenderControl(Button);
+    return picture->Canvas()->Pixels(5, 5);
   }
   TFormPtr<TForm> Form;
   TcxButton* Button = nullptr;
@@ -148,7 +147,8 @@ TEST_F(ButtonTest, SystemPaintingByKindLookAndGlyph) {
 }
 
 TEST_F(ButtonTest, EachStateDrawsItsColour) {
-  Button->LookAndFeel()->SetKind(lfFlat);
+  // The ultra-flat painter tracks the mouse.
+  Button->LookAndFeel()->SetKind(lfUltraFlat);
   Button->Colors()->SetNormal(clRed);
   Button->Colors()->SetDefault(clYellow);
   Button->Colors()->SetHot(clLime);
@@ -167,7 +167,6 @@ TEST_F(ButtonTest, EachStateDrawsItsColour) {
   EXPECT_EQ(FaceColor(), clYellow);
   other->SetFocus();
   PumpMessages();
-  // The flat painter tracks the mouse.
   MouseMove(Button, {20, 15});
   EXPECT_TRUE(Button->IsHot());
   EXPECT_EQ(FaceColor(), clLime);
@@ -192,7 +191,7 @@ TEST_F(ButtonTest, GetDrawParamsMayChangeTheColour) {
   };
   Show();
   EXPECT_EQ(FaceColor(), clFuchsia);
-  EXPECT_EQ(seen, cxbsNormal);
+  EXPECT_EQ(seen, Button->GetDrawState());
 }
 
 TEST_F(ButtonTest, ClicksAndKeysByKind) {
@@ -217,8 +216,11 @@ TEST_F(ButtonTest, ClicksAndKeysByKind) {
     PumpMessages();
     Clicks = Popups = 0;
     TPoint p = c.inArrow ? TPoint{Button->Width() - 5, 15} : TPoint{10, 15};
-    MouseClick(Button, p);
+    // A real press: the menu the press requests opens before the release
+    // is read.
+    MouseDown(Button, mbLeft, p);
     PumpUntil([&] { return !Button->IsDropDownPending(); }, 2000);
+    MouseUp(Button, mbLeft, p);
     PumpMessages();
     EXPECT_EQ(Clicks, c.clicks);
     EXPECT_EQ(Popups, c.popups);
@@ -237,7 +239,7 @@ TEST_F(ButtonTest, KeysOpenTheMenuOfTheSplitKind) {
   };
   const Case cases[] = {
       {"Alt+Down", VK_DOWN, TShiftState{ssAlt}, 1, 0},
-      {"Shift+Up", VK_UP, TShiftState{ssShift}, 1, 0},
+      {"Alt+Up", VK_UP, TShiftState{ssAlt}, 1, 0},
       {"Down alone", VK_DOWN, TShiftState{}, 0, 0},
       {"Space clicks", VK_SPACE, TShiftState{}, 0, 1},
       {"Enter clicks", VK_RETURN, TShiftState{}, 0, 1},

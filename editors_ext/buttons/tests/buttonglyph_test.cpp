@@ -88,14 +88,22 @@ TEST(ButtonGlyph, EachStateDrawsItsImageOfTheStrip) {
 
 TEST(ButtonGlyph, SingleImageDisabledIsEmbossed) {
   TcxButtonGlyph glyph;
-  auto strip = Strip(1, 16, {clRed});
+  // The black square is the drawing; the white around it is background.
+  auto strip = Strip(1, 16, {clBlack});
   glyph.SetGlyph(strip.get());
   int index = glyph.CreateButtonGlyph(cxbsDisabled);
   auto target = MakeBitmap(16, 16, clSilver, pf24bit);
   glyph.List()->Draw(target->Canvas(), 0, 0, index);
-  EXPECT_EQ(CountPixels(*target, clRed), 0);
+  EXPECT_EQ(CountPixels(*target, clBlack), 0);
+  EXPECT_EQ(target->Canvas()->Pixels(0, 0), clSilver);
   EXPECT_GT(CountPixels(*target, ColorToRGB(clBtnShadow)), 0);
   EXPECT_GT(CountPixels(*target, ColorToRGB(clBtnHighlight)), 0);
+  // Several images: the strip's second image, its grey turned into the
+  // shadow.
+  TcxButtonGlyph two;
+  auto pair = Strip(2, 16, {clRed, clGray});
+  two.SetGlyph(pair.get());
+  EXPECT_EQ(DrawnCenter(two, cxbsDisabled), ColorToRGB(clBtnShadow));
 }
 
 TEST(ButtonGlyph, GlyphsOfOneSizeShareAListThatGoesWithTheLastImage) {
