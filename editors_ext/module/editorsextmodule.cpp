@@ -1,6 +1,12 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/buttons/buttonsmodule.h"
+#include "editors_ext/radiogroup/radiogroupmodule.h"
+
 std::vector<TModuleStep> EditorsExtModules() {
-  return {};
+  return {
+      EditorsExtButtonsModule(),
+      EditorsExtRadioGroupModule(),
+  };
 }

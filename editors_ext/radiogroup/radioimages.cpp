@@ -18,6 +18,9 @@
 
 namespace {
 
+// The system's strip of check-box and radio images (an OEM bitmap).
+constexpr int cxObmCheckBoxes = 32759;
+
 TcxRadioImageList* GImages = nullptr;
 TcxRadioButtonColorChangeEventReceiver* GReceiver = nullptr;
 
@@ -65,7 +68,7 @@ int DiagonalSide(const TSize& size, int column, int row) {
 TcxRadioMetrics cxMeasureRadioMetrics() {
   TcxRadioMetrics metrics;
   metrics.ImageSize = {13, 13};
-  if (HBITMAP strip = LoadBitmapW(nullptr, MAKEINTRESOURCEW(OBM_CHECKBOXES))) {
+  if (HBITMAP strip = LoadBitmapW(nullptr, MAKEINTRESOURCEW(cxObmCheckBoxes))) {
     BITMAP info{};
     if (GetObjectW(strip, sizeof(info), &info) && info.bmWidth >= 4 && info.bmHeight >= 3)
       metrics.ImageSize = {info.bmWidth / 4, info.bmHeight / 3};
@@ -118,7 +121,8 @@ TcxRadioPixelMap cxBuildRadioPixelMap(const TSize& size, const TRect& dot) {
   oc->Brush()->SetColor(clWhite);
   oc->FillRect(Rect(0, 0, w, h));
   oc->Pen()->SetColor(clBlack);
-  RoundRect(oc->Handle(), 0, 0, w, h, w - 1, h - 1);
+  oc->Brush()->SetStyle(bsClear);
+  oc->RoundRect(0, 0, w, h, w - 1, h - 1);
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
       if (IsBlack(oc, col, row)) map[row][col] = DiagonalSide(size, col, row) > 0 ? rpOuterDark : rpOuterLight;
@@ -191,7 +195,7 @@ TcxRadioPixelMap cxBuildRadioPixelMap(const TSize& size, const TRect& dot) {
   dc->FillRect(Rect(0, 0, w, h));
   dc->Brush()->SetColor(clBlack);
   dc->Pen()->SetColor(clBlack);
-  RoundRect(dc->Handle(), dot.Left, dot.Top, dot.Right, dot.Bottom, dot.Width(), dot.Height());
+  dc->RoundRect(dot.Left, dot.Top, dot.Right, dot.Bottom, dot.Width(), dot.Height());
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col)
       if (IsBlack(dc, col, row)) map[row][col] = rpDot;
@@ -213,7 +217,7 @@ TcxRadioImageList::TcxRadioImageList(const TcxRadioMetrics& metrics, TcxRadioPix
   mc->FillRect(Rect(0, 0, w, h));
   mc->Brush()->SetColor(clBlack);
   mc->Pen()->SetColor(clBlack);
-  Ellipse(mc->Handle(), 0, 0, w, h);
+  mc->Ellipse(0, 0, w, h);
   for (int i = 0; i < 48; ++i) FImages->Add(FMask.get(), FMask.get());
 }
 
