@@ -26,6 +26,9 @@ namespace {
 class NavigatorTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The press and hint timers tick only when a test fires them; they
+    // outlive the controls that own them.
+    Timers = std::make_unique<TManualTimers>();
     Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
     Form->SetBounds(20, 20, 420, 200);
     DataSet = std::make_unique<TTestDataSet>(nullptr);
@@ -44,9 +47,9 @@ protected:
     PumpMessages();
   }
   void TearDown() override {
-    Host->SetTarget(nullptr);
-    Form.reset();
-  }
+      Host->SetTarget(nullptr);
+      Form.reset();
+    }
   void Click(int buttonIndex) {
     TPoint p = Host->ButtonCentre(buttonIndex);
     MouseMove(Host, p);
@@ -55,6 +58,7 @@ protected:
     PumpMessages();
   }
   int CurrentId() { return DataSet->FieldByName("ID")->AsInteger(); }
+  std::unique_ptr<TManualTimers> Timers;
   TFormPtr<TForm> Form;
   std::unique_ptr<TTestDataSet> DataSet;
   TNavigatorHost* Host = nullptr;
@@ -267,7 +271,7 @@ TEST_F(NavigatorTest, PaintingDrawsTheDefaultImages) {
 }
 
 TEST_F(NavigatorTest, HintsShowTheShortText) {
-  TManualTimers timers;
+  TManualTimers& timers = *Timers;
   struct Case {
     const char* name;
     int button;
@@ -304,7 +308,7 @@ TEST_F(NavigatorTest, HintsShowTheShortText) {
 }
 
 TEST_F(NavigatorTest, HoldingPriorOrNextRepeats) {
-  TManualTimers timers;
+  TManualTimers& timers = *Timers;
   TcxNavigatorViewInfo* vi = Host->ViewInfo();
   struct Case {
     const char* name;
@@ -318,15 +322,15 @@ TEST_F(NavigatorTest, HoldingPriorOrNextRepeats) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Click(nbFirst);
-    Target->Actions.clear();
+      Click(nbFirst);
+      Target->Actions.clear();
     TPoint p = Host->ButtonCentre(c.button);
     MouseMove(Host, p);
-    MouseDown(Host, mbLeft, p);
-    EXPECT_EQ(timers.Interval(vi->PressTimer()), 400u);
+      MouseDown(Host, mbLeft, p);
+      EXPECT_EQ(timers.Interval(vi->PressTimer()), 400u);
     EXPECT_EQ(vi->GetButtonState(vi->PressedButton()), cxbsPressed);
     for (int i = 0; i < c.ticks; ++i) timers.Fire(vi->PressTimer());
-    EXPECT_EQ(timers.Interval(vi->PressTimer()), 100u);
+      EXPECT_EQ(timers.Interval(vi->PressTimer()), 100u);
     MouseUp(Host, mbLeft, p);
     EXPECT_FALSE(timers.Running(vi->PressTimer()));
     EXPECT_EQ(static_cast<int>(Target->Actions.size()), c.moves);
