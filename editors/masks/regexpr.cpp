@@ -128,13 +128,25 @@ void TcxRegExprAutomat::LinkBlock(TcxRegExprParserBlockItem& block) {
     }
 }
 
+std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::NewStates() {
+  if (FSpare.empty()) return std::make_unique<TcxRegExprStates>();
+  auto states = std::move(FSpare.back());
+  FSpare.pop_back();
+  states->Items.clear();
+  return states;
+}
+
+void TcxRegExprAutomat::Recycle(std::unique_ptr<TcxRegExprStates> states) {
+  if (states) FSpare.push_back(std::move(states));
+}
+
 std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::Step(const TcxRegExprStates& from, char32_t* c) {
   // Each state is visited once per step: the set holds no duplicates (so a
   // step costs at most the size of the graph) and a loop of block states
   // that consumes nothing ends.
-  auto result = std::make_unique<TcxRegExprStates>();
+  auto result = NewStates();
   uint64_t walk = ++FWalk;
-  std::vector<TcxRegExprState*> stack;
+  std::vector<TcxRegExprState*>& stack = FStack;
   for (auto* member : from.Items)
     for (auto* successor : member->States) {
       stack.push_back(successor);
@@ -143,7 +155,8 @@ std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::Step(const TcxRegExprStates
         stack.pop_back();
         if (state->Mark == walk) continue;
         state->Mark = walk;
-        if (auto* simple = dynamic_cast<TcxRegExprSimpleState*>(state)) {
+        if (state->Consumes) {
+          auto* simple = static_cast<TcxRegExprSimpleState*>(state);
           if (!c || simple->Value->Check(*c, FOwner->CaseInsensitive)) result->Items.push_back(simple);
         } else {
           for (auto it = state->States.rbegin(); it != state->States.rend(); ++it) stack.push_back(*it);
@@ -153,10 +166,18 @@ std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::Step(const TcxRegExprStates
   return result;
 }
 
+bool TcxRegExprAutomat::StepIsSingleLiteral(const TcxRegExprStates& from, char32_t& c) {
+  auto next = Step(from, nullptr);
+  const bool single = next->IsSingleLiteral(c);
+  Recycle(std::move(next));
+  return single;
+}
+
 bool TcxRegExprAutomat::Next(char32_t& c) {
   char32_t given = c;
   auto next = Step(*FCurrentStates, &c);
   if (next->Items.empty()) {
+    Recycle(std::move(next));
     c = given;
     return false;
   }
@@ -167,14 +188,17 @@ bool TcxRegExprAutomat::Next(char32_t& c) {
 
 bool TcxRegExprAutomat::Prev() {
   if (FHistory.empty()) return false;
+  Recycle(std::move(FCurrentStates));
   FCurrentStates = std::move(FHistory.back());
   FHistory.pop_back();
   return true;
 }
 
 void TcxRegExprAutomat::Reset() {
+  for (auto& states : FHistory) Recycle(std::move(states));
   FHistory.clear();
-  FCurrentStates = std::make_unique<TcxRegExprStates>();
+  Recycle(std::move(FCurrentStates));
+  FCurrentStates = NewStates();
   FCurrentStates->Items.push_back(FStartState.get());
 }
 
@@ -190,7 +214,10 @@ void TcxRegExprAutomat::Update() {
   for (int guard = FStateCount + 2; guard > 0 && !FCurrentStates->IsFinal(); --guard) {
     auto next = Step(*FCurrentStates, nullptr);
     char32_t c = 0;
-    if (!next->IsSingleLiteral(c)) break;
+    if (!next->IsSingleLiteral(c)) {
+      Recycle(std::move(next));
+      break;
+    }
     if (FOwner->OnSymbolUpdate) FOwner->OnSymbolUpdate(c);
     FHistory.push_back(std::move(FCurrentStates));
     FCurrentStates = std::move(next);
@@ -203,11 +230,12 @@ void TcxRegExprAutomat::RemoveForced() {
     auto previous = std::move(FHistory.back());
     FHistory.pop_back();
     char32_t forced = 0;
-    if (previous->IsFinal() || !Step(*previous, nullptr)->IsSingleLiteral(forced)) {
+    if (previous->IsFinal() || !StepIsSingleLiteral(*previous, forced)) {
       FHistory.push_back(std::move(previous));
       break;
     }
     if (FOwner->OnSymbolDelete) FOwner->OnSymbolDelete();
+    Recycle(std::move(FCurrentStates));
     FCurrentStates = std::move(previous);
   }
 }
@@ -216,11 +244,11 @@ bool TcxRegExprAutomat::IsLastForced() {
   char32_t c = 0;
   if (FHistory.empty() || !FCurrentStates->IsSingleLiteral(c)) return false;
   TcxRegExprStates& previous = *FHistory.back();
-  return !previous.IsFinal() && Step(previous, nullptr)->IsSingleLiteral(c);
+  return !previous.IsFinal() && StepIsSingleLiteral(previous, c);
 }
 
 bool TcxRegExprAutomat::IsNextForced(char32_t& c) {
-  return !FCurrentStates->IsFinal() && Step(*FCurrentStates, nullptr)->IsSingleLiteral(c);
+  return !FCurrentStates->IsFinal() && StepIsSingleLiteral(*FCurrentStates, c);
 }
 
 std::string TcxRegExprAutomat::Print() const {

@@ -119,11 +119,20 @@ private:
   // The simple states reached from the successors of the current states,
   // those accepting c when check is set (c may be rewritten), else all.
   std::unique_ptr<TcxRegExprStates> Step(const TcxRegExprStates& from, char32_t* c);
+  // Whether the step from a set without a character check comes to one
+  // literal (returned in c).
+  bool StepIsSingleLiteral(const TcxRegExprStates& from, char32_t& c);
+  // State sets are reused: a walk over long texts allocates nothing once
+  // it has been as long before.
+  std::unique_ptr<TcxRegExprStates> NewStates();
+  void Recycle(std::unique_ptr<TcxRegExprStates> states);
   void Link();
   void LinkAlt(TcxRegExprParserAlt& alt);
   void LinkBlock(TcxRegExprParserBlockItem& block);
 
   std::vector<std::unique_ptr<TcxRegExprStates>> FHistory;
+  std::vector<std::unique_ptr<TcxRegExprStates>> FSpare;
+  std::vector<TcxRegExprState*> FStack;
   std::unique_ptr<TcxRegExprParserAlts> FExpr;
   std::unique_ptr<TcxRegExprSimpleState> FStartState;
   std::unique_ptr<TcxRegExprStates> FCurrentStates;

@@ -120,12 +120,14 @@ public:
   // Marks a state once per walk step, so that a set holds it once and a
   // pass through block states never runs in circles.
   uint64_t Mark = 0;
+  // Set for the states that consume a character (the simple states).
+  bool Consumes = false;
 };
 
 // A state that consumes one character of its item (none for the start).
 class TcxRegExprSimpleState : public TcxRegExprState {
 public:
-  explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> value) : Value(std::move(value)) {}
+  explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> value) : Value(std::move(value)) { Consumes = true; }
   std::unique_ptr<TcxRegExprItem> Value;
   bool IsFinal = false;
 };

@@ -2,11 +2,17 @@
 #include "editors_ext/module/editorsextmodule.h"
 
 #include "editors_ext/buttons/buttonsmodule.h"
+#include "editors_ext/label/labelmodule.h"
 #include "editors_ext/navigator/navigatormodule.h"
+#include "editors_ext/progressbar/progressbarmodule.h"
 #include "editors_ext/radiogroup/radiogroupmodule.h"
+#include "editors_ext/trackbar/trackbarmodule.h"
 
 std::vector<TModuleStep> EditorsExtModules() {
   return {
+      EditorsExtLabelModule(),
+      EditorsExtProgressBarModule(),
+      EditorsExtTrackBarModule(),
       EditorsExtButtonsModule(),
       EditorsExtRadioGroupModule(),
       EditorsExtNavigatorModule(),

@@ -9,10 +9,12 @@
 #include "editors/formats/formatcontroller.h"
 #include "editors/formats/formatstrings.h"
 #include "editors/formats/tests/regionalsettings.h"
+#include "editors/masks/regexpr.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -307,7 +309,9 @@ TEST_F(DateTextTest, TheDateMaskFollowsTheControllersFormat) {
     SCOPED_TRACE(c.name);
     Use(c.settings);
     EXPECT_EQ(cxGetDateRegExprMask("dd.mm.yy", c.smart), c.expected) << "the argument is not the format";
-    if (c.smart) EXPECT_EQ(cxGetFormatController()->DateEditRegExprMask(), c.expected);
+    if (c.smart) {
+      EXPECT_EQ(cxGetFormatController()->DateEditRegExprMask(), c.expected);
+    }
   }
 }
 
@@ -315,6 +319,53 @@ TEST_F(DateTextTest, TranslatedWordsWithBlanksAreQuotedInTheMask) {
   Replace(cxSDateToday, "this day");
   const std::string mask = cxGetDateRegExprMask("", true);
   EXPECT_NE(mask.find("|(('this day'|yesterday|"), std::string::npos) << mask;
+}
+
+// The date masks are compiled by the regular-expression engine the date
+// edit uses: typed character by character they take whole dates and smart
+// words, and stop at the first character that cannot follow.
+TEST_F(DateTextTest, TheDateMasksTakeTypedDatesInTheRegularExpressionEngine) {
+  auto longFormat = [] {
+    TFormatSettings s = UkrainianSettings();
+    s.ShortDateFormat = "d mmmm yyyy";
+    return s;
+  };
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    bool smart;
+    std::string typed;
+    std::string taken;
+    bool complete;
+  } cases[] = {
+      {"English date with numbers", EnglishSettings(), false, "12/31/2024", "12/31/2024", true},
+      {"English date with a month name", EnglishSettings(), false, "Dec/1/2024", "Dec/1/2024", true},
+      {"a thirteenth month stops at its second digit", EnglishSettings(), false, "13/01/2024", "1", false},
+      {"day thirty-two stops at its second digit", EnglishSettings(), false, "1/32/2024", "1/3", false},
+      {"a year is four digits", EnglishSettings(), false, "1/2/24", "1/2/24", false},
+      {"a fifth year digit is refused", EnglishSettings(), false, "1/2/20245", "1/2/2024", true},
+      {"Ukrainian date with a short month name", UkrainianSettings(), false, "31.гру.2024", "31.гру.2024", true},
+      {"Ukrainian long month name", longFormat(), false, "1.листопад.2024", "1.листопад.2024", true},
+      {"a Latin letter in a Cyrillic month stops", UkrainianSettings(), false, "1.лuт.2024", "1.л", false},
+      {"smart word with an offset", UkrainianSettings(), true, "today+12", "today+12", true},
+      {"a smart word waits for its offset", EnglishSettings(), true, "tomorrow", "tomorrow", false},
+      {"smart offset of five digits stops", EnglishSettings(), true, "today-12345", "today-1234", true},
+      {"smart words off: a word is refused", EnglishSettings(), false, "today", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(c.settings);
+    TcxRegExpr expr;
+    expr.Compile(cxGetDateRegExprMask("", c.smart));
+    std::string taken;
+    for (size_t i = 0; i < c.typed.size();) {
+      char32_t ch = Utf8Next(c.typed, i);
+      if (!expr.Next(ch)) break;
+      taken += CodePointToUtf8(ch);
+    }
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(expr.IsFinal(), c.complete);
+  }
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+// Registering an editor at start-up.
+#include "editors_ext/extbase/extregistration.h"
+
+#include "editors/properties/registeredproperties.h"
+#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/cxresources.h"
+
+void cxRegisterEditor(TClass editClass, TClass propertiesClass, const TResStringRec& description) {
+  RegisterClasses({editClass});
+  cxGetRegisteredEditProperties()->Register(propertiesClass, cxGetResourceString(description));
+}
+
+void cxUnregisterEditor(TClass editClass, TClass propertiesClass) {
+  // The list itself goes with the editor core's shut-down, which runs later.
+  cxGetRegisteredEditProperties()->Unregister(propertiesClass);
+  UnRegisterClass(editClass);
+}

@@ -1,0 +1,31 @@
+// What the label's and the bars' settings and controls share.
+#include "editors_ext/extbase/extsettings.h"
+
+#include <memory>
+
+#include "editors/core/customedit.h"
+#include "editors/viewinfo/editviewinfo.h"
+#include "lookandfeel/cxcanvas.h"
+
+void cxSetDisplayControlStyle(TcxCustomEdit* edit) {
+  TControlStyle style = edit->ControlStyle();
+  style.Exclude(csAcceptsControls);
+  style.Exclude(csCaptureMouse);
+  style.Exclude(csClickEvents);
+  style.Exclude(csDoubleClicks);
+  edit->SetControlStyle(style);
+  edit->SetParentColor(!edit->IsInplace());
+}
+
+int cxAutoSizeHeight(TcxCustomEdit* edit) {
+  std::unique_ptr<TcxCustomEditViewData> viewData(edit->CreateViewData());
+  TcxEditSizeProperties sizeProperties;
+  edit->GetSizeProperties(sizeProperties);
+  TcxScreenCanvas canvas;
+  int height = viewData->GetEditSize(&canvas, Null(), sizeProperties).cy;
+  if (height < 0) {
+    canvas.SetFont(edit->Style()->Font());
+    height = canvas.TextHeight("Wg") + 8;
+  }
+  return height;
+}

@@ -1,0 +1,46 @@
+// What the label's and the bars' settings and controls share: storing a
+// setting that notifies only on a real change, and the height an
+// auto-sized bar takes.
+#pragma once
+
+#include "editors/properties/editproperties.h"
+
+class TcxCustomEdit;
+
+// Stores `value` and calls Changed, unless the field holds it already.
+template <class T>
+void cxSetSetting(TcxCustomEditProperties* properties, T& field, const T& value) {
+  if (field == value) return;
+  field = value;
+  properties->Changed();
+}
+
+// Assign of a settings class: a source of class P is copied inside one
+// update, the base settings first, then `copy(source)`; any other source
+// goes to the base Assign.
+template <class P, class Copy>
+void cxAssignSettings(TcxCustomEditProperties* target, TPersistent* source, Copy copy) {
+  auto* from = dynamic_cast<P*>(source);
+  if (!from) {
+    target->TcxCustomEditProperties::Assign(source);
+    return;
+  }
+  target->BeginUpdate();
+  try {
+    target->TcxCustomEditProperties::Assign(source);
+    copy(*from);
+  } catch (...) {
+    target->EndUpdate(false);
+    throw;
+  }
+  target->EndUpdate(true);
+}
+
+// What the label and the bars do not take as a control: child controls,
+// mouse capture, click and double-click events; a stand-alone one takes
+// its parent's colour.
+void cxSetDisplayControlStyle(TcxCustomEdit* edit);
+
+// The height the editor's content needs for a Null value; the height of
+// "Wg" in its font plus 8 when that comes out negative.
+int cxAutoSizeHeight(TcxCustomEdit* edit);

@@ -1,0 +1,93 @@
+// The value tests of the label, the bars and the colour combo.
+#include "editors_ext/extbase/extvalues.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "platform/controls/control.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits and '-' characters of the text, "0" for none.
+std::string IntegerCharacters(std::string_view text, bool stopAtFirstInvalid) {
+  std::string result;
+  for (char c : text) {
+    if (IsDigit(c) || c == '-')
+      result += c;
+    else if (stopAtFirstInvalid)
+      break;
+  }
+  return result.empty() ? std::string("0") : result;
+}
+
+// The characters read as a 32-bit integer: an optional leading '-' and at
+// least one digit, nothing else.
+std::optional<int> ReadInteger(std::string_view s) {
+  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return std::nullopt;
+  int64_t value = 0;
+  for (size_t k = i; k < s.size(); ++k) {
+    if (!IsDigit(s[k])) return std::nullopt;
+    value = value * 10 + (s[k] - '0');
+    if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+  }
+  if (i) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+} // namespace
+
+bool cxIsVarNullOrEmpty(const Variant& value) { return VarIsNull(value) || VarIsEmpty(value); }
+
+bool cxIsIntegerVariant(const Variant& value) {
+  switch (VarType(value)) {
+  case varSmallint:
+  case varInteger:
+  case varShortInt:
+  case varByte:
+  case varWord:
+  case varLongWord:
+  case varInt64: return true;
+  default: return false;
+  }
+}
+
+bool cxIsValidIntegerText(std::string_view text) {
+  std::string s = Trim(text);
+  if (s.empty()) return false;
+  size_t start = s[0] == '-' ? 1 : 0;
+  // A lone minus has no digit to read.
+  if (start == s.size()) return false;
+  for (size_t i = start; i < s.size(); ++i)
+    if (!IsDigit(s[i])) return false;
+  long double value = 0;
+  if (!TryStrToFloat(s, value)) return false;
+  return std::fabs(value) <= 2147483647.0L;
+}
+
+int cxExtractInteger(std::string_view text, bool stopAtFirstInvalid) {
+  std::string s = IntegerCharacters(text, stopAtFirstInvalid);
+  std::optional<int> value = ReadInteger(s);
+  if (!value)
+    throw EConvertError("'" + std::string(text) + "' holds no integer: its digits and signs make '" + s + "'");
+  return *value;
+}
+
+TColor cxStrToColorValue(std::string_view text, bool& valid) {
+  TColor color = clNone;
+  if (IdentToColor(Trim(text), color)) {
+    valid = true;
+    return color;
+  }
+  valid = cxIsValidIntegerText(text);
+  return static_cast<TColor>(ReadInteger(IntegerCharacters(text, false)).value_or(0));
+}
+
+TShiftState GetKeyboardShiftState() { return KeyboardStateToShiftState(); }

@@ -1,0 +1,29 @@
+// The value tests the label, the bars and the colour combo share: nulls,
+// integer variants, integer texts, colour texts and the shift state now.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/classes/shiftstate.h"
+#include "platform/graphics/colors.h"
+#include "platform/rtl/variant.h"
+
+bool cxIsVarNullOrEmpty(const Variant& value);
+// The variant holds a signed or unsigned integer of 8 to 32 bits, or a
+// signed one of 64.
+bool cxIsIntegerVariant(const Variant& value);
+// The trimmed text is digits with at most one leading '-' (and at least
+// one digit) within the 32-bit signed range.
+bool cxIsValidIntegerText(std::string_view text);
+// The text's digits and '-' characters (other characters skipped, or the
+// first one ending the scan when stopAtFirstInvalid), "0" when there are
+// none, read as an integer. What they make that is no 32-bit integer
+// ("-", "1-2", twelve digits) raises EConvertError naming the text.
+int cxExtractInteger(std::string_view text, bool stopAtFirstInvalid);
+// The colour a text names ("clRed") or holds as a number; valid tells
+// whether the text was either. An invalid text never raises: its colour
+// is the number its digits make, or 0 when they make none.
+TColor cxStrToColorValue(std::string_view text, bool& valid);
+// Shift, Alt, Ctrl and the mouse buttons as the keyboard state has them.
+TShiftState GetKeyboardShiftState();

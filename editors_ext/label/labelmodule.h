@@ -1,0 +1,8 @@
+// The label's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the label for streaming and its properties class in the
+// registered edit properties list.
+const TModuleStep& EditorsExtLabelModule();

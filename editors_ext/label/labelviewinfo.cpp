@@ -1,0 +1,287 @@
+// The label's view info and view data, and its text painting: turned
+// text, depth effects, raised, lowered and outlined letters and the
+// picture fill, drawn on an off-screen bitmap copied in one step.
+#include "editors_ext/label/labelviewinfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <memory>
+#include <string>
+
+#include "editors/painting/editpainting.h"
+#include "editors_ext/extbase/extdrawing.h"
+#include "lookandfeel/cxcanvas.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+// Bounds this wide or wider stand for "no limit" (sizing a cell).
+constexpr int kUnbounded = 1 << 28;
+
+int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+int Sign(int value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
+
+// Writes the label's text on a device context: turned text with a plain
+// text-out, anything else through DrawText in the label's rectangle.
+class TLabelTextWriter {
+public:
+  TLabelTextWriter(HDC dc, HFONT font, std::string_view text, bool rotated, int width, int height, uint32_t flags,
+                   bool wordWrap)
+      : FDC(dc), FFont(font), FText(Utf8ToWide(text)), FRotated(rotated), FWidth(width), FHeight(height),
+        FFlags(flags), FWordWrap(wordWrap) {}
+
+  void Draw(int p, int q, TColor color) const {
+    SetTextColor(FDC, static_cast<COLORREF>(ColorToRGB(color)));
+    Write(p, q);
+  }
+  // The text's outline at (p, q) as the context's path.
+  void Path(int p, int q) const {
+    BeginPath(FDC);
+    Write(p, q);
+    EndPath(FDC);
+  }
+
+private:
+  void Write(int p, int q) const {
+    HGDIOBJ old = SelectObject(FDC, FFont);
+    SetBkMode(FDC, TRANSPARENT);
+    if (FRotated) {
+      TextOutW(FDC, p, q, FText.c_str(), static_cast<int>(FText.size()));
+    } else {
+      RECT r = !FWordWrap ? RECT{p + 1, q, FWidth - 1, FHeight} : RECT{p, q, p + FWidth, q + FHeight};
+      DrawTextW(FDC, FText.c_str(), static_cast<int>(FText.size()), &r, FFlags);
+    }
+    SelectObject(FDC, old);
+  }
+  HDC FDC;
+  HFONT FFont;
+  std::wstring FText;
+  bool FRotated;
+  int FWidth, FHeight;
+  uint32_t FFlags;
+  bool FWordWrap;
+};
+
+} // namespace
+
+// --- TcxCustomLabelViewInfo -------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxCustomLabelViewInfo)
+
+TcxCustomLabelViewInfo::TcxCustomLabelViewInfo() = default;
+TcxCustomLabelViewInfo::~TcxCustomLabelViewInfo() = default;
+
+void TcxCustomLabelViewInfo::Offset(int dx, int dy) {
+  TcxCustomTextEditViewInfo::Offset(dx, dy);
+  OffsetRect(LabelRect, dx, dy);
+  OffsetRect(LabelBounds, dx, dy);
+  OffsetRect(FocusRect, dx, dy);
+}
+
+void TcxCustomLabelViewInfo::InternalPaint(TcxCanvas* canvas) {
+  cxDrawCustomEdit(canvas, this, !Transparent, 0);
+  DrawLabel(canvas);
+}
+
+void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
+  const int W = std::max(0, LabelRect.Width()), H = std::max(0, LabelRect.Height());
+  if (W == 0 || H == 0) return;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(W, H);
+  TCanvas* bc = bitmap->Canvas();
+  if (Font) bc->SetFont(Font);
+  HDC dc = bc->Handle();
+
+  // 1-3. The angle, and the font turned by it when it can turn.
+  int a = Angle % 360;
+  const bool trueType = cxIsTrueTypeFont(bc->Font());
+  const bool picture = Glyph && !Glyph->Empty() && trueType;
+  const int cx = (DrawingOffset.X + W) / 2, cy = (H + DrawingOffset.Y) / 2;
+  SIZE extent{};
+  {
+    std::wstring text = Utf8ToWide(Text);
+    HGDIOBJ old = SelectObject(dc, bc->Font()->Handle());
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+  }
+  const int tw = extent.cx, th = extent.cy;
+  std::unique_ptr<TFont> rotated;
+  if (trueType && a != 0)
+    rotated = cxCreateRotatedFont(bc->Font(), ((a + 360) % 360) * 10);
+  else
+    a = 0;
+
+  // 4. The start point.
+  int x = 0, y = 0;
+  if (a != 0 || !WordWrap) {
+    const double radians = a * std::numbers::pi / 180.0, c = std::cos(radians), s = std::sin(radians);
+    x = cx - Round(c * tw / 2) - Round(s * th / 2);
+    y = cy + Round(s * tw / 2) - Round(c * th / 2);
+    if (HorzAlignment != taCenter) {
+      x = std::max(x, 0);
+      y = std::max(y, 0);
+    }
+  }
+
+  // 5-7. Transparency, the depth direction and the copy shift that puts
+  // the leftmost ink of a left-aligned text at the left edge.
+  const bool transparent = Transparent && !(IsInplace && Focused);
+  const int ex = Depth > 0 ? -DrawingOffset.X : 0, ey = Depth > 0 ? -DrawingOffset.Y : 0;
+  const int leftmost = x + std::min(ex, 0);
+  const int shift = a == 0 && !WordWrap && HorzAlignment == taLeftJustify ? std::max(leftmost, 0) : 0;
+  if (shift > 0) bitmap->SetSize(W + shift, H);
+  const int bw = W + shift;
+  dc = bc->Handle();
+
+  // 8. The background: the colour, or what shows through. A stand-alone
+  // label asks its parent to paint there; in place the cell's canvas
+  // already holds it.
+  cxPaintBackdrop(bc, {0, 0, bw, H}, BackgroundColor, transparent, IsInplace ? nullptr : Edit, canvas,
+                  {LabelRect.Left - shift, LabelRect.Top, LabelRect.Right, LabelRect.Bottom});
+  bc->Brush()->SetStyle(bsClear);
+
+  const uint32_t flags = cxPrepareTextFlags(0, HorzAlignment == taRightJustify ? taRightJustify : taLeftJustify,
+                                            VertAlignment, ShowEndEllipsis, WordWrap && a == 0, 0);
+  TLabelTextWriter writer(dc, rotated ? rotated->Handle() : bc->Font()->Handle(), Text, a != 0, bw - shift, H, flags,
+                          WordWrap && a == 0);
+  // 9. The depth effect, from the far end of the trail inwards.
+  if (Depth > 0) {
+    const int n = std::max(std::abs(ex), std::abs(ey));
+    if (LabelEffect == cxleCool) {
+      writer.Draw(x + ex, y + ey, ShadowedColor);
+    } else if (LabelEffect == cxleFun || LabelEffect == cxleExtrude) {
+      for (int k = n; k >= 1; --k) {
+        TColor color = LabelEffect == cxleFun ? cxBlendColor(ShadowedColor, BackgroundColor, k - 1, n) : ShadowedColor;
+        writer.Draw(x + Sign(ex) * k, y + Sign(ey) * k, color);
+      }
+    }
+  }
+
+  // 10-11. The letters in their style.
+  const TColor textColor = Enabled ? TextColor : clBtnShadow;
+  switch (LabelStyle) {
+  case cxlsRaised:
+    writer.Draw(x, y, clBtnHighlight);
+    if (Font && Font->Size() > 11) writer.Draw(x + 2, y + 2, clBtnShadow);
+    if (!picture) writer.Draw(x + 1, y + 1, textColor);
+    break;
+  case cxlsLowered:
+    writer.Draw(x + 2, y + 2, clBtnHighlight);
+    if (!picture) writer.Draw(x + 1, y + 1, clBtnShadow);
+    break;
+  case cxlsOutLine:
+    if (trueType) {
+      writer.Path(x, y);
+      HPEN pen = CreatePen(PS_SOLID, std::max(1, PenWidth), static_cast<COLORREF>(ColorToRGB(textColor)));
+      HGDIOBJ old = SelectObject(dc, pen);
+      StrokePath(dc);
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    } else {
+      writer.Draw(x, y, textColor);
+    }
+    break;
+  default:
+    if (!picture) writer.Draw(x, y, textColor);
+    break;
+  }
+
+  // 12. The picture fill: the letters clip the tiled glyph.
+  if (picture && Glyph->Width() > 0 && Glyph->Height() > 0) {
+    const int offset = LabelStyle == cxlsNormal ? 0 : 1;
+    writer.Path(x + offset, y + offset);
+    SelectClipPath(dc, RGN_COPY);
+    for (int gy = 0; gy < H; gy += Glyph->Height())
+      for (int gx = x; gx < bw; gx += Glyph->Width()) bc->Draw(gx, gy, Glyph);
+    SelectClipRgn(dc, nullptr);
+  }
+
+  // 13. Out in one step, from the shift on.
+  canvas->CopyRect(LabelRect, bc, {shift, 0, shift + W, H});
+}
+
+// --- TcxCustomLabelViewData -------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxCustomLabelViewData)
+
+TcxContainerBorderStyle TcxCustomLabelViewData::GetContainerBorderStyle(int hotState) const {
+  if (IsInplace || !Style->IsValueAssigned(csvBorderStyle)) return cbsNone;
+  return TcxCustomEditViewData::GetContainerBorderStyle(hotState);
+}
+
+uint32_t TcxCustomLabelViewData::GetDrawTextFlags() const {
+  TcxCustomLabelProperties* properties = LabelProperties();
+  bool autoSized = Edit && Edit->AutoSize();
+  return cxPrepareTextFlags(0, HorzAlignment, static_cast<TcxEditVertAlignment>(VertAlignment),
+                            properties->ShowEndEllipsis() && !IsInplace && !autoSized,
+                            properties->WordWrap() && properties->Angle() == 0, 0);
+}
+
+void TcxCustomLabelViewData::Calculate(TcxCanvas* canvas, const TRect& bounds, bool isMouseEvent,
+                                       TcxCustomEditViewInfo* viewInfo, TShiftState shift, int button,
+                                       const TPoint& p) {
+  auto* vi = dynamic_cast<TcxCustomLabelViewInfo*>(viewInfo);
+  if (!vi) throw EInvalidCast("label view data: " + viewInfo->ClassName() + " is no label view info");
+  // A label without a border draws no themed frame either.
+  if (GetContainerBorderStyle(0) == cbsNone) NativeStyle = false;
+  TcxCustomEditViewData::Calculate(canvas, bounds, isMouseEvent, vi, shift, button, p);
+  if (bounds.Width() >= kUnbounded && IsInplace) return;
+  TcxCustomLabelProperties* properties = LabelProperties();
+  vi->Font = Style->Font();
+  vi->TextFlags = GetDrawTextFlags();
+  vi->Transparent = !IsInplace && properties->Transparent();
+  vi->HorzAlignment = HorzAlignment;
+  vi->VertAlignment = static_cast<TcxEditVertAlignment>(VertAlignment);
+  vi->LabelEffect = properties->LabelEffect();
+  vi->LabelStyle = properties->LabelStyle();
+  vi->Orientation = properties->Orientation();
+  vi->Depth = properties->Depth();
+  vi->DrawingOffset = properties->GetDrawingOffset();
+  vi->ShadowedColor = properties->ShadowedColor();
+  vi->ShowEndEllipsis = properties->ShowEndEllipsis();
+  vi->Angle = properties->Angle();
+  vi->PenWidth = properties->PenWidth();
+  vi->WordWrap = properties->WordWrap();
+  vi->Glyph = properties->HasGlyph() ? properties->Glyph() : nullptr;
+  if (auto* label = dynamic_cast<TcxCustomLabel*>(Edit); label && (!IsInplace || Focused)) vi->Text = label->Caption();
+  vi->TextRect = vi->ClientRect;
+  vi->LabelRect = vi->ClientRect;
+  InflateRect(vi->LabelRect, -vi->BorderWidth, -vi->BorderWidth);
+  vi->LabelBounds = bounds;
+  vi->Edit = IsInplace ? nullptr : Edit;
+  cxCalculateEditFocusRect(this, vi, vi->FocusRect);
+}
+
+void TcxCustomLabelViewData::EditValueToDrawValue(TcxCanvas*, const Variant& editValue,
+                                                  TcxCustomEditViewInfo* viewInfo) {
+  if (auto* vi = dynamic_cast<TcxCustomLabelViewInfo*>(viewInfo))
+    vi->Text = LabelProperties()->GetDisplayText(editValue);
+}
+
+TSize TcxCustomLabelViewData::GetContentSize(TcxCanvas* canvas, const Variant& editValue,
+                                             const TcxEditSizeProperties&) {
+  TPoint depth = LabelProperties()->GetDepthExtent();
+  canvas->SetFont(Style->Font());
+  std::string text = LabelProperties()->GetDisplayText(editValue);
+  TSize size{canvas->TextWidth(text), canvas->TextHeight(text.empty() ? std::string("Wg") : text)};
+  return {depth.X + size.cx + 2, depth.Y + size.cy};
+}
+
+void TcxCustomLabelViewData::CalculateConstantPartSize(TcxCanvas* canvas, bool isInplace, TSize& size,
+                                                       TcxCustomEditViewInfo* viewInfo, TSize& minContentSize,
+                                                       const TcxEditSizeProperties& sizeProperties) {
+  TcxCustomEditViewData::CalculateConstantPartSize(canvas, isInplace, size, viewInfo, minContentSize,
+                                                   sizeProperties);
+  auto* vi = dynamic_cast<TcxCustomLabelViewInfo*>(viewInfo);
+  if (!vi || Bounds.Width() >= kUnbounded) return;
+  const int extra = NativeStyle ? 0 : 4;
+  TSize empty = GetContentSize(canvas, Variant(std::string()), sizeProperties);
+  size.cx += vi->LabelRect.Width() + extra + empty.cx + 2;
+  size.cy += vi->LabelRect.Height() + extra + empty.cy;
+}

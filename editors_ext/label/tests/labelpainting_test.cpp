@@ -1,0 +1,301 @@
+// Label painting on memory bitmaps: turned text, bitmap fonts that do not
+// turn, alignment, word wrap, the depth effects, the styles, the picture
+// fill and transparency that shows the parent's own painting.
+#include "editors_ext/label/labelviewinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/extbase/tests/parentbox.h"
+#include "lookandfeel/cxcanvas.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+constexpr TColor kParent = 0xF0DCC8;  // the form's colour, which the label takes
+constexpr TColor kPaper = 0x00FFFF;   // what the target bitmap holds before painting
+constexpr TColor kInk = 0x000080;
+constexpr TColor kShadow = 0x008000;
+
+void Grow(TRect& r, const TRect& dot) {
+  if (IsRectEmpty(r))
+    r = dot;
+  else
+    UnionRect(r, r, dot);
+}
+
+// The box of pixels inside `area` that differ from `background`.
+TRect InkIn(TBitmap& bitmap, const TRect& area, TColor background) {
+  TRect ink{};
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x)
+      if (bitmap.Canvas()->Pixels(x, y) != background) Grow(ink, {x, y, x + 1, y + 1});
+  return ink;
+}
+
+bool SamePicture(TBitmap& a, TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Canvas()->Pixels(x, y) != b.Canvas()->Pixels(x, y)) return false;
+  return true;
+}
+
+class LabelLookTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    Form->SetColor(kParent);
+    Form->SetBounds(0, 0, 400, 300);
+    Label = new TcxLabel(Form.get());
+    Label->SetParent(Form.get());
+    Label->SetAutoSize(false);
+    Label->SetBounds(20, 30, 160, 60);
+    Label->SetCaption("Label");
+    Label->Style()->Font()->SetName("Tahoma");
+    Label->Style()->Font()->SetSize(14);
+    Label->Style()->Font()->SetColor(kInk);
+  }
+  std::unique_ptr<TBitmap> Paint(bool inplaceFocused = false) {
+    auto bitmap = MakeBitmap(Label->Width(), Label->Height(), kPaper);
+    TcxCanvas canvas(bitmap->Canvas());
+    std::unique_ptr<TcxCustomEditViewData> viewData(Label->CreateViewData());
+    View = std::make_unique<TcxCustomLabelViewInfo>();
+    if (inplaceFocused) {
+      viewData->IsInplace = true;
+      viewData->Focused = true;
+    }
+    viewData->Calculate(&canvas, {0, 0, Label->Width(), Label->Height()}, false, View.get(), {}, 0, {-1, -1});
+    if (inplaceFocused) {
+      View->Text = "Label";
+      View->Transparent = true;
+    }
+    View->Paint(&canvas);
+    return bitmap;
+  }
+  TFormPtr<TForm> Form;
+  TcxLabel* Label = nullptr;
+  std::unique_ptr<TcxCustomLabelViewInfo> View;
+};
+
+TEST_F(LabelLookTest, PlainTextSitsCentredInTheBackground) {
+  auto bitmap = Paint();
+  // The label area lies inside the border room the container keeps.
+  EXPECT_EQ(View->LabelRect, (TRect{2, 2, 158, 58}));
+  EXPECT_EQ(CountColor(*bitmap, View->LabelRect, kPaper), 0);
+  TRect ink = InkIn(*bitmap, View->LabelRect, kParent);
+  ASSERT_FALSE(IsRectEmpty(ink));
+  // Left aligned: the text starts at the left; vertically centred.
+  EXPECT_LE(ink.Left, 5);
+  EXPECT_NEAR((ink.Top + ink.Bottom) / 2, 30, 4);
+  EXPECT_GT(CountColor(*bitmap, ink, kInk), 0);
+}
+
+TEST_F(LabelLookTest, HorizontalAlignment) {
+  struct Case {
+    const char* name;
+    TAlignment alignment;
+    int left, right;  // where the ink may start and end
+  };
+  const Case cases[] = {
+      {"left", taLeftJustify, 0, 80},
+      {"centre", taCenter, 40, 120},
+      {"right", taRightJustify, 80, 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label->Properties()->Alignment()->SetHorz(c.alignment);
+    auto bitmap = Paint();
+    TRect ink = InkIn(*bitmap, View->LabelRect, kParent);
+    EXPECT_GE(ink.Left, c.left);
+    EXPECT_LE(ink.Right, c.right);
+  }
+}
+
+TEST_F(LabelLookTest, TurnedTextByAngle) {
+  struct Case {
+    const char* name;
+    int angle;
+    bool upright;  // taller than wide
+  };
+  const Case cases[] = {{"0", 0, false}, {"90", 90, true}, {"270", 270, true}, {"180", 180, false}};
+  Label->SetBounds(20, 30, 120, 120);
+  Label->Properties()->Alignment()->SetHorz(taCenter);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label->Properties()->SetAngle(c.angle);
+    auto bitmap = Paint();
+    TRect ink = InkIn(*bitmap, View->LabelRect, kParent);
+    SaveForLooking(*bitmap, std::string("label-angle-") + c.name);
+    ASSERT_FALSE(IsRectEmpty(ink));
+    EXPECT_EQ(ink.Height() > ink.Width(), c.upright);
+    // The turned text stays around the middle.
+    EXPECT_NEAR((ink.Left + ink.Right) / 2, 60, 12);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2, 60, 12);
+  }
+}
+
+TEST_F(LabelLookTest, MinusNinetyDrawsAsTwoSeventy) {
+  Label->SetBounds(20, 30, 120, 120);
+  Label->Properties()->SetAngle(-90);
+  auto minus = Paint();
+  Label->Properties()->SetAngle(270);
+  auto plus = Paint();
+  EXPECT_TRUE(SamePicture(*minus, *plus));
+}
+
+TEST_F(LabelLookTest, BitmapFontIgnoresTheAngle) {
+  // The first raster face the prefix offers.
+  bool found = false;
+  for (const char* face : {"System", "Fixedsys", "Small Fonts", "Courier", "MS Serif"}) {
+    Label->Style()->Font()->SetName(face);
+    Label->Style()->Font()->SetSize(10);
+    if ((found = !cxIsTrueTypeFont(Label->Style()->Font()))) break;
+  }
+  if (!found) GTEST_SKIP() << "no bitmap font in this prefix";
+  auto flat = Paint();
+  Label->Properties()->SetAngle(90);
+  auto turned = Paint();
+  EXPECT_TRUE(SamePicture(*flat, *turned));
+}
+
+TEST_F(LabelLookTest, WordWrapBreaksIntoRows) {
+  Label->SetCaption("one two three four five six");
+  Label->SetBounds(20, 30, 70, 120);
+  auto single = Paint();
+  Label->Properties()->SetWordWrap(true);
+  auto wrapped = Paint();
+  TRect a = InkIn(*single, View->LabelRect, kParent), b = InkIn(*wrapped, View->LabelRect, kParent);
+  EXPECT_GT(b.Height(), 2 * a.Height());
+  EXPECT_LE(b.Right, 70);
+}
+
+TEST_F(LabelLookTest, DepthEffectsTrailTheText) {
+  struct Case {
+    const char* name;
+    TcxLabelEffect effect;
+    TcxLabelOrientation orientation;
+    TPoint trail;  // how far the shadow's ink reaches past the text's
+  };
+  const Case cases[] = {
+      {"extrude right bottom", cxleExtrude, cxoRightBottom, {3, 3}},
+      {"extrude left", cxleExtrude, cxoLeft, {-3, 0}},
+      {"cool top", cxleCool, cxoTop, {0, -3}},
+      {"cool right top", cxleCool, cxoRightTop, {3, -3}},
+  };
+  Label->Properties()->Alignment()->SetHorz(taCenter);
+  Label->Properties()->SetDepth(3);
+  Label->Properties()->SetShadowedColor(kShadow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label->Properties()->SetLabelEffect(c.effect);
+    Label->Properties()->SetOrientation(c.orientation);
+    auto bitmap = Paint();
+    SaveForLooking(*bitmap, std::string("label-depth-") + c.name);
+    // Only ink and shadow pixels count; anti-aliased edges are neither.
+    TRect text{}, shadow{};
+    for (int y = 0; y < bitmap->Height(); ++y)
+      for (int x = 0; x < bitmap->Width(); ++x) {
+        TColor p = bitmap->Canvas()->Pixels(x, y);
+        TRect dot{x, y, x + 1, y + 1};
+        if (p == kInk) Grow(text, dot);
+        if (p == kShadow) Grow(shadow, dot);
+      }
+    ASSERT_FALSE(IsRectEmpty(text));
+    ASSERT_FALSE(IsRectEmpty(shadow));
+    if (c.trail.X > 0) {
+      EXPECT_EQ(shadow.Right - text.Right, c.trail.X);
+    }
+    if (c.trail.X < 0) {
+      EXPECT_EQ(shadow.Left - text.Left, c.trail.X);
+    }
+    if (c.trail.Y > 0) {
+      EXPECT_EQ(shadow.Bottom - text.Bottom, c.trail.Y);
+    }
+    if (c.trail.Y < 0) {
+      EXPECT_EQ(shadow.Top - text.Top, c.trail.Y);
+    }
+  }
+}
+
+TEST_F(LabelLookTest, FunEffectFadesTowardsTheBackground) {
+  Label->Properties()->SetDepth(4);
+  Label->Properties()->SetLabelEffect(cxleFun);
+  Label->Properties()->SetShadowedColor(clBlack);
+  Label->Style()->SetColor(clWhite);
+  auto bitmap = Paint();
+  // The nearest copy is black, the farthest three quarters of the way to white.
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, clBlack), 0);
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, 0xBFBFBF), 0);
+}
+
+TEST_F(LabelLookTest, StylesUseTheirColours) {
+  struct Case {
+    const char* name;
+    TcxLabelStyle style;
+    TColor present, absent;
+  };
+  const Case cases[] = {
+      {"raised", cxlsRaised, ColorToRGB(clBtnHighlight), clNone},
+      {"lowered", cxlsLowered, ColorToRGB(clBtnShadow), kInk},
+      {"outline", cxlsOutLine, kInk, clNone},
+  };
+  Label->Style()->SetColor(clYellow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label->Properties()->SetLabelStyle(c.style);
+    auto bitmap = Paint();
+    EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, c.present), 0);
+    if (c.absent != clNone) {
+      EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, c.absent), 0);
+    }
+  }
+}
+
+TEST_F(LabelLookTest, PictureFillsTheLetters) {
+  Label->SetCaption("WWWW");
+  Label->Style()->Font()->SetSize(24);
+  Label->Style()->Font()->SetStyle({fsBold});
+  auto glyph = MakeBitmap(4, 4, clLime);
+  Label->Properties()->SetGlyph(glyph.get());
+  auto bitmap = Paint();
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, clLime), 50);
+  EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, kInk), 0);
+}
+
+TEST_F(LabelLookTest, TransparentLabelShowsWhatTheParentPaints) {
+  // A windowless box of the form's behind the label's left half.
+  AddParentBox(Form.get(), {0, 0, 100, 200}, clRed);
+  Label->Style()->SetColor(clWhite);
+  Label->Properties()->SetTransparent(true);
+  Label->SetCaption("");
+  auto bitmap = Paint();
+  // The label at x 20..180 over the box at x 0..100.
+  EXPECT_TRUE(AreaHasColor(*bitmap, {2, 2, 80, 58}, clRed));
+  EXPECT_TRUE(AreaHasColor(*bitmap, {80, 2, 158, 58}, kParent));
+  EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, clWhite), 0);
+
+  // With text, the text still lands on the parent's picture.
+  Label->SetCaption("Label");
+  bitmap = Paint();
+  EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, clWhite), 0);
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, kInk), 0);
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, kParent), 0);
+}
+
+TEST_F(LabelLookTest, FocusedInplaceLabelPaintsItsBackground) {
+  Label->Style()->SetColor(clWhite);
+  auto bitmap = Paint(true);
+  EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, kPaper), 0);
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, clWhite), 0);
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+// The track bar's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the track bar for streaming and its properties class in the
+// registered edit properties list.
+const TModuleStep& EditorsExtTrackBarModule();
