@@ -1,8 +1,11 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/buttons/buttonsmodule.h"
 #include "editors_ext/label/labelmodule.h"
+#include "editors_ext/navigator/navigatormodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
+#include "editors_ext/radiogroup/radiogroupmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
 std::vector<TModuleStep> EditorsExtModules() {
@@ -10,5 +13,8 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtLabelModule(),
       EditorsExtProgressBarModule(),
       EditorsExtTrackBarModule(),
+      EditorsExtButtonsModule(),
+      EditorsExtRadioGroupModule(),
+      EditorsExtNavigatorModule(),
   };
 }
