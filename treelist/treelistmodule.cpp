@@ -9,6 +9,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
+#include "treelist/columnclasses/columnregistry.h"
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
@@ -34,6 +35,7 @@ constexpr const char* kGlyphs[5][kSize] = {
 
 void InitializeTreeList() {
   RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
+  dxRegisterTreeListColumnClasses();
   dxRegisterPanningCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
   for (const auto& glyph : kGlyphs) {
@@ -48,6 +50,7 @@ void InitializeTreeList() {
 void FinalizeTreeList() {
   dxUnregisterPanningCursors();
   gIndicatorImages.reset();
+  dxUnregisterTreeListColumnClasses();
   UnRegisterClass(&TdxTreeListMaskColumn::StaticClass());
   UnRegisterClass(&TdxTreeListColumn::StaticClass());
 }

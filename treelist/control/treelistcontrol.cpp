@@ -13,6 +13,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "treelist/control/cellpainting.h"
 
 IMPLEMENT_CLASS(TdxTreeListTextNode)
 

@@ -13,6 +13,7 @@
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/core/customtreelist.h"
 
+class TdxCellEditorCache;
 class TdxRegIniWrapper;
 
 // A node of the column tree list: its images and one text per column.
@@ -309,6 +310,11 @@ public:
 
 protected:
   void Loaded() override;
+  // Cells of columns with an editor class of their own are drawn in that
+  // editor's look (cellpainting.cpp).
+  void DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor, bool lastCell,
+                bool firstCell, int kind, bool multiLine, HBRUSH brush, TColor textColor, TColor backColor,
+                bool focused, bool selected, int column, TdxTreeListNode* node, TBitmap* bitmap) override;
 
 private:
   friend class TdxTreeListColumn;
@@ -352,4 +358,5 @@ private:
   std::vector<std::vector<std::vector<int>>> FBandGrid;
   std::vector<int> FDisplayWidthCache;
   bool FDisplayWidthsValid = false;
+  std::unique_ptr<TdxCellEditorCache> FCellEditors;
 };
