@@ -225,15 +225,7 @@ void TcxDataStorage::ForEachPresentSlot(const int* records, size_t count, TcxVal
   const bool inline_ = valueDef && !valueDef->ValueDefs()->IsInternal() && valueDef->BufferSize() > 0;
   const size_t offset = inline_ ? valueDef->Offset() : 0;
   const size_t n = FRecords.size();
-  // The buffers are separate allocations: asking for the ones a few records
-  // ahead keeps several memory reads in flight.
-  constexpr size_t kAhead = 16;
   for (size_t p = 0; p < count; ++p) {
-    if (inline_ && p + kAhead < count) {
-      const int ahead = records[p + kAhead];
-      if (ahead >= 0 && static_cast<size_t>(ahead) < n)
-        if (const uint8_t* buffer = FRecords[static_cast<size_t>(ahead)]) __builtin_prefetch(buffer + offset);
-    }
     const int r = records[p];
     if (inline_ && r >= 0 && static_cast<size_t>(r) < n) {
       const uint8_t* buffer = FRecords[static_cast<size_t>(r)];
