@@ -1,8 +1,14 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/buttons/buttonsmodule.h"
+#include "editors_ext/colorcombo/colorcombomodule.h"
+#include "editors_ext/imagecombo/imagecombomodule.h"
 #include "editors_ext/label/labelmodule.h"
+#include "editors_ext/mruedit/mrueditmodule.h"
+#include "editors_ext/navigator/navigatormodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
+#include "editors_ext/radiogroup/radiogroupmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
 std::vector<TModuleStep> EditorsExtModules() {
@@ -10,5 +16,11 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtLabelModule(),
       EditorsExtProgressBarModule(),
       EditorsExtTrackBarModule(),
+      EditorsExtButtonsModule(),
+      EditorsExtRadioGroupModule(),
+      EditorsExtNavigatorModule(),
+      EditorsExtColorComboModule(),
+      EditorsExtImageComboModule(),
+      EditorsExtMRUEditModule(),
   };
 }
