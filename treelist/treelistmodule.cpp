@@ -11,6 +11,7 @@
 #include "platform/graphics/imagelist.h"
 #include "treelist/columnclasses/columnregistry.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/dragging/dragcursors.h"
 #include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
 
@@ -37,6 +38,7 @@ void InitializeTreeList() {
   RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
   dxRegisterTreeListColumnClasses();
   dxRegisterPanningCursors();
+  dxRegisterDragCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
   for (const auto& glyph : kGlyphs) {
     TBitmap bitmap;
@@ -48,6 +50,7 @@ void InitializeTreeList() {
 }
 
 void FinalizeTreeList() {
+  dxUnregisterDragCursors();
   dxUnregisterPanningCursors();
   gIndicatorImages.reset();
   dxUnregisterTreeListColumnClasses();

@@ -29,6 +29,15 @@ void TCustomdxTreeList::StopAutoScroll() {
 }
 
 void TCustomdxTreeList::WMTimer(TMessage& m) {
+  if (m.WParam == kSecondClickTimerId) {
+    StopSecondClickTimer();
+    if (FState == tsNormal) ShowEditor();
+    return;
+  }
+  if (m.WParam == kDragExpandTimerId) {
+    DragExpandTick();
+    return;
+  }
   if (m.WParam != kAutoScrollTimerId || FAutoScroll == TdxAutoScroll::None) {
     DispatchFrom(&TCustomdxContainer::StaticClass(), m);
     return;
