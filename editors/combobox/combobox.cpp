@@ -12,6 +12,15 @@
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
 
+// --- TcxCustomComboBoxInnerEdit ----------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxCustomComboBoxInnerEdit)
+
+void TcxCustomComboBoxInnerEdit::WndProc(TMessage& message) {
+  if (message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - csClicked);
+  TcxCustomDropDownInnerEdit::WndProc(message);
+}
+
 // --- TcxComboBoxListBox ------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxCustomComboBoxViewData)
@@ -104,6 +113,15 @@ void TcxComboBoxListBox::MouseUp(TMouseButton button, TShiftState shift, int x, 
   combo->CloseUp(true);
 }
 
+void TcxComboBoxListBox::Resize() {
+  TcxCustomEditListBox::Resize();
+  TcxCustomComboBox* combo = ComboBox();
+  if (!combo || !combo->HasPopupWindow() || !HandleAllocated()) return;
+  LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+  if ((style & WS_HSCROLL) && (style & WS_VSCROLL))
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
 // --- TcxComboBoxLookupData ---------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxComboBoxLookupData)
@@ -192,6 +210,13 @@ void TcxCustomComboBox::ConstructComboBox() {
 
 TClass TcxCustomComboBox::GetPropertiesClass() const { return &TcxComboBoxProperties::StaticClass(); }
 
+TClass TcxCustomComboBox::GetInnerEditClass() const { return &TcxCustomComboBoxInnerEdit::StaticClass(); }
+
+void TcxCustomComboBox::WndProc(TMessage& message) {
+  if (message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - csClicked);
+  TcxCustomDropDownEdit::WndProc(message);
+}
+
 int TcxCustomComboBox::ItemIndex() const { return LookupData() ? LookupData()->CurrentKey() : -1; }
 
 void TcxCustomComboBox::SetItemIndex(int value) {
@@ -236,6 +261,12 @@ void TcxCustomComboBox::InitializePopupWindow() {
   PopupWindow()->SysPanelStyle = ActiveProperties()->DropDownSizeable();
 }
 
+void TcxCustomComboBox::InitializeLookupData() {
+  TcxCustomDropDownEdit::InitializeLookupData();
+  if (LookupData() && LookupData()->List())
+    LookupData()->List()->LookAndFeel()->SetMasterLookAndFeel(PopupControlsLookAndFeel());
+}
+
 void TcxCustomComboBox::ResetPopupHeight() {
   auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
   if (IsInplace() && ActiveProperties()->DropDownSizeable() && data)
@@ -276,7 +307,11 @@ void TcxCustomComboBox::DblClick() {
   WithChangeEventsLocked([&] {
     int oldKey = LookupData()->CurrentKey();
     LookupData()->Navigate(egdNext, true);
-    if (LookupData()->CurrentKey() != oldKey) PostIfImmediate();
+    if (LookupData()->CurrentKey() == oldKey || !ActiveProperties()->ImmediatePost() || !CanPostEditValue() ||
+        !ValidateEdit(true))
+      return;
+    // Editors that keep a list of recent values tell this post from a typed one.
+    PostEditValueByLookup();
   });
 }
 

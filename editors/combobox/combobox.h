@@ -12,6 +12,16 @@
 
 class TcxCustomComboBox;
 
+// The combo box's text control: a click in the text is no click of the
+// combo box, which clicks only when its item changes.
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
+  DECLARE_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomDropDownInnerEdit)
+public:
+  using CreateArgType = TComponent;
+  using TcxCustomDropDownInnerEdit::TcxCustomDropDownInnerEdit;
+  void WndProc(TMessage& message) override;
+};
+
 class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
   DECLARE_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
 public:
@@ -39,6 +49,9 @@ public:
 protected:
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // With both scroll bars shown the corner between them is part of the
+  // frame: an open list repaints its frame when it changes size.
+  void Resize() override;
 
 private:
   bool FIsFirstWindowRecreation = true;
@@ -74,6 +87,8 @@ public:
     return static_cast<TcxCustomComboBoxProperties*>(TcxCustomDropDownEdit::Properties());
   }
   TClass GetPropertiesClass() const override;
+  TClass GetInnerEditClass() const override;
+  void WndProc(TMessage& message) override;
   TcxComboBoxLookupData* LookupData() const {
     return static_cast<TcxComboBoxLookupData*>(TcxCustomDropDownEdit::LookupData());
   }
@@ -88,6 +103,8 @@ public:
   bool CanDropDown() override;
   TSize GetPopupContentSize() override;
   void InitializePopupWindow() override;
+  // The list follows the popup's look and feel.
+  void InitializeLookupData() override;
   // Forgets the stored popup height so that the next opening computes it.
   void ResetPopupHeight();
   void Activate(TcxCustomEditData*& editData) override;

@@ -8,10 +8,36 @@
 #include "editors/properties/classinstance.h"
 #include "editors/styles/editstyle.h"
 #include "editors/viewinfo/editviewinfo.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/layeredwindow.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+
+// --- TcxCustomDropDownInnerEdit -----------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxCustomDropDownInnerEdit)
+
+void TcxCustomDropDownInnerEdit::KeyUp(uint16_t& key, TShiftState shift) {
+  if (key == VK_MENU && !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && HandleAllocated()) {
+    MSG msg;
+    while (PeekMessageW(&msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+    }
+  }
+  TcxCustomInnerTextEdit::KeyUp(key, shift);
+}
+
+void TcxCustomDropDownInnerEdit::WndProc(TMessage& message) {
+  if (message.Msg == CM_HINTSHOW) {
+    if (TcxCustomTextEdit* edit = Container()) {
+      message.Result = edit->Perform(CM_HINTSHOW, message.WParam, message.LParam);
+      return;
+    }
+  }
+  TcxCustomInnerTextEdit::WndProc(message);
+}
 
 // --- TcxEditPopupControlLookAndFeel -------------------------------------------------------------
 
@@ -122,6 +148,8 @@ TClass TcxCustomDropDownEdit::GetPropertiesClass() const {
   return &TcxCustomDropDownEditProperties::StaticClass();
 }
 
+TClass TcxCustomDropDownEdit::GetInnerEditClass() const { return &TcxCustomDropDownInnerEdit::StaticClass(); }
+
 void TcxCustomDropDownEdit::CreatePopupWindow() {
   TcxCustomDropDownEditProperties* properties = ActiveProperties();
   FPopupWindow = cxNewInstance<TcxCustomEditPopupWindow>(properties->GetPopupWindowClass(), Name(), this);
@@ -223,6 +251,11 @@ void TcxCustomDropDownEdit::SetupPopupWindow() {
   FPopupWindow->SetBounds(p.X, p.Y, FPopupWindow->Width(), FPopupWindow->Height());
   PositionPopupWindowContents(FPopupWindow->CalculateViewInfo());
   if (FPopupWindow->HandleAllocated()) FPopupWindow->Invalidate();
+  // The popup shows through as its form does.
+  if (TCustomForm* form = GetParentForm(this); form && form->HandleAllocated()) {
+    FPopupWindow->HandleNeeded();
+    SetLayeredWindowSettings(FPopupWindow->Handle(), GetLayeredWindowSettings(form->Handle()));
+  }
 }
 
 TWinControl* TcxCustomDropDownEdit::GetPopupFocusedControl() {
@@ -351,11 +384,19 @@ bool TcxCustomDropDownEdit::IsClickKey(uint16_t key, TShiftState shift) {
 }
 
 void TcxCustomDropDownEdit::WndProc(TMessage& message) {
-  if (message.Msg == CM_DROPDOWNBYKEY) {
-    DropDown();
-    return;
+  switch (message.Msg) {
+  case CM_DROPDOWNBYKEY: DropDown(); return;
+  // No hint covers the open popup.
+  case CM_HINTSHOW:
+    if (HasPopupWindow()) {
+      message.Result = 1;
+      return;
+    }
+    break;
+  default: break;
   }
   TcxCustomMaskEdit::WndProc(message);
+  if (message.Msg == CM_BIDIMODECHANGED && FPopupWindow) FPopupWindow->SetBiDiMode(BiDiMode());
 }
 
 // --- Mouse --------------------------------------------------------------------------------------
@@ -437,6 +478,11 @@ void TcxCustomDropDownEdit::PropertiesChanged(TObject* sender) {
 void TcxCustomDropDownEdit::CreateHandle() {
   TcxCustomMaskEdit::CreateHandle();
   InitializeLookupData();
+}
+
+void TcxCustomDropDownEdit::ApplyStyle() {
+  TcxCustomMaskEdit::ApplyStyle();
+  if (HandleAllocated() && FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
 }
 
 void TcxCustomDropDownEdit::ThemeChanged() {

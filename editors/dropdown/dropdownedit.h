@@ -10,6 +10,7 @@
 #include "editors/core/editdatabinding.h"
 #include "editors/dropdown/dropdownproperties.h"
 #include "editors/masks/maskedit.h"
+#include "editors/textedit/innertextedit.h"
 #include "editors/textedit/texteditview.h"
 #include "lookandfeel/lookandfeel.h"
 
@@ -18,6 +19,21 @@ class TcxCustomEditPopupWindow;
 
 // Private message: the editor runs DropDown (sent to itself).
 constexpr uint32_t CM_DROPDOWNBYKEY = 0x8067;
+
+// The text control inside drop-down editors. Releasing Alt drops the
+// characters still queued for it: Alt+Down typed on the numeric keypad
+// opens the popup and must not also type the character the keypad code
+// composes. It shows a hint only when its editor would.
+class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
+  DECLARE_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
+public:
+  using CreateArgType = TComponent;
+  using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+  void WndProc(TMessage& message) override;
+
+protected:
+  void KeyUp(uint16_t& key, TShiftState shift) override;
+};
 
 // The popup's look: an in-place editor's popup follows the editor style's
 // look and feel; a standalone one takes its kind from the first button's
@@ -85,6 +101,7 @@ public:
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomMaskEdit::Properties());
   }
   TClass GetPropertiesClass() const override;
+  TClass GetInnerEditClass() const override;
 
   TcxCustomEditPopupWindow* PopupWindow() const { return FPopupWindow.get(); }
   TcxEditPopupControlLookAndFeel* PopupControlsLookAndFeel() const { return FPopupLookAndFeel.get(); }
@@ -145,6 +162,7 @@ protected:
   void CreateHandle() override;
   void WndProc(TMessage& message) override;
   void ThemeChanged() override;
+  void ApplyStyle() override;
   // Runs `action` with the change events held; the pending ones fire after.
   template <class F>
   void WithChangeEventsLocked(F&& action) {

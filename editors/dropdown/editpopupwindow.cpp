@@ -268,6 +268,12 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState shift, int x, int y) {
     TPoint pos = ClientToScreen(p);
     TRect r = cxEditPopupDragRect(FSizingStartBounds, FSizingEdges,
                                   {pos.X - FSizingStart.X, pos.Y - FSizingStart.Y});
+    TRect grip;
+    if (SysPanelStyle && !IsRectEmpty(FEditViewInfo->SizeGripSizingRect)) {
+      grip = FEditViewInfo->SizeGripSizingRect;
+      OffsetRect(grip, FSizingStartBounds.Left, FSizingStartBounds.Top);
+    }
+    r = cxEditPopupHoldOutwardEdges(r, FSizingStartBounds, grip, pos);
     int w = r.Width(), h = r.Height();
     if (!CanResize(w, h)) return;
     // The edges across from the moving ones stay where they were.

@@ -78,6 +78,14 @@ TRect cxEditPopupDragRect(const TRect& start, uint8_t edges, const TPoint& delta
   return r;
 }
 
+TRect cxEditPopupHoldOutwardEdges(const TRect& dragged, const TRect& start, const TRect& grip, const TPoint& pointer) {
+  TRect r = dragged;
+  if (IsRectEmpty(grip) || !PtInRect(start, pointer) || PtInRect(grip, pointer)) return r;
+  r.Right = std::min(r.Right, start.Right);
+  r.Bottom = std::min(r.Bottom, start.Bottom);
+  return r;
+}
+
 TRect cxEditPopupLimitDragRect(const TRect& rect, uint8_t edges, const TRect& editor, const TRect& workArea) {
   TRect r = rect;
   if (edges & cxSizeLeft) r.Left = std::min<int>(r.Left, editor.Right - 1);

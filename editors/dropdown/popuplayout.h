@@ -51,6 +51,11 @@ int cxEditPopupSizingCursor(uint8_t edges);
 // A drag step: the moving edges of `start` follow the pointer's movement
 // since the press; the others stay.
 TRect cxEditPopupDragRect(const TRect& start, uint8_t edges, const TPoint& delta);
+// With a size grip shown, a right or bottom edge dragged outwards stays
+// put while the pointer is still inside the popup (`start`, screen) but not
+// in the grip (`grip`, screen; empty without one): it only follows once
+// the pointer has left the popup.
+TRect cxEditPopupHoldOutwardEdges(const TRect& dragged, const TRect& start, const TRect& grip, const TPoint& pointer);
 // Keeps a dragged popup beside its editor (its left edge at most the
 // editor's right edge - 1, its right edge at least the editor's left + 1)
 // and inside the work area.

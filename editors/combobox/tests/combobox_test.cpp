@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editors/properties/registeredproperties.h"
 #include "editors/viewinfo/editviewinfo.h"
@@ -343,6 +344,97 @@ TEST_F(ComboBoxTest, TheWheelOverAnOpenListScrollsIt) {
   // The wheel scrolls; it chooses nothing.
   EXPECT_EQ(Combo->ItemIndex(), -1);
   EXPECT_TRUE(Open());
+}
+
+} // namespace
+
+namespace {
+
+// The list takes its look from the popup, which follows the editor's
+// buttons: an ultra-flat button makes an ultra-flat list.
+TEST_F(ComboBoxTest, TheListFollowsThePopupsLook) {
+  SetItems({"one", "two"});
+  ASSERT_TRUE(DropDown());
+  ASSERT_NE(List(), nullptr);
+  EXPECT_EQ(List()->LookAndFeel()->MasterLookAndFeel(), Combo->PopupControlsLookAndFeel());
+  Combo->CloseUp(false);
+  Combo->Style()->SetButtonStyle(btsUltraFlat);
+  PumpMessages();
+  ASSERT_TRUE(DropDown());
+  EXPECT_EQ(Combo->PopupControlsLookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(List()->LookAndFeel()->Kind(), lfUltraFlat);
+  Combo->CloseUp(false);
+}
+
+// The combo box clicks when its item changes, never for a click in its text.
+TEST_F(ComboBoxTest, AClickInTheTextIsNoClickOfTheComboBox) {
+  SetItems({"one", "two"});
+  int clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++clicks; };
+  MouseClick(Combo->InnerTextEdit()->GetControl(), {5, 5});
+  PumpMessages();
+  EXPECT_EQ(clicks, 0);
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+// Forgetting the stored height: the next opening fits the rows again. In
+// place the height stored for the column is the one forgotten.
+TEST_F(ComboBoxTest, ResetPopupHeightLetsTheNextOpeningFitTheRows) {
+  SetItemCount(20);
+  Combo->Properties()->SetItemHeight(16);
+  Combo->Properties()->SetDropDownSizeable(true);
+  Combo->Properties()->SetPopupHeight(300);
+  ASSERT_TRUE(DropDown());
+  EXPECT_EQ(Combo->PopupWindow()->Height(), 300);
+  Combo->CloseUp(false);
+  Combo->ResetPopupHeight();
+  EXPECT_EQ(Combo->Properties()->PopupHeight(), 0);
+  ASSERT_TRUE(DropDown());
+  EXPECT_EQ(Combo->PopupWindow()->Height(), 8 * 16 + Combo->PopupWindow()->GetBordersSize().cy);
+  Combo->CloseUp(false);
+
+  auto* inplace = static_cast<TcxComboBox*>(TcxCustomEdit::CreateInplace(&TcxComboBox::StaticClass(), Form.get()));
+  inplace->SetParent(Form.get());
+  inplace->SetBounds(20, 100, 140, 21);
+  inplace->Properties()->SetDropDownSizeable(true);
+  inplace->Properties()->SetPopupHeight(250);
+  TcxCustomEditData* data = nullptr;
+  inplace->Activate(data);
+  auto* dropData = dynamic_cast<TcxCustomDropDownEditData*>(data);
+  ASSERT_NE(dropData, nullptr);
+  dropData->PopupSizeChanged = true;
+  dropData->Height = 300;
+  inplace->ResetPopupHeight();
+  EXPECT_EQ(dropData->Height, 0);
+  EXPECT_EQ(inplace->Properties()->PopupHeight(), 250);
+  inplace->Deactivate();
+  delete inplace;
+  delete data;
+}
+
+// In place, the value a double click stepped to is posted at once with
+// ImmediatePost, marked as a post by the lookup.
+TEST_F(ComboBoxTest, ADoubleClickPostsTheNextItemAsALookupPost) {
+  auto* inplace = static_cast<TcxComboBox*>(TcxCustomEdit::CreateInplace(&TcxComboBox::StaticClass(), Form.get()));
+  inplace->SetParent(Form.get());
+  inplace->SetBounds(20, 100, 140, 21);
+  for (const char* item : {"Apple", "Banana"}) inplace->Properties()->Items()->Add(item);
+  inplace->Properties()->SetRevertable(true);
+  inplace->Properties()->SetImmediatePost(true);
+  std::vector<bool> posts;
+  inplace->OnPostEditValue = [&](TObject*) { posts.push_back(inplace->IsPostingByLookup()); };
+  TcxCustomEditData* data = nullptr;
+  inplace->Activate(data);
+  PumpMessages();
+  SendMessageW(inplace->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+  PumpMessages();
+  EXPECT_EQ(inplace->Text(), "Apple");
+  EXPECT_EQ(posts, (std::vector<bool>{true}));
+  EXPECT_FALSE(inplace->IsPostingByLookup());
+  inplace->Deactivate();
+  delete inplace;
+  delete data;
 }
 
 } // namespace

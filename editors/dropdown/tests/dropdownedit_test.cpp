@@ -11,6 +11,9 @@
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/windowhelpers.h"
+#include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/layeredwindow.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -400,6 +403,83 @@ TEST_F(DropDownEditTest, InPlaceWithThePopupOpenBackspaceStillEdits) {
   inplace->Deactivate();
   delete inplace;
   delete data;
+}
+
+} // namespace
+
+namespace {
+
+// Releasing Alt drops what is still queued for the text: Alt+Down on the
+// numeric keypad would otherwise type the character its code composes.
+TEST_F(DropDownEditTest, ReleasingAltDropsQueuedCharacters) {
+  Edit->Properties()->SetImmediateDropDown(false);
+  TWinControl* inner = Edit->InnerTextEdit()->GetControl();
+  struct Case {
+    const char* name;
+    uint16_t released;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Alt released: dropped", VK_MENU, ""},
+      {"another key released: typed", VK_CONTROL, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetText("");
+    PostMessageW(inner->Handle(), WM_CHAR, L'x', 1);
+    SendMessageW(inner->Handle(), WM_KEYUP, c.released, 0xC0000001);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), c.expected);
+  }
+}
+
+TEST_F(DropDownEditTest, NoHintWhileThePopupIsOpen) {
+  Edit->SetHint("tip");
+  Edit->SetShowHint(true);
+  auto refused = [](TControl* control) {
+    THintInfo info;
+    info.HintControl = control;
+    info.HintStr = "tip";
+    return control->Perform(CM_HINTSHOW, 0, reinterpret_cast<intptr_t>(&info)) != 0;
+  };
+  TControl* inner = Edit->InnerTextEdit()->GetControl();
+  EXPECT_FALSE(refused(Edit));
+  EXPECT_FALSE(refused(inner));
+  Edit->DropDown();
+  ASSERT_TRUE(PumpUntil([&] { return Open(); }));
+  EXPECT_TRUE(refused(Edit));
+  EXPECT_TRUE(refused(inner));
+  Edit->CloseUp(false);
+  EXPECT_FALSE(refused(inner));
+}
+
+TEST_F(DropDownEditTest, ThePopupFollowsTheEditorsReadingOrder) {
+  Edit->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Popup()->BiDiMode(), bdRightToLeft);
+  Edit->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(Popup()->BiDiMode(), bdLeftToRight);
+}
+
+TEST_F(DropDownEditTest, ThePopupShowsThroughAsItsFormDoes) {
+  struct Case {
+    const char* name;
+    TLayeredWindowSettings form;
+  };
+  const Case cases[] = {
+      {"half transparent", {true, 128, false, 0}},
+      {"a transparent colour", {false, 255, true, RGB(255, 0, 255)}},
+      {"both", {true, 200, true, RGB(0, 128, 0)}},
+      {"plain again", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLayeredWindowSettings(Form->Handle(), c.form);
+    ASSERT_EQ(GetLayeredWindowSettings(Form->Handle()), c.form);
+    Edit->DropDown();
+    ASSERT_TRUE(PumpUntil([&] { return Open(); }));
+    EXPECT_EQ(GetLayeredWindowSettings(Popup()->Handle()), c.form);
+    Edit->CloseUp(false);
+  }
 }
 
 } // namespace

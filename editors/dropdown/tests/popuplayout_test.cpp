@@ -143,6 +143,30 @@ TEST(EditPopupLayout, DraggingMovesOnlyTheGrippedEdgesAndStaysBesideTheEditor) {
   }
 }
 
+TEST(EditPopupLayout, OutwardEdgesWaitForThePointerToLeaveUnlessInTheGrip) {
+  const TRect start{100, 121, 300, 300};
+  const TRect grip{285, 285, 300, 300};
+  struct Case {
+    const char* name;
+    TRect dragged;
+    TRect grip;
+    TPoint pointer;
+    TRect expected;
+  };
+  const Case cases[] = {
+      {"pointer inside, off the grip: outward edges wait", {100, 121, 310, 320}, grip, {295, 250}, start},
+      {"pointer in the grip: follows", {100, 121, 310, 320}, grip, {292, 292}, {100, 121, 310, 320}},
+      {"pointer outside the popup: follows", {100, 121, 310, 320}, grip, {310, 320}, {100, 121, 310, 320}},
+      {"inward moves always follow", {100, 121, 280, 290}, grip, {270, 270}, {100, 121, 280, 290}},
+      {"only the outward edge waits", {100, 121, 310, 290}, grip, {298, 270}, {100, 121, 300, 290}},
+      {"without a grip: follows", {100, 121, 310, 320}, {}, {295, 250}, {100, 121, 310, 320}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cxEditPopupHoldOutwardEdges(c.dragged, start, c.grip, c.pointer), c.expected);
+  }
+}
+
 TEST(EditPopupLayout, WindowRegion) {
   TcxEditPopupRegion plain = cxEditPopupWindowRegion({200, 100}, false, false, 0, 0);
   ASSERT_EQ(plain.Include.size(), 1u);
