@@ -9,7 +9,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
+#include "treelist/columnclasses/columnregistry.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/dragging/dragcursors.h"
 #include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
 
@@ -34,7 +36,9 @@ constexpr const char* kGlyphs[5][kSize] = {
 
 void InitializeTreeList() {
   RegisterClasses({&TdxTreeListColumn::StaticClass(), &TdxTreeListMaskColumn::StaticClass()});
+  dxRegisterTreeListColumnClasses();
   dxRegisterPanningCursors();
+  dxRegisterDragCursors();
   gIndicatorImages = std::make_unique<TImageList>(nullptr, kSize, kSize);
   for (const auto& glyph : kGlyphs) {
     TBitmap bitmap;
@@ -46,8 +50,10 @@ void InitializeTreeList() {
 }
 
 void FinalizeTreeList() {
+  dxUnregisterDragCursors();
   dxUnregisterPanningCursors();
   gIndicatorImages.reset();
+  dxUnregisterTreeListColumnClasses();
   UnRegisterClass(&TdxTreeListMaskColumn::StaticClass());
   UnRegisterClass(&TdxTreeListColumn::StaticClass());
 }

@@ -3,3 +3,5 @@
 #pragma once
 
 inline constexpr int sdxInvalidNodeOwner = 38801;
+inline constexpr int sdxValueChecked = 38901;
+inline constexpr int sdxValueUnchecked = 38902;

@@ -520,7 +520,9 @@ void TcxCustomEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
     key = 0;
     return;
   }
-  if (IsClickKey(key, shift)) {
+  // The click key shortcut itself: descendants that claim more keys for
+  // themselves (a drop-down in place) must not have them click a button.
+  if (TcxCustomEdit::IsClickKey(key, shift)) {
     // The character the key would also produce must not reach the editor.
     MSG msg;
     if (HandleAllocated() && PeekMessageW(&msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE) && msg.message == WM_QUIT)

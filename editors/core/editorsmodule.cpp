@@ -3,12 +3,14 @@
 
 #include "datacontroller/filteroperators.h"
 #include "editors/checkbox/checkboxmodule.h"
+#include "editors/combobox/comboboxmodule.h"
 #include "editors/formats/formatsmodule.h"
 #include "editors/listbox/listboxmodule.h"
 #include "editors/masks/maskeditmodule.h"
 #include "editors/memo/memomodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
+#include "editors/popupedit/popupeditmodule.h"
 #include "editors/properties/registeredproperties.h"
 #include "editors/spin/spinmodule.h"
 #include "editors/styles/editstyle.h"
@@ -45,5 +47,5 @@ const TModuleStep& EditorsUtilitiesModule() {
 std::vector<TModuleStep> EditorsModules() {
   return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
           EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule(), EditorsMaskEditModule(),
-          EditorsSpinModule()};
+          EditorsSpinModule(), EditorsComboBoxModule(), EditorsPopupEditModule()};
 }

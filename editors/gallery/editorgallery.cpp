@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "editors/checkbox/checkbox.h"
+#include "editors/combobox/combobox.h"
 #include "editors/core/editorsmodule.h"
 #include "editors/listbox/listbox.h"
 #include "editors/memo/memo.h"
+#include "editors/popupedit/popupedit.h"
+#include "editors/spin/spinedit.h"
 #include "editors/textedit/textedit.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/label.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"
@@ -116,6 +120,37 @@ int MakeMemo(TForm* form, const TLook& look, int left, int top) {
   return 170;
 }
 
+// A combo box, a selection-only one, a popup edit and a spin edit, one
+// under the other.
+int MakeDropDowns(TForm* form, const TLook& look, int left, int top) {
+  const char* items[] = {"Київ", "Львів", "Odesa", "Kharkiv"};
+  for (int i = 0; i < 2; ++i) {
+    auto* combo = new TcxComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(left, top + i * 28, 150, 21);
+    for (const char* item : items) combo->Properties()->Items()->Add(item);
+    if (i == 1) combo->Properties()->SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(i);
+    SetLook(combo->Style(), look);
+  }
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 200, 100);
+  panel->SetVisible(false);
+  auto* popup = new TcxPopupEdit(form);
+  popup->SetParent(form);
+  popup->SetBounds(left, top + 56, 150, 21);
+  popup->Properties()->SetPopupControl(panel);
+  popup->SetText("Popup edit");
+  SetLook(popup->Style(), look);
+  auto* spin = new TcxSpinEdit(form);
+  spin->SetParent(form);
+  spin->SetBounds(left, top + 84, 150, 21);
+  spin->SetValue(Variant(42));
+  SetLook(spin->Style(), look);
+  return 150;
+}
+
 // The editors shown, left to right. The check boxes stay first: a test
 // drives the first check box by its place (checkbox/tests/gui).
 const std::vector<TGalleryEditor>& Editors() {
@@ -124,6 +159,7 @@ const std::vector<TGalleryEditor>& Editors() {
       {"List box", &MakeListBox},
       {"Text edit", &MakeTextEdits},
       {"Memo", &MakeMemo},
+      {"Drop-down", &MakeDropDowns},
   };
   return editors;
 }

@@ -68,3 +68,41 @@ class TcxMaskEditProperties : public TcxCustomMaskEditProperties {
 public:
   using TcxCustomMaskEditProperties::TcxCustomMaskEditProperties;
 };
+
+// The text and mask settings a concrete properties class publishes, by
+// name, in the order given; an unknown name raises EPropertyError naming it.
+template <class T>
+void cxPublishMaskEditProperties(TPublisher<T>& p, std::initializer_list<std::string_view> names) {
+  using P = TcxCustomTextEditProperties;
+  using M = TcxCustomMaskEditProperties;
+  for (std::string_view name : names) {
+    if (name == "CaseInsensitive")
+      p.Property("CaseInsensitive", &M::CaseInsensitive, &M::SetCaseInsensitive).Default(true);
+    else if (name == "CharCase")
+      p.Property("CharCase", &P::CharCase, &P::SetCharCase).Default(ecNormal);
+    else if (name == "EchoMode")
+      p.Property("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
+    else if (name == "HideSelection")
+      p.Property("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
+    else if (name == "IgnoreMaskBlank")
+      p.Property("IgnoreMaskBlank", &M::IgnoreMaskBlank, &M::SetIgnoreMaskBlank).Default(false);
+    else if (name == "ImmediateUpdateText")
+      p.Property("ImmediateUpdateText", &P::ImmediateUpdateText, &P::SetImmediateUpdateText).Default(false);
+    else if (name == "LookupItems")
+      p.Property("LookupItems", &P::LookupItems, &P::SetLookupItems);
+    else if (name == "LookupItemsSorted")
+      p.Property("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
+    else if (name == "MaskKind")
+      p.Property("MaskKind", &M::MaskKind, &M::SetMaskKind).Default(emkStandard);
+    else if (name == "EditMask")
+      p.Property("EditMask", &M::EditMask, &M::SetEditMask);
+    else if (name == "MaxLength")
+      p.Property("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::IsMaxLengthStored);
+    else if (name == "OEMConvert")
+      p.Property("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+    else if (name == "OnNewLookupDisplayText")
+      p.Event("OnNewLookupDisplayText", &P::OnNewLookupDisplayText);
+    else
+      throw EPropertyError("mask edit properties have no property '" + std::string(name) + "' to publish");
+  }
+}

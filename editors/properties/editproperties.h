@@ -208,6 +208,9 @@ public:
 
 protected:
   TcxEditAlignment* AssignedAlignment() const { return FAssignedAlignment.get(); }
+  // Watches components these settings refer to; FreeNotification hears
+  // of their destruction.
+  TcxFreeNotificator* FreeNotificator() const { return FFreeNotificator.get(); }
 
 private:
   bool ProviderFormatDefined() const;

@@ -220,6 +220,10 @@ TcxCustomEditListBox::~TcxCustomEditListBox() {
 
 void TcxCustomEditListBox::SetItemCount(int count) {
   if (Items()->Count() == count) return;
+  if (Style() == lbVirtual || Style() == lbVirtualOwnerDraw) {
+    SetCount(count);
+    return;
+  }
   Items()->BeginUpdate();
   try {
     Items()->Clear();

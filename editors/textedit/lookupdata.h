@@ -24,7 +24,8 @@ enum TcxEditLookupDataGoDirection : uint8_t {
 
 class IcxTextEditLookupData {
 public:
-  virtual bool AdjustListSize() = 0;
+  // Fits the list to a requested client size; false refuses it.
+  virtual bool AdjustListSize(TSize& size) = 0;
   virtual void CloseUp() = 0;
   virtual void Deinitialize() = 0;
   virtual void DropDown() = 0;
@@ -65,7 +66,7 @@ public:
   TcxCustomEditListBox* List() const { return FList; }
 
   // --- The interface ------------------------------------------------------------------------
-  bool AdjustListSize() override { return true; }
+  bool AdjustListSize(TSize&) override { return true; }
   void CloseUp() override;
   void Deinitialize() override {}
   void DropDown() override {}

@@ -125,6 +125,8 @@ protected:
   // A lookup choice changed the current key: modified, clicked, and posted
   // at once when ImmediatePost asks.
   void LookupKeyChanged();
+  // Posts the value with IsPostingByLookup up during the post.
+  void PostEditValueByLookup();
   void SetModifiedAndClick();
   // The fixed-list selection as the view info draws it.
   void PrepareFixedListSelection(TcxCustomTextEditViewInfo* viewInfo);

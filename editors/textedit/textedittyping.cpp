@@ -75,21 +75,23 @@ void TcxCustomTextEdit::SetModifiedAndClick() {
   if (FClickLock == 0) Click();
 }
 
+void TcxCustomTextEdit::PostEditValueByLookup() {
+  FPostingByLookup = true;
+  try {
+    PostEditValue();
+  } catch (...) {
+    FPostingByLookup = false;
+    throw;
+  }
+  FPostingByLookup = false;
+}
+
 void TcxCustomTextEdit::LookupKeyChanged() {
   SetModifiedAndClick();
   LockChangeEvents(true);
   bool findSelection = FFindSelection;
   try {
-    if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true)) {
-      FPostingByLookup = true;
-      try {
-        PostEditValue();
-      } catch (...) {
-        FPostingByLookup = false;
-        throw;
-      }
-      FPostingByLookup = false;
-    }
+    if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true)) PostEditValueByLookup();
   } catch (...) {
     LockChangeEvents(false);
     throw;

@@ -2,10 +2,16 @@
 #include "editors_ext/module/editorsextmodule.h"
 
 #include "editors_ext/buttonedit/buttoneditmodule.h"
+#include "editors_ext/buttons/buttonsmodule.h"
+#include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
+#include "editors_ext/imagecombo/imagecombomodule.h"
 #include "editors_ext/label/labelmodule.h"
+#include "editors_ext/mruedit/mrueditmodule.h"
+#include "editors_ext/navigator/navigatormodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
+#include "editors_ext/radiogroup/radiogroupmodule.h"
 #include "editors_ext/timeedit/timeeditmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
@@ -18,5 +24,11 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtTimeEditModule(),
       EditorsExtCurrencyEditModule(),
       EditorsExtHyperLinkEditModule(),
+      EditorsExtButtonsModule(),
+      EditorsExtRadioGroupModule(),
+      EditorsExtNavigatorModule(),
+      EditorsExtColorComboModule(),
+      EditorsExtImageComboModule(),
+      EditorsExtMRUEditModule(),
   };
 }

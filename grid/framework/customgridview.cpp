@@ -447,6 +447,12 @@ void TcxCustomGridView::SetParentComponent(TComponent* value) {
   if (auto* store = dynamic_cast<TcxGridViewStore*>(value)) store->AddView(this);
 }
 
+std::string TcxCustomGridView::GetObjectName() {
+  std::string name;
+  GetStoredObjectName(name);
+  return name;
+}
+
 void TcxCustomGridView::GetStoredObjectName(std::string& name) {
   name = FStoredObjectName.empty() ? Name() : FStoredObjectName;
 }

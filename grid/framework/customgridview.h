@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/storing/gridstoring.h"
 #include "lookandfeel/cxcontrol.h"
 #include "lookandfeel/painters.h"
 #include "platform/rtl/variant.h"
@@ -32,7 +33,9 @@ class TcxGridViewStore;
 class TcxRegisteredClasses;
 class TcxUpdateControlInfo;
 
-class TcxCustomGridView : public TcxControlChildComponent {
+class TcxCustomGridView : public TcxControlChildComponent,
+                          public IcxGridStorableObject,
+                          public IcxGridStorableParent {
   DECLARE_CLASS(TcxCustomGridView, TcxControlChildComponent)
 public:
   explicit TcxCustomGridView(TComponent* owner);
@@ -148,7 +151,20 @@ public:
   bool HasParent() const override;
   void SetParentComponent(TComponent* value) override;
 
-  // Stored layouts.
+  // Stored layouts: the storable interfaces answer through the virtual
+  // operations below.
+  std::string GetObjectName() override;
+  bool GetProperties(std::vector<std::string>& properties) override { return GetStoredProperties(properties); }
+  void GetPropertyValue(const std::string& name, Variant& value) override { value = GetStoredPropertyValue(name); }
+  void SetPropertyValue(const std::string& name, const Variant& value) override {
+    SetStoredPropertyValue(name, value);
+  }
+  TObject* CreateChild(const std::string& objectName, const std::string& className) override {
+    return CreateStoredObject(objectName, className);
+  }
+  void DeleteChild(const std::string& objectName, TObject* object) override { DeleteStoredObject(object); }
+  void GetChildren(std::vector<TcxGridStoredChild>& children) override { GetStoredChildren(children); }
+  using TcxControlChildComponent::GetChildren;
   virtual void GetStoredObjectName(std::string& name);
   virtual bool GetStoredProperties(std::vector<std::string>& names) { return true; }
   virtual Variant GetStoredPropertyValue(const std::string& name) { return Variant(); }
@@ -157,7 +173,7 @@ public:
     return nullptr;
   }
   virtual void DeleteStoredObject(TObject* object) { delete object; }
-  virtual void GetStoredChildren(std::vector<TObject*>& children) {}
+  virtual void GetStoredChildren(std::vector<TcxGridStoredChild>& children) {}
 
   virtual bool CanFocus();
   virtual bool CanTabStop();

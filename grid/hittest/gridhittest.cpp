@@ -19,8 +19,7 @@ IMPLEMENT_CLASS(TGridHitTests)
 TcxCustomGridRecord* TcxGridRecordHitTest::GetGridRecord() const {
   if (!ViewData) return nullptr;
   if (GridRecordKind) return ViewData->NewItemRecord();
-  if (GridRecordIndex < 0 || GridRecordIndex >= ViewData->GetRecordCount()) return nullptr;
-  return ViewData->GetRecord(GridRecordIndex);
+  return ViewData->GetRecordByIndex(GridRecordIndex);
 }
 
 void TcxGridRecordHitTest::SetGridRecord(TcxCustomGridRecord* record) {

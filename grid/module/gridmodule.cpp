@@ -2,6 +2,7 @@
 #include "grid/module/gridmodule.h"
 
 #include "grid/control/gridlevel.h"
+#include "grid/data/griddatacontroller.h"
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/hittest/gridhittest.h"
@@ -11,6 +12,7 @@ namespace {
 void InitializeCore() {
   cxGridInitializeCursors();
   RegisterClass(&TcxGridLevel::StaticClass());
+  RegisterClass(&TcxGridItemDataBinding::StaticClass());
   cxGridCreateRegisteredViews();
   cxGridCreateHitTests();
 }
@@ -18,6 +20,7 @@ void InitializeCore() {
 void FinalizeCore() {
   cxGridFreeHitTests();
   cxGridFreeRegisteredViews();
+  UnRegisterClass(&TcxGridItemDataBinding::StaticClass());
   UnRegisterClass(&TcxGridLevel::StaticClass());
 }
 

@@ -1,9 +1,413 @@
-// Record objects and the view data base of the table views.
+// Record objects and the view data of the table views.
 #include "grid/records/gridrecord.h"
 
+#include "grid/control/gridlevel.h"
+#include "grid/data/gridrecordchanges.h"
+#include "grid/tableview/customtableview.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
 
 IMPLEMENT_CLASS(TcxCustomGridRecord)
+IMPLEMENT_CLASS(TcxCustomGridRow)
+IMPLEMENT_CLASS(TcxGridDataRow)
+IMPLEMENT_CLASS(TcxGridNewItemRow)
+IMPLEMENT_CLASS(TcxGridMasterDataRow)
+IMPLEMENT_CLASS(TcxGridGroupRow)
 IMPLEMENT_CLASS(TcxCustomGridTableViewData)
+IMPLEMENT_CLASS(TcxGridViewData)
+
+namespace {
+constexpr uint16_t kKeyMultiply = 106;
+constexpr uint16_t kKeyAdd = 107;
+constexpr uint16_t kKeySubtract = 109;
+}  // namespace
+
+TcxCustomGridRecord* TcxCustomGridRecordMeta::CreateRecord(TcxCustomGridTableViewData* viewData,
+                                                           const TcxRowInfo& rowInfo, int index) const {
+  throw EInvalidOperation(std::string("record class ") + ClassName() + " cannot be made");
+}
+
+// --- TcxCustomGridRecord ------------------------------------------------------------------------------------
+
+TcxCustomGridRecord::~TcxCustomGridRecord() = default;
+
+TcxCustomGridTableView* TcxCustomGridRecord::GridView() const { return FViewData->GridView(); }
+
+TcxCustomDataController* TcxCustomGridRecord::DataController() const { return FViewData->DataController(); }
 
 bool TcxCustomGridRecord::IsNewItemRecord() const { return FViewData && FViewData->NewItemRecord() == this; }
+
+bool TcxCustomGridRecord::IsEditing() const { return FViewData && FViewData->EditingRecord() == this; }
+
+bool TcxCustomGridRecord::HasDataRecord() const {
+  return FRowInfo.RecordIndex >= 0 && FRowInfo.RecordIndex < DataController()->GetRecordCount();
+}
+
+bool TcxCustomGridRecord::IsLast() { return FIndex == FViewData->RecordCount() - 1; }
+
+bool TcxCustomGridRecord::IsLastOfLevel(int levelOffset) {
+  if (IsLast()) return true;
+  return FViewData->Records(FIndex + 1)->Level() < Level() - levelOffset;
+}
+
+TcxCustomGridRecord* TcxCustomGridRecord::ParentRecord() {
+  if (Level() == 0 || FIndex < 0) return nullptr;
+  for (int i = FIndex - 1; i >= 0; --i) {
+    TcxCustomGridRecord* record = FViewData->Records(i);
+    if (record->Level() < Level()) return record;
+  }
+  return nullptr;
+}
+
+bool TcxCustomGridRecord::Focused() const {
+  TcxCustomDataController* data = DataController();
+  if (IsNewItemRecord()) return data->NewItemRowFocused();
+  return !data->NewItemRowFocused() && data->GetFocusedRowIndex() == FIndex;
+}
+
+void TcxCustomGridRecord::SetFocused(bool value) {
+  TcxCustomDataController* data = DataController();
+  if (IsNewItemRecord()) {
+    data->SetNewItemRowFocused(value);
+  } else if (value) {
+    data->SetNewItemRowFocused(false);
+    data->ChangeFocusedRowIndex(FIndex);
+  } else if (Focused()) {
+    data->ChangeFocusedRowIndex(-1);
+  }
+}
+
+bool TcxCustomGridRecord::DrawFocused() { return Focused() && GridView()->GetFocused(); }
+
+bool TcxCustomGridRecord::DrawSelected() {
+  TcxCustomGridTableView* view = GridView();
+  return GetSelected() && (view->GetFocused() || view->OptionsSelection()->MultiSelect());
+}
+
+bool TcxCustomGridRecord::GetSelected() {
+  if (IsNewItemRecord()) return DataController()->NewItemRowFocused();
+  return DataController()->IsRowSelected(FIndex);
+}
+
+void TcxCustomGridRecord::SetSelected(bool value) {
+  TcxCustomDataController* data = DataController();
+  if (IsNewItemRecord()) {
+    if (data->NewItemRowFocused() != value) data->SetNewItemRowFocused(value);
+  } else if (data->MultiSelect()) {
+    data->ChangeRowSelection(FIndex, value);
+  }
+}
+
+void TcxCustomGridRecord::GetDisplayText(int itemIndex, std::string& text) {
+  DataController()->GetRowDisplayText(FRowInfo, itemIndex, text);
+}
+
+int TcxCustomGridRecord::GetValueCount() { return DataController()->GetItemCount(); }
+
+Variant TcxCustomGridRecord::GetValue(int itemIndex) {
+  Variant value;
+  DataController()->GetRowValue(FRowInfo, itemIndex, value);
+  return value;
+}
+
+void TcxCustomGridRecord::Invalidate(TcxCustomGridTableItem* item) {
+  GridView()->Changed(new TcxGridRecordChange(GridView(), item, FRowInfo.RecordIndex, this));
+}
+
+void TcxCustomGridRecord::SetExpanded(bool value) {
+  if (value == Expanded()) return;
+  if (value) Expand(false);
+  else Collapse(false);
+}
+
+void TcxCustomGridRecord::Expand(bool recursive) {
+  if (Expandable()) DoExpand(recursive);
+}
+
+void TcxCustomGridRecord::Collapse(bool recursive) {
+  if (Expandable()) DoCollapse(recursive);
+}
+
+void TcxCustomGridRecord::RefreshRecordInfo() {
+  TcxCustomDataController* data = DataController();
+  if (IsNewItemRecord())
+    FRowInfo = TcxRowInfo{false, 0, data->GetNewItemRecordIndex()};
+  else
+    data->GetRowInfo(FIndex, FRowInfo);
+}
+
+void TcxCustomGridRecord::KeyDown(uint16_t& key, TShiftState shift) {
+  switch (key) {
+    case VK_LEFT:
+      if (Expandable() && Expanded()) {
+        key = 0;
+        Collapse(false);
+      }
+      break;
+    case VK_RIGHT:
+      if (Expandable() && !Expanded()) {
+        key = 0;
+        Expand(false);
+      }
+      break;
+    case kKeyMultiply:
+    case kKeyAdd:
+    case kKeySubtract:
+      if (Expandable()) {
+        // The expansion makes the records anew: this one is gone after it.
+        TcxCustomGridTableViewData* viewData = FViewData;
+        bool keepsChar = KeepsCharAfterExpandKey();
+        uint16_t pressed = key;
+        key = 0;
+        if (pressed == kKeySubtract) Collapse(false);
+        else Expand(pressed == kKeyMultiply);
+        if (!keepsChar) viewData->EatNextKeyPress = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TcxCustomGridRecord::KeyPress(char32_t& key) {
+  if (FViewData->EatNextKeyPress) {
+    FViewData->EatNextKeyPress = false;
+    key = 0;
+  }
+}
+
+// --- TcxGridMasterDataRow -----------------------------------------------------------------------------------
+
+bool TcxGridMasterDataRow::Expanded() { return HasDataRecord() && DataController()->GetDetailExpanding(RecordIndex()); }
+
+bool TcxGridMasterDataRow::HasChildren() {
+  if (!HasDataRecord()) return false;
+  TcxGridLevel* level = GridView()->Level();
+  TcxCustomDataController* data = DataController();
+  if (!level || !data->HasRelations()) return false;
+  int count = std::min(level->Count(), data->GetRelations().GetCount());
+  for (int i = 0; i < count; ++i)
+    if (data->HasDetailChildren(RecordIndex(), i)) return true;
+  return false;
+}
+
+int TcxGridMasterDataRow::DetailGridViewCount() {
+  TcxCustomDataController* data = DataController();
+  return data->HasRelations() ? data->GetRelations().GetCount() : 0;
+}
+
+TcxCustomGridView* TcxGridMasterDataRow::DetailGridViews(int index) {
+  return dynamic_cast<TcxCustomGridView*>(DataController()->GetDetailLinkObject(RecordIndex(), index));
+}
+
+int TcxGridMasterDataRow::ActiveDetailIndex() {
+  if (!HasDataRecord()) return -1;
+  return DataController()->GetDetailActiveRelationIndex(RecordIndex());
+}
+
+void TcxGridMasterDataRow::SetActiveDetailIndex(int value) {
+  if (value == ActiveDetailIndex()) return;
+  DataController()->ChangeDetailActiveRelationIndex(RecordIndex(), value);
+}
+
+TcxCustomGridView* TcxGridMasterDataRow::ActiveDetailGridView() {
+  int index = ActiveDetailIndex();
+  return index >= 0 ? DetailGridViews(index) : nullptr;
+}
+
+bool TcxGridMasterDataRow::ActiveDetailGridViewExists() {
+  int index = ActiveDetailIndex();
+  return HasDataRecord() && index >= 0 && DataController()->IsDetailCreated(RecordIndex(), index);
+}
+
+namespace {
+// The records of every detail view of the master row that is a table view.
+template <class F> void ForEachDetailTableView(TcxGridMasterDataRow* row, F f) {
+  for (int i = 0; i < row->DetailGridViewCount(); ++i)
+    if (auto* view = dynamic_cast<TcxCustomGridTableView*>(row->DetailGridViews(i)))
+      if (auto* data = dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData())) f(data);
+}
+}  // namespace
+
+void TcxGridMasterDataRow::DoCollapse(bool recursive) {
+  if (recursive && Expanded())
+    ForEachDetailTableView(this, [](TcxCustomGridTableViewData* data) { data->Collapse(true); });
+  DataController()->ChangeDetailExpanding(RecordIndex(), false);
+}
+
+void TcxGridMasterDataRow::DoExpand(bool recursive) {
+  TcxCustomGridTableViewData* viewData = ViewData();
+  int recordIndex = RecordIndex();
+  if (!DataController()->ChangeDetailExpanding(recordIndex, true)) return;
+  // The expansion may have rebuilt the rows: this object may be gone.
+  TcxCustomGridRecord* current = viewData->GetRecordByRecordIndex(recordIndex);
+  if (current != this) {
+    if (current) current->DoExpand(recursive);
+    return;
+  }
+  if (recursive && Expanded())
+    ForEachDetailTableView(this, [](TcxCustomGridTableViewData* data) { data->Expand(true); });
+}
+
+TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
+  if (!Expanded()) return nullptr;
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(ActiveDetailGridView());
+  auto* data = view ? dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData()) : nullptr;
+  if (!data) return nullptr;
+  if (data->NewItemRecord()) return data->NewItemRecord();
+  for (int i = 0; i < data->RecordCount(); ++i)
+    if (data->Records(i)->CanFocus()) return data->Records(i);
+  return nullptr;
+}
+
+TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool recursive) {
+  if (!Expanded()) return nullptr;
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(ActiveDetailGridView());
+  auto* data = view ? dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData()) : nullptr;
+  if (!data) return nullptr;
+  TcxCustomGridRecord* result = nullptr;
+  for (int i = data->RecordCount() - 1; i >= 0 && !result; --i)
+    if (data->Records(i)->CanFocus()) result = data->Records(i);
+  if (!result) return data->NewItemRecord();
+  if (recursive)
+    if (TcxCustomGridRecord* deeper = result->GetLastFocusableChild(true)) return deeper;
+  return result;
+}
+
+// --- TcxGridGroupRow ----------------------------------------------------------------------------------------
+
+bool TcxGridGroupRow::IsGroupLevelKind() { return Level() < DataController()->Groups().GetGroupingItemCount(); }
+
+// The bracket makes the data controller tell the view of the moved rows,
+// which makes every record anew: this one is gone after it.
+void TcxGridGroupRow::DoCollapse(bool recursive) {
+  TcxCustomDataController* data = DataController();
+  data->BeginUpdate();
+  auto done = TScopeExit([data] { data->EndUpdate(); });
+  data->ChangeExpanding(Index(), false, recursive);
+}
+
+void TcxGridGroupRow::DoExpand(bool recursive) {
+  TcxCustomDataController* data = DataController();
+  data->BeginUpdate();
+  auto done = TScopeExit([data] { data->EndUpdate(); });
+  data->ChangeExpanding(Index(), true, recursive);
+}
+
+std::string TcxGridGroupRow::GetGroupDisplayText() {
+  TcxCustomGridTableView* view = GridView();
+  std::string caption;
+  if (Level() < view->GroupedItemCount()) caption = view->GroupedItems(Level())->Caption();
+  std::string value;
+  GetDisplayText(-1, value);
+  std::string text = caption + " : " + value;
+  std::string summary;
+  DataController()->Summary().GetGroupSummaryDisplayText(Index(), summary);
+  if (!summary.empty()) text += " " + summary;
+  return text;
+}
+
+// --- TcxCustomGridTableViewData -----------------------------------------------------------------------------
+
+TcxCustomGridTableViewData::~TcxCustomGridTableViewData() {
+  DestroyRecords();
+  delete FNewItemRecord;
+}
+
+TcxCustomGridTableView* TcxCustomGridTableViewData::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(TcxCustomGridViewData::GridView());
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int index) {
+  if (!IsRecordIndexValid(index))
+    throw EListError(Format("record index %d is outside the %d records of the view data", {index, RecordCount()}));
+  TcxCustomGridRecord*& slot = FRecords[static_cast<size_t>(index)];
+  if (!slot) {
+    TcxRowInfo rowInfo;
+    DataController()->GetRowInfo(index, rowInfo);
+    TClass recordClass = GetRecordClass(rowInfo);
+    auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
+    if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
+    slot = meta->CreateRecord(this, rowInfo, index);
+  }
+  return slot;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByIndex(int index) {
+  return IsRecordIndexValid(index) ? Records(index) : nullptr;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int recordIndex) {
+  TcxCustomDataController* data = DataController();
+  if (FNewItemRecord && recordIndex == data->GetNewItemRecordIndex()) return FNewItemRecord;
+  return GetRecordByIndex(data->GetRowIndexByRecordIndex(recordIndex, false));
+}
+
+void TcxCustomGridTableViewData::Refresh(int recordCount) {
+  if (HasNewItemRecord()) RecreateNewItemRecord();
+  DestroyRecords();
+  FRecords.assign(static_cast<size_t>(std::max(recordCount, 0)), nullptr);
+  UpdateEditingRecord();
+  GridView()->SizeChanged(GridView()->IsPattern());
+}
+
+void TcxCustomGridTableViewData::RefreshRecordsInfo() {
+  if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
+  for (TcxCustomGridRecord* record : FRecords)
+    if (record) record->RefreshRecordInfo();
+  UpdateEditingRecord();
+}
+
+void TcxCustomGridTableViewData::UpdateEditingRecord() {
+  TcxCustomDataController* data = DataController();
+  FEditingRecord = data->IsEditing() ? GetRecordByRecordIndex(data->GetEditingRecordIndex()) : nullptr;
+}
+
+void TcxCustomGridTableViewData::CheckNewItemRecord() {
+  if (HasNewItemRecord()) {
+    if (FNewItemRecord) return;
+    auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(GetNewItemRecordClass());
+    if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the new-item record class makes no records");
+    FNewItemRecord = meta->CreateRecord(this, TcxRowInfo{}, -1);
+    FNewItemRecord->RefreshRecordInfo();
+  } else if (FNewItemRecord) {
+    if (FEditingRecord == FNewItemRecord) FEditingRecord = nullptr;
+    FreeAndNil(FNewItemRecord);
+  }
+}
+
+void TcxCustomGridTableViewData::RecreateNewItemRecord() {
+  if (FEditingRecord == FNewItemRecord) FEditingRecord = nullptr;
+  FreeAndNil(FNewItemRecord);
+  CheckNewItemRecord();
+}
+
+void TcxCustomGridTableViewData::DestroyRecords() {
+  for (TcxCustomGridRecord*& record : FRecords) FreeAndNil(record);
+  if (FEditingRecord != FNewItemRecord) FEditingRecord = nullptr;
+}
+
+void TcxCustomGridTableViewData::Collapse(bool recursive) {
+  for (int i = RecordCount() - 1; i >= 0; --i)
+    if (i < RecordCount()) Records(i)->Collapse(recursive);
+}
+
+void TcxCustomGridTableViewData::Expand(bool recursive) {
+  // Each expansion inserts rows behind the expanded one: the count is
+  // read again at each step.
+  for (int i = 0; i < RecordCount(); ++i) Records(i)->Expand(recursive);
+}
+
+// --- TcxGridViewData ----------------------------------------------------------------------------------------
+
+TClass TcxGridViewData::GetRecordClass(const TcxRowInfo& rowInfo) {
+  if (rowInfo.Level < DataController()->Groups().GetGroupingItemCount()) return &TcxGridGroupRow::StaticClass();
+  TcxGridLevel* level = GridView()->Level();
+  if (level && level->VisibleCount() > 0) return &TcxGridMasterDataRow::StaticClass();
+  return &TcxGridDataRow::StaticClass();
+}
+
+bool TcxGridViewData::HasNewItemRecord() { return DataController()->NewItemRow(); }

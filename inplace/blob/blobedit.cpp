@@ -15,6 +15,8 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
+IMPLEMENT_ENUM_INFO(TdxBlobPaintStyle, "bpsDefault", "bpsIcon", "bpsText")
+
 IMPLEMENT_CLASS(TdxBlobEditViewData)
 IMPLEMENT_CLASS(TdxInplaceBlobEdit)
 

@@ -16,6 +16,7 @@
 class TCustomImageList;
 
 enum TdxBlobPaintStyle : uint8_t { bpsDefault, bpsIcon, bpsText };
+DECLARE_ENUM_INFO(TdxBlobPaintStyle)
 
 // The drop-down editor's snapshot plus what the cell shows of the blob.
 class TdxBlobEditViewData : public TdxDropDownEditViewData {

@@ -20,6 +20,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
+IMPLEMENT_ENUM_INFO(TdxBlobEditKind, "bekMemo", "bekPict", "bekOle", "bekBlob")
+
 IMPLEMENT_CLASS(TCustomdxBlobPopup)
 
 namespace {

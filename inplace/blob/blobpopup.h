@@ -22,6 +22,7 @@ class TPopupMenu;
 
 // Memo and picture blobs have a popup; object and other blobs have none.
 enum TdxBlobEditKind : uint8_t { bekMemo, bekPict, bekOle, bekBlob };
+DECLARE_ENUM_INFO(TdxBlobEditKind)
 
 // The panel buttons by index, and their bits in the button set.
 namespace dxBlobButton {

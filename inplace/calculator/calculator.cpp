@@ -15,6 +15,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
+IMPLEMENT_ENUM_INFO(TdxButtonStyle, "bsStandard", "bsFlat", "bsExtraFlat")
+
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxCalculator) {
   p.Message<&TCustomdxCalculator::WMSize>(WM_SIZE);
   p.Message<&TCustomdxCalculator::WMGetDlgCode>(WM_GETDLGCODE);

@@ -14,6 +14,7 @@
 #include "platform/rtl/event.h"
 
 enum TdxButtonStyle : uint8_t { bsStandard, bsFlat, bsExtraFlat };
+DECLARE_ENUM_INFO(TdxButtonStyle)
 
 // The buttons by index; cbNone (27) is no button.
 enum TdxCalcButtonKind : uint8_t {

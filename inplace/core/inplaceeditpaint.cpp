@@ -205,7 +205,10 @@ void TdxInplaceEdit::RecalcBounds() {
 void TdxInplaceEdit::WMPaint(TMessage& m) {
   const bool paintCopy = ControlState().Contains(csPaintCopy);
   if (!paintCopy && (FActive || !DrawsWhenInactive())) {
-    DispatchFrom(&TWinControl::StaticClass(), m);
+    // An edit window paints its text itself; without one nothing but
+    // PaintWindow draws the content, so the paint handler must run.
+    if (HasEditWindow()) DispatchFrom(&TWinControl::StaticClass(), m);
+    else PaintHandler(m);
     return;
   }
   std::unique_ptr<TdxEditViewData> viewData(CreateViewData(true));

@@ -12,6 +12,8 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
+IMPLEMENT_ENUM_INFO(TdxPopupEditFormBorderStyle, "pbsDialog", "pbsDialogHelp", "pbsSimple", "pbsSysPanel")
+
 IMPLEMENT_CLASS(TdxInplacePopupEdit)
 
 TdxInplacePopupEdit::TdxInplacePopupEdit(TComponent* owner) : TdxInplaceDropDownEdit(owner) {

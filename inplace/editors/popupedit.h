@@ -17,6 +17,7 @@
 constexpr uint32_t WM_DXSHOWPOPUPFORM = 0x8067;
 
 enum TdxPopupEditFormBorderStyle : uint8_t { pbsDialog, pbsDialogHelp, pbsSimple, pbsSysPanel };
+DECLARE_ENUM_INFO(TdxPopupEditFormBorderStyle)
 
 class TdxInplacePopupEdit;
 

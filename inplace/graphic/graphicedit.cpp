@@ -20,6 +20,8 @@
 
 #include <windowsx.h>
 
+IMPLEMENT_ENUM_INFO(TdxGraphicEditTransparency, "gtDefault", "gtOpaque", "gtTransparent")
+
 IMPLEMENT_CLASS(TdxGraphicEditViewData)
 IMPLEMENT_CLASS(TdxInplaceGraphicEdit)
 

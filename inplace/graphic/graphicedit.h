@@ -18,6 +18,7 @@ class TPicture;
 class TPopupMenu;
 
 enum TdxGraphicEditTransparency : uint8_t { gtDefault, gtOpaque, gtTransparent };
+DECLARE_ENUM_INFO(TdxGraphicEditTransparency)
 
 // Where a picture of `width` by `height` goes in the content rectangle:
 // fitted proportionally at its top-left, or at its own size, centred when

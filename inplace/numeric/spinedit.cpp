@@ -21,6 +21,8 @@
 #include "platform/rtl/typinfo.h"
 #include <windowsx.h>
 
+IMPLEMENT_ENUM_INFO(TdxValueType, "vtInt", "vtFloat")
+
 IMPLEMENT_CLASS(TdxSpinEditViewData)
 
 IMPLEMENT_PUBLISHED_CLASS(TdxInplaceSpinEdit) {

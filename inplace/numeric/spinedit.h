@@ -14,6 +14,7 @@ constexpr uint16_t ValueType = 8;
 } // namespace dxStoredValue
 
 enum TdxValueType : uint8_t { vtInt, vtFloat };
+DECLARE_ENUM_INFO(TdxValueType)
 
 // Which half of the button pair: none, the up half or the down half.
 namespace dxSpinHalf {

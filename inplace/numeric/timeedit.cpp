@@ -9,6 +9,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
+IMPLEMENT_ENUM_INFO(TdxTimeEditFormat, "tfHourMinSec", "tfHourMin", "tfHour")
+
 IMPLEMENT_CLASS(TdxInplaceTimeEdit)
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/rtl/datetime.h"
 
 enum TdxTimeEditFormat : uint8_t { tfHourMinSec, tfHourMin, tfHour };
+DECLARE_ENUM_INFO(TdxTimeEditFormat)
 
 class TdxInplaceTimeEdit : public TdxInplaceSpinEdit {
   DECLARE_CLASS(TdxInplaceTimeEdit, TdxInplaceSpinEdit)

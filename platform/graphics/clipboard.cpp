@@ -283,6 +283,8 @@ bool TMemoryClipboard::SetData(unsigned format, void* data) {
 
 std::vector<unsigned> TMemoryClipboard::Formats() {
   std::vector<unsigned> formats;
+  // As the system's clipboard: its formats are listed only while it is open.
+  if (!FOpen) return formats;
   for (const auto& e : FData) formats.push_back(e.first);
   return formats;
 }
@@ -325,9 +327,13 @@ void TClipboard::Clear() {
 bool TClipboard::HasFormat(unsigned format) {
   TClipboardService& service = Service<TClipboardService>();
   if (format != 0 && format == CF_PICTURE()) {
-    for (unsigned f : service.Formats())
-      if (TPicture::SupportsClipboardFormat(f)) return true;
-    return false;
+    // The formats are listed only while the clipboard is open; one that
+    // another program holds counts as holding no picture.
+    const bool opening = FOpenCount == 0;
+    if (opening && !service.Open()) return false;
+    const std::vector<unsigned> formats = service.Formats();
+    if (opening) service.Close();
+    return std::any_of(formats.begin(), formats.end(), [](unsigned f) { return TPicture::SupportsClipboardFormat(f); });
   }
   return service.IsFormatAvailable(format);
 }

@@ -32,7 +32,8 @@ public:
   virtual bool IsFormatAvailable(unsigned format) = 0;
   virtual void* GetData(unsigned format) = 0;
   virtual bool SetData(unsigned format, void* data) = 0;
-  // The formats on the clipboard, in the order they were put there.
+  // The formats on the clipboard, in the order they were put there; none
+  // while the clipboard is not open.
   virtual std::vector<unsigned> Formats() = 0;
 
   // Returns a number for Unsubscribe (above 0).

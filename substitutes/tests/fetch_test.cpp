@@ -4,6 +4,7 @@
 // LONG values in pieces.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "ocitest.h"
@@ -254,3 +255,137 @@ TEST_F(Fetch, LongValuesComeInPiecesThroughTheDefineCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of an executed query as "a,b" lines, NULL as "<null>".
+std::vector<std::string> TextRows(OCIStmt* stmt, OCIError* err) {
+  const OciApi& oci = Oci();
+  ub4 count = 0;
+  oci.AttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, err);
+  std::vector<std::array<char, 64>> values(count);
+  std::vector<sb2> indicators(count);
+  for (ub4 c = 0; c < count; ++c) {
+    OCIDefine* d = nullptr;
+    oci.DefineByPos(stmt, &d, err, c + 1, values[c].data(), 64, SQLT_STR, &indicators[c], nullptr, nullptr, OCI_DEFAULT);
+  }
+  std::vector<std::string> rows;
+  sword rc;
+  while ((rc = oci.StmtFetch(stmt, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT)) == OCI_SUCCESS) {
+    std::string row;
+    for (ub4 c = 0; c < count; ++c) row += (c ? "," : "") + std::string(indicators[c] < 0 ? "<null>" : values[c].data());
+    rows.push_back(row);
+  }
+  if (rc != OCI_NO_DATA) rows.push_back("status " + std::to_string(rc));
+  return rows;
+}
+
+}  // namespace
+
+// A CURSOR expression of a select list comes as a statement handle defined
+// with SQLT_RSET: an executed query over the rows of the nested query for
+// the outer row just fetched, its columns described as any query's.
+TEST_F(Fetch, CursorExpressionsComeAsStatementHandles) {
+  const OciApi& oci = Oci();
+  struct Case {
+    const char* name;
+    const char* sql;  // the second column is the cursor
+    std::vector<std::string> expected;  // "outer: nested rows | ..."
+  };
+  const Case cases[] = {
+      {"correlated and sorted",
+       "SELECT id, CURSOR(SELECT name FROM items n WHERE n.id <= o.id ORDER BY n.id DESC) FROM items o WHERE id <= 3 ORDER BY id",
+       {"1: item 1", "2: item 2 | item 1", "3: item 3 | item 2 | item 1"}},
+      {"no nested rows", "SELECT id, CURSOR(SELECT name FROM items n WHERE n.id > o.id + 100) FROM items o WHERE id = 1",
+       {"1:"}},
+      {"NULLs, dates and wide numbers kept",
+       "SELECT id, CURSOR(SELECT name, TO_CHAR(made, 'YYYY-MM-DD'), price * 100000000000000000 + 0.25 FROM items n "
+       "WHERE n.id = o.id) FROM items o WHERE id IN (3, 4) ORDER BY id",
+       {"3: item 3,2024-01-03,350000000000000000.25", "4: <null>,2024-01-04,450000000000000000.25"}},
+      {"a compound query with columns of one name",
+       "SELECT id, CURSOR(SELECT id, id * 10 id FROM items n WHERE n.id = o.id UNION ALL SELECT 0, 0 FROM dual) "
+       "FROM items o WHERE id = 2",
+       {"2: 2,20 | 0,0"}},
+      {"beside a scalar subquery",
+       "SELECT (SELECT COUNT(*) FROM items), CURSOR(SELECT 'x' FROM dual) c FROM dual", {"10: x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCIStmt* stmt = db->Prepare(c.sql);
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    OCIParam* param = nullptr;
+    ASSERT_EQ(oci.ParamGet(stmt, OCI_HTYPE_STMT, db->err, reinterpret_cast<void**>(&param), 2), OCI_SUCCESS);
+    ub2 type = 0;
+    oci.AttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+    EXPECT_EQ(type, SQLT_RSET);
+    char first[64] = {};
+    OCIStmt* nested = nullptr;
+    ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&nested), OCI_HTYPE_STMT, 0, nullptr), OCI_SUCCESS);
+    OCIDefine* d1 = nullptr;
+    OCIDefine* d2 = nullptr;
+    oci.DefineByPos(stmt, &d1, db->err, 1, first, sizeof first, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    ASSERT_EQ(oci.DefineByPos(stmt, &d2, db->err, 2, &nested, 0, SQLT_RSET, nullptr, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS)
+        << db->Error();
+    std::vector<std::string> got;
+    sword rc;
+    while ((rc = oci.StmtFetch(stmt, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT)) == OCI_SUCCESS) {
+      std::string line = std::string(first) + ":";
+      std::vector<std::string> rows = TextRows(nested, db->err);
+      for (size_t i = 0; i < rows.size(); ++i) line += (i ? " | " : " ") + rows[i];
+      got.push_back(line);
+    }
+    EXPECT_EQ(rc, OCI_NO_DATA) << db->Error();
+    EXPECT_EQ(got, c.expected);
+    oci.HandleFree(nested, OCI_HTYPE_STMT);
+  }
+
+  // An array fetch: a statement handle per row.
+  OCIStmt* pair = db->Prepare("SELECT CURSOR(SELECT name FROM items n WHERE n.id = o.id) FROM items o WHERE id IN (1, 2) ORDER BY id");
+  OCIStmt* handles[2] = {};
+  for (OCIStmt*& h : handles) oci.HandleAlloc(db->env, reinterpret_cast<void**>(&h), OCI_HTYPE_STMT, 0, nullptr);
+  OCIDefine* dp = nullptr;
+  ASSERT_EQ(oci.StmtExecute(db->svc, pair, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  oci.DefineByPos(pair, &dp, db->err, 1, handles, 0, SQLT_RSET, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtFetch(pair, db->err, 2, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(TextRows(handles[0], db->err), std::vector<std::string>{"item 1"});
+  EXPECT_EQ(TextRows(handles[1], db->err), std::vector<std::string>{"item 2"});
+  for (OCIStmt* h : handles) oci.HandleFree(h, OCI_HTYPE_STMT);
+
+  // A nested cursor inside a nested cursor.
+  OCIStmt* outer = db->Prepare("SELECT CURSOR(SELECT CURSOR(SELECT name FROM items WHERE id = 1) FROM dual) FROM dual");
+  OCIStmt* middle = nullptr;
+  OCIStmt* inner = nullptr;
+  oci.HandleAlloc(db->env, reinterpret_cast<void**>(&middle), OCI_HTYPE_STMT, 0, nullptr);
+  oci.HandleAlloc(db->env, reinterpret_cast<void**>(&inner), OCI_HTYPE_STMT, 0, nullptr);
+  OCIDefine* d = nullptr;
+  ASSERT_EQ(oci.StmtExecute(db->svc, outer, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  oci.DefineByPos(outer, &d, db->err, 1, &middle, 0, SQLT_RSET, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtFetch(outer, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  OCIDefine* dm = nullptr;
+  oci.DefineByPos(middle, &dm, db->err, 1, &inner, 0, SQLT_RSET, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtFetch(middle, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(TextRows(inner, db->err), std::vector<std::string>{"item 1"});
+  oci.HandleFree(middle, OCI_HTYPE_STMT);
+  oci.HandleFree(inner, OCI_HTYPE_STMT);
+
+  // Where a cursor has no place, and a cursor column fetched as text.
+  struct Refusal {
+    const char* name;
+    const char* sql;
+    sb4 code;
+  };
+  const Refusal refusals[] = {
+      {"in a condition", "SELECT id FROM items WHERE EXISTS (SELECT CURSOR(SELECT 1 FROM dual) FROM dual)", 22902},
+      {"as an argument", "SELECT NVL(CURSOR(SELECT 1 FROM dual), 1) FROM dual", 22902},
+      {"in a FROM subquery", "SELECT * FROM (SELECT CURSOR(SELECT 1 FROM dual) FROM dual)", 22902},
+      {"no query inside", "SELECT CURSOR(1) FROM dual", 928},
+      {"fetched as text", "SELECT CURSOR(SELECT 1 FROM dual) FROM dual", 932},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    db->Exec("SELECT * FROM no_such_table");  // an error of another number before each
+    EXPECT_TRUE(db->Rows(r.sql).empty());
+    EXPECT_EQ(db->ErrorCode(), r.code) << db->Error();
+  }
+}

@@ -243,4 +243,89 @@ TEST_F(Numbers, BindsAndDefinesCarryEveryDigit) {
   EXPECT_EQ(db->ErrorCode(), 1455) << db->Error();
 }
 
+// Wide values (beyond the 15 digits SQLite's own numbers hold) sort by
+// their values beside narrow ones wherever rows are sorted, and a value
+// given as text finds its equal.
+TEST_F(Numbers, WideValuesSortAndMatchWhereverTheyMeetOthers) {
+  ASSERT_EQ(db->Exec("CREATE TABLE mixed (k NUMBER(2), n NUMBER)"), OCI_SUCCESS) << db->Error();
+  const char* values[] = {"12345678901234567890.5", "0.5", "99", "12345678901234567890123", "-12345678901234567890.5"};
+  int k = 0;
+  for (const char* v : values)
+    ASSERT_EQ(db->Exec("INSERT INTO mixed VALUES (" + std::to_string(++k) + ", " + v + ")"), OCI_SUCCESS) << db->Error();
+  struct Query {
+    const char* name;
+    const char* sql;
+    Rows rows;
+  };
+  const Query queries[] = {
+      {"ROW_NUMBER over a wide column",
+       "SELECT k, ROW_NUMBER() OVER (ORDER BY n) FROM mixed ORDER BY k",
+       {{"1", "4"}, {"2", "2"}, {"3", "3"}, {"4", "5"}, {"5", "1"}}},
+      {"RANK going down, in partitions",
+       "SELECT k, RANK() OVER (PARTITION BY SIGN(n) ORDER BY n DESC) FROM mixed ORDER BY k",
+       {{"1", "2"}, {"2", "4"}, {"3", "3"}, {"4", "1"}, {"5", "1"}}},
+      {"a running sum in the order of the values",
+       "SELECT k, SUM(n) OVER (ORDER BY n ROWS UNBOUNDED PRECEDING) FROM mixed WHERE k IN (1, 2, 3) ORDER BY k",
+       {{"1", "12345678901234567990"}, {"2", ".5"}, {"3", "99.5"}}},
+      {"a compound query by a column name",
+       "SELECT k, n FROM mixed WHERE k <= 2 UNION ALL SELECT k, n FROM mixed WHERE k > 2 ORDER BY n",
+       {{"5", "-12345678901234567890.5"}, {"2", ".5"}, {"3", "99"}, {"1", "12345678901234567890.5"},
+        {"4", "12345678901234567890123"}}},
+      {"a compound query by a position, going down",
+       "SELECT n, k FROM mixed WHERE k <= 3 UNION SELECT n, k FROM mixed WHERE k > 3 ORDER BY 1 DESC",
+       {{"12345678901234567890123", "4"}, {"12345678901234567890.5", "1"}, {"99", "3"}, {".5", "2"},
+        {"-12345678901234567890.5", "5"}}},
+  };
+  for (const Query& q : queries) {
+    SCOPED_TRACE(q.name);
+    EXPECT_EQ(db->Rows(q.sql), q.rows) << db->Error();
+  }
+
+  // Values bound as text against the column.
+  const OciApi& oci = Oci();
+  struct Bound {
+    const char* name;
+    const char* sql;
+    const char* text;
+    std::vector<int32_t> keys;
+  };
+  const Bound bounds[] = {
+      {"equal to a wide fraction", "SELECT k FROM mixed WHERE n = :v ORDER BY k", "12345678901234567890.5", {1}},
+      {"equal to a wide integer", "SELECT k FROM mixed WHERE n = :v ORDER BY k", "12345678901234567890123", {4}},
+      {"equal to a narrow value", "SELECT k FROM mixed WHERE n = :v ORDER BY k", ".5", {2}},
+      {"unequal", "SELECT k FROM mixed WHERE n <> :v ORDER BY k", "12345678901234567890.5", {2, 3, 4, 5}},
+      {"in a list", "SELECT k FROM mixed WHERE n IN (:v, 99) ORDER BY k", "-12345678901234567890.5", {3, 5}},
+      {"written otherwise", "SELECT k FROM mixed WHERE n = :v", " +1.2345678901234567890500E19", {1}},
+      {"the text on the left", "SELECT k FROM mixed WHERE :v = n ORDER BY k", "12345678901234567890123", {4}},
+      {"through a view's column", "SELECT k FROM (SELECT k, n FROM mixed) WHERE n = :v", "12345678901234567890.5", {1}},
+      {"by a sum", "SELECT k FROM mixed WHERE n + 0 = :v", "12345678901234567890.5", {1}},
+      {"by DECODE", "SELECT k FROM mixed WHERE DECODE(n, :v, 1, 0) = 1", "12345678901234567890.5", {1}},
+  };
+  for (const Bound& b : bounds) {
+    SCOPED_TRACE(b.name);
+    OCIStmt* stmt = db->Prepare(b.sql);
+    OCIBind* bind = nullptr;
+    char text[64] = {};
+    std::strcpy(text, b.text);
+    ASSERT_EQ(oci.BindByName(stmt, &bind, db->err, reinterpret_cast<const OraText*>(":v"), 2, text, sizeof text,
+                             SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    int32_t key = 0;
+    OCIDefine* d = nullptr;
+    oci.DefineByPos(stmt, &d, db->err, 1, &key, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    std::vector<int32_t> keys;
+    while (oci.StmtFetch(stmt, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT) == OCI_SUCCESS) keys.push_back(key);
+    EXPECT_EQ(keys, b.keys);
+  }
+  RunCases({
+      {"text variables of a block",
+       "DECLARE t VARCHAR2(40) := '12345678901234567890.5'; c NUMBER; BEGIN\n"
+       "  SELECT k INTO c FROM mixed WHERE n = t; DBMS_OUTPUT.PUT_LINE(c);\n"
+       "  EXECUTE IMMEDIATE 'SELECT k FROM mixed WHERE n = :1' INTO c USING '12345678901234567890123';\n"
+       "  DBMS_OUTPUT.PUT_LINE(c); END;",
+       {"1", "4"}},
+  });
+}
+
 }  // namespace

@@ -139,6 +139,10 @@ TEST_F(Everyday, AutonomousTransactionsStandWhateverTheCallerDoes) {
       "BEGIN INSERT INTO log_t VALUES ('undone'); ROLLBACK; END;",
       "CREATE OR REPLACE PROCEDURE leave_it IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
       "BEGIN INSERT INTO log_t VALUES ('left'); END;",
+      "CREATE OR REPLACE PROCEDURE clear_log IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN DELETE FROM log_t; COMMIT; END;",
+      "CREATE OR REPLACE PROCEDURE empty_log IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+      "BEGIN EXECUTE IMMEDIATE 'TRUNCATE TABLE log_t'; END;",
   };
   for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
   const struct {
@@ -170,6 +174,9 @@ TEST_F(Everyday, AutonomousTransactionsStandWhateverTheCallerDoes) {
        "", "DECLARE PROCEDURE note IS PRAGMA AUTONOMOUS_TRANSACTION; BEGIN INSERT INTO log_t VALUES ('f'); COMMIT; END;\n"
        "BEGIN INSERT INTO emp VALUES (7, 'X', 1); note; ROLLBACK; END;",
        {}, "", "abcdef"},
+      {"every row deleted", "", "BEGIN INSERT INTO emp VALUES (7, 'X', 1); clear_log; ROLLBACK; END;", {}, "", ""},
+      {"a table truncated", "",
+       "BEGIN log_it('h'); INSERT INTO emp VALUES (7, 'X', 1); empty_log; ROLLBACK; END;", {}, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,6 +359,30 @@ TEST_F(Everyday, LocalSubprogramsOverloadByTheirParameters) {
       {"no overload takes the arguments",
        "DECLARE PROCEDURE p (x NUMBER) IS BEGIN NULL; END; PROCEDURE p (x VARCHAR2) IS BEGIN NULL; END; BEGIN p(1, 2); END;",
        "PLS-00306: wrong number or types of arguments in call to 'P'"},
+  });
+}
+
+// A CURSOR expression fetched in PL/SQL opens the cursor variable it goes
+// into over the nested rows of the row fetched.
+TEST_F(Everyday, CursorExpressionsOpenCursorVariables) {
+  RunCases({
+      {"fetched from an explicit cursor, one nested cursor per row",
+       "DECLARE CURSOR c IS SELECT id, CURSOR(SELECT name FROM emp i WHERE i.id >= o.id ORDER BY i.id DESC) FROM emp o ORDER BY id;\n"
+       "  n NUMBER; r SYS_REFCURSOR; name VARCHAR2(20); line VARCHAR2(100);\n"
+       "BEGIN OPEN c; LOOP FETCH c INTO n, r; EXIT WHEN c%NOTFOUND; line := n || ':';\n"
+       "  LOOP FETCH r INTO name; EXIT WHEN r%NOTFOUND; line := line || ' ' || name; END LOOP;\n"
+       "  DBMS_OUTPUT.PUT_LINE(line || ' (' || r%ROWCOUNT || ')'); CLOSE r; END LOOP; CLOSE c; END;",
+       {"1: Cy Bo Ada (3)", "2: Cy Bo (2)", "3: Cy (1)"}},
+      {"SELECT INTO, and no nested rows",
+       "DECLARE r SYS_REFCURSOR; s NUMBER; BEGIN\n"
+       "  SELECT CURSOR(SELECT sal FROM emp WHERE sal > 1200 ORDER BY sal) INTO r FROM dual;\n"
+       "  LOOP FETCH r INTO s; EXIT WHEN r%NOTFOUND; DBMS_OUTPUT.PUT_LINE(s); END LOOP;\n"
+       "  SELECT CURSOR(SELECT sal FROM emp WHERE sal > 9999) INTO r FROM dual; FETCH r INTO s;\n"
+       "  DBMS_OUTPUT.PUT_LINE(CASE WHEN r%NOTFOUND THEN 'none' END); END;",
+       {"1500", "2000", "none"}},
+      {"into a variable of another type",
+       "DECLARE n NUMBER; BEGIN SELECT CURSOR(SELECT 1 FROM dual) INTO n FROM dual; END;",
+       {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match\nORA-06512: at line 1"}},
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/editing/treelisteditors.h"
 
 IMPLEMENT_ENUM_INFO(TdxTreeListColumnSort, "csNone", "csDown", "csUp")
 
@@ -455,7 +456,7 @@ void TdxTreeListColumn::JoinControl(TCustomdxTreeListControl* control) {
 
 // --- Cells and the editor -----------------------------------------------------------------------
 
-TClass TdxTreeListColumn::GetEditorClass() { return &TdxInplaceTextEdit::StaticClass(); }
+TClass TdxTreeListColumn::GetEditorClass() { return &TdxInplaceTreeListTextEdit::StaticClass(); }
 
 void TdxTreeListColumn::GetDisplayText(TdxTreeListNode* node, std::string& text) {
   text.clear();
@@ -530,7 +531,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxTreeListMaskColumn) {
   p.Property("IgnoreMaskBlank", &C::IgnoreMaskBlank).Default(false);
 }
 
-TClass TdxTreeListMaskColumn::GetEditorClass() { return &TdxInplaceMaskEdit::StaticClass(); }
+TClass TdxTreeListMaskColumn::GetEditorClass() { return &TdxInplaceTreeListMaskEdit::StaticClass(); }
 
 void TdxTreeListMaskColumn::InitEditor(TdxInplaceEdit* editor) {
   TdxTreeListColumn::InitEditor(editor);

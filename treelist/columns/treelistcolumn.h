@@ -21,6 +21,7 @@ class TBitmap;
 class TCanvas;
 class TFont;
 class TCustomdxTreeListControl;
+struct TdxTreeListCellViewData;
 
 DECLARE_ENUM_INFO(TdxTreeListColumnSort)
 
@@ -168,6 +169,9 @@ public:
     result = Variant(text);
   }
   virtual void RestoreDefaults();
+  // Fills the editor's paint snapshot of a cell that is not being edited
+  // from the cell; a column class adds its own settings after this.
+  virtual void PrepareViewData(TdxEditViewData* viewData, const TdxTreeListCellViewData& cell);
 
   // --- Component ----------------------------------------------------------------------
   void Assign(TPersistent* source) override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "inplace/core/inplaceedit.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/inputservice.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "treelist/control/cellpainting.h"
 
 IMPLEMENT_CLASS(TdxTreeListTextNode)
 
@@ -971,4 +973,111 @@ void TCustomdxTreeListControl::Loaded() {
 void TCustomdxTreeListControl::SetParent(TWinControl* parent) {
   TCustomdxTreeList::SetParent(parent);
   if (TCustomForm* form = GetParentForm(this)) FParentFormName = form->Name();
+}
+
+// --- Editing through the columns ----------------------------------------------------------
+
+TClass TCustomdxTreeListControl::GetColumnEditorClass(int column) {
+  if (TdxTreeListColumn* c = ColumnAt(column)) return c->GetEditorClass();
+  return TCustomdxTreeList::GetColumnEditorClass(column);
+}
+
+void TCustomdxTreeListControl::InitEditorLook(TdxInplaceEdit* editor) {
+  TCustomdxTreeList::InitEditorLook(editor);
+  if (TdxTreeListColumn* c = ColumnAt(GetColumnAtVisibleIndex(FocusedColumn()))) c->InitEditor(editor);
+}
+
+void TCustomdxTreeListControl::LoadEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
+  if (TdxTreeListColumn* c = ColumnAt(GetColumnAtVisibleIndex(FocusedColumn()))) c->LoadEditorValue(node, editor, value);
+  else TCustomdxTreeList::LoadEditorValue(node, editor, value);
+}
+
+void TCustomdxTreeListControl::SaveEditorValue(TdxTreeListNode* node, int column, TdxInplaceEdit* editor,
+                                               Variant& value) {
+  if (TdxTreeListColumn* c = ColumnAt(column)) c->StoreEditorValue(node, editor, value);
+  else TCustomdxTreeList::SaveEditorValue(node, column, editor, value);
+}
+
+// --- Selection ------------------------------------------------------------------------------
+
+bool TCustomdxTreeListControl::IsNodeSelected(TdxTreeListNode* node) {
+  if (!node) return false;
+  if (!Options().Contains(tloMultiSelect)) return node == FocusedNode();
+  return std::find(FSelection.begin(), FSelection.end(), node) != FSelection.end();
+}
+
+void TCustomdxTreeListControl::SetNodeSelected(TdxTreeListNode* node, bool value) {
+  if (!node || !Options().Contains(tloMultiSelect)) return;
+  auto at = std::find(FSelection.begin(), FSelection.end(), node);
+  if (value == (at != FSelection.end())) return;
+  if (value) {
+    if (!CanSelectNode(node)) return;
+    FSelection.push_back(node);
+  } else {
+    FSelection.erase(at);
+  }
+  InvalidateNode(node, false);
+  TCustomdxTreeList::SetNodeSelected(node, value);
+}
+
+int TCustomdxTreeListControl::GetSelectedCount() {
+  if (!Options().Contains(tloMultiSelect)) return FocusedNode() ? 1 : 0;
+  return static_cast<int>(FSelection.size());
+}
+
+TdxTreeListNode* TCustomdxTreeListControl::GetSelectedNode(int index) {
+  if (!Options().Contains(tloMultiSelect)) return index == 0 ? FocusedNode() : nullptr;
+  return index >= 0 && index < static_cast<int>(FSelection.size()) ? FSelection[index] : nullptr;
+}
+
+void TCustomdxTreeListControl::ClearSelection() {
+  std::vector<TdxTreeListNode*> old;
+  old.swap(FSelection);
+  for (TdxTreeListNode* node : old) InvalidateNode(node, false);
+  TCustomdxTreeList::ClearSelection();
+}
+
+void TCustomdxTreeListControl::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* previous, TdxTreeListNode* next,
+                                           bool last, bool visible) {
+  // Whatever the options are now, the node may have been selected before.
+  FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), node), FSelection.end());
+  TCustomdxTreeList::NodeDeleted(node, previous, next, last, visible);
+}
+
+// --- Header and band drags ------------------------------------------------------------------
+
+void TCustomdxTreeListControl::StartBandDrag(int band) {
+  TCustomdxTreeList::StartBandDrag(band);
+  if (OnStartDragBand) OnStartDragBand(this, FBands->Items(band));
+}
+
+void TCustomdxTreeListControl::StartHeaderDrag(int column) {
+  TCustomdxTreeList::StartHeaderDrag(column);
+  if (OnStartDragColumn) OnStartDragColumn(this, ColumnAt(column));
+}
+
+void TCustomdxTreeListControl::DragOverBand(const TPoint& p, int band, bool& accept) {
+  TCustomdxTreeList::DragOverBand(p, band, accept);
+  if (OnDragOverBand) OnDragOverBand(this, FBands->Items(band), p, accept);
+}
+
+void TCustomdxTreeListControl::EndDragBand(const TPoint& p, int band, int oldPosition, int& newPosition,
+                                           bool& accept) {
+  TCustomdxTreeList::EndDragBand(p, band, oldPosition, newPosition, accept);
+  if (OnEndDragBand) OnEndDragBand(this, FBands->Items(band), p, band, oldPosition, newPosition, accept);
+}
+
+void TCustomdxTreeListControl::DragOverHeader(const TPoint& p, int column, bool& accept) {
+  TCustomdxTreeList::DragOverHeader(p, column, accept);
+  if (OnDragOverColumn) OnDragOverColumn(this, ColumnAt(column), p, accept);
+}
+
+void TCustomdxTreeListControl::EndDragHeader(const TPoint& p, int column, TdxHeaderDropTarget& target,
+                                             bool& accept) {
+  TCustomdxTreeList::EndDragHeader(p, column, target, accept);
+  TdxTreeListColumn* c = ColumnAt(column);
+  if (OnEndDragColumn) OnEndDragColumn(this, c, p, target, accept);
+  if (GetVisibleBandCount() != 1 || !c) return;
+  if (OnColumnDropped) OnColumnDropped(this, GetColumnPosition(column), target.Position);
+  if (OnColumnDroppedAt) OnColumnDroppedAt(this, p.X, p.Y, c, target.Position);
 }

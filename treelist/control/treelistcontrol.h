@@ -13,6 +13,7 @@
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/core/customtreelist.h"
 
+class TdxCellEditorCache;
 class TdxRegIniWrapper;
 
 // A node of the column tree list: its images and one text per column.
@@ -46,6 +47,8 @@ using TdxTreeListDragOverColumnEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListColumn* Column, TPoint P, bool& Accept)>;
 using TdxTreeListShowColumnEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListColumn* Column, int BandIndex, int RowIndex, int ColIndex)>;
+using TdxTreeListEndDragColumnEvent = TEventHandler<void(TObject* Sender, TdxTreeListColumn* Column, TPoint P,
+                                                         TdxHeaderDropTarget& Target, bool& Accept)>;
 using TdxTreeListColumnDroppedEvent = TEventHandler<void(TObject* Sender, int OldPosition, int NewPosition)>;
 using TdxTreeListColumnDroppedAtEvent =
     TEventHandler<void(TObject* Sender, int X, int Y, TdxTreeListColumn* Column, int& Position)>;
@@ -246,8 +249,37 @@ public:
   int GetSortKeyCount() const { return static_cast<int>(FSortedColumns.size()); }
   bool IsSortKeyDescending(int key) const;
   int GetSortKeyColumn(int key) const;
+  int SortKeyCount() override { return GetSortKeyCount(); }
+  bool SortKeyDescending(int key) override { return IsSortKeyDescending(key); }
+  int SortKeyColumn(int key) override { return GetSortKeyColumn(key); }
   // The base's drag text, then OnGetDragText.
-  virtual void GetDragText(TdxTreeListNode* node, int column, std::string& text);
+  void GetDragText(TdxTreeListNode* node, int column, std::string& text) override;
+
+  // --- Header and band drags: the base's work, then the events -----------------------------
+  void StartBandDrag(int band) override;
+  void StartHeaderDrag(int column) override;
+  void DragOverBand(const TPoint& p, int band, bool& accept) override;
+  void EndDragBand(const TPoint& p, int band, int oldPosition, int& newPosition, bool& accept) override;
+  void DragOverHeader(const TPoint& p, int column, bool& accept) override;
+  // With one visible band, OnColumnDropped and OnColumnDroppedAt follow.
+  void EndDragHeader(const TPoint& p, int column, TdxHeaderDropTarget& target, bool& accept) override;
+
+  // --- Editing through the columns -----------------------------------------------------------
+  TClass GetColumnEditorClass(int column) override;
+  void InitEditorLook(TdxInplaceEdit* editor) override;
+  void LoadEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) override;
+  // The edited column stores the value into the node.
+  void SaveEditorValue(TdxTreeListNode* node, int column, TdxInplaceEdit* editor, Variant& value) override;
+
+  // --- Selection: with tloMultiSelect the selected nodes in selection
+  // order, else the focused node alone. A deleted node leaves it.
+  bool IsNodeSelected(TdxTreeListNode* node) override;
+  void SetNodeSelected(TdxTreeListNode* node, bool value) override;
+  int GetSelectedCount() override;
+  TdxTreeListNode* GetSelectedNode(int index) override;
+  void ClearSelection() override;
+  void NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* previous, TdxTreeListNode* next, bool last,
+                   bool visible) override;
 
   // --- Commands from the customizing and sizing code -----------------------------------------
   void SetBandWidth(int band, int width) override;
@@ -286,6 +318,7 @@ public:
   TdxTreeListCanColumnEvent OnCanDragColumn;
   TdxTreeListColumnObjectEvent OnStartDragColumn;
   TdxTreeListDragOverColumnEvent OnDragOverColumn;
+  TdxTreeListEndDragColumnEvent OnEndDragColumn;
   TdxTreeListColumnDroppedEvent OnColumnDropped;
   TdxTreeListColumnDroppedAtEvent OnColumnDroppedAt;
   TdxTreeListShowColumnEvent OnShowColumn;
@@ -309,6 +342,11 @@ public:
 
 protected:
   void Loaded() override;
+  // Cells of columns with an editor class of their own are drawn in that
+  // editor's look (cellpainting.cpp).
+  void DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor, bool lastCell,
+                bool firstCell, int kind, bool multiLine, HBRUSH brush, TColor textColor, TColor backColor,
+                bool focused, bool selected, int column, TdxTreeListNode* node, TBitmap* bitmap) override;
 
 private:
   friend class TdxTreeListColumn;
@@ -352,4 +390,6 @@ private:
   std::vector<std::vector<std::vector<int>>> FBandGrid;
   std::vector<int> FDisplayWidthCache;
   bool FDisplayWidthsValid = false;
+  std::vector<TdxTreeListNode*> FSelection;
+  std::unique_ptr<TdxCellEditorCache> FCellEditors;
 };

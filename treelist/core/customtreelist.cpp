@@ -7,12 +7,16 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/inputservice.h"
+#include "platform/controls/screen.h"
 #include "platform/rtl/format.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/container/containerhint.h"
+#include "inplace/core/inplaceedit.h"
+#include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
@@ -22,12 +26,29 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMTimer>(WM_TIMER);
   p.Message<&TCustomdxTreeList::CMSysColorChange>(CM_SYSCOLORCHANGE);
   p.Message<&TCustomdxTreeList::CMFontChanged>(CM_FONTCHANGED);
+  p.Message<&TCustomdxTreeList::WMKillFocus>(WM_KILLFOCUS);
+  p.Message<&TCustomdxTreeList::WMGetDlgCode>(WM_GETDLGCODE);
+  p.Message<&TCustomdxTreeList::CMDrag>(CM_DRAG);
+  p.Message<&TCustomdxTreeList::WMSetFocus>(WM_SETFOCUS);
+  p.Message<&TCustomdxTreeList::WMSetCursor>(WM_SETCURSOR);
+  p.Message<&TCustomdxTreeList::WMCancelMode>(WM_CANCELMODE);
+  p.Message<&TCustomdxTreeList::CMCancelMode>(CM_CANCELMODE);
+  p.Message<&TCustomdxTreeList::WMEraseBkgnd>(WM_ERASEBKGND);
+  p.Message<&TCustomdxTreeList::WMNCHitTest>(WM_NCHITTEST);
+  p.Message<&TCustomdxTreeList::WMNCPaint>(WM_NCPAINT);
+  p.Message<&TCustomdxTreeList::WMLButtonDown>(WM_LBUTTONDOWN);
+  p.Message<&TCustomdxTreeList::WMImeStartComposition>(WM_IME_STARTCOMPOSITION);
+  p.Message<&TCustomdxTreeList::WMDestroy>(WM_DESTROY);
+  p.Message<&TCustomdxTreeList::CMCursorChanged>(CM_CURSORCHANGED);
+  p.Message<&TCustomdxTreeList::CMMouseEnter>(CM_MOUSEENTER);
+  p.Message<&TCustomdxTreeList::CMMouseLeave>(CM_MOUSELEAVE);
+  p.Message<&TCustomdxTreeList::CMParentFontChanged>(CM_PARENTFONTCHANGED);
 }
 
 TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
     : TCustomdxContainer(owner), FBandFont(std::make_unique<TFont>()), FHeaderFont(std::make_unique<TFont>()),
       FPreviewFont(std::make_unique<TFont>()), FImageChangeLink(std::make_unique<TChangeLink>()),
-      FStateImageChangeLink(std::make_unique<TChangeLink>()) {
+      FStateImageChangeLink(std::make_unique<TChangeLink>()), FLastHit(std::make_unique<TdxTreeListHitInfo>()) {
   TControlStyle style{csCaptureMouse, csOpaque, csDoubleClicks, csDisplayDragImage};
   SetControlStyle(style);
   SetBounds(Left(), Top(), 250, 150);
@@ -44,6 +65,7 @@ TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
 
 TCustomdxTreeList::~TCustomdxTreeList() {
   Destroying();
+  DestroyEditors();
   FRowCache.Clear();
   ClearNodes();
   if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
@@ -141,6 +163,7 @@ void TCustomdxTreeList::SetPreviewFont(TFont* value) { FPreviewFont->Assign(valu
 
 void TCustomdxTreeList::FontChanged(TObject* sender) {
   if (ComponentState().Contains(csLoading)) return;
+  if (sender != this && !FParentFontChanging) SetParentFont(false);
   LayoutChanged();
 }
 
@@ -178,6 +201,17 @@ void TCustomdxTreeList::ImageListChanged(TObject* sender) {
 void TCustomdxTreeList::Notification(TComponent* component, TOperation operation) {
   TCustomdxContainer::Notification(component, operation);
   if (operation != opRemove) return;
+  // An editor freed by someone else leaves the cache.
+  auto editor = std::find(FEditors.begin(), FEditors.end(), component);
+  if (editor != FEditors.end()) {
+    if (*editor == FInplaceEditor) {
+      FInplaceEditor = nullptr;
+      FEditedNode = nullptr;
+      FEditedColumn = -1;
+      if (FState == tsEditing) FState = tsNormal;
+    }
+    FEditors.erase(editor);
+  }
   if (component == FImages) {
     FImages = nullptr;
     LayoutChanged();
@@ -268,14 +302,101 @@ bool TCustomdxTreeList::WantEditTabs() {
   return FOptions.Contains(tloTabs) && !AsyncKeyDown(VK_CONTROL);
 }
 
+void TCustomdxTreeList::WMKillFocus(TMessage& m) {
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+  const HWND to = reinterpret_cast<HWND>(m.WParam);
+  if (FInplaceEditor && FInplaceEditor->HandleAllocated() && to == FInplaceEditor->Handle()) return;
+  if (FFocusedNode) InvalidateNode(FFocusedNode, false);
+  HideEditor(false);
+  if (FOptions.Contains(tloMultiSelect) && GetSelectedCount() > 0) InvalidateSelection();
+  if (IsNewItemRowShown()) InvalidateNewItemRow();
+  if (FState == tsNodeDown) SetState(tsNormal);
+}
+
+void TCustomdxTreeList::WMSetFocus(TMessage& m) {
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+  if (!FFocusedNode && FTopNode) SetFocusedNode(FTopNode, FFocusedColumn, false);
+  const HWND from = reinterpret_cast<HWND>(m.WParam);
+  if (!(FInplaceEditor && FInplaceEditor->HandleAllocated() && from == FInplaceEditor->Handle())) {
+    if (FFocusedNode) InvalidateNode(FFocusedNode, false);
+    // An editor whose window lost the focus with the control shows again.
+    if (FState == tsEditing) ActivateEditor(false);
+  }
+  if (FOptions.Contains(tloMultiSelect) && GetSelectedCount() > 0) InvalidateSelection();
+  if (IsNewItemRowShown()) InvalidateNewItemRow();
+}
+
+void TCustomdxTreeList::WMSetCursor(TMessage& m) {
+  TCursor cursor = crDefault;
+  if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == Handle()) {
+    TdxTreeListState kind = FState;
+    if (FState == tsNormal || FState == tsEditing) {
+      POINT p{};
+      GetCursorPos(&p);
+      ::ScreenToClient(Handle(), &p);
+      TdxTreeListHitInfo hit;
+      HitTest(Point(p.x, p.y), hit);
+      kind = tsNormal;
+      if (hit.Kind == htHeaderEdge || (hit.Kind == htBandEdge && hit.Band >= 0)) kind = tsColumnSizing;
+      else if (hit.Kind == htBandRowEdge || hit.Kind == htHeaderRowEdge || hit.Kind == htRowEdge) kind = tsRowSizing;
+    }
+    if (kind == tsColumnSizing || kind == tsBandSizing) cursor = crHSplit;
+    else if (kind == tsRowSizing || kind == tsBandRowSizing || kind == tsHeaderRowSizing) cursor = crVSplit;
+  }
+  if (cursor != crDefault && Screen) {
+    ::SetCursor(Screen->Cursors(cursor));
+    m.Result = 1;
+    return;
+  }
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+}
+
+void TCustomdxTreeList::WMCancelMode(TMessage& m) {
+  CancelState();
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+}
+
+void TCustomdxTreeList::CMCancelMode(TMessage& m) {
+  CancelState();
+  if (FInplaceEditor && FInplaceEditor->HandleAllocated()) FInplaceEditor->Perform(CM_CANCELMODE, m.WParam, m.LParam);
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+}
+
+void TCustomdxTreeList::WMGetDlgCode(TMessage& m) {
+  m.Result = DLGC_WANTARROWS;
+  if (FOptions.Contains(tloEditing) || FSearching ||
+      (FOptionsEx.Contains(tlxIncrementalSearch) && !AsyncKeyDown(VK_MENU)))
+    m.Result |= DLGC_WANTCHARS;
+  if (WantEditTabs()) m.Result |= DLGC_WANTTAB;
+}
+
+// --- Selection hooks ---
+
+void TCustomdxTreeList::DoSelectionChanged() {
+  if (IsDestroying() || FSelectionCount > 0) return;
+  if (OnSelectionChanged) OnSelectionChanged(this);
+}
+
+bool TCustomdxTreeList::CanSelectNode(TdxTreeListNode* node) {
+  bool allow = true;
+  if (OnCanSelectNode) OnCanSelectNode(this, node, allow);
+  if (allow && !FOptions.Contains(tloSelectAnyLevel) && GetSelectedCount() > 0) {
+    TdxTreeListNode* first = GetSelectedNode(0);
+    if (first) allow = first->Parent() == node->Parent();
+  }
+  return allow;
+}
+
 // --- Update brackets ---------------------------------------------------------------------------
 
 void TCustomdxTreeList::BeginUpdate() {
   ++FUpdateCount;
   FHotNode = nullptr;
   FHotColumn = -1;
+  FHotKind = 0;
+  if (FState == tsNodeDown) FEditorOnRelease = true;
   FState = tsNormal;
-  FEditingNode = nullptr;
+  CloseEditor(false);
   InvalidateRowCache();
   BeginSelection();
 }
@@ -318,6 +439,7 @@ void TCustomdxTreeList::SetFocusedNode(TdxTreeListNode* node, int column, bool m
   if (!node) return;
   if (node->Owner() != this)
     throw EInvaliddxTreeListOperation(Format("SetFocusedNode: the node belongs to another tree list, not to '%s'", {Name()}));
+  if (node != FFocusedNode || column != FFocusedColumn) HideEditor(false);
   TdxTreeListNode* oldNode = FFocusedNode;
   const int oldColumn = FFocusedColumn;
   const bool rowSelect = FOptions.Contains(tloRowSelect);
@@ -333,6 +455,7 @@ void TCustomdxTreeList::SetFocusedNode(TdxTreeListNode* node, int column, bool m
       if (oldNode) InvalidateNode(oldNode, false);
       FFocusedNode = node;
       InvalidateNode(node, false);
+      SetNewItemRowActive(false);
     } else {
       MakeColumnVisible(GetColumnAtVisibleIndex(column));
       FFocusedColumn = column;
@@ -340,6 +463,7 @@ void TCustomdxTreeList::SetFocusedNode(TdxTreeListNode* node, int column, bool m
     }
   }
   if (makeVisible) MakeVisible(FFocusedNode);
+  if (FSearching && ((FFocusedNode != oldNode && FSearchDepth == 0) || FFocusedColumn != oldColumn)) EndSearch();
   if (FFocusedNode != oldNode) DoChangeNode(oldNode, FFocusedNode);
   if (FFocusedColumn != oldColumn) DoChangeColumn(FFocusedNode, FFocusedColumn);
 }
@@ -470,7 +594,7 @@ bool TCustomdxTreeList::HeaderDropDownHit(int x, int y, int column, int& kind) {
 int TCustomdxTreeList::GetHeaderDropDownState(int column) {
   if (!HasHeaderDropDowns()) return 0;
   if (column == FPressedColumn) return 7;
-  if (column == FHotColumn) return 3;
+  if (column == FHotColumn && !FHotNode && FHotKind != 0) return 3;
   return 1;
 }
 

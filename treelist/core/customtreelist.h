@@ -21,6 +21,9 @@
 
 class TBitmap;
 class TCanvas;
+class TDragImageList;
+class TdxInplaceEdit;
+class TdxContainerHintWindow;
 class TStrings;
 class TChangeLink;
 class TCustomImageList;
@@ -67,7 +70,8 @@ enum TdxTreeListOptionEx : uint8_t {
   tlxIncrementalSearch,
   tlxDragExpandToggle,
   tlxEditOnKeyPress,
-  tlxArrowKeysCrossRows = 24,
+  tlxCopyOnCtrlC,
+  tlxArrowKeysCrossRows,
   tlxMouseFollowsRows,
   tlxMultiSort,
   tlxSortHourglass,
@@ -87,15 +91,21 @@ enum TdxTreeListColumnSort : uint8_t { csNone, csDown, csUp };
 enum TdxTreeListState : uint8_t {
   tsNormal,
   tsColumnSizing,
+  tsEditing,
+  tsColumnDragging,
+  tsColumnDown,
+  tsNodeDragging,
+  tsNodeDown,
+  tsHeaderCornerDown,
   tsBandSizing,
+  tsBandDragging,
+  tsBandDown,
+  tsBandCornerDown,
   tsBandRowSizing,
   tsHeaderRowSizing,
   tsRowSizing,
-  tsColumnDragging,
-  tsBandDragging,
-  tsNodeDragging,
-  tsNodeDown,
-  tsEditing,
+  tsHeaderButtonDown,
+  tsBottomButtonDown,
 };
 
 enum TdxTreeListHitTest : uint8_t {
@@ -144,8 +154,29 @@ using TdxTreeListChangeNodeEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListNode* OldNode, TdxTreeListNode* Node)>;
 using TdxTreeListChangeColumnEvent = TEventHandler<void(TObject* Sender, TdxTreeListNode* Node, int Column)>;
 using TdxTreeListColumnEvent = TEventHandler<void(TObject* Sender, int Column)>;
+
+// What the mouse makes hot: a cell (Node and Column, Kind 0) or a header's
+// drop-down part (no Node; Kind 2 over the button, 3 while it is held down).
+struct TdxTreeListHotInfo {
+  TdxTreeListNode* Node = nullptr;
+  int Column = -1;
+  int Kind = 0;
+};
+using TdxTreeListHotTrackEvent =
+    TEventHandler<void(TObject* Sender, const TdxTreeListHotInfo& HotInfo, TCursor& Cursor)>;
 using TdxTreeListValidateEvent =
     TEventHandler<void(TObject* Sender, int Column, std::string& ErrorText, bool& Accept)>;
+using TdxTreeListEditColorEvent = TEventHandler<void(TObject* Sender, TColor& Color)>;
+
+// Where a dragged header would land: column position `Position` of header
+// row `Row` of visible band `Band`. Code -3 is a valid place, -2 a place
+// that is not valid, -1 no target at all.
+struct TdxHeaderDropTarget {
+  int Band = -1;
+  int Row = -1;
+  int Position = -1;
+  int Code = -1;
+};
 
 // The tree list. Guarantees: no node reference it keeps (top, focused,
 // anchor, pressed, hot) outlives its node; layout, hit tests and painting
@@ -167,6 +198,24 @@ public:
   TdxTreeListNode* SelectionAnchor() const { return FSelectionAnchor; }
   TdxTreeListNode* PressedNode() const { return FPressedNode; }
   TdxTreeListNode* HotNode() const { return FHotNode; }
+  TdxTreeListHotInfo HotInfo() const { return {FHotNode, FHotColumn, FHotKind}; }
+  bool IsHotCell(TdxTreeListNode* node, int column) const {
+    return node && node == FHotNode && column == FHotColumn;
+  }
+  // The cursor shown when nothing is hot; follows the application's own
+  // changes of Cursor.
+  TCursor DefaultCursor() const { return FDefaultCursor; }
+  bool BottomButtonHot() const { return FBottomButtonHot; }
+  // The bottom panel's close button, empty without one.
+  TRect BottomCloseButtonRect(const TdxTreeListDrawInfo& info);
+  // Called with the hit of every mouse move, and on mouse enter and leave.
+  virtual void HotTrack(const TdxTreeListHitInfo& hit);
+  void ShowBottomHint(bool now);
+  void HideBottomHint();
+  TPoint LastNcMousePos() const { return FLastNcMousePos; }
+  static constexpr uintptr_t kBottomHintShowTimerId = 110;
+  static constexpr uintptr_t kBottomHintHideTimerId = 111;
+  TdxTreeListHotTrackEvent OnHotTrackChanged;
   int FocusedColumn() const { return FFocusedColumn; }
   TdxTreeListState State() const { return FState; }
 
@@ -470,6 +519,156 @@ public:
   void InvalidateHeaderRow();
   void InvalidateNewItemRow();
 
+  // --- Keyboard and mouse ----------------------------------------------------------------
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyPress(wchar_t& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DoExit() override;
+  // Header and band drags take the mouse moves; a node drag takes Esc,
+  // and the keypad's plus and minus for the node under the mouse. The
+  // automatic drag starts from the mouse moves, not on the press.
+  void WndProc(TMessage& message) override;
+  using TCustomdxContainer::DoStartDrag;
+  void DoStartDrag(TDragObject*& dragObject) override;
+  void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
+  void DoEndDrag(TObject* target, int x, int y) override;
+  // The only way the state changes outside the update bracket: entering
+  // tsEditing ends a search.
+  void SetState(TdxTreeListState value);
+  // Opens the editor on the focused cell when editing is allowed there.
+  void ShowEditor();
+  // ShowEditor, then the character (Ctrl+V and Ctrl+X as paste and cut) for the editor.
+  void ShowEditorChar(wchar_t key);
+  // ShowEditor, then the press at (x, y) for the editor.
+  void ShowEditorMouse(int x, int y);
+  void ShowEditorSelectAll();
+  // Closes the editor in tsEditing; `refocus` gives the focus back to the control.
+  void HideEditor(bool refocus = true);
+  // Moves the focus `delta` rows, extending or resetting the selection as
+  // Up and Down do with `shift`.
+  void MoveBy(int delta, TShiftState shift);
+  // A page up or down as PgUp and PgDn move the focus.
+  void MovePage(bool down);
+  void SetSelectionAnchor(TdxTreeListNode* node) { FSelectionAnchor = node; }
+  // -1, 0 or 1 as the node's row lies above, on or below the anchor's.
+  virtual int CompareWithAnchor(TdxTreeListNode* node);
+  virtual bool CanExtendSelection() { return FOptions.Contains(tloMultiSelect); }
+  virtual bool CanProcessKey(uint16_t key, TShiftState shift) { return true; }
+  bool NewItemRowActive() const { return FNewItemRowActive; }
+  void SetNewItemRowActive(bool value);
+  const TdxTreeListHitInfo& LastHit() const;
+
+  // --- Incremental search -------------------------------------------------------------------
+  // Starts a search on visible column `column` (-1: the focused one) with
+  // `text`; true when the text matched a row (the text stays non-empty).
+  bool StartSearch(int column, const std::string& text);
+  void EndSearch();
+  // Runs the search from the focused node: direction 0 here, 1 backward
+  // to the previous match, 2 forward to the next. On failure the text is
+  // cleared, or (direction 0) loses its last character.
+  void Search(std::string& text, int direction, bool clearOnFailure);
+  // The first node from the focused one (stepping once first for
+  // directions 1 and 2) whose text in `column` starts with `text`, case
+  // ignored; wraps around once.
+  bool FindText(int column, const std::string& text, int direction, TdxTreeListNode*& node);
+  bool Searching() const { return FSearching; }
+  const std::string& SearchText() const { return FSearchText; }
+  int SearchColumn() const { return FSearchColumn; }
+
+  // --- Editor hosting ----------------------------------------------------------------------
+  TdxInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
+  TdxTreeListNode* EditedNode() const { return FEditedNode; }
+  int EditedColumn() const { return FEditedColumn; }
+  // Shows the editor over the focused cell; `showEvent` false keeps the
+  // editor's shown notice quiet.
+  void ActivateEditor(bool showEvent);
+  void RefreshEditor();
+  // Stores the edited value and hides the editor; `refocus` gives the
+  // focus to the control. The editor is hidden also when storing raises.
+  void CloseEditor(bool refocus);
+  void PostEditor();
+  void GetEditText(std::string& text);
+  void SetEditText(const std::string& text);
+  virtual bool CanShowEditor();
+  // The editors made so far, one per editor class.
+  virtual TdxInplaceEdit* CreateEditor(int column);
+  virtual TdxInplaceEdit* FindEditor(int column);
+  // The class of the editor for a column (column-list index).
+  virtual TClass GetColumnEditorClass(int column);
+  virtual void InitEditorLook(TdxInplaceEdit* editor);
+  virtual void LoadEditorValue(TdxTreeListNode* node, TdxInplaceEdit* editor, Variant& value) {
+    value = Variant(std::string());
+  }
+  virtual void SaveEditorValue(TdxTreeListNode* node, int column, TdxInplaceEdit* editor, Variant& value) {
+    value = Variant(std::string());
+  }
+  TdxEditStyle* CreateEditStyle(TdxInplaceEdit* edit) override;
+  TColor GetEditColor() override;
+  TFont* GetEditFont() override;
+  bool IsEditOutdated() override { return FFocusedColumn != FActivationColumn; }
+  void FocusAdjacentColumn(bool prior) override;
+  void EditFocusChanged() override { InvalidateSelection(); }
+  TdxTreeListEditColorEvent OnGetEditColor;
+
+  // --- Sorting ------------------------------------------------------------------------------
+  // Level -1 sorts every node list; level n only the lists n levels below
+  // the roots (the roots' list is level 0).
+  virtual void SortNodes(int level, int column, bool descending);
+  // One list of nodes, in place.
+  void SortNodeList(std::vector<TdxTreeListNode*>& list, int column, bool descending);
+  // Equal 0, a Null first, then the variant order. Values that cannot be
+  // compared order by their type codes, so that every sort sees one order.
+  static int CompareValues(const Variant& a, const Variant& b);
+  // The last resort of every comparison: a fixed order of the nodes.
+  virtual int CompareNodes(TdxTreeListNode* node1, TdxTreeListNode* node2);
+  // The keys of a sort by several columns (answered by a control with sorted columns).
+  virtual int SortKeyCount() { return 0; }
+  virtual bool SortKeyDescending(int key) { return false; }
+  virtual int SortKeyColumn(int key) { return -1; }
+  using TdxTreeListCompareEvent =
+      TEventHandler<void(TObject* Sender, TdxTreeListNode* Node1, TdxTreeListNode* Node2, int& Compare)>;
+  TdxTreeListCompareEvent OnCompare;
+
+  // --- Header, band and node dragging ---------------------------------------------------------
+  virtual void StartBandDrag(int band);
+  virtual void StartHeaderDrag(int column);
+  virtual void EndBandDrag(bool accept);
+  virtual void EndHeaderDrag(bool accept);
+  // The band drop target at a screen point: the new position, -1 outside
+  // the band row, -2 not a valid place. `current` is the band's position,
+  // -1 when it comes from the customizing form.
+  virtual int CalcBandDropTarget(const TPoint& screenPos, int band, int current);
+  virtual TdxHeaderDropTarget CalcHeaderDropTarget(const TPoint& screenPos, int column, bool fromForm);
+  virtual void GetDragCursor(const TPoint& screenPos, TCursor& cursor);
+  // The customizing form: whether it exists and whether a screen point lies in it.
+  virtual bool HasCustomizingForm() { return false; }
+  virtual bool IsOverCustomizingForm(const TPoint& screenPos) { return false; }
+  virtual void DragOverBand(const TPoint& p, int band, bool& accept) {}
+  virtual void EndDragBand(const TPoint& p, int band, int oldPosition, int& newPosition, bool& accept) {}
+  virtual void DragOverHeader(const TPoint& p, int column, bool& accept) {}
+  virtual void EndDragHeader(const TPoint& p, int column, TdxHeaderDropTarget& target, bool& accept) {}
+  virtual void GetDragText(TdxTreeListNode* node, int column, std::string& text) { GetCellText(node, column, text); }
+  virtual void CreateNodeDragImage(TdxTreeListNode* node, int column);
+  // The node drag's start notice.
+  virtual void DoStartDrag(TdxTreeListNode* node) {
+    if (OnStartDragNode) OnStartDragNode(this, node);
+  }
+  // The header or band drag position where the drop arrows show, and
+  // the dragged band or column (-1 none).
+  int DraggedBand() const { return FDraggedBand; }
+  int DraggedColumn() const { return FDraggedColumn; }
+  TDragImageList* DragImages() const { return FDragImages.get(); }
+  TdxTreeListNode* DragNode() const { return FDragNode; }
+  void SetDragNode(TdxTreeListNode* node) { FDragNode = node; }
+  TdxTreeListNode* DragExpandNode() const { return FDragExpandNode; }
+  TObject* DragObject() const { return FDragObject; }
+  void SetDragObject(TObject* value);
+  static constexpr uintptr_t kSecondClickTimerId = 2;
+  static constexpr uintptr_t kDragExpandTimerId = 101;
+  TdxTreeListNodeEvent OnStartDragNode;
+
   // --- Events -------------------------------------------------------------------------------
   TdxTreeListNodeEvent OnDeletion;
   TdxTreeListAllowEvent OnExpanding;
@@ -500,7 +699,7 @@ public:
   bool IsLastRowFocused() { return FRoots.empty() || FFocusedNode == GetLastVisibleNode(); }
 
   // --- Virtual operations: the model and the notifications ------------------------------
-  virtual void CancelState() { FState = tsNormal; }
+  virtual void CancelState();
   virtual bool CanScroll() { return true; }
   virtual void NodeInserted(TdxTreeListNode* node);
   virtual void DoMetricsChanged() {}
@@ -531,6 +730,8 @@ public:
   virtual TRect GetRowsRect(const TdxTreeListDrawInfo& info);
   virtual bool CanHotTrackCell(int column, int row, TdxTreeListHitTest kind, TdxTreeListNode* node, TRect& r);
   virtual bool HeaderDropDownHit(int x, int y, int column, int& kind);
+  virtual void HotTrackChanged(const TdxTreeListHotInfo& info, TCursor& cursor);
+  void InvalidateHotItem(const TdxTreeListHotInfo& info);
   virtual void LayoutChanged();
   virtual void ColumnWidthsChanging(bool flag) {}
   virtual void PrepareColumnWidths() {}
@@ -678,8 +879,18 @@ public:
   virtual bool IsNodeSelected(TdxTreeListNode* node) { return false; }
   virtual void SetNodeSelected(TdxTreeListNode* node, bool value) { DoSelectionChanged(); }
   virtual int GetSelectedCount() { return 0; }
-  virtual void ClearSelection() { DoSelectionChanged(); }
-  virtual void DoSelectionChanged() {}
+  virtual void ClearSelection() {
+    FExtending = false;
+    DoSelectionChanged();
+  }
+  // Fires OnSelectionChanged outside selection brackets.
+  virtual void DoSelectionChanged();
+  // OnCanSelectNode; without tloSelectAnyLevel only siblings of the first
+  // selected node.
+  virtual bool CanSelectNode(TdxTreeListNode* node);
+  virtual TdxTreeListNode* GetSelectedNode(int index) { return nullptr; }
+  TdxTreeListAllowEvent OnCanSelectNode;
+  TNotifyEvent OnSelectionChanged;
 
   // Custom drawing and cell painting; the base draws plain cells.
   virtual bool HasLevelColor() { return false; }
@@ -711,9 +922,12 @@ protected:
   void CreateWnd() override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  // Whether a drag object is over the control (the drag and drop machinery
-  // answers it); the base has none.
-  virtual bool DragObjectOver() { return false; }
+  // Whether a foreign drag object is over the control.
+  virtual bool DragObjectOver() { return FDragObject != nullptr; }
+  // Hooks of the new-item row: a click without a focused node, and whether
+  // its editor may open.
+  virtual void NewItemRowClickNoFocus() {}
+  virtual void NewItemRowCanEditing(bool& allow) {}
 
   TdxTreeListState FState = tsNormal;
   int FPressedBand = -1;
@@ -742,6 +956,23 @@ private:
   void DetachNode(TdxTreeListNode* node);
   void DropHeightsAround(TdxTreeListNode* parent);
   void CMFontChanged(TMessage& m);
+  void WMKillFocus(TMessage& m);
+  void WMSetFocus(TMessage& m);
+  void WMSetCursor(TMessage& m);
+  void WMCancelMode(TMessage& m);
+  void CMCancelMode(TMessage& m);
+  void WMGetDlgCode(TMessage& m);
+  void CMDrag(TMessage& m);
+  void WMEraseBkgnd(TMessage& m);
+  void WMNCPaint(TMessage& m);
+  void WMNCHitTest(TMessage& m);
+  void WMLButtonDown(TMessage& m);
+  void WMImeStartComposition(TMessage& m);
+  void WMDestroy(TMessage& m);
+  void CMCursorChanged(TMessage& m);
+  void CMMouseEnter(TMessage& m);
+  void CMMouseLeave(TMessage& m);
+  void CMParentFontChanged(TMessage& m);
   void CheckNodeTarget(TdxTreeListNode* node, TdxTreeListNode* parent, int index, bool moving);
   void RebuildRowCache();
   void UpdateRowCache(TdxTreeListNode* node, bool deletion);
@@ -764,6 +995,29 @@ private:
   void ShowFeedback(bool show);
   void ShowSizingLine();
   void BuildButtonImages();
+  void ProcessKey(uint16_t& key, TShiftState shift);
+  void ProcessMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  bool HeaderRowStep(bool up, bool& moveNode);
+  void TabMove(bool backward);
+  bool FocusNextColumn(bool backward, bool wrapRows);
+  bool MouseDownOnNode(TMouseButton button, TShiftState shift, int x, int y, bool hadFocus);
+  void SetNodeFocusedByMouse(TdxTreeListNode* node);
+  void StartSecondClickTimer();
+  void StopSecondClickTimer();
+  void FillEditor(TdxInplaceEdit* editor);
+  void ForgetNodeReferences(TdxTreeListNode* node);
+  void DestroyEditors();
+  // Stores and closes any editing without giving the focus back.
+  void EndEditing();
+  void DragHeaderOrBand(const TPoint& screenPos);
+  void MoveDropArrows(const TPoint& pos);
+  // The header image follows the cursor from where it is; the arrows start hidden.
+  void StartImageDrag(TBitmap* image);
+  void EndImageDrag();
+  // Ends a header or band drag's state, image and arrows; the cursor's screen point.
+  TPoint EndDragFeedback();
+  void DragExpandTick();
+  TCursor NodeDragCursor();
 
   std::vector<TdxTreeListNode*> FRoots;
   TdxTreeListNode* FTopNode = nullptr;
@@ -772,7 +1026,6 @@ private:
   TdxTreeListNode* FPressedNode = nullptr;
   TdxTreeListNode* FHotNode = nullptr;
   TdxTreeListNode* FMouseDownFocus = nullptr;
-  TdxTreeListNode* FEditingNode = nullptr;
   int FUpdateCount = 0;
   int FSelectionCount = 0;
   int FSelectionCountAtBegin = 0;
@@ -885,6 +1138,53 @@ private:
   bool FDragArrowsShown = false;
   TPoint FDragArrowsPos;
   std::unique_ptr<TBitmap> FDragArrowsBits;
+
+  // Keyboard and mouse.
+  std::unique_ptr<TdxTreeListHitInfo> FLastHit;
+  TPoint FPressPoint;
+  bool FPressedShown = false;
+  int FHeaderButtonColumn = -1;
+  bool FBandCornerPressed = false;
+  bool FHeaderCornerPressed = false;
+  bool FBottomButtonHot = false;
+  int FHotKind = 0;
+  TCursor FDefaultCursor = crDefault;
+  bool FSettingCursor = false;
+  bool FParentFontChanging = false;
+  TPoint FLastNcMousePos;
+  bool FBottomHintShowRunning = false;
+  bool FBottomHintHideRunning = false;
+  std::unique_ptr<TdxContainerHintWindow> FBottomHint;
+  bool FBottomButtonPressed = false;
+  bool FSelectionByPress = false;
+  bool FDeselectOnRelease = false;
+  bool FEditorOnRelease = false;
+  bool FExtending = false;
+  bool FSecondClickPending = false;
+  bool FNewItemRowActive = false;
+  int FPreviousFocusColumn = -1;
+  // Incremental search.
+  bool FSearching = false;
+  std::string FSearchText;
+  int FSearchDepth = 0;
+  // Editor hosting: the editors made so far (owned as components).
+  TdxInplaceEdit* FInplaceEditor = nullptr;
+  TdxTreeListNode* FEditedNode = nullptr;
+  int FEditedColumn = -1;
+  int FActivationColumn = -1;
+  std::vector<TdxInplaceEdit*> FEditors;
+  // Header, band and node dragging.
+  int FDraggedBand = -1;
+  int FDraggedColumn = -1;
+  std::unique_ptr<TDragImageList> FDragImages;
+  TPoint FArrowPos{-100, -100};
+  TPoint FTargetArrowPos{-100, -100};
+  TPoint FDragHotSpot;
+  bool FImageDragging = false;
+  TdxTreeListNode* FDragNode = nullptr;
+  TdxTreeListNode* FDragExpandNode = nullptr;
+  TObject* FDragObject = nullptr;
+  bool FDragExpandRunning = false;
 
   std::unique_ptr<TBitmap> FCollapsedButton;
   std::unique_ptr<TBitmap> FExpandedButton;

@@ -29,6 +29,23 @@ void TCustomdxTreeList::StopAutoScroll() {
 }
 
 void TCustomdxTreeList::WMTimer(TMessage& m) {
+  if (m.WParam == kSecondClickTimerId) {
+    StopSecondClickTimer();
+    if (FState == tsNormal) ShowEditor();
+    return;
+  }
+  if (m.WParam == kBottomHintHideTimerId) {
+    HideBottomHint();
+    return;
+  }
+  if (m.WParam == kBottomHintShowTimerId) {
+    ShowBottomHint(true);
+    return;
+  }
+  if (m.WParam == kDragExpandTimerId) {
+    DragExpandTick();
+    return;
+  }
   if (m.WParam != kAutoScrollTimerId || FAutoScroll == TdxAutoScroll::None) {
     DispatchFrom(&TCustomdxContainer::StaticClass(), m);
     return;

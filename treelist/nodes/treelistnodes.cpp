@@ -214,7 +214,8 @@ void TCustomdxTreeList::MoveNode(TdxTreeListNode* node, TdxTreeListNode* parent,
 void TCustomdxTreeList::NodeInserted(TdxTreeListNode* node) {
   FHotNode = nullptr;
   FHotColumn = -1;
-  FEditingNode = nullptr;
+  FHotKind = 0;
+  EndEditing();
   if (!FTopNode) FTopNode = node;
   if (!FFocusedNode) FFocusedNode = FTopNode;
   if (IsUpdating()) return;
@@ -228,12 +229,13 @@ void TCustomdxTreeList::NodeInserted(TdxTreeListNode* node) {
 void TCustomdxTreeList::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* previous, TdxTreeListNode* next,
                                     bool last, bool visible) {
   if (OnDeletion) OnDeletion(this, node);
+  ForgetNodeReferences(node);
   if (FClearing) return;
   if (node->Selected() && FOptions.Contains(tloMultiSelect)) SetNodeSelected(node, false);
   if (FRoots.empty()) {
     if (!IsDestroying() && !FCacheSuspended) InvalidateRowCache();
     FTopNode = FFocusedNode = FSelectionAnchor = FPressedNode = nullptr;
-    FMouseDownFocus = FHotNode = FEditingNode = nullptr;
+    FMouseDownFocus = FHotNode = nullptr;
     if (!IsUpdating() && !IsDestroying() && HandleAllocated()) {
       UpdateScrollBars();
       Invalidate();
@@ -255,7 +257,8 @@ void TCustomdxTreeList::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* prev
   if (node == FHotNode) FHotNode = nullptr;
   if (node == FMouseDownFocus) FMouseDownFocus = nullptr;
   FHotColumn = -1;
-  FEditingNode = nullptr;
+  FHotKind = 0;
+  EndEditing();
   // The rows of a subtree being deleted leave the cache one by one too,
   // though only the subtree's root repaints: no freed node stays in it.
   if ((visible || FChangedVisible) && !IsUpdating() && !IsDestroying()) UpdateRowCache(node, true);
@@ -278,7 +281,7 @@ void TCustomdxTreeList::ClearNodes() {
   try {
     ClearSelection();
     FTopNode = FFocusedNode = FSelectionAnchor = FPressedNode = nullptr;
-    FMouseDownFocus = FHotNode = FEditingNode = nullptr;
+    FMouseDownFocus = FHotNode = nullptr;
     std::vector<TdxTreeListNode*> roots;
     roots.swap(FRoots);
     for (TdxTreeListNode* root : roots) delete root;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "editors/checkbox/checkbox.h"
+#include "editors/combobox/combobox.h"
 #include "editors/core/inplaceeditlist.h"
 #include "editors/listbox/listbox.h"
 #include "editors/masks/maskedit.h"
 #include "editors/memo/memo.h"
+#include "editors/popupedit/popupedit.h"
+#include "platform/controls/panel.h"
 #include "editors/spin/spinedit.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/timerservice.h"
@@ -59,7 +62,28 @@ void OneRound(int round) {
   auto* masked = new TcxMaskEdit(form.get());
   masked->SetParent(form.get());
   masked->SetBounds(140, 140, 120, 21);
+  // A combo box whose list was opened and closed, and a popup edit whose
+  // popup is still open (with its hosted panel) as the form goes.
+  auto* combo = new TcxComboBox(form.get());
+  combo->SetParent(form.get());
+  combo->SetBounds(140, 170, 120, 21);
+  for (int i = 0; i < 30; ++i) combo->Properties()->Items()->Add("Row " + std::to_string(i));
+  combo->Properties()->SetDropDownSizeable(round % 2 == 0);
+  auto* panel = new TPanel(form.get());
+  panel->SetParent(form.get());
+  panel->SetBounds(0, 0, 100, 60);
+  panel->SetVisible(false);
+  auto* popupEdit = new TcxPopupEdit(form.get());
+  popupEdit->SetParent(form.get());
+  popupEdit->SetBounds(10, 180, 120, 21);
+  popupEdit->Properties()->SetPopupControl(panel);
+  popupEdit->PopupWindow()->SetModalLoop(false);
   PumpMessages();
+  combo->SetFocus();
+  combo->DropDown();
+  PumpUntil([&] { return combo->HasPopupWindow(); });
+  picture = RenderControl(combo->PopupWindow());
+  combo->CloseUp(true);
   box->SetFocus();
   MouseMove(box, {30, 10});
   MouseMove(listBox, {30, 30});
@@ -75,6 +99,9 @@ void OneRound(int round) {
   TcxCustomEditData* data = nullptr;
   inplace->ActivateByMouse({ssLeft}, 50, 100, data);
   PumpMessages();
+  popupEdit->SetFocus();
+  popupEdit->DropDown();
+  EXPECT_TRUE(PumpUntil([&] { return popupEdit->HasPopupWindow(); }));
   list.Clear();
   form.reset();
   PumpMessages();

@@ -8,6 +8,7 @@
 #include "grid/hittest/gridhittest.h"
 #include "grid/records/gridrecord.h"
 #include "grid/site/gridcontroller.h"
+#include "grid/tableview/tests/tableviewfixture.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -68,38 +69,31 @@ TEST(GridHitTest, CacheRefusesClassesThatAreNoHitTests) {
   EXPECT_EQ(cache.Count(), 0);
 }
 
-// View data over a vector of records, with an optional new-item record.
-class TListViewData : public TcxCustomGridTableViewData {
-public:
-  using TcxCustomGridTableViewData::TcxCustomGridTableViewData;
-  std::vector<std::unique_ptr<TcxCustomGridRecord>> Records;
-  std::unique_ptr<TcxCustomGridRecord> NewItem;
-  int GetRecordCount() override { return static_cast<int>(Records.size()); }
-  TcxCustomGridRecord* GetRecord(int index) override { return Records.at(static_cast<size_t>(index)).get(); }
-  TcxCustomGridRecord* NewItemRecord() override { return NewItem.get(); }
-};
+using GridRecordHitTest = TableViewTest;
 
-TEST(GridRecordHitTest, LooksTheRecordUpOnEachAsk) {
-  TTestGridView view(static_cast<TComponent*>(nullptr));
-  TListViewData data(&view);
-  for (int i = 0; i < 3; ++i) data.Records.push_back(std::make_unique<TcxCustomGridRecord>(&data, i));
-  data.NewItem = std::make_unique<TcxCustomGridRecord>(&data, -1);
+TEST_F(GridRecordHitTest, LooksTheRecordUpOnEachAsk) {
+  auto* data = static_cast<TcxCustomGridTableViewData*>(View->ViewData());
+  View->DataController()->SetNewItemRow(true);
+  data->CheckNewItemRecord();
 
   auto* hitTest = GetSharedHitTest<TcxGridRecordHitTest>(Point(0, 0));
-  hitTest->SetGridRecord(data.Records[2].get());
-  EXPECT_EQ(hitTest->ViewData, &data);
+  hitTest->SetGridRecord(data->Records(2));
+  EXPECT_EQ(hitTest->ViewData, data);
   EXPECT_EQ(hitTest->GridRecordIndex, 2);
   EXPECT_FALSE(hitTest->GridRecordKind);
-  EXPECT_EQ(hitTest->GetGridRecord(), data.Records[2].get());
+  EXPECT_EQ(hitTest->GetGridRecord(), data->Records(2));
 
   // The data shrank after the hit test was taken: no record, no error.
-  data.Records.resize(2);
+  View->DataController()->SetRecordCount(2);
   EXPECT_EQ(hitTest->GetGridRecord(), nullptr);
 
-  hitTest->SetGridRecord(data.NewItem.get());
+  // Every change of the row set makes the records anew.
+  TcxCustomGridRecord* newItem = data->NewItemRecord();
+  ASSERT_NE(newItem, nullptr);
+  hitTest->SetGridRecord(newItem);
   EXPECT_TRUE(hitTest->GridRecordKind);
   hitTest->GridRecordIndex = 99;
-  EXPECT_EQ(hitTest->GetGridRecord(), data.NewItem.get()) << "the new-item row whatever the index";
+  EXPECT_EQ(hitTest->GetGridRecord(), newItem) << "the new-item row whatever the index";
 
   hitTest->SetGridRecord(nullptr);
   EXPECT_EQ(hitTest->ViewData, nullptr);

@@ -1,5 +1,5 @@
 // Creating, showing, painting and freeing the popups and picture editors
-// again and again leaves no window and no GDI object behind.
+// again and again leaves no window, GDI object or timer behind.
 #include <gtest/gtest.h>
 
 #include "inplace/blob/blobedit.h"
@@ -12,6 +12,7 @@
 #include "inplace/numeric/currencyedit.h"
 #include "inplace/numeric/timeedit.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/timerservice.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "platform/testing/graphicstesting.h"
@@ -19,8 +20,9 @@
 
 namespace {
 
-TEST(PopupCycle, LeavesNoWindowOrGdiObject) {
-  auto cycle = [] {
+TEST(PopupCycle, LeavesNoWindowOrGdiObjectOrTimer) {
+  TManualTimers timers;
+  auto cycle = [&timers] {
     auto form = MakeForm<TForm>();
     form->SetBounds(40, 40, 500, 400);
     auto* edit = new TdxInplaceTextEdit(form.get());
@@ -81,6 +83,10 @@ TEST(PopupCycle, LeavesNoWindowOrGdiObject) {
     MouseDown(calendar, mbLeft, Point((calendar->MonthCaptionRect().Left + calendar->MonthCaptionRect().Right) / 2,
                                       calendar->MonthCaptionRect().Top + 2));
     MouseUp(calendar, mbLeft, Point(0, 0));
+    // The calendar's arrow held down repeats on a timer while the form goes.
+    const TRect next = calendar->NextArrowRect();
+    MouseDown(calendar, mbLeft, Point((next.Left + next.Right) / 2, (next.Top + next.Bottom) / 2));
+    EXPECT_GT(timers.WindowTimerCount(), 0);
     auto picture = RenderControl(form.get());
     form.reset();
     PumpMessages();
@@ -90,6 +96,8 @@ TEST(PopupCycle, LeavesNoWindowOrGdiObject) {
   for (int i = 0; i < 3; ++i) cycle();
   EXPECT_EQ(ThreadWindowCount(), windows);
   EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(timers.WindowTimerCount(), 0);
+  EXPECT_EQ(timers.RunningCount(), 0);
 }
 
 } // namespace

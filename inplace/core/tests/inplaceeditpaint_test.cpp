@@ -109,6 +109,17 @@ TEST_F(EditPainting, TheAutoSizedHeightFollowsTheFont) {
   EXPECT_EQ(Edit->Height(), 70) << "not auto-sized: the height stays";
 }
 
+TEST_F(EditPainting, AnEditorWithoutAnEditWindowDrawsItsContentInItsOwnPaint) {
+  Form->Show();
+  PumpMessages();
+  const TRect client = Edit->GetClientRect();
+  ASSERT_GT(client.Width(), 0);
+  auto b = MakeBitmap(client.Width(), client.Height(), clBlue);
+  // The window's paint, as the system asks for it, into a picture.
+  Edit->Perform(WM_PAINT, reinterpret_cast<uintptr_t>(b->Canvas()->Handle()));
+  EXPECT_EQ(CountPixels(*b, clWhite), client.Width() * client.Height()) << "filled with the editor's colour";
+}
+
 TEST(EditLeaks, HostingPaintingAndFreeingLeavesNothingBehind) {
   auto form = MakeForm<TForm>();
   form->SetBounds(0, 0, 300, 200);

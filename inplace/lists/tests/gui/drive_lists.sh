@@ -5,7 +5,8 @@
 # the pick editor completing typed text and its list opened by typing and
 # by its button;
 # the MRU editor remembering a confirmed value and firing its ellipsis
-# button by a click and by Ctrl+Enter. The program writes its state to a
+# button by a click and by Ctrl+Enter, its list opened and closed by the
+# mouse and by keys. The program writes its state to a
 # file after every change, with the screen places of its buttons and open
 # lists; each step waits for the state it expects. Screenshots of the
 # steps land in the artefact folder.
@@ -15,31 +16,10 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 DRIVER=drive_lists
 ARTEFACTS=$1
-PROGRAM=$2
 SCREEN=800x500
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
-WORK=$(mktemp -d /tmp/tarnel-lists.XXXXXX)
-cp "$PROGRAM" "$WORK/listsdriven.exe"
-STATE="$WORK/state.txt"
-end_program() { "$WINE" taskkill /f /im listsdriven.exe >/dev/null 2>&1 || true; }
-driver_cleanup() {
-  [ -f "$STATE" ] && cp "$STATE" "$ARTEFACTS/state.txt"
-  rm -rf "$WORK"
-}
-. "$(dirname "${BASH_SOURCE[0]}")/../../../../bars/tests/gui/virtualdisplay.sh"
-start_program tarnel-lists "$WORK/listsdriven.exe" "Z:${STATE//\//\\}"
+NAME=listsdriven.exe
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tests/gui/driven.sh" "$2"
 
-# Waits until the state file holds the line given; the state goes with a failure.
-expect() {
-  for _ in $(seq 1 ${2:-100}); do
-    grep -qxF -- "$1" "$STATE" 2>/dev/null && return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  [ -f "$STATE" ] && sed 's/^/  /' "$STATE" >&2
-  fail "never saw '$1'"
-}
-value() { sed -n "s/^$1=//p" "$STATE"; }
 # Waits until the list of an editor is open and prints "x y h" of its
 # first item.
 open_list() {
@@ -54,40 +34,11 @@ open_list() {
   done
   fail "the list of $1 never opened"
 }
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.4
-}
-click_state() {
-  local place
-  place=$(value "$1")
-  [ -n "$place" ] || fail "no '$1' in the state"
-  click_at "${place%,*}" "${place#*,}"
-}
-# Clicks the place named $1 until the state holds the line $2 (a click a
-# busy machine lost is made again).
-click_until() {
-  for _ in 1 2 3; do
-    click_state "$1"
-    for _ in $(seq 1 30); do
-      grep -qxF -- "$2" "$STATE" 2>/dev/null && return 0
-      sleep 0.1
-    done
-  done
-  fail "never saw '$2' after clicking $1"
-}
 # Clicks item $2 (from 0) of the open list of editor $1.
 click_item() {
   read -r x y h < <(open_list "$1")
   click_at $((x + 20)) $((y + $2 * h + h / 2))
 }
-key() {
-  xdotool key "$@"
-  sleep 0.3
-}
-
 expect "image.focused=1" 300
 sleep 0.5
 shot start
@@ -154,5 +105,12 @@ shot mru-list
 click_item mru 2
 expect "mru.text=two"
 expect "mru.list=closed"
+# Alt+Down opens the MRU list, Esc closes it and leaves the value.
+key alt+Down
+open_list mru >/dev/null
+key Down
+key Escape
+expect "mru.list=closed"
+expect "mru.text=two"
 expect "errors="
 shot end

@@ -256,7 +256,7 @@ OCIAPI sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, 
     if (position < 1) Raise(1007);
     if (st->described && position > st->columns.size()) Raise(1007);
     if (value_sz < 0) Raise(1084);
-    if (!IsSupportedExternal(dty)) Raise(3115);
+    CheckBindType(dty);
     if (st->defines.size() < position) st->defines.resize(position, nullptr);
     DefineHandle*& slot = st->defines[position - 1];
     if (!slot) {
@@ -273,7 +273,8 @@ OCIAPI sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, 
     d->length = rlenp;
     d->returnCode = rcodep;
     d->mode = mode;
-    d->valueSkip = static_cast<ub4>(value_sz);
+    // A statement handle defined for a nested cursor: one handle per row.
+    d->valueSkip = dty == SQLT_RSET && value_sz == 0 ? sizeof(void*) : static_cast<ub4>(value_sz);
     if (defnp) *defnp = reinterpret_cast<OCIDefine*>(d);
     return OCI_SUCCESS;
   });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct ColumnDesc {
   bool nullable = true;
   LobOrigin lob;
   std::string typeOwner, typeName;  // a column of a user type
+  // A CURSOR expression: the columns of its rows.
+  std::shared_ptr<const std::vector<ColumnDesc>> nested;
 };
 
 struct CatalogColumn {

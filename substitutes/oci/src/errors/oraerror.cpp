@@ -200,6 +200,7 @@ const std::map<int, const char*>& OraTexts() {
       {22165, "given index [%s] must be in the range of [%s] to [%s]"},
       {22806, "not an object or REF"},
       {22303, "type \"%s\".\"%s\" not found"},
+      {22902, "CURSOR expression not allowed"},
       {22908, "reference to NULL table value"},
       {22909, "exceeded maximum VARRAY limit"},
       {31011, "XML parsing failed"},

@@ -736,6 +736,9 @@ private:
   static Value ValueOf(const CellView& c);
 
   void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr);
+  // A fetched column's value: a CURSOR expression's rows become an open
+  // cursor variable's work area.
+  void StoreColumn(const std::string& target, const CellView& cell, const ColumnDesc& column, const LobRow* row = nullptr);
   // Text stored in a NUMBER variable: its number, or VALUE_ERROR.
   Value NumberOfText(const std::string& text) const;
 

@@ -4,6 +4,7 @@
 #include "win32/threadslot.h"
 
 #include "sql/commands.h"
+#include "sql/nestedrows.h"
 #include "values/oranumber.h"
 
 #include <sqlite3.h>
@@ -347,6 +348,22 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
   FContext.Output(target, cell, type, row);
 }
 
+void Interpreter::StoreColumn(const std::string& target, const CellView& cell, const ColumnDesc& column,
+                              const LobRow* row) {
+  if (!column.type.IsNestedCursor() || !column.nested) return Store(target, cell, column.type, row);
+  bool variable = !target.empty() && target[0] == kVariableMark;
+  if (variable && !Var(std::stoi(target.substr(1))).IsCursorVariable()) Raise(6504);
+  auto area = std::make_unique<Cursor>();
+  area->sql.columns = *column.nested;
+  int rc = area->statement.Prepare(FSession.Db(), NestedRowsQuery(column.nested->size()));
+  if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+  if (cell.kind == SQLITE_BLOB) sqlite3_bind_blob(area->statement.Handle(), 1, cell.p, static_cast<int>(cell.n), SQLITE_TRANSIENT);
+  area->open = true;
+  int64_t number = AddCursorVariable(FSession, area);
+  if (!number) Raise(600, {"a nested cursor outside running code"});
+  Store(target, CellView::Of(Value::OfInt(number)), OraType::RefCursor());
+}
+
 Value Interpreter::NumberOfText(const std::string& text) const {
   if (text.find_first_not_of(" \t") == std::string::npos) return {};
   OraNumber n;
@@ -688,7 +705,7 @@ Flow Interpreter::ExecOne(Node& n) {
       if (FetchRow(c)) {
         sqlite3_stmt* q = c.statement.Handle();
         for (size_t i = 0; i < n.outputs.size(); ++i)
-          Store(n.outputs[i], CellView::OfColumn(q, static_cast<int>(i)), c.sql.columns[i].type);
+          StoreColumn(n.outputs[i], CellView::OfColumn(q, static_cast<int>(i)), c.sql.columns[i]);
       }
       return Flow::Next;
     }
@@ -1261,7 +1278,7 @@ void Interpreter::SelectInto(const SqlTranslation& sql) {
     const ColumnDesc& c = sql.columns[i];
     LobRow lob;
     if (c.lob.rowidColumn >= 0) lob = {&c.lob, row[static_cast<size_t>(c.lob.rowidColumn)].i, sql.forUpdate};
-    Store(sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
+    StoreColumn(sql.intoBinds[i], CellView::Of(row[i]), c, c.lob.rowidColumn >= 0 ? &lob : nullptr);
   }
 }
 

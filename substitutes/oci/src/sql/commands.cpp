@@ -853,7 +853,13 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     r.ExpectEnd();
     std::optional<TableRef> table = FindTable(s, schema, name);
     if (!table || !table->isTable) Raise(942, {}, start.offset);
-    RunDdl(s, [&] { Exec(s, "DELETE FROM " + QuoteName(table->sqliteName), StatementAction::Delete, table->sqliteName); });
+    // Inside an autonomous unit the rows go one by one, so that each is
+    // noted for making its deletion again after the caller's rollback
+    // (SQLite reports no row of a DELETE without WHERE).
+    std::string rows = s.InAutonomous() ? " WHERE 1" : "";
+    RunDdl(s, [&] {
+      Exec(s, "DELETE FROM " + QuoteName(table->sqliteName) + rows, StatementAction::Delete, table->sqliteName);
+    });
     return outcome;
   }
   if (r.Accept("LOCK")) {

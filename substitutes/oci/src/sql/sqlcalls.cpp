@@ -472,16 +472,23 @@ std::string SqlParser::ParseOver(Scope* scope) {
     sql += "PARTITION BY " + Join(keys, ", ");
   }
   bool ordered = false;
+  // Numbers of every stored form sort together by a key of one kind; a
+  // RANGE frame of an offset measures its key, which stays the number.
+  std::vector<std::string> keys, numberKeys;
   if (Accept("ORDER")) {
     Expect("BY", 924);
-    std::vector<std::string> keys;
     do {
-      std::string key = Sql(ParseExpr(scope));
-      keys.push_back(key + SortDirection());
+      Expr e = ParseExpr(scope);
+      std::string direction = SortDirection();
+      keys.push_back(Sql(e) + direction);
+      bool wide = e.type.IsNumber() && !e.type.typeUnknown && MayBeWide(e) && e.lit != Expr::Lit::Number;
+      numberKeys.push_back(wide ? "ora_numkey(" + Sql(e) + ")" + direction : keys.back());
     } while (Accept(","));
-    sql += std::string(sql.size() > 7 ? " " : "") + "ORDER BY " + Join(keys, ", ");
+    sql += std::string(sql.size() > 7 ? " " : "") + "ORDER BY ";
     ordered = true;
   }
+  bool measured = false;
+  std::string frame;
   if (At("ROWS") || At("RANGE")) {
     if (!ordered) Fail(30485);
     std::string unit = Peek().upper;
@@ -498,21 +505,23 @@ std::string SqlParser::ParseOver(Scope* scope) {
       }
       Expr offset = ParseAdditive(scope);
       if (!offset.type.typeUnknown && !offset.type.IsNumber()) Fail(932, {"NUMBER", "CHAR"});
+      measured = measured || unit == "RANGE";
       if (Accept("PRECEDING")) return Sql(offset) + " PRECEDING";
       Expect("FOLLOWING", 905);
       return Sql(offset) + " FOLLOWING";
     };
-    sql += " " + unit + " ";
+    frame = " " + unit + " ";
     if (Accept("BETWEEN")) {
       std::string low = bound();
       Expect("AND", 905);
-      sql += "BETWEEN " + low + " AND " + bound();
+      frame += "BETWEEN " + low + " AND " + bound();
     } else {
-      sql += bound();
+      frame += bound();
     }
   }
   Expect(")", 907);
-  return sql + ")";
+  if (ordered) sql += Join(measured ? keys : numberKeys, ", ");
+  return sql + frame + ")";
 }
 
 std::vector<OraType> SqlParser::ArgTypes(const std::vector<Expr>& args) {

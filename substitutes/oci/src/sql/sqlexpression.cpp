@@ -461,6 +461,7 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       return e;
     }
     if (w == "CASE") return ParseCase(scope);
+    if (w == "CURSOR" && Peek(1).Is("(")) Fail(22902);
     if (w == "EXISTS") {
       ++FPos;
       Expect("(", 906);

@@ -3,6 +3,7 @@
 #include "objects/objcache.h"
 #include "objects/objtypes.h"
 #include "sql/sqlfunctions.h"
+#include "sql/nestedrows.h"
 
 #include <sqlite3.h>
 
@@ -1251,6 +1252,7 @@ void RegisterFunctions(sqlite3* db, Session* session) {
       Raise(600, {std::string("cannot register ") + (average ? "ora_avg" : "ora_sum")});
   }
   RegisterObjectFunctions(db, session);
+  RegisterNestedRowFunctions(db);
 }
 
 std::string EncodeRowid(int64_t objectId, int64_t rowid) {

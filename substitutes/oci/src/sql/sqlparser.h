@@ -103,6 +103,10 @@ struct Query {
 
 std::string Join(const std::vector<std::string>& parts, const char* separator);
 
+// How result column `index` of a translated query with `columns` reads
+// from a query around it: SQLite names a repeated name "NAME:1", "NAME:2", ...
+std::string ResultColumnRef(const std::vector<ColumnDesc>& columns, size_t index);
+
 // The arguments of a call of a SQL function, as its handler in the function
 // table sees them.
 struct CallArgs {
@@ -162,6 +166,8 @@ public:
   std::string SortDirection();
   Query ParseSelectBlock(Scope* outer, bool top);
   std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc) const;
+  // CURSOR(query) as a select item: its rows as one value (nestedrows.h).
+  void ParseCursorItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns);
   void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns,
                        std::vector<std::string>& rowidSqls);
   std::string ExpressionName(size_t from, size_t to) const;
@@ -284,6 +290,10 @@ private:
   bool FPrior = false;        // reading the operand of PRIOR
   bool FInConnectBy = false;  // reading a CONNECT BY condition
   bool FLobLocators = true;
+  // CURSOR expressions belong to the select lists of the statement's own
+  // query and of the queries of CURSOR expressions.
+  bool FCursorsAllowed = false;
+  bool FCursorQuery = false;  // the next select block is a CURSOR expression's
   const BlockNames* FBlockNames = nullptr;
   std::vector<std::string> FArgNames;  // of the last ParseArgs
   LockWait FLockWait;

@@ -1,5 +1,6 @@
 // Queries: WITH, set operators, ORDER BY, FOR UPDATE, select lists and FROM clauses.
 #include "objects/objtypes.h"
+#include "sql/nestedrows.h"
 #include "sql/sqlparser.h"
 
 #include <algorithm>
@@ -15,6 +16,12 @@ namespace {
 const char* const kSiblingsMark = "/*ora$siblings*/";
 
 }  // namespace
+
+std::string ResultColumnRef(const std::vector<ColumnDesc>& columns, size_t index) {
+  int before = 0;
+  for (size_t i = 0; i < index; ++i) before += columns[i].name == columns[index].name ? 1 : 0;
+  return QuoteName(before ? columns[index].name + ":" + std::to_string(before) : columns[index].name);
+}
 
 Query SqlParser::ParseQueryWithCtes(Scope* outer, bool top) {
   std::string with;
@@ -77,7 +84,11 @@ Query SqlParser::ParseQuery(Scope* outer, bool top) {
     sql += " ORDER BY " + first.hierarchyOrder;
   } else if (Accept("ORDER")) {
     Expect("BY", 924);
-    sql += " ORDER BY " + ParseOrderBy(outer, first, compound);
+    std::string keys = ParseOrderBy(outer, first, compound);
+    // A compound query sorts by its result columns only: a key made of
+    // one sorts the rows around it.
+    if (compound && keys.find("ora_numkey(") != std::string::npos) sql = "SELECT * FROM (" + sql + ")";
+    sql += " ORDER BY " + keys;
   } else if (!compound && !first.hierarchyOrder.empty()) {
     sql += " ORDER BY " + first.hierarchyOrder;
   }
@@ -129,21 +140,27 @@ std::string SqlParser::ParseOrderBy(Scope* outer, const Query& first, bool compo
       // Numbers of every stored form sort together by a key of one kind.
       Expr item;
       item.type = first.columns[static_cast<size_t>(n - 1)].type;
-      if (!compound && first.hierarchyOrder.empty() && first.itemSql.size() == first.columns.size() &&
-          item.type.IsNumber() && MayBeWide(item))
-        sql = "ora_numkey(" + first.itemSql[static_cast<size_t>(n - 1)] + ")";
+      if (item.type.IsNumber() && MayBeWide(item)) {
+        if (compound) sql = "ora_numkey(" + ResultColumnRef(first.columns, static_cast<size_t>(n - 1)) + ")";
+        else if (first.hierarchyOrder.empty() && first.itemSql.size() == first.columns.size())
+          sql = "ora_numkey(" + first.itemSql[static_cast<size_t>(n - 1)] + ")";
+      }
     } else if (compound) {
       // A compound query orders by its result columns only.
       size_t save = FPos;
       std::string name = AtName() ? Name() : "";
-      bool found = false;
-      for (const ColumnDesc& c : first.columns)
-        if (!name.empty() && c.name == name) found = true;
-      if (!found || !(At(",") || At("ASC") || At("DESC") || At("NULLS") || FPos >= FEnd || At("FOR"))) {
+      size_t found = first.columns.size();
+      for (size_t i = first.columns.size(); i-- > 0;)
+        if (!name.empty() && first.columns[i].name == name) found = i;
+      if (found == first.columns.size() ||
+          !(At(",") || At("ASC") || At("DESC") || At("NULLS") || FPos >= FEnd || At("FOR"))) {
         FPos = save;
         Fail(1785);
       }
       sql = QuoteName(name);
+      Expr item;
+      item.type = first.columns[found].type;
+      if (item.type.IsNumber() && MayBeWide(item)) sql = "ora_numkey(" + sql + ")";
     } else {
       Expr e = ParseExpr(scope ? scope : outer);
       sql = Sql(e);
@@ -193,6 +210,8 @@ size_t SqlParser::ScanClauses(size_t from, const std::function<int(size_t)>& fou
 }
 
 Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
+  bool cursorsAllowed = top || FCursorQuery;
+  FCursorQuery = false;
   Expect("SELECT", 928);
   bool distinct = false;
   if (Accept("DISTINCT") || Accept("UNIQUE")) distinct = true;
@@ -251,6 +270,7 @@ Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
   std::vector<std::string> rowidSqls;
   do {
     FlagScope analytic(FAnalyticAllowed, true);
+    FlagScope cursors(FCursorsAllowed, cursorsAllowed);
     ParseSelectItem(scope.get(), items, columns, rowidSqls);
   } while (Accept(","));
   if (FPos < FEnd) Fail(923);
@@ -539,7 +559,13 @@ void SqlParser::ParseSelectItem(Scope* scope, std::vector<std::string>& items, s
       if (item.alias == alias) return addItem(item);
     FailAt(t, 904, {"\"" + alias + "\""});
   }
+  if (At("CURSOR") && AtWord("(", 1)) {
+    ParseCursorItem(scope, items, columns);
+    rowidSqls.emplace_back();
+    return;
+  }
   size_t start = FPos;
+  FlagScope noCursors(FCursorsAllowed, false);
   Expr e = ParseExpr(scope);
   std::string name;
   if (Accept("AS")) {
@@ -560,6 +586,30 @@ void SqlParser::ParseSelectItem(Scope* scope, std::vector<std::string>& items, s
   columns.push_back({name, type, e.nullable});
   if (type.IsUserType()) ObjectTypeName(FSession, type.precision, columns.back().typeOwner, columns.back().typeName);
   rowidSqls.push_back(e.isColumn ? LobOriginOf(e.from, e.name, columns.back()) : std::string());
+}
+
+void SqlParser::ParseCursorItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns) {
+  const Token& start = Peek();
+  size_t from = FPos;
+  if (!FCursorsAllowed) FailAt(start, 22902);
+  FPos += 2;
+  if (!At("SELECT") && !At("WITH")) Fail(928);
+  Query q;
+  {
+    FlagScope nested(FCursorQuery, true);
+    FlagScope analytic(FAnalyticAllowed, false);
+    q = ParseQueryWithCtes(scope, false);
+  }
+  Expect(")", 907);
+  std::string name;
+  if (Accept("AS") || AtName()) name = Name();
+  else name = ExpressionName(from, FPos);
+  std::vector<std::string> refs;
+  for (size_t i = 0; i < q.columns.size(); ++i) refs.push_back(ResultColumnRef(q.columns, i));
+  items.push_back(NestedCursorSql(q.sql, refs) + " AS " + QuoteName(name));
+  ColumnDesc column{name, OraType::NestedCursor(), false};
+  column.nested = std::make_shared<const std::vector<ColumnDesc>>(q.columns);
+  columns.push_back(std::move(column));
 }
 
 // The name Oracle gives an expression item: its text in upper case

@@ -17,6 +17,8 @@ int SqlStatement::Prepare(sqlite3* db, std::string_view sql) {
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &FStmt, &tail);
   if (rc != SQLITE_OK) {
     Finalize();
+    // A break stops preparing too: it ends the call as a break.
+    if ((rc & 0xFF) == SQLITE_INTERRUPT) Interrupted();
     return rc;
   }
   size_t used = tail ? static_cast<size_t>(tail - sql.data()) : sql.size();

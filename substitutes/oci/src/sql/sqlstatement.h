@@ -34,9 +34,9 @@ public:
 
   // Prepares the whole of `sql` in place of what was held. Gives SQLite's
   // code (the statement stays empty on failure) for the caller to turn into
-  // the ORA error it means. A text SQLite would take only in part (a second
-  // statement, or anything after a NUL) raises ORA-00600: a translation
-  // never makes one, so it must not run cut short.
+  // the ORA error it means; a break raises ORA-01013. A text SQLite would
+  // take only in part (a second statement, or anything after a NUL) raises
+  // ORA-00600: a translation never makes one, so it must not run cut short.
   int Prepare(sqlite3* db, std::string_view sql);
 
   sqlite3_stmt* Handle() const { return FStmt; }

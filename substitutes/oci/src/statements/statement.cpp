@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sql/commands.h"
+#include "sql/nestedrows.h"
 #include "errors/oraerror.h"
 #include "handles/lob.h"
 #include "objects/objbind.h"
@@ -781,6 +782,37 @@ void WritePieces(DefineHandle& d, const CellView& cell, const OraType& type, ub4
   }
 }
 
+// A CURSOR expression's value into the statement handle defined for it
+// (SQLT_RSET): the handle becomes an executed query over the nested rows.
+void WriteNestedCursor(StmtHandle& st, DefineHandle& d, ub4 row, const CellView& cell, const ColumnDesc& column,
+                       Session& session) {
+  if (d.dty != SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
+  if (!column.type.IsNestedCursor() || !column.nested) Raise(932, {"REF CURSOR", "CHAR"});
+  ExternalSlot slot = d.Slot(row);
+  StmtHandle* target = slot.value ? CheckHandle<StmtHandle>(*static_cast<void**>(slot.value), OCI_HTYPE_STMT) : nullptr;
+  if (!target || target == &st) Raise(1084);
+  target->CloseCursor();
+  target->pieces.reset();
+  target->scrollRows.clear();
+  target->scrollable = false;
+  target->scrollPosition = 0;
+  target->batchErrors.clear();
+  target->rowsFetched = 0;
+  // The handle runs no text of its own: executing it is refused.
+  target->text.clear();
+  target->tokens.clear();
+  target->translatedFor = nullptr;
+  SqlStatement q = PrepareSqlite(session, NestedRowsQuery(column.nested->size()));
+  if (cell.kind == SQLITE_BLOB) sqlite3_bind_blob(q.Handle(), 1, cell.p, static_cast<int>(cell.n), SQLITE_TRANSIENT);
+  AdoptQuery(*target, session, std::move(q), *column.nested, false);
+  target->prepared = true;
+  target->stmtType = OCI_STMT_SELECT;
+  target->svc = st.svc;
+  target->lostCursorCode = 0;
+  if (slot.indicator) *slot.indicator = 0;
+  if (slot.returnCode) *slot.returnCode = 0;
+}
+
 // Writes one row into the defines' places for block row `row`; false when
 // a value was truncated.
 template <class CellOf>
@@ -792,6 +824,10 @@ bool WriteRow(StmtHandle& st, ub4 row, Session& session, CellOf&& cellOf) {
     CellView cell = cellOf(static_cast<int>(c));
     if (d->dty == SQLT_NTY || d->dty == SQLT_REF || st.columns[c].type.IsUserType()) {
       WriteObjectDefine(*d, cell, st.columns[c].type, row);
+      continue;
+    }
+    if (d->dty == SQLT_RSET || st.columns[c].type.IsNestedCursor()) {
+      WriteNestedCursor(st, *d, row, cell, st.columns[c], session);
       continue;
     }
     if (d->callback) {

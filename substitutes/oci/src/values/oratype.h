@@ -23,6 +23,7 @@ enum class OraTypeCode : uint16_t {
   Object = 108,  // a user type: the type's object number in `precision`
   Ref = 111,     // a REF to objects of a user type, the type's number in `precision`
   RefCursor = 102,  // a PL/SQL cursor variable: its value is the number of its work area
+  NestedCursor = 116,  // a CURSOR expression of a select list: its value holds the nested rows
   // The time stamp and interval types report their external codes, as
   // clients of this library expect them from a describe.
   Timestamp = 187,
@@ -65,6 +66,7 @@ struct OraType {
     return {OraTypeCode::IntervalDs, 11, leading, fsPrecision};
   }
   static OraType RefCursor() { return {OraTypeCode::RefCursor, 0, 0, 0}; }
+  static OraType NestedCursor() { return {OraTypeCode::NestedCursor, 0, 0, 0}; }
   static OraType Unknown() {
     OraType t = Varchar2(4000);
     t.typeUnknown = true;
@@ -83,6 +85,7 @@ struct OraType {
   // A value of a user type (an object, a collection, XML) or a REF.
   bool IsUserType() const { return IsObject() || IsRef(); }
   bool IsRefCursor() const { return code == OraTypeCode::RefCursor; }
+  bool IsNestedCursor() const { return code == OraTypeCode::NestedCursor; }
   bool IsLob() const { return code == OraTypeCode::Clob || code == OraTypeCode::Blob || code == OraTypeCode::Bfile; }
   // SQLCS_IMPLICIT or SQLCS_NCHAR for character types, 0 for others.
   int CharsetForm() const {

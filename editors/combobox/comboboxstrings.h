@@ -1,0 +1,7 @@
+// The combo box's texts that a translation may replace; read them through
+// cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(cxSComboBoxDescription, "ComboBox|Represents the combo box editor")

@@ -1,0 +1,440 @@
+// The combo box: its settings, the list styles and completion while
+// typing, the list's size and rows, choosing by keys and the mouse, the
+// item index, reverting by double click, and fitting the list to a size.
+#include "editors/combobox/combobox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editors/properties/registeredproperties.h"
+#include "editors/viewinfo/editviewinfo.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/stringlist.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+TEST(ComboBoxProperties, ListStylesAndTheDropDownNames) {
+  struct Case {
+    const char* name;
+    TcxEditDropDownListStyle style;
+    TcxEditEditingStyle editing;
+    bool opensOnClick;
+  };
+  const Case cases[] = {
+      {"free text completed from the items", lsEditList, esEdit, false},
+      {"text restricted to the items", lsEditFixedList, esEditList, false},
+      {"selection only", lsFixedList, esFixedList, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxComboBoxProperties p(nullptr);
+    p.SetDropDownListStyle(c.style);
+    EXPECT_EQ(p.GetEditingStyle(), c.editing);
+    EXPECT_EQ(p.DropDownOnClick(), c.opensOnClick);
+  }
+  TcxComboBoxProperties p(nullptr);
+  EXPECT_EQ(p.DropDownRows(), 8);
+  p.SetDropDownRows(0);
+  EXPECT_EQ(p.DropDownRows(), 8);
+  p.SetDropDownRows(3);
+  EXPECT_EQ(p.GetDropDownRowCount(), 3);
+  // The drop-down names are the popup's settings.
+  p.SetDropDownSizeable(true);
+  p.SetDropDownAutoWidth(false);
+  p.SetDropDownWidth(180);
+  EXPECT_TRUE(p.PopupSizeable());
+  EXPECT_FALSE(p.PopupAutoSize());
+  EXPECT_EQ(p.PopupWidth(), 180);
+  p.Items()->Add("one");
+  EXPECT_EQ(p.LookupItems()->Count(), 1);
+  EXPECT_TRUE(p.UsesLookupData());
+  // Assign carries the combo settings.
+  TcxComboBoxProperties q(nullptr);
+  p.SetItemHeight(19);
+  p.SetRevertable(true);
+  p.SetDropDownListStyle(lsFixedList);
+  q.Assign(&p);
+  EXPECT_EQ(q.DropDownRows(), 3);
+  EXPECT_EQ(q.ItemHeight(), 19);
+  EXPECT_TRUE(q.Revertable());
+  EXPECT_EQ(q.DropDownListStyle(), lsFixedList);
+  EXPECT_EQ(q.Items()->Count(), 1);
+  TcxRegisteredClasses* list = cxGetRegisteredEditProperties();
+  int index = list->GetIndexByClass(&TcxComboBoxProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(list->GetDescription(index), "ComboBox|Represents the combo box editor");
+}
+
+class ComboBoxTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = MakeForm<TForm>();
+    Form->SetBounds(100, 100, 400, 360);
+    Combo = new TcxComboBox(Form.get());
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(20, 20, 140, 21);
+    Form->Show();
+    Combo->SetFocus();
+    PumpMessages();
+  }
+  void SetItems(std::initializer_list<const char*> items) {
+    for (const char* item : items) Combo->Properties()->Items()->Add(item);
+  }
+  void SetItemCount(int count) {
+    TStrings* items = Combo->Properties()->Items();
+    items->BeginUpdate();
+    for (int i = 0; i < count; ++i) items->Add("Item " + std::to_string(i));
+    items->EndUpdate();
+  }
+  bool Open() { return Combo->HasPopupWindow(); }
+  bool DropDown() {
+    PressKey(VK_F4);
+    return PumpUntil([&] { return Open(); });
+  }
+  TcxComboBoxListBox* List() { return dynamic_cast<TcxComboBoxListBox*>(Combo->LookupData()->List()); }
+  TFormPtr<TForm> Form;
+  TcxComboBox* Combo = nullptr;
+};
+
+TEST_F(ComboBoxTest, WithoutItemsTheListNeverOpens) {
+  int inits = 0;
+  Combo->Properties()->OnInitPopup = [&](TObject*) { ++inits; };
+  PressKey(VK_F4);
+  TypeText("a");
+  PumpMessages();
+  EXPECT_FALSE(Open());
+  EXPECT_GE(inits, 2);
+}
+
+TEST_F(ComboBoxTest, RowsAndScrollBar) {
+  struct Case {
+    const char* name;
+    int items;
+    int rows;
+    int shownRows;
+    bool verticalScrollBar;
+  };
+  const Case cases[] = {
+      {"more items than rows", 12, 8, 8, true},
+      {"fewer items than rows", 3, 8, 3, false},
+      {"ten thousand items", 10000, 8, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo->Properties()->Items()->Clear();
+    SetItemCount(c.items);
+    Combo->Properties()->SetDropDownRows(c.rows);
+    ASSERT_TRUE(DropDown());
+    TcxComboBoxListBox* list = List();
+    ASSERT_NE(list, nullptr);
+    int row = list->GetItemHeight(0);
+    EXPECT_EQ(list->Height(), c.shownRows * row);
+    EXPECT_EQ(list->Items()->Count(), c.items);
+    int textWidth = list->ScrollWidth();
+    int scrollBar = c.verticalScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    // Auto width: the widest item with the scroll bar, at least the editor.
+    EXPECT_EQ(list->Width(), std::max(textWidth + scrollBar,
+                                      Combo->Width() - Combo->PopupWindow()->GetBordersSize().cx));
+    Combo->CloseUp(false);
+  }
+}
+
+TEST_F(ComboBoxTest, TypingCompletesByListStyle) {
+  SetItems({"Apple", "Banana", "Blueberry", "Вишня"});
+  struct Case {
+    const char* name;
+    TcxEditDropDownListStyle style;
+    const char* typed;
+    const char* text;
+    int itemIndex;
+  };
+  const Case cases[] = {
+      {"free text: completed", lsEditList, "bl", "Blueberry", 2},
+      {"free text: beyond the items", lsEditList, "blx", "Blx", -1},
+      {"restricted: completed", lsEditFixedList, "b", "Banana", 1},
+      {"restricted: a letter that fits no item is refused", lsEditFixedList, "blx", "Blueberry", 2},
+      {"restricted: Cyrillic", lsEditFixedList, "ви", "Вишня", 3},
+      {"selection only: the first letter chooses", lsFixedList, "a", "Apple", 0},
+      {"selection only: no item, no change", lsFixedList, "az", "Apple", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo->Properties()->SetDropDownListStyle(c.style);
+    Combo->SetEditValue(Variant(std::string()));
+    Combo->SetItemIndex(-1);
+    Combo->SetFocus();
+    PumpMessages();
+    TypeText(c.typed);
+    PumpMessages();
+    EXPECT_EQ(Combo->Text(), c.text);
+    EXPECT_EQ(Combo->ItemIndex(), c.itemIndex);
+    // Typing opened the list (ImmediateDropDown).
+    EXPECT_TRUE(Open());
+    Combo->CloseUp(false);
+  }
+}
+
+TEST_F(ComboBoxTest, KeysAndTheMouseChooseInTheList) {
+  SetItems({"Apple", "Banana", "Blueberry", "Cherry"});
+  ASSERT_TRUE(DropDown());
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  // Moving in the open list only highlights.
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_EQ(Combo->LookupData()->HighlightedIndex(), 1);
+  PressKey(VK_RETURN);
+  PumpMessages();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), "Banana");
+  // Esc closes without taking the highlighted row.
+  ASSERT_TRUE(DropDown());
+  PressKey(VK_DOWN);
+  PressKey(VK_ESCAPE);
+  PumpMessages();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Combo->Text(), "Banana");
+  // A click on a row chooses it and closes the list.
+  ASSERT_TRUE(DropDown());
+  TcxComboBoxListBox* list = List();
+  int row = list->GetItemHeight(0);
+  MouseDown(list, mbLeft, {10, 3 * row + row / 2}, {ssLeft});
+  MouseUp(list, mbLeft, {10, 3 * row + row / 2});
+  PumpMessages();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Combo->ItemIndex(), 3);
+  EXPECT_EQ(Combo->Text(), "Cherry");
+}
+
+TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
+  SetItems({"Apple", "Banana"});
+  int clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++clicks; };
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Combo->Text(), "Banana");
+  EXPECT_FALSE(Combo->Modified());
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ComboBoxTest, RevertableDoubleClickStepsAndWraps) {
+  SetItems({"Apple", "Banana", "Cherry"});
+  Combo->Properties()->SetRevertable(true);
+  Combo->Properties()->SetDropDownListStyle(lsFixedList);
+  Combo->SetItemIndex(2);
+  PumpMessages();
+  SendMessageW(Combo->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+  PumpMessages();
+  Combo->CloseUp(false);
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Combo->Text(), "Apple");
+}
+
+TEST_F(ComboBoxTest, FixedListOpensOnAClickInTheText) {
+  SetItems({"Apple", "Banana"});
+  Combo->Properties()->SetDropDownListStyle(lsFixedList);
+  PumpMessages();
+  MouseDown(Combo, mbLeft, {10, 10}, {ssLeft});
+  MouseUp(Combo, mbLeft, {10, 10});
+  EXPECT_TRUE(PumpUntil([&] { return Open(); }));
+}
+
+TEST_F(ComboBoxTest, MeasuredRowsMakeTheListHeight) {
+  SetItems({"a", "b", "c", "d"});
+  Combo->Properties()->SetItemHeight(15);
+  Combo->Properties()->OnMeasureItem = [](TWinControl*, int index, int& height) {
+    if (index == 2) height = 40;
+  };
+  ASSERT_TRUE(DropDown());
+  TcxComboBoxListBox* list = List();
+  EXPECT_EQ(list->GetItemHeight(1), 15);
+  EXPECT_EQ(list->GetItemHeight(2), 40);
+  EXPECT_EQ(list->GetHeightForRows(4), 15 + 15 + 40 + 15);
+  EXPECT_EQ(list->Height(), 85);
+  RECT r{};
+  SendMessageW(list->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.bottom - r.top, 40);
+}
+
+TEST_F(ComboBoxTest, FittingTheListToARequestedSize) {
+  SetItemCount(20);
+  Combo->Properties()->SetItemHeight(16);
+  Combo->Properties()->SetDropDownSizeable(true);
+  ASSERT_TRUE(DropDown());
+  TcxComboBoxListBox* list = List();
+  ASSERT_EQ(list->Height(), 8 * 16);
+  const int wide = list->ScrollWidth() + 100;
+  const int vsb = GetSystemMetrics(SM_CXVSCROLL);
+  const int hsb = GetSystemMetrics(SM_CYHSCROLL);
+  struct Case {
+    const char* name;
+    TSize requested;
+    TSize expected;
+  };
+  const int narrowRows = (200 - hsb) / 16;
+  const Case cases[] = {
+      {"unchanged", {list->Width(), list->Height()}, {list->Width(), list->Height()}},
+      {"shrinking keeps the partly covered row", {wide, 100}, {wide, 112}},
+      {"growing drops the row that does not fit", {wide, 200}, {wide, 192}},
+      {"an exact height", {wide, 160}, {wide, 160}},
+      {"every row fits", {wide, 1000}, {wide, 320}},
+      {"narrower than the items: a horizontal scroll bar", {10, 200},
+       {2 * vsb, narrowRows * 16 + hsb == 200 ? 200 : narrowRows * 16 + hsb}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSize size = c.requested;
+    EXPECT_TRUE(Combo->LookupData()->AdjustListSize(size));
+    EXPECT_EQ(size, c.expected);
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboBoxStreaming, SettingsAndItemsSurviveAFormResource) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  form->SetName("ComboForm");
+  auto* combo = new TcxComboBox(form.get());
+  combo->SetParent(form.get());
+  combo->SetName("Combo1");
+  TcxComboBoxProperties* p = combo->Properties();
+  for (const char* item : {"Перший", "Second"}) p->Items()->Add(item);
+  p->SetDropDownListStyle(lsFixedList);
+  p->SetDropDownRows(5);
+  p->SetDropDownSizeable(true);
+  p->SetItemHeight(18);
+  p->SetRevertable(true);
+  std::string text = WriteComponentText(form.get());
+  for (const char* line : {"Properties.DropDownListStyle = lsFixedList", "Properties.DropDownRows = 5",
+                           "Properties.DropDownSizeable = True", "Properties.ItemHeight = 18",
+                           "Properties.Revertable = True"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(text.find("DropDownWidth"), std::string::npos);  // defaults stay out
+  auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, copy.get());
+  auto* read = static_cast<TcxComboBox*>(copy->FindComponent("Combo1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Properties()->DropDownListStyle(), lsFixedList);
+  EXPECT_EQ(read->Properties()->DropDownRows(), 5);
+  EXPECT_TRUE(read->Properties()->DropDownSizeable());
+  ASSERT_EQ(read->Properties()->Items()->Count(), 2);
+  EXPECT_EQ(read->Properties()->Items()->Strings(0), "Перший");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheWheelOverAnOpenListScrollsIt) {
+  SetItemCount(40);
+  ASSERT_TRUE(DropDown());
+  TcxComboBoxListBox* list = List();
+  ASSERT_EQ(list->TopIndex(), 0);
+  TPoint p = Combo->ClientToScreen({10, 10});
+  SendMessageW(Combo->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(p.X, p.Y));
+  PumpMessages();
+  EXPECT_GT(list->TopIndex(), 0);
+  // The wheel scrolls; it chooses nothing.
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_TRUE(Open());
+}
+
+} // namespace
+
+namespace {
+
+// The list takes its look from the popup, which follows the editor's
+// buttons: an ultra-flat button makes an ultra-flat list.
+TEST_F(ComboBoxTest, TheListFollowsThePopupsLook) {
+  SetItems({"one", "two"});
+  ASSERT_TRUE(DropDown());
+  ASSERT_NE(List(), nullptr);
+  EXPECT_EQ(List()->LookAndFeel()->MasterLookAndFeel(), Combo->PopupControlsLookAndFeel());
+  Combo->CloseUp(false);
+  Combo->Style()->SetButtonStyle(btsUltraFlat);
+  PumpMessages();
+  ASSERT_TRUE(DropDown());
+  EXPECT_EQ(Combo->PopupControlsLookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(List()->LookAndFeel()->Kind(), lfUltraFlat);
+  Combo->CloseUp(false);
+}
+
+// The combo box clicks when its item changes, never for a click in its text.
+TEST_F(ComboBoxTest, AClickInTheTextIsNoClickOfTheComboBox) {
+  SetItems({"one", "two"});
+  int clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++clicks; };
+  MouseClick(Combo->InnerTextEdit()->GetControl(), {5, 5});
+  PumpMessages();
+  EXPECT_EQ(clicks, 0);
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+// Forgetting the stored height: the next opening fits the rows again. In
+// place the height stored for the column is the one forgotten.
+TEST_F(ComboBoxTest, ResetPopupHeightLetsTheNextOpeningFitTheRows) {
+  SetItemCount(20);
+  Combo->Properties()->SetItemHeight(16);
+  Combo->Properties()->SetDropDownSizeable(true);
+  Combo->Properties()->SetPopupHeight(300);
+  ASSERT_TRUE(DropDown());
+  EXPECT_EQ(Combo->PopupWindow()->Height(), 300);
+  Combo->CloseUp(false);
+  Combo->ResetPopupHeight();
+  EXPECT_EQ(Combo->Properties()->PopupHeight(), 0);
+  ASSERT_TRUE(DropDown());
+  EXPECT_EQ(Combo->PopupWindow()->Height(), 8 * 16 + Combo->PopupWindow()->GetBordersSize().cy);
+  Combo->CloseUp(false);
+
+  auto* inplace = static_cast<TcxComboBox*>(TcxCustomEdit::CreateInplace(&TcxComboBox::StaticClass(), Form.get()));
+  inplace->SetParent(Form.get());
+  inplace->SetBounds(20, 100, 140, 21);
+  inplace->Properties()->SetDropDownSizeable(true);
+  inplace->Properties()->SetPopupHeight(250);
+  TcxCustomEditData* data = nullptr;
+  inplace->Activate(data);
+  auto* dropData = dynamic_cast<TcxCustomDropDownEditData*>(data);
+  ASSERT_NE(dropData, nullptr);
+  dropData->PopupSizeChanged = true;
+  dropData->Height = 300;
+  inplace->ResetPopupHeight();
+  EXPECT_EQ(dropData->Height, 0);
+  EXPECT_EQ(inplace->Properties()->PopupHeight(), 250);
+  inplace->Deactivate();
+  delete inplace;
+  delete data;
+}
+
+// In place, the value a double click stepped to is posted at once with
+// ImmediatePost, marked as a post by the lookup.
+TEST_F(ComboBoxTest, ADoubleClickPostsTheNextItemAsALookupPost) {
+  auto* inplace = static_cast<TcxComboBox*>(TcxCustomEdit::CreateInplace(&TcxComboBox::StaticClass(), Form.get()));
+  inplace->SetParent(Form.get());
+  inplace->SetBounds(20, 100, 140, 21);
+  for (const char* item : {"Apple", "Banana"}) inplace->Properties()->Items()->Add(item);
+  inplace->Properties()->SetRevertable(true);
+  inplace->Properties()->SetImmediatePost(true);
+  std::vector<bool> posts;
+  inplace->OnPostEditValue = [&](TObject*) { posts.push_back(inplace->IsPostingByLookup()); };
+  TcxCustomEditData* data = nullptr;
+  inplace->Activate(data);
+  PumpMessages();
+  SendMessageW(inplace->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+  PumpMessages();
+  EXPECT_EQ(inplace->Text(), "Apple");
+  EXPECT_EQ(posts, (std::vector<bool>{true}));
+  EXPECT_FALSE(inplace->IsPostingByLookup());
+  inplace->Deactivate();
+  delete inplace;
+  delete data;
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+// The popup edit's start-up step.
+#include "editors/popupedit/popupeditmodule.h"
+
+#include "editors/popupedit/popupedit.h"
+#include "editors/popupedit/popupeditstrings.h"
+#include "editors/properties/registeredproperties.h"
+#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/cxresources.h"
+
+namespace {
+
+void InitializePopupEdit() {
+  RegisterClasses({&TcxPopupEdit::StaticClass()});
+  cxGetRegisteredEditProperties()->Register(&TcxPopupEditProperties::StaticClass(),
+                                            cxGetResourceString(cxSPopupEditDescription));
+}
+
+void FinalizePopupEdit() {
+  cxGetRegisteredEditProperties()->Unregister(&TcxPopupEditProperties::StaticClass());
+  UnRegisterClass(&TcxPopupEdit::StaticClass());
+}
+
+} // namespace
+
+const TModuleStep& EditorsPopupEditModule() {
+  static const TModuleStep step{"editors: popup edit", &InitializePopupEdit, &FinalizePopupEdit};
+  return step;
+}

@@ -1,0 +1,8 @@
+// The popup edit's texts that a translation may replace; read them through
+// cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(cxSPopupEditDescription, "PopupEdit|Represents an edit control with a dropdown list")
+RESOURCESTRING(cxSEditPopupCircularReferencingError, "Circular referencing is not allowed")

@@ -1,0 +1,16 @@
+// The navigator's start-up step.
+#include "editors_ext/navigator/navigatormodule.h"
+
+#include "editors_ext/navigator/navigatorbuttons.h"
+
+namespace {
+
+void InitializeNavigator() {}
+void FinalizeNavigator() { cxFinalizeNavigatorImages(); }
+
+} // namespace
+
+const TModuleStep& EditorsExtNavigatorModule() {
+  static const TModuleStep step{"editors_ext: navigator", &InitializeNavigator, &FinalizeNavigator};
+  return step;
+}

@@ -1,0 +1,8 @@
+// The radio group's texts that a translation may replace; read them
+// through cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(cxSRadioGroupDefaultCaption, "")
+RESOURCESTRING(scxSEditRepositoryRadioGroupItem, "RadioGroup|Represents a group of radio buttons")

@@ -1,0 +1,300 @@
+// The table views' data controller and the item data binding.
+#include "grid/data/griddatacontroller.h"
+
+#include <algorithm>
+
+#include "datacontroller/filtercriteria.h"
+#include "editors/properties/editproperties.h"
+#include "editors/properties/editrepository.h"
+#include "grid/control/gridlevel.h"
+#include "grid/tableview/customtableview.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxGridDataController)
+IMPLEMENT_CLASS(TcxGridDefaultValuesProvider)
+IMPLEMENT_CLASS(TcxGridItemDataBinding)
+
+// --- TcxGridDataController ---------------------------------------------------------------------------
+
+TcxGridDataController::TcxGridDataController(TComponent* owner) : TcxDataController(owner) {
+  SetOptions({dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
+}
+
+TcxCustomGridView* TcxGridDataController::GetGridView() { return dynamic_cast<TcxCustomGridView*>(Owner()); }
+
+TcxCustomGridTableView* TcxGridDataController::GetTableView() {
+  return dynamic_cast<TcxCustomGridTableView*>(Owner());
+}
+
+TcxCustomGridTableItem* TcxGridDataController::GetTableItem(int itemIndex) {
+  TcxCustomGridTableView* view = GetTableView();
+  if (!view || itemIndex < 0 || itemIndex >= view->ItemCount()) return nullptr;
+  return view->Items(itemIndex);
+}
+
+TClass TcxGridDataController::GetItemDataBindingClass() { return &TcxGridItemDataBinding::StaticClass(); }
+
+TClass TcxGridDataController::GetItemDefaultValuesProviderClass() {
+  return &TcxGridDefaultValuesProvider::StaticClass();
+}
+
+bool TcxGridDataController::GetNavigatorIsBOF() { return IsBOF(); }
+
+bool TcxGridDataController::GetNavigatorIsEOF() { return IsEOF(); }
+
+bool TcxGridDataController::CanSelectRow(int rowIndex) {
+  TcxCustomGridTableView* view = GetTableView();
+  if (!view) return true;
+  int recordIndex = rowIndex >= 0 && rowIndex < GetRowCount() ? GetRowInfo(rowIndex).RecordIndex : -1;
+  return view->DoCanSelectRecord(recordIndex);
+}
+
+int TcxGridDataController::GetDefaultActiveRelationIndex() {
+  TcxCustomGridTableView* view = GetTableView();
+  return view ? view->GetDefaultActiveDetailIndex() : TcxDataController::GetDefaultActiveRelationIndex();
+}
+
+int TcxGridDataController::GetItemID(TObject* item) {
+  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
+  return tableItem ? tableItem->ID() : -1;
+}
+
+TObject* TcxGridDataController::FindItemByID(int id) {
+  TcxCustomGridTableView* view = GetTableView();
+  return view && id >= 0 ? view->FindItemByID(id) : nullptr;
+}
+
+TClass TcxGridDataController::GetSummaryItemClass() {
+  TcxCustomGridTableView* view = GetTableView();
+  TClass cls = view ? view->GetSummaryItemClass() : nullptr;
+  return cls ? cls : TcxDataController::GetSummaryItemClass();
+}
+
+TClass TcxGridDataController::GetSummaryGroupItemLinkClass() {
+  TcxCustomGridTableView* view = GetTableView();
+  TClass cls = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
+  return cls ? cls : TcxDataController::GetSummaryGroupItemLinkClass();
+}
+
+void TcxGridDataController::DoValueTypeClassChanged(int itemIndex) {
+  TcxDataController::DoValueTypeClassChanged(itemIndex);
+  if (TcxCustomGridTableView* view = GetTableView()) view->ItemValueTypeClassChanged(itemIndex);
+}
+
+TObject* TcxGridDataController::GetItem(int index) {
+  TcxCustomGridTableView* view = GetTableView();
+  if (!view) return TcxDataController::GetItem(index);
+  return GetTableItem(index);
+}
+
+void TcxGridDataController::GetDisplayText(int recordIndex, int itemIndex, std::string& text) {
+  TcxCustomGridTableItem* item = GetTableItem(itemIndex);
+  TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
+  // Properties that read the value make the text themselves; those that
+  // read the text take the stored one.
+  if (properties && properties->GetDataValueSource(false) == evsValue)
+    text = properties->GetDisplayText(GetValue(recordIndex, itemIndex));
+  else
+    TcxDataController::GetDisplayText(recordIndex, itemIndex, text);
+  if (TcxCustomGridTableView* view = GetTableView())
+    view->DoGetDisplayText(view->GetRecordByIndex(recordIndex), itemIndex, text);
+}
+
+void TcxGridDataController::FocusControl(int itemIndex, bool& done) {
+  TcxDataController::FocusControl(itemIndex, done);
+  if (TcxCustomGridTableView* view = GetTableView()) view->StartItemEditing(itemIndex, done);
+}
+
+int TcxGridDataController::GetItemValueKind(int itemIndex) {
+  TcxCustomGridTableItem* item = GetTableItem(itemIndex);
+  TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
+  // The properties' value source is the kind the data controller reads
+  // and writes (0 value, 1 display text).
+  return properties ? static_cast<int>(properties->GetDataValueSource(true))
+                    : TcxDataController::GetItemValueKind(itemIndex);
+}
+
+void TcxGridDataController::NotifyEditingEnd() {
+  TcxDataController::NotifyEditingEnd();
+  if (TcxCustomGridTableView* view = GetTableView()) view->PostEditingData();
+}
+
+TObject* TcxGridDataController::CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) {
+  auto* level = relation ? dynamic_cast<TcxGridLevel*>(relation->Item()) : nullptr;
+  return level ? level->CreateDetailView(relation, recordIndex) : nullptr;
+}
+
+TcxCustomDataController* TcxGridDataController::GetDetailDataControllerByLinkObject(TObject* linkObject) {
+  auto* view = dynamic_cast<TcxCustomGridView*>(linkObject);
+  return view ? view->DataController() : nullptr;
+}
+
+void TcxGridDataController::GetFilterItemFieldCaption(TObject* item, std::string& text) {
+  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
+  text = tableItem ? tableItem->Caption() : std::string();
+}
+
+bool TcxGridDataController::GetItemSortByDisplayText(int itemIndex) {
+  constexpr TcxEditCapabilities sortsByDisplayText = 128;
+  TcxCustomGridTableItem* item = GetTableItem(itemIndex);
+  if (!item) return TcxDataController::GetItemSortByDisplayText(itemIndex);
+  TcxCustomEditProperties* properties = item->GetProperties();
+  return (properties && (properties->GetEditCapabilities() & sortsByDisplayText) != 0) ||
+         static_cast<bool>(item->OnGetDisplayText);
+}
+
+namespace {
+bool IsListInTree(TcxFilterCriteriaItemList* root, TcxFilterCriteriaItemList* list) {
+  if (root == list) return true;
+  for (int i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->IsItemList() && IsListInTree(static_cast<TcxFilterCriteriaItemList*>(root->Items(i)), list))
+      return true;
+  return false;
+}
+} // namespace
+
+TcxFilterCriteriaItem* TcxGridDataController::AddItemToFilter(TcxFilterCriteriaItemList* parentList,
+                                                              TcxCustomGridTableItem* item,
+                                                              TcxFilterOperatorKind operatorKind, const Variant& value,
+                                                              std::string displayText, bool replaceExisting) {
+  return cxGridAddItemToFilter(this, parentList, item, operatorKind, value, std::move(displayText), replaceExisting);
+}
+
+TcxFilterCriteriaItem* cxGridAddItemToFilter(TcxCustomDataController* dataController,
+                                             TcxFilterCriteriaItemList* parentList, TcxCustomGridTableItem* item,
+                                             TcxFilterOperatorKind operatorKind, const Variant& value,
+                                             std::string displayText, bool replaceExisting) {
+  if (displayText.empty()) displayText = VarToStr(value);
+  item->DoGetFilterDisplayText(value, displayText);
+  TcxDataFilterCriteria& filter = dataController->Filter();
+  filter.BeginUpdate();
+  struct TEnd {
+    TcxDataFilterCriteria& F;
+    ~TEnd() { F.EndUpdate(); }
+  } end{filter};
+  if (replaceExisting && filter.FindItemByItemLink(item)) {
+    // Removing conditions dissolves a list left with fewer than two
+    // children, which may be the given one: the condition then goes into
+    // its nearest ancestor still in the tree.
+    std::vector<TcxFilterCriteriaItemList*> chain;
+    for (TcxFilterCriteriaItemList* list = parentList; list; list = list->Parent()) chain.push_back(list);
+    filter.RemoveItemByItemLink(item);
+    parentList = nullptr;
+    for (TcxFilterCriteriaItemList* list : chain)
+      if (IsListInTree(filter.Root(), list)) {
+        parentList = list;
+        break;
+      }
+  }
+  return filter.AddItem(parentList, item, operatorKind, value, displayText);
+}
+
+// --- Default repository items ---------------------------------------------------------------------------
+
+namespace {
+TcxGridDefaultRepositoryItemLookup& DefaultRepositoryItemLookup() {
+  static TcxGridDefaultRepositoryItemLookup lookup;
+  return lookup;
+}
+} // namespace
+
+void cxSetGridDefaultRepositoryItemLookup(TcxGridDefaultRepositoryItemLookup lookup) {
+  DefaultRepositoryItemLookup() = std::move(lookup);
+}
+
+TcxEditRepositoryItem* cxGridDefaultRepositoryItem(TcxValueTypeClass valueTypeClass) {
+  const auto& lookup = DefaultRepositoryItemLookup();
+  return lookup ? lookup(valueTypeClass) : nullptr;
+}
+
+// --- TcxGridDefaultValuesProvider -----------------------------------------------------------------------
+
+TcxGridDefaultValuesProvider::TcxGridDefaultValuesProvider(TcxGridItemDataBinding* owner)
+    : TcxCustomEditDefaultValuesProvider(owner), FDataBinding(owner) {}
+
+bool TcxGridDefaultValuesProvider::HasDisplayFormat() {
+  TcxCustomGridTableItem* item = FDataBinding->Item();
+  TcxCustomDataController* dataController = FDataBinding->GetDataController();
+  return (dataController && item->Index() >= 0 && dataController->GetItemTextStored(item->Index())) ||
+         static_cast<bool>(item->OnGetDisplayText);
+}
+
+// --- TcxGridItemDataBinding -----------------------------------------------------------------------------
+
+TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* item) : FItem(item) {
+  TcxCustomGridTableView* view = GetGridView();
+  TClass providerClass = view ? view->DataControllerServices()->GetItemDefaultValuesProviderClass()
+                              : &TcxGridDefaultValuesProvider::StaticClass();
+  TObject* made = providerClass->NewInstanceWith(this);
+  FDefaultValuesProvider = dynamic_cast<TcxCustomEditDefaultValuesProvider*>(made);
+  if (!FDefaultValuesProvider) {
+    delete made;
+    throw EInvalidCast(providerClass->ClassName() + std::string(" is no default values provider class"));
+  }
+}
+
+TcxGridItemDataBinding::~TcxGridItemDataBinding() { delete FDefaultValuesProvider; }
+
+TPersistent* TcxGridItemDataBinding::GetOwner() { return FItem; }
+
+void TcxGridItemDataBinding::Assign(TPersistent* source) {
+  if (auto* binding = dynamic_cast<TcxGridItemDataBinding*>(source)) {
+    Data = binding->Data;
+    if (FItem->Index() >= 0 && binding->FItem->Index() >= 0) SetValueTypeClass(binding->GetValueTypeClass());
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+TcxEditRepositoryItem* TcxGridItemDataBinding::GetDefaultRepositoryItem() {
+  return cxGridDefaultRepositoryItem(FItem->Index() >= 0 ? GetValueTypeClass() : nullptr);
+}
+
+TcxCustomGridTableView* TcxGridItemDataBinding::GetGridView() { return FItem->GridView(); }
+
+TcxCustomDataController* TcxGridItemDataBinding::GetDataController() {
+  TcxCustomGridTableView* view = GetGridView();
+  return view ? view->DataController() : nullptr;
+}
+
+TcxDataFilterCriteria& TcxGridItemDataBinding::GetFilter() { return GetDataController()->Filter(); }
+
+TcxValueTypeClass TcxGridItemDataBinding::GetValueTypeClass() {
+  return GetDataController()->GetItemValueTypeClass(FItem->Index());
+}
+
+void TcxGridItemDataBinding::SetValueTypeClass(TcxValueTypeClass value) {
+  GetDataController()->ChangeValueTypeClass(FItem->Index(), value);
+}
+
+TcxFilterCriteriaItem* TcxGridItemDataBinding::GetFilterCriteriaItem() { return GetFilter().FindItemByItemLink(FItem); }
+
+bool TcxGridItemDataBinding::GetFiltered() { return GetFilterCriteriaItem() != nullptr; }
+
+void TcxGridItemDataBinding::SetFiltered(bool value) {
+  if (!value) GetFilter().RemoveItemByItemLink(FItem);
+}
+
+TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(TcxFilterCriteriaItemList* parentList,
+                                                           TcxFilterOperatorKind operatorKind, const Variant& value,
+                                                           const std::string& displayText, bool replaceExisting) {
+  return cxGridAddItemToFilter(GetDataController(), parentList, FItem, operatorKind, value, displayText,
+                               replaceExisting);
+}
+
+IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider; }
+
+void TcxGridItemDataBinding::GetFilterDisplayText(const Variant& value, std::string& text) {
+  FItem->DoGetFilterDisplayText(value, text);
+}
+
+void TcxGridItemDataBinding::GetFilterStrings(std::vector<std::string>& strings, TcxDataFilterValueList* valueList) {
+  valueList->Load(FItem->Index());
+  FItem->DoGetFilterValues(valueList);
+  strings.clear();
+  for (int i = 0; i < valueList->Count(); ++i) {
+    std::string text = valueList->Items(i).DisplayText;
+    FItem->DoGetFilterDisplayText(valueList->Items(i).Value, text);
+    strings.push_back(std::move(text));
+  }
+}

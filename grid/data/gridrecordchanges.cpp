@@ -1,0 +1,40 @@
+// Record and focused-record change requests.
+#include "grid/data/gridrecordchanges.h"
+
+#include "grid/tableview/customtableview.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxGridRecordChange)
+IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
+
+void TcxGridRecordChange::Execute() {
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  if (!view || !Record) return;
+  if (Item && (Item->GridView() != view || Item->VisibleIndex() < 0)) return;
+  if (!view->CanRecalculate()) return;
+  TRect bounds;
+  if (view->RecalculateRecord(Record, Item, bounds)) view->ViewChanged(bounds);
+}
+
+bool TcxGridRecordChange::IsCompatibleWith(TcxCustomGridChange* change) {
+  auto* viewChange = dynamic_cast<TcxCustomGridViewChange*>(change);
+  if (!viewChange || viewChange->GridView() != GridView()) return false;
+  return dynamic_cast<TcxGridLayoutChange*>(change) || dynamic_cast<TcxGridSizeChange*>(change) ||
+         dynamic_cast<TcxGridDataChange*>(change);
+}
+
+bool TcxGridRecordChange::IsEqual(TcxCustomGridChange* change) {
+  if (!TcxCustomGridViewChange::IsEqual(change)) return false;
+  auto* other = static_cast<TcxGridRecordChange*>(change);
+  return other->Record == Record && other->RecordIndex == RecordIndex && other->Item == Item;
+}
+
+void TcxGridFocusedRecordChange::Execute() {
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  if (!view || !view->CanRecalculate()) return;
+  view->Controller()->MakeFocusedItemValid();
+  int rowCount = view->DataController()->GetRowCount();
+  if (PrevFocusedRecordIndex >= 0 && PrevFocusedRecordIndex < rowCount) view->InvalidateRecord(PrevFocusedRecordIndex);
+  if (FocusedRecordIndex >= 0 && FocusedRecordIndex < rowCount) view->InvalidateRecord(FocusedRecordIndex);
+  if (NewItemRecordFocusingChanged) view->InvalidateNewItemRecord();
+}

@@ -1,0 +1,40 @@
+// The change requests a table view raises for one record's data and for
+// the focused record (the data change itself is one of the framework's).
+#pragma once
+
+#include "grid/framework/gridchanges.h"
+
+class TcxCustomGridRecord;
+class TcxCustomGridTableItem;
+class TcxCustomGridTableView;
+
+// Recalculates and repaints one record shown on screen, for one item or
+// the whole record (Item nullptr).
+class TcxGridRecordChange : public TcxCustomGridViewChange {
+  DECLARE_CLASS(TcxGridRecordChange, TcxCustomGridViewChange)
+public:
+  TcxGridRecordChange(TcxCustomGridView* gridView, TcxCustomGridTableItem* item, int recordIndex,
+                      TcxCustomGridRecord* record)
+      : TcxCustomGridViewChange(gridView), Record(record), RecordIndex(recordIndex), Item(item) {}
+  TcxCustomGridRecord* Record;
+  int RecordIndex;
+  TcxCustomGridTableItem* Item;
+  void Execute() override;
+  // A later layout, size or data change of this very view recalculates
+  // the record anyway (one for the whole grid does not make it superfluous).
+  bool IsCompatibleWith(TcxCustomGridChange* change) override;
+  bool IsEqual(TcxCustomGridChange* change) override;
+};
+
+class TcxGridFocusedRecordChange : public TcxCustomGridViewChange {
+  DECLARE_CLASS(TcxGridFocusedRecordChange, TcxCustomGridViewChange)
+public:
+  TcxGridFocusedRecordChange(TcxCustomGridView* gridView, bool newItemRecordFocusingChanged, int focusedRecordIndex,
+                             int prevFocusedRecordIndex)
+      : TcxCustomGridViewChange(gridView), PrevFocusedRecordIndex(prevFocusedRecordIndex),
+        FocusedRecordIndex(focusedRecordIndex), NewItemRecordFocusingChanged(newItemRecordFocusingChanged) {}
+  int PrevFocusedRecordIndex;
+  int FocusedRecordIndex;
+  bool NewItemRecordFocusingChanged;
+  void Execute() override;
+};

@@ -1,0 +1,246 @@
+// Records made on demand in front of the data controller's rows: classes
+// by row kind, refreshing after data changes, expansion, keys and the new
+// item record.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "grid/records/gridrecord.h"
+#include "grid/tableview/tests/tableviewfixture.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
+
+namespace {
+
+int LiveRecords = 0;
+int MadeRecords = 0;
+
+// A data row that counts how many were made and how many live.
+class TCountedRow : public TcxGridDataRow {
+  DECLARE_CLASS_META(TCountedRow, TcxGridDataRow, TcxGridRecordMetaOf<TCountedRow>)
+public:
+  TCountedRow(TcxCustomGridTableViewData* viewData, const TcxRowInfo& rowInfo, int index)
+      : TcxGridDataRow(viewData, rowInfo, index) {
+    ++LiveRecords;
+    ++MadeRecords;
+  }
+  ~TCountedRow() override { --LiveRecords; }
+};
+IMPLEMENT_CLASS(TCountedRow)
+
+class TCountingViewData : public TcxGridViewData {
+  DECLARE_CLASS(TCountingViewData, TcxGridViewData)
+public:
+  using TcxGridViewData::TcxGridViewData;
+  TClass GetRecordClass(const TcxRowInfo& rowInfo) override {
+    TClass cls = TcxGridViewData::GetRecordClass(rowInfo);
+    return cls == &TcxGridDataRow::StaticClass() ? &TCountedRow::StaticClass() : cls;
+  }
+};
+IMPLEMENT_CLASS(TCountingViewData)
+
+// The table test view over its real view data.
+class TRecordsTableView : public TTestTableView {
+  DECLARE_CLASS(TRecordsTableView, TTestTableView)
+public:
+  using TTestTableView::TTestTableView;
+  TClass GetViewDataClass() override { return &TCountingViewData::StaticClass(); }
+  TcxCustomGridRecord* GetRecordByIndex(int index) override { return TcxCustomGridTableView::GetRecordByIndex(index); }
+};
+IMPLEMENT_CLASS(TRecordsTableView)
+
+class GridRecords : public ::testing::Test {
+public:
+  void SetUp() override {
+    LiveRecords = MadeRecords = 0;
+    Root = std::make_unique<TComponent>(nullptr);
+    Grid = new TRecordingGridControl(Root.get());
+    View = new TRecordsTableView(static_cast<TcxControl*>(Grid));
+    View->SetName("V");
+    auto* item = static_cast<TcxCustomGridTableItem*>(View->CreateItem());
+    item->SetName("VName");
+    item->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
+    Name = item;
+    item = static_cast<TcxCustomGridTableItem*>(View->CreateItem());
+    item->SetName("VGroup");
+    item->SetCaption("Group");
+    item->DataBinding()->SetValueTypeClass(TcxIntegerValueType::Instance());
+    Group = item;
+  }
+  void Fill(int count) {
+    TcxCustomDataController* data = View->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(count);
+    for (int r = 0; r < count && count <= 100; ++r) {
+      data->SetValue(r, 0, Variant("N" + std::to_string(r)));
+      data->SetValue(r, 1, Variant(r % 2));
+    }
+    data->EndUpdate();
+  }
+  // Two groups, of the even and of the odd records, collapsed.
+  void GroupByGroupItem() {
+    TcxCustomDataController* data = View->DataController();
+    data->BeginUpdate();
+    data->Groups().ChangeGrouping(Group->Index(), 0);
+    data->EndUpdate();
+  }
+  TcxGridViewData* Data() { return static_cast<TcxGridViewData*>(View->ViewData()); }
+
+  std::unique_ptr<TComponent> Root;
+  TRecordingGridControl* Grid = nullptr;
+  TRecordsTableView* View = nullptr;
+  TcxCustomGridTableItem* Name = nullptr;
+  TcxCustomGridTableItem* Group = nullptr;
+};
+
+TEST_F(GridRecords, AMillionRowsMakeRecordsOnlyForTheRowsAskedFor) {
+  Fill(1000000);
+  ASSERT_EQ(Data()->RecordCount(), 1000000);
+  EXPECT_EQ(MadeRecords, 0) << "opening makes no record";
+
+  // What a layout of 30 rows asks for while it scrolls through the rows
+  // page by page and then to the end.
+  const int shown = 30;
+  for (int top : {0, 30, 60, 500000, 999970}) {
+    for (int row = top; row < top + shown; ++row) {
+      TcxCustomGridRecord* record = Data()->Records(row);
+      ASSERT_EQ(record->Index(), row);
+      ASSERT_EQ(record->RecordIndex(), row);
+    }
+  }
+  EXPECT_EQ(MadeRecords, 5 * shown);
+  // Asked again, the same objects answer.
+  TcxCustomGridRecord* first = Data()->Records(0);
+  EXPECT_EQ(Data()->Records(0), first);
+  EXPECT_EQ(MadeRecords, 5 * shown);
+
+  // Focusing the last row tells the view, which looks up two records only.
+  View->DataController()->ChangeFocusedRowIndex(999999);
+  EXPECT_EQ(MadeRecords, 5 * shown) << "the last row was already made";
+  EXPECT_TRUE(Data()->Records(999999)->Focused());
+
+  // A change of the row set drops every record object.
+  View->DataController()->SetRecordCount(999999);
+  EXPECT_EQ(Data()->RecordCount(), 999999);
+  EXPECT_EQ(LiveRecords, 0);
+}
+
+TEST_F(GridRecords, RecordsAnswerFromTheDataController) {
+  Fill(4);
+  TcxCustomGridRecord* record = Data()->Records(2);
+  std::string text;
+  record->GetDisplayText(0, text);
+  EXPECT_EQ(text, "N2");
+  EXPECT_EQ(record->GetValue(1).AsInteger(), 0);
+  EXPECT_EQ(record->GetValueCount(), 2);
+  EXPECT_TRUE(record->HasCells());
+  EXPECT_FALSE(record->Expandable());
+
+  struct Case {
+    const char* name;
+    int index;
+    bool first, last;
+  };
+  const Case cases[] = {{"first", 0, true, false}, {"middle", 2, false, false}, {"last", 3, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Data()->Records(c.index)->IsFirst(), c.first);
+    EXPECT_EQ(Data()->Records(c.index)->IsLast(), c.last);
+  }
+
+  EXPECT_EQ(Data()->GetRecordByIndex(-1), nullptr);
+  EXPECT_EQ(Data()->GetRecordByIndex(4), nullptr);
+  EXPECT_FALSE(Data()->IsRecordIndexValid(4));
+  EXPECT_THROW(Data()->Records(4), EListError);
+  EXPECT_EQ(Data()->GetRecordByRecordIndex(3), Data()->Records(3));
+}
+
+TEST_F(GridRecords, GroupRowsExpandAndCollapseThroughTheDataController) {
+  Fill(6);
+  TcxCustomDataController* data = View->DataController();
+  GroupByGroupItem();
+  ASSERT_EQ(Data()->RecordCount(), 2) << "two collapsed groups ";
+  auto* group = dynamic_cast<TcxGridGroupRow*>(Data()->Records(0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->IsDataRowKind());
+  EXPECT_TRUE(group->IsGroupLevelKind());
+  EXPECT_EQ(group->GetGroupDisplayText(), "Group : 0");
+
+  // Expanding every record reaches the second group although the first
+  // one's rows come in between.
+  Data()->Expand(false);
+  ASSERT_EQ(Data()->RecordCount(), 8);
+  EXPECT_TRUE(Data()->Records(0)->Expanded());
+  EXPECT_TRUE(Data()->Records(4)->Expanded());
+  EXPECT_NE(dynamic_cast<TcxGridDataRow*>(Data()->Records(1)), nullptr);
+  EXPECT_EQ(Data()->Records(1)->ParentRecord(), Data()->Records(0));
+  EXPECT_TRUE(Data()->Records(3)->IsLastOfLevel(0));
+  EXPECT_FALSE(Data()->Records(2)->IsLastOfLevel(0));
+
+  Data()->Collapse(false);
+  EXPECT_EQ(Data()->RecordCount(), 2);
+}
+
+TEST_F(GridRecords, ExpandKeysOfARecord) {
+  Fill(6);
+  GroupByGroupItem();
+  struct Case {
+    const char* name;
+    uint16_t key;
+    bool expandedAfter;
+    bool eatsChar;
+  };
+  const Case cases[] = {
+      {"Right expands", VK_RIGHT, true, false},
+      {"Left collapses", VK_LEFT, false, false},
+      {"pad + expands and keeps the group's character", 107, true, false},
+      {"pad - collapses", 109, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t key = c.key;
+    TcxCustomGridRecord* record = Data()->Records(0);
+    record->KeyDown(key, {});
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(Data()->Records(0)->Expanded(), c.expandedAfter);
+    EXPECT_EQ(Data()->EatNextKeyPress, c.eatsChar);
+  }
+  // A data row is not expandable: the key passes on.
+  Data()->Expand(false);
+  uint16_t key = VK_RIGHT;
+  Data()->Records(1)->KeyDown(key, {});
+  EXPECT_EQ(key, VK_RIGHT);
+}
+
+TEST_F(GridRecords, TheNewItemRecordFollowsTheNewItemRow) {
+  Fill(3);
+  TcxCustomDataController* data = View->DataController();
+  data->SetNewItemRow(true);
+  Data()->CheckNewItemRecord();
+  TcxCustomGridRecord* newItem = Data()->NewItemRecord();
+  ASSERT_NE(newItem, nullptr);
+  EXPECT_EQ(newItem->Index(), -1);
+  EXPECT_TRUE(newItem->IsNewItemRecord());
+  EXPECT_EQ(newItem->ClassName(), "TcxGridNewItemRow");
+  EXPECT_EQ(Data()->GetRecordByRecordIndex(data->GetNewItemRecordIndex()), newItem);
+  EXPECT_TRUE(newItem->IsFullyVisible());
+  Data()->Records(0)->SetFocused(true);
+  newItem->SetFocused(true);
+  EXPECT_TRUE(data->NewItemRowFocused());
+  EXPECT_TRUE(newItem->Selected());
+  EXPECT_FALSE(Data()->Records(0)->Focused());
+
+  data->SetNewItemRow(false);
+  Data()->CheckNewItemRecord();
+  EXPECT_EQ(Data()->NewItemRecord(), nullptr);
+}
+
+TEST_F(GridRecords, InvalidatingARecordQueuesItsRecordChange) {
+  Fill(3);
+  Grid->Log.clear();
+  Data()->Records(1)->Invalidate(Name);
+  EXPECT_EQ(Grid->Log, (std::vector<std::string>{"RecordChange(V)", "ViewChange(V)"}));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The stored properties of table items and table views: the names each
+// lists, their values, and the children a table view enumerates and makes
+// for a layout storage engine.
+#include <cstring>
+
+#include "datacontroller/datasummary.h"
+#include "grid/data/griddatacontroller.h"
+#include "grid/items/gridtableitem.h"
+#include "grid/tableview/customtableview.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+const std::vector<std::string>& FilterOptionNames() {
+  static const std::vector<std::string> names = {"fcoCaseInsensitive", "fcoShowOperatorDescription", "fcoSoftNull",
+                                                 "fcoSoftCompare"};
+  return names;
+}
+
+const std::vector<std::string>& SummaryOptionNames() {
+  static const std::vector<std::string> names = {"soNullIgnore", "soSelectedRecords"};
+  return names;
+}
+
+constexpr char kFilterPrefix[] = "Hex:";
+
+// One character of a wildcard text; the filter keeps a single byte.
+char WildcardFromText(const std::string& name, const std::string& text) {
+  if (text.empty()) return '\0';
+  if (static_cast<unsigned char>(text[0]) >= 0x80)
+    throw EPropertyConvertError(Format("%s: '%s' is no single-byte character", {name, text}));
+  return text[0];
+}
+
+std::string WildcardText(char c) { return c == '\0' ? std::string() : std::string(1, c); }
+
+const std::string kSummaryGroup = "SummaryGroup";
+
+} // namespace
+
+// --- Table items ----------------------------------------------------------------------------------------------
+
+std::string TcxCustomGridTableItem::GetObjectName() { return GetStoredObjectName(); }
+
+bool TcxCustomGridTableItem::GetProperties(std::vector<std::string>& properties) {
+  return GetStoredProperties(properties);
+}
+
+void TcxCustomGridTableItem::GetPropertyValue(const std::string& name, Variant& value) {
+  value = GetStoredPropertyValue(name);
+}
+
+void TcxCustomGridTableItem::SetPropertyValue(const std::string& name, const Variant& value) {
+  SetStoredPropertyValue(name, value);
+}
+
+std::string TcxCustomGridTableItem::GetStoredObjectName() {
+  if (FGridView && !FGridView->StoredObjectName().empty()) return IntToStr(FID);
+  return Name();
+}
+
+bool TcxCustomGridTableItem::GetStoredProperties(std::vector<std::string>& names) {
+  for (const char* name : {"Index", "Visible", "Caption", "SortOrder", "SortIndex"}) names.emplace_back(name);
+  return true;
+}
+
+Variant TcxCustomGridTableItem::GetStoredPropertyValue(const std::string& name) {
+  if (name == "Index") return Variant(FIndex);
+  if (name == "Visible") return Variant(FVisible);
+  if (name == "Caption") return Variant(Caption());
+  if (name == "SortOrder") return Variant(static_cast<uint8_t>(SortOrder()));
+  if (name == "SortIndex") return Variant(SortIndex());
+  return Null();
+}
+
+void TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& name, const Variant& value) {
+  if (name == "Index") {
+    SetIndex(value.AsInteger());
+  } else if (name == "Visible") {
+    SetVisible(value.AsBoolean());
+  } else if (name == "Caption") {
+    SetCaption(VarToStr(value));
+  } else if (name == "SortOrder") {
+    int order = value.AsInteger();
+    if (order < soNone || order > soDescending)
+      throw EPropertyConvertError(Format("SortOrder of %s: %d is no sort order (0 to 2)", {Name(), order}));
+    SetSortOrder(static_cast<TcxDataSortOrder>(order));
+  } else if (name == "SortIndex") {
+    SetSortIndex(value.AsInteger());
+  }
+}
+
+// --- Table views ----------------------------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::GetStoredProperties(std::vector<std::string>& names) {
+  TcxCustomGridView::GetStoredProperties(names);
+  if (StorageOptions.Contains(gsoUseFilter))
+    for (const char* name : {"FilterActive", "FilterAutoDataSetFilter", "FilterDateTimeFormat",
+                             "FilterMaxValueListCount", "FilterOptions", "FilterPercentWildcard",
+                             "FilterUnderscoreWildcard", "Filter"})
+      names.emplace_back(name);
+  if (StorageOptions.Contains(gsoUseSummary)) names.emplace_back("SummaryOptions");
+  return true;
+}
+
+Variant TcxCustomGridTableView::GetStoredPropertyValue(const std::string& name) {
+  TcxDataFilterCriteria& filter = DataController()->Filter();
+  if (name == "FilterActive") return Variant(filter.Active());
+  if (name == "FilterAutoDataSetFilter") {
+    Variant value = Null();
+    return DataControllerServices()->GetFilterPropertyValue(name, value) ? value : Null();
+  }
+  if (name == "FilterDateTimeFormat") return Variant(filter.DateTimeFormat());
+  if (name == "FilterMaxValueListCount") return Variant(filter.MaxValueListCount());
+  if (name == "FilterOptions")
+    return Variant(cxSetToStr(static_cast<uint32_t>(filter.Options().Bits()), FilterOptionNames(), 3));
+  if (name == "FilterPercentWildcard") return Variant(WildcardText(filter.PercentWildcard()));
+  if (name == "FilterUnderscoreWildcard") return Variant(WildcardText(filter.UnderscoreWildcard()));
+  if (name == "Filter") {
+    TMemoryStream stream;
+    filter.WriteData(stream);
+    std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+    return Variant(kFilterPrefix + cxStrToHexStr(bytes));
+  }
+  if (name == "SummaryOptions")
+    return Variant(
+        cxSetToStr(static_cast<uint32_t>(DataController()->Summary().GetOptions().Bits()), SummaryOptionNames(), 1));
+  return TcxCustomGridView::GetStoredPropertyValue(name);
+}
+
+void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, const Variant& value) {
+  TcxDataFilterCriteria& filter = DataController()->Filter();
+  if (name == "FilterActive") {
+    filter.SetActive(cxStrToBoolean(VarToStr(value)));
+  } else if (name == "FilterAutoDataSetFilter") {
+    DataControllerServices()->SetFilterPropertyValue(name, value);
+  } else if (name == "FilterDateTimeFormat") {
+    filter.SetDateTimeFormat(VarToStr(value));
+  } else if (name == "FilterMaxValueListCount") {
+    filter.SetMaxValueListCount(value.AsInteger());
+  } else if (name == "FilterOptions") {
+    filter.SetOptions(TcxFilterCriteriaOptions::FromBits(cxStrToSet(VarToStr(value), FilterOptionNames(), 3)));
+  } else if (name == "FilterPercentWildcard") {
+    filter.SetPercentWildcard(WildcardFromText(name, VarToStr(value)));
+  } else if (name == "FilterUnderscoreWildcard") {
+    filter.SetUnderscoreWildcard(WildcardFromText(name, VarToStr(value)));
+  } else if (name == "Filter") {
+    // The whole text is checked before the filter reads a byte: a text
+    // without its prefix or with a cut digit leaves the filter as it was.
+    std::string text = VarToStr(value);
+    if (text.compare(0, std::strlen(kFilterPrefix), kFilterPrefix) != 0)
+      throw EcxHexStringConvertError(
+          Format("Filter of %s: the stored text does not begin with \"%s\"", {Name(), std::string(kFilterPrefix)}));
+    std::string bytes = cxHexStrToStr(text.substr(std::strlen(kFilterPrefix)));
+    if (bytes.empty()) {
+      // An empty stream holds no condition at all.
+      filter.Clear();
+      return;
+    }
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    filter.ReadData(stream);
+  } else if (name == "SummaryOptions") {
+    DataController()->Summary().SetOptions(
+        TcxSummaryOptions::FromBits(cxStrToSet(VarToStr(value), SummaryOptionNames(), 1)));
+  } else {
+    TcxCustomGridView::SetStoredPropertyValue(name, value);
+  }
+}
+
+TObject* TcxCustomGridTableView::CreateStoredObject(const std::string& objectName, const std::string& className) {
+  TClass itemClass = GetItemClass();
+  if (itemClass && className == itemClass->ClassName()) {
+    TcxCustomGridTableItem* item = CreateItem();
+    if (StoredObjectName().empty()) item->SetName(objectName);
+    return item;
+  }
+  if (!StorageOptions.Contains(gsoUseSummary)) return nullptr;
+  TcxDataSummary& summary = DataController()->Summary();
+  if (objectName.rfind("FooterSummaryItem", 0) == 0) return summary.FooterSummaryItems()->Add();
+  if (objectName.rfind("DefaultGroupSummaryItem", 0) == 0) return summary.DefaultGroupSummaryItems()->Add();
+  if (objectName.rfind(kSummaryGroup, 0) == 0) {
+    size_t end = objectName.find('_', kSummaryGroup.size());
+    std::string digits = objectName.substr(kSummaryGroup.size(), end == std::string::npos ? std::string::npos
+                                                                                         : end - kSummaryGroup.size());
+    int groupIndex = StrToIntDef(digits, -1);
+    if (groupIndex < 0) return nullptr;
+    TcxDataSummaryGroups* groups = summary.SummaryGroups();
+    if (objectName.find("Item") != std::string::npos)
+      return groupIndex < groups->Count() ? groups->GetItem(groupIndex)->SummaryItems()->Add() : nullptr;
+    if (objectName.find("Link") != std::string::npos)
+      return groupIndex < groups->Count() ? groups->GetItem(groupIndex)->Links()->Add() : nullptr;
+    return groups->Add();
+  }
+  return nullptr;
+}
+
+void TcxCustomGridTableView::GetStoredChildren(std::vector<TcxGridStoredChild>& children) {
+  for (TcxCustomGridTableItem* item : FItems) children.push_back({std::string(), item});
+  if (!StorageOptions.Contains(gsoUseSummary)) return;
+  TcxDataSummary& summary = DataController()->Summary();
+  for (int i = 0; i < summary.FooterSummaryItems()->Count(); ++i)
+    children.push_back({"FooterSummaryItem" + IntToStr(i), summary.FooterSummaryItems()->GetItem(i)});
+  for (int i = 0; i < summary.DefaultGroupSummaryItems()->Count(); ++i)
+    children.push_back({"DefaultGroupSummaryItem" + IntToStr(i), summary.DefaultGroupSummaryItems()->GetItem(i)});
+  TcxDataSummaryGroups* groups = summary.SummaryGroups();
+  for (int i = 0; i < groups->Count(); ++i) {
+    TcxDataSummaryGroup* group = groups->GetItem(i);
+    std::string prefix = kSummaryGroup + IntToStr(i);
+    children.push_back({prefix, group});
+    for (int j = 0; j < group->SummaryItems()->Count(); ++j)
+      children.push_back({prefix + "_Item" + IntToStr(j), group->SummaryItems()->GetItem(j)});
+    for (int j = 0; j < group->Links()->Count(); ++j)
+      children.push_back({prefix + "_Link" + IntToStr(j), group->Links()->GetItem(j)});
+  }
+}

@@ -1,0 +1,594 @@
+// The custom table view and its controller base.
+#include "grid/tableview/customtableview.h"
+
+#include <algorithm>
+
+#include "grid/control/gridcontrol.h"
+#include "grid/control/gridlevel.h"
+#include "grid/data/gridrecordchanges.h"
+#include "grid/framework/gridchanges.h"
+#include "grid/framework/gridcommon.h"
+#include "grid/records/gridrecord.h"
+#include "grid/viewinfo/gridviewinfo.h"
+#include "editors/properties/classinstance.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxCustomGridTableController)
+IMPLEMENT_CLASS(TcxCustomGridTableView)
+
+// --- TcxCustomGridTableController ---------------------------------------------------------------------------
+
+TcxCustomGridTableView* TcxCustomGridTableController::TableView() const {
+  return static_cast<TcxCustomGridTableView*>(GridView());
+}
+
+bool TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* item) {
+  if (item == FFocusedItem) return true;
+  if (item && !item->CanFocus()) return false;
+  TcxCustomGridTableItem* prev = FFocusedItem;
+  FFocusedItem = item;
+  TableView()->DoFocusedItemChanged(prev, item);
+  return true;
+}
+
+bool TcxCustomGridTableController::FocusNextItem(int fromVisibleIndex, bool goForward, bool goOnCycle,
+                                                 bool goToNextRecordOnCycle) {
+  TcxCustomGridTableView* view = TableView();
+  int count = view->VisibleItemCount();
+  for (int step = 1; step <= count; ++step) {
+    int index = fromVisibleIndex + (goForward ? step : -step);
+    if (index < 0 || index >= count) {
+      if (!goOnCycle) break;
+      index = (index + count) % count;
+    }
+    TcxCustomGridTableItem* item = view->VisibleItems(index);
+    if (item != FFocusedItem && item->CanFocus() && SetFocusedItem(item)) return true;
+  }
+  return false;
+}
+
+void TcxCustomGridTableController::MakeFocusedItemValid() {
+  if (FFocusedItem && !FFocusedItem->CanFocus()) {
+    TcxCustomGridTableItem* item = FFocusedItem;
+    if (!FocusNextItem(item->VisibleIndex(), true, false, false) && FFocusedItem == item) SetFocusedItem(nullptr);
+  }
+}
+
+void TcxCustomGridTableController::CancelIncSearching() { FIncSearchingItem = nullptr; }
+
+void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* item) {
+  if (FFocusedItem == item) SetFocusedItem(nullptr);
+  if (FIncSearchingItem == item) FIncSearchingItem = nullptr;
+  if (ForcingWidthItem == item) ForcingWidthItem = nullptr;
+}
+
+// --- TcxCustomGridTableView: life ---------------------------------------------------------------------------
+
+TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner) : TcxCustomGridView(owner) {}
+
+TcxCustomGridTableView::TcxCustomGridTableView(TcxControl* control) : TcxCustomGridView(control) {}
+
+TcxCustomGridTableView::~TcxCustomGridTableView() {
+  // The items go while this class's parts still exist: the base's
+  // destructor no longer reaches this class's overrides.
+  FTableDestroying = true;
+  while (!FItems.empty()) delete FItems.back();
+  FNextID = 0;
+}
+
+bool TcxCustomGridTableView::IsDestroyingOrLoading() {
+  return FTableDestroying || IsDestroying() || ComponentState().Contains(csLoading);
+}
+
+void TcxCustomGridTableView::CreateHandlers() { TcxCustomGridView::CreateHandlers(); }
+
+void TcxCustomGridTableView::DestroyHandlers() {
+  while (!FItems.empty()) delete FItems.back();
+  TcxCustomGridView::DestroyHandlers();
+}
+
+void TcxCustomGridTableView::CreateOptions() {
+  TcxCustomGridView::CreateOptions();
+  FFiltering = cxNewInstance<TcxCustomGridTableFiltering>(GetFilteringClass(), ClassName(), this).release();
+  FOptionsBehavior =
+      cxNewInstance<TcxCustomGridTableOptionsBehavior>(GetOptionsBehaviorClass(), ClassName(), this).release();
+  FOptionsCustomize =
+      cxNewInstance<TcxCustomGridTableOptionsCustomize>(GetOptionsCustomizeClass(), ClassName(), this).release();
+  FOptionsData = cxNewInstance<TcxCustomGridTableOptionsData>(GetOptionsDataClass(), ClassName(), this).release();
+}
+
+void TcxCustomGridTableView::DestroyOptions() {
+  FreeAndNil(FOptionsData);
+  FreeAndNil(FOptionsCustomize);
+  FreeAndNil(FOptionsBehavior);
+  FreeAndNil(FFiltering);
+  TcxCustomGridView::DestroyOptions();
+}
+
+TClass TcxCustomGridTableView::GetDataControllerClass() { return &TcxGridDataController::StaticClass(); }
+TClass TcxCustomGridTableView::GetControllerClass() { return &TcxCustomGridTableController::StaticClass(); }
+TClass TcxCustomGridTableView::GetBackgroundBitmapsClass() {
+  return &TcxCustomGridTableBackgroundBitmaps::StaticClass();
+}
+TClass TcxCustomGridTableView::GetOptionsSelectionClass() {
+  return &TcxCustomGridTableOptionsSelection::StaticClass();
+}
+TClass TcxCustomGridTableView::GetOptionsViewClass() { return &TcxCustomGridTableOptionsView::StaticClass(); }
+TClass TcxCustomGridTableView::GetStylesClass() { return &TcxCustomGridTableViewStyles::StaticClass(); }
+TClass TcxCustomGridTableView::GetFilteringClass() { return &TcxCustomGridTableFiltering::StaticClass(); }
+TClass TcxCustomGridTableView::GetOptionsBehaviorClass() {
+  return &TcxCustomGridTableOptionsBehavior::StaticClass();
+}
+TClass TcxCustomGridTableView::GetOptionsCustomizeClass() {
+  return &TcxCustomGridTableOptionsCustomize::StaticClass();
+}
+TClass TcxCustomGridTableView::GetOptionsDataClass() { return &TcxCustomGridTableOptionsData::StaticClass(); }
+
+// --- Accessors ----------------------------------------------------------------------------------------------
+
+IcxGridDataControllerServices* TcxCustomGridTableView::DataControllerServices() {
+  auto* services = dynamic_cast<IcxGridDataControllerServices*>(DataController());
+  if (!services)
+    throw EInvalidOperation(std::string(ClassName()) + ": the data controller " + DataController()->ClassName() +
+                            " answers no grid services");
+  return services;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::ItemByIndex(int itemIndex) const {
+  return itemIndex >= 0 && itemIndex < ItemCount() ? Items(itemIndex) : nullptr;
+}
+
+TcxCustomGridTableViewData* TcxCustomGridTableView::ViewData() {
+  return dynamic_cast<TcxCustomGridTableViewData*>(TcxCustomGridView::ViewData());
+}
+
+TcxCustomGridRecord* TcxCustomGridTableView::GetRecordByIndex(int recordIndex) {
+  TcxCustomGridTableViewData* viewData = ViewData();
+  return viewData ? viewData->GetRecordByIndex(recordIndex) : nullptr;
+}
+
+TcxCustomGridTableController* TcxCustomGridTableView::Controller() {
+  return static_cast<TcxCustomGridTableController*>(TcxCustomGridView::Controller());
+}
+
+void TcxCustomGridTableView::SetDataController(TcxCustomDataController* value) { DataController()->Assign(value); }
+
+#define TABLE_VIEW_OPTION(Type, Name, Field)                                                                \
+  Type* TcxCustomGridTableView::Name() {                                                                    \
+    TcxCustomGridView::Controller();                                                                        \
+    return Field;                                                                                           \
+  }
+TABLE_VIEW_OPTION(TcxCustomGridTableFiltering, Filtering, FFiltering)
+TABLE_VIEW_OPTION(TcxCustomGridTableOptionsBehavior, OptionsBehavior, FOptionsBehavior)
+TABLE_VIEW_OPTION(TcxCustomGridTableOptionsCustomize, OptionsCustomize, FOptionsCustomize)
+TABLE_VIEW_OPTION(TcxCustomGridTableOptionsData, OptionsData, FOptionsData)
+#undef TABLE_VIEW_OPTION
+
+TcxCustomGridTableOptionsSelection* TcxCustomGridTableView::OptionsSelection() {
+  return static_cast<TcxCustomGridTableOptionsSelection*>(TcxCustomGridView::OptionsSelection());
+}
+TcxCustomGridTableOptionsView* TcxCustomGridTableView::OptionsView() {
+  return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
+}
+TcxCustomGridTableViewStyles* TcxCustomGridTableView::Styles() {
+  return static_cast<TcxCustomGridTableViewStyles*>(TcxCustomGridView::Styles());
+}
+TcxCustomGridTableBackgroundBitmaps* TcxCustomGridTableView::BackgroundBitmaps() {
+  return static_cast<TcxCustomGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
+}
+
+// --- Items --------------------------------------------------------------------------------------------------
+
+TcxCustomGridTableItem* TcxCustomGridTableView::Items(int index) const { return FItems.at(static_cast<size_t>(index)); }
+
+TcxCustomGridTableItem* TcxCustomGridTableView::VisibleItems(int index) const {
+  return FVisibleItems.at(static_cast<size_t>(index));
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FilterableItems(int index) const {
+  return FFilterableItems.at(static_cast<size_t>(index));
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {
+  auto item = cxNewInstance<TcxCustomGridTableItem>(GetItemClass(), ClassName(), Owner());
+  AddItem(item.get());
+  return item.release();
+}
+
+void TcxCustomGridTableView::ClearItems() {
+  BeginUpdate();
+  auto done = TScopeExit([this] { EndUpdate(); });
+  while (!FItems.empty()) delete FItems.back();
+  FNextID = 0;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const std::string& name) const {
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->Name() == name) return item;
+  return nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int id) const {
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->ID() == id) return item;
+  return nullptr;
+}
+
+int TcxCustomGridTableView::IndexOfItem(TcxCustomGridTableItem* item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TcxCustomGridTableView::ReleaseID(int id) {
+  if (id == FNextID - 1) --FNextID;
+}
+
+int TcxCustomGridTableView::GroupedItemCount() { return DataController()->Groups().GetGroupingItemCount(); }
+
+TcxCustomGridTableItem* TcxCustomGridTableView::GroupedItems(int index) {
+  return Items(DataController()->Groups().GetGroupingItemIndex(index));
+}
+
+void TcxCustomGridTableView::ReindexItems() {
+  for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int>(i);
+}
+
+void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* item) {
+  if (!item || item->FGridView == this) return;
+  if (item->FGridView) item->FGridView->RemoveItem(item);
+  FItems.push_back(item);
+  ReindexItems();
+  item->FID = GetNextID();
+  DataController()->AddItem(item);
+  item->SetGridView(this);
+  item->FVisible = false;
+  item->SetVisible(true);
+  RefreshFilterableItemsList();
+}
+
+void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
+  if (!item || item->FGridView != this) return;
+  if (FOptionsBehavior && FOptionsBehavior->IncSearchItem == item) FOptionsBehavior->IncSearchItem = nullptr;
+  if (!FTableDestroying) item->SetVisible(false);
+  Controller()->ItemRemoved(item);
+  FItems.erase(std::find(FItems.begin(), FItems.end(), item));
+  item->FIndex = -1;
+  ReindexItems();
+  item->SetGridView(nullptr);
+  DataController()->RemoveItem(item);
+  ReleaseID(item->FID);
+  if (FTableDestroying) {
+    // Lists are not rebuilt on the way out; just drop the item.
+    FVisibleItems.erase(std::remove(FVisibleItems.begin(), FVisibleItems.end(), item), FVisibleItems.end());
+    FFilterableItems.erase(std::remove(FFilterableItems.begin(), FFilterableItems.end(), item),
+                           FFilterableItems.end());
+    return;
+  }
+  RefreshFilterableItemsList();
+}
+
+void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* item, int index) {
+  int count = ItemCount();
+  if (count == 0) return;
+  index = std::clamp(index, 0, count - 1);
+  if (item->Index() == index) return;
+  FItems.erase(FItems.begin() + item->Index());
+  FItems.insert(FItems.begin() + index, item);
+  ReindexItems();
+  if (item->Visible()) RefreshVisibleItemsList();
+  DataController()->UpdateItemIndexes();
+}
+
+void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible) {
+  if (visible) {
+    RefreshVisibleItemsList();
+    SizeChanged(false, false);
+    if (!Controller()->FocusedItem()) Controller()->SetFocusedItem(item);
+  } else {
+    if (Controller()->IncSearchingItem() == item) Controller()->CancelIncSearching();
+    item->MoveFocusAway();
+    RefreshVisibleItemsList();
+    SizeChanged(false, false);
+  }
+}
+
+void TcxCustomGridTableView::RefreshVisibleItemsList() {
+  FVisibleItems.clear();
+  for (TcxCustomGridTableItem* item : FItems) {
+    item->FVisibleIndex = -1;
+    if (item->GetActuallyVisible()) {
+      item->FVisibleIndex = static_cast<int>(FVisibleItems.size());
+      FVisibleItems.push_back(item);
+    }
+  }
+}
+
+void TcxCustomGridTableView::RefreshFilterableItemsList() {
+  if (IsDestroyingOrLoading()) return;
+  FFilterableItems.clear();
+  for (TcxCustomGridTableItem* item : FItems)
+    if (item->IsFilterable()) FFilterableItems.push_back(item);
+}
+
+TClass TcxCustomGridTableView::GetItemDataBindingClass() { return DataControllerServices()->GetItemDataBindingClass(); }
+
+// --- Data controller notices --------------------------------------------------------------------------------
+
+void TcxCustomGridTableView::UpdateControl(TcxUpdateControlInfo* info) {
+  if (IsDestroyingOrLoading()) return;
+  if (dynamic_cast<TcxDataChangedInfo*>(info)) {
+    DataChanged();
+  } else if (dynamic_cast<TcxLayoutChangedInfo*>(info)) {
+    DataLayoutChanged();
+  } else if (auto* focus = dynamic_cast<TcxFocusedRecordChangedInfo*>(info)) {
+    FocusedRecordChanged(focus->PrevFocusedRowIndex, focus->FocusedRowIndex, focus->NewItemRowFocusingChanged);
+  } else if (auto* selection = dynamic_cast<TcxSelectionChangedInfo*>(info)) {
+    SelectionChanged(selection);
+  } else if (dynamic_cast<TcxSearchChangedInfo*>(info)) {
+    SearchChanged();
+  } else if (auto* record = dynamic_cast<TcxUpdateRecordInfo*>(info)) {
+    RecordChanged(record->RecordIndex);
+  }
+  UpdateNavigator();
+}
+
+void TcxCustomGridTableView::DataChanged() {
+  for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
+  Changed(new TcxGridDataChange(this));
+}
+
+void TcxCustomGridTableView::DataLayoutChanged() {
+  // Grouping and expansion move rows: the records are made anew.
+  if (TcxCustomGridTableViewData* viewData = ViewData()) viewData->Refresh(DataController()->GetRowCount());
+  else SizeChanged(false, false);
+}
+
+void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool newItemRecordFocusingChanged) {
+  TcxCustomDataController* dataController = DataController();
+  if (!dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
+  Changed(new TcxGridFocusedRecordChange(this, newItemRecordFocusingChanged, index, prevIndex));
+  if (dataController->IsGridMode()) DataControllerServices()->CheckGridModeBufferCount();
+  if (TcxGridControl* grid = GridControl()) grid->SendNotifications(1);
+  if (OnFocusedRecordChanged)
+    OnFocusedRecordChanged(this, GetRecordByIndex(prevIndex), GetRecordByIndex(index), newItemRecordFocusingChanged);
+}
+
+void TcxCustomGridTableView::RecordChanged(int recordIndex) {
+  int row = DataController()->GetRowIndexByRecordIndex(recordIndex, false);
+  TcxCustomGridRecord* record = row >= 0 ? GetRecordByIndex(row) : nullptr;
+  if (record) Changed(new TcxGridRecordChange(this, nullptr, recordIndex, record));
+  else LayoutChanged(true);
+}
+
+void TcxCustomGridTableView::RecordCountChanged() {
+  ViewInfoCache()->SetCount(DataController()->GetRowCount());
+  if (TcxCustomGridTableViewData* viewData = ViewData()) viewData->Refresh(DataController()->GetRowCount());
+  if (TcxGridControl* grid = GridControl()) grid->SendNotifications(2);
+}
+
+void TcxCustomGridTableView::SearchChanged() {
+  int row = DataController()->GetFocusedRowIndex();
+  TcxCustomGridTableItem* item = Controller()->IncSearchingItem();
+  TcxCustomGridRecord* record = row >= 0 ? GetRecordByIndex(row) : nullptr;
+  if (record && item) Changed(new TcxGridRecordChange(this, item, row, record));
+}
+
+void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
+  if (info->GetCount() == 0) {
+    ViewChanged();
+  } else {
+    for (int i = 0; i < info->GetCount(); ++i) InvalidateRecord(info->GetRowIndex(i));
+  }
+  if (OnSelectionChanged) OnSelectionChanged(this);
+}
+
+void TcxCustomGridTableView::ItemValueTypeClassChanged(int itemIndex) {
+  if (TcxCustomGridTableItem* item = ItemByIndex(itemIndex)) item->ValueTypeClassChanged();
+}
+
+// --- Virtual operations -------------------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::CanOffset(int) {
+  TcxGridControl* grid = GridControl();
+  return !(grid && grid->IsUpdateLocked());
+}
+
+bool TcxCustomGridTableView::DoCanSelectRecord(int recordIndex) {
+  bool allow = true;
+  if (OnCanSelectRecord) OnCanSelectRecord(this, GetRecordByIndex(recordIndex), allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::StartItemEditing(int itemIndex, bool& editing) {
+  TcxCustomGridTableItem* item = ItemByIndex(itemIndex);
+  if (item) item->SetFocused(true);
+  editing = item && item->Editing();
+}
+
+int TcxCustomGridTableView::GetDefaultActiveDetailIndex() {
+  TcxGridLevel* level = Level();
+  TcxGridLevel* first = level ? level->GetFirstVisibleItem() : nullptr;
+  return first ? first->Index() : -1;
+}
+
+bool TcxCustomGridTableView::DoCellClick(TcxGridTableDataCellViewInfo* cell, TMouseButton button, TShiftState shift) {
+  bool handled = false;
+  if (OnCellClick) OnCellClick(this, cell, button, shift, handled);
+  return handled;
+}
+
+bool TcxCustomGridTableView::DoEditing(TcxCustomGridTableItem* item) {
+  bool allow = true;
+  if (OnEditing) OnEditing(this, item, allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::DoGetDisplayText(TcxCustomGridRecord* record, int itemIndex, std::string& text) {
+  if (itemIndex >= 0 && itemIndex < ItemCount()) Items(itemIndex)->DoGetDisplayText(record, text);
+}
+
+void TcxCustomGridTableView::DoTopRecordIndexChanged() {
+  if (OnTopRecordIndexChanged) OnTopRecordIndexChanged(this);
+}
+
+void TcxCustomGridTableView::DoFocusedItemChanged(TcxCustomGridTableItem* prev, TcxCustomGridTableItem* focused) {
+  if (OnFocusedItemChanged) OnFocusedItemChanged(this, prev, focused);
+}
+
+void TcxCustomGridTableView::DoCustomDrawCell(TcxCanvas* canvas, TcxGridTableDataCellViewInfo* viewInfo, bool& done) {
+  if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, viewInfo, done);
+}
+
+void TcxCustomGridTableView::DoEditChanged(TcxCustomGridTableItem* item) {
+  if (OnEditChanged) OnEditChanged(this, item);
+}
+
+void TcxCustomGridTableView::DoEditValueChanged(TcxCustomGridTableItem* item) {
+  if (OnEditValueChanged) OnEditValueChanged(this, item);
+}
+
+void TcxCustomGridTableView::DoInitEdit(TcxCustomGridTableItem* item, TcxCustomEdit* edit) {
+  if (OnInitEdit) OnInitEdit(this, item, edit);
+}
+
+// --- Selection painting -------------------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::DrawSelectionActive(TcxCustomGridRecord* record) { return IsControlFocused(); }
+
+bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* record) {
+  return record && record->Index() == DataController()->GetFocusedRowIndex() && GetFocused();
+}
+
+bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* record) {
+  return record && DataController()->IsRowSelected(record->Index()) &&
+         (GetFocused() || OptionsSelection()->MultiSelect());
+}
+
+bool TcxCustomGridTableView::DrawRecordItemSelected(TcxCustomGridRecord* record, TcxCustomGridTableItem* item) {
+  if (!record || !DrawRecordSelected(record)) return false;
+  bool focusedCell = item && item->Focused() && DrawRecordFocused(record);
+  bool selected;
+  if (OptionsSelection()->InvertSelect())
+    selected = !focusedCell;
+  else if (!OptionsSelection()->MultiSelect())
+    selected = focusedCell;
+  else
+    selected = true;
+  return selected && (IsControlFocused() || !OptionsSelection()->HideSelection());
+}
+
+void TcxCustomGridTableView::GetDataCellParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
+                                               TcxStyleDrawParams& params) {
+  if (!DrawRecordItemSelected(record, item)) {
+    Styles()->GetDataCellContentParams(record, item, params);
+    return;
+  }
+  TcxGridDataCellPos pos(record, item);
+  int index = DrawSelectionActive(record) ? TcxCustomGridTableViewStyles::vsSelection
+                                          : TcxCustomGridTableViewStyles::vsInactive;
+  Styles()->GetStyleParams(index, &pos, nullptr, params);
+}
+
+// --- Overrides of the view base -----------------------------------------------------------------------------
+
+void TcxCustomGridTableView::UpdateItems() {
+  TcxCustomGridView::UpdateItems();
+  BeginUpdate();
+  auto done = TScopeExit([this] { EndUpdate(); });
+  for (TcxCustomGridTableItem* item : FItems) item->RestoreDefaults();
+}
+
+void TcxCustomGridTableView::SetName(const std::string& newName) {
+  std::string oldName = Name();
+  TcxCustomGridView::SetName(newName);
+  if (Name() == oldName || !Owner()) return;
+  RenameComponents(this, Owner(), Name(), oldName, ItemCount(),
+                   [](TObject* caller, int index) -> TComponent* {
+                     return static_cast<TcxCustomGridTableView*>(caller)->Items(index);
+                   });
+}
+
+void TcxCustomGridTableView::GetFakeComponentLinks(std::vector<TComponent*>& list) {
+  TcxCustomGridView::GetFakeComponentLinks(list);
+  for (TcxCustomGridTableItem* item : FItems) item->Styles()->GetFakeComponentLinks(list);
+}
+
+void TcxCustomGridTableView::AfterRestoring() {
+  TcxCustomGridView::AfterRestoring();
+  Controller()->MakeFocusedItemValid();
+}
+
+void TcxCustomGridTableView::DetailVisibleCountChanged(TcxGridLevel* level, int prevCount, int count) {
+  if (IsPattern()) {
+    for (int i = 0; i < GetCloneCount(); ++i) {
+      TcxCustomGridView* clone = GetClone(i);
+      clone->BeginUpdate();
+      auto done = TScopeExit([clone] { clone->EndUpdate(); });
+      clone->DetailVisibleCountChanged(level, prevCount, count);
+    }
+  } else if (prevCount == 0 || count == 0) {
+    DataChanged();
+  }
+}
+
+void TcxCustomGridTableView::LoadedUpdate() {
+  BeginUpdate();
+  auto done = TScopeExit([this] { EndUpdate(); });
+  TcxCustomGridView::LoadedUpdate();
+  DataChanged();
+}
+
+void TcxCustomGridTableView::AssignLayout(TcxCustomGridView* source) {
+  auto* view = dynamic_cast<TcxCustomGridTableView*>(source);
+  if (view) {
+    BeginUpdate();
+    auto done = TScopeExit([this] { EndUpdate(); });
+    ClearItems();
+    for (TcxCustomGridTableItem* sourceItem : view->FItems) {
+      TcxCustomGridTableItem* item = CreateItem();
+      // The copy keeps the source's ID: stored layouts and filters name
+      // items by it.
+      ReleaseID(item->FID);
+      item->FID = sourceItem->FID;
+      item->Assign(sourceItem);
+    }
+    FNextID = view->FNextID;
+    Filtering()->Assign(view->Filtering());
+    OptionsBehavior()->Assign(view->OptionsBehavior());
+    OptionsCustomize()->Assign(view->OptionsCustomize());
+    OptionsData()->Assign(view->OptionsData());
+    OnCanSelectRecord = view->OnCanSelectRecord;
+    OnCellClick = view->OnCellClick;
+    OnCustomDrawCell = view->OnCustomDrawCell;
+    OnEditing = view->OnEditing;
+    OnEditChanged = view->OnEditChanged;
+    OnEditValueChanged = view->OnEditValueChanged;
+    OnFilterControlDialogShow = view->OnFilterControlDialogShow;
+    OnFocusedItemChanged = view->OnFocusedItemChanged;
+    OnFocusedRecordChanged = view->OnFocusedRecordChanged;
+    OnInitEdit = view->OnInitEdit;
+    OnSelectionChanged = view->OnSelectionChanged;
+    OnTopRecordIndexChanged = view->OnTopRecordIndexChanged;
+  }
+  TcxCustomGridView::AssignLayout(source);
+}
+
+// --- Filterable component -----------------------------------------------------------------------------------
+
+std::string TcxCustomGridTableView::GetItemCaption(int index) { return FilterableItems(index)->Caption(); }
+
+TcxFilterCriteria* TcxCustomGridTableView::GetCriteria() { return &DataController()->Filter(); }
+
+TObject* TcxCustomGridTableView::GetItemLink(int index) { return FilterableItems(index); }
+
+int TcxCustomGridTableView::GetItemLinkID(int index) { return FilterableItems(index)->ID(); }
+
+TcxCustomEditProperties* TcxCustomGridTableView::GetItemProperties(int index) {
+  return FilterableItems(index)->GetProperties();
+}
+
+TcxValueTypeClass TcxCustomGridTableView::GetItemValueTypeClass(int index) {
+  return FilterableItems(index)->DataBinding()->GetValueTypeClass();
+}

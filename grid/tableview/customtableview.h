@@ -1,0 +1,249 @@
+// The base of the views that show records as rows of items: it owns the
+// items, keeps them indexed, counted and filtered into lists, gives them
+// IDs, routes the data controller's notices to its handlers and answers
+// the filter dialogs; with the base of its controller, which keeps the
+// focused item.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grid/data/griddatacontroller.h"
+#include "grid/items/gridtableitem.h"
+#include "grid/site/gridcontroller.h"
+#include "grid/storing/gridstoring.h"
+#include "grid/tableview/filterdialogs.h"
+#include "grid/tableview/tableviewoptions.h"
+
+class TcxCustomEdit;
+class TcxCustomGridRecord;
+class TcxCustomGridTableViewData;
+class TcxCustomGridTableView;
+
+// The controller base of table views: the focused, the incremental-search
+// and the forced-width item.
+class TcxCustomGridTableController : public TcxCustomGridController {
+  DECLARE_CLASS(TcxCustomGridTableController, TcxCustomGridController)
+public:
+  explicit TcxCustomGridTableController(TcxCustomGridView* gridView) : TcxCustomGridController(gridView) {}
+  TcxCustomGridTableView* TableView() const;
+  TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
+  // nullptr always takes; an item only when it can be focused.
+  bool SetFocusedItem(TcxCustomGridTableItem* item);
+  // The next item from the visible index on that can take the focus;
+  // false when none did.
+  virtual bool FocusNextItem(int fromVisibleIndex, bool goForward, bool goOnCycle, bool goToNextRecordOnCycle);
+  // A focused item that can no longer be focused gives way.
+  void MakeFocusedItemValid();
+  // The item being edited in place; none until an editor is open.
+  virtual TcxCustomGridTableItem* EditingItem() { return nullptr; }
+  TcxCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
+  void SetIncSearchingItem(TcxCustomGridTableItem* item) { FIncSearchingItem = item; }
+  virtual void CancelIncSearching();
+  TcxCustomGridTableItem* ForcingWidthItem = nullptr;
+  // Forgets every reference to an item leaving the view.
+  void ItemRemoved(TcxCustomGridTableItem* item);
+
+private:
+  TcxCustomGridTableItem* FFocusedItem = nullptr;
+  TcxCustomGridTableItem* FIncSearchingItem = nullptr;
+};
+
+using TcxGridCanSelectRecordEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
+using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACell,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridEditingEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)>;
+using TcxGridCustomTableItemEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem)>;
+using TcxGridFocusedItemChangedEvent = std::function<void(TcxCustomGridTableView* Sender,
+                                                          TcxCustomGridTableItem* APrevFocusedItem,
+                                                          TcxCustomGridTableItem* AFocusedItem)>;
+using TcxGridFocusedRecordChangedEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TcxGridInitEditEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
+using TcxGridCustomTableViewEvent = std::function<void(TcxCustomGridTableView* Sender)>;
+
+enum TcxGridStorageOption : uint8_t { gsoUseFilter, gsoUseSummary };
+using TcxGridStorageOptions = TSet<TcxGridStorageOption>;
+
+class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterableComponent {
+  DECLARE_CLASS(TcxCustomGridTableView, TcxCustomGridView)
+public:
+  explicit TcxCustomGridTableView(TComponent* owner);
+  explicit TcxCustomGridTableView(TcxControl* control);
+  ~TcxCustomGridTableView() override;
+
+  // The unbound grid data controller, or the dataset-bound one of the
+  // views over datasets: both answer the grid's services.
+  TcxCustomDataController* DataController() { return TcxCustomGridView::DataController(); }
+  // Raises EInvalidOperation when the view's data controller class does
+  // not answer them.
+  IcxGridDataControllerServices* DataControllerServices();
+  TcxCustomGridTableController* Controller();
+  // Copied into the own data controller.
+  void SetDataController(TcxCustomDataController* value);
+  // The item at a data controller item index; nullptr outside.
+  TcxCustomGridTableItem* ItemByIndex(int itemIndex) const;
+
+  // --- Items -------------------------------------------------------------------------
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  TcxCustomGridTableItem* Items(int index) const;
+  int VisibleItemCount() const { return static_cast<int>(FVisibleItems.size()); }
+  TcxCustomGridTableItem* VisibleItems(int index) const;
+  int FilterableItemCount() const { return static_cast<int>(FFilterableItems.size()); }
+  TcxCustomGridTableItem* FilterableItems(int index) const;
+  // An item of GetItemClass owned by the view's owner, added.
+  TcxCustomGridTableItem* CreateItem();
+  void ClearItems();
+  TcxCustomGridTableItem* FindItemByName(const std::string& name) const;
+  TcxCustomGridTableItem* FindItemByID(int id) const;
+  int IndexOfItem(TcxCustomGridTableItem* item) const;
+  int NextID() const { return FNextID; }
+  int GetNextID() { return FNextID++; }
+  void ReleaseID(int id);
+  int GroupedItemCount();
+  TcxCustomGridTableItem* GroupedItems(int index);
+
+  // --- Option groups -----------------------------------------------------------------
+  TcxCustomGridTableFiltering* Filtering();
+  TcxCustomGridTableOptionsBehavior* OptionsBehavior();
+  TcxCustomGridTableOptionsCustomize* OptionsCustomize();
+  TcxCustomGridTableOptionsData* OptionsData();
+  TcxCustomGridTableOptionsSelection* OptionsSelection();
+  TcxCustomGridTableOptionsView* OptionsView();
+  TcxCustomGridTableViewStyles* Styles();
+  TcxCustomGridTableBackgroundBitmaps* BackgroundBitmaps();
+  TcxGridStorageOptions StorageOptions;
+
+  // --- Events ------------------------------------------------------------------------
+  TcxGridCanSelectRecordEvent OnCanSelectRecord;
+  TcxGridCellClickEvent OnCellClick;
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
+  TcxGridEditingEvent OnEditing;
+  TcxGridCustomTableItemEvent OnEditChanged;
+  TcxGridCustomTableItemEvent OnEditValueChanged;
+  TNotifyEvent OnFilterControlDialogShow;
+  TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
+  TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxGridInitEditEvent OnInitEdit;
+  TcxGridCustomTableViewEvent OnSelectionChanged;
+  TNotifyEvent OnTopRecordIndexChanged;
+
+  // --- Filterable component ----------------------------------------------------------
+  std::string GetItemCaption(int index) override;
+  int GetItemCount() override { return FilterableItemCount(); }
+  TcxFilterCriteria* GetCriteria() override;
+  TObject* GetItemLink(int index) override;
+  int GetItemLinkID(int index) override;
+  std::string GetItemFieldName(int) override { return {}; }
+  TcxCustomEditProperties* GetItemProperties(int index) override;
+  TcxValueTypeClass GetItemValueTypeClass(int index) override;
+
+  // --- Stored layout -----------------------------------------------------------------
+  bool GetStoredProperties(std::vector<std::string>& names) override;
+  Variant GetStoredPropertyValue(const std::string& name) override;
+  void SetStoredPropertyValue(const std::string& name, const Variant& value) override;
+  TObject* CreateStoredObject(const std::string& objectName, const std::string& className) override;
+  void GetStoredChildren(std::vector<TcxGridStoredChild>& children) override;
+
+  // --- Virtual operations ------------------------------------------------------------
+  virtual bool CanOffset(int recordCountDelta);
+  virtual bool DoCanSelectRecord(int recordIndex);
+  virtual void StartItemEditing(int itemIndex, bool& editing);
+  virtual int GetDefaultActiveDetailIndex();
+  virtual bool IsEqualHeightRecords() { return true; }
+  virtual void PostEditingData() {}
+  virtual void AddItem(TcxCustomGridTableItem* item);
+  virtual void RemoveItem(TcxCustomGridTableItem* item);
+  virtual void ChangeItemIndex(TcxCustomGridTableItem* item, int index);
+  virtual void ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible);
+  virtual void RefreshVisibleItemsList();
+  void RefreshFilterableItemsList();
+  virtual TClass GetItemClass() = 0;
+  virtual TClass GetItemDataBindingClass();
+  virtual void DataChanged();
+  // The data controller's layout notice.
+  virtual void DataLayoutChanged();
+  virtual bool DoCellClick(TcxGridTableDataCellViewInfo* cell, TMouseButton button, TShiftState shift);
+  virtual bool DoEditing(TcxCustomGridTableItem* item);
+  virtual void DoGetDisplayText(TcxCustomGridRecord* record, int itemIndex, std::string& text);
+  virtual void DoTopRecordIndexChanged();
+  virtual void DoFocusedItemChanged(TcxCustomGridTableItem* prev, TcxCustomGridTableItem* focused);
+  virtual void FocusedRecordChanged(int prevIndex, int index, bool newItemRecordFocusingChanged);
+  virtual void ItemValueTypeClassChanged(int itemIndex);
+  virtual void RecordChanged(int recordIndex);
+  void RecordCountChanged() override;
+  virtual void SearchChanged();
+  virtual void SelectionChanged(TcxSelectionChangedInfo* info);
+  virtual void DoCustomDrawCell(TcxCanvas* canvas, TcxGridTableDataCellViewInfo* viewInfo, bool& done);
+  virtual void DoEditChanged(TcxCustomGridTableItem* item);
+  virtual void DoEditValueChanged(TcxCustomGridTableItem* item);
+  virtual void DoInitEdit(TcxCustomGridTableItem* item, TcxCustomEdit* edit);
+  virtual TClass GetFilteringClass();
+  virtual TClass GetOptionsBehaviorClass();
+  virtual TClass GetOptionsCustomizeClass();
+  virtual TClass GetOptionsDataClass();
+  virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  virtual TClass GetSummaryItemClass() { return nullptr; }
+  // The record objects of the view data, made on first request; nullptr
+  // outside the rows.
+  virtual TcxCustomGridRecord* GetRecordByIndex(int recordIndex);
+  TcxCustomGridTableViewData* ViewData();
+  // Recalculates the shown record's layout and gives what to repaint for
+  // the item (the whole record for nullptr); false when it is not shown.
+  virtual bool RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TRect& repaintBounds) {
+    return false;
+  }
+  virtual void InvalidateRecord(int rowIndex) {}
+  // Whether a data cell of `item` in `record` paints in the selection (or
+  // inactive) style; cells of kinds that never show selection are left to
+  // their view infos.
+  virtual bool DrawRecordItemSelected(TcxCustomGridRecord* record, TcxCustomGridTableItem* item);
+  virtual bool DrawSelectionActive(TcxCustomGridRecord* record);
+  virtual bool DrawRecordFocused(TcxCustomGridRecord* record);
+  virtual bool DrawRecordSelected(TcxCustomGridRecord* record);
+  // Selection when selected and active, Inactive when selected and not,
+  // the item's content parameters otherwise.
+  void GetDataCellParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TcxStyleDrawParams& params);
+  virtual void InvalidateNewItemRecord() {}
+
+  void UpdateControl(TcxUpdateControlInfo* info) override;
+  void UpdateItems() override;
+  void SetName(const std::string& newName) override;
+  void GetFakeComponentLinks(std::vector<TComponent*>& list) override;
+  void AfterRestoring() override;
+  void DetailVisibleCountChanged(TcxGridLevel* level, int prevCount, int count) override;
+  TClass GetDataControllerClass() override;
+  TClass GetControllerClass() override;
+  TClass GetBackgroundBitmapsClass() override;
+  TClass GetOptionsSelectionClass() override;
+  TClass GetOptionsViewClass() override;
+  TClass GetStylesClass() override;
+  void UpdateNavigator() {}
+
+protected:
+  void CreateHandlers() override;
+  void DestroyHandlers() override;
+  void CreateOptions() override;
+  void DestroyOptions() override;
+  void AssignLayout(TcxCustomGridView* source) override;
+  void LoadedUpdate() override;
+
+private:
+  void ReindexItems();
+  bool IsDestroyingOrLoading();
+
+  std::vector<TcxCustomGridTableItem*> FItems;
+  std::vector<TcxCustomGridTableItem*> FVisibleItems;
+  std::vector<TcxCustomGridTableItem*> FFilterableItems;
+  int FNextID = 0;
+  TcxCustomGridTableFiltering* FFiltering = nullptr;
+  TcxCustomGridTableOptionsBehavior* FOptionsBehavior = nullptr;
+  TcxCustomGridTableOptionsCustomize* FOptionsCustomize = nullptr;
+  TcxCustomGridTableOptionsData* FOptionsData = nullptr;
+  bool FTableDestroying = false;
+};

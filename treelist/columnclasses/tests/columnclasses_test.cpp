@@ -1,0 +1,480 @@
+// The column classes: what a new column stores, restored defaults, the
+// button rules, cell values through the editors, and the wrapper's
+// delegation.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "platform/classes/filer.h"
+#include "inplace/formats/numberformat.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/typinfo.h"
+#include "treelist/columnclasses/buttoncolumn.h"
+#include "treelist/columnclasses/checkcolumn.h"
+#include "treelist/columnclasses/listcolumns.h"
+#include "treelist/columnclasses/numericcolumns.h"
+#include "treelist/columnclasses/picturecolumns.h"
+#include "treelist/columnclasses/popupcolumn.h"
+#include "treelist/columnclasses/textcolumns.h"
+#include "treelist/columnclasses/wrappercolumn.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/testing/uitesting.h"
+#include "treelist/tests/columntreelist.h"
+
+namespace {
+
+// The published settings a column would write although nobody set them.
+std::set<std::string> SettingsWrittenWhenNew(TdxTreeListColumn* column) {
+  std::set<std::string> names;
+  for (const TPropInfo* p : column->ClassType()->Properties()) {
+    if (p->Kind == tkClass || !p->IsStored(column)) continue;
+    if (!p->IsDefaultValue(column)) names.insert(p->Name);
+  }
+  return names;
+}
+
+const TClass kColumnClasses[] = {
+    &TdxTreeListColumn::StaticClass(),          &TdxTreeListMemoColumn::StaticClass(),
+    &TdxTreeListDropDownColumn::StaticClass(),  &TdxTreeListDateColumn::StaticClass(),
+    &TdxTreeListButtonColumn::StaticClass(),    &TdxTreeListCheckColumn::StaticClass(),
+    &TdxTreeListImageColumn::StaticClass(),     &TdxTreeListSpinColumn::StaticClass(),
+    &TdxTreeListPickColumn::StaticClass(),      &TdxTreeListCalcColumn::StaticClass(),
+    &TdxTreeListHyperLinkColumn::StaticClass(), &TdxTreeListTimeColumn::StaticClass(),
+    &TdxTreeListCurrencyColumn::StaticClass(),  &TdxTreeListGraphicColumn::StaticClass(),
+    &TdxTreeListMRUColumn::StaticClass(),       &TdxTreeListBlobColumn::StaticClass(),
+    &TdxTreeListWrapperColumn::StaticClass(),   &TdxTreeListPopupColumn::StaticClass(),
+};
+
+// A new column's values are its published defaults, so a form stores
+// nothing for it but what the class always stores; restoring defaults
+// after changes brings back the same values.
+TEST(ColumnClasses, PublishedDefaultsAreTheConstructedValues) {
+  TColumnTreeListFixture f;
+  for (TClass cls : kColumnClasses) {
+    SCOPED_TRACE(cls->ClassName());
+    TdxTreeListColumn* column = f.Tree->CreateColumn(cls, f.Form.get());
+    const std::set<std::string> expected =
+        cls == &TdxTreeListImageColumn::StaticClass() ? std::set<std::string>{"Alignment"} : std::set<std::string>{};
+    EXPECT_EQ(SettingsWrittenWhenNew(column), expected);
+    column->RestoreDefaults();
+    EXPECT_EQ(SettingsWrittenWhenNew(column), expected) << "after RestoreDefaults";
+  }
+}
+
+TEST(ColumnClasses, FifteenClassesAndThePopupColumnAreRegistered) {
+  for (const char* name : {"TdxTreeListMemoColumn", "TdxTreeListDateColumn", "TdxTreeListButtonColumn",
+                           "TdxTreeListCheckColumn", "TdxTreeListImageColumn", "TdxTreeListSpinColumn",
+                           "TdxTreeListPickColumn", "TdxTreeListCalcColumn", "TdxTreeListHyperLinkColumn",
+                           "TdxTreeListTimeColumn", "TdxTreeListCurrencyColumn", "TdxTreeListGraphicColumn",
+                           "TdxTreeListBlobColumn", "TdxTreeListMRUColumn", "TdxTreeListWrapperColumn",
+                           "TdxTreeListPopupColumn"})
+    EXPECT_NE(GetClass(name), nullptr) << name;
+  EXPECT_EQ(GetClass("TdxTreeListDropDownColumn"), nullptr) << "a base only";
+}
+
+TEST(ColumnClasses, EveryColumnClassHasAnEditorClassOfItsOwn) {
+  TColumnTreeListFixture f;
+  std::set<TClass> editors;
+  for (TClass cls : kColumnClasses) {
+    if (cls == &TdxTreeListColumn::StaticClass() || cls == &TdxTreeListWrapperColumn::StaticClass()) continue;
+    SCOPED_TRACE(cls->ClassName());
+    TClass editor = f.Tree->CreateColumn(cls, f.Form.get())->GetEditorClass();
+    EXPECT_TRUE(editors.insert(editor).second) << editor->ClassName() << " is shared";
+    EXPECT_EQ(std::string(editor->ClassName()).rfind("TdxInplaceTreeList", 0), 0u) << editor->ClassName();
+  }
+}
+
+TEST(ButtonColumn, RestoringDefaultsLeavesOneEllipsisButton) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListButtonColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListButtonColumn::StaticClass(), f.Form.get()));
+  ASSERT_EQ(column->Buttons()->Count(), 1);
+  column->Buttons()->Add()->SetKind(bkGlyph);
+  column->Buttons()->Add();
+  column->Buttons()->Items(0)->SetKind(bkDown);
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    column->RestoreDefaults();
+    ASSERT_EQ(column->Buttons()->Count(), 1);
+    EXPECT_EQ(column->Buttons()->Items(0)->Kind(), bkEllipsis);
+  }
+  column->SetEditButtonStyle(ebsSimple);
+  column->RestoreDefaults();
+  EXPECT_EQ(column->Buttons()->Count(), 1) << "a missing button comes back";
+}
+
+TEST(ButtonColumn, EditButtonStyleSetsTheFirstButton) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListButtonColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListButtonColumn::StaticClass(), f.Form.get()));
+  column->Buttons()->Add();
+  struct Step {
+    const char* name;
+    TdxEditButtonStyle style;
+    int count;
+    TdxEditButtonKind kind;
+  };
+  const Step steps[] = {
+      {"down keeps both buttons", ebsDown, 2, bkDown},
+      {"simple removes every button", ebsSimple, 0, bkEllipsis},
+      {"ellipsis adds one button", ebsEllipsis, 1, bkEllipsis},
+      {"glyph", ebsGlyph, 1, bkGlyph},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    column->SetEditButtonStyle(s.style);
+    ASSERT_EQ(column->Buttons()->Count(), s.count);
+    if (s.count) EXPECT_EQ(column->Buttons()->Items(0)->Kind(), s.kind);
+  }
+}
+
+TEST(CheckColumn, TextsReadAsStatesAndStatesAreStoredAsTexts) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListCheckColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCheckColumn::StaticClass(), f.Form.get()));
+  EXPECT_EQ(column->ValueChecked(), "True");
+  EXPECT_EQ(column->ValueUnchecked(), "False");
+  column->SetValueChecked("Yes");
+  column->SetValueUnchecked("No");
+  struct Case {
+    const char* text;
+    TdxCheckBoxState state;
+  };
+  for (const Case& c : {Case{"yes", cbsChecked}, Case{"NO", cbsUnchecked}, Case{"maybe", cbsGrayed},
+                        Case{"", cbsGrayed}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(column->StateOf(c.text), c.state);
+  }
+
+  TdxTreeListNode* node = f.AddNode({"yes"});
+  auto* editor = new TdxInplaceTreeListCheckEdit(f.Form.get());
+  Variant value;
+  column->LoadEditorValue(node, editor, value);
+  EXPECT_EQ(editor->State(), cbsChecked);
+  editor->SetState(cbsGrayed);
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "") << "grayed is stored as ValueGrayed, empty by default";
+  editor->SetState(cbsUnchecked);
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "No");
+  EXPECT_EQ(VarToStr(value), "No");
+}
+
+// A button shows in cells that are not being edited only while the
+// control shows edit buttons: sbDefault in the focused row, sbAlways in
+// every row, sbNone never.
+TEST(ShowButtonStyle, DecidesWhereButtonsShowAndWhetherAClickEditsAtOnce) {
+  TColumnTreeListFixture f;
+  auto* dropDown = static_cast<TdxTreeListDropDownColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListDateColumn::StaticClass(), f.Form.get()));
+  auto* spin = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  TdxTreeListNode* focused = f.AddNode({});
+  TdxTreeListNode* other = f.AddNode({});
+  f.Tree->SetFocusedNode(focused);
+  struct Case {
+    const char* name;
+    TdxShowButtonStyle style;
+    bool editButtons;
+    bool inFocused, inOther;
+    int immediateSame, immediateOther;
+  };
+  const Case cases[] = {
+      {"default", sbDefault, true, true, false, 1, 0},
+      {"always", sbAlways, true, true, true, 1, 1},
+      {"none", sbNone, true, false, false, 0, 0},
+      {"default without edit buttons", sbDefault, false, false, false, 1, 0},
+      {"always without edit buttons", sbAlways, false, false, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TdxTreeListOptionsEx options = f.Tree->OptionsEx();
+    if (c.editButtons) options.Include(tlxImmediateEditor);
+    else options.Exclude(tlxImmediateEditor);
+    f.Tree->SetOptionsEx(options);
+    dropDown->SetShowButtonStyle(c.style);
+    spin->SetShowButtonStyle(c.style);
+    for (TdxTreeListColumn* column : {static_cast<TdxTreeListColumn*>(dropDown), static_cast<TdxTreeListColumn*>(spin)}) {
+      SCOPED_TRACE(column->ClassName());
+      const bool isSpin = column == spin;
+      EXPECT_EQ(isSpin ? spin->ShowsButton(focused) : dropDown->ShowsButton(focused), c.inFocused);
+      EXPECT_EQ(isSpin ? spin->ShowsButton(other) : dropDown->ShowsButton(other), c.inOther);
+      EXPECT_EQ(column->ImmediateEditor(0, 0, true), c.immediateSame);
+      EXPECT_EQ(column->ImmediateEditor(0, 0, false), c.immediateOther);
+    }
+  }
+  dropDown->SetShowButtonStyle(sbAlways);
+  dropDown->DisableEditor = true;
+  EXPECT_EQ(dropDown->ImmediateEditor(0, 0, true), 0) << "a disabled editor never opens at once";
+}
+
+TEST(SpinColumn, StoresWholeNumbersHalfToEvenAndFloatsInGeneralFormat) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  struct Case {
+    const char* name;
+    TdxValueType type;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"2.5 to even", vtInt, 2.5, "2"},       {"3.5 to even", vtInt, 3.5, "4"},
+      {"-2.5 to even", vtInt, -2.5, "-2"},    {"whole", vtInt, 7, "7"},
+      {"a third", vtFloat, 1.0 / 3, "0.333333333333333"}, {"float whole", vtFloat, 12, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    column->ValueType = c.type;
+    EXPECT_EQ(column->ValueText(c.value), c.text);
+  }
+}
+
+TEST(SpinColumn, AnUnreadableCellLoadsAsZero) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  column->MinValue = -100;
+  column->MaxValue = 100;
+  auto* editor = new TdxInplaceTreeListSpinEdit(f.Form.get());
+  column->InitEditor(editor);
+  for (const char* text : {"abc", "", "42"}) {
+    SCOPED_TRACE(text);
+    TdxTreeListNode* node = f.AddNode({text});
+    Variant value;
+    column->LoadEditorValue(node, editor, value);
+    EXPECT_EQ(editor->GetValue(), std::string(text) == "42" ? 42.0 : 0.0);
+  }
+}
+
+TEST(CurrencyColumn, ZeroIsAnEmptyCellShownThroughTheDisplayFormat) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListCurrencyColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCurrencyColumn::StaticClass(), f.Form.get()));
+  column->SetDisplayFormat("0.00");
+  EXPECT_EQ(column->FormatCellText(""), "0.00");
+  EXPECT_EQ(column->FormatCellText("2.5"), "2.50");
+  EXPECT_EQ(column->FormatCellText("n/a"), "n/a") << "no number: the text as it is";
+
+  auto* editor = new TdxInplaceTreeListCurrencyEdit(f.Form.get());
+  column->InitEditor(editor);
+  TdxTreeListNode* node = f.AddNode({"0"});
+  Variant value;
+  column->LoadEditorValue(node, editor, value);
+  EXPECT_EQ(editor->GetText(), "") << "a zero amount is edited from an empty editor";
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "");
+}
+
+TEST(CurrencyColumn, AnUnsetDisplayFormatFollowsTheRegionalSettings) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListCurrencyColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCurrencyColumn::StaticClass(), f.Form.get()));
+  TFormatSettings settings = FormatSettings();
+  settings.CurrencyString = "грн";
+  settings.CurrencyFormat = 3;
+  settings.CurrencyDecimals = 2;
+  {
+    TFormatSettingsOverride changed(settings);
+    EXPECT_EQ(column->DisplayFormat(), dxDefaultCurrencyDisplayFormat());
+    EXPECT_NE(column->DisplayFormat().find("грн"), std::string::npos) << column->DisplayFormat();
+    column->SetDisplayFormat("0.0");
+  }
+  EXPECT_EQ(column->DisplayFormat(), "0.0") << "a set format stays";
+  column->RestoreDefaults();
+  EXPECT_EQ(column->DisplayFormat(), dxDefaultCurrencyDisplayFormat());
+}
+
+TEST(PopupColumn, SizesNeverFallBelowTheirMinimums) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListPopupColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListPopupColumn::StaticClass(), f.Form.get()));
+  column->SetPopupMinHeight(300);
+  EXPECT_EQ(column->PopupHeight(), 300);
+  column->SetPopupHeight(50);
+  EXPECT_EQ(column->PopupHeight(), 300);
+  column->SetPopupMinWidth(-5);
+  EXPECT_EQ(column->PopupMinWidth(), 0);
+  column->SetPopupWidth(10);
+  EXPECT_EQ(column->PopupWidth(), 10);
+}
+
+// A column whose editor load fails, to see the wrapper clean up.
+class TFailingColumn : public TdxTreeListColumn {
+public:
+  using TdxTreeListColumn::TdxTreeListColumn;
+  void LoadEditorValue(TdxTreeListNode*, TdxInplaceEdit*, Variant&) override { throw std::runtime_error("load"); }
+};
+
+TEST(WrapperColumn, DelegatesPerNodeToTheReferenceColumnOnItsOwnCells) {
+  TColumnTreeListFixture f;
+  auto* check = static_cast<TdxTreeListCheckColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCheckColumn::StaticClass(), f.Form.get()));
+  auto* wrapper = static_cast<TdxTreeListWrapperColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListWrapperColumn::StaticClass(), f.Form.get()));
+  TdxTreeListNode* checked = f.AddNode({"own", "True"});
+  TdxTreeListNode* plain = f.AddNode({"own", "text"});
+  TFailingColumn failing(f.Form.get());
+  TdxTreeListColumn* forChecked = check;
+  wrapper->OnGetReferenceColumn = [&](TObject*, TdxTreeListNode* node, TdxTreeListColumn*& column) {
+    if (node == checked) column = forChecked;
+  };
+
+  wrapper->DrawNode = checked;
+  EXPECT_EQ(wrapper->GetEditorClass(), &TdxInplaceTreeListCheckEdit::StaticClass());
+  wrapper->DrawNode = plain;
+  EXPECT_EQ(wrapper->GetEditorClass(), TdxTreeListColumn(nullptr).GetEditorClass());
+  wrapper->DrawNode = nullptr;
+
+  auto* editor = new TdxInplaceTreeListCheckEdit(f.Form.get());
+  Variant value;
+  wrapper->LoadEditorValue(checked, editor, value);
+  EXPECT_EQ(editor->State(), cbsChecked) << "the wrapper's cell is read";
+  editor->SetState(cbsUnchecked);
+  wrapper->StoreEditorValue(checked, editor, value);
+  EXPECT_EQ(NodeTexts(checked), (std::vector<std::string>{"own", "False"})) << "and written";
+  EXPECT_EQ(check->IndexOverride, -1);
+
+  forChecked = &failing;
+  EXPECT_THROW(wrapper->LoadEditorValue(checked, editor, value), std::runtime_error);
+  EXPECT_EQ(failing.IndexOverride, -1) << "restored when the load fails";
+}
+
+TEST(ImageColumn, ShowsTheDescriptionOfAValue) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListImageColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListImageColumn::StaticClass(), f.Form.get()));
+  column->Values()->Add("a");
+  column->Values()->Add("b");
+  column->Descriptions()->Add("Alpha");
+  column->Descriptions()->Add("Beta");
+  for (auto [text, shown] : {std::pair{"b", "Beta"}, std::pair{"a", "Alpha"}, std::pair{"zz", "zz"}}) {
+    SCOPED_TRACE(text);
+    Variant result;
+    column->GetDisplayValue(nullptr, text, result);
+    EXPECT_EQ(VarToStr(result), shown);
+  }
+}
+
+TEST(ColumnClasses, AssignCopiesTheClassSettings) {
+  TColumnTreeListFixture f;
+  auto* source = static_cast<TdxTreeListButtonColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListButtonColumn::StaticClass(), f.Form.get()));
+  auto* target = static_cast<TdxTreeListButtonColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListButtonColumn::StaticClass(), f.Form.get()));
+  source->Buttons()->Add()->SetKind(bkGlyph);
+  source->SetButtonOnly(true);
+  source->SetShowButtonStyle(sbAlways);
+  source->ClickKey = 0x1041;
+  target->Assign(source);
+  EXPECT_EQ(target->Buttons()->Count(), 2);
+  EXPECT_EQ(target->Buttons()->Items(1)->Kind(), bkGlyph);
+  EXPECT_TRUE(target->ButtonOnly());
+  EXPECT_EQ(target->ShowButtonStyle(), sbAlways);
+  EXPECT_EQ(target->ClickKey, 0x1041);
+}
+
+} // namespace
+
+namespace {
+
+// Every class with settings away from their defaults survives a form
+// written and read back: the second writing is the first.
+TEST(ColumnClasses, SettingsSurviveTheFormStream) {
+  RegisterClass(&TCustomdxTreeListControl::StaticClass());
+  std::string written;
+  {
+    TColumnTreeListFixture f;
+    f.Form->SetName("ColumnsForm");
+    // The plain drop-down column is a base only: forms cannot name it.
+    for (TClass cls : kColumnClasses)
+      if (cls != &TdxTreeListDropDownColumn::StaticClass()) f.Tree->CreateColumn(cls, f.Form.get());
+    auto column = [&](int i) { return f.Tree->Columns(i); };
+    static_cast<TdxTreeListMemoColumn*>(column(1))->ScrollBars = ssVertical;
+    static_cast<TdxTreeListDateColumn*>(column(2))->SetShowButtonStyle(sbNone);
+    static_cast<TdxTreeListDateColumn*>(column(2))->DateButtons = TDateButtons{btnClear};
+    static_cast<TdxTreeListDateColumn*>(column(2))->PopupBorder = pbFlat;
+    auto* buttons = static_cast<TdxTreeListButtonColumn*>(column(3));
+    buttons->Buttons()->Add()->SetKind(bkGlyph);
+    buttons->SetHideEditCursor(true);
+    static_cast<TdxTreeListCheckColumn*>(column(4))->SetValueChecked("Так");
+    static_cast<TdxTreeListImageColumn*>(column(5))->Values()->Add("1");
+    static_cast<TdxTreeListSpinColumn*>(column(6))->Increment = 0.5;
+    static_cast<TdxTreeListSpinColumn*>(column(6))->ValueType = vtFloat;
+    static_cast<TdxTreeListPickColumn*>(column(7))->Items()->Add("червоний");
+    static_cast<TdxTreeListCalcColumn*>(column(8))->ButtonStyle = bsFlat;
+    static_cast<TdxTreeListHyperLinkColumn*>(column(9))->SetSingleClick(true);
+    static_cast<TdxTreeListTimeColumn*>(column(10))->TimeEditFormat = tfHourMin;
+    static_cast<TdxTreeListCurrencyColumn*>(column(11))->SetDisplayFormat("0.000");
+    static_cast<TdxTreeListGraphicColumn*>(column(12))->SetGraphicTransparency(gtTransparent);
+    static_cast<TdxTreeListMRUColumn*>(column(13))->MaxItemCount = 3;
+    static_cast<TdxTreeListBlobColumn*>(column(14))->SetBlobEditKind(bekPict);
+    static_cast<TdxTreeListPopupColumn*>(column(16))->PopupFormBorderStyle = pbsSysPanel;
+    written = WriteComponentText(f.Form.get());
+  }
+  for (const char* expected : {"ScrollBars = ssVertical", "ShowButtonStyle = sbNone", "DateButtons = [btnClear]",
+                               "Kind = bkGlyph", "ValueType = vtFloat", "TimeEditFormat = tfHourMin",
+                               "BlobEditKind = bekPict", "PopupFormBorderStyle = pbsSysPanel"})
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(written, form.get());
+  // The tree list's part: the form itself differs in being shown.
+  auto treePart = [](const std::string& text) { return text.substr(text.find("  object Tree:")); };
+  EXPECT_EQ(treePart(WriteComponentText(form.get())), treePart(written));
+  UnRegisterClass(&TCustomdxTreeListControl::StaticClass());
+}
+
+} // namespace
+
+namespace {
+
+// Dark pixels (the check mark, button arrows, text) inside a rectangle.
+int DarkPixels(TBitmap& picture, const TRect& r) {
+  int count = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const TColor c = ColorToRGB(picture.Canvas()->Pixels(x, y));
+      if ((c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40) ++count;
+    }
+  return count;
+}
+
+// Cells that are not being edited look like the column's editor: a check
+// column shows a mark only where the text reads as checked, and a spin
+// column shows its buttons where its button style says.
+TEST(ColumnCells, AreDrawnInTheLookOfTheColumnsEditor) {
+  TColumnTreeListFixture f;
+  f.Tree->SetScrollBars(ssNone);
+  auto* check = static_cast<TdxTreeListCheckColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCheckColumn::StaticClass(), f.Form.get()));
+  auto* spin = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  TdxTreeListOptionsEx options = f.Tree->OptionsEx();
+  options.Include(tlxImmediateEditor);
+  f.Tree->SetOptionsEx(options);
+  TdxTreeListNode* checked = f.AddNode({"True", "1"});
+  TdxTreeListNode* unchecked = f.AddNode({"False", "2"});
+  f.Tree->SetFocusedNode(checked);
+  struct Case {
+    const char* name;
+    TdxShowButtonStyle style;
+    bool buttonInOtherRow;
+  };
+  for (const Case& c : {Case{"always", sbAlways, true}, Case{"none", sbNone, false}}) {
+    SCOPED_TRACE(c.name);
+    spin->SetShowButtonStyle(c.style);
+    PumpMessages();
+    auto picture = RenderControl(f.Tree);
+    const TRect checkedCell = f.Tree->GetCellRect(checked, 0);
+    const TRect uncheckedCell = f.Tree->GetCellRect(unchecked, 0);
+    EXPECT_GT(DarkPixels(*picture, checkedCell), DarkPixels(*picture, uncheckedCell) + 8) << "the check mark";
+    // The spin buttons sit at the cell's right end; the number at its left.
+    TRect spinCell = f.Tree->GetCellRect(unchecked, 1);
+    spinCell.Left = spinCell.Right - 14;
+    EXPECT_EQ(DarkPixels(*picture, spinCell) > 0, c.buttonInOtherRow);
+  }
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The tree list as the host of its in-place editors: one cached editor per
+// editor class, shown over the focused cell, filled from the node and
+// emptied back into it when it closes.
+#include <algorithm>
+
+#include "inplace/core/inplaceedit.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/format.h"
+#include "treelist/core/customtreelist.h"
+#include "treelist/editing/treelisteditors.h"
+#include "treelist/hittest/hitinfo.h"
+
+// --- Opening and closing from the keys and the mouse ----------------------------------------
+
+void TCustomdxTreeList::ShowEditor() {
+  if (!FOptions.Contains(tloEditing) || FOptions.Contains(tloRowSelect) || !FFocusedNode) return;
+  bool allow = true;
+  if (FNewItemRowActive) NewItemRowCanEditing(allow);
+  else DoEditing(FFocusedNode, allow);
+  if (!allow) {
+    FInplaceEditor = nullptr;
+    return;
+  }
+  if (FState != tsNormal || FFocusedColumn < 0 || GetVisibleColumnCount() == 0) return;
+  MakeColumnVisible(GetColumnAtVisibleIndex(FFocusedColumn));
+  MakeVisible(FFocusedNode);
+  SetState(tsEditing);
+  ActivateEditor(true);
+  if (!FInplaceEditor || !FEditedNode) SetState(tsNormal);
+}
+
+void TCustomdxTreeList::ShowEditorChar(wchar_t key) {
+  ShowEditor();
+  if (FState != tsEditing || !FInplaceEditor || !FInplaceEditor->HandleAllocated()) return;
+  HWND window = FInplaceEditor->Handle();
+  if (key == 22) PostMessageW(window, WM_PASTE, 0, 0);
+  else if (key == 24) PostMessageW(window, WM_CUT, 0, 0);
+  else PostMessageW(window, WM_CHAR, key, 0);
+}
+
+void TCustomdxTreeList::ShowEditorMouse(int x, int y) {
+  ShowEditor();
+  if (FState != tsEditing || !FInplaceEditor) return;
+  POINT p{x, y};
+  MapWindowPoints(Handle(), FInplaceEditor->Handle(), &p, 1);
+  FInplaceEditor->DoHostMouseDown(p.x, p.y);
+}
+
+void TCustomdxTreeList::ShowEditorSelectAll() {
+  ShowEditor();
+  if (FState == tsEditing && FInplaceEditor) FInplaceEditor->SelectAll();
+}
+
+void TCustomdxTreeList::HideEditor(bool refocus) {
+  if (FState != tsEditing) return;
+  SetState(tsNormal);
+  CloseEditor(refocus && !IsDestroying());
+}
+
+void TCustomdxTreeList::EndEditing() {
+  if (FState == tsEditing) SetState(tsNormal);
+  CloseEditor(false);
+}
+
+// --- Hosting --------------------------------------------------------------------------------
+
+bool TCustomdxTreeList::CanShowEditor() {
+  return FState == tsEditing && !ComponentState().Contains(csDesigning) && !IsUpdating() && HandleAllocated();
+}
+
+TClass TCustomdxTreeList::GetColumnEditorClass(int column) { return &TdxInplaceTreeListTextEdit::StaticClass(); }
+
+TdxInplaceEdit* TCustomdxTreeList::FindEditor(int column) {
+  TClass wanted = GetColumnEditorClass(column);
+  for (TdxInplaceEdit* editor : FEditors)
+    if (editor->ClassType() == wanted) return editor;
+  return nullptr;
+}
+
+TdxInplaceEdit* TCustomdxTreeList::CreateEditor(int column) {
+  TClass cls = GetColumnEditorClass(column);
+  auto* editor = dynamic_cast<TdxInplaceEdit*>(cls->NewInstanceWith(this));
+  if (!editor)
+    throw EInvaliddxTreeListOperation(
+        Format("CreateEditor of '%s': class %s makes no in-place editor", {Name(), cls->ClassName()}));
+  FEditors.push_back(editor);
+  editor->FreeNotification(this);
+  return editor;
+}
+
+void TCustomdxTreeList::DestroyEditors() {
+  FInplaceEditor = nullptr;
+  FEditedNode = nullptr;
+  FEditedColumn = -1;
+  std::vector<TdxInplaceEdit*> editors;
+  editors.swap(FEditors);
+  for (TdxInplaceEdit* editor : editors) delete editor;
+}
+
+void TCustomdxTreeList::ActivateEditor(bool showEvent) {
+  if (!CanShowEditor()) return;
+  const int column = FFocusedColumn >= 0 ? GetColumnAtVisibleIndex(FFocusedColumn) : 0;
+  if (TdxInplaceEdit* editor = FindEditor(column)) {
+    FInplaceEditor = editor;
+    if (FEditedColumn != column || FEditedNode != FFocusedNode) {
+      CloseEditor(false);
+      FInplaceEditor = editor;
+      SetState(tsEditing);
+      FillEditor(editor);
+    }
+  } else {
+    FInplaceEditor = CreateEditor(column);
+    FillEditor(FInplaceEditor);
+  }
+  const TRect r = GetEditRect(FFocusedNode, FFocusedColumn < 0 ? 0 : FFocusedColumn);
+  if (!CanShowEditor() || !FEditedNode) {
+    FEditedColumn = -1;
+    FEditedNode = nullptr;
+    return;
+  }
+  if (!showEvent) FInplaceEditor->LockEditShown();
+  try {
+    FInplaceEditor->ShowEdit(r);
+  } catch (...) {
+    if (!showEvent) FInplaceEditor->UnlockEditShown();
+    throw;
+  }
+  if (!showEvent) FInplaceEditor->UnlockEditShown();
+}
+
+void TCustomdxTreeList::FillEditor(TdxInplaceEdit* editor) {
+  FEditedColumn = FFocusedColumn >= 0 ? GetColumnAtVisibleIndex(FFocusedColumn) : 0;
+  FEditedNode = FFocusedNode;
+  FActivationColumn = FFocusedColumn;
+  editor->SetParent(this);
+  if (!FEditedNode) return;
+  BeginInitEdit();
+  try {
+    InitEditorLook(editor);
+    Variant value;
+    LoadEditorValue(FEditedNode, editor, value);
+    editor->SetModified(false);
+    if (IsEditReadOnly()) editor->SetReadOnly(true);
+    editor->SetActive(true);
+  } catch (...) {
+    EndInitEdit();
+    throw;
+  }
+  EndInitEdit();
+}
+
+void TCustomdxTreeList::RefreshEditor() {
+  FEditedColumn = -1;
+  FEditedNode = nullptr;
+  ActivateEditor(false);
+}
+
+void TCustomdxTreeList::InitEditorLook(TdxInplaceEdit* editor) {
+  editor->SetCloseFlag(false);
+  TColor color = GetEditColor();
+  HDC screen = GetDC(nullptr);
+  const COLORREF nearest = GetNearestColor(screen, ColorToRGB(color));
+  ReleaseDC(nullptr, screen);
+  editor->SetColor(static_cast<TColor>(nearest));
+  editor->Font()->Assign(GetEditFont());
+  editor->SetTextOffsets(TRect{1, 0, 0, 0});
+}
+
+TdxEditStyle* TCustomdxTreeList::CreateEditStyle(TdxInplaceEdit* edit) { return new TdxTreeListEditStyle(edit, this); }
+
+TColor TCustomdxTreeList::GetEditColor() {
+  TColor color = Color();
+  if (FFocusedColumn >= 0) color = GetColumnColor(GetColumnAtVisibleIndex(FFocusedColumn));
+  if (OnGetEditColor) OnGetEditColor(this, color);
+  return color;
+}
+
+TFont* TCustomdxTreeList::GetEditFont() {
+  const int column = FFocusedColumn >= 0 ? GetColumnAtVisibleIndex(FFocusedColumn) : -1;
+  return column >= 0 && ColumnHasFont(column) ? GetColumnFont(column) : Font();
+}
+
+void TCustomdxTreeList::CloseEditor(bool refocus) {
+  TdxInplaceEdit* editor = FInplaceEditor;
+  if (!editor) return;
+  const bool editorFocused = editor->HandleAllocated() && GetFocus() == editor->Handle();
+  // The editor goes away whatever storing its value does.
+  auto finish = [&] {
+    FEditedColumn = -1;
+    FEditedNode = nullptr;
+    editor->HideEdit();
+    if ((refocus || editorFocused) && HandleAllocated() && IsWindowVisible(Handle()) && !IsDestroying())
+      ::SetFocus(Handle());
+  };
+  editor->SetCloseFlag(true);
+  try {
+    if (!editor->ComponentState().Contains(csDestroying)) PostEditor();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TCustomdxTreeList::PostEditor() {
+  if (FEditedColumn < 0 || !FEditedNode || !FInplaceEditor) return;
+  TdxTreeListNode* node = FEditedNode;
+  if (FInplaceEditor->GetModified()) {
+    Variant value;
+    SaveEditorValue(node, FEditedColumn, FInplaceEditor, value);
+  }
+  DoEdited(node);
+}
+
+void TCustomdxTreeList::GetEditText(std::string& text) {
+  text.clear();
+  if (FState == tsEditing && FInplaceEditor) FInplaceEditor->GetValueText(text);
+}
+
+void TCustomdxTreeList::SetEditText(const std::string& text) {
+  if (FState == tsEditing && FInplaceEditor) FInplaceEditor->ReplaceText(text);
+}
+
+void TCustomdxTreeList::FocusAdjacentColumn(bool prior) {
+  HideEditor();
+  FocusColumn(FFocusedColumn + (prior ? -1 : 1));
+}
+
+// --- References that die with their node --------------------------------------------------
+
+void TCustomdxTreeList::ForgetNodeReferences(TdxTreeListNode* node) {
+  // An editor whose node goes keeps nothing to store into: it is hidden
+  // without posting.
+  if (FEditedNode && (!node || node == FEditedNode)) {
+    FEditedNode = nullptr;
+    FEditedColumn = -1;
+    if (FState == tsEditing) FState = tsNormal;
+    if (FInplaceEditor) FInplaceEditor->HideEdit();
+  }
+  if (!node || node == FDragNode) FDragNode = nullptr;
+  if (!node || node == FDragExpandNode) FDragExpandNode = nullptr;
+  if (!node || node == FLastHit->Node) FLastHit->Node = nullptr;
+  if (!node || node == FPressedNode) FPressedNode = nullptr;
+}

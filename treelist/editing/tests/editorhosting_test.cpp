@@ -1,0 +1,181 @@
+// Editor hosting: one cached editor per editor class, filled from the
+// focused cell and stored back into the node when it closes.
+#include <gtest/gtest.h>
+
+#include "inplace/core/inplaceedit.h"
+#include "treelist/editing/treelisteditors.h"
+#include "treelist/tests/columntreelist.h"
+#include "treelist/tests/heapquarantine.h"
+
+namespace {
+
+// Roots A and B (with child B1) in one band of two text columns and a mask
+// column, cell editing on.
+struct TEditFixture : TColumnTreeListFixture {
+  TEditFixture() : TColumnTreeListFixture(1, {{0, 0}, {0, 0}}) {
+    TdxTreeListColumn* mask = Tree->CreateColumn(&TdxTreeListMaskColumn::StaticClass(), Form.get());
+    mask->SetCaption("M");
+    A = AddNode({"alpha", "one", "111"});
+    B = AddNode({"beta", "two", "222"});
+    B1 = AddNode({"beta1", "three", "333"}, B);
+    Tree->SetOptions(Tree->Options() - TdxTreeListOptions{tloRowSelect});
+    Tree->LayoutChanged();
+    Tree->SetFocus();
+    Tree->SetFocusedNode(A, 0, true);
+  }
+  std::string EditorText() {
+    std::string text;
+    Tree->GetEditText(text);
+    return text;
+  }
+  void Key(uint16_t key, TShiftState shift = {}) { Tree->KeyDown(key, shift); }
+  TdxTreeListNode* A;
+  TdxTreeListNode* B;
+  TdxTreeListNode* B1;
+};
+
+TEST(TreeListEditing, F2OpensTheCellAndClosingStoresTheEditedText) {
+  TEditFixture f;
+  std::vector<std::string> edited;
+  f.Tree->OnEdited = [&](TObject*, TdxTreeListNode* node) { edited.push_back(node->Strings(0)); };
+  f.Tree->FocusColumn(1);
+  f.Key(VK_F2);
+  ASSERT_EQ(f.Tree->State(), tsEditing);
+  ASSERT_NE(f.Tree->InplaceEditor(), nullptr);
+  EXPECT_EQ(f.EditorText(), "one");
+  EXPECT_EQ(f.Tree->EditedNode(), f.A);
+  EXPECT_EQ(f.Tree->EditedColumn(), 1);
+  EXPECT_TRUE(f.Tree->InplaceEditor()->Visible() || f.Tree->InplaceEditor()->WindowShown());
+  f.Tree->SetEditText("uno");
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.Tree->State(), tsNormal);
+  EXPECT_EQ(f.A->Strings(1), "uno") << "the edited value reaches the node";
+  EXPECT_EQ(edited, std::vector<std::string>{"alpha"});
+  EXPECT_EQ(f.Tree->EditedNode(), nullptr);
+  EXPECT_EQ(f.Tree->EditedColumn(), -1);
+
+  // Closing without a change still tells of the edit.
+  f.Key(VK_F2);
+  f.Tree->HideEditor();
+  EXPECT_EQ(f.A->Strings(1), "uno");
+  EXPECT_EQ(edited.size(), 2u);
+}
+
+TEST(TreeListEditing, OneEditorPerEditorClass) {
+  TEditFixture f;
+  f.Key(VK_F2);
+  TdxInplaceEdit* text0 = f.Tree->InplaceEditor();
+  f.Tree->HideEditor();
+  f.Tree->FocusColumn(1);
+  f.Key(VK_F2);
+  EXPECT_EQ(f.Tree->InplaceEditor(), text0) << "text columns share their editor";
+  EXPECT_EQ(f.EditorText(), "one");
+  f.Tree->HideEditor();
+  f.Tree->FocusColumn(2);
+  f.Key(VK_F2);
+  ASSERT_NE(f.Tree->InplaceEditor(), text0);
+  EXPECT_TRUE(f.Tree->InplaceEditor()->InheritsFrom(&TdxInplaceTreeListMaskEdit::StaticClass()));
+  EXPECT_EQ(f.EditorText(), "111");
+  EXPECT_TRUE(text0->InheritsFrom(&TdxInplaceTreeListTextEdit::StaticClass()));
+}
+
+TEST(TreeListEditing, ReshowingOnTheSameCellKeepsTheTextAnotherCellReloads) {
+  TEditFixture f;
+  f.Key(VK_F2);
+  f.Tree->SetEditText("changed");
+  f.Tree->ActivateEditor(false);
+  EXPECT_EQ(f.EditorText(), "changed") << "same node and column";
+  f.Tree->RefreshEditor();
+  EXPECT_EQ(f.EditorText(), "alpha") << "refreshing reloads the cell";
+  f.Tree->SetEditText("later");
+  f.Key(VK_DOWN);
+  EXPECT_EQ(f.A->Strings(0), "later") << "moving on stores the edit";
+  EXPECT_EQ(f.Tree->FocusedNode(), f.B);
+  f.Key(VK_F2);
+  EXPECT_EQ(f.EditorText(), "beta");
+}
+
+TEST(TreeListEditing, EditingIsRefusedWhereItMayNotHappen) {
+  struct TCase {
+    const char* name;
+    bool rowSelect;
+    bool editing;
+    bool eventAllows;
+    bool editorDisabled;
+  } cases[] = {
+      {"row select", true, true, true, false},
+      {"editing off", false, false, true, false},
+      {"the editing event says no", false, true, false, false},
+      {"the column's editor is off", false, true, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    TdxTreeListOptions options = f.Tree->Options() - TdxTreeListOptions{tloRowSelect, tloEditing};
+    if (c.rowSelect) options += tloRowSelect;
+    if (c.editing) options += tloEditing;
+    f.Tree->SetOptions(options);
+    f.Tree->OnEditing = [&](TObject*, TdxTreeListNode*, bool& allow) { allow = c.eventAllows; };
+    f.Column(0)->DisableEditor = c.editorDisabled;
+    f.Key(VK_F2);
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Tree->EditedNode(), nullptr);
+  }
+}
+
+TEST(TreeListEditing, TheEditStyleFollowsTheTreeList) {
+  TEditFixture f;
+  f.Key(VK_F2);
+  TdxEditStyle* style = f.Tree->InplaceEditor()->Style();
+  ASSERT_TRUE(style->InheritsFrom(&TdxTreeListEditStyle::StaticClass()));
+  const std::pair<TdxTreeListLook, TdxEditButtonViewStyle> looks[] = {
+      {TdxTreeListLook::Standard, bts3D}, {TdxTreeListLook::Flat, btsFlat}, {TdxTreeListLook::UltraFlat, btsHotFlat}};
+  for (auto [look, buttons] : looks) {
+    f.Tree->SetLookAndFeel(look);
+    EXPECT_EQ(style->GetDefaultButtonStyle(), buttons);
+  }
+  f.Tree->SetShowGrid(true);
+  EXPECT_EQ(style->GetDefaultBorderStyle(), xbsNone);
+  f.Tree->SetShowGrid(false);
+  EXPECT_EQ(style->GetDefaultBorderStyle(), xbsSingle);
+}
+
+TEST(TreeListEditing, DeletingTheEditedNodeDropsTheEditWithoutStoringIt) {
+  struct TCase {
+    const char* name;
+    bool deleteParent;
+  } cases[] = {{"the node itself", false}, {"its parent", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    f.B->SetExpanded(true);
+    f.Tree->SetFocusedNode(f.B1, 1, true);
+    int edits = 0;
+    f.Tree->OnEdited = [&](TObject*, TdxTreeListNode*) { ++edits; };
+    f.Key(VK_F2);
+    ASSERT_EQ(f.Tree->EditedNode(), f.B1);
+    f.Tree->SetEditText("lost");
+    delete (c.deleteParent ? f.B : f.B1);
+    ExpectNoFreedReferences(f.Tree);
+    EXPECT_NE(f.Tree->State(), tsEditing);
+    EXPECT_EQ(edits, 0);
+    // Everything that would touch the edited node runs on.
+    f.Key(VK_RETURN);
+    f.Key(VK_F2);
+    f.Tree->HideEditor();
+    ExpectNoFreedReferences(f.Tree);
+    EXPECT_EQ(f.A->Strings(1), "one");
+  }
+}
+
+TEST(TreeListEditing, DeletingAnotherNodeWhileEditingStoresTheEdit) {
+  TEditFixture f;
+  f.Key(VK_F2);
+  f.Tree->SetEditText("kept");
+  delete f.B;
+  ExpectNoFreedReferences(f.Tree);
+  EXPECT_EQ(f.A->Strings(0), "kept");
+  EXPECT_EQ(f.Tree->State(), tsNormal);
+}
+
+} // namespace

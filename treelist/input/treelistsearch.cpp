@@ -1,0 +1,103 @@
+// The incremental search: typed characters find the next row whose text in
+// the search column starts with them.
+#include "platform/rtl/strings.h"
+#include "treelist/core/customtreelist.h"
+
+namespace {
+// The first `count` characters of a UTF-8 text.
+std::string Prefix(const std::string& text, size_t count) {
+  size_t at = 0;
+  for (size_t n = 0; n < count && at < text.size(); ++n) Utf8Next(text, at);
+  return text.substr(0, at);
+}
+
+size_t CharCount(const std::string& text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size(); ++count) Utf8Next(text, at);
+  return count;
+}
+} // namespace
+
+bool TCustomdxTreeList::StartSearch(int column, const std::string& text) {
+  HideEditor(false);
+  SetNewItemRowActive(false);
+  if (column < 0) column = FFocusedColumn;
+  FSearchColumn = column;
+  if (column >= 0) FocusColumn(column);
+  FSearching = true;
+  std::string found = text;
+  Search(found, 0, true);
+  FSearchText = found;
+  return !FSearchText.empty();
+}
+
+void TCustomdxTreeList::EndSearch() {
+  FSearching = false;
+  FSearchText.clear();
+  if (!IsUpdating() && !IsDestroying() && FFocusedNode) InvalidateNode(FFocusedNode, false);
+}
+
+void TCustomdxTreeList::Search(std::string& text, int direction, bool clearOnFailure) {
+  ++FSearchDepth;
+  try {
+    if (FSearchColumn < 0 || FRoots.empty()) {
+      text.clear();
+    } else {
+      TdxTreeListNode* node = nullptr;
+      if (FindText(GetColumnAtVisibleIndex(FSearchColumn), text, direction, node)) {
+        SetFocusedNode(node, FFocusedColumn, true);
+      } else if (clearOnFailure) {
+        text.clear();
+      } else if (direction == 0) {
+        // The character that matched nothing goes again.
+        text = Prefix(text, CharCount(text) > 0 ? CharCount(text) - 1 : 0);
+      }
+      if (FFocusedNode) {
+        if (FOptions.Contains(tloMultiSelect) && !IsNodeSelected(FFocusedNode)) {
+          ClearSelection();
+          SetNodeSelected(FFocusedNode, true);
+        }
+        MakeVisible(FFocusedNode);
+        InvalidateNode(FFocusedNode, false);
+      }
+    }
+  } catch (...) {
+    --FSearchDepth;
+    throw;
+  }
+  --FSearchDepth;
+}
+
+bool TCustomdxTreeList::FindText(int column, const std::string& text, int direction, TdxTreeListNode*& node) {
+  node = nullptr;
+  TdxTreeListNode* start = FFocusedNode;
+  if (!start || column < 0) return false;
+  const std::string wanted = AnsiUpperCase(text);
+  const size_t length = CharCount(text);
+  const bool all = FAutoExpandOnSearch;
+  // A walk over shown rows only would never come back to a hidden start.
+  if (!all && !start->IsVisible()) return false;
+  auto step = [&](TdxTreeListNode* n) -> TdxTreeListNode* {
+    TdxTreeListNode* next = direction == 1 ? (all ? n->GetPrev() : n->GetPrevVisible())
+                                           : (all ? n->GetNext() : n->GetNextVisible());
+    if (next) return next;
+    // Off either end the walk goes on at the other.
+    if (direction != 1) return GetFirstVisibleNode();
+    TdxTreeListNode* last = Items(Count() - 1);
+    if (all)
+      while (last && last->Count() > 0) last = last->GetLastChild();
+    return last ? last : GetLastVisibleNode();
+  };
+  TdxTreeListNode* n = direction != 0 ? step(start) : start;
+  std::string cell;
+  while (n) {
+    GetNodeString(n, column, cell);
+    if (AnsiUpperCase(Prefix(cell, length)) == wanted) {
+      node = n;
+      return true;
+    }
+    n = step(n);
+    if (n == start) break;
+  }
+  return false;
+}
