@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
@@ -23,6 +25,62 @@ uint32_t gRefreshIteration = 1;
 } // namespace
 
 void ResetRefreshIterations() { gRefreshIteration = 1; }
+
+namespace {
+
+// Blocks of closed lists, kept for the next list of the same record size:
+// a dataset opened again fills memory that is already mapped, instead of
+// taking fresh pages from the system (a fault each) and giving them back
+// at the close. At most kCachedBytes are kept, in any number of blocks.
+class TBlockCache {
+public:
+  static constexpr size_t kCachedBytes = size_t(32) << 20;
+
+  void* Take(size_t bytes) {
+    std::lock_guard<std::mutex> lock(FLock);
+    for (size_t i = FBlocks.size(); i-- > 0;)
+      if (FBlocks[i].Bytes == bytes) {
+        void* block = FBlocks[i].Block;
+        FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+        FTotal -= bytes;
+        return block;
+      }
+    return nullptr;
+  }
+  // Keeps the block, or frees it when the cache is full.
+  void Give(void* block, size_t bytes) {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (FTotal + bytes <= kCachedBytes) {
+        try {
+          FBlocks.push_back({block, bytes});
+          FTotal += bytes;
+          return;
+        } catch (...) {
+        }
+      }
+    }
+    std::free(block);
+  }
+
+private:
+  struct TEntry {
+    void* Block;
+    size_t Bytes;
+  };
+  std::mutex FLock;
+  std::vector<TEntry> FBlocks;
+  size_t FTotal = 0;
+};
+
+TBlockCache& BlockCache() {
+  // Never destroyed: lists freed by static destructors may still give
+  // blocks back.
+  static TBlockCache* cache = new TBlockCache();
+  return *cache;
+}
+
+} // namespace
 
 // --- TBlockManager ----------------------------------------------------------------
 
@@ -43,12 +101,13 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   // Freeing a block then never needs memory for its index.
   FFreeIndexes.reserve(FBlockCount + 1);
   const size_t bytes = BlockHeaderSize + size_t(itemCount) * (ItemHeaderSize + RecordSize);
-  auto* block = static_cast<TBlockHeader*>(std::malloc(bytes));
+  auto* block = static_cast<TBlockHeader*>(BlockCache().Take(bytes));
+  if (!block) block = static_cast<TBlockHeader*>(std::malloc(bytes));
   if (!block) throw std::bad_alloc();
   try {
     FLiveBlocks[reinterpret_cast<uintptr_t>(block)] = bytes;
   } catch (...) {
-    std::free(block);
+    BlockCache().Give(block, bytes);
     throw;
   }
   if (reuse)
@@ -102,16 +161,18 @@ void TBlockManager::FreeBlock(TBlockHeader* block) {
   else
     FFirstBlock = block->Next;
   if (block->Next) block->Next->Prev = block->Prev;
-  FLiveBlocks.erase(reinterpret_cast<uintptr_t>(block));
+  const auto live = FLiveBlocks.find(reinterpret_cast<uintptr_t>(block));
+  const size_t bytes = live->second;
+  FLiveBlocks.erase(live);
   TableSlot(block->Index) = nullptr;
   FFreeIndexes.push_back(block->Index);
-  std::free(block);
+  BlockCache().Give(block, bytes);
 }
 
 void TBlockManager::FreeAllBlock() {
   while (FFirstBlock) {
     TBlockHeader* next = FFirstBlock->Next;
-    std::free(FFirstBlock);
+    BlockCache().Give(FFirstBlock, FLiveBlocks.at(reinterpret_cast<uintptr_t>(FFirstBlock)));
     FFirstBlock = next;
   }
   FLiveBlocks.clear();

@@ -2,7 +2,10 @@
 #include "editors_ext/module/editorsextmodule.h"
 
 #include "editors_ext/buttons/buttonsmodule.h"
+#include "editors_ext/colorcombo/colorcombomodule.h"
+#include "editors_ext/imagecombo/imagecombomodule.h"
 #include "editors_ext/label/labelmodule.h"
+#include "editors_ext/mruedit/mrueditmodule.h"
 #include "editors_ext/navigator/navigatormodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
 #include "editors_ext/radiogroup/radiogroupmodule.h"
@@ -16,5 +19,8 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtButtonsModule(),
       EditorsExtRadioGroupModule(),
       EditorsExtNavigatorModule(),
+      EditorsExtColorComboModule(),
+      EditorsExtImageComboModule(),
+      EditorsExtMRUEditModule(),
   };
 }

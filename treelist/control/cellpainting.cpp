@@ -70,6 +70,7 @@ void TCustomdxTreeListControl::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH 
   cell.EndEllipsis = Options().Contains(tloCellEndEllipsis);
   cell.Node = node;
   cell.ShadowColor = focused ? HighlightColor() : HideSelectionColor();
+  cell.Hot = IsHotCell(node, column);
   cell.ViewBounds = TRect{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
   c->PrepareViewData(viewData.get(), cell);
   editor->DrawEdit(canvas->Handle(), nullptr, viewData.get());

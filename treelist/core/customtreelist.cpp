@@ -14,6 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/container/containerhint.h"
 #include "inplace/core/inplaceedit.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
@@ -32,6 +33,16 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMSetCursor>(WM_SETCURSOR);
   p.Message<&TCustomdxTreeList::WMCancelMode>(WM_CANCELMODE);
   p.Message<&TCustomdxTreeList::CMCancelMode>(CM_CANCELMODE);
+  p.Message<&TCustomdxTreeList::WMEraseBkgnd>(WM_ERASEBKGND);
+  p.Message<&TCustomdxTreeList::WMNCHitTest>(WM_NCHITTEST);
+  p.Message<&TCustomdxTreeList::WMNCPaint>(WM_NCPAINT);
+  p.Message<&TCustomdxTreeList::WMLButtonDown>(WM_LBUTTONDOWN);
+  p.Message<&TCustomdxTreeList::WMImeStartComposition>(WM_IME_STARTCOMPOSITION);
+  p.Message<&TCustomdxTreeList::WMDestroy>(WM_DESTROY);
+  p.Message<&TCustomdxTreeList::CMCursorChanged>(CM_CURSORCHANGED);
+  p.Message<&TCustomdxTreeList::CMMouseEnter>(CM_MOUSEENTER);
+  p.Message<&TCustomdxTreeList::CMMouseLeave>(CM_MOUSELEAVE);
+  p.Message<&TCustomdxTreeList::CMParentFontChanged>(CM_PARENTFONTCHANGED);
 }
 
 TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
@@ -152,6 +163,7 @@ void TCustomdxTreeList::SetPreviewFont(TFont* value) { FPreviewFont->Assign(valu
 
 void TCustomdxTreeList::FontChanged(TObject* sender) {
   if (ComponentState().Contains(csLoading)) return;
+  if (sender != this && !FParentFontChanging) SetParentFont(false);
   LayoutChanged();
 }
 
@@ -381,6 +393,7 @@ void TCustomdxTreeList::BeginUpdate() {
   ++FUpdateCount;
   FHotNode = nullptr;
   FHotColumn = -1;
+  FHotKind = 0;
   if (FState == tsNodeDown) FEditorOnRelease = true;
   FState = tsNormal;
   CloseEditor(false);
@@ -581,7 +594,7 @@ bool TCustomdxTreeList::HeaderDropDownHit(int x, int y, int column, int& kind) {
 int TCustomdxTreeList::GetHeaderDropDownState(int column) {
   if (!HasHeaderDropDowns()) return 0;
   if (column == FPressedColumn) return 7;
-  if (column == FHotColumn) return 3;
+  if (column == FHotColumn && !FHotNode && FHotKind != 0) return 3;
   return 1;
 }
 

@@ -23,6 +23,7 @@ class TBitmap;
 class TCanvas;
 class TDragImageList;
 class TdxInplaceEdit;
+class TdxContainerHintWindow;
 class TStrings;
 class TChangeLink;
 class TCustomImageList;
@@ -153,6 +154,16 @@ using TdxTreeListChangeNodeEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListNode* OldNode, TdxTreeListNode* Node)>;
 using TdxTreeListChangeColumnEvent = TEventHandler<void(TObject* Sender, TdxTreeListNode* Node, int Column)>;
 using TdxTreeListColumnEvent = TEventHandler<void(TObject* Sender, int Column)>;
+
+// What the mouse makes hot: a cell (Node and Column, Kind 0) or a header's
+// drop-down part (no Node; Kind 2 over the button, 3 while it is held down).
+struct TdxTreeListHotInfo {
+  TdxTreeListNode* Node = nullptr;
+  int Column = -1;
+  int Kind = 0;
+};
+using TdxTreeListHotTrackEvent =
+    TEventHandler<void(TObject* Sender, const TdxTreeListHotInfo& HotInfo, TCursor& Cursor)>;
 using TdxTreeListValidateEvent =
     TEventHandler<void(TObject* Sender, int Column, std::string& ErrorText, bool& Accept)>;
 using TdxTreeListEditColorEvent = TEventHandler<void(TObject* Sender, TColor& Color)>;
@@ -187,6 +198,24 @@ public:
   TdxTreeListNode* SelectionAnchor() const { return FSelectionAnchor; }
   TdxTreeListNode* PressedNode() const { return FPressedNode; }
   TdxTreeListNode* HotNode() const { return FHotNode; }
+  TdxTreeListHotInfo HotInfo() const { return {FHotNode, FHotColumn, FHotKind}; }
+  bool IsHotCell(TdxTreeListNode* node, int column) const {
+    return node && node == FHotNode && column == FHotColumn;
+  }
+  // The cursor shown when nothing is hot; follows the application's own
+  // changes of Cursor.
+  TCursor DefaultCursor() const { return FDefaultCursor; }
+  bool BottomButtonHot() const { return FBottomButtonHot; }
+  // The bottom panel's close button, empty without one.
+  TRect BottomCloseButtonRect(const TdxTreeListDrawInfo& info);
+  // Called with the hit of every mouse move, and on mouse enter and leave.
+  virtual void HotTrack(const TdxTreeListHitInfo& hit);
+  void ShowBottomHint(bool now);
+  void HideBottomHint();
+  TPoint LastNcMousePos() const { return FLastNcMousePos; }
+  static constexpr uintptr_t kBottomHintShowTimerId = 110;
+  static constexpr uintptr_t kBottomHintHideTimerId = 111;
+  TdxTreeListHotTrackEvent OnHotTrackChanged;
   int FocusedColumn() const { return FFocusedColumn; }
   TdxTreeListState State() const { return FState; }
 
@@ -701,6 +730,8 @@ public:
   virtual TRect GetRowsRect(const TdxTreeListDrawInfo& info);
   virtual bool CanHotTrackCell(int column, int row, TdxTreeListHitTest kind, TdxTreeListNode* node, TRect& r);
   virtual bool HeaderDropDownHit(int x, int y, int column, int& kind);
+  virtual void HotTrackChanged(const TdxTreeListHotInfo& info, TCursor& cursor);
+  void InvalidateHotItem(const TdxTreeListHotInfo& info);
   virtual void LayoutChanged();
   virtual void ColumnWidthsChanging(bool flag) {}
   virtual void PrepareColumnWidths() {}
@@ -932,6 +963,16 @@ private:
   void CMCancelMode(TMessage& m);
   void WMGetDlgCode(TMessage& m);
   void CMDrag(TMessage& m);
+  void WMEraseBkgnd(TMessage& m);
+  void WMNCPaint(TMessage& m);
+  void WMNCHitTest(TMessage& m);
+  void WMLButtonDown(TMessage& m);
+  void WMImeStartComposition(TMessage& m);
+  void WMDestroy(TMessage& m);
+  void CMCursorChanged(TMessage& m);
+  void CMMouseEnter(TMessage& m);
+  void CMMouseLeave(TMessage& m);
+  void CMParentFontChanged(TMessage& m);
   void CheckNodeTarget(TdxTreeListNode* node, TdxTreeListNode* parent, int index, bool moving);
   void RebuildRowCache();
   void UpdateRowCache(TdxTreeListNode* node, bool deletion);
@@ -1106,6 +1147,14 @@ private:
   bool FBandCornerPressed = false;
   bool FHeaderCornerPressed = false;
   bool FBottomButtonHot = false;
+  int FHotKind = 0;
+  TCursor FDefaultCursor = crDefault;
+  bool FSettingCursor = false;
+  bool FParentFontChanging = false;
+  TPoint FLastNcMousePos;
+  bool FBottomHintShowRunning = false;
+  bool FBottomHintHideRunning = false;
+  std::unique_ptr<TdxContainerHintWindow> FBottomHint;
   bool FBottomButtonPressed = false;
   bool FSelectionByPress = false;
   bool FDeselectOnRelease = false;

@@ -34,6 +34,14 @@ void TCustomdxTreeList::WMTimer(TMessage& m) {
     if (FState == tsNormal) ShowEditor();
     return;
   }
+  if (m.WParam == kBottomHintHideTimerId) {
+    HideBottomHint();
+    return;
+  }
+  if (m.WParam == kBottomHintShowTimerId) {
+    ShowBottomHint(true);
+    return;
+  }
   if (m.WParam == kDragExpandTimerId) {
     DragExpandTick();
     return;

@@ -172,6 +172,7 @@ void TCustomdxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
         FPressedColumn = hit.Column;
         FPressedShown = true;
         SetState(tsHeaderButtonDown);
+        HotTrack(hit);
       } else {
         FPressedColumn = hit.Column;
         FPressedShown = true;
@@ -186,6 +187,13 @@ void TCustomdxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
       FBandCornerPressed = FPressedShown = true;
       SetState(tsBandCornerDown);
       InvalidateBandRow();
+      break;
+    case htBottomPanel:
+      if (!FBottomButtonHot) break;
+      HideBottomHint();
+      FBottomButtonPressed = true;
+      SetState(tsBottomButtonDown);
+      Invalidate();
       break;
     case htHeaderCorner:
       if (!FOptionsEx.Contains(tlxHeaderCornerButton)) break;
@@ -293,6 +301,7 @@ bool TCustomdxTreeList::MouseDownOnNode(TMouseButton button, TShiftState shift, 
 void TCustomdxTreeList::MouseMove(TShiftState shift, int x, int y) {
   TdxTreeListHitInfo hit;
   HitTest(Point(x, y), hit);
+  HotTrack(hit);
   if (!shift.Contains(ssLeft) && FState == tsNodeDown) SetState(tsNormal);
 
   if (IsSizing(FState)) {

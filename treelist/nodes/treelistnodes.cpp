@@ -214,6 +214,7 @@ void TCustomdxTreeList::MoveNode(TdxTreeListNode* node, TdxTreeListNode* parent,
 void TCustomdxTreeList::NodeInserted(TdxTreeListNode* node) {
   FHotNode = nullptr;
   FHotColumn = -1;
+  FHotKind = 0;
   EndEditing();
   if (!FTopNode) FTopNode = node;
   if (!FFocusedNode) FFocusedNode = FTopNode;
@@ -256,6 +257,7 @@ void TCustomdxTreeList::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* prev
   if (node == FHotNode) FHotNode = nullptr;
   if (node == FMouseDownFocus) FMouseDownFocus = nullptr;
   FHotColumn = -1;
+  FHotKind = 0;
   EndEditing();
   // The rows of a subtree being deleted leave the cache one by one too,
   // though only the subtree's root repaints: no freed node stays in it.

@@ -350,10 +350,9 @@ void TdxTreeListPainter::PaintBottomPanel() {
   p.BackColor = shadow;
   p.Font = tl.Font()->Handle();
   dxDrawCellText(FDC, nullptr, p);
-  if (close) {
-    const int top = d.BottomPanel.Top + (d.BottomPanel.Height() - 11) / 2;
-    dxDrawCloseButton(FDC, TRect{d.BottomPanel.Left + 3, top, d.BottomPanel.Left + 15, top + 11}, false, false);
-  }
+  if (close)
+    dxDrawCloseButton(FDC, tl.BottomCloseButtonRect(d), tl.FBottomButtonHot,
+                      tl.FBottomButtonPressed && tl.FBottomButtonHot);
 }
 
 bool TdxTreeListPainter::CellDrawnSelected(TdxTreeListNode* node, bool rowSelected, bool focusedCell) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/dragdrop.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/timerservice.h"
@@ -252,5 +253,88 @@ TEST(TreeListMouse, LosingTheMouseCancelsSizing) {
   EXPECT_EQ(f.Tree->State(), tsNormal);
   f.Tree->MouseUp(mbLeft, {}, edge.X + 40, edge.Y);
   EXPECT_EQ(f.Column(0)->Width(), width);
+}
+
+TEST(TreeListHotTracking, MouseMovesMakeCellsHotAndTheEventChoosesTheCursor) {
+  struct TStep {
+    const char* name;
+    const char* node;   // nullptr: the header row
+    TdxTreeListHitTest kind;
+    int column;
+    const char* hotNode;  // expected hot node, nullptr none
+    int hotColumn;
+    int events;  // OnHotTrackChanged calls so far
+    TCursor cursor;
+  } steps[] = {
+      {"a cell becomes hot", "B", htCell, 1, "B", 1, 1, crHandPoint},
+      {"a move inside the same cell changes nothing", "B", htCell, 1, "B", 1, 1, crHandPoint},
+      {"the next cell of the row", "B", htCell, 0, "B", 0, 2, crHandPoint},
+      {"another row", "C", htCell, 0, "C", 0, 3, crHandPoint},
+      {"the header leaves nothing hot and the default cursor back", nullptr, htHeader, -1, nullptr, -1, 4, crCross},
+  };
+  TMouseFixture f;
+  f.Tree->SetOptionsEx(f.Tree->OptionsEx() + TdxTreeListOptionsEx{tlxHotTrack});
+  f.Tree->SetCursor(crCross);
+  std::vector<TdxTreeListHotInfo> seen;
+  f.Tree->OnHotTrackChanged = [&](TObject*, const TdxTreeListHotInfo& info, TCursor& cursor) {
+    EXPECT_EQ(cursor, crCross);
+    seen.push_back(info);
+    if (info.Node) cursor = crHandPoint;
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    TPoint p = f.PointOf(s.node ? f.Node(s.node) : nullptr, s.kind, s.column);
+    if (s.node && std::string(s.name).find("inside") != std::string::npos) p.X += 3;
+    f.Tree->MouseMove({}, p.X, p.Y);
+    ASSERT_EQ(static_cast<int>(seen.size()), s.events);
+    EXPECT_EQ(f.Tree->HotNode(), s.hotNode ? f.Node(s.hotNode) : nullptr);
+    const int hotColumn = s.hotColumn >= 0 ? f.Tree->GetColumnAtVisibleIndex(s.hotColumn) : -1;
+    EXPECT_EQ(f.Tree->HotInfo().Column, hotColumn);
+    EXPECT_EQ(seen.back().Node, f.Tree->HotNode());
+    EXPECT_EQ(seen.back().Column, hotColumn);
+    EXPECT_EQ(f.Tree->Cursor(), s.cursor);
+    EXPECT_EQ(f.Tree->IsHotCell(f.Tree->HotNode(), hotColumn), s.hotNode != nullptr);
+  }
+  // The application's cursor stays the default whatever hot tracking showed.
+  EXPECT_EQ(f.Tree->DefaultCursor(), crCross);
+}
+
+TEST(TreeListHotTracking, LeavingTheControlOrDeletingTheHotNodeClearsTheHotCell) {
+  struct TCase {
+    const char* name;
+    bool leave;
+  } cases[] = {{"the mouse leaves", true}, {"the hot node is deleted", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMouseFixture f;
+    f.Tree->SetOptionsEx(f.Tree->OptionsEx() + TdxTreeListOptionsEx{tlxHotTrack});
+    const TPoint p = f.PointOf(f.Node("B"), htCell, 0);
+    f.Tree->MouseMove({}, p.X, p.Y);
+    ASSERT_EQ(f.Tree->HotNode(), f.Node("B"));
+    if (c.leave) f.Tree->Perform(CM_MOUSELEAVE, 0, 0);
+    else delete f.Node("B");
+    EXPECT_EQ(f.Tree->HotNode(), nullptr);
+    EXPECT_EQ(f.Tree->HotInfo().Column, -1);
+  }
+}
+
+TEST(TreeListHotTracking, WithoutTheOptionNothingBecomesHot) {
+  TMouseFixture f;
+  f.Tree->SetOptionsEx(f.Tree->OptionsEx() - TdxTreeListOptionsEx{tlxHotTrack});
+  int events = 0;
+  f.Tree->OnHotTrackChanged = [&](TObject*, const TdxTreeListHotInfo&, TCursor&) { ++events; };
+  const TPoint p = f.PointOf(f.Node("B"), htCell, 0);
+  f.Tree->MouseMove({}, p.X, p.Y);
+  EXPECT_EQ(f.Tree->HotNode(), nullptr);
+  EXPECT_EQ(events, 0);
+}
+
+TEST(TreeListMessages, TheBackgroundIsNeverErasedAndTheNonClientPointIsRemembered) {
+  TMouseFixture f;
+  EXPECT_EQ(f.Tree->Perform(WM_ERASEBKGND, 0, 0), 1);
+  const TPoint s = f.Tree->ClientToScreen(Point(7, 9));
+  f.Tree->Perform(WM_NCHITTEST, 0, MAKELPARAM(s.X, s.Y));
+  EXPECT_EQ(f.Tree->LastNcMousePos().X, s.X);
+  EXPECT_EQ(f.Tree->LastNcMousePos().Y, s.Y);
 }
 } // namespace

@@ -1,0 +1,8 @@
+// The image combo's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the image combo for streaming and its properties class in the
+// registered edit properties list.
+const TModuleStep& EditorsExtImageComboModule();

@@ -1,0 +1,176 @@
+// The image combo's items and settings.
+#include "editors_ext/imagecombo/imagecomboproperties.h"
+
+#include "datacontroller/variants.h"
+#include "editors/core/customedit.h"
+#include "editors_ext/imagecombo/imagecombobox.h"
+#include "lookandfeel/containerhelpers.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/scopeexit.h"
+
+IMPLEMENT_ENUM_INFO(TcxImageAlign, "iaLeft", "iaRight")
+
+IMPLEMENT_PUBLISHED_CLASS(TcxImageComboBoxItem) {
+  p.Property("Description", &TcxImageComboBoxItem::Description, &TcxImageComboBoxItem::SetDescription);
+  p.Property("ImageIndex", &TcxImageComboBoxItem::ImageIndex, &TcxImageComboBoxItem::SetImageIndex).Default(-1);
+  p.Property("Value", &TcxImageComboBoxItem::Value, &TcxImageComboBoxItem::SetValue)
+      .Stored(&TcxImageComboBoxItem::IsValueStored);
+}
+
+TcxImageComboBoxItem::TcxImageComboBoxItem(TCollection* collection) : TCollectionItem(collection) {
+  FValue = Null();
+  auto* properties = collection ? dynamic_cast<TcxCustomImageComboBoxProperties*>(collection->Owner()) : nullptr;
+  if (properties && properties->Images() && properties->Images()->Count() >= collection->Count()) FImageIndex = Index();
+}
+
+void TcxImageComboBoxItem::Assign(TPersistent* source) {
+  if (auto* item = dynamic_cast<TcxImageComboBoxItem*>(source)) {
+    SetDescription(item->FDescription);
+    SetImageIndex(item->FImageIndex);
+    SetValue(item->FValue);
+    return;
+  }
+  TCollectionItem::Assign(source);
+}
+
+void TcxImageComboBoxItem::SetDescription(const std::string& value) {
+  if (value == FDescription) return;
+  FDescription = value;
+  Changed(false);
+}
+
+void TcxImageComboBoxItem::SetImageIndex(int value) {
+  if (value == FImageIndex) return;
+  FImageIndex = value;
+  Changed(false);
+}
+
+void TcxImageComboBoxItem::SetValue(const Variant& value) {
+  if (cxEditVarEquals(value, FValue)) return;
+  FValue = value;
+  Changed(false);
+}
+
+IMPLEMENT_CLASS(TcxImageComboBoxItems)
+
+TcxImageComboBoxItems::TcxImageComboBoxItems(TPersistent* owner)
+    : TOwnedCollection(owner, &TcxImageComboBoxItem::StaticClass()) {}
+
+void TcxImageComboBoxItems::Update(TCollectionItem*) {
+  if (auto* properties = dynamic_cast<TcxCustomEditProperties*>(GetOwner())) properties->Changed();
+}
+
+IMPLEMENT_CLASS(TcxCustomImageComboBoxProperties)
+IMPLEMENT_CLASS(TcxImageComboBoxProperties)
+
+TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* owner)
+    : TcxCustomComboBoxProperties(owner), FImagesLink(std::make_unique<TChangeLink>()),
+      FItems(std::make_unique<TcxImageComboBoxItems>(this)), FLargeImagesLink(std::make_unique<TChangeLink>()) {
+  FImagesLink->OnChange = [this](TObject*) { Changed(); };
+  FLargeImagesLink->OnChange = [this](TObject*) { Changed(); };
+  SetDropDownListStyle(lsFixedList);
+  SetFixedListSelection(true);
+}
+
+TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  if (FLargeImages) FLargeImages->UnRegisterChanges(FLargeImagesLink.get());
+}
+
+void TcxCustomImageComboBoxProperties::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TcxCustomImageComboBoxProperties*>(source);
+  if (!other) {
+    TcxCustomComboBoxProperties::Assign(source);
+    return;
+  }
+  BeginUpdate();
+  TScopeExit endUpdate([this] { EndUpdate(); });
+  TcxCustomComboBoxProperties::Assign(source);
+  SetDefaultDescription(other->FDefaultDescription);
+  SetDefaultImageIndex(other->FDefaultImageIndex);
+  SetImageAlign(other->FImageAlign);
+  SetImages(other->FImages);
+  SetItems(other->FItems.get());
+  SetLargeImages(other->FLargeImages);
+  SetMultiLineText(other->FMultiLineText);
+  SetShowDescriptions(other->FShowDescriptions);
+}
+
+#define CX_IMAGECOMBO_SETTER(Name, Type, Field)                                                                        \
+  void TcxCustomImageComboBoxProperties::Set##Name(Type value) {                                                       \
+    if (value == Field) return;                                                                                        \
+    Field = value;                                                                                                     \
+    Changed();                                                                                                         \
+  }
+CX_IMAGECOMBO_SETTER(DefaultDescription, const std::string&, FDefaultDescription)
+CX_IMAGECOMBO_SETTER(DefaultImageIndex, int, FDefaultImageIndex)
+CX_IMAGECOMBO_SETTER(ImageAlign, TcxImageAlign, FImageAlign)
+CX_IMAGECOMBO_SETTER(MultiLineText, bool, FMultiLineText)
+CX_IMAGECOMBO_SETTER(ShowDescriptions, bool, FShowDescriptions)
+#undef CX_IMAGECOMBO_SETTER
+
+void TcxCustomImageComboBoxProperties::SetItems(TcxImageComboBoxItems* value) {
+  FItems->Assign(value);
+  Changed();
+}
+
+void TcxCustomImageComboBoxProperties::SetImages(TCustomImageList* value) {
+  SetImageList(FImages, FImagesLink.get(), value);
+}
+
+void TcxCustomImageComboBoxProperties::SetLargeImages(TCustomImageList* value) {
+  SetImageList(FLargeImages, FLargeImagesLink.get(), value);
+}
+
+void TcxCustomImageComboBoxProperties::SetImageList(TCustomImageList*& field, TChangeLink* link,
+                                                    TCustomImageList* value) {
+  if (value == field) return;
+  if (field) {
+    field->UnRegisterChanges(link);
+    // The other list may be the same one and still wants to hear of its end.
+    TCustomImageList* other = &field == &FImages ? FLargeImages : FImages;
+    if (field != other) FreeNotificator()->RemoveSender(field);
+  }
+  field = value;
+  if (field) {
+    field->RegisterChanges(link);
+    FreeNotificator()->AddSender(field);
+  }
+  Changed();
+}
+
+void TcxCustomImageComboBoxProperties::FreeNotification(TComponent* component) {
+  TcxCustomComboBoxProperties::FreeNotification(component);
+  if (component == FImages) FImages = nullptr;
+  if (component == FLargeImages) FLargeImages = nullptr;
+}
+
+TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByValue(const Variant& value) const {
+  for (int i = 0; i < FItems->Count(); ++i)
+    if (cxVarEquals(FItems->Items(i)->Value(), value)) return FItems->Items(i);
+  return nullptr;
+}
+
+TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByText(const std::string& text) const {
+  if (!FShowDescriptions) return nullptr;
+  for (int i = 0; i < FItems->Count(); ++i)
+    if (cxStringsEqual(FItems->Items(i)->Description(), text, false)) return FItems->Items(i);
+  return nullptr;
+}
+
+TClass TcxCustomImageComboBoxProperties::GetEditClass() const { return &TcxCustomImageComboBox::StaticClass(); }
+
+TClass TcxCustomImageComboBoxProperties::GetLookupDataClass() const {
+  return &TcxImageComboBoxLookupData::StaticClass();
+}
+
+void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
+  TcxImageComboBoxItem* item = FindItemByValue(editValue);
+  displayValue = Variant(item ? item->Description() : FDefaultDescription);
+}
+
+std::string TcxCustomImageComboBoxProperties::GetDisplayText(const Variant& editValue, bool) {
+  Variant displayValue;
+  PrepareDisplayValue(editValue, displayValue, false);
+  return VarToStr(displayValue);
+}

@@ -1,0 +1,119 @@
+// The image combo: finding items by value and by text, the text a value is
+// shown with, item image indexes, and the editor's value for a key.
+#include "editors_ext/imagecombo/imagecombobox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/controls/forms.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+void AddItem(TcxCustomImageComboBoxProperties* properties, const Variant& value, const std::string& description) {
+  TcxImageComboBoxItem* item = properties->Items()->Add();
+  item->SetValue(value);
+  item->SetDescription(description);
+}
+
+class ImageComboPropertiesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    properties.SetDefaultDescription("none");
+    AddItem(&properties, Variant(1), "One");
+    AddItem(&properties, Variant(std::string("two")), "Two");
+    AddItem(&properties, Variant(1), "Uno");
+  }
+  TcxImageComboBoxProperties properties{nullptr};
+};
+
+TEST_F(ImageComboPropertiesTest, ValuesFindTheFirstItem) {
+  struct Case {
+    const char* name;
+    Variant value;
+    int index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"first of two equal values", Variant(1), 0, "One"},
+      {"text value", Variant(std::string("two")), 1, "Two"},
+      {"no such value", Variant(7), -1, "none"},
+      {"null", Null(), -1, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxImageComboBoxItem* item = properties.FindItemByValue(c.value);
+    EXPECT_EQ(item ? item->Index() : -1, c.index);
+    EXPECT_EQ(properties.GetDisplayText(c.value), c.text);
+    Variant value = c.value;
+    EXPECT_TRUE(properties.IsEditValueValid(value, false));
+  }
+}
+
+TEST_F(ImageComboPropertiesTest, TextSearchIgnoresCaseAndNeedsDescriptions) {
+  struct Case {
+    const char* name;
+    bool showDescriptions;
+    const char* text;
+    int index;
+  };
+  const Case cases[] = {
+      {"same case", true, "Two", 1},
+      {"other case", true, "tWO", 1},
+      {"unknown", true, "Three", -1},
+      {"descriptions hidden", false, "Two", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    properties.SetShowDescriptions(c.showDescriptions);
+    TcxImageComboBoxItem* item = properties.FindItemByText(c.text);
+    EXPECT_EQ(item ? item->Index() : -1, c.index);
+    EXPECT_EQ(properties.IsLookupItemText(c.text), c.index != -1);
+  }
+}
+
+TEST(ImageComboItemsTest, NewItemsTakeTheirIndexWhileImagesLast) {
+  TcxImageComboBoxProperties properties(nullptr);
+  std::unique_ptr<TImageList> images(new TImageList(nullptr));
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap bitmap;
+  bitmap.SetSize(16, 16);
+  images->Add(&bitmap, nullptr);
+  images->Add(&bitmap, nullptr);
+  properties.SetImages(images.get());
+  int indexes[3];
+  for (int& index : indexes) index = properties.Items()->Add()->ImageIndex();
+  EXPECT_EQ(indexes[0], 0);
+  EXPECT_EQ(indexes[1], 1);
+  EXPECT_EQ(indexes[2], -1) << "two images for three items";
+  images.reset();
+  EXPECT_EQ(properties.Images(), nullptr) << "a freed list is forgotten";
+
+  TcxImageComboBoxProperties copy(nullptr);
+  copy.Assign(&properties);
+  EXPECT_EQ(copy.Items()->Count(), 3);
+  EXPECT_EQ(copy.Items()->Items(1)->ImageIndex(), 1);
+}
+
+TEST(ImageComboBoxTest, KeysGiveItemValues) {
+  TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+  auto* combo = new TcxImageComboBox(form.get());
+  combo->SetParent(form.get());
+  AddItem(combo->ActiveProperties(), Variant(10), "Ten");
+  AddItem(combo->ActiveProperties(), Variant(20), "Twenty");
+  EXPECT_TRUE(VarIsNull(combo->LookupKeyToEditValue(-1)));
+  EXPECT_EQ(VarToStr(combo->LookupKeyToEditValue(1)), "20");
+  EXPECT_TRUE(VarIsNull(combo->LookupKeyToEditValue(5)));
+  EXPECT_EQ(combo->ActiveProperties()->DropDownListStyle(), lsFixedList);
+  combo->SetEditValue(Variant(20));
+  EXPECT_EQ(combo->Text(), "Twenty");
+  combo->SetEditValue(Variant(30));
+  EXPECT_EQ(VarToStr(combo->EditValue()), "30") << "a value no item has stays";
+  EXPECT_EQ(combo->Text(), "");
+}
+
+} // namespace

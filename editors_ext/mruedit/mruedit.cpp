@@ -1,0 +1,136 @@
+// The MRU edit and its properties.
+#include "editors_ext/mruedit/mruedit.h"
+
+#include "editors/styles/editbuttons.h"
+#include "platform/classes/stringlist.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/scopeexit.h"
+
+IMPLEMENT_CLASS(TcxCustomMRUEditProperties)
+
+TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* owner) : TcxCustomComboBoxProperties(owner) {
+  TcxEditButton* button = Buttons()->Add();
+  SetGlyphButtonIndex(1);
+  button->SetKind(bkEllipsis);
+  button->SetDefault(true);
+  SetDropDownListStyle(lsEditList);
+}
+
+void TcxCustomMRUEditProperties::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TcxCustomMRUEditProperties*>(source);
+  if (!other) {
+    TcxCustomComboBoxProperties::Assign(source);
+    return;
+  }
+  BeginUpdate();
+  TScopeExit endUpdate([this] { EndUpdate(); });
+  TcxCustomComboBoxProperties::Assign(source);
+  SetMaxItemCount(other->FMaxItemCount);
+  SetShowEllipsis(other->FShowEllipsis);
+  OnButtonClick = other->OnButtonClick;
+}
+
+void TcxCustomMRUEditProperties::CopyItemsTo(TcxCustomEditProperties* target) {
+  auto* other = dynamic_cast<TcxCustomMRUEditProperties*>(target);
+  if (other && other != this) other->Items()->Assign(Items());
+}
+
+void TcxCustomMRUEditProperties::SetMaxItemCount(int value) {
+  value = value < 0 ? 0 : value;
+  if (value == FMaxItemCount) return;
+  FMaxItemCount = value;
+  CutItems();
+  Changed();
+}
+
+void TcxCustomMRUEditProperties::SetShowEllipsis(bool value) {
+  if (value == FShowEllipsis) return;
+  FShowEllipsis = value;
+  BeginUpdate();
+  TScopeExit endUpdate([this] { EndUpdate(); });
+  Buttons()->Items(1)->SetVisible(value);
+  SetGlyphButtonIndex(value ? 1 : 0);
+}
+
+void TcxCustomMRUEditProperties::CutItems() {
+  TStrings* items = Items();
+  while (FMaxItemCount > 0 && items->Count() > FMaxItemCount) items->Delete(items->Count() - 1);
+}
+
+IMPLEMENT_CLASS(TcxMRUEditProperties)
+IMPLEMENT_CLASS(TcxCustomMRUEdit)
+
+TClass TcxCustomMRUEditProperties::GetEditClass() const { return &TcxCustomMRUEdit::StaticClass(); }
+
+TcxCustomMRUEdit::TcxCustomMRUEdit(TComponent* owner) : TcxCustomComboBox(owner) {}
+
+TClass TcxCustomMRUEdit::GetPropertiesClass() const { return &TcxMRUEditProperties::StaticClass(); }
+
+void TcxCustomMRUEdit::AddItem(const std::string& text) {
+  if (text.empty()) return;
+  TcxCustomMRUEditProperties* properties = ActiveProperties();
+  TStrings* items = properties->Items();
+  int index = items->IndexOf(text);
+  if (properties->Sorted()) {
+    // A sorted list has no top: a new text goes in at its place.
+    if (index < 0) {
+      items->Add(text);
+      properties->CutItems();
+    }
+  } else if (index < 0) {
+    items->Insert(0, text);
+    properties->CutItems();
+  } else {
+    items->Move(index, 0);
+  }
+}
+
+void TcxCustomMRUEdit::DoEnter() {
+  TcxCustomComboBox::DoEnter();
+  FEnterText = Text();
+}
+
+bool TcxCustomMRUEdit::Deactivate() {
+  bool result = TcxCustomComboBox::Deactivate();
+  AddChangedText();
+  return result;
+}
+
+// A standalone editor is left through its focus, an in-place one through
+// Deactivate; both keep the text when it changed since entering.
+void TcxCustomMRUEdit::DoExit() {
+  TcxCustomComboBox::DoExit();
+  AddChangedText();
+}
+
+void TcxCustomMRUEdit::AddChangedText() {
+  std::string text = Text();
+  if (text != FEnterText && CanModify()) AddItem(text);
+}
+
+void TcxCustomMRUEdit::BeginPosting() {
+  TcxCustomComboBox::BeginPosting();
+  if (!IsPostingByLookup() && CanModify()) AddItem(Text());
+}
+
+void TcxCustomMRUEdit::PropertiesChanged(TObject* sender) {
+  TcxCustomMRUEditProperties* properties = ActiveProperties();
+  TcxEditButtons* buttons = properties->Buttons();
+  int glyphIndex = properties->ShowEllipsis() ? 1 : 0;
+  if (glyphIndex < buttons->Count()) {
+    TBitmap* glyph = properties->IsButtonGlyphStored() ? properties->ButtonGlyph() : nullptr;
+    TcxEditButtonKind kind = glyphIndex == 1 ? bkEllipsis : bkDown;
+    if (glyph && !glyph->Empty()) kind = bkGlyph;
+    buttons->Items(glyphIndex)->SetKind(kind);
+  }
+  TcxCustomComboBox::PropertiesChanged(sender);
+}
+
+void TcxCustomMRUEdit::DoButtonClick(int buttonVisibleIndex) {
+  TcxCustomComboBox::DoButtonClick(buttonVisibleIndex);
+  TcxCustomEditViewInfo* vi = EditViewInfo();
+  if (buttonVisibleIndex < 0 || buttonVisibleIndex >= vi->ButtonCount() ||
+      vi->Button(buttonVisibleIndex)->ButtonIndex != 1)
+    return;
+  if (ActiveProperties()->OnButtonClick) ActiveProperties()->OnButtonClick(this);
+}

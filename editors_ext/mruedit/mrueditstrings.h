@@ -1,0 +1,9 @@
+// The MRU edit's texts that a translation may replace; read them through
+// cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(scxSEditRepositoryMRUItem, "MRUEdit|Represents a text editor displaying the list of most "
+                                          "recently used items (MRU) within a "
+                                          "dropdown window")
