@@ -2,66 +2,13 @@
 #include "editors_ext/colorcombo/colortables.h"
 
 #include <cstdio>
+#include <vector>
 
 IMPLEMENT_ENUM_INFO(TcxColorNamingConvention, "cxncNone", "cxncAmbrel", "cxncHTML4", "cxncX11")
 IMPLEMENT_ENUM_INFO(TcxColorValueFormat, "cxcvRGB", "cxcvHexadecimal", "cxcvInteger")
 IMPLEMENT_ENUM_INFO(TcxColorPrepareList, "cxplNone", "cxplAmbrel", "cxplHTML4", "cxplX11", "cxplX11Ordered")
 
 namespace {
-constexpr TcxColorTableEntry kAmbrelColors[] = {
-    {clBlack, "clBlack"},
-    {clMaroon, "clMaroon"},
-    {clGreen, "clGreen"},
-    {clOlive, "clOlive"},
-    {clNavy, "clNavy"},
-    {clPurple, "clPurple"},
-    {clTeal, "clTeal"},
-    {clGray, "clGray"},
-    {clSilver, "clSilver"},
-    {clRed, "clRed"},
-    {clLime, "clLime"},
-    {clYellow, "clYellow"},
-    {clBlue, "clBlue"},
-    {clFuchsia, "clFuchsia"},
-    {clAqua, "clAqua"},
-    {clWhite, "clWhite"},
-    {clMoneyGreen, "clMoneyGreen"},
-    {clSkyBlue, "clSkyBlue"},
-    {clCream, "clCream"},
-    {clMedGray, "clMedGray"},
-    {clActiveBorder, "clActiveBorder"},
-    {clActiveCaption, "clActiveCaption"},
-    {clAppWorkSpace, "clAppWorkSpace"},
-    {clBackground, "clBackground"},
-    {clBtnFace, "clBtnFace"},
-    {clBtnHighlight, "clBtnHighlight"},
-    {clBtnShadow, "clBtnShadow"},
-    {clBtnText, "clBtnText"},
-    {clCaptionText, "clCaptionText"},
-    {clDefault, "clDefault"},
-    {clGradientActiveCaption, "clGradientActiveCaption"},
-    {clGradientInactiveCaption, "clGradientInactiveCaption"},
-    {clGrayText, "clGrayText"},
-    {clHighlight, "clHighlight"},
-    {clHighlightText, "clHighlightText"},
-    {clHotLight, "clHotLight"},
-    {clInactiveBorder, "clInactiveBorder"},
-    {clInactiveCaption, "clInactiveCaption"},
-    {clInactiveCaptionText, "clInactiveCaptionText"},
-    {clInfoBk, "clInfoBk"},
-    {clInfoText, "clInfoText"},
-    {clMenu, "clMenu"},
-    {clMenuBar, "clMenuBar"},
-    {clMenuHighlight, "clMenuHighlight"},
-    {clMenuText, "clMenuText"},
-    {clNone, "clNone"},
-    {clScrollBar, "clScrollBar"},
-    {cl3DDkShadow, "cl3DDkShadow"},
-    {cl3DLight, "cl3DLight"},
-    {clWindow, "clWindow"},
-    {clWindowFrame, "clWindowFrame"},
-    {clWindowText, "clWindowText"},
-};
 // Values are TColor: blue in the high byte.
 constexpr TcxColorTableEntry kHTML4Colors[] = {
     {0x000000, "Black"},  {0xC0C0C0, "Silver"}, {0x808080, "Gray"},   {0xFFFFFF, "White"},
@@ -355,10 +302,20 @@ constexpr TcxColorTableEntry kX11OrderedColors[] = {
 };
 } // namespace
 
+// The platform's own named colours, in the order of its colour table.
+static std::span<const TcxColorTableEntry> PlatformColors() {
+  static const std::vector<TcxColorTableEntry> table = [] {
+    std::vector<TcxColorTableEntry> entries;
+    for (const TColorIdent& ident : ColorIdentTable()) entries.push_back({ident.Value, ident.Name});
+    return entries;
+  }();
+  return table;
+}
+
 std::span<const TcxColorTableEntry> cxColorTable(TcxColorPrepareList list) {
   switch (list) {
   case cxplAmbrel:
-    return kAmbrelColors;
+    return PlatformColors();
   case cxplHTML4:
     return kHTML4Colors;
   case cxplX11:

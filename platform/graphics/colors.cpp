@@ -11,11 +11,6 @@
 #include "platform/win32.h"
 
 namespace {
-struct TColorIdent {
-  TColor Value;
-  const char* Name;
-};
-
 // The order is part of the contract: colour pickers list these names in
 // this order, and where two names share a value the first one wins.
 const TColorIdent ColorIdents[] = {
@@ -148,6 +143,8 @@ TColor StringToColor(std::string_view text) {
 void GetColorValues(const std::function<void(const std::string& ident)>& proc) {
   for (const TColorIdent& entry : ColorIdents) proc(entry.Name);
 }
+
+std::span<const TColorIdent> ColorIdentTable() { return ColorIdents; }
 
 const TIntegerIdents& ColorIdentifiers() {
   static const TIntegerIdents idents{

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -111,3 +112,9 @@ std::string ColorToString(TColor color);
 TColor StringToColor(std::string_view text);
 // Calls `proc` with each colour identifier in the order of the colour table.
 void GetColorValues(const std::function<void(const std::string& ident)>& proc);
+// The named colours themselves, in the same order.
+struct TColorIdent {
+  TColor Value;
+  const char* Name;
+};
+std::span<const TColorIdent> ColorIdentTable();
