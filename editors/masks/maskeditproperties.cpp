@@ -139,25 +139,15 @@ void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& displayValue, st
 }
 
 IMPLEMENT_PUBLISHED_CLASS(TcxMaskEditProperties) {
-  using P = TcxCustomTextEditProperties;
-  using M = TcxCustomMaskEditProperties;
   cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
-  p.Property("CaseInsensitive", &M::CaseInsensitive, &M::SetCaseInsensitive).Default(true);
-  p.Property("CharCase", &P::CharCase, &P::SetCharCase).Default(ecNormal);
-  p.Property("EchoMode", &P::EchoMode, &P::SetEchoMode).Default(eemNormal);
-  p.Property("HideSelection", &P::HideSelection, &P::SetHideSelection).Default(true);
-  p.Property("IgnoreMaskBlank", &M::IgnoreMaskBlank, &M::SetIgnoreMaskBlank).Default(false);
-  p.Property("LookupItems", &P::LookupItems, &P::SetLookupItems);
-  p.Property("LookupItemsSorted", &P::LookupItemsSorted, &P::SetLookupItemsSorted).Default(false);
-  p.Property("MaskKind", &M::MaskKind, &M::SetMaskKind).Default(emkStandard);
-  p.Property("EditMask", &M::EditMask, &M::SetEditMask);
-  p.Property("MaxLength", &P::MaxLength, &P::SetMaxLength).NoDefault().Stored(&P::IsMaxLengthStored);
-  p.Property("OEMConvert", &P::OEMConvert, &P::SetOEMConvert).Default(false);
+  cxPublishMaskEditProperties(p, {"CaseInsensitive", "CharCase", "EchoMode", "HideSelection", "IgnoreMaskBlank",
+                                  "LookupItems", "LookupItemsSorted", "MaskKind", "EditMask", "MaxLength",
+                                  "OEMConvert"});
   cxPublishEditProperties(p, {"ReadOnly", "UseLeftAlignmentOnEditing"});
   // A masked editor validates on Enter unless told otherwise.
   p.Property("ValidateOnEnter", &TcxCustomEditProperties::ValidateOnEnter, &TcxCustomEditProperties::SetValidateOnEnter)
       .Default(true);
   cxPublishEditProperties(p, {"OnChange", "OnEditValueChanged"});
-  p.Event("OnNewLookupDisplayText", &P::OnNewLookupDisplayText);
+  cxPublishMaskEditProperties(p, {"OnNewLookupDisplayText"});
   cxPublishEditProperties(p, {"OnValidate"});
 }
