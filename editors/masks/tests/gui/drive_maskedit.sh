@@ -12,62 +12,11 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 ARTEFACTS=$1
 PROGRAM=$2
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
-for tool in Xvfb import xdotool; do
-  command -v $tool >/dev/null || { echo "drive_maskedit: '$tool' is missing" >&2; exit 2; }
-done
-mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
-WORK=$(mktemp -d /tmp/tarnel-maskedit.XXXXXX)
-cp "$PROGRAM" "$WORK/maskeditdriven.exe"
-STATE="$WORK/state.txt"
+DRIVER=drive_maskedit
+SCREEN=800x500
+. "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
+start_program
 
-N=150
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-PROGRAM_PID=""
-cleanup() {
-  [ -f "$STATE" ] && cp "$STATE" "$ARTEFACTS/state.txt"
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    "$WINE" taskkill /f /im maskeditdriven.exe >/dev/null 2>&1 || true
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  kill "$XVFB" 2>/dev/null || true
-  wait "$XVFB" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
-
-"$WINE" explorer "/desktop=tarnel-maskedit-$N,800x500,x11" "$WORK/maskeditdriven.exe" "Z:${STATE//\//\\}" \
-  >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
-
-shot() { import -window root "$ARTEFACTS/$1.png"; }
-fail() {
-  echo "drive_maskedit: $1" >&2
-  [ -f "$STATE" ] && sed 's/^/  /' "$STATE" >&2
-  shot failure
-  exit 1
-}
-# Waits until the state file holds the line given.
-expect() {
-  for _ in $(seq 1 ${2:-100}); do
-    grep -qxF -- "$1" "$STATE" 2>/dev/null && return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  fail "never saw '$1'"
-}
-key() {
-  xdotool key "$@"
-  sleep 0.3
-}
-# Types character by character, each awaited in the state.
 type_into() {
   local edit=$1 text=$2 shown=$3 i
   for ((i = 0; i < ${#text}; i++)); do

@@ -3,27 +3,22 @@
 // own editor. Its state (texts, carets, values, beeps, errors) is written
 // to the file named on the command line after every change, for the
 // driving script to wait on.
-#include <cstdio>
-#include <fstream>
+#include <memory>
 #include <string>
 
-#include "editors/core/editorsmodule.h"
+#include "editors/core/tests/programs/drivenprogram.h"
 #include "editors/masks/maskedit.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
-#include "platform/rtl/strings.h"
-#include "platform/win32.h"
 
 namespace {
 
 class TDrivenForm : public TForm {
 public:
-  explicit TDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FStateFile(stateFile) {
+  explicit TDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
     SetCaption("Mask edit driven");
     SetBorderStyle(bsNone);
     SetBounds(0, 0, 260, 120);
@@ -59,52 +54,25 @@ public:
     }
     state += "beeps=" + std::to_string(Beeps.Count()) + "\n";
     state += "errors=" + FErrors + "\n";
-    if (state == FLastState) return;
-    FLastState = state;
-    std::string temporary = FStateFile + ".new";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << state;
-    }
-    // Replaced whole, so that the script never reads half a state.
-    MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(FStateFile).c_str(), MOVEFILE_REPLACE_EXISTING);
+    FState.Write(state);
   }
 
   TcxMaskEdit* Edits[3] = {};
   TCountingBeep Beeps;
 
 private:
-  std::string FStateFile;
-  std::string FLastState;
+  TDrivenStateFile FState;
   std::string FErrors;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: maskeditdriven STATEFILE\n");
-    return 2;
-  }
-  int status = 0;
-  try {
-    std::vector<TModuleStep> modules = LookAndFeelModules();
-    for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
-    Startup(modules);
-    // The masks below are written for these separators, whatever the
-    // machine's locale says.
+  return RunDrivenForm(argc, argv, "maskeditdriven", [](const std::string& stateFile) {
+    // The masks are written for these separators, whatever the machine's
+    // locale says.
     FormatSettings().DateSeparator = '/';
     FormatSettings().TimeSeparator = ':';
-    {
-      TDrivenForm form(argv[1]);
-      form.Show();
-      form.Edits[0]->SetFocus();
-      while (form.Visible() && !Application->Terminated()) Application->HandleMessage();
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "maskeditdriven: %s\n", e.what());
-    status = 1;
-  }
-  Shutdown();
-  return status;
+    return std::make_unique<TDrivenForm>(stateFile);
+  });
 }
