@@ -56,24 +56,19 @@ void TcxCustomTextEdit::Construct() {
 }
 
 TcxCustomTextEditLookupData* TcxCustomTextEdit::LookupData() const {
-  // Made on first use: while the constructors run, the properties class a
-  // descendant answers is not known yet. Lookup data made before the
-  // descendant's properties replaced the first ones is made again from them.
+  // Made on first use, from the properties active then: while the
+  // constructors run, the properties class a descendant answers is not known
+  // yet, and lookup data made before the descendant's properties replaced the
+  // first ones is made again from them.
+  if (ComponentState().Contains(csDestroying)) return FLookupData.get();
   auto* self = const_cast<TcxCustomTextEdit*>(this);
-  if (FLookupDataChecked && !ComponentState().Contains(csDestroying)) {
-    TClass wanted = self->ActiveProperties()->GetLookupDataClass();
-    if (wanted != (FLookupData ? FLookupData->ClassType() : nullptr)) {
-      if (FLookupData) FLookupData->Deinitialize();
-      self->FLookupData.reset();
-      self->FLookupDataChecked = false;
-    }
-  }
-  if (!FLookupData && !FLookupDataChecked && !ComponentState().Contains(csDestroying)) {
-    self->FLookupDataChecked = true;
-    if (TClass lookup = self->ActiveProperties()->GetLookupDataClass()) {
-      self->FLookupData = cxNewInstance<TcxCustomTextEditLookupData>(lookup, self->Name(), self);
-      self->FLookupData->OnItemChosen = [self](TObject* sender) { self->HandleItemChosen(sender); };
-    }
+  TClass wanted = self->ActiveProperties()->GetLookupDataClass();
+  if (wanted == (FLookupData ? FLookupData->ClassType() : nullptr)) return FLookupData.get();
+  if (FLookupData) FLookupData->Deinitialize();
+  self->FLookupData.reset();
+  if (wanted) {
+    self->FLookupData = cxNewInstance<TcxCustomTextEditLookupData>(wanted, self->Name(), self);
+    self->FLookupData->OnItemChosen = [self](TObject* sender) { self->HandleItemChosen(sender); };
   }
   return FLookupData.get();
 }

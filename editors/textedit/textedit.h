@@ -149,7 +149,6 @@ private:
   bool FAdjustingInnerEditPosition = false;
   bool FLookupTyping = false;
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
-  bool FLookupDataChecked = false;
   IcxInnerTextEdit* FInnerTextEdit = nullptr;
   // Set by a popup closed by a key; the inner edit drops the Enter after.
   bool FCloseUpByKey = false;
