@@ -454,6 +454,10 @@ void TcxCustomEdit::HandleValidationError(const std::string& errorText) {
 
 bool TcxCustomEdit::CanPostEditValue() { return DataBinding()->GetModified() && !IsDesigning(); }
 
+void TcxCustomEdit::PostIfImmediate() {
+  if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) PostEditValue();
+}
+
 void TcxCustomEdit::PostEditValue() {
   BeginPosting();
   try {

@@ -187,6 +187,20 @@ public:
 
 protected:
   TcxCustomEdit(TComponent* owner, bool isInplace);
+  // Runs `action` with the change events held; the pending ones fire after.
+  template <class F>
+  void WithChangeEventsLocked(F&& action) {
+    LockChangeEvents(true);
+    try {
+      action();
+    } catch (...) {
+      LockChangeEvents(false);
+      throw;
+    }
+    LockChangeEvents(false);
+  }
+  // Posts the value when ImmediatePost asks and it validates.
+  void PostIfImmediate();
   // Descendants with an inner control call this at the end of their
   // constructor, when their GetInnerEditClass answers.
   void ConstructInnerEdit();

@@ -285,10 +285,6 @@ void TcxCustomDropDownEdit::PopupWindowCloseQuery(TObject*, bool& canClose) {
 
 // --- Closing ------------------------------------------------------------------------------------
 
-void TcxCustomDropDownEdit::PostIfImmediate() {
-  if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) PostEditValue();
-}
-
 void TcxCustomDropDownEdit::CloseUp(bool accept) {
   if (!HasPopupWindow()) return;
   TcxCustomDropDownEditProperties* properties = ActiveProperties();

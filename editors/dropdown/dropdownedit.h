@@ -163,20 +163,6 @@ protected:
   void WndProc(TMessage& message) override;
   void ThemeChanged() override;
   void ApplyStyle() override;
-  // Runs `action` with the change events held; the pending ones fire after.
-  template <class F>
-  void WithChangeEventsLocked(F&& action) {
-    LockChangeEvents(true);
-    try {
-      action();
-    } catch (...) {
-      LockChangeEvents(false);
-      throw;
-    }
-    LockChangeEvents(false);
-  }
-  // Posts the value when ImmediatePost asks and it validates.
-  void PostIfImmediate();
 
 private:
   void SetPopupButtonDown(bool value);

@@ -112,30 +112,23 @@ bool TcxCustomSpinEdit::DoIncrement(int action) {
     }
   }
   bool changed = false;
-  LockChangeEvents(true);
-  try {
-    if (DoEditing()) {
-      int selStart = SelStart(), selLength = SelLength();
-      Variant display;
-      properties->PrepareDisplayValue(Variant(value), display, IsEditFocused());
-      std::string before = InternalGetText();
-      AsUserAction([&] { InternalSetText(display.AsString()); });
-      std::string after = InternalGetText();
-      changed = after != before;
-      if (changed) {
-        SetModifiedAfterEnter(true);
-        if (properties->PreserveSelection())
-          SetSelection(selStart, selLength);
-        else
-          SetSelection(static_cast<int>(Utf8Length(after)), 0);
-        if (properties->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) PostEditValue();
-      }
-    }
-  } catch (...) {
-    LockChangeEvents(false);
-    throw;
-  }
-  LockChangeEvents(false);
+  WithChangeEventsLocked([&] {
+    if (!DoEditing()) return;
+    int selStart = SelStart(), selLength = SelLength();
+    Variant display;
+    properties->PrepareDisplayValue(Variant(value), display, IsEditFocused());
+    std::string before = InternalGetText();
+    AsUserAction([&] { InternalSetText(display.AsString()); });
+    std::string after = InternalGetText();
+    changed = after != before;
+    if (!changed) return;
+    SetModifiedAfterEnter(true);
+    if (properties->PreserveSelection())
+      SetSelection(selStart, selLength);
+    else
+      SetSelection(static_cast<int>(Utf8Length(after)), 0);
+    PostIfImmediate();
+  });
   return changed;
 }
 
