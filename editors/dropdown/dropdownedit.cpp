@@ -292,15 +292,7 @@ void TcxCustomDropDownEdit::CloseUp(bool accept) {
     if (!accept) return;
     if (LookupData() && properties->UsesLookupData()) {
       int oldKey = LookupData()->CurrentKey();
-      bool typing = LookupTyping();
-      SetLookupTyping(true);
-      try {
-        LookupData()->SelectItem();
-      } catch (...) {
-        SetLookupTyping(typing);
-        throw;
-      }
-      SetLookupTyping(typing);
+      WithLookupTyping([&] { LookupData()->SelectItem(); });
       if (LookupData()->CurrentKey() != oldKey) SetModifiedAndClick();
     }
     if (!properties->PostPopupValueOnClose()) PostIfImmediate();

@@ -77,17 +77,11 @@ void TcxCustomTextEditLookupData::InternalSetHighlightIndex(int index) {
 void TcxCustomTextEditLookupData::SetCurrentKey(int key) {
   int old = FCurrentKey;
   InternalSetCurrentKey(key);
-  bool typing = FOwner->LookupTyping();
-  FOwner->SetLookupTyping(true);
-  try {
+  FOwner->WithLookupTyping([&] {
     bool fire = FCurrentKey != old;
     if (!fire && key >= 0 && key < GetItemCount()) fire = FOwner->InternalGetText() != GetItem(key);
     if (fire && OnItemChosen) OnItemChosen(this);
-  } catch (...) {
-    FOwner->SetLookupTyping(typing);
-    throw;
-  }
-  FOwner->SetLookupTyping(typing);
+  });
 }
 
 void TcxCustomTextEditLookupData::SelectItem() {

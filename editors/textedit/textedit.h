@@ -82,6 +82,19 @@ public:
   virtual void HandleItemChosen(TObject* sender);
   bool LookupTyping() const { return FLookupTyping; }
   void SetLookupTyping(bool value) { FLookupTyping = value; }
+  // Runs `action` as lookup typing; the flag is given back after.
+  template <class F>
+  void WithLookupTyping(F&& action) {
+    bool typing = FLookupTyping;
+    FLookupTyping = true;
+    try {
+      action();
+    } catch (...) {
+      FLookupTyping = typing;
+      throw;
+    }
+    FLookupTyping = typing;
+  }
   bool IsPostingByLookup() const { return FPostingByLookup; }
   bool IsUserActionUp() const { return IsUserAction(); }
 
