@@ -74,23 +74,8 @@ void TcxCustomLabelProperties::SetPenWidth(int32_t value) { cxSetSetting(this, F
 void TcxCustomLabelProperties::SetWordWrap(bool value) { cxSetSetting(this, FWordWrap, value); }
 void TcxCustomLabelProperties::SetTransparent(bool value) { cxSetSetting(this, FTransparent, value); }
 
-TBitmap* TcxCustomLabelProperties::Glyph() {
-  if (!FGlyph) {
-    FGlyph = std::make_unique<TBitmap>();
-    FGlyph->OnChange = [this](TObject*) { Changed(); };
-  }
-  return FGlyph.get();
-}
-
-void TcxCustomLabelProperties::SetGlyph(TBitmap* value) {
-  if (!value) {
-    FGlyph.reset();
-  } else if (value != FGlyph.get()) {
-    Glyph()->Assign(value);
-  }
-  Changed();
-}
-
+TBitmap* TcxCustomLabelProperties::Glyph() { return cxSettingBitmap(this, FGlyph); }
+void TcxCustomLabelProperties::SetGlyph(TBitmap* value) { cxSetSettingBitmap(this, FGlyph, value); }
 bool TcxCustomLabelProperties::IsGlyphStored() const { return FGlyph && !FGlyph->Empty(); }
 
 TPoint TcxCustomLabelProperties::GetDrawingOffset() const {

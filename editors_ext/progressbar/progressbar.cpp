@@ -140,22 +140,10 @@ void TcxCustomProgressBarProperties::SetMax(int32_t value) {
   Changed();
 }
 
-TBitmap* TcxCustomProgressBarProperties::ForegroundImage() {
-  if (!FForegroundImage) {
-    FForegroundImage = std::make_unique<TBitmap>();
-    FForegroundImage->OnChange = [this](TObject*) { Changed(); };
-  }
-  return FForegroundImage.get();
-}
-
+TBitmap* TcxCustomProgressBarProperties::ForegroundImage() { return cxSettingBitmap(this, FForegroundImage); }
 void TcxCustomProgressBarProperties::SetForegroundImage(TBitmap* value) {
-  if (!value)
-    FForegroundImage.reset();
-  else if (value != FForegroundImage.get())
-    ForegroundImage()->Assign(value);
-  Changed();
+  cxSetSettingBitmap(this, FForegroundImage, value);
 }
-
 bool TcxCustomProgressBarProperties::IsForegroundImageStored() const {
   return FForegroundImage && !FForegroundImage->Empty();
 }
