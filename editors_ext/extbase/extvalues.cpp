@@ -71,6 +71,17 @@ int cxExtractInteger(std::string_view text, bool stopAtFirstInvalid) {
   return *value;
 }
 
+int cxIntegerOfValue(const Variant& value, int otherwise) {
+  if (cxIsIntegerVariant(value)) return value.AsInteger();
+  if (VarType(value) == varString || VarType(value) == varOleStr) {
+    const std::string text = VarToStr(value);
+    // Only a text that reads as an integer gets this far, so reading it
+    // cannot fail.
+    if (cxIsValidIntegerText(text)) return cxExtractInteger(text, false);
+  }
+  return otherwise;
+}
+
 TColor cxStrToColorValue(std::string_view text, bool& valid) {
   TColor color = clNone;
   if (IdentToColor(Trim(text), color)) {

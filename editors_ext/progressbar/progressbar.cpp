@@ -166,15 +166,7 @@ TClass TcxCustomProgressBarProperties::GetViewInfoClass() const {
 }
 
 void TcxCustomProgressBarProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
-  int32_t position = 0;
-  if (cxIsIntegerVariant(editValue))
-    position = editValue.AsInteger();
-  else if (VarType(editValue) == varString || VarType(editValue) == varOleStr) {
-    std::string text = VarToStr(editValue);
-    // Only a text that reads as an integer gets this far, so reading it
-    // cannot fail.
-    if (cxIsValidIntegerText(text)) position = cxExtractInteger(text, false);
-  }
+  const int32_t position = cxIntegerOfValue(editValue, 0);
   FCurrentPosition = position;
   displayValue = Variant(position);
 }
