@@ -7,6 +7,7 @@
 
 #include "editors_ext/extbase/extdrawing.h"
 #include "editors_ext/extbase/extsettings.h"
+#include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/label/labelviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/classes/filer.h"
@@ -111,7 +112,7 @@ TClass TcxCustomLabelProperties::GetViewInfoClass() const { return &TcxCustomLab
 void TcxCustomLabelProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
   bool locked = IsChangeLocked();
   LockChanged(true);
-  displayValue = Variant(VarIsNull(editValue) || VarIsEmpty(editValue) ? std::string() : VarToStr(editValue));
+  displayValue = Variant(cxIsVarNullOrEmpty(editValue) ? std::string() : VarToStr(editValue));
   LockChanged(locked);
 }
 
@@ -184,7 +185,7 @@ void TcxCustomLabel::Notification(TComponent* component, TOperation operation) {
 void TcxCustomLabel::InternalSetEditValue(const Variant& value, bool validateEditValue) {
   TcxCustomEdit::InternalSetEditValue(value, validateEditValue);
   Variant current = EditValue();
-  FCaption = VarIsNull(current) || VarIsEmpty(current) ? std::string() : VarToStr(current);
+  FCaption = cxIsVarNullOrEmpty(current) ? std::string() : VarToStr(current);
   ActiveProperties()->Changed();
 }
 
