@@ -5,6 +5,7 @@
 #include "editors_ext/colorcombo/colorcombobox.h"
 #include "editors_ext/colorcombo/colorcombostrings.h"
 #include "editors_ext/colorcombo/colorcomboview.h"
+#include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/filer.h"
@@ -105,22 +106,29 @@ void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool value) {
   SetGlyphButtonIndex(value ? 1 : 0);
 }
 
-#define CX_COLORCOMBO_SETTER(Name, Type, Field)                                                                        \
-  void TcxCustomColorComboBoxProperties::Set##Name(Type value) {                                                       \
-    if (value == Field) return;                                                                                        \
-    Field = value;                                                                                                     \
-    Changed();                                                                                                         \
-  }
-CX_COLORCOMBO_SETTER(ColorBoxAlign, TcxColorBoxAlign, FColorBoxAlign)
-CX_COLORCOMBO_SETTER(ColorBoxFrameColor, TColor, FColorBoxFrameColor)
-CX_COLORCOMBO_SETTER(ColorDialogType, TcxColorDialogType, FColorDialogType)
-CX_COLORCOMBO_SETTER(ColorValueFormat, TcxColorValueFormat, FColorValueFormat)
-CX_COLORCOMBO_SETTER(DefaultColor, TColor, FDefaultColor)
-CX_COLORCOMBO_SETTER(DefaultDescription, const std::string&, FDefaultDescription)
-CX_COLORCOMBO_SETTER(DefaultColorStyle, TcxDefaultColorStyle, FDefaultColorStyle)
-CX_COLORCOMBO_SETTER(ShowDescriptions, bool, FShowDescriptions)
-CX_COLORCOMBO_SETTER(NamingConvention, TcxColorNamingConvention, FNamingConvention)
-#undef CX_COLORCOMBO_SETTER
+void TcxCustomColorComboBoxProperties::SetColorBoxAlign(TcxColorBoxAlign value) {
+  cxSetSetting(this, FColorBoxAlign, value);
+}
+void TcxCustomColorComboBoxProperties::SetColorBoxFrameColor(TColor value) {
+  cxSetSetting(this, FColorBoxFrameColor, value);
+}
+void TcxCustomColorComboBoxProperties::SetColorDialogType(TcxColorDialogType value) {
+  cxSetSetting(this, FColorDialogType, value);
+}
+void TcxCustomColorComboBoxProperties::SetColorValueFormat(TcxColorValueFormat value) {
+  cxSetSetting(this, FColorValueFormat, value);
+}
+void TcxCustomColorComboBoxProperties::SetDefaultColor(TColor value) { cxSetSetting(this, FDefaultColor, value); }
+void TcxCustomColorComboBoxProperties::SetDefaultDescription(const std::string& value) {
+  cxSetSetting(this, FDefaultDescription, value);
+}
+void TcxCustomColorComboBoxProperties::SetDefaultColorStyle(TcxDefaultColorStyle value) {
+  cxSetSetting(this, FDefaultColorStyle, value);
+}
+void TcxCustomColorComboBoxProperties::SetShowDescriptions(bool value) { cxSetSetting(this, FShowDescriptions, value); }
+void TcxCustomColorComboBoxProperties::SetNamingConvention(TcxColorNamingConvention value) {
+  cxSetSetting(this, FNamingConvention, value);
+}
 
 void TcxCustomColorComboBoxProperties::SetColorBoxWidth(int value) {
   value = value < 0 ? 0 : value;

@@ -6,6 +6,23 @@
 #include "editors/core/customedit.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "platform/graphics/bitmap.h"
+
+TBitmap* cxSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field) {
+  if (!field) {
+    field = std::make_unique<TBitmap>();
+    field->OnChange = [properties](TObject*) { properties->Changed(); };
+  }
+  return field.get();
+}
+
+void cxSetSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field, TBitmap* value) {
+  if (!value)
+    field.reset();
+  else if (value != field.get())
+    cxSettingBitmap(properties, field)->Assign(value);
+  properties->Changed();
+}
 
 void cxSetDisplayControlStyle(TcxCustomEdit* edit) {
   TControlStyle style = edit->ControlStyle();

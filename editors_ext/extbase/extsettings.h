@@ -1,10 +1,13 @@
-// What the label's and the bars' settings and controls share: storing a
-// setting that notifies only on a real change, and the height an
-// auto-sized bar takes.
+// What the editors' settings and the label's and bars' controls share:
+// storing a setting that notifies only on a real change, a picture
+// setting made on first read, and the height an auto-sized bar takes.
 #pragma once
+
+#include <memory>
 
 #include "editors/properties/editproperties.h"
 
+class TBitmap;
 class TcxCustomEdit;
 
 // Stores `value` and calls Changed, unless the field holds it already.
@@ -14,6 +17,13 @@ void cxSetSetting(TcxCustomEditProperties* properties, T& field, const T& value)
   field = value;
   properties->Changed();
 }
+
+// A picture setting, made empty on first read; a change of the picture is
+// a change of the settings.
+TBitmap* cxSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field);
+// Copies `value` into the picture setting (nullptr frees it) and calls
+// Changed.
+void cxSetSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field, TBitmap* value);
 
 // Assign of a settings class: a source of class P is copied inside one
 // update, the base settings first, then `copy(source)`; any other source

@@ -1,13 +1,11 @@
 // The value tests of the label, the bars and the colour combo.
 #include "editors_ext/extbase/extvalues.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "platform/controls/control.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -60,16 +58,9 @@ bool cxIsIntegerVariant(const Variant& value) {
 }
 
 bool cxIsValidIntegerText(std::string_view text) {
-  std::string s = Trim(text);
-  if (s.empty()) return false;
-  size_t start = s[0] == '-' ? 1 : 0;
-  // A lone minus has no digit to read.
-  if (start == s.size()) return false;
-  for (size_t i = start; i < s.size(); ++i)
-    if (!IsDigit(s[i])) return false;
-  long double value = 0;
-  if (!TryStrToFloat(s, value)) return false;
-  return std::fabs(value) <= 2147483647.0L;
+  // Symmetric bounds: the lowest 32-bit integer has no positive twin.
+  const std::optional<int> value = ReadInteger(Trim(text));
+  return value && *value != INT32_MIN;
 }
 
 int cxExtractInteger(std::string_view text, bool stopAtFirstInvalid) {
@@ -78,6 +69,17 @@ int cxExtractInteger(std::string_view text, bool stopAtFirstInvalid) {
   if (!value)
     throw EConvertError("'" + std::string(text) + "' holds no integer: its digits and signs make '" + s + "'");
   return *value;
+}
+
+int cxIntegerOfValue(const Variant& value, int otherwise) {
+  if (cxIsIntegerVariant(value)) return value.AsInteger();
+  if (VarType(value) == varString || VarType(value) == varOleStr) {
+    const std::string text = VarToStr(value);
+    // Only a text that reads as an integer gets this far, so reading it
+    // cannot fail.
+    if (cxIsValidIntegerText(text)) return cxExtractInteger(text, false);
+  }
+  return otherwise;
 }
 
 TColor cxStrToColorValue(std::string_view text, bool& valid) {

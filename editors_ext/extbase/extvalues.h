@@ -16,6 +16,9 @@ bool cxIsIntegerVariant(const Variant& value);
 // The trimmed text is digits with at most one leading '-' (and at least
 // one digit) within the 32-bit signed range.
 bool cxIsValidIntegerText(std::string_view text);
+// The integer a value stands for: an integer variant as it is, a text
+// that is a valid integer text read, anything else `otherwise`.
+int cxIntegerOfValue(const Variant& value, int otherwise);
 // The text's digits and '-' characters (other characters skipped, or the
 // first one ending the scan when stopAtFirstInvalid), "0" when there are
 // none, read as an integer. What they make that is no 32-bit integer

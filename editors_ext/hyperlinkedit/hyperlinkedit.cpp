@@ -117,7 +117,7 @@ void TcxCustomHyperLinkEdit::StartLink() {
   const std::string text = Text();
   // Only links reach the shell: a file name or a path in the text, typed or
   // stored by anyone, would start a program or open a document.
-  if (Trim(text).empty() || !IsOpenableLink(text)) return;
+  if (!IsOpenableLink(text)) return;
   TShellExecuteInfo info;
   info.Verb = "OPEN";
   info.File = text;

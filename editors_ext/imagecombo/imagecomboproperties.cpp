@@ -4,6 +4,7 @@
 #include "datacontroller/variants.h"
 #include "editors/core/customedit.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
+#include "editors_ext/extbase/extsettings.h"
 #include "lookandfeel/containerhelpers.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"
@@ -96,18 +97,15 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* source) {
   SetShowDescriptions(other->FShowDescriptions);
 }
 
-#define CX_IMAGECOMBO_SETTER(Name, Type, Field)                                                                        \
-  void TcxCustomImageComboBoxProperties::Set##Name(Type value) {                                                       \
-    if (value == Field) return;                                                                                        \
-    Field = value;                                                                                                     \
-    Changed();                                                                                                         \
-  }
-CX_IMAGECOMBO_SETTER(DefaultDescription, const std::string&, FDefaultDescription)
-CX_IMAGECOMBO_SETTER(DefaultImageIndex, int, FDefaultImageIndex)
-CX_IMAGECOMBO_SETTER(ImageAlign, TcxImageAlign, FImageAlign)
-CX_IMAGECOMBO_SETTER(MultiLineText, bool, FMultiLineText)
-CX_IMAGECOMBO_SETTER(ShowDescriptions, bool, FShowDescriptions)
-#undef CX_IMAGECOMBO_SETTER
+void TcxCustomImageComboBoxProperties::SetDefaultDescription(const std::string& value) {
+  cxSetSetting(this, FDefaultDescription, value);
+}
+void TcxCustomImageComboBoxProperties::SetDefaultImageIndex(int value) {
+  cxSetSetting(this, FDefaultImageIndex, value);
+}
+void TcxCustomImageComboBoxProperties::SetImageAlign(TcxImageAlign value) { cxSetSetting(this, FImageAlign, value); }
+void TcxCustomImageComboBoxProperties::SetMultiLineText(bool value) { cxSetSetting(this, FMultiLineText, value); }
+void TcxCustomImageComboBoxProperties::SetShowDescriptions(bool value) { cxSetSetting(this, FShowDescriptions, value); }
 
 void TcxCustomImageComboBoxProperties::SetItems(TcxImageComboBoxItems* value) {
   FItems->Assign(value);

@@ -7,6 +7,7 @@
 
 #include "editors_ext/extbase/extdrawing.h"
 #include "editors_ext/extbase/extsettings.h"
+#include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/label/labelviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/classes/filer.h"
@@ -74,23 +75,8 @@ void TcxCustomLabelProperties::SetPenWidth(int32_t value) { cxSetSetting(this, F
 void TcxCustomLabelProperties::SetWordWrap(bool value) { cxSetSetting(this, FWordWrap, value); }
 void TcxCustomLabelProperties::SetTransparent(bool value) { cxSetSetting(this, FTransparent, value); }
 
-TBitmap* TcxCustomLabelProperties::Glyph() {
-  if (!FGlyph) {
-    FGlyph = std::make_unique<TBitmap>();
-    FGlyph->OnChange = [this](TObject*) { Changed(); };
-  }
-  return FGlyph.get();
-}
-
-void TcxCustomLabelProperties::SetGlyph(TBitmap* value) {
-  if (!value) {
-    FGlyph.reset();
-  } else if (value != FGlyph.get()) {
-    Glyph()->Assign(value);
-  }
-  Changed();
-}
-
+TBitmap* TcxCustomLabelProperties::Glyph() { return cxSettingBitmap(this, FGlyph); }
+void TcxCustomLabelProperties::SetGlyph(TBitmap* value) { cxSetSettingBitmap(this, FGlyph, value); }
 bool TcxCustomLabelProperties::IsGlyphStored() const { return FGlyph && !FGlyph->Empty(); }
 
 TPoint TcxCustomLabelProperties::GetDrawingOffset() const {
@@ -126,7 +112,7 @@ TClass TcxCustomLabelProperties::GetViewInfoClass() const { return &TcxCustomLab
 void TcxCustomLabelProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
   bool locked = IsChangeLocked();
   LockChanged(true);
-  displayValue = Variant(VarIsNull(editValue) || VarIsEmpty(editValue) ? std::string() : VarToStr(editValue));
+  displayValue = Variant(cxIsVarNullOrEmpty(editValue) ? std::string() : VarToStr(editValue));
   LockChanged(locked);
 }
 
@@ -199,7 +185,7 @@ void TcxCustomLabel::Notification(TComponent* component, TOperation operation) {
 void TcxCustomLabel::InternalSetEditValue(const Variant& value, bool validateEditValue) {
   TcxCustomEdit::InternalSetEditValue(value, validateEditValue);
   Variant current = EditValue();
-  FCaption = VarIsNull(current) || VarIsEmpty(current) ? std::string() : VarToStr(current);
+  FCaption = cxIsVarNullOrEmpty(current) ? std::string() : VarToStr(current);
   ActiveProperties()->Changed();
 }
 

@@ -9,7 +9,6 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/classes/streams.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
@@ -30,15 +29,7 @@ const TResStringRec* const cxNavigatorHints[cxNavigatorButtonCount] = {
 // finds only the first directory of a type, so a second BITMAP directory
 // beside the look-and-feel library's would never be searched.
 void LoadDefaultStrip(TBitmap& strip) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, L"CXNAVIGATORBUTTONS", L"CXNAVIGATORIMAGES");
-  if (!info) throw EResNotFound("Resource CXNAVIGATORBUTTONS not found");
-  HGLOBAL data = LoadResource(module, info);
-  const void* bytes = data ? LockResource(data) : nullptr;
-  if (!bytes) RaiseLastOSError("LoadResource (bitmap CXNAVIGATORBUTTONS)");
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes, SizeofResource(module, info));
-  stream.Seek(0, soBeginning);
+  TResourceStream stream(nullptr, "CXNAVIGATORBUTTONS", L"CXNAVIGATORIMAGES");
   strip.LoadFromStream(stream);
 }
 

@@ -140,22 +140,10 @@ void TcxCustomProgressBarProperties::SetMax(int32_t value) {
   Changed();
 }
 
-TBitmap* TcxCustomProgressBarProperties::ForegroundImage() {
-  if (!FForegroundImage) {
-    FForegroundImage = std::make_unique<TBitmap>();
-    FForegroundImage->OnChange = [this](TObject*) { Changed(); };
-  }
-  return FForegroundImage.get();
-}
-
+TBitmap* TcxCustomProgressBarProperties::ForegroundImage() { return cxSettingBitmap(this, FForegroundImage); }
 void TcxCustomProgressBarProperties::SetForegroundImage(TBitmap* value) {
-  if (!value)
-    FForegroundImage.reset();
-  else if (value != FForegroundImage.get())
-    ForegroundImage()->Assign(value);
-  Changed();
+  cxSetSettingBitmap(this, FForegroundImage, value);
 }
-
 bool TcxCustomProgressBarProperties::IsForegroundImageStored() const {
   return FForegroundImage && !FForegroundImage->Empty();
 }
@@ -178,15 +166,7 @@ TClass TcxCustomProgressBarProperties::GetViewInfoClass() const {
 }
 
 void TcxCustomProgressBarProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
-  int32_t position = 0;
-  if (cxIsIntegerVariant(editValue))
-    position = editValue.AsInteger();
-  else if (VarType(editValue) == varString || VarType(editValue) == varOleStr) {
-    std::string text = VarToStr(editValue);
-    // Only a text that reads as an integer gets this far, so reading it
-    // cannot fail.
-    if (cxIsValidIntegerText(text)) position = cxExtractInteger(text, false);
-  }
+  const int32_t position = cxIntegerOfValue(editValue, 0);
   FCurrentPosition = position;
   displayValue = Variant(position);
 }

@@ -266,8 +266,6 @@ void TcxCustomRadioGroupButton::KeyPress(wchar_t& key) {
   TcxRadioButton::KeyPress(key);
 }
 
-void TcxCustomRadioGroupButton::KeyUp(uint16_t& key, TShiftState shift) { TcxRadioButton::KeyUp(key, shift); }
-
 // --- TcxCustomRadioGroup ---------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomRadioGroup) {

@@ -137,10 +137,8 @@ protected:
   void DoExit() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
-  void KeyUp(uint16_t& key, TShiftState shift) override;
 
 private:
-  void CNCommand(TMessage& m);
   TcxCustomRadioGroup* FGroup;
   bool FInClick = false;
 };

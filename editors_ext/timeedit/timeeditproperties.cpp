@@ -79,21 +79,23 @@ TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* owner) : T
   SetMaxValue(EncodeTime(23, 59, 59, 0));
   SetMinValue(0);
   SetAlwaysShowBlanksAndLiterals(true);
-  FFormatListener = std::make_unique<TcxFormatChangeListener>([this] {
-    BeginUpdate();
-    try {
-      ApplyEditMask();
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-  });
+  FFormatListener = std::make_unique<TcxFormatChangeListener>([this] { ReapplyEditMask(); });
 }
 
 TcxCustomTimeEditProperties::~TcxCustomTimeEditProperties() = default;
 
 void TcxCustomTimeEditProperties::ApplyEditMask() { SetEditMask(cxTimeEditMask(FTimeFormat, FUse24HourFormat)); }
+
+void TcxCustomTimeEditProperties::ReapplyEditMask() {
+  BeginUpdate();
+  try {
+    ApplyEditMask();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
 
 void TcxCustomTimeEditProperties::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TcxCustomTimeEditProperties*>(source);
@@ -121,27 +123,13 @@ void TcxCustomTimeEditProperties::SetShowDate(bool value) {
 void TcxCustomTimeEditProperties::SetTimeFormat(TcxTimeEditTimeFormat value) {
   if (value == FTimeFormat) return;
   FTimeFormat = value;
-  BeginUpdate();
-  try {
-    ApplyEditMask();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ReapplyEditMask();
 }
 
 void TcxCustomTimeEditProperties::SetUse24HourFormat(bool value) {
   if (value == FUse24HourFormat) return;
   FUse24HourFormat = value;
-  BeginUpdate();
-  try {
-    ApplyEditMask();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  ReapplyEditMask();
 }
 
 std::string TcxCustomTimeEditProperties::FormatTime(double value) const {

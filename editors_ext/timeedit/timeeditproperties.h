@@ -63,6 +63,8 @@ public:
 
 private:
   void ApplyEditMask();
+  // ApplyEditMask inside one update: a single notification.
+  void ReapplyEditMask();
   bool FShowDate = false;
   TcxTimeEditTimeFormat FTimeFormat = tfHourMinSec;
   bool FUse24HourFormat = true;

@@ -160,14 +160,7 @@ void TcxCustomTrackBarProperties::PositionChanged() {
 }
 
 int32_t TcxCustomTrackBarProperties::GetPositionFromValue(const Variant& value) const {
-  if (cxIsIntegerVariant(value)) return value.AsInteger();
-  if (VarType(value) == varString || VarType(value) == varOleStr) {
-    std::string text = VarToStr(value);
-    // Only a text that reads as an integer gets this far, so reading it
-    // cannot fail.
-    if (cxIsValidIntegerText(text)) return cxExtractInteger(text, false);
-  }
-  return FMin;
+  return cxIntegerOfValue(value, FMin);
 }
 
 TClass TcxCustomTrackBarProperties::GetEditClass() const { return &TcxTrackBar::StaticClass(); }

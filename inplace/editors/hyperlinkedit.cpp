@@ -10,41 +10,17 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/shelllinks.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TdxHyperLinkEditViewData)
 IMPLEMENT_CLASS(TdxInplaceHyperLinkEdit)
 
-namespace {
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSchemeChar(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-} // namespace
-
-bool dxIsOpenableLink(const std::string& text) {
-  const std::string link = Trim(text);
-  for (unsigned char c : link)
-    if (c < 0x20 || c == 0x7F) return false;
-  const size_t colon = link.find(':');
-  // One letter before the colon is a drive, not a scheme.
-  if (colon == std::string::npos || colon < 2 || !IsAsciiLetter(link[0])) return false;
-  std::string scheme;
-  for (size_t i = 0; i < colon; ++i) {
-    if (!IsSchemeChar(link[i])) return false;
-    scheme += AsciiLower(link[i]);
-  }
-  const std::string rest = link.substr(colon + 1);
-  if (scheme == "http" || scheme == "https" || scheme == "ftp") return rest.size() > 2 && rest.compare(0, 2, "//") == 0;
-  if (scheme == "mailto") return !rest.empty();
-  // Any other scheme only without a path: "file:" and "shell:" address
-  // files and folders, and a path after a colon may be one; script schemes
-  // run code instead of naming something to open.
-  if (scheme == "file" || scheme == "shell" || scheme == "javascript" || scheme == "vbscript") return false;
-  return !rest.empty() && rest.find_first_of("/\\") == std::string::npos;
-}
+// The shared check refuses control characters anywhere; blanks and
+// control characters around the text are no part of the link here, as
+// StartLink hands the trimmed text to the shell.
+bool dxIsOpenableLink(const std::string& text) { return IsOpenableLink(Trim(text)); }
 
 TdxInplaceHyperLinkEdit::TdxInplaceHyperLinkEdit(TComponent* owner)
     : TdxInplaceTextEdit(owner), FStartKey(ShortCut(VK_RETURN, TShiftState{ssCtrl})) {

@@ -46,6 +46,7 @@ TEST(ExtValuesTest, ValidIntegerTexts) {
       {"upper limit", "2147483647", true},
       {"lower limit", "-2147483647", true},
       {"above the limit", "2147483648", false},
+      {"below the limit", "-2147483648", false},
       {"inner minus", "4-2", false},
       {"lone minus", "-", false},
       {"two minus signs", "--3", false},

@@ -14,6 +14,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
@@ -80,6 +81,32 @@ TEST(LabelPropertiesTest, SettersNotifyOnlyOnChangeAndAssignCopiesAll) {
   EXPECT_TRUE(target.Transparent());
   ASSERT_TRUE(target.HasGlyph());
   EXPECT_EQ(target.Glyph()->Width(), 4);
+}
+
+// The glyph is made on first read, a change drawn into it is a change of
+// the settings, and a null glyph frees it.
+TEST(LabelPropertiesTest, GlyphNotifiesItsChangesAndNullFreesIt) {
+  TcxLabelProperties properties(nullptr);
+  int changes = 0;
+  properties.SetOnPropertiesChanged([&](TObject*) { ++changes; });
+  EXPECT_FALSE(properties.HasGlyph());
+  EXPECT_FALSE(properties.IsGlyphStored());
+  properties.Glyph()->SetSize(3, 2);
+  EXPECT_TRUE(properties.HasGlyph());
+  EXPECT_TRUE(properties.IsGlyphStored());
+  EXPECT_GE(changes, 1);
+  TBitmap other;
+  other.SetSize(5, 4);
+  changes = 0;
+  properties.SetGlyph(&other);
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(properties.Glyph()->Width(), 5);
+  EXPECT_NE(properties.Glyph(), &other);
+  changes = 0;
+  properties.SetGlyph(nullptr);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(properties.HasGlyph());
+  EXPECT_FALSE(properties.IsGlyphStored());
 }
 
 TEST(LabelPropertiesTest, DisplayTextOfValues) {
