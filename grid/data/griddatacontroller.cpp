@@ -49,8 +49,7 @@ TcxCustomGridTableView* TcxGridDataController::GetTableView() {
 
 TcxCustomGridTableItem* TcxGridDataController::GetTableItem(int itemIndex) {
   TcxCustomGridTableView* view = GetTableView();
-  if (!view || itemIndex < 0 || itemIndex >= view->ItemCount()) return nullptr;
-  return view->Items(itemIndex);
+  return view ? view->ItemByIndex(itemIndex) : nullptr;
 }
 
 bool TcxGridDataController::CanSelectRow(int rowIndex) {
