@@ -104,4 +104,13 @@ TEST_F(GridDBBinding, EditedValuesReachTheDataset) {
   EXPECT_EQ(VarToStr(value), "Bert");
 }
 
+TEST_F(GridDBBinding, ItemIDsAreTheItemsOwn) {
+  TcxCustomDataController* data = View->DataController();
+  delete View->FindItemByName("VNAME");
+  TcxCustomGridTableItem* age = View->FindItemByName("VAGE");
+  ASSERT_EQ(age->Index(), 0);
+  EXPECT_EQ(data->GetItemID(age), 1);
+  EXPECT_EQ(data->FindItemByID(1), age);
+}
+
 } // namespace
