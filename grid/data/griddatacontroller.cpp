@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "datacontroller/dbdatacontroller.h"
 #include "datacontroller/filtercriteria.h"
 #include "editors/properties/editproperties.h"
 #include "editors/properties/editrepository.h"
@@ -10,17 +11,37 @@
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/typinfo.h"
 
+// --- TcxGridDataControllerOf ---------------------------------------------------------------------------
+
+template <class TBase> TClass TcxGridDataControllerOf<TBase>::GetItemDataBindingClass() {
+  return &TcxGridItemDataBinding::StaticClass();
+}
+
+template <class TBase> TClass TcxGridDataControllerOf<TBase>::GetItemDefaultValuesProviderClass() {
+  return &TcxGridDefaultValuesProvider::StaticClass();
+}
+
+template <class TBase> TcxCustomGridView* TcxGridDataControllerOf<TBase>::GetGridView() {
+  return dynamic_cast<TcxCustomGridView*>(this->Owner());
+}
+
+template <class TBase> int TcxGridDataControllerOf<TBase>::GetItemID(TObject* item) {
+  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
+  return tableItem ? tableItem->ID() : -1;
+}
+
+template class TcxGridDataControllerOf<TcxDataController>;
+template class TcxGridDataControllerOf<TcxDBDataController>;
+
 IMPLEMENT_CLASS(TcxGridDataController)
 IMPLEMENT_CLASS(TcxGridDefaultValuesProvider)
 IMPLEMENT_CLASS(TcxGridItemDataBinding)
 
 // --- TcxGridDataController ---------------------------------------------------------------------------
 
-TcxGridDataController::TcxGridDataController(TComponent* owner) : TcxDataController(owner) {
+TcxGridDataController::TcxGridDataController(TComponent* owner) : TcxGridDataControllerOf(owner) {
   SetOptions({dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
 }
-
-TcxCustomGridView* TcxGridDataController::GetGridView() { return dynamic_cast<TcxCustomGridView*>(Owner()); }
 
 TcxCustomGridTableView* TcxGridDataController::GetTableView() {
   return dynamic_cast<TcxCustomGridTableView*>(Owner());
@@ -28,19 +49,8 @@ TcxCustomGridTableView* TcxGridDataController::GetTableView() {
 
 TcxCustomGridTableItem* TcxGridDataController::GetTableItem(int itemIndex) {
   TcxCustomGridTableView* view = GetTableView();
-  if (!view || itemIndex < 0 || itemIndex >= view->ItemCount()) return nullptr;
-  return view->Items(itemIndex);
+  return view ? view->ItemByIndex(itemIndex) : nullptr;
 }
-
-TClass TcxGridDataController::GetItemDataBindingClass() { return &TcxGridItemDataBinding::StaticClass(); }
-
-TClass TcxGridDataController::GetItemDefaultValuesProviderClass() {
-  return &TcxGridDefaultValuesProvider::StaticClass();
-}
-
-bool TcxGridDataController::GetNavigatorIsBOF() { return IsBOF(); }
-
-bool TcxGridDataController::GetNavigatorIsEOF() { return IsEOF(); }
 
 bool TcxGridDataController::CanSelectRow(int rowIndex) {
   TcxCustomGridTableView* view = GetTableView();
@@ -52,11 +62,6 @@ bool TcxGridDataController::CanSelectRow(int rowIndex) {
 int TcxGridDataController::GetDefaultActiveRelationIndex() {
   TcxCustomGridTableView* view = GetTableView();
   return view ? view->GetDefaultActiveDetailIndex() : TcxDataController::GetDefaultActiveRelationIndex();
-}
-
-int TcxGridDataController::GetItemID(TObject* item) {
-  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
-  return tableItem ? tableItem->ID() : -1;
 }
 
 TObject* TcxGridDataController::FindItemByID(int id) {

@@ -52,38 +52,51 @@ protected:
   ~IcxGridDataControllerOwnerLink() = default;
 };
 
-class TcxGridDataController : public TcxDataController,
-                              public IcxGridDataControllerServices,
-                              public IcxGridDataControllerOwnerLink {
-  DECLARE_CLASS(TcxGridDataController, TcxDataController)
+// A data controller class made the grid's: it answers the grid's
+// services as a controller whose rows the grid drives itself (nothing to
+// scroll or buffer, no stored filter properties, scroll bars the view
+// computes), its owner is the view and its item IDs are the table items'.
+// A controller bound elsewhere overrides the answers that differ. The
+// members defined out of line are instantiated for the unbound and the
+// dataset-bound controllers.
+template <class TBase>
+class TcxGridDataControllerOf : public TBase,
+                                public IcxGridDataControllerServices,
+                                public IcxGridDataControllerOwnerLink {
 public:
-  using CreateArgType = TComponent;
-  explicit TcxGridDataController(TComponent* owner);
+  using TBase::TBase;
 
-  TcxCustomGridView* GetGridView() override;
-  TcxCustomGridTableView* GetTableView();
-  // The view's item at `itemIndex` as a table item; nullptr outside.
-  TcxCustomGridTableItem* GetTableItem(int itemIndex);
-
-  // IcxGridDataControllerServices: the unbound controller's answers.
   void CheckGridModeBufferCount() override {}
   bool DoScroll(bool) override { return false; }
   bool DoScrollPage(bool) override { return false; }
   TClass GetItemDataBindingClass() override;
   TClass GetItemDefaultValuesProviderClass() override;
-  bool GetNavigatorIsBOF() override;
-  bool GetNavigatorIsEOF() override;
+  bool GetNavigatorIsBOF() override { return this->IsBOF(); }
+  bool GetNavigatorIsEOF() override { return this->IsEOF(); }
   bool GetFilterPropertyValue(const std::string&, Variant&) override { return false; }
   int GetScrollBarPos() override { return -1; }
   int GetScrollBarRecordCount() override { return -1; }
   bool SetFilterPropertyValue(const std::string&, const Variant&) override { return false; }
   bool SetScrollBarPos(int) override { return false; }
   void GetFakeComponentLinks(std::vector<TComponent*>&) override {}
+  TcxCustomGridView* GetGridView() override;
+
+  int GetItemID(TObject* item) override;
+};
+
+class TcxGridDataController : public TcxGridDataControllerOf<TcxDataController> {
+  DECLARE_CLASS(TcxGridDataController, TcxDataController)
+public:
+  using CreateArgType = TComponent;
+  explicit TcxGridDataController(TComponent* owner);
+
+  TcxCustomGridTableView* GetTableView();
+  // The view's item at `itemIndex` as a table item; nullptr outside.
+  TcxCustomGridTableItem* GetTableItem(int itemIndex);
 
   // Overrides that ask the view.
   bool CanSelectRow(int rowIndex) override;
   int GetDefaultActiveRelationIndex() override;
-  int GetItemID(TObject* item) override;
   TObject* FindItemByID(int id) override;
   TClass GetSummaryItemClass() override;
   TClass GetSummaryGroupItemLinkClass() override;

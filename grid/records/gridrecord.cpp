@@ -224,11 +224,16 @@ bool TcxGridMasterDataRow::ActiveDetailGridViewExists() {
 }
 
 namespace {
+// The records of a detail view that is a table view; nullptr for others.
+TcxCustomGridTableViewData* TableViewData(TcxCustomGridView* view) {
+  auto* table = dynamic_cast<TcxCustomGridTableView*>(view);
+  return table ? table->ViewData() : nullptr;
+}
+
 // The records of every detail view of the master row that is a table view.
 template <class F> void ForEachDetailTableView(TcxGridMasterDataRow* row, F f) {
   for (int i = 0; i < row->DetailGridViewCount(); ++i)
-    if (auto* view = dynamic_cast<TcxCustomGridTableView*>(row->DetailGridViews(i)))
-      if (auto* data = dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData())) f(data);
+    if (TcxCustomGridTableViewData* data = TableViewData(row->DetailGridViews(i))) f(data);
 }
 }  // namespace
 
@@ -254,8 +259,7 @@ void TcxGridMasterDataRow::DoExpand(bool recursive) {
 
 TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
   if (!Expanded()) return nullptr;
-  auto* view = dynamic_cast<TcxCustomGridTableView*>(ActiveDetailGridView());
-  auto* data = view ? dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData()) : nullptr;
+  TcxCustomGridTableViewData* data = TableViewData(ActiveDetailGridView());
   if (!data) return nullptr;
   if (data->NewItemRecord()) return data->NewItemRecord();
   for (int i = 0; i < data->RecordCount(); ++i)
@@ -265,8 +269,7 @@ TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
 
 TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool recursive) {
   if (!Expanded()) return nullptr;
-  auto* view = dynamic_cast<TcxCustomGridTableView*>(ActiveDetailGridView());
-  auto* data = view ? dynamic_cast<TcxCustomGridTableViewData*>(view->ViewData()) : nullptr;
+  TcxCustomGridTableViewData* data = TableViewData(ActiveDetailGridView());
   if (!data) return nullptr;
   TcxCustomGridRecord* result = nullptr;
   for (int i = data->RecordCount() - 1; i >= 0 && !result; --i)

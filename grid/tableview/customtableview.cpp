@@ -426,7 +426,7 @@ bool TcxCustomGridTableView::DoEditing(TcxCustomGridTableItem* item) {
 }
 
 void TcxCustomGridTableView::DoGetDisplayText(TcxCustomGridRecord* record, int itemIndex, std::string& text) {
-  if (itemIndex >= 0 && itemIndex < ItemCount()) Items(itemIndex)->DoGetDisplayText(record, text);
+  if (TcxCustomGridTableItem* item = ItemByIndex(itemIndex)) item->DoGetDisplayText(record, text);
 }
 
 void TcxCustomGridTableView::DoTopRecordIndexChanged() {

@@ -12,31 +12,11 @@
 namespace {
 
 // The dataset-bound controller with the grid's services.
-class TTestGridDBDataController : public TcxDBDataController,
-                                  public IcxGridDataControllerServices,
-                                  public IcxGridDataControllerOwnerLink {
+class TTestGridDBDataController : public TcxGridDataControllerOf<TcxDBDataController> {
   DECLARE_CLASS(TTestGridDBDataController, TcxDBDataController)
 public:
   using CreateArgType = TComponent;
-  explicit TTestGridDBDataController(TComponent* owner) : TcxDBDataController(owner) {}
-  void CheckGridModeBufferCount() override {}
-  bool DoScroll(bool) override { return false; }
-  bool DoScrollPage(bool) override { return false; }
-  TClass GetItemDataBindingClass() override { return &TcxGridItemDataBinding::StaticClass(); }
-  TClass GetItemDefaultValuesProviderClass() override { return &TcxGridDefaultValuesProvider::StaticClass(); }
-  bool GetNavigatorIsBOF() override { return IsBOF(); }
-  bool GetNavigatorIsEOF() override { return IsEOF(); }
-  bool GetFilterPropertyValue(const std::string&, Variant&) override { return false; }
-  int GetScrollBarPos() override { return -1; }
-  int GetScrollBarRecordCount() override { return -1; }
-  bool SetFilterPropertyValue(const std::string&, const Variant&) override { return false; }
-  bool SetScrollBarPos(int) override { return false; }
-  void GetFakeComponentLinks(std::vector<TComponent*>&) override {}
-  TcxCustomGridView* GetGridView() override { return dynamic_cast<TcxCustomGridView*>(Owner()); }
-  int GetItemID(TObject* item) override {
-    auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
-    return tableItem ? tableItem->ID() : -1;
-  }
+  explicit TTestGridDBDataController(TComponent* owner) : TcxGridDataControllerOf(owner) {}
 };
 IMPLEMENT_CLASS(TTestGridDBDataController)
 
@@ -122,6 +102,15 @@ TEST_F(GridDBBinding, EditedValuesReachTheDataset) {
   Variant value;
   name->GetEditValue(value);
   EXPECT_EQ(VarToStr(value), "Bert");
+}
+
+TEST_F(GridDBBinding, ItemIDsAreTheItemsOwn) {
+  TcxCustomDataController* data = View->DataController();
+  delete View->FindItemByName("VNAME");
+  TcxCustomGridTableItem* age = View->FindItemByName("VAGE");
+  ASSERT_EQ(age->Index(), 0);
+  EXPECT_EQ(data->GetItemID(age), 1);
+  EXPECT_EQ(data->FindItemByID(1), age);
 }
 
 } // namespace

@@ -101,6 +101,10 @@ TEST_F(GridDataController, ItemsAnswerThroughTheView) {
   EXPECT_EQ(caption, "Full name");
   EXPECT_EQ(static_cast<TcxGridDataController*>(data)->GetTableView(), View);
   EXPECT_TRUE(data->Options().Contains(dcoSaveExpanding));
+  // An item's ID stays its own when the item moves.
+  AgeItem->SetIndex(0);
+  EXPECT_EQ(data->GetItemID(AgeItem), 1);
+  EXPECT_EQ(data->FindItemByID(1), AgeItem);
 }
 
 TEST_F(GridDataController, DisplayTextValueKindAndSortingByText) {

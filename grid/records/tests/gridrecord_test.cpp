@@ -158,7 +158,6 @@ TEST_F(GridRecords, RecordsAnswerFromTheDataController) {
 
 TEST_F(GridRecords, GroupRowsExpandAndCollapseThroughTheDataController) {
   Fill(6);
-  TcxCustomDataController* data = View->DataController();
   GroupByGroupItem();
   ASSERT_EQ(Data()->RecordCount(), 2) << "two collapsed groups ";
   auto* group = dynamic_cast<TcxGridGroupRow*>(Data()->Records(0));

@@ -65,7 +65,7 @@ TEST_F(CustomTableView, RemovedIncSearchItemIsForgotten) {
 }
 
 TEST_F(CustomTableView, NoticesOfTheDataController) {
-  int itemDataChanges = 0, selectionChanges = 0;
+  int selectionChanges = 0;
   std::vector<std::pair<TcxCustomGridRecord*, TcxCustomGridRecord*>> focusChanges;
   View->OnSelectionChanged = [&](TcxCustomGridTableView*) { ++selectionChanges; };
   View->OnFocusedRecordChanged = [&](TcxCustomGridTableView*, TcxCustomGridRecord* prev, TcxCustomGridRecord* now,
@@ -80,7 +80,6 @@ TEST_F(CustomTableView, NoticesOfTheDataController) {
   EXPECT_GE(selectionChanges, 1);
   Grid->Log.clear();
   data->SetValue(1, 0, Variant("Bo"));
-  (void)itemDataChanges;
   EXPECT_FALSE(Grid->Log.empty());
   View->ShownRowCount = 0;
   Grid->Log.clear();
