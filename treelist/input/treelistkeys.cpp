@@ -31,16 +31,11 @@ void DropLastCharacter(std::string& text) {
 } // namespace
 
 void TCustomdxTreeList::KeyDown(uint16_t& key, TShiftState shift) {
-  BeginSelection();
-  try {
+  WithSelection([&] {
     TCustomdxContainer::KeyDown(key, shift);
     if (key != 0 && !CanProcessKey(key, shift)) key = 0;
     if (key != 0) ProcessKey(key, shift);
-  } catch (...) {
-    EndSelection();
-    throw;
-  }
-  EndSelection();
+  });
 }
 
 void TCustomdxTreeList::ProcessKey(uint16_t& key, TShiftState shift) {

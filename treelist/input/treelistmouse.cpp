@@ -225,14 +225,7 @@ void TCustomdxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
       if (dbl && CanDblClick()) DblClick();
       return;
     } else if (hit.Node && (IsFocusingKind(hit.Kind) || hit.Kind == htIndicator)) {
-      BeginSelection();
-      try {
-        platformDown = MouseDownOnNode(button, shift, x, y, hadFocus);
-      } catch (...) {
-        EndSelection();
-        throw;
-      }
-      EndSelection();
+      WithSelection([&] { platformDown = MouseDownOnNode(button, shift, x, y, hadFocus); });
     }
   }
   if (left && dbl && (hit.Kind == htNowhere || (hit.Kind >= htButton && hit.Kind <= htOutside)) && CanDblClick())
@@ -382,14 +375,7 @@ void TCustomdxTreeList::MouseMove(TShiftState shift, int x, int y) {
 // --- Release --------------------------------------------------------------------------------
 
 void TCustomdxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  BeginSelection();
-  try {
-    ProcessMouseUp(button, shift, x, y);
-  } catch (...) {
-    EndSelection();
-    throw;
-  }
-  EndSelection();
+  WithSelection([&] { ProcessMouseUp(button, shift, x, y); });
 }
 
 void TCustomdxTreeList::ProcessMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
