@@ -36,8 +36,9 @@ void TCustomdxTreeList::Search(std::string& text, int direction, bool clearOnFai
       text.clear();
     } else if (direction == 0) {
       // The character that matched nothing goes again.
-      const size_t length = Utf8Length(text);
-      text.resize(Utf8ByteIndex(text, length > 0 ? length - 1 : 0));
+      size_t end = text.size();
+      Utf8Prev(text, end);
+      text.erase(end);
     }
     if (FFocusedNode) {
       if (FOptions.Contains(tloMultiSelect) && !IsNodeSelected(FFocusedNode)) {
