@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "bars/barsmodule.h"
+#include "inplace/inplacemodule.h"
+#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
@@ -64,4 +67,10 @@ TCustomImageList* dxTreeListIndicatorImages() { return gIndicatorImages.get(); }
 const TModuleStep& TreeListModule() {
   static const TModuleStep step{"tree list", InitializeTreeList, FinalizeTreeList};
   return step;
+}
+
+std::vector<TModuleStep> TreeListProgramModules() {
+  return {LookAndFeelThemesModule(), LookAndFeelClassesModule(), LookAndFeelPaintersModule(),
+          LookAndFeelControlsModule(), LookAndFeelContainerModule(), StatusBarModule(), BarsModule(),
+          LookAndFeelStylesModule(), InplaceModule(), TreeListModule()};
 }

@@ -264,6 +264,20 @@ public:
   }
   void BeginSelection();
   void EndSelection();
+  // Runs `body` inside BeginSelection and EndSelection, so that its changes
+  // to the selection report once; the bracket is closed also when `body`
+  // raises.
+  template <class F>
+  void WithSelection(F&& body) {
+    BeginSelection();
+    try {
+      body();
+    } catch (...) {
+      EndSelection();
+      throw;
+    }
+    EndSelection();
+  }
   void MakeVisible(TdxTreeListNode* node);
   // Focuses visible column `column` of the focused node.
   void FocusColumn(int column);

@@ -19,18 +19,6 @@ namespace {
 constexpr int kScrollZone = 12;
 const TPoint kArrowsHidden{-100, -100};
 
-TPoint ScreenToClientPoint(HWND window, const TPoint& p) {
-  POINT q{p.X, p.Y};
-  ScreenToClient(window, &q);
-  return Point(q.x, q.y);
-}
-
-TPoint ClientToScreenPoint(HWND window, const TPoint& p) {
-  POINT q{p.X, p.Y};
-  ClientToScreen(window, &q);
-  return Point(q.x, q.y);
-}
-
 // A header picture of `width` x `height` for the drag image.
 std::unique_ptr<TBitmap> HeaderImage(int width, int height, TColor color, TFont* font, const std::string& text,
                                      TAlignment alignment, bool multiLine, TdxTreeListColumnSort sort,
@@ -132,11 +120,11 @@ void TCustomdxTreeList::DragHeaderOrBand(const TPoint& screenPos) {
   if (FAutoScroll == TdxAutoScroll::Horizontal) StopAutoScroll();
   const bool band = FState == tsBandDragging;
   std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
-  const TPoint p = ScreenToClientPoint(Handle(), screenPos);
+  const TPoint p = ScreenToClient(screenPos);
   if (band) CalcBandDropTarget(screenPos, FDraggedBand, GetVisibleBandIndex(FDraggedBand));
   else CalcHeaderDropTarget(screenPos, FDraggedColumn, !IsColumnVisible(FDraggedColumn));
   // The target placed the arrows in client coordinates; they show on the screen.
-  MoveDropArrows(FTargetArrowPos == kArrowsHidden ? kArrowsHidden : ClientToScreenPoint(Handle(), FTargetArrowPos));
+  MoveDropArrows(FTargetArrowPos == kArrowsHidden ? kArrowsHidden : ClientToScreen(FTargetArrowPos));
 
   const TRect row = band ? info->BandRow : info->HeaderRow;
   TCursor cursor = (p.Y >= row.Top && p.Y < row.Bottom) ? Cursor() : crDxTlDelete;
@@ -177,7 +165,7 @@ int TCustomdxTreeList::CalcBandDropTarget(const TPoint& screenPos, int band, int
   FTargetArrowPos = kArrowsHidden;
   if (IsOverCustomizingForm(screenPos)) return -1;
   std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
-  const TPoint p = ScreenToClientPoint(Handle(), screenPos);
+  const TPoint p = ScreenToClient(screenPos);
   const TRect& row = info->BandRow;
   if (p.Y < row.Top || p.Y >= row.Bottom) return -1;
   const int top = row.Top - 9;
@@ -218,7 +206,7 @@ TdxHeaderDropTarget TCustomdxTreeList::CalcHeaderDropTarget(const TPoint& screen
   TdxHeaderDropTarget t;
   if (IsOverCustomizingForm(screenPos)) return t;
   std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
-  const TPoint p = ScreenToClientPoint(Handle(), screenPos);
+  const TPoint p = ScreenToClient(screenPos);
   const TRect& row = info->HeaderRow;
   if (p.Y < row.Top || p.Y >= row.Bottom) return t;
   t.Code = -2;
@@ -301,7 +289,7 @@ void TCustomdxTreeList::EndBandDrag(bool accept) {
   const int current = GetVisibleBandIndex(band);
   int target = IsOverCustomizingForm(screenPos) ? -1 : CalcBandDropTarget(screenPos, band, current);
   bool ok = true;
-  EndDragBand(ScreenToClientPoint(Handle(), screenPos), band, current, target, ok);
+  EndDragBand(ScreenToClient(screenPos), band, current, target, ok);
   if (!ok) return;
   if (current < 0) {
     if (HasCustomizingForm() && target >= 0) ShowBand(target, band);
@@ -327,7 +315,7 @@ void TCustomdxTreeList::EndHeaderDrag(bool accept) {
   TdxHeaderDropTarget target;
   if (!IsOverCustomizingForm(screenPos)) target = CalcHeaderDropTarget(screenPos, column, fromForm);
   bool ok = true;
-  EndDragHeader(ScreenToClientPoint(Handle(), screenPos), column, target, ok);
+  EndDragHeader(ScreenToClient(screenPos), column, target, ok);
   if (!ok) return;
   const bool valid = target.Code == -3;
   if (fromForm) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inplace/core/inplaceedit.h"
+#include "lookandfeel/blendcolors.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/format.h"
 #include "treelist/core/customtreelist.h"
@@ -157,11 +158,7 @@ void TCustomdxTreeList::RefreshEditor() {
 
 void TCustomdxTreeList::InitEditorLook(TdxInplaceEdit* editor) {
   editor->SetCloseFlag(false);
-  TColor color = GetEditColor();
-  HDC screen = GetDC(nullptr);
-  const COLORREF nearest = GetNearestColor(screen, ColorToRGB(color));
-  ReleaseDC(nullptr, screen);
-  editor->SetColor(static_cast<TColor>(nearest));
+  editor->SetColor(cxGetNearestScreenColor(GetEditColor()));
   editor->Font()->Assign(GetEditFont());
   editor->SetTextOffsets(TRect{1, 0, 0, 0});
 }

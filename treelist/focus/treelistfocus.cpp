@@ -20,15 +20,10 @@ void TCustomdxTreeList::MoveFocus(int kind, bool flag) {
       FOptions.Contains(tloMultiSelect) && GetSelectedCount() == 1 && IsNodeSelected(FFocusedNode);
   SetFocusedNode(target, FFocusedColumn, true);
   if (!follow || target != FFocusedNode) return;
-  BeginSelection();
-  try {
+  WithSelection([&] {
     ClearSelection();
     SetNodeSelected(target, true);
-  } catch (...) {
-    EndSelection();
-    throw;
-  }
-  EndSelection();
+  });
 }
 
 namespace {
@@ -65,15 +60,10 @@ void TCustomdxTreeList::SelectRange(TdxTreeListNode* from, TdxTreeListNode* to) 
   int last = GetAbsoluteIndex(to);
   if (first < 0 || last < 0) return;
   if (first > last) std::swap(first, last);
-  BeginSelection();
-  try {
+  WithSelection([&] {
     for (int row = first; row <= last; ++row)
       if (TdxTreeListNode* node = GetAbsoluteNode(row)) SetNodeSelected(node, true);
-  } catch (...) {
-    EndSelection();
-    throw;
-  }
-  EndSelection();
+  });
 }
 
 void TCustomdxTreeList::InvalidateSelection() {

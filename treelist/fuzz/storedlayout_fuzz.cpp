@@ -5,9 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "bars/barsmodule.h"
-#include "inplace/inplacemodule.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/inifiles.h"
 #include "platform/classes/streams.h"
 #include "platform/controls/application.h"
@@ -100,11 +97,7 @@ int main(int argc, char** argv) {
                        "DefaultRowHeight", "HeaderPanelRowCount", "-1", "0", "1", "2", "3", "true", "False",
                        "2147483647", "-2147483648", "99999999999", " ", "\xEF\xBB\xBF", ";"};
   target.MaxInput = 4096;
-  for (const TModuleStep* step :
-       {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
-        &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &StatusBarModule(), &BarsModule(),
-        &LookAndFeelStylesModule(), &InplaceModule(), &TreeListModule()})
-    target.Modules.push_back(*step);
+  for (const TModuleStep& step : TreeListProgramModules()) target.Modules.push_back(step);
   target.Run = [](const std::string& input) {
     SetApplicationExceptionHandler([](TObject*, std::exception_ptr) {});
     const std::string file = GetTempDir() + "tarnel_treelistlayout_fuzz.ini";

@@ -8,6 +8,7 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/timerservice.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
@@ -63,14 +64,11 @@ void TCustomdxTreeList::HotTrack(const TdxTreeListHitInfo& hit) {
   FHotKind = next.Kind;
   TCursor cursor = FDefaultCursor;
   HotTrackChanged(next, cursor);
-  FSettingCursor = true;
-  try {
+  {
+    FSettingCursor = true;
+    TScopeExit reset([this] { FSettingCursor = false; });
     SetCursor(cursor);
-  } catch (...) {
-    FSettingCursor = false;
-    throw;
   }
-  FSettingCursor = false;
   InvalidateHotItem(old);
   InvalidateHotItem(next);
 }
@@ -196,18 +194,15 @@ void TCustomdxTreeList::CMMouseLeave(TMessage& m) {
 void TCustomdxTreeList::CMParentFontChanged(TMessage& m) {
   DispatchFrom(&TCustomdxContainer::StaticClass(), m);
   if (!ParentFont()) return;
-  FParentFontChanging = true;
-  try {
+  {
+    FParentFontChanging = true;
+    TScopeExit reset([this] { FParentFontChanging = false; });
     FBandFont->Assign(Font());
     FHeaderFont->Assign(Font());
     FPreviewFont->SetName(Font()->Name());
     FPreviewFont->SetSize(Font()->Size());
     FPreviewFont->SetStyle(Font()->Style());
     FPreviewFont->SetColor(clBlue);
-  } catch (...) {
-    FParentFontChanging = false;
-    throw;
   }
-  FParentFontChanging = false;
   LayoutChanged();
 }

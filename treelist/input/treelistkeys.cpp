@@ -20,27 +20,14 @@ bool IsSizingOrDragging(TdxTreeListState state) {
   default: return false;
   }
 }
-
-// The last character of a UTF-8 text goes.
-void DropLastCharacter(std::string& text) {
-  if (text.empty()) return;
-  size_t at = text.size() - 1;
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  text.erase(at);
-}
 } // namespace
 
 void TCustomdxTreeList::KeyDown(uint16_t& key, TShiftState shift) {
-  BeginSelection();
-  try {
+  WithSelection([&] {
     TCustomdxContainer::KeyDown(key, shift);
     if (key != 0 && !CanProcessKey(key, shift)) key = 0;
     if (key != 0) ProcessKey(key, shift);
-  } catch (...) {
-    EndSelection();
-    throw;
-  }
-  EndSelection();
+  });
 }
 
 void TCustomdxTreeList::ProcessKey(uint16_t& key, TShiftState shift) {
@@ -85,10 +72,13 @@ void TCustomdxTreeList::ProcessKey(uint16_t& key, TShiftState shift) {
     FSearchColumn = FFocusedColumn;
     int direction = -1;
     switch (key) {
-    case VK_BACK:
-      DropLastCharacter(FSearchText);
+    case VK_BACK: {
+      size_t end = FSearchText.size();
+      Utf8Prev(FSearchText, end);
+      FSearchText.erase(end);
       direction = 0;
       break;
+    }
     case VK_DELETE:
       FSearchText.clear();
       direction = 0;

@@ -225,22 +225,13 @@ void TCustomdxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
       if (dbl && CanDblClick()) DblClick();
       return;
     } else if (hit.Node && (IsFocusingKind(hit.Kind) || hit.Kind == htIndicator)) {
-      BeginSelection();
-      try {
-        platformDown = MouseDownOnNode(button, shift, x, y, hadFocus);
-      } catch (...) {
-        EndSelection();
-        throw;
-      }
-      EndSelection();
+      WithSelection([&] { platformDown = MouseDownOnNode(button, shift, x, y, hadFocus); });
     }
   }
   if (left && dbl && (hit.Kind == htNowhere || (hit.Kind >= htButton && hit.Kind <= htOutside)) && CanDblClick())
     DblClick();
   if (button == mbMiddle && FState == tsNormal) {
-    POINT screen{x, y};
-    ::ClientToScreen(Handle(), &screen);
-    OpenPanningWindow(Point(screen.x, screen.y));
+    OpenPanningWindow(ClientToScreen(Point(x, y)));
   }
   if (platformDown) TCustomdxContainer::MouseDown(button, shift, x, y);
 }
@@ -317,9 +308,7 @@ void TCustomdxTreeList::MouseMove(TShiftState shift, int x, int y) {
       ShowSizingLine();
     }
   } else if (FState == tsBandDragging || FState == tsColumnDragging) {
-    POINT screen{x, y};
-    ::ClientToScreen(Handle(), &screen);
-    DragHeaderOrBand(Point(screen.x, screen.y));
+    DragHeaderOrBand(ClientToScreen(Point(x, y)));
   } else if (FState == tsBandDown && PastThreshold(FPressPoint, x, y) && CanMoveBand(GetBandIndex(FPressedBand))) {
     StartBandDrag(GetBandIndex(FPressedBand));
   } else if (FState == tsColumnDown && PastThreshold(FPressPoint, x, y) && CanMoveColumn(FPressedColumn)) {
@@ -382,14 +371,7 @@ void TCustomdxTreeList::MouseMove(TShiftState shift, int x, int y) {
 // --- Release --------------------------------------------------------------------------------
 
 void TCustomdxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  BeginSelection();
-  try {
-    ProcessMouseUp(button, shift, x, y);
-  } catch (...) {
-    EndSelection();
-    throw;
-  }
-  EndSelection();
+  WithSelection([&] { ProcessMouseUp(button, shift, x, y); });
 }
 
 void TCustomdxTreeList::ProcessMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -515,9 +497,8 @@ void TCustomdxTreeList::DoExit() {
 void TCustomdxTreeList::WndProc(TMessage& message) {
   const uint32_t msg = message.Msg;
   if (msg == WM_MOUSEMOVE && (FState == tsColumnDragging || FState == tsBandDragging)) {
-    POINT screen{static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))};
-    ::ClientToScreen(Handle(), &screen);
-    DragHeaderOrBand(Point(screen.x, screen.y));
+    DragHeaderOrBand(ClientToScreen(
+        Point(static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam)))));
     return;
   }
   const bool automatic = DragMode() == dmAutomatic && !ComponentState().Contains(csDesigning);

@@ -1,22 +1,8 @@
 // The incremental search: typed characters find the next row whose text in
 // the search column starts with them.
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "treelist/core/customtreelist.h"
-
-namespace {
-// The first `count` characters of a UTF-8 text.
-std::string Prefix(const std::string& text, size_t count) {
-  size_t at = 0;
-  for (size_t n = 0; n < count && at < text.size(); ++n) Utf8Next(text, at);
-  return text.substr(0, at);
-}
-
-size_t CharCount(const std::string& text) {
-  size_t count = 0;
-  for (size_t at = 0; at < text.size(); ++count) Utf8Next(text, at);
-  return count;
-}
-} // namespace
 
 bool TCustomdxTreeList::StartSearch(int column, const std::string& text) {
   HideEditor(false);
@@ -39,33 +25,30 @@ void TCustomdxTreeList::EndSearch() {
 
 void TCustomdxTreeList::Search(std::string& text, int direction, bool clearOnFailure) {
   ++FSearchDepth;
-  try {
-    if (FSearchColumn < 0 || FRoots.empty()) {
+  TScopeExit leave([this] { --FSearchDepth; });
+  if (FSearchColumn < 0 || FRoots.empty()) {
+    text.clear();
+  } else {
+    TdxTreeListNode* node = nullptr;
+    if (FindText(GetColumnAtVisibleIndex(FSearchColumn), text, direction, node)) {
+      SetFocusedNode(node, FFocusedColumn, true);
+    } else if (clearOnFailure) {
       text.clear();
-    } else {
-      TdxTreeListNode* node = nullptr;
-      if (FindText(GetColumnAtVisibleIndex(FSearchColumn), text, direction, node)) {
-        SetFocusedNode(node, FFocusedColumn, true);
-      } else if (clearOnFailure) {
-        text.clear();
-      } else if (direction == 0) {
-        // The character that matched nothing goes again.
-        text = Prefix(text, CharCount(text) > 0 ? CharCount(text) - 1 : 0);
-      }
-      if (FFocusedNode) {
-        if (FOptions.Contains(tloMultiSelect) && !IsNodeSelected(FFocusedNode)) {
-          ClearSelection();
-          SetNodeSelected(FFocusedNode, true);
-        }
-        MakeVisible(FFocusedNode);
-        InvalidateNode(FFocusedNode, false);
-      }
+    } else if (direction == 0) {
+      // The character that matched nothing goes again.
+      size_t end = text.size();
+      Utf8Prev(text, end);
+      text.erase(end);
     }
-  } catch (...) {
-    --FSearchDepth;
-    throw;
+    if (FFocusedNode) {
+      if (FOptions.Contains(tloMultiSelect) && !IsNodeSelected(FFocusedNode)) {
+        ClearSelection();
+        SetNodeSelected(FFocusedNode, true);
+      }
+      MakeVisible(FFocusedNode);
+      InvalidateNode(FFocusedNode, false);
+    }
   }
-  --FSearchDepth;
 }
 
 bool TCustomdxTreeList::FindText(int column, const std::string& text, int direction, TdxTreeListNode*& node) {
@@ -73,7 +56,7 @@ bool TCustomdxTreeList::FindText(int column, const std::string& text, int direct
   TdxTreeListNode* start = FFocusedNode;
   if (!start || column < 0) return false;
   const std::string wanted = AnsiUpperCase(text);
-  const size_t length = CharCount(text);
+  const size_t length = Utf8Length(text);
   const bool all = FAutoExpandOnSearch;
   // A walk over shown rows only would never come back to a hidden start.
   if (!all && !start->IsVisible()) return false;
@@ -92,7 +75,7 @@ bool TCustomdxTreeList::FindText(int column, const std::string& text, int direct
   std::string cell;
   while (n) {
     GetNodeString(n, column, cell);
-    if (AnsiUpperCase(Prefix(cell, length)) == wanted) {
+    if (AnsiUpperCase(cell.substr(0, Utf8ByteIndex(cell, length))) == wanted) {
       node = n;
       return true;
     }

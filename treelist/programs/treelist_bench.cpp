@@ -20,7 +20,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 #include "treelist/control/treelistcontrol.h"
-#include "treelist/programs/programmodules.h"
+#include "treelist/treelistmodule.h"
 
 #include <psapi.h>
 

@@ -30,7 +30,7 @@
 #include "treelist/columnclasses/textcolumns.h"
 #include "treelist/columnclasses/wrappercolumn.h"
 #include "treelist/control/treelistcontrol.h"
-#include "treelist/programs/programmodules.h"
+#include "treelist/treelistmodule.h"
 
 namespace {
 

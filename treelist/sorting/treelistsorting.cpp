@@ -10,15 +10,10 @@
 #include "treelist/core/customtreelist.h"
 
 namespace {
-// One sort key of a node: its value and direction.
-struct TSortKey {
-  Variant Value;
-  bool Descending = false;
-};
-
+// A node with its sort values, one per sort column.
 struct TSortRecord {
   TdxTreeListNode* Node = nullptr;
-  std::vector<TSortKey> Keys;
+  std::vector<Variant> Keys;
 };
 } // namespace
 
@@ -55,21 +50,15 @@ void TCustomdxTreeList::SortNodeList(std::vector<TdxTreeListNode*>& list, int co
   std::vector<TSortRecord> records;
   records.reserve(list.size());
   for (TdxTreeListNode* node : list) {
-    TSortRecord r{node, {}};
-    for (size_t k = 0; k < columns.size(); ++k) {
-      TSortKey key;
-      GetSortValue(node, columns[k], key.Value);
-      key.Descending = directions[k];
-      r.Keys.push_back(std::move(key));
-    }
+    TSortRecord r{node, std::vector<Variant>(columns.size())};
+    for (size_t k = 0; k < columns.size(); ++k) GetSortValue(node, columns[k], r.Keys[k]);
     records.push_back(std::move(r));
   }
   const bool locale = FOptionsEx.Contains(tlxLocaleStringSort);
-  auto compareKey = [&](const TSortKey& a, const TSortKey& b) {
-    int result = locale && VarIsStr(a.Value) ? AnsiCompareStr(VarToStr(a.Value), VarToStr(b.Value))
-                                             : CompareValues(a.Value, b.Value);
+  auto compareKey = [&](const Variant& a, const Variant& b, bool descending) {
+    int result = locale && VarIsStr(a) ? AnsiCompareStr(VarToStr(a), VarToStr(b)) : CompareValues(a, b);
     result = result < 0 ? -1 : (result > 0 ? 1 : 0);
-    return a.Descending ? -result : result;
+    return descending ? -result : result;
   };
   auto compare = [&](const TSortRecord& a, const TSortRecord& b) {
     if (OnCompare) {
@@ -78,7 +67,7 @@ void TCustomdxTreeList::SortNodeList(std::vector<TdxTreeListNode*>& list, int co
       return result != 0 ? result : CompareNodes(a.Node, b.Node);
     }
     for (size_t k = 0; k < a.Keys.size(); ++k)
-      if (int result = compareKey(a.Keys[k], b.Keys[k])) return result;
+      if (int result = compareKey(a.Keys[k], b.Keys[k], directions[k])) return result;
     return CompareNodes(a.Node, b.Node);
   };
   // A merge sort never reads past the list, whatever an application's

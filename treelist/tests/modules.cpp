@@ -1,18 +1,11 @@
 // The start-up modules every test program of the tree list runs: those of
 // the in-place editors it stands on, then its own step.
-#include "bars/barsmodule.h"
-#include "inplace/inplacemodule.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 #include "treelist/treelistmodule.h"
 
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
-  for (const TModuleStep* step :
-       {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
-        &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &StatusBarModule(), &BarsModule(),
-        &LookAndFeelStylesModule(), &InplaceModule(), &TreeListModule()})
-    modules.push_back(*step);
+  for (const TModuleStep& step : TreeListProgramModules()) modules.push_back(step);
   return modules;
 }

@@ -2,10 +2,10 @@
 // shown; the characters of the incremental search.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/controls/inputservice.h"
+#include "platform/rtl/strings.h"
 #include "treelist/input/tests/nodetexts.h"
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
@@ -149,19 +149,21 @@ TEST(TreeListKeys, PlusMinusAndStarExpandAndCollapse) {
 // --- Incremental search -------------------------------------------------------------------
 
 // Roots apple, apricot, banana, blueberry, cherry (with a collapsed child
-// cranberry).
+// cranberry) and ébène, whose first letters take two bytes each.
 struct TSearchFixture : TKeysFixture {
   TSearchFixture() {
     Tree->ClearNodes();
     for (const char* text : {"apple", "apricot", "banana", "blueberry", "cherry"}) AddNode({text});
     AddNode({"cranberry"}, Node("cherry"));
+    AddNode({"ébène"});
     Tree->SetOptionsEx(Tree->OptionsEx() + TdxTreeListOptionsEx{tlxIncrementalSearch});
     Tree->SetOptions(Tree->Options() - TdxTreeListOptions{tloRowSelect});
     Tree->SetFocusedNode(Node("apple"), 0, true);
   }
-  // Characters are typed; '>' is Ctrl+Enter, '<' Shift+Enter and '#' Backspace.
+  // Characters (UTF-8) are typed; '>' is Ctrl+Enter, '<' Shift+Enter and
+  // '#' Backspace.
   void Type(const std::string& steps) {
-    for (char ch : steps) {
+    for (wchar_t ch : Utf8ToWide(steps)) {
       uint16_t key = VK_RETURN;
       if (ch == '>') {
         Tree->KeyDown(key, kCtrl);
@@ -171,8 +173,7 @@ struct TSearchFixture : TKeysFixture {
         key = VK_BACK;
         Tree->KeyDown(key, kNone);
       } else {
-        wchar_t c = static_cast<wchar_t>(ch);
-        Tree->KeyPress(c);
+        Tree->KeyPress(ch);
       }
     }
   }
@@ -195,6 +196,8 @@ TEST(TreeListSearch, TypedTextFindsRows) {
       {"a single match stays where it is", "ch>", "cherry", "ch"},
       {"collapsed rows are searched and shown", "cr", "cranberry", "cr"},
       {"Backspace takes back a letter", "apr#", "apricot", "ap"},
+      {"a two-byte letter that matches nothing goes again whole", "éé", "ébène", "é"},
+      {"Backspace takes back a two-byte letter whole", "ébè#", "ébène", "éb"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,9 +207,7 @@ TEST(TreeListSearch, TypedTextFindsRows) {
     EXPECT_TRUE(f.Tree->Searching());
     EXPECT_EQ(f.Tree->FocusedNode()->Strings(0), c.focused);
     // Typed letters keep the case they were typed in; only the match ignores it.
-    std::string text = f.Tree->SearchText();
-    std::transform(text.begin(), text.end(), text.begin(), ::tolower);
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(LowerCase(f.Tree->SearchText()), c.text);
     EXPECT_TRUE(f.Tree->FocusedNode()->IsVisible());
   }
 }
