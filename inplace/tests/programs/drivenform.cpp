@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/inplacemodule.h"
 #include "platform/controls/application.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/testing/testmodules.h"
 #include "platform/win32.h"
 
 std::string ScreenPoint(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -77,7 +77,7 @@ int RunDrivenForm(int argc, char** argv, const char* programName,
   }
   int status = 0;
   try {
-    Startup(TestProgramModules());
+    Startup(InplaceProgramModules());
     {
       std::unique_ptr<TDrivenForm> form = makeForm(argv[1]);
       form->Show();
