@@ -223,6 +223,23 @@ void TdxInplaceDropDownEdit::SetPopupBounds(TControl* popup, bool widen) {
   popup->SetBounds(p.X, p.Y, popup->Width(), popup->Height());
 }
 
+void TdxInplaceDropDownEdit::ShowPopupList(TWinControl* list) {
+  SetPopupBounds(list, true);
+  SetWindowPos(list->Handle(), HWND_TOP, list->Left(), list->Top(), 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetListVisible(true);
+  Invalidate();
+}
+
+void TdxInplaceDropDownEdit::HidePopupList(TWinControl* list) {
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  dxFocusEditor(this);
+  SetWindowPos(list->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  SetListVisible(false);
+  Invalidate();
+}
+
 void TdxInplaceDropDownEdit::DoEditShown() {
   TdxInplaceMaskEdit::DoEditShown();
   if (FImmediatePopup && HandleAllocated()) PostMessageW(Handle(), WM_DXDROPDOWN, 0, 0);

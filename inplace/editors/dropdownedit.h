@@ -118,6 +118,12 @@ protected:
   void WndProc(TMessage& message) override;
   void SetActiveList(TWinControl* value) { FActiveList = value; }
   void SetListVisible(bool value) { FListVisible = value; }
+  // Places the list window `list` below the editor (widened to it), shows
+  // it on top without taking the activation and marks the list visible.
+  void ShowPopupList(TWinControl* list);
+  // Ends any mouse capture, gives the focus back to the editor, hides the
+  // list window `list` and marks the list hidden.
+  void HidePopupList(TWinControl* list);
   bool RouteKeysToList() const { return FRouteKeysToList; }
   void SetRouteKeysToList(bool value) { FRouteKeysToList = value; }
   bool SearchStyle() const { return FSearchStyle; }

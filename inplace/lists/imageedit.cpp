@@ -302,21 +302,12 @@ void TdxInplaceImageEdit::DropDown() {
   }
   list->SetClientSize(clientWidth, rows * list->RealItemHeight());
   list->SetItemIndex(ValueIndex());
-  SetPopupBounds(list, true);
-  SetWindowPos(list->Handle(), HWND_TOP, list->Left(), list->Top(), 0, 0,
-               SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetListVisible(true);
-  Invalidate();
+  ShowPopupList(list);
 }
 
 void TdxInplaceImageEdit::CloseUp(bool accept) {
   if (!ListVisible()) return;
-  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
-  dxFocusEditor(this);
-  SetWindowPos(FPopupListBox->Handle(), nullptr, 0, 0, 0, 0,
-               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-  SetListVisible(false);
-  Invalidate();
+  HidePopupList(FPopupListBox);
   const int index = FPopupListBox->ItemIndex();
   if (index < 0 || index >= FValues->Count()) return;
   Variant value(FValues->Strings(index));

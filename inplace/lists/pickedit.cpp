@@ -255,11 +255,7 @@ void TdxInplacePickEdit::DropDown() {
   }
   list->SetClientHeight(rows * list->RealItemHeight());
   list->SetItemIndex(FItems->IndexOf(GetText()));
-  SetPopupBounds(list, true);
-  SetWindowPos(list->Handle(), HWND_TOP, list->Left(), list->Top(), 0, 0,
-               SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  SetListVisible(true);
-  Invalidate();
+  ShowPopupList(list);
 }
 
 void TdxInplacePickEdit::SearchList(const std::string& text) {
@@ -271,12 +267,7 @@ void TdxInplacePickEdit::SearchList(const std::string& text) {
 void TdxInplacePickEdit::CloseUp(bool accept) {
   if (!ListVisible()) return;
   ResetCompletion();
-  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
-  dxFocusEditor(this);
-  SetWindowPos(FPickList->Handle(), nullptr, 0, 0, 0, 0,
-               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-  SetListVisible(false);
-  Invalidate();
+  HidePopupList(FPickList);
   Variant value(GetText());
   const int index = FPickList->ItemIndex();
   if (index >= 0) value = Variant(FPickList->Items()->Strings(index));

@@ -4,27 +4,14 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/inplacemodule.h"
 #include "platform/controls/application.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/strings.h"
-#include "platform/testing/testmodules.h"
 #include "platform/win32.h"
-
-void TDrivenStateFile::Write(const std::string& state) {
-  if (state == FLast) return;
-  FLast = state;
-  std::string temporary = FFileName + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << state;
-  }
-  MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(FFileName).c_str(), MOVEFILE_REPLACE_EXISTING);
-}
 
 std::string ScreenPoint(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
@@ -90,7 +77,7 @@ int RunDrivenForm(int argc, char** argv, const char* programName,
   }
   int status = 0;
   try {
-    Startup(TestProgramModules());
+    Startup(InplaceProgramModules());
     {
       std::unique_ptr<TDrivenForm> form = makeForm(argv[1]);
       form->Show();

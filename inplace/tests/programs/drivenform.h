@@ -12,6 +12,7 @@
 #include "inplace/core/inplaceedit.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/geometry.h"
+#include "platform/testing/drivenstatefile.h"
 
 class TdxInplaceDropDownEdit;
 
@@ -36,19 +37,6 @@ E* HostEditor(TForm* form, int top, int width = 200, int height = 21, const std:
   edit->ShowEdit(Rect(10, 2, 10 + width, 2 + height));
   return edit;
 }
-
-// The state lines of a driven program, written whole to one file and only
-// when they changed: the file is replaced at once, so that a script never
-// reads half a state.
-class TDrivenStateFile {
-public:
-  explicit TDrivenStateFile(std::string fileName) : FFileName(std::move(fileName)) {}
-  void Write(const std::string& state);
-
-private:
-  std::string FFileName;
-  std::string FLast;
-};
 
 // "x,y": a screen point.
 std::string ScreenPoint(int x, int y);

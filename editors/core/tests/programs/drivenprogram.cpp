@@ -1,8 +1,7 @@
-// The state file and the run of the editors' driven programs.
+// The run of the editors' driven programs.
 #include "editors/core/tests/programs/drivenprogram.h"
 
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "editors/core/editorsmodule.h"
@@ -10,19 +9,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/platformstartup.h"
-#include "platform/rtl/strings.h"
 #include "platform/win32.h"
-
-void TDrivenStateFile::Write(const std::string& state) {
-  if (state == FLast) return;
-  FLast = state;
-  std::string temporary = FFileName + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << state;
-  }
-  MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(FFileName).c_str(), MOVEFILE_REPLACE_EXISTING);
-}
 
 int RunDrivenForm(int argc, char** argv, const char* programName,
                   const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm) {

@@ -6,20 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/testing/drivenstatefile.h"
+
 class TForm;
-
-// The state lines of a driven program, written whole to one file and only
-// when they changed: the file is replaced at once, so that a script never
-// reads half a state.
-class TDrivenStateFile {
-public:
-  explicit TDrivenStateFile(std::string fileName) : FFileName(std::move(fileName)) {}
-  void Write(const std::string& state);
-
-private:
-  std::string FFileName;
-  std::string FLast;
-};
 
 // Starts the look-and-feel and editor modules, makes the form with the
 // state file named on the command line, shows it and runs it until it is
