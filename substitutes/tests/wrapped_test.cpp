@@ -184,6 +184,9 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
     std::string errors;
     ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0) << errors;
     ASSERT_EQ(db->Exec(StatementOf(server->ReadFile(L"unit.plb"))), OCI_SUCCESS) << db->Error();
+    // Every unit stored so far is the wrapped one: the run below is of it.
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_source WHERE line = 1 AND text NOT LIKE '%wrapped%'"),
+              (Table{{"0"}}));
     EXPECT_EQ(Run(c.call), readable);
   }
 }
@@ -200,6 +203,8 @@ TEST_F(WrappedPrograms, AUnitGoesInvalidWhenWhatItCallsGoesWrappedOrNot) {
       std::string errors;
       ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=caller.sql", &errors), 0) << errors;
       ASSERT_EQ(db->Exec(server->ReadFile(L"caller.plb")), OCI_SUCCESS) << db->Error();
+      EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_source WHERE name = 'CALLER' AND line = 1 AND text LIKE '%wrapped%'"),
+                (Table{{"1"}}));
     } else {
       ASSERT_EQ(db->Exec(caller), OCI_SUCCESS) << db->Error();
     }
