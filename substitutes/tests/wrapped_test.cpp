@@ -100,7 +100,9 @@ protected:
     run("BEGIN IF hr_util.is_active(1004) THEN log_event('active'); ELSE log_event('not active'); END IF; END;");
     run("BEGIN hr_util.move_employee(1004, 10); END;");
     run("BEGIN fire_employee(999); END;");
-    run("BEGIN fire_employee(1005); archive_audit(0); END;");
+    // Rows logged before tomorrow: all of them, however long the run takes
+    // (rows older than now would depend on a second boundary passing).
+    run("BEGIN fire_employee(1005); archive_audit(-1); END;");
     run("BEGIN department_report(10); END;");
     for (const char* query : {"SELECT event_text FROM audit_log ORDER BY log_id",
                               "SELECT first_name, last_name, dept_id, salary, status FROM employees ORDER BY last_name",
