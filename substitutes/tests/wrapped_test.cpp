@@ -100,7 +100,9 @@ protected:
     run("BEGIN IF hr_util.is_active(1004) THEN log_event('active'); ELSE log_event('not active'); END IF; END;");
     run("BEGIN hr_util.move_employee(1004, 10); END;");
     run("BEGIN fire_employee(999); END;");
-    run("BEGIN fire_employee(1005); archive_audit(0); END;");
+    // Rows logged before tomorrow: all of them, however long the run takes
+    // (rows older than now would depend on a second boundary passing).
+    run("BEGIN fire_employee(1005); archive_audit(-1); END;");
     run("BEGIN department_report(10); END;");
     for (const char* query : {"SELECT event_text FROM audit_log ORDER BY log_id",
                               "SELECT first_name, last_name, dept_id, salary, status FROM employees ORDER BY last_name",
@@ -184,6 +186,9 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
     std::string errors;
     ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0) << errors;
     ASSERT_EQ(db->Exec(StatementOf(server->ReadFile(L"unit.plb"))), OCI_SUCCESS) << db->Error();
+    // Every unit stored so far is the wrapped one: the run below is of it.
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_source WHERE line = 1 AND text NOT LIKE '%wrapped%'"),
+              (Table{{"0"}}));
     EXPECT_EQ(Run(c.call), readable);
   }
 }
@@ -200,6 +205,8 @@ TEST_F(WrappedPrograms, AUnitGoesInvalidWhenWhatItCallsGoesWrappedOrNot) {
       std::string errors;
       ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=caller.sql", &errors), 0) << errors;
       ASSERT_EQ(db->Exec(server->ReadFile(L"caller.plb")), OCI_SUCCESS) << db->Error();
+      EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_source WHERE name = 'CALLER' AND line = 1 AND text LIKE '%wrapped%'"),
+                (Table{{"1"}}));
     } else {
       ASSERT_EQ(db->Exec(caller), OCI_SUCCESS) << db->Error();
     }

@@ -422,16 +422,11 @@ OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** f
       lob = static_cast<LobHandle*>(AllocateHandle(env, OCI_DTYPE_FILE));
       *filepp = reinterpret_cast<OCILobLocator*>(lob);
     }
-    auto text = [](const OraText* p, ub2 n) {
-      std::string s(reinterpret_cast<const char*>(p ? p : reinterpret_cast<const OraText*>("")), p ? n : 0);
-      while (!s.empty() && s.back() == '\0') s.pop_back();
-      return s;
-    };
     *lob = LobHandle(lob->type, lob->env);
     lob->state = LobHandle::State::File;
     lob->binary = true;
-    lob->directory = text(dir_alias, d_length);
-    lob->fileName = text(filename, f_length);
+    lob->directory = CallerText(dir_alias, d_length);
+    lob->fileName = CallerText(filename, f_length);
     return OCI_SUCCESS;
   });
 }

@@ -225,12 +225,6 @@ ub2 FunctionCode(ub2 stmtType) {
   }
 }
 
-std::string BindName(const OraText* sqlvar, sb4 length) {
-  std::string name = TextArg(sqlvar, length);
-  while (!name.empty() && name.back() == '\0') name.pop_back();
-  return name;
-}
-
 void FreeLogon(Logon* logon) {
   Unregister(logon);
   for (Cursor* c : logon->cursors) {
@@ -649,7 +643,7 @@ OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub
     if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
     ClearStatus(cursor);
     if (fmt || opcode > 1 || progvl < 0) return Refused(cursor, c->logon, 1084, -1084);
-    std::string name = BindName(sqlvar, sqlvl);
+    std::string name = CallerText(sqlvar, sqlvl);
     OCIError* err = c->logon->err;
     OCIBind* bind = nullptr;
     bool piecewise = opcode == 0;

@@ -34,9 +34,7 @@ bool HasPlaceholder(const StmtHandle& st, const std::string& name) {
 
 std::string PlaceholderName(const OraText* text, sb4 length) {
   if (!text) Raise(1036);
-  std::string name = length < 0 ? std::string(reinterpret_cast<const char*>(text))
-                                : std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
-  while (!name.empty() && name.back() == '\0') name.pop_back();
+  std::string name = CallerText(text, length);
   if (!name.empty() && name[0] == ':') name.erase(0, 1);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
   return ToUpperAscii(name);

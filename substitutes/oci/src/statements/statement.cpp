@@ -154,8 +154,6 @@ const SqlTranslation& Translation(StmtHandle& st, Session& session) {
   return st.translation;
 }
 
-// Makes `target` an executed query whose rows come from `query`, with the
-// query's binds read by `bind`.
 // Makes `target` an executed query over the running statement `q`.
 void AdoptQuery(StmtHandle& target, Session& session, SqlStatement q, const std::vector<ColumnDesc>& columns, bool forUpdate) {
   target.cursor = std::move(q);
@@ -171,6 +169,19 @@ void AdoptQuery(StmtHandle& target, Session& session, SqlStatement q, const std:
   target.lockedRows = forUpdate;
 }
 
+// A query the server opened, handed to the statement handle `target` of
+// `svc`: the handle stands prepared and executed as a SELECT.
+void HandOverQuery(StmtHandle& target, Session& session, SqlStatement q, const std::vector<ColumnDesc>& columns,
+                   bool forUpdate, SvcCtxHandle* svc) {
+  AdoptQuery(target, session, std::move(q), columns, forUpdate);
+  target.prepared = true;
+  target.stmtType = OCI_STMT_SELECT;
+  target.svc = svc;
+  target.lostCursorCode = 0;
+}
+
+// Makes `target` an executed query whose rows come from `query`, with the
+// query's binds read by `bind`.
 template <class Binder>
 void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query, Binder&& bind) {
   target.CloseCursor();
@@ -277,13 +288,9 @@ private:
     target->endOfFetch = false;
     target->rowCount = 0;
     if (open) {
-      AdoptQuery(*target, FSession, std::move(opened.statement), opened.columns, opened.forUpdate);
+      HandOverQuery(*target, FSession, std::move(opened.statement), opened.columns, opened.forUpdate, FStmt.svc);
       target->rowCount = static_cast<ub4>(opened.rowCount);
       target->endOfFetch = opened.done;
-      target->prepared = true;
-      target->stmtType = OCI_STMT_SELECT;
-      target->svc = FStmt.svc;
-      target->lostCursorCode = 0;
     }
     if (b.indicator) *static_cast<sb2*>(b.indicator) = open ? 0 : -1;
   }
@@ -804,11 +811,7 @@ void WriteNestedCursor(StmtHandle& st, DefineHandle& d, ub4 row, const CellView&
   target->translatedFor = nullptr;
   SqlStatement q = PrepareSqlite(session, NestedRowsQuery(column.nested->size()));
   if (cell.kind == SQLITE_BLOB) sqlite3_bind_blob(q.Handle(), 1, cell.p, static_cast<int>(cell.n), SQLITE_TRANSIENT);
-  AdoptQuery(*target, session, std::move(q), *column.nested, false);
-  target->prepared = true;
-  target->stmtType = OCI_STMT_SELECT;
-  target->svc = st.svc;
-  target->lostCursorCode = 0;
+  HandOverQuery(*target, session, std::move(q), *column.nested, false, st.svc);
   if (slot.indicator) *slot.indicator = 0;
   if (slot.returnCode) *slot.returnCode = 0;
 }
