@@ -13,11 +13,13 @@
 
 IMPLEMENT_ENUM_INFO(TcxColorBoxAlign, "cbaLeft", "cbaRight")
 IMPLEMENT_ENUM_INFO(TcxColorDialogType, "cxcdtDefault", "cxcdtCustom")
+IMPLEMENT_ENUM_INFO(TcxColorComboStyle, "cxccsComboList", "cxccsComboEdit")
 
 IMPLEMENT_CLASS(TcxCustomColorComboBoxProperties)
 IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxProperties) {
   using C = TcxCustomColorComboBoxProperties;
   p.Property("AllowSelectColor", &C::AllowSelectColor, &C::SetAllowSelectColor).Default(false);
+  p.Property("ColorComboStyle", &C::ColorComboStyle, &C::SetColorComboStyle).Default(cxccsComboEdit);
   p.Property("ColorBoxAlign", &C::ColorBoxAlign, &C::SetColorBoxAlign).Default(cbaLeft);
   p.Property("ColorBoxFrameColor", &C::ColorBoxFrameColor, &C::SetColorBoxFrameColor)
       .Default(clBtnShadow)
@@ -64,6 +66,7 @@ void TcxCustomColorComboBoxProperties::Assign(TPersistent* source) {
   TScopeExit endUpdate([this] { EndUpdate(); });
   TcxCustomComboBoxProperties::Assign(source);
   SetAllowSelectColor(other->FAllowSelectColor);
+  SetColorComboStyle(other->FColorComboStyle);
   SetColorBoxAlign(other->FColorBoxAlign);
   SetColorBoxFrameColor(other->FColorBoxFrameColor);
   SetColorBoxWidth(other->FColorBoxWidth);
@@ -106,6 +109,9 @@ void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool value) {
   SetGlyphButtonIndex(value ? 1 : 0);
 }
 
+void TcxCustomColorComboBoxProperties::SetColorComboStyle(TcxColorComboStyle value) {
+  cxSetSetting(this, FColorComboStyle, value);
+}
 void TcxCustomColorComboBoxProperties::SetColorBoxAlign(TcxColorBoxAlign value) {
   cxSetSetting(this, FColorBoxAlign, value);
 }
@@ -227,7 +233,7 @@ int TcxCustomColorComboBoxProperties::IndexOfValue(const Variant& value) const {
 void TcxCustomColorComboBoxProperties::TranslateValue(const Variant& value, TColor& color, std::string& description) {
   if (!cxIsVarNullOrEmpty(value)) {
     int index = IndexOfValue(value);
-    if (index != -1 || DropDownListStyle() == lsFixedList) {
+    if (index != -1 || FColorComboStyle == cxccsComboList) {
       color = GetColorByIndex(index);
       description = GetDescriptionByIndex(index);
       return;
@@ -303,6 +309,17 @@ TClass TcxCustomColorComboBoxProperties::GetEditClass() const { return &TcxColor
 
 TClass TcxCustomColorComboBoxProperties::GetLookupDataClass() const {
   return &TcxColorComboBoxLookupData::StaticClass();
+}
+
+TClass TcxCustomColorComboBoxProperties::GetPopupWindowClass() const {
+  return &TcxColorComboBoxPopupWindow::StaticClass();
+}
+
+TcxEditCapabilities TcxCustomColorComboBoxProperties::GetEditCapabilities() const {
+  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
+  if (Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
+  if (FShowDescriptions) capabilities |= 32;
+  return capabilities;
 }
 
 TClass TcxCustomColorComboBoxProperties::GetViewDataClass() const {
