@@ -68,6 +68,9 @@ void TcxCustomColorComboBoxListBox::DrawItem(int index, const TRect& rect, TOwne
       text.Right = box.Left;
     }
     std::wstring caption = Utf8ToWide(" " + properties->GetDescriptionByIndex(index));
+    // Measuring puts the canvas's font and its colour (the selected row's
+    // too) into the device context the text goes to.
+    canvas->TextExtent({});
     RECT rc{text.Left, text.Top, text.Right, text.Bottom};
     HDC dc = canvas->Handle();
     SetBkMode(dc, TRANSPARENT);

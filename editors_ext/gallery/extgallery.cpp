@@ -11,6 +11,7 @@
 
 #include "editors/core/customedit.h"
 #include "editors/core/editorsmodule.h"
+#include "editors/styles/editstyle.h"
 #include "editors_ext/gallery/galleryeditors.h"
 #include "editors_ext/module/editorsextmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "lookandfeel/lookandfeel.h"
+#include "platform/controls/forms.h"
 #include "platform/graphics/geometry.h"
 
-class TForm;
 class TcxCustomEdit;
 
 struct TGalleryLook {

@@ -132,6 +132,9 @@ void TcxImageComboBoxListBox::DrawItem(int index, const TRect& rect, TOwnerDrawS
   }
   if (text.Right <= text.Left || text.Bottom <= text.Top) return;
   std::wstring caption = Utf8ToWide(item->Description());
+  // Measuring puts the canvas's font and its colour (the selected row's
+  // too) into the device context the text goes to.
+  canvas->TextExtent({});
   RECT rc{text.Left, text.Top, text.Right, text.Bottom};
   HDC dc = canvas->Handle();
   SetBkMode(dc, TRANSPARENT);

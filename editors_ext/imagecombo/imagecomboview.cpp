@@ -50,6 +50,9 @@ IMPLEMENT_CLASS(TcxImageComboBoxViewData)
 void TcxImageComboBoxViewData::EditValueToDrawValue(TcxCanvas* canvas, const Variant& editValue,
                                                     TcxCustomEditViewInfo* viewInfo) {
   TcxCustomComboBoxViewData::EditValueToDrawValue(canvas, editValue, viewInfo);
+  // A live editor draws its text, not its value: DisplayValueToDrawText
+  // took the item from the editor's current key instead.
+  if (dynamic_cast<TcxCustomImageComboBox*>(Edit)) return;
   PrepareImageComboBoxViewInfo(ImageProperties(), ImageProperties()->FindItemByValue(editValue),
                                static_cast<TcxImageComboBoxViewInfo*>(viewInfo));
 }

@@ -36,6 +36,7 @@ public:
   using TcxCustomComboBoxViewData::TcxCustomComboBoxViewData;
   void Calculate(TcxCanvas* canvas, const TRect& bounds, bool isMouseEvent, TcxCustomEditViewInfo* viewInfo,
                  TShiftState shift, int button, const TPoint& p) override;
+  // The item the value finds (a live editor's, by its current key).
   void EditValueToDrawValue(TcxCanvas* canvas, const Variant& editValue, TcxCustomEditViewInfo* viewInfo) override;
   // A live editor shows the item of its current key (or of its value).
   void DisplayValueToDrawText(const Variant& displayValue, TcxCustomTextEditViewInfo* viewInfo) override;

@@ -4,6 +4,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 
 namespace {
@@ -37,6 +38,6 @@ int MakeImageComboBox(const TGalleryCell& cell) {
     item->SetImageIndex(i);
     item->SetValue(Variant(i));
   }
-  combo->SetEditValue(Variant(1));
+  combo->SetEditValue(Variant(0));
   return 21;
 }

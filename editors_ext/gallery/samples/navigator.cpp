@@ -32,6 +32,9 @@ int MakeNavigator(const TGalleryCell& cell) {
   host->SetBounds(cell.Bounds.Left, cell.Bounds.Top, cell.Bounds.Width(), 26);
   SetGalleryLook(host->LookAndFeel(), cell.Look);
   host->ShowsHints = false;
+  // The page, bookmark and filter buttons left out: the rest fit a cell.
+  for (int index : {nbPriorPage, nbNextPage, nbRefresh, nbSaveBookmark, nbGotoBookmark, nbFilter})
+    host->NavigatorButtons()->Buttons(index)->SetVisible(false);
   host->SetNavigatorBounds(Rect(0, 0, cell.Bounds.Width(), 26));
   auto* data = new TGalleryNavigatorData(host);
   host->SetTarget(data->Target.get());

@@ -52,9 +52,9 @@ protected:
     }
   }
   TcxCustomImageComboBoxProperties* Properties() { return Combo->ActiveProperties(); }
-  // Calculates the editor's look for a value on a canvas.
+  // Calculates the look of a value, as a grid draws a cell, on a canvas.
   void Calculate(TcxCanvas* canvas, const Variant& value, TcxImageComboBoxViewInfo& view, const TRect& bounds) {
-    std::unique_ptr<TcxCustomEditViewData> viewData(Combo->CreateViewData());
+    std::unique_ptr<TcxCustomEditViewData> viewData(Properties()->CreateViewData(Combo->Style(), false));
     viewData->EditValueToDrawValue(canvas, value, &view);
     viewData->Calculate(canvas, bounds, false, &view, {}, 0, {-1, -1});
   }
@@ -186,6 +186,22 @@ TEST_F(ImageComboViewTest, FormTextKeepsItemsAndValue) {
   EXPECT_EQ(properties->Images(), copy->FindComponent("Small"));
   EXPECT_EQ(VarToStr(loaded->EditValue()), "10");
   EXPECT_EQ(loaded->Text(), "Blue");
+}
+
+// A live editor draws its text, so its view takes the item from the
+// editor's current item, not from the text as a value.
+TEST_F(ImageComboViewTest, LiveEditorShowsItsItem) {
+  Form->SetBounds(100, 100, 400, 300);
+  Form->Show();
+  Properties()->Items()->Items(0)->SetDescription("Червоний");
+  Combo->SetEditValue(Variant(0));
+  PumpMessages();
+  auto* view = dynamic_cast<TcxImageComboBoxViewInfo*>(Combo->EditViewInfo());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Combo->Text(), "Червоний");
+  EXPECT_EQ(view->Text, "Червоний");
+  EXPECT_EQ(view->ImageIndex, 0) << "not the default image";
+  EXPECT_EQ(view->Images, Images);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 
 namespace {
@@ -52,7 +53,7 @@ public:
     Image->SetParent(this);
     Image->SetBounds(200, 10, 170, 24);
     Image->ActiveProperties()->SetImages(images);
-    const char* descriptions[] = {"Червоний", "Green", "Blue"};
+    const char* descriptions[] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
       TcxImageComboBoxItem* item = Image->ActiveProperties()->Items()->Add();
       item->SetDescription(descriptions[i]);
