@@ -9,6 +9,7 @@
 #include "editors_ext/extbase/extvalues.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/filer.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_ENUM_INFO(TcxColorBoxAlign, "cbaLeft", "cbaRight")
@@ -18,6 +19,8 @@ IMPLEMENT_ENUM_INFO(TcxColorComboStyle, "cxccsComboList", "cxccsComboEdit")
 IMPLEMENT_CLASS(TcxCustomColorComboBoxProperties)
 IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxProperties) {
   using C = TcxCustomColorComboBoxProperties;
+  cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
+  cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
   p.Property("AllowSelectColor", &C::AllowSelectColor, &C::SetAllowSelectColor).Default(false);
   p.Property("ColorComboStyle", &C::ColorComboStyle, &C::SetColorComboStyle).Default(cxccsComboEdit);
   p.Property("ColorBoxAlign", &C::ColorBoxAlign, &C::SetColorBoxAlign).Default(cbaLeft);
@@ -31,11 +34,22 @@ IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxProperties) {
   p.Property("DefaultColorStyle", &C::DefaultColorStyle, &C::SetDefaultColorStyle).Default(cxdcColor);
   p.Property("DefaultDescription", &C::DefaultDescription, &C::SetDefaultDescription);
   p.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  p.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  p.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  cxPublishDropDownEditProperties(p, {"ImmediateDropDown"});
   p.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
   p.Property("MaxMRUColors", &C::MaxMRUColors, &C::SetMaxMRUColors).Default(10);
   p.Property("NamingConvention", &C::NamingConvention, &C::SetNamingConvention).Default(cxncAmbrel);
+  cxPublishDropDownEditProperties(p, {"PopupAlignment"});
   p.Property("PrepareList", &C::PrepareList, &C::SetPrepareList).Default(cxplAmbrel);
+  cxPublishEditProperties(p, {"ReadOnly"});
+  p.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
   p.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
+  cxPublishEditProperties(p, {"UseLeftAlignmentOnEditing", "OnChange"});
+  cxPublishDropDownEditProperties(p, {"OnCloseUp"});
+  cxPublishEditProperties(p, {"OnEditValueChanged"});
+  cxPublishDropDownEditProperties(p, {"OnInitPopup", "OnPopup"});
+  cxPublishEditProperties(p, {"OnValidate"});
   p.Event("OnAddedMRUColor", &C::OnAddedMRUColor);
   p.Event("OnDeletedMRUColor", &C::OnDeletedMRUColor);
   p.Event("OnGetDefaultColor", &C::OnGetDefaultColor);
