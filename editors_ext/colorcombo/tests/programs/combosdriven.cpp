@@ -53,7 +53,7 @@ public:
     Image->SetParent(this);
     Image->SetBounds(200, 10, 170, 24);
     Image->ActiveProperties()->SetImages(images);
-    const char* descriptions[] = {"Red", "Green", "Blue"};
+    const char* descriptions[] = {"Червоний", "Green", "Blue"};
     for (int i = 0; i < 3; ++i) {
       TcxImageComboBoxItem* item = Image->ActiveProperties()->Items()->Add();
       item->SetDescription(descriptions[i]);
