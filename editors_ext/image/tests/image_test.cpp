@@ -473,7 +473,7 @@ TEST_F(ImageTest, PaintsThePictureCentred) {
   Image->Style()->SetColor(clWhite);
   Image->Picture()->SetGraphic(Square(20, 10, clRed).get());
   PumpMessages();
-  auto shot = RenderControl(Form.get());
+  auto shot = RenderControl(Image);
   const TRect client = Image->EditViewInfo()->ClientRect;
   const int x = client.Left + (client.Width() - 20) / 2;
   const int y = client.Top + (client.Height() - 10) / 2;
@@ -482,10 +482,12 @@ TEST_F(ImageTest, PaintsThePictureCentred) {
   // Stretched in proportion: the full height of the client area.
   Image->Properties()->SetStretch(true);
   PumpMessages();
-  shot = RenderControl(Form.get());
+  shot = RenderControl(Image);
   const TRect fitted = cxFitRectProportional(client, {20, 10});
   const int middle = client.Top + client.Height() / 2;
-  EXPECT_TRUE(AreaHasColor(*shot, ClientOnPicture(Image, {client.Left, middle, client.Right, middle + 1}), clRed));
+  // The whole row inside the border (which may take a pixel of each side).
+  EXPECT_GE(CountColor(*shot, ClientOnPicture(Image, {client.Left, middle, client.Right, middle + 1}), clRed),
+            client.Width() - 2);
   EXPECT_EQ(fitted.Width(), client.Width());
 }
 
