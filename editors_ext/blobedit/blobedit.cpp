@@ -290,7 +290,7 @@ void TcxBlobEditPopupWindow::ForwardKeyChar(wchar_t ch) {
   auto* edit = dynamic_cast<TcxCustomBlobEdit*>(Edit());
   auto* memo = edit ? dynamic_cast<TcxPopupMemo*>(edit->PopupEditor()) : nullptr;
   if (memo && edit->ActiveProperties()->MemoAutoReplace() && memo->CanModify() && ch >= 32) {
-    memo->SetText(WideToUtf8(std::wstring(1, ch)));
+    memo->SetEditingText(WideToUtf8(std::wstring(1, ch)));
     memo->SetSelStart(1);
     memo->SetSelLength(0);
     memo->SetModifiedAfterEnter(true);
@@ -299,11 +299,36 @@ void TcxBlobEditPopupWindow::ForwardKeyChar(wchar_t ch) {
   TcxPopupEditPopupWindow::ForwardKeyChar(ch);
 }
 
+void TcxBlobEditPopupWindow::KeyDown(uint16_t& key, TShiftState shift) {
+  // Seen first (the popup previews keys): the blob editor's own closing
+  // keys, with the modal result they give; Enter stays with a memo that
+  // takes it as a line break.
+  auto* edit = dynamic_cast<TcxCustomBlobEdit*>(Edit());
+  if (edit && edit->PopupEditor() && IsVisiblePopup()) {
+    TcxCustomBlobEditProperties* properties = edit->ActiveProperties();
+    const bool memo = dynamic_cast<TcxPopupMemo*>(edit->PopupEditor()) != nullptr;
+    const TModalResult result =
+        cxBlobPopupKeyResult(key, shift, memo && properties->MemoWantReturns(), properties->AlwaysSaveData());
+    if (result != mrNone) {
+      key = 0;
+      edit->ClosePopupWith(result);
+      return;
+    }
+    if (key == VK_RETURN) {
+      TcxCustomPopupWindow::KeyDown(key, shift);
+      return;
+    }
+  }
+  TcxPopupEditPopupWindow::KeyDown(key, shift);
+}
+
 // --- TcxCustomBlobEdit ------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxCustomBlobEdit)
 
-TcxCustomBlobEdit::TcxCustomBlobEdit(TComponent* owner) : TcxCustomPopupEdit(owner) {
+TcxCustomBlobEdit::TcxCustomBlobEdit(TComponent* owner) : TcxCustomPopupEdit(owner, false) {
+  // Made here, where the properties and popup classes are the blob editor's.
+  ConstructDropDownEdit();
   TControlStyle style = ControlStyle();
   style.Exclude(csSetCaption);
   SetControlStyle(style);
@@ -550,7 +575,6 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender) {
     }
     SetEditValueField(value);
     SetModifiedAfterEnter(true);
-    DoEditValueChanged();
     DoChange();
     UpdateDisplayValue();
     if (properties->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) PostEditValue();

@@ -230,6 +230,9 @@ public:
   using CreateArgType = TWinControl;
   using TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
   void ForwardKeyChar(wchar_t ch) override;
+
+protected:
+  void KeyDown(uint16_t& key, TShiftState shift) override;
 };
 
 // The blob icons (empty and filled blob, memo, picture, OLE; 18 by 16),
