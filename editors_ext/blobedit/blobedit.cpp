@@ -358,6 +358,9 @@ void TcxCustomBlobEdit::DoInitPopup() {
 void TcxCustomBlobEdit::PopupEditing(TObject*, bool& canEdit) { canEdit = CanModify(); }
 
 void TcxCustomBlobEdit::EnableOKButton() {
+  // Remembered here: the popup editor's own modified flag goes when the
+  // focus moves to a button.
+  FPopupModified = true;
   if (!FOKButton) return;
   FOKButton->SetEnabled(true);
   FOKButton->SetDefault(true);
@@ -369,6 +372,7 @@ void TcxCustomBlobEdit::CreatePopupControls() {
   if (kind != bekMemo && kind != bekPict) return;
   const bool readOnly = properties->ReadOnly() || !CanModify();
   TcxCustomEditPopupWindow* popup = PopupWindow();
+  FPopupModified = false;
   if (kind == bekMemo) {
     auto* memo = dynamic_cast<TcxPopupMemo*>(FPopupEditor);
     if (!memo) {
@@ -468,7 +472,7 @@ void TcxCustomBlobEdit::CreateButtons(bool readOnly) {
     FOKButton->SetUseSystemPaint(false);
     FOKButton->SetCaption(okCaption);
     FOKButton->SetModalResult(mrOk);
-    FOKButton->SetEnabled(FPopupEditor && FPopupEditor->ModifiedAfterEnter());
+    FOKButton->SetEnabled(FPopupModified);
     FOKButton->SetBounds(0, 0, FButtonWidth, FButtonHeight);
     FOKButton->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
   }
@@ -563,7 +567,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender) {
   WithChangeEventsLocked([&] {
     TcxCustomPopupEdit::PopupWindowClosed(sender);
     if (!FPopupEditor) return;
-    const bool save = FPopupEditor->ModifiedAfterEnter() &&
+    const bool save = (FPopupModified || FPopupEditor->ModifiedAfterEnter()) &&
                       (result == mrOk || (result != mrCancel && properties->AlwaysSaveData()));
     if (!save || !DoEditing()) return;
     Variant value;

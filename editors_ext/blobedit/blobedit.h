@@ -219,6 +219,8 @@ private:
   int FButtonWidth = 0;
   int FButtonHeight = 0;
   TGraphicClass FLastGraphicClass = nullptr;
+  // The popup editor changed since the popup opened.
+  bool FPopupModified = false;
   std::vector<std::unique_ptr<TControl>> FReleased;
 };
 

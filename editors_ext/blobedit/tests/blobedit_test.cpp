@@ -288,7 +288,8 @@ TEST_F(BlobEditTest, MemoPopupSavesWithOKAndDiscardsWithEsc) {
   EXPECT_TRUE(Edit->OKButton()->Enabled());
   const std::string typed = Memo()->Lines()->Text();
   EXPECT_NE(typed.find("more"), std::string::npos);
-  Edit->OKButton()->Click();
+  // Clicked as the user does: the focus leaves the memo for the button.
+  MouseClick(Edit->OKButton(), {5, 5});
   PumpMessages();
   EXPECT_FALSE(Open());
   EXPECT_EQ(VarToStr(Edit->EditValue()), typed);

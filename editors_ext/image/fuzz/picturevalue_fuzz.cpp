@@ -16,6 +16,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
+#include "platform/win32.h"
 
 namespace {
 
