@@ -387,11 +387,10 @@ void TcxCustomImage::PasteFromClipboard() {
   FPicture->Assign(&picture);
 }
 
-void TcxCustomImage::LoadFromFile() {
-  if (!CanModify()) return;
-  TOpenPictureDialog dialog(nullptr);
+bool TcxCustomImage::ExecuteFileDialog(TOpenDialog& dialog, TGraphicClass graphicClass) {
   const std::string& filter = ActiveProperties()->CustomFilter();
-  dialog.SetFilter(filter.empty() ? GraphicFilter(GetGraphicClass()) : filter);
+  dialog.SetFilter(filter.empty() ? GraphicFilter(graphicClass) : filter);
+  // The editor counts as focused while its dialog is open.
   FDialogShowing = true;
   bool chosen = false;
   try {
@@ -401,7 +400,13 @@ void TcxCustomImage::LoadFromFile() {
     throw;
   }
   FDialogShowing = false;
-  if (!chosen || !DoEditing()) return;
+  return chosen;
+}
+
+void TcxCustomImage::LoadFromFile() {
+  if (!CanModify()) return;
+  TOpenPictureDialog dialog(nullptr);
+  if (!ExecuteFileDialog(dialog, GetGraphicClass()) || !DoEditing()) return;
   // Read apart first: a file that does not read leaves the picture.
   TPicture picture;
   picture.LoadFromFile(dialog.FileName());
@@ -409,23 +414,11 @@ void TcxCustomImage::LoadFromFile() {
 }
 
 void TcxCustomImage::SaveToFile() {
-  TGraphic* graphic = FPicture->Graphic();
   if (cxIsPictureEmpty(FPicture.get())) return;
   TSavePictureDialog dialog(nullptr);
-  const std::string& filter = ActiveProperties()->CustomFilter();
-  TGraphicClass graphicClass = graphic->ClassType();
-  dialog.SetFilter(filter.empty() ? GraphicFilter(graphicClass) : filter);
+  const TGraphicClass graphicClass = FPicture->Graphic()->ClassType();
   dialog.SetDefaultExt(GraphicExtension(graphicClass));
-  FDialogShowing = true;
-  bool chosen = false;
-  try {
-    chosen = dialog.Execute();
-  } catch (...) {
-    FDialogShowing = false;
-    throw;
-  }
-  FDialogShowing = false;
-  if (chosen) FPicture->SaveToFile(dialog.FileName());
+  if (ExecuteFileDialog(dialog, graphicClass)) FPicture->SaveToFile(dialog.FileName());
 }
 
 void TcxCustomImage::DoCustomClick() {

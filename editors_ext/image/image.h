@@ -15,6 +15,7 @@
 #include "platform/rtl/sets.h"
 
 class TBitmap;
+class TOpenDialog;
 class TPicture;
 class TPopupMenu;
 
@@ -199,6 +200,8 @@ protected:
 private:
   bool CanScroll();
   bool IsPasteReady();
+  // Runs an open or save dialog with CustomFilter or the class's filter.
+  bool ExecuteFileDialog(TOpenDialog& dialog, TGraphicClass graphicClass);
   void ApplyTransparency();
   std::unique_ptr<TPicture> FPicture;
   bool FDialogShowing = false;

@@ -13,6 +13,7 @@
 #include "editors_ext/blobedit/blobeditview.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/image/picturevalue.h"
+#include "editors_ext/image/tests/picturetesting.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
@@ -26,19 +27,6 @@
 #include "platform/win32.h"
 
 namespace {
-
-std::string BitmapValue(int w, int h, TColor color) {
-  TBitmap bitmap;
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetSize(w, h);
-  bitmap.Canvas()->Brush()->SetColor(color);
-  bitmap.Canvas()->FillRect({0, 0, w, h});
-  TPicture picture;
-  picture.SetGraphic(&bitmap);
-  std::string value;
-  cxSavePicture(&picture, value);
-  return value;
-}
 
 TEST(BlobTextTest, TextsByKindStyleAndValue) {
   struct Case {
@@ -245,7 +233,7 @@ TEST_F(BlobEditTest, TheIconOfEachKind) {
   const Case cases[] = {
       {"empty blob", bekBlob, Null(), 0}, {"blob", bekBlob, Variant("b"), 1},
       {"empty memo", bekMemo, Null(), 2}, {"memo", bekMemo, Variant("m"), 3},
-      {"empty picture", bekPict, Null(), 4}, {"picture", bekPict, Variant(BitmapValue(2, 2, clRed)), 5},
+      {"empty picture", bekPict, Null(), 4}, {"picture", bekPict, Variant(PictureValueOf(SolidBitmap(2, 2, clRed).get())), 5},
       {"empty OLE", bekOle, Null(), 6},   {"OLE", bekOle, Variant("o"), 7},
   };
   ASSERT_NE(cxBlobImages(), nullptr);
@@ -332,7 +320,7 @@ TEST_F(BlobEditTest, AReadOnlyPopupHasOnlyClose) {
 
 TEST_F(BlobEditTest, PicturePopupTakesAPastedPicture) {
   Edit->Properties()->SetBlobEditKind(bekPict);
-  const std::string red = BitmapValue(30, 20, clRed);
+  const std::string red = PictureValueOf(SolidBitmap(30, 20, clRed).get());
   Edit->SetEditValue(Variant(red));
   DropDown();
   ASSERT_NE(Image(), nullptr);

@@ -11,6 +11,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors_ext/image/imageview.h"
 #include "editors_ext/image/picturevalue.h"
+#include "editors_ext/image/tests/picturetesting.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/controls/dialogs.h"
@@ -31,23 +32,6 @@
 #include "platform/win32.h"
 
 namespace {
-
-std::unique_ptr<TBitmap> Square(int w, int h, TColor color) {
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  bitmap->SetSize(w, h);
-  bitmap->Canvas()->Brush()->SetColor(color);
-  bitmap->Canvas()->FillRect({0, 0, w, h});
-  return bitmap;
-}
-
-std::string ValueOf(TGraphic* graphic) {
-  TPicture picture;
-  picture.SetGraphic(graphic);
-  std::string value;
-  cxSavePicture(&picture, value);
-  return value;
-}
 
 TEST(ImagePropertiesTest, DefaultsAndTheGraphicClassName) {
   TcxImageProperties standalone(nullptr);
@@ -97,7 +81,7 @@ TEST(ImagePropertiesTest, AssignCopiesEverySetting) {
   source.SetStretch(true);
   source.PopupMenuLayout()->SetMenuItems({pmiCopy, pmiCustom});
   source.PopupMenuLayout()->SetCustomMenuItemCaption("Mine");
-  source.PopupMenuLayout()->CustomMenuItemGlyph()->Assign(Square(16, 16, clLime).get());
+  source.PopupMenuLayout()->CustomMenuItemGlyph()->Assign(SolidBitmap(16, 16, clLime).get());
   int clicks = 0;
   source.OnCustomClick = [&](TObject*) { ++clicks; };
   TcxImageProperties target(nullptr);
@@ -166,13 +150,13 @@ protected:
 
 TEST_F(ImageTest, TheValueIsThePicturesBytes) {
   EXPECT_TRUE(VarIsNull(Image->EditValue()));
-  auto red = Square(12, 8, clRed);
+  auto red = SolidBitmap(12, 8, clRed);
   Image->Picture()->SetGraphic(red.get());
   EXPECT_EQ(Changes, 1);
-  EXPECT_EQ(VarToStr(Image->EditValue()), ValueOf(red.get()));
+  EXPECT_EQ(VarToStr(Image->EditValue()), PictureValueOf(red.get()));
   // Setting the value loads it without a change event of the user's.
-  auto blue = Square(5, 6, clBlue);
-  Image->SetEditValue(Variant(ValueOf(blue.get())));
+  auto blue = SolidBitmap(5, 6, clBlue);
+  Image->SetEditValue(Variant(PictureValueOf(blue.get())));
   EXPECT_EQ(Image->Picture()->Width(), 5);
   EXPECT_EQ(Changes, 1);
   EXPECT_FALSE(Image->Modified());
@@ -182,11 +166,11 @@ TEST_F(ImageTest, TheValueIsThePicturesBytes) {
 }
 
 TEST_F(ImageTest, HostileValuesRaiseAndLeaveTheValue) {
-  auto red = Square(12, 8, clRed);
+  auto red = SolidBitmap(12, 8, clRed);
   Image->Picture()->SetGraphic(red.get());
   const Variant before = Image->EditValue();
   const std::string hostile[] = {std::string("BM") + std::string(30, '\xFF'), "GIF89a no picture",
-                                 ValueOf(red.get()).substr(0, 40)};
+                                 PictureValueOf(red.get()).substr(0, 40)};
   for (const std::string& bytes : hostile) {
     EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { Image->SetEditValue(Variant(bytes)); }, "picture value"));
     EXPECT_TRUE(cxEditVarEquals(Image->EditValue(), before));
@@ -200,21 +184,21 @@ TEST_F(ImageTest, HostileValuesRaiseAndLeaveTheValue) {
 
 TEST_F(ImageTest, TheGraphicClassReadsTheValue) {
   TJPEGImage jpeg;
-  jpeg.Assign(Square(16, 16, clGreen).get());
+  jpeg.Assign(SolidBitmap(16, 16, clGreen).get());
   Image->Properties()->SetGraphicClassName("TJPEGImage");
-  Image->SetEditValue(Variant(ValueOf(&jpeg)));
+  Image->SetEditValue(Variant(PictureValueOf(&jpeg)));
   ASSERT_NE(dynamic_cast<TJPEGImage*>(Image->Picture()->Graphic()), nullptr);
-  EXPECT_EQ(VarToStr(Image->EditValue()), ValueOf(&jpeg));
+  EXPECT_EQ(VarToStr(Image->EditValue()), PictureValueOf(&jpeg));
   // The transparency the settings force, without a change of the user's.
   Image->Properties()->SetGraphicClassName("");
   Image->Properties()->SetGraphicTransparency(gtTransparent);
-  Image->Picture()->SetGraphic(Square(4, 4, clRed).get());
+  Image->Picture()->SetGraphic(SolidBitmap(4, 4, clRed).get());
   EXPECT_TRUE(Image->Picture()->Graphic()->Transparent());
 }
 
 TEST_F(ImageTest, ClipboardKeys) {
   ShowAndFocus();
-  auto red = Square(10, 7, clRed);
+  auto red = SolidBitmap(10, 7, clRed);
   Image->Picture()->SetGraphic(red.get());
   PressKey('C', {ssCtrl});
   EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
@@ -270,7 +254,7 @@ TEST_F(ImageTest, PastingByGraphicClass) {
       }
       PutOnClipboard(&metafile);
     } else {
-      PutOnClipboard(Square(30, 20, clYellow).get());
+      PutOnClipboard(SolidBitmap(30, 20, clYellow).get());
     }
     Image->PasteFromClipboard();
     ASSERT_NE(Image->Picture()->Graphic(), nullptr);
@@ -334,13 +318,13 @@ TEST_F(ImageTest, MenuItemsFollowThePictureTheClipboardAndTheSettings) {
         icon.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
         Image->Picture()->SetGraphic(&icon);
       } else {
-        Image->Picture()->SetGraphic(Square(8, 8, clRed).get());
+        Image->Picture()->SetGraphic(SolidBitmap(8, 8, clRed).get());
       }
     } else {
       Image->Picture()->Assign(nullptr);
     }
     Clipboard()->Clear();
-    if (c.bitmapOnClipboard) PutOnClipboard(Square(4, 4, clRed).get());
+    if (c.bitmapOnClipboard) PutOnClipboard(SolidBitmap(4, 4, clRed).get());
     TPopupMenu* menu = Image->PreparePopupMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->Items()->Count(), 9);
@@ -362,7 +346,7 @@ TEST_F(ImageTest, MenuCommandsRunAsTheUsersActions) {
   };
   Image->Properties()->PopupMenuLayout()->SetMenuItems({pmiCopy, pmiDelete, pmiCustom});
   Image->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption("Stamp");
-  Image->Picture()->SetGraphic(Square(9, 9, clRed).get());
+  Image->Picture()->SetGraphic(SolidBitmap(9, 9, clRed).get());
   TPopupMenu* menu = Image->PreparePopupMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->Items()->Items(8)->Caption(), "Stamp");
@@ -379,12 +363,16 @@ TEST_F(ImageTest, MenuCommandsRunAsTheUsersActions) {
 TEST_F(ImageTest, LoadAndSaveThroughTheDialogs) {
   TTempFolder folder;
   TScriptedDialogs dialogs;
-  // Save: the picture's own class filter and extension.
-  Image->Picture()->SetGraphic(Square(14, 6, clRed).get());
-  dialogs.OnFile = [&](TFileDialogRequest& r) {
-    r.FileName = folder / "saved.bmp";
-    return true;
+  // The dialogs answer with a file of the folder.
+  auto choose = [&](const std::string& name) {
+    dialogs.OnFile = [&folder, name](TFileDialogRequest& r) {
+      r.FileName = folder / name;
+      return true;
+    };
   };
+  // Save: the picture's own class filter and extension.
+  Image->Picture()->SetGraphic(SolidBitmap(14, 6, clRed).get());
+  choose("saved.bmp");
   Image->ExecuteMenuCommand(cxImageCommandSave);
   ASSERT_EQ(dialogs.FileRequests.size(), 1u);
   EXPECT_TRUE(dialogs.FileRequests[0].Save);
@@ -393,10 +381,7 @@ TEST_F(ImageTest, LoadAndSaveThroughTheDialogs) {
   // Load it back into an empty editor, with the custom filter.
   Image->SetEditValue(Null());
   Image->Properties()->SetCustomFilter("Pictures|*.bmp;*.jpg");
-  dialogs.OnFile = [&](TFileDialogRequest& r) {
-    r.FileName = folder / "saved.bmp";
-    return true;
-  };
+  choose("saved.bmp");
   Image->ExecuteMenuCommand(cxImageCommandLoad);
   ASSERT_EQ(dialogs.FileRequests.size(), 2u);
   EXPECT_FALSE(dialogs.FileRequests[1].Save);
@@ -413,10 +398,7 @@ TEST_F(ImageTest, LoadAndSaveThroughTheDialogs) {
     const std::string junk = "BM this is not a bitmap";
     bad.WriteBuffer(junk.data(), static_cast<int64_t>(junk.size()));
   }
-  dialogs.OnFile = [&](TFileDialogRequest& r) {
-    r.FileName = folder / "bad.bmp";
-    return true;
-  };
+  choose("bad.bmp");
   EXPECT_TRUE(RaisesWith<EInvalidGraphic>([&] { Image->ExecuteMenuCommand(cxImageCommandLoad); },
                                           [](const EInvalidGraphic&) {}));
   EXPECT_EQ(Image->Picture()->Width(), 14);
@@ -434,7 +416,7 @@ TEST_F(ImageTest, ValidationHandsThePictureToOnAssignPicture) {
   };
   ShowAndFocus();
   Image->ExecuteMenuCommand(cxImageCommandDelete);  // nothing to delete
-  Image->Picture()->SetGraphic(Square(3, 3, clRed).get());
+  Image->Picture()->SetGraphic(SolidBitmap(3, 3, clRed).get());
   Image->SetModifiedAfterEnter(true);
   EXPECT_TRUE(Image->ValidateEdit(true));
   EXPECT_EQ(seen, Image->Picture());
@@ -443,7 +425,7 @@ TEST_F(ImageTest, ValidationHandsThePictureToOnAssignPicture) {
 TEST_F(ImageTest, ScrollsOnlyAPictureLargerThanItsArea) {
   ShowAndFocus();
   Image->Properties()->SetCenter(false);
-  Image->Picture()->SetGraphic(Square(400, 300, clRed).get());
+  Image->Picture()->SetGraphic(SolidBitmap(400, 300, clRed).get());
   PumpMessages();
   EXPECT_TRUE(Image->HScrollBar()->Visible());
   EXPECT_TRUE(Image->VScrollBar()->Visible());
@@ -471,7 +453,7 @@ TEST_F(ImageTest, ScrollsOnlyAPictureLargerThanItsArea) {
 TEST_F(ImageTest, PaintsThePictureCentred) {
   Form->Show();
   Image->Style()->SetColor(clWhite);
-  Image->Picture()->SetGraphic(Square(20, 10, clRed).get());
+  Image->Picture()->SetGraphic(SolidBitmap(20, 10, clRed).get());
   PumpMessages();
   auto shot = RenderControl(Image);
   const TRect client = Image->EditViewInfo()->ClientRect;
@@ -498,7 +480,7 @@ TEST_F(ImageTest, SettingsAndPictureSurviveFormText) {
   Image->Properties()->PopupMenuLayout()->SetMenuItems({pmiCopy, pmiCustom});
   Image->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption("Stamp");
   TJPEGImage jpeg;
-  jpeg.Assign(Square(18, 12, clBlue).get());
+  jpeg.Assign(SolidBitmap(18, 12, clBlue).get());
   Image->Picture()->SetGraphic(&jpeg);
   const std::string text = WriteComponentText(Form.get());
   auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editors_ext/image/tests/picturetesting.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -21,23 +22,6 @@
 
 namespace {
 
-std::unique_ptr<TBitmap> RedSquare(int w, int h) {
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  bitmap->SetSize(w, h);
-  bitmap->Canvas()->Brush()->SetColor(clRed);
-  bitmap->Canvas()->FillRect({0, 0, w, h});
-  return bitmap;
-}
-
-std::string ValueOf(TGraphic* graphic) {
-  TPicture picture;
-  picture.SetGraphic(graphic);
-  std::string value;
-  cxSavePicture(&picture, value);
-  return value;
-}
-
 std::string Header(size_t length) {
   return std::string{1, 0, 0, 1, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8 & 0xFF),
                      static_cast<char>(length >> 16 & 0xFF), static_cast<char>(length >> 24 & 0xFF)};
@@ -47,7 +31,7 @@ TEST(PictureValueTest, EmptyAndNonStringValuesClearThePicture) {
   const Variant values[] = {Null(), Variant(12), Variant(std::string())};
   for (const Variant& value : values) {
     TPicture picture;
-    picture.SetGraphic(RedSquare(4, 4).get());
+    picture.SetGraphic(SolidBitmap(4, 4, clRed).get());
     cxLoadPicture(&picture, nullptr, value);
     EXPECT_TRUE(cxIsPictureEmpty(&picture));
   }
@@ -58,7 +42,7 @@ TEST(PictureValueTest, EmptyAndNonStringValuesClearThePicture) {
 }
 
 TEST(PictureValueTest, TheHeaderIsSkippedOnlyWhenItsLengthMatches) {
-  const std::string bytes = ValueOf(RedSquare(5, 3).get());
+  const std::string bytes = PictureValueOf(SolidBitmap(5, 3, clRed).get());
   TPicture picture;
   cxLoadPicture(&picture, nullptr, Variant(Header(bytes.size()) + bytes));
   EXPECT_EQ(picture.Width(), 5);
@@ -79,7 +63,7 @@ TEST(PictureValueTest, EveryKindRoundTripsThroughAValue) {
     canvas.FillRect({0, 0, 20, 10});
   }
   TJPEGImage jpeg;
-  jpeg.Assign(RedSquare(16, 8).get());
+  jpeg.Assign(SolidBitmap(16, 8, clRed).get());
   TIcon icon;
   icon.SetHandle(CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)));
   struct Case {
@@ -87,7 +71,7 @@ TEST(PictureValueTest, EveryKindRoundTripsThroughAValue) {
     TGraphic* graphic;
     TGraphicClass readAs;
   };
-  auto bitmap = RedSquare(7, 9);
+  auto bitmap = SolidBitmap(7, 9, clRed);
   const Case cases[] = {
       {"bitmap by default", bitmap.get(), nullptr},
       {"bitmap", bitmap.get(), &TBitmap::StaticClass()},
@@ -97,7 +81,7 @@ TEST(PictureValueTest, EveryKindRoundTripsThroughAValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string value = ValueOf(c.graphic);
+    const std::string value = PictureValueOf(c.graphic);
     ASSERT_FALSE(value.empty());
     TPicture picture;
     cxLoadPicture(&picture, c.readAs, Variant(value));
@@ -113,7 +97,7 @@ TEST(PictureValueTest, EveryKindRoundTripsThroughAValue) {
 }
 
 TEST(PictureValueTest, HostileBytesAreRefusedAndThePictureKept) {
-  const std::string bmp = ValueOf(RedSquare(6, 6).get());
+  const std::string bmp = PictureValueOf(SolidBitmap(6, 6, clRed).get());
   std::string hugeBmp = bmp;
   hugeBmp[18] = '\xFF';  // width
   hugeBmp[21] = '\x7F';
@@ -133,7 +117,7 @@ TEST(PictureValueTest, HostileBytesAreRefusedAndThePictureKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TPicture picture;
-    picture.SetGraphic(RedSquare(3, 2).get());
+    picture.SetGraphic(SolidBitmap(3, 2, clRed).get());
     TGraphic* before = picture.Graphic();
     EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { cxLoadPicture(&picture, c.readAs, Variant(c.bytes)); },
                                                   c.message));
