@@ -11,6 +11,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors_ext/image/imageview.h"
 #include "editors_ext/image/picturevalue.h"
+#include "lookandfeel/cxcanvas.h"
 #include "editors_ext/image/tests/picturetesting.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
@@ -471,6 +472,46 @@ TEST_F(ImageTest, PaintsThePictureCentred) {
   EXPECT_GE(CountColor(*shot, ClientOnPicture(Image, {client.Left, middle, client.Right, middle + 1}), clRed),
             client.Width() - 2);
   EXPECT_EQ(fitted.Width(), client.Width());
+}
+
+TEST_F(ImageTest, AutoSizeTakesThePicturesSize) {
+  Form->Show();
+  PumpMessages();
+  Image->SetAutoSize(true);
+  Image->Picture()->SetGraphic(SolidBitmap(64, 48, clRed).get());
+  PumpMessages();
+  const TRect client = Image->EditViewInfo()->ClientRect;
+  EXPECT_EQ(client.Width(), 64);
+  EXPECT_EQ(client.Height(), 48);
+  EXPECT_FALSE(Image->HScrollBar()->Visible());
+}
+
+TEST_F(ImageTest, ContentSizeInACell) {
+  struct Case {
+    const char* name;
+    Variant value;
+    const char* caption;
+    bool stretch;
+    int width;  // the width asked for, -1 none
+    TSize size;
+  };
+  const Variant picture(PictureValueOf(SolidBitmap(40, 30, clRed).get()));
+  const Case cases[] = {
+      {"null without a caption: the default height", Null(), "", false, -1, {0, 15}},
+      {"the picture's size", picture, "", false, 100, {40, 30}},
+      {"stretched to the width in proportion", picture, "", true, 100, {100, 75}},
+      {"stretched, rounded height", picture, "", true, 25, {25, 19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image->Properties()->SetCaption(c.caption);
+    Image->Properties()->SetStretch(c.stretch);
+    std::unique_ptr<TcxCustomEditViewData> data(Image->Properties()->CreateViewData(Image->Style(), true));
+    TcxEditSizeProperties sizeProperties;
+    sizeProperties.Width = c.width;
+    TcxScreenCanvas canvas;
+    EXPECT_EQ(data->GetContentSize(&canvas, c.value, sizeProperties), c.size);
+  }
 }
 
 TEST_F(ImageTest, SettingsAndPictureSurviveFormText) {
