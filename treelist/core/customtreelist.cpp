@@ -16,6 +16,7 @@
 #include "platform/rtl/typinfo.h"
 #include "inplace/container/containerhint.h"
 #include "inplace/core/inplaceedit.h"
+#include "treelist/customizing/customizingform.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
 
@@ -65,6 +66,7 @@ TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
 
 TCustomdxTreeList::~TCustomdxTreeList() {
   Destroying();
+  CloseCustomizingForm();
   DestroyEditors();
   FRowCache.Clear();
   ClearNodes();
@@ -201,6 +203,8 @@ void TCustomdxTreeList::ImageListChanged(TObject* sender) {
 void TCustomdxTreeList::Notification(TComponent* component, TOperation operation) {
   TCustomdxContainer::Notification(component, operation);
   if (operation != opRemove) return;
+  // A customizing form closed by the user frees itself.
+  if (FCustomizingForm && component == FCustomizingForm) FCustomizingForm = nullptr;
   // An editor freed by someone else leaves the cache.
   auto editor = std::find(FEditors.begin(), FEditors.end(), component);
   if (editor != FEditors.end()) {

@@ -11,6 +11,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"
+#include "treelist/customizing/customizingform.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/painting/treelistdrawing.h"
 
@@ -71,6 +72,10 @@ void TCustomdxTreeList::CalcMetrics() {
   DoMetricsChanged();
   UpdateScrollBars();
   ClampScrollPositions();
+  if (FCustomizingForm) {
+    FCustomizingForm->SetFlat(FLook != TdxTreeListLook::Standard);
+    FCustomizingForm->RefreshLists();
+  }
   RefreshRowIndex();
   DoLayoutRebuilt();
   if (!FRowCacheUpToDate) RefreshRowIndex();

@@ -251,7 +251,8 @@ void dxDrawCellText(HDC dc, TBitmap* bitmap, const TdxCellTextParams& p) {
     RECT rc = ToRECT(area);
     if (p.TextOnly) {
       SetBkMode(dc, OPAQUE);
-      ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, w.c_str(), static_cast<UINT>(w.size()), nullptr);
+      const std::wstring part = p.Length > 0 ? Utf8ToWide(p.Text.substr(0, Utf8ByteIndex(p.Text, p.Length))) : w;
+      ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, part.c_str(), static_cast<UINT>(part.size()), nullptr);
     } else {
       ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &rc, w.c_str(), static_cast<UINT>(w.size()), nullptr);
       Fill(dc, TRect{area.Right, p.Rect.Top, p.Rect.Right, p.Rect.Bottom}, p.Brush);

@@ -61,6 +61,9 @@ struct TdxCellTextParams {
   bool EndEllipsis = false;
   bool MultiLine = false;
   std::string Text;
+  // Characters drawn from the start of the text; 0 draws it whole. Placing
+  // follows the whole text, so that a highlighted start lies over its place.
+  int Length = 0;
   TColor Color = clWindowText;
   TColor BackColor = clWindow;
   HFONT Font = nullptr;

@@ -44,56 +44,6 @@ void TCustomdxTreeList::Paint() {
   painter.Paint();
 }
 
-void TCustomdxTreeList::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor,
-                                 bool lastCell, bool firstCell, int kind, bool multiLine, HBRUSH brush,
-                                 TColor textColor, TColor backColor, bool focused, bool selected, int column,
-                                 TdxTreeListNode* node, TBitmap* bitmap) {
-  TdxCellTextParams p;
-  p.Rect = r;
-  p.Brush = brush;
-  p.FocusFrameOffset = FOptionsEx.Contains(tlxRowFocusFrame);
-  p.Buffered = FOptionsEx.Contains(tlxBufferedText);
-  p.EndEllipsis = FOptions.Contains(tloCellEndEllipsis);
-  p.MultiLine = multiLine;
-  p.Color = textColor;
-  p.BackColor = backColor;
-  p.Font = GetColumnFont(column)->Handle();
-  if (kind == 2) {
-    GetNewItemRowText(column, p.Text);
-  } else {
-    p.Alignment = GetCellAlignment(node, column);
-    GetCellText(node, column, p.Text);
-  }
-  dxDrawCellText(canvas->Handle(), bitmap, p);
-}
-
-void TCustomdxTreeList::DrawFooterCell(TCanvas* canvas, const TRect& r, HBRUSH brush, TColor textColor,
-                                       TColor backColor, int kind, int footerLine, int column,
-                                       TdxTreeListNode* node) {
-  TdxCellTextParams p;
-  p.Rect = r;
-  p.Brush = brush;
-  p.Color = textColor;
-  p.BackColor = backColor;
-  p.Font = Font()->Handle();
-  if (kind == 3) {
-    GetNodeString(node, 0, p.Text);
-  } else {
-    p.Alignment = GetFooterCellAlignment(node, column, footerLine);
-    GetFooterCellText(node, column, footerLine, p.Text);
-  }
-  dxDrawCellText(canvas->Handle(), nullptr, p);
-}
-
-void TCustomdxTreeList::DrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected,
-                                    HBRUSH brush, TColor textColor, TColor backColor) {
-  std::string text;
-  GetPreviewText(node, text);
-  const TColor color = selected ? textColor : FPreviewFont->Color();
-  dxDrawPreviewText(canvas->Handle(), nullptr, r, brush, false, FPreviewLeftIndent, text, color,
-                    FPreviewFont->Handle());
-}
-
 // --- The painter -----------------------------------------------------------------------------------
 
 TdxTreeListPainter::TdxTreeListPainter(TCustomdxTreeList& tl, TCanvas* canvas)
@@ -326,7 +276,7 @@ void TdxTreeListPainter::PaintFooter() {
       DrawEdge(FDC, &c, BDR_SUNKENOUTER, BF_RECT);
     InflateRect(cell, -1, -1);
     tl.DrawFooterCell(FCanvas, cell, Brush(tl.FHeaderColor), tl.Font()->Color(), tl.FHeaderColor, 1, -1, h.Column,
-                      nullptr);
+                      nullptr, false, FBitmap.get());
   }
 }
 
@@ -584,8 +534,9 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
 
   if (row.OneCell) {
     TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
-    const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, true), FFocused, -1, level, parentRow, true);
-    tl.DrawFooterCell(FCanvas, r, c.Brush, c.Text, c.Back, 3, -1, -1, node);
+    const bool selected = CellDrawnSelected(node, row.Selected, true);
+    const TCellColors c = CellColors(node, selected, FFocused, -1, level, parentRow, true);
+    tl.DrawFooterCell(FCanvas, r, c.Brush, c.Text, c.Back, 3, -1, -1, node, selected, FBitmap.get());
     if (!newItem && nodeFocused) FocusMark(r);
   } else {
     const int previewHeight = row.PreviewLines * tl.FPreviewLineHeight;
@@ -649,7 +600,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};
       const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level,
                                        parentRow, false);
-      tl.DrawPreview(FCanvas, r, node, row.Selected, c.Brush, c.Text, c.Back);
+      tl.DrawPreview(FCanvas, r, node, row.Selected, c.Brush, c.Text, c.Back, FBitmap.get());
     }
   }
   // Node footers, from the deepest level up.
@@ -675,7 +626,8 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
         else
           DrawEdge(FDC, &c, BDR_SUNKENOUTER, BF_RECT);
         InflateRect(cell, -1, -1);
-        tl.DrawFooterCell(FCanvas, cell, brush, tl.FNodeFooterTextColor, color, 1, line, h.Column, node);
+        tl.DrawFooterCell(FCanvas, cell, brush, tl.FNodeFooterTextColor, color, 1, line, h.Column, node, false,
+                          FBitmap.get());
       }
     }
   }
