@@ -134,8 +134,13 @@ public:
     for (int c = 0; c < Tree->ColumnCount(); ++c)
       s += "width." + Tree->Columns(c)->Caption() + "=" + std::to_string(Tree->Columns(c)->Width()) + "\n";
     s += "sort=" + SortKeys() + "\n";
+    // Moving headers moves the columns in the column list: the names are
+    // found through their column.
+    int nameColumn = 0;
+    for (int c = 0; c < Tree->ColumnCount(); ++c)
+      if (Tree->Columns(c)->Caption() == "Name") nameColumn = c;
     std::string roots;
-    for (int i = 0; i < Tree->Count(); ++i) roots += (i ? "," : "") + Tree->Items(i)->Strings(0);
+    for (int i = 0; i < Tree->Count(); ++i) roots += (i ? "," : "") + Tree->Items(i)->Strings(nameColumn);
     s += "roots=" + roots + "\n";
   }
 
