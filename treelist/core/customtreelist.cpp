@@ -19,6 +19,7 @@
 #include "treelist/customizing/customizingform.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/painting/headercache.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMHScroll>(WM_HSCROLL);

@@ -32,6 +32,7 @@ struct TdxTreeListDrawInfo;
 struct TdxTreeListHitInfo;
 struct TdxTreeListCellViewData;
 class TdxTreeListCustomizingForm;
+class TdxHeaderCellCache;
 
 enum TdxTreeListOption : uint8_t {
   tloColumnSizing = 0,
@@ -986,6 +987,9 @@ protected:
   int FHotColumn = -1;
   int FSearchColumn = -1;
   TdxTreeListCustomizingForm* FCustomizingForm = nullptr;
+  // Pictures of the header and band cells, dropped whenever the metrics
+  // are computed again.
+  std::unique_ptr<TdxHeaderCellCache> FHeaderCache;
   bool FCustomizingHiddenBandColumns = false;
   bool FSortAdding = false;
   bool FSortCtrl = false;

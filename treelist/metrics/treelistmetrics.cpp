@@ -13,6 +13,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "treelist/customizing/customizingform.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/painting/headercache.h"
 #include "treelist/painting/treelistdrawing.h"
 
 // --- Metrics ---------------------------------------------------------------------------------
@@ -68,6 +69,7 @@ void TCustomdxTreeList::CalcMetrics() {
   FNewItemRowHeight =
       FHeaderPanelRows == 1 && FShowNewItemRow && GetVisibleBandCount() > 0 ? FRowHeight + FNewItemRowSeparator : 0;
 
+  if (FHeaderCache) FHeaderCache->Clear();
   InvalidateRowCache();
   DoMetricsChanged();
   UpdateScrollBars();

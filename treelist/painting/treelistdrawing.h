@@ -45,6 +45,9 @@ struct TdxHeaderCellParams {
   TColor TextColor = clBtnText;
 };
 void dxDrawHeaderCell(HDC dc, TBitmap* bitmap, const TdxHeaderCellParams& p);
+// The cell drawn straight into `dc` at p.Rect, without the pressed
+// inversion: what dxDrawHeaderCell copies to the clip rectangle.
+void dxPaintHeaderCell(HDC dc, const TdxHeaderCellParams& p);
 void dxDrawDropDownButton(HDC dc, const TRect& r, int state);
 void dxDrawSortArrow(HDC dc, const TRect& r, bool up);
 void dxDrawIndicatorCell(HDC dc, TBitmap* bitmap, const TRect& r, const TRect& clip, TdxTreeListLook look, int image,

@@ -13,6 +13,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/painting/headercache.h"
 #include "treelist/painting/indicatorimages.h"
 #include "treelist/painting/treelistdrawing.h"
 
@@ -133,7 +134,8 @@ void TdxTreeListPainter::PaintBandRow() {
     TColor color = tl.FBandColor;
     p.Font = tl.FBandFont->Handle();
     p.TextColor = tl.FBandFont->Color();
-    if (tl.IsBandCustomDrawn(e.Band)) {
+    const bool custom = tl.IsBandCustomDrawn(e.Band);
+    if (custom) {
       bool done = false;
       tl.CustomDrawBand(e.Band, FCanvas, e.Rect, p.Text, color, tl.FBandFont.get(), p.Alignment, done);
       if (done) continue;
@@ -141,7 +143,7 @@ void TdxTreeListPainter::PaintBandRow() {
     p.Brush = Brush(color);
     p.MultiLine = tl.FBandRows > 1;
     p.Pressed = e.Band == tl.FPressedBand;
-    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    DrawHeaderCell(p, color, custom);
   }
   HBRUSH separator = Brush(tl.FFixedBandLineColor);
   const int sep = tl.FFixedBandSeparatorWidth;
@@ -151,6 +153,17 @@ void TdxTreeListPainter::PaintBandRow() {
   if (d.RightFixedBand >= 0)
     Fill(FDC, TRect{d.RightFixedArea.Left, d.RightFixedArea.Top, d.RightFixedArea.Left + sep, d.RightFixedArea.Bottom},
          separator);
+}
+
+// A custom-drawn cell may have been changed through the font or canvas in
+// ways its inputs do not show: it is drawn afresh every time.
+void TdxTreeListPainter::DrawHeaderCell(const TdxHeaderCellParams& p, TColor color, bool customDrawn) {
+  if (customDrawn) {
+    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    return;
+  }
+  if (!FTreeList.FHeaderCache) FTreeList.FHeaderCache = std::make_unique<TdxHeaderCellCache>();
+  FTreeList.FHeaderCache->Draw(FDC, FBitmap.get(), p, color);
 }
 
 void TdxTreeListPainter::PaintHeaderRow() {
@@ -172,7 +185,8 @@ void TdxTreeListPainter::PaintHeaderRow() {
     p.Font = tl.FHeaderFont->Handle();
     p.TextColor = tl.FHeaderFont->Color();
     TColor color = tl.FHeaderColor;
-    if (tl.IsHeaderCustomDrawn(h.Column)) {
+    const bool custom = tl.IsHeaderCustomDrawn(h.Column);
+    if (custom) {
       bool done = false;
       tl.CustomDrawHeader(h.Column, FCanvas, h.Rect, p.Text, color, tl.FHeaderFont.get(), p.Alignment, p.Sort, done);
       if (done) continue;
@@ -181,7 +195,7 @@ void TdxTreeListPainter::PaintHeaderRow() {
     p.EdgeKind = dxHeaderEdgeKind(h.FirstInRow, h.LastInRow);
     p.MultiLine = h.RowSpan > 1 || tl.FHeaderLineCount > 1;
     p.Pressed = h.Column == tl.FPressedColumn;
-    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    DrawHeaderCell(p, color, custom);
     Fill(FDC, h.FillerRect, shadow);
   }
   for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands) {
