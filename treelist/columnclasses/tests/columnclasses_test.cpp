@@ -22,6 +22,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/testing/uitesting.h"
 #include "treelist/tests/columntreelist.h"
+#include "treelist/tests/darkpixels.h"
 
 namespace {
 
@@ -429,17 +430,6 @@ TEST(ColumnClasses, SettingsSurviveTheFormStream) {
 } // namespace
 
 namespace {
-
-// Dark pixels (the check mark, button arrows, text) inside a rectangle.
-int DarkPixels(TBitmap& picture, const TRect& r) {
-  int count = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const TColor c = ColorToRGB(picture.Canvas()->Pixels(x, y));
-      if ((c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40) ++count;
-    }
-  return count;
-}
 
 // Cells that are not being edited look like the column's editor: a check
 // column shows a mark only where the text reads as checked, and a spin

@@ -14,18 +14,9 @@
 #include "treelist/columnclasses/numericcolumns.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/columntreelist.h"
+#include "treelist/tests/darkpixels.h"
 
 namespace {
-
-int DarkPixels(TBitmap& picture, const TRect& r) {
-  int count = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const TColor c = ColorToRGB(picture.Canvas()->Pixels(x, y));
-      if ((c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40) ++count;
-    }
-  return count;
-}
 
 // Two columns and two roots; the events are recorded for one cell.
 struct TCustomDrawFixture : TColumnTreeListFixture {
