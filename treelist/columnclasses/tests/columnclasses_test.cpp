@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/classes/filer.h"
+#include "platform/graphics/imagelist.h"
 #include "inplace/formats/numberformat.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
@@ -465,6 +466,28 @@ TEST(ColumnCells, AreDrawnInTheLookOfTheColumnsEditor) {
     spinCell.Left = spinCell.Right - 14;
     EXPECT_EQ(DarkPixels(*picture, spinCell) > 0, c.buttonInOtherRow);
   }
+}
+
+} // namespace
+
+namespace {
+
+// Rows are at least as high as the tallest cell a column needs, here an
+// image column's images.
+TEST(ColumnCells, RowsAreAsHighAsTheColumnsMinimumCells) {
+  TColumnTreeListFixture f;
+  f.AddNode({"1"});
+  const int plain = f.Tree->DefaultRowHeight();
+  auto* column = static_cast<TdxTreeListImageColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListImageColumn::StaticClass(), f.Form.get()));
+  TCustomImageList images(f.Form.get(), 16, plain + 12);
+  // A new image list is a plain change: the rows follow at the next layout.
+  column->SetImages(&images);
+  f.Tree->LayoutChanged();
+  EXPECT_GE(f.Tree->DefaultRowHeight(), plain + 12);
+  column->SetImages(nullptr);
+  f.Tree->LayoutChanged();
+  EXPECT_EQ(f.Tree->DefaultRowHeight(), plain) << "and no higher once the images go";
 }
 
 } // namespace
