@@ -330,6 +330,41 @@ TEST_F(GridTableView, HeaderGlyphIsCopiedAndItsChangesRelayOut) {
   EXPECT_EQ(LastChange(), "LayoutChange(V)");
 }
 
+// Option groups that count how many of them were freed.
+int gFreedOptionGroups = 0;
+class TCountedOptionsData : public TcxGridTableOptionsData {
+  DECLARE_CLASS(TCountedOptionsData, TcxGridTableOptionsData)
+public:
+  using TcxGridTableOptionsData::TcxGridTableOptionsData;
+  ~TCountedOptionsData() override { ++gFreedOptionGroups; }
+};
+class TCountedPreview : public TcxGridPreview {
+  DECLARE_CLASS(TCountedPreview, TcxGridPreview)
+public:
+  using TcxGridPreview::TcxGridPreview;
+  ~TCountedPreview() override { ++gFreedOptionGroups; }
+};
+class TCountingTableView : public TcxGridTableView {
+  DECLARE_CLASS(TCountingTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetOptionsDataClass() override { return &TCountedOptionsData::StaticClass(); }
+  TClass GetPreviewClass() override { return &TCountedPreview::StaticClass(); }
+};
+IMPLEMENT_CLASS(TCountedOptionsData)
+IMPLEMENT_CLASS(TCountedPreview)
+IMPLEMENT_CLASS(TCountingTableView)
+
+TEST_F(GridTableView, DestroyingTheViewFreesTheOptionGroupsOfEveryLevel) {
+  auto* view = new TCountingTableView(static_cast<TcxControl*>(Grid));
+  view->CreateColumn();
+  ASSERT_TRUE(view->OptionsData()->InheritsFrom(&TCountedOptionsData::StaticClass()));
+  ASSERT_TRUE(view->Preview()->InheritsFrom(&TCountedPreview::StaticClass()));
+  gFreedOptionGroups = 0;
+  delete view;
+  EXPECT_EQ(gFreedOptionGroups, 2) << "the data options and the preview";
+}
+
 // --- Stored layouts ----------------------------------------------------------------------------------
 
 class GridTableViewStoring : public GridTableView {};
