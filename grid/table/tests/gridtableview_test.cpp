@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/framework/gridchanges.h"
+#include "grid/records/gridrecord.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "lookandfeel/cxclasses.h"
@@ -191,6 +192,32 @@ TEST_F(GridTableView, HeaderStylesFollowColumnThenViewThenDefault) {
   EXPECT_EQ(params.Color, clAqua);
   Age->Styles()->GetHeaderParams(params);
   EXPECT_EQ(params.Color, clYellow) << "another column keeps the view's";
+}
+
+TEST_F(GridTableView, GroupRowsAndThePreviewColumnTakeTheirOwnContentStyles) {
+  TcxCustomLookAndFeelPainterClass painter = View->GetLookAndFeelPainter();
+  Age->SetGroupIndex(0);
+  TcxCustomGridRecord* group = View->ViewData()->GetRecordByIndex(0);
+  ASSERT_NE(dynamic_cast<TcxGridGroupRow*>(group), nullptr);
+  int askedLevel = -1;
+  View->Styles()->OnGetGroupStyle = [&](TcxGridTableView*, TcxCustomGridRecord*, int level, TcxStyle*&) {
+    askedLevel = level;
+  };
+  TcxStyleDrawParams params;
+  View->Styles()->GetContentParams(group, nullptr, params);
+  EXPECT_EQ(params.Color, painter->DefaultGroupColor());
+  EXPECT_EQ(params.TextColor, painter->DefaultGroupTextColor());
+  EXPECT_EQ(askedLevel, group->Level()) << "the level comes from the row";
+
+  Age->SetGroupIndex(-1);
+  View->Preview()->SetColumn(Name);
+  TcxCustomGridRecord* row = View->ViewData()->GetRecordByIndex(0);
+  ASSERT_NE(row, nullptr);
+  View->Styles()->GetContentParams(row, Name, params);
+  EXPECT_EQ(params.TextColor, painter->DefaultPreviewTextColor());
+  EXPECT_EQ(params.Color, painter->DefaultContentColor()) << "over the row's content background";
+  View->Styles()->GetContentParams(row, Age, params);
+  EXPECT_EQ(params.TextColor, painter->DefaultContentTextColor());
 }
 
 TEST_F(GridTableView, PreviewColumnLeavesTheHeaderAndComesBack) {
