@@ -11,6 +11,7 @@
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/hittest/gridhittest.h"
 #include "grid/site/detailssite.h"
+#include "grid/site/gridsite.h"
 #include "lookandfeel/painters.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -219,6 +220,20 @@ TEST_F(DetailsSite, ClickingAnInactiveTabActivatesItsLevel) {
   EXPECT_TRUE(hitTest->ViewInfo->MouseDown(hitTest, mbLeft, {}));
   EXPECT_EQ(site->Activated, std::vector<TcxGridLevel*>{Children[2]});
   EXPECT_EQ(site->GetHitTest(TPoint{590, 50}), nullptr) << "no detail view: nothing else answers";
+}
+
+TEST_F(DetailsSite, OutsideTheTabsTheDetailViewAnswersInItsSitesCoordinates) {
+  auto site = MakeSite(dtpLeft, 0);
+  auto* view = new TSizedView(Root.get());
+  site->DetailView = view;
+  view->GetSite()->SetBounds(100, 40, 300, 200);
+  TcxCustomGridHitTest* hitTest = site->GetHitTest(TPoint{150, 70});
+  ASSERT_NE(hitTest, nullptr);
+  EXPECT_TRUE(hitTest->InheritsFrom(&TcxGridViewNoneHitTest::StaticClass()));
+  EXPECT_EQ(hitTest->Pos, (TPoint{50, 30}));
+  EXPECT_EQ(static_cast<TcxCustomGridViewHitTest*>(hitTest)->GridView, view);
+  site.reset();
+  delete view;
 }
 
 TEST_F(DetailsSite, ADetailTallerThanAllowedIsCutToTheMaximum) {
