@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/control/gridlevel.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/records/gridrecord.h"
 #include "grid/table/gridtableview.h"
@@ -302,6 +303,40 @@ TEST_F(GridTableView, WhileAColumnIsSizedItAndTheColumnsLeftOfItKeepTheirWidths)
   View->Controller()->ForcingWidthItem = nullptr;
   Age->Options()->SetHorzSizing(false);
   EXPECT_TRUE(Age->IsForcingWidth()) << "a column that cannot be sized keeps its width";
+}
+
+TEST_F(GridTableView, WhatTheLayoutDependsOn) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    bool sizeDependent, canOffset, equalHeights;
+  };
+  const Case cases[] = {
+      {"plain", [] {}, false, true, true},
+      {"auto width", [&] { View->OptionsView()->SetColumnAutoWidth(true); }, true, true, true},
+      {"vertical grid lines", [&] { View->OptionsView()->SetGridLines(glVertical); }, false, true, false},
+      {"grouped", [&] { Age->SetGroupIndex(0); }, false, true, false},
+      {"visible preview without a column", [&] { View->Preview()->SetVisible(true); }, false, true, false},
+      {"a master view",
+       [&] {
+         TcxGridLevel* level = Grid->RootLevel()->Add();
+         level->SetGridView(View);
+         level->Add();
+       },
+       true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp(); // a fresh grid and view for each case
+    c.set();
+    EXPECT_EQ(View->HasSizeDependentLayout(), c.sizeDependent);
+    EXPECT_EQ(View->CanOffset(1), c.canOffset);
+    EXPECT_EQ(View->IsEqualHeightRecords(), c.equalHeights);
+  }
+  Grid->BeginUpdate();
+  EXPECT_FALSE(View->CanOffsetHorizontally()) << "inside the grid's update bracket";
+  Grid->EndUpdate();
+  EXPECT_TRUE(View->CanOffsetHorizontally());
 }
 
 TEST_F(GridTableView, HeaderClickFiresTheColumnsEventThenTheViews) {
