@@ -274,7 +274,7 @@ void TcxCustomGridTableController::BeforeFocusLost() {
 
 void TcxCustomGridTableController::DoExit() {
   if (IsCancelOnExitNeeded()) DataController()->Cancel();
-  else DataController()->UpdateData(false);
+  else EditingController()->UpdateValue();
 }
 
 void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* detail) {

@@ -160,7 +160,8 @@ void TcxGridEditingController::HideEdit(bool accept) {
 
   if (accept && FEdit) {
     if (!FEdit->Deactivate()) Abort();
-    GridView()->DataController()->UpdateData(false);
+    // The pending field data of the editing record is the editor's value.
+    UpdateValue();
     TcxCustomEditProperties* target = FEditingItem->GetPropertiesForEdit();
     if (target && target != FEdit->ActiveProperties()) FEdit->ActiveProperties()->CopyItemsTo(target);
   }
@@ -194,12 +195,8 @@ void TcxGridEditingController::HideEdit(bool accept) {
     } else {
       FController->InvalidateFocusedRecord();
     }
-    edit->OnAfterKeyDown = nullptr;
-    edit->OnEditing = nullptr;
-    edit->OnPostEditValue = nullptr;
-    edit->OnExit = nullptr;
-    edit->OnFocusChanged = nullptr;
-    edit->OnKeyDown = nullptr;
+    // The handlers stay: the key being handled (an unused Esc) still
+    // reaches the grid through them, and the next InitEdit sets them anew.
     edit->SetVisible(false);
     edit->SetParent(nullptr);
     FEdit = nullptr;

@@ -206,6 +206,9 @@ void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* item) {
 
 void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   if (!item || item->FGridView != this) return;
+  // A leaving item's edit is abandoned, not validated: nothing would be
+  // left to take its value.
+  if (item->Editing()) Controller()->EditingController()->HideEdit(false);
   if (FOptionsBehavior && FOptionsBehavior->IncSearchItem == item) FOptionsBehavior->IncSearchItem = nullptr;
   if (!FTableDestroying) item->SetVisible(false);
   Controller()->ItemRemoved(item);
@@ -356,6 +359,12 @@ void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
 
 void TcxCustomGridTableView::ItemValueTypeClassChanged(int itemIndex) {
   if (TcxCustomGridTableItem* item = ItemByIndex(itemIndex)) item->ValueTypeClassChanged();
+}
+
+void TcxCustomGridTableView::SetControl(TcxControl* value) {
+  // The site leaves with the grid: so does an editor placed on it.
+  if (!value && HandlersCreated()) Controller()->EditingController()->HideEdit(false);
+  TcxCustomGridView::SetControl(value);
 }
 
 bool TcxCustomGridTableView::CanTabStop() {

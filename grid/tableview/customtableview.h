@@ -183,6 +183,8 @@ public:
   virtual void InvalidateNewItemRecord() {}
 
   void UpdateControl(TcxUpdateControlInfo* info) override;
+  // Detached from its grid, the view ends an edit without validating it.
+  void SetControl(TcxControl* value) override;
   // Not while an in-place editor is active.
   bool CanTabStop() override;
   // Also while the in-place editor holds the focus.
