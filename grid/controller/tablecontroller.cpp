@@ -266,7 +266,7 @@ bool TcxCustomGridTableController::FocusNextRecord(int fromIndex, bool goForward
     } else if ((data->GetEditState() & (kStateInserting | kStateProviderEditing | kStateModified)) == kStateInserting) {
       bool cancelled = data->IsEOF() != goForward;
       if (cancelled) {
-        data->Cancel();
+        data->CancelEdit();
         return true;
       }
     }

@@ -88,7 +88,7 @@ void TcxCustomGridTableController::DoKeyDown(uint16_t& key, TShiftState shift) {
       }
       break;
     case VK_ESCAPE:
-      DataController()->Cancel();
+      DataController()->CancelEdit();
       break;
     case VK_PRIOR:
       FocusPrevPage(false);
@@ -273,7 +273,7 @@ void TcxCustomGridTableController::BeforeFocusLost() {
 }
 
 void TcxCustomGridTableController::DoExit() {
-  if (IsCancelOnExitNeeded()) DataController()->Cancel();
+  if (IsCancelOnExitNeeded()) DataController()->CancelEdit();
   else EditingController()->UpdateValue();
 }
 
@@ -407,7 +407,7 @@ void TcxCustomGridTableController::BeforeStartDrag() {
   TcxCustomDataController* data = DataController();
   if (data->IsEditing()) {
     if (data->GetEditState() & 8) data->Post();
-    else data->Cancel();
+    else data->CancelEdit();
   }
 }
 

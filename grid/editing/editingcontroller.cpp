@@ -32,7 +32,7 @@ TcxGridEditingController::~TcxGridEditingController() {
 TcxCustomGridTableView* TcxGridEditingController::GridView() const { return FController->TableView(); }
 
 TcxCustomEditProperties* TcxGridEditingController::GetEditingProperties() {
-  return FEditingItem ? FEditingItem->GetPropertiesForEdit() : nullptr;
+  return FEditingItem ? FEditingItem->GetPropertiesForRecord(FController->FocusedRecord()) : nullptr;
 }
 
 bool TcxGridEditingController::SiteFocused() {
@@ -162,7 +162,7 @@ void TcxGridEditingController::HideEdit(bool accept) {
     if (!FEdit->Deactivate()) Abort();
     // The pending field data of the editing record is the editor's value.
     UpdateValue();
-    TcxCustomEditProperties* target = FEditingItem->GetPropertiesForEdit();
+    TcxCustomEditProperties* target = GetEditingProperties();
     if (target && target != FEdit->ActiveProperties()) FEdit->ActiveProperties()->CopyItemsTo(target);
   }
 
