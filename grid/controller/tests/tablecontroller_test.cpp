@@ -93,7 +93,6 @@ TEST_F(TcxCustomGridTableControllerTest, MouseSelectsByShiftState) {
     SCOPED_TRACE(c.name);
     SetUp();
     View->OptionsSelection()->SetMultiSelect(true);
-    View->OptionsBehavior()->ImmediateEditor = false;
     for (const auto& [row, shift] : c.clicks) Click(row, NameItem, shift);
     EXPECT_EQ(SelectedRows(), c.selected);
     TearDown();
