@@ -21,24 +21,16 @@
 
 namespace {
 
-class TEditDBDataController : public TcxGridDataControllerOf<TcxDBDataController> {
-  DECLARE_CLASS(TEditDBDataController, TcxDBDataController)
-public:
-  using CreateArgType = TComponent;
-  explicit TEditDBDataController(TComponent* owner) : TcxGridDataControllerOf(owner) {}
-};
-
 class TLaidOutDBTableView : public TLaidOutTableView {
   DECLARE_CLASS(TLaidOutDBTableView, TLaidOutTableView)
 public:
   using TLaidOutTableView::TLaidOutTableView;
-  TClass GetDataControllerClass() override { return &TEditDBDataController::StaticClass(); }
+  TClass GetDataControllerClass() override { return &TTestGridDBDataController::StaticClass(); }
   TcxDBDataController* DB() { return static_cast<TcxDBDataController*>(DataController()); }
 };
 
 } // namespace
 
-IMPLEMENT_CLASS(TEditDBDataController)
 IMPLEMENT_CLASS(TLaidOutDBTableView)
 
 namespace {
@@ -165,6 +157,22 @@ TEST_F(InplaceEditing, TabLeavesTheEditorForTheNextCellWithTheValueWritten) {
   EXPECT_EQ(Controller()->FocusedItem(), CodeItem);
   Controller()->FocusRecordWithSelection(1, false);
   EXPECT_EQ(Value(0, NameItem), "Tabbed");
+}
+
+TEST_F(InplaceEditing, WithGoToNextCellOnEnterEnterEditsTheNextCell) {
+  View->OptionsBehavior()->GoToNextCellOnEnter = true;
+  PressKey(VK_RETURN);
+  ASSERT_EQ(Editing()->EditingItem(), NameItem);
+  Retype("First");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Controller()->FocusedItem(), CodeItem);
+  EXPECT_EQ(Editing()->EditingItem(), CodeItem);
+  EXPECT_EQ(EditText(), "C00");
+  Retype("Second");
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(3, false);
+  EXPECT_EQ(Value(0, NameItem), "First");
+  EXPECT_EQ(Value(0, CodeItem), "Second");
 }
 
 TEST_F(InplaceEditing, AClickOnTheFocusedCellStartsEditingAfterTheDoubleClickTime) {
