@@ -297,6 +297,23 @@ TEST_F(InplaceEditing, WithAlwaysShowEditorTheEditorFollowsTheFocusedRecord) {
   EXPECT_EQ(EditText(), "R00");
 }
 
+TEST_F(InplaceEditing, AnEditorWhoseCellScrollsAwayWaitsOutOfSightWithTheFocus) {
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  Retype("Kept");
+  int left = Edit()->Left();
+  Controller()->SetTopRecordIndex(5);
+  PumpMessages();
+  EXPECT_EQ(Edit()->Left(), cxGridParkedLeft);
+  EXPECT_TRUE(EditFocused());
+  EXPECT_TRUE(Editing()->IsEditing());
+  Controller()->SetTopRecordIndex(0);
+  Site()->Repaint();
+  PumpMessages();
+  EXPECT_EQ(Edit()->Left(), left);
+  EXPECT_EQ(EditText(), "Kept");
+}
+
 TEST_F(InplaceEditing, ReplacingTheItemsPropertiesEndsEditingAndFreesTheCachedEditor) {
   PressKey(VK_F2);
   ASSERT_EQ(Editing()->EditList()->Count(), 1);
