@@ -255,3 +255,27 @@ TEST_F(TcxCustomGridTableControllerTest, MakingARecordVisibleScrollsJustEnough) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TcxCustomGridTableControllerTest, PullFocusingFollowsThePressedMouseAndScrollsPastTheRecords) {
+  View->OptionsBehavior()->PullFocusing = true;
+  View->OptionsBehavior()->ImmediateEditor = false;
+  MouseDown(Site(), mbLeft, CellPoint(2, NameItem));
+  ASSERT_EQ(Controller()->FocusedRecordIndex(), 2);
+  ASSERT_TRUE(Controller()->PullFocusing());
+  MouseMove(Site(), CellPoint(5, NameItem), {ssLeft});
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 5);
+  // Below the records the focus goes on by itself, a record a tick.
+  MouseMove(Site(), TPoint{30, Site()->ClientHeight() + 20}, {ssLeft});
+  EXPECT_NE(Controller()->PullFocusingScrollTimer(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Controller()->FocusedRecordIndex() >= 14; }));
+  MouseUp(Site(), mbLeft, TPoint{30, Site()->ClientHeight() + 20});
+  EXPECT_FALSE(Controller()->PullFocusing());
+  EXPECT_EQ(Controller()->PullFocusingScrollTimer(), nullptr);
+  int stopped = Controller()->FocusedRecordIndex();
+  PumpMessages();
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), stopped);
+}
+
+} // namespace
