@@ -19,6 +19,7 @@ class TcxCustomEdit;
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
+class TcxNavigatorControlNotifier;
 
 using TcxGridCanSelectRecordEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
@@ -200,7 +201,11 @@ public:
   TClass GetOptionsSelectionClass() override;
   TClass GetOptionsViewClass() override;
   TClass GetStylesClass() override;
-  void UpdateNavigator() {}
+  // The external navigators linked to the view.
+  TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  // The navigators that follow the view re-read their button states; so
+  // do the grid's when the view is its focused view.
+  void UpdateNavigator();
 
 protected:
   void CreateHandlers() override;
@@ -223,4 +228,5 @@ private:
   TcxCustomGridTableOptionsCustomize* FOptionsCustomize = nullptr;
   TcxCustomGridTableOptionsData* FOptionsData = nullptr;
   bool FTableDestroying = false;
+  TcxNavigatorControlNotifier* FNavigatorNotifier = nullptr;
 };
