@@ -29,7 +29,7 @@ TcxCustomGridTableView::TcxCustomGridTableView(TcxControl* control) : TcxCustomG
 TcxCustomGridTableView::~TcxCustomGridTableView() {
   // Editing stops and the items go while this class's parts still exist:
   // the base's destructor no longer reaches this class's overrides.
-  if (HandlersCreated()) Controller()->EditingController()->HideEdit(false);
+  if (HandlersCreated() && Controller()->EditingControllerMade()) Controller()->EditingController()->HideEdit(false);
   FTableDestroying = true;
   while (!FItems.empty()) delete FItems.back();
   FNextID = 0;
@@ -382,7 +382,8 @@ void TcxCustomGridTableView::ItemValueTypeClassChanged(int itemIndex) {
 
 void TcxCustomGridTableView::SetControl(TcxControl* value) {
   // The site leaves with the grid: so does an editor placed on it.
-  if (!value && HandlersCreated()) Controller()->EditingController()->HideEdit(false);
+  if (!value && HandlersCreated() && Controller()->EditingControllerMade())
+    Controller()->EditingController()->HideEdit(false);
   TcxCustomGridView::SetControl(value);
 }
 
