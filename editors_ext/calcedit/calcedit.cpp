@@ -216,7 +216,7 @@ void TcxCustomCalcEdit::DoInitPopup() {
 void TcxCustomCalcEdit::HideCalculator(bool accept) {
   if (!HasPopupWindow()) return;
   if (!accept) {
-    InternalSetText(FTextBeforePopup);
+    AsUserAction([this] { InternalSetText(FTextBeforePopup); });
     SetModifiedAfterEnter(FModifiedAfterEnterBeforePopup);
     SetModified(FModifiedBeforePopup);
   }

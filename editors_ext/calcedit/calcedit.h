@@ -97,6 +97,8 @@ protected:
   void PropertiesChanged(TObject* sender) override;
 
 private:
+  // The keypad writes the text as the user's typing would.
+  friend class TcxPopupCalculator;
   TcxPopupCalculator* FCalculator = nullptr;
   std::unique_ptr<TcxFormatChangeListener> FFormatListener;
   std::string FTextBeforePopup;

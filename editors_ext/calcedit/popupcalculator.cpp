@@ -28,7 +28,8 @@ std::string TcxPopupCalculator::GetDisplayText() { return FEdit ? FEdit->GetEdit
 
 void TcxPopupCalculator::SetDisplayText(const std::string& text) {
   if (!FEdit || !FEdit->DoEditing()) return;
-  FEdit->SetEditingText(text);
+  // As typing: the value follows when the edit is validated, not now.
+  FEdit->AsUserAction([&] { FEdit->InternalSetText(text); });
   FEdit->SetModifiedAfterEnter(true);
 }
 

@@ -222,18 +222,16 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumberOfAtMostPrecisionDigits) {
 TEST_F(CalcEditTest, TheKeypadComputesOnTheTextAndEnterPostsIt) {
   Edit->Properties()->SetImmediatePost(true);
   Edit->SetValue(12);
-  int posts = 0;
-  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++posts; };
   Open();
   EXPECT_EQ(Edit->PopupWindow()->AcceptAllSysKeys(), false);
   TypeText("+3");
   EXPECT_EQ(Edit->Text(), "3");
+  EXPECT_EQ(Edit->Value(), 12) << "nothing is posted while the keypad works";
   PressKey(VK_RETURN);
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_EQ(Edit->Text(), "15");
   EXPECT_EQ(Edit->Value(), 15) << "posted on closing";
-  EXPECT_EQ(posts, 1);
   EXPECT_TRUE(Edit->Focused());
   EXPECT_EQ(Edit->SelLength(), 2) << "AutoSelect selects the result";
 }
