@@ -8,6 +8,7 @@
 #include "editors/core/editdatabinding.h"
 #include "editors/styles/editstyle.h"
 #include "editors_ext/calcedit/popupcalculator.h"
+#include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/calculator/calculatorstrings.h"
 #include "editors_ext/extbase/formatlistener.h"
 #include "lookandfeel/cxresources.h"
@@ -83,16 +84,8 @@ void TcxCustomCalcEditProperties::FormatChanged() {
 }
 
 bool TcxCustomCalcEditProperties::IsValidFloatText(const std::string& text, double& value) {
-  const char thousand = FormatSettings().ThousandSeparator;
-  std::string s = text;
-  if (thousand != '\0') s.erase(std::remove(s.begin(), s.end(), thousand), s.end());
-  long double number = 0;
-  value = 0;
-  if (!TryStrToFloat(s, number, FormatSettings())) return false;
-  const long double magnitude = std::fabs(number);
-  if (number != 0 && !(magnitude >= 5.0E-324L && magnitude <= 1.7E+308L)) return false;
-  value = static_cast<double>(number);
-  return true;
+  // The same rule as the currency editor's amounts.
+  return TextToCurrencyValue(text, value);
 }
 
 TClass TcxCustomCalcEditProperties::GetEditClass() const { return &TcxCalcEdit::StaticClass(); }

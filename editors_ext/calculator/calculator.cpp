@@ -49,7 +49,7 @@ std::string DropLastChar(const std::string& text) {
 
 } // namespace
 
-IMPLEMENT_CLASS(TcxCustomCalculator)
+IMPLEMENT_PUBLISHED_CLASS(TcxCustomCalculator) { p.Redeclare("TabStop").Default(true); }
 
 TcxCustomCalculator::TcxCustomCalculator(TComponent* owner) : TcxControl(owner) {
   for (int i = 0; i < cxCalcButtonCount; ++i) {

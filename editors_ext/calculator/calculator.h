@@ -114,6 +114,7 @@ protected:
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
   void Resize() override;
+  void CreateWnd() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void KeyUp(uint16_t& key, TShiftState shift) override;
@@ -132,6 +133,8 @@ protected:
   void InvalidateButton(TcxCalcButton button);
 
 private:
+  // Sizes the keypad for its client size and lays its keys out.
+  void AdjustSize();
   void StartNumber();
   void SetButtonDown(TcxCalcButton button, bool down);
   void UpdateMemoryButtons();

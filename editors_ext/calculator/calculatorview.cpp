@@ -79,7 +79,18 @@ void TcxCustomCalculator::LayoutButtons() {
 
 void TcxCustomCalculator::Resize() {
   TcxControl::Resize();
-  if (FSizing) return;
+  AdjustSize();
+}
+
+void TcxCustomCalculator::CreateWnd() {
+  TcxControl::CreateWnd();
+  AdjustSize();
+}
+
+void TcxCustomCalculator::AdjustSize() {
+  // Without a window the size set at construction stands; the keys are
+  // laid out for it once there is one.
+  if (FSizing || !HandleAllocated()) return;
   FSizing = true;
   try {
     const TSize size = CalcSize(ClientWidth(), ClientHeight());

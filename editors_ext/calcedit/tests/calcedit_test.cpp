@@ -266,6 +266,7 @@ TEST_F(CalcEditTest, KeysThatLeaveTheKeypadKeepingTheResult) {
       {"Alt+Down", false, "7+1", VK_DOWN, {ssAlt}, false, "1"},
       {"= stays open", false, "7+1=", 0, {}, true, "8"},
       {"= with QuickClose", true, "7+1=", 0, {}, false, "8"},
+      {"a result longer than MaxLength stays whole", false, "2-3=/3=", VK_F4, {}, false, "-0.3333333333333"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,6 +28,39 @@ std::string Repeat(const std::string& keys, int times) {
   return line;
 }
 
+TEST(CalculatorKeys, TheKeyTableAndTheDefaults) {
+  struct Case {
+    B button;
+    const char* text;
+    TColor color;
+  };
+  const Case cases[] = {
+      {B::cbBack, "Back", clMaroon}, {B::cbClear, "C", clMaroon}, {B::cbMP, "M+", clRed},
+      {B::cbNum0, "0", clBlue},      {B::cbSign, "+/-", clBlue},  {B::cbDecimal, ".", clBlue},
+      {B::cbDiv, "/", clRed},        {B::cbRev, "1/x", clNavy},   {B::cbEqual, "=", clRed},
+  };
+  TTextCalculator calculator;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(calculator.Button(c.button).Text, c.text);
+    EXPECT_EQ(calculator.Button(c.button).FontColor, c.color);
+  }
+  EXPECT_TRUE(calculator.AutoFontSize());
+  EXPECT_TRUE(calculator.BeepOnError());
+  EXPECT_TRUE(calculator.ShowFocusRect());
+  EXPECT_EQ(calculator.Precision(), 13);
+  EXPECT_EQ(calculator.Width(), 198);
+  EXPECT_EQ(calculator.Height(), 131);
+  EXPECT_EQ(calculator.Color(), clBtnFace);
+  EXPECT_TRUE(calculator.TabStop());
+  EXPECT_EQ(calculator.PendingOperator(), B::cbEqual);
+  TFormatSettingsOverride use(UkrainianSettings());
+  calculator.LayoutButtons();
+  EXPECT_EQ(calculator.Button(B::cbDecimal).Text, ",") << "the locale's decimal separator";
+  EXPECT_EQ(TcxCustomCalculator::ButtonOfChar(L','), B::cbDecimal);
+  EXPECT_EQ(TcxCustomCalculator::ButtonOfChar(L'.'), B::cbNone);
+}
+
 TEST(CalculatorEngine, ArithmeticKeyByKey) {
   struct Case {
     const char* name;

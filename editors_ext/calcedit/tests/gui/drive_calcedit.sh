@@ -27,10 +27,10 @@ click $(point edit.button)
 expect "popup.open=1"
 expect "calc.focused=1"
 click $(point key.7)
-click $(point key.+)
+click $(point key.add)
 click $(point key.5)
 expect "edit.text=5"
-click $(point key.=)
+click $(point key.eq)
 expect "edit.text=12"
 shot keypad
 # Enter leaves the keypad and posts the result.
@@ -62,10 +62,10 @@ expect "edit.value=3"
 # An error left on the keypad becomes 0.
 key F4
 expect "popup.open=1"
-click $(point key.C)
-click $(point key./)
+click $(point key.c)
+click $(point key.div)
 click $(point key.0)
-click $(point key.=)
+click $(point key.eq)
 expect "edit.text=Error"
 shot error
 key F4

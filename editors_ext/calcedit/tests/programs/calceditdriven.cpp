@@ -2,7 +2,7 @@
 // that leaving the keypad with Enter posts the value. After every change
 // it writes the text, the value, whether the popup is open, where the focus
 // is, and where the drop-down button and the keypad's keys are on the
-// screen (key.<caption>).
+// screen (key.<name>: key.7, key.add, key.eq, ...).
 #include <string>
 
 #include "editors/core/tests/programs/drivenprogram.h"
@@ -14,6 +14,12 @@
 #include "platform/rtl/format.h"
 
 namespace {
+
+// Names a driving script can use in its patterns, in key index order.
+const char* const kKeyNames[cxCalcButtonCount] = {
+    "back", "ce", "c", "mc", "mr", "ms", "mplus", "0", "1", "2", "3", "4", "5", "6", "7",
+    "8", "9", "sign", "dec", "div", "mul", "sub", "add", "sqrt", "pct", "rev", "eq",
+};
 
 std::string Centre(TControl* control, const TRect& r) {
   const TPoint p = control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
@@ -48,7 +54,7 @@ public:
     if (Edit->HasPopupWindow())
       for (int i = 0; i < cxCalcButtonCount; ++i) {
         const TcxCalcButtonInfo& key = calc->Button(static_cast<TcxCalcButton>(i));
-        state += "key." + key.Text + "=" + Centre(calc, key.Bounds) + "\n";
+        state += std::string("key.") + kKeyNames[i] + "=" + Centre(calc, key.Bounds) + "\n";
       }
     FState.Write(state);
   }
