@@ -54,6 +54,7 @@ TEST(CalcEditProperties, RegisteredWithItsText) {
   EXPECT_EQ(GetClass("TcxCalcEdit"), &TcxCalcEdit::StaticClass());
 }
 
+// The rule is the currency editor's; here the texts typing passes through.
 TEST(CalcEditProperties, FloatTextsUnderRegionalSettings) {
   struct Case {
     const char* name;
@@ -63,19 +64,10 @@ TEST(CalcEditProperties, FloatTextsUnderRegionalSettings) {
     double value;
   };
   const Case cases[] = {
-      {"plain", EnglishSettings(), "12.5", true, 12.5},
-      {"thousands removed", EnglishSettings(), "1,234.5", true, 1234.5},
       {"Ukrainian comma and blank thousands", UkrainianSettings(), "1 234,5", true, 1234.5},
-      {"a point is no Ukrainian decimal", UkrainianSettings(), "12.5", false, 0},
-      {"zero", EnglishSettings(), "0", true, 0},
-      {"an exponent", EnglishSettings(), "-1.5E3", true, -1500},
-      {"the largest accepted", EnglishSettings(), "1.7E308", true, 1.7E308},
       {"beyond 1.7E308", EnglishSettings(), "1.71E308", false, 0},
-      {"the smallest accepted", EnglishSettings(), "5E-324", true, 5E-324},
-      {"below the smallest", EnglishSettings(), "1E-325", false, 0},
       {"a lone minus", EnglishSettings(), "-", false, 0},
       {"an open exponent", EnglishSettings(), "1E", false, 0},
-      {"empty", EnglishSettings(), "", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
