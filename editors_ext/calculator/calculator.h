@@ -85,6 +85,9 @@ public:
   // The clipboard's text without the currency symbol, as a typed number;
   // 0 when it is no number. Nothing without text.
   void PasteFromClipboard();
+  // How a key is drawn: disabled, pressed, hot (not while pressed with the
+  // mouse), "=" as the default key while focused, else normal.
+  TcxButtonState GetButtonState(TcxCalcButton button);
   // The key at a client point, or cbNone.
   TcxCalcButton GetButtonAt(const TPoint& p) const;
   // The character a key stands for at the keyboard; cbNone for others.

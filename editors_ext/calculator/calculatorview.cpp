@@ -140,19 +140,20 @@ void TcxCustomCalculator::Paint() {
   for (const TcxCalcButtonInfo& info : FButtons) DrawButton(painter, info);
 }
 
+TcxButtonState TcxCustomCalculator::GetButtonState(TcxCalcButton button) {
+  const TcxCalcButtonInfo& info = FButtons[Index(button)];
+  if (info.Grayed || !Enabled()) return cxbsDisabled;
+  if (info.Down) return cxbsPressed;
+  if (button == FHotButton && button != FMousePressed) return cxbsHot;
+  if (button == B::cbEqual && Focused()) return cxbsDefault;
+  return cxbsNormal;
+}
+
 void TcxCustomCalculator::DrawButton(TcxCustomLookAndFeelPainterClass painter, const TcxCalcButtonInfo& info) {
   if (IsRectEmpty(info.Bounds)) return;
   TcxCanvas* canvas = Canvas();
   const bool enabled = !info.Grayed && Enabled();
-  TcxButtonState state = cxbsNormal;
-  if (!enabled)
-    state = cxbsDisabled;
-  else if (info.Down)
-    state = cxbsPressed;
-  else if (info.Kind == FHotButton && info.Kind != FMousePressed)
-    state = cxbsHot;
-  else if (info.Kind == B::cbEqual && Focused())
-    state = cxbsDefault;
+  const TcxButtonState state = GetButtonState(info.Kind);
   painter->DrawCaptionButton(canvas, info.Bounds, clDefault, clDefault, true, state, "");
   TRect text = info.Bounds;
   if (info.Down) {

@@ -314,6 +314,21 @@ TEST_F(CalculatorWindowTest, APressedKeyActsWhenReleasedOverIt) {
   EXPECT_EQ(Calc->Display, "12") << "MR is disabled while the memory is 0";
 }
 
+TEST_F(CalculatorWindowTest, KeyStatesForPainting) {
+  EXPECT_EQ(Calc->GetButtonState(B::cbEqual), cxbsDefault) << "focused";
+  EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsNormal);
+  EXPECT_EQ(Calc->GetButtonState(B::cbMR), cxbsDisabled) << "the memory is 0";
+  EXPECT_EQ(Calc->GetButtonAt(Centre(B::cbNum7)), B::cbNum7);
+  MouseClick(Calc, Centre(B::cbNum5));
+  EXPECT_EQ(Calc->Display, "5");
+  MouseDown(Calc, mbLeft, Centre(B::cbNum7));
+  EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsPressed);
+  MouseUp(Calc, mbLeft, Centre(B::cbNum7));
+  Calc->SetEnabled(false);
+  EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsDisabled);
+  EXPECT_EQ(Calc->GetButtonState(B::cbEqual), cxbsDisabled);
+}
+
 TEST_F(CalculatorWindowTest, ClipboardTextsBecomeNumbers) {
   TMemoryClipboard memory;
   TServiceOverride<TClipboardService> use(memory);
