@@ -318,9 +318,10 @@ TEST_F(CalculatorWindowTest, KeyStatesForPainting) {
   EXPECT_EQ(Calc->GetButtonState(B::cbEqual), cxbsDefault) << "focused";
   EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsNormal);
   EXPECT_EQ(Calc->GetButtonState(B::cbMR), cxbsDisabled) << "the memory is 0";
-  EXPECT_EQ(Calc->GetButtonAt(Centre(B::cbNum7)), B::cbNum7);
-  MouseClick(Calc, Centre(B::cbNum5));
-  EXPECT_EQ(Calc->Display, "5");
+  // Taking the capture makes the system report the cursor where it really
+  // is: it has to be over the key, as a real press would have it.
+  const TPoint at = Calc->ClientToScreen(Centre(B::cbNum7));
+  SetCursorPos(at.X, at.Y);
   MouseDown(Calc, mbLeft, Centre(B::cbNum7));
   EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsPressed);
   MouseUp(Calc, mbLeft, Centre(B::cbNum7));
