@@ -318,13 +318,10 @@ TEST_F(CalculatorWindowTest, KeyStatesForPainting) {
   EXPECT_EQ(Calc->GetButtonState(B::cbEqual), cxbsDefault) << "focused";
   EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsNormal);
   EXPECT_EQ(Calc->GetButtonState(B::cbMR), cxbsDisabled) << "the memory is 0";
-  // Taking the capture makes the system report the cursor where it really
-  // is: it has to be over the key, as a real press would have it.
-  const TPoint at = Calc->ClientToScreen(Centre(B::cbNum7));
-  SetCursorPos(at.X, at.Y);
-  MouseDown(Calc, mbLeft, Centre(B::cbNum7));
+  TypeText("7");  // held: its key has not come up yet
   EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsPressed);
-  MouseUp(Calc, mbLeft, Centre(B::cbNum7));
+  PressKey(VK_SHIFT);
+  EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsNormal) << "released with a key coming up";
   Calc->SetEnabled(false);
   EXPECT_EQ(Calc->GetButtonState(B::cbNum7), cxbsDisabled);
   EXPECT_EQ(Calc->GetButtonState(B::cbEqual), cxbsDisabled);
