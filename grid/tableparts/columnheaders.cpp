@@ -288,10 +288,7 @@ TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerV
   CreateAreaViewInfos();
 }
 
-TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() {
-  MarkDestroying();
-  if (HasMouseCapture()) SetMouseCapture(false);
-}
+TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() { MarkDestroying(); }
 
 TcxGridTableView* TcxGridColumnHeaderViewInfo::GridView() const {
   return static_cast<TcxGridTableView*>(GetGridView());
