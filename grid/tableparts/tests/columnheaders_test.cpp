@@ -374,4 +374,59 @@ TEST_F(ColumnHeaders, LeftPressClicksTheColumnButNotADoubleClick) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ColumnHeaders, AutoHeightBreaksLongCaptionsIntoLines) {
+  NoFiltering();
+  View->Columns(1)->SetCaption("A caption far too long for sixty pixels");
+  int single = MakeHeader()->Height();
+  View->OptionsView()->SetHeaderAutoHeight(true);
+  auto header = MakeHeader();
+  EXPECT_GT(header->Height(), single);
+  EXPECT_TRUE(header->Items(1)->MultiLine);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(header->Items(i)->Bounds.Height(), header->Height());
+}
+
+TEST_F(ColumnHeaders, FilterButtonTogglesBetweenHotAndPressed) {
+  View->Columns(0)->Options()->SetFiltering(true);
+  auto header = MakeHeader();
+  auto* button = static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
+      header->Items(0)->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass()));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->Active());
+  TcxCustomGridHitTest* hitTest = header->GetHitTest(TPoint{button->Bounds.Left, button->Bounds.Top});
+  button->SetState(gcsHot);
+  button->MouseDown(hitTest, mbLeft, TShiftState{});
+  EXPECT_EQ(button->State(), gcsPressed);
+  button->MouseDown(hitTest, mbLeft, TShiftState{});
+  EXPECT_EQ(button->State(), gcsHot);
+  button->MouseDown(hitTest, mbLeft, TShiftState{});
+  button->CloseUp();
+  EXPECT_EQ(button->State(), gcsNormal);
+}
+
+TEST_F(ColumnHeaders, CustomDrawAsksTheColumnThenTheView) {
+  NoFiltering();
+  auto header = MakeHeader();
+  TcxGridColumnHeaderViewInfo* item = header->Items(0);
+  EXPECT_FALSE(item->HasCustomDraw());
+  std::vector<std::string> calls;
+  bool columnDone = false;
+  View->Columns(0)->OnCustomDrawHeader = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo* viewInfo,
+                                             bool& done) {
+    calls.push_back("column");
+    EXPECT_EQ(viewInfo, item);
+    done = columnDone;
+  };
+  View->OnCustomDrawColumnHeader = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo*, bool& done) {
+    calls.push_back("view");
+    done = true;
+  };
+  EXPECT_TRUE(item->HasCustomDraw());
+  EXPECT_TRUE(item->DoCustomDraw(item->GetCanvas()));
+  EXPECT_EQ(calls, (std::vector<std::string>{"column", "view"}));
+  calls.clear();
+  columnDone = true;
+  EXPECT_TRUE(item->DoCustomDraw(item->GetCanvas()));
+  EXPECT_EQ(calls, std::vector<std::string>{"column"});
+}
+
 }  // namespace
