@@ -4,6 +4,7 @@
 #pragma once
 
 #include "grid/hittest/gridhittest.h"
+#include "lookandfeel/cxdragdrop.h"
 
 class TcxGridColumn;
 
@@ -31,9 +32,14 @@ class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
   DECLARE_CLASS_META(TcxGridColumnHeaderHitTest, TcxCustomGridColumnHitTest, TcxGridCodedHitTestMeta<202>)
 };
 
+class TcxGridColumnHeaderHorzSizingEdgeHitTestMeta : public TcxGridCodedHitTestMeta<203> {
+public:
+  using TcxGridCodedHitTestMeta<203>::TcxGridCodedHitTestMeta;
+  TCursor Cursor() const override { return crcxHorzSize; }
+};
 class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
   DECLARE_CLASS_META(TcxGridColumnHeaderHorzSizingEdgeHitTest, TcxCustomGridColumnHitTest,
-                     TcxGridCodedHitTestMeta<203>)
+                     TcxGridColumnHeaderHorzSizingEdgeHitTestMeta)
 };
 
 class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {

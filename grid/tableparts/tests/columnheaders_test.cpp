@@ -270,6 +270,8 @@ TEST_F(ColumnHeaders, HitTestsNameAreaColumnAndContainer) {
     EXPECT_EQ(columnHitTest->Column, View->Columns(c.column));
     EXPECT_EQ(columnHitTest->ColumnContainerKind, ckHeader);
     EXPECT_EQ(static_cast<TcxCustomGridViewHitTest*>(hitTest)->GridView, View);
+    bool edge = c.cls == &TcxGridColumnHeaderHorzSizingEdgeHitTest::StaticClass();
+    EXPECT_EQ(hitTest->Cursor(), edge ? crcxHorzSize : crDefault);
   }
   EXPECT_EQ(header->GetHitTest(TPoint{300, 5}), nullptr) << "right of the header's own bounds";
 
