@@ -376,6 +376,27 @@ TEST_F(ColumnHeaders, LeftPressClicksTheColumnButNotADoubleClick) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ColumnHeaders, ScrollingMovesHeadersAreasAndVisibility) {
+  View->Columns(0)->Options()->SetFiltering(false);
+  View->Columns(2)->Options()->SetFiltering(false);
+  View->Columns(1)->Options()->SetFiltering(true);
+  View->Columns(2)->SetWidth(300);
+  auto header = MakeHeader();
+  EXPECT_TRUE(header->Items(0)->Visible);
+  EXPECT_TRUE(header->Items(2)->Visible);
+  TcxGridColumnHeaderViewInfo* second = header->Items(1);
+  TRect text = second->TextAreaBounds();
+  TRect button = second->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass())->Bounds;
+  header->Offset(-100, 0);
+  EXPECT_FALSE(header->Items(0)->Visible) << "moved wholly left of the client area";
+  EXPECT_TRUE(header->Items(1)->Visible) << "still reaches into the client area";
+  EXPECT_EQ(second->Bounds, Rect(-20, 0, 40, header->Height()));
+  OffsetRect(text, -100, 0);
+  OffsetRect(button, -100, 0);
+  EXPECT_EQ(second->TextAreaBounds(), text);
+  EXPECT_EQ(second->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass())->Bounds, button);
+}
+
 TEST_F(ColumnHeaders, AutoHeightBreaksLongCaptionsIntoLines) {
   NoFiltering();
   View->Columns(1)->SetCaption("A caption far too long for sixty pixels");
