@@ -5,6 +5,7 @@
 #include "editors_ext/buttons/buttonsmodule.h"
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
+#include "editors_ext/dateedit/dateeditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/imagecombo/imagecombomodule.h"
 #include "editors_ext/label/labelmodule.h"
@@ -30,5 +31,6 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtColorComboModule(),
       EditorsExtImageComboModule(),
       EditorsExtMRUEditModule(),
+      EditorsExtDateEditModule(),
   };
 }
