@@ -295,6 +295,14 @@ void TcxPopupCalendar::MouseMove(TShiftState shift, int x, int y) {
 IMPLEMENT_CLASS(TcxCustomDateEdit)
 
 TcxCustomDateEdit::TcxCustomDateEdit(TComponent* owner) : TcxCustomPopupEdit(owner, false), FDateOnPopup(cxNullDate) {
+  // The text box is made with no mask: its mask mode starts as a standard
+  // one and must never meet the date's regular expression before it is
+  // made again for it (the change notice below).
+  TcxCustomDateEditProperties* properties = Properties();
+  properties->LockChanged(true);
+  properties->SetEditMask("");
+  properties->SetMaskKind(emkStandard);
+  properties->LockChanged(false);
   ConstructDropDownEdit();
   TControlStyle style = ControlStyle();
   style.Exclude(csSetCaption);
@@ -308,15 +316,22 @@ TcxCustomDateEdit::TcxCustomDateEdit(TComponent* owner) : TcxCustomPopupEdit(own
     if (PopupWindow()) cxPostCloseUpMessage(PopupWindow());
   };
   Properties()->SetPopupControl(FCalendar);
+  // The date mask comes back with the change notice, and the text box's
+  // mask mode is made for it.
+  Properties()->Changed();
 }
 
 TcxCustomDateEdit::~TcxCustomDateEdit() {
+  // Marked first: the bases' destructors must not make properties of
+  // their own classes in place of the date settings.
+  Destroying();
   if (HasPopupWindow()) PopupWindow()->CloseUp(false);
   RestorePopupControl();
-  if (FCalendar) {
-    FCalendar->OnDateTimeChanged = nullptr;
-    FCalendar->OnHidePopup = nullptr;
-  }
+  // The calendar goes first: its buttons follow the style's look and
+  // feel, and its parent, the popup, goes with the base editor.
+  if (Properties()) Properties()->SetPopupControl(nullptr);
+  delete FCalendar;
+  FCalendar = nullptr;
 }
 
 TClass TcxCustomDateEdit::GetPropertiesClass() const { return &TcxDateEditProperties::StaticClass(); }

@@ -14,6 +14,7 @@
 #include "platform/controls/screen.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
@@ -104,7 +105,7 @@ TEST_F(CalendarTest, SelectingADateBringsItsMonthIntoView) {
     Calendar->SetSelectDate(c.date);
     EXPECT_EQ(Calendar->SelectDate(), c.date);
     EXPECT_EQ(Calendar->FirstDate(), c.firstDate);
-    EXPECT_FALSE(Calendar->DayRect(c.date).IsEmpty());
+    EXPECT_GT(Calendar->DayRect(c.date).Width(), 0);
   }
   Calendar->SetSelectDate(cxNullDate);
   EXPECT_EQ(Calendar->SelectDate(), cxNullDate);

@@ -155,7 +155,7 @@ TEST_F(DateEditTest, DisplayTextsUnderTwoRegionalSettings) {
       {"a text is shown as it is", &kUkrainian, ikRegExpr, true, false, Variant(std::string("березень")),
        "березень"},
       {"a day out of the calendar's range shows its number", &kEnglish, ikRegExpr, true, false,
-       Variant(3000000.0), "3000000"},
+       Variant(1e10), "10000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,9 +285,7 @@ TEST_F(DateEditTest, TheTimeOfDayIsKeptOrDropped) {
   EXPECT_NEAR(Edit->Date(), D(2005, 3, 9) + 15.5 * kHour, 1e-9);
 }
 
-TEST_F(DateEditTest, ADateOutsideTheBoundsIsClamped) {
-  Edit->Properties()->SetMinDate(D(2024, 1, 1));
-  Edit->Properties()->SetMaxDate(D(2024, 12, 31));
+TEST_F(DateEditTest, ADateOutsideTheBoundsIsClampedWhenTheBoundsDiffer) {
   struct Case {
     const char* name;
     TDateTime date;
@@ -299,8 +297,12 @@ TEST_F(DateEditTest, ADateOutsideTheBoundsIsClamped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Edit->Properties()->SetMinDate(0);
+    Edit->Properties()->SetMaxDate(0);
     Edit->SetDate(c.date);
-    Edit->CheckValueBounds();
+    EXPECT_EQ(Edit->Date(), c.date);  // equal bounds: no bounds
+    Edit->Properties()->SetMaxDate(D(2024, 12, 31));
+    Edit->Properties()->SetMinDate(D(2024, 1, 1));
     EXPECT_EQ(Edit->Date(), c.expected);
   }
 }
@@ -313,7 +315,7 @@ TEST_F(DateEditTest, AValueThatIsNoDateIsShownAsItIsAndNeverBecomesNow) {
   };
   const Case cases[] = {
       {"an unreadable text", Variant(std::string("no date")), "no date"},
-      {"a day past the calendar", Variant(3000000.0), "3000000"},
+      {"a day past the calendar", Variant(1e10), "10000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
