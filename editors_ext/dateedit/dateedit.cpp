@@ -33,6 +33,9 @@ TDateTime WithTimeOfDay(TDateTime date, TDateTime time) { return date < 0 ? date
 
 bool IsDateValue(const Variant& value) { return VarType(value) == varDate || VarIsNumeric(value); }
 
+// Days from 0001-01-01 to 9999-12-31, the ones a date text exists for.
+bool IsInCalendarRange(double date) { return date >= -693593.0 && date < 2958466.0; }
+
 } // namespace
 
 // --- TcxCustomDateEditProperties --------------------------------------------------------------
@@ -261,7 +264,10 @@ IMPLEMENT_PUBLISHED_CLASS(TcxDateEditProperties) {
 
 IMPLEMENT_CLASS(TcxPopupCalendar)
 
-TcxPopupCalendar::TcxPopupCalendar(TcxCustomDateEdit* edit) : TcxCustomCalendar(edit), FEdit(edit) {}
+TcxPopupCalendar::TcxPopupCalendar(TcxCustomDateEdit* edit) : TcxCustomCalendar(edit), FEdit(edit) {
+  // The popup gives it the keys.
+  SetTabStop(true);
+}
 
 void TcxPopupCalendar::HidePopup() {
   TcxCustomCalendar::HidePopup();
@@ -400,13 +406,17 @@ void TcxCustomDateEdit::InternalSetEditValue(const Variant& value, bool validate
     TcxCustomPopupEdit::InternalSetEditValue(value, validateEditValue);
     return;
   }
-  if (ActiveProperties()->SaveTime()) {
-    FSavedTime = cxTimeOfDateTime(value.AsDouble());
+  const double date = value.AsDouble();
+  if (!IsInCalendarRange(date)) {
+    // No day of the calendar: kept as it is, shown as its number.
+    FSavedTime = 0;
+    TcxCustomPopupEdit::InternalSetEditValue(value, validateEditValue);
+  } else if (ActiveProperties()->SaveTime()) {
+    FSavedTime = cxTimeOfDateTime(date);
     TcxCustomPopupEdit::InternalSetEditValue(value, validateEditValue);
   } else {
     FSavedTime = 0;
-    TcxCustomPopupEdit::InternalSetEditValue(Variant(static_cast<int>(cxDateOfDateTime(value.AsDouble()))),
-                                             validateEditValue);
+    TcxCustomPopupEdit::InternalSetEditValue(Variant(static_cast<int>(cxDateOfDateTime(date))), validateEditValue);
   }
 }
 

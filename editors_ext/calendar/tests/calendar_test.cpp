@@ -137,6 +137,7 @@ TEST_F(CalendarTest, KeysMoveTheSelectionWithoutTheChangeEvent) {
       {"a move from no date starts at today", cxNullDate, VK_RIGHT, {}, D(2024, 3, 14)},
   };
   Calendar->SetFocus();
+  PumpMessages();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Calendar->SetSelectDate(c.start);
@@ -232,6 +233,8 @@ protected:
   void SetUp() override {
     CalendarTest::SetUp();
     List = Calendar->MonthList();
+    // The real cursor stays over the caption: the list hears where it is.
+    Mouse->SetCursorPos(Calendar->ClientToScreen(Centre(Calendar->MonthCaptionRect())));
     MouseDown(Calendar, mbLeft, Centre(Calendar->MonthCaptionRect()));
     ASSERT_TRUE(List->IsVisiblePopup());
   }
