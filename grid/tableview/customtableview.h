@@ -1,8 +1,7 @@
 // The base of the views that show records as rows of items: it owns the
 // items, keeps them indexed, counted and filtered into lists, gives them
 // IDs, routes the data controller's notices to its handlers and answers
-// the filter dialogs; with the base of its controller, which keeps the
-// focused item.
+// the filter dialogs.
 #pragma once
 
 #include <functional>
@@ -11,7 +10,7 @@
 
 #include "grid/data/griddatacontroller.h"
 #include "grid/items/gridtableitem.h"
-#include "grid/site/gridcontroller.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/storing/gridstoring.h"
 #include "grid/tableview/filterdialogs.h"
 #include "grid/tableview/tableviewoptions.h"
@@ -20,35 +19,7 @@ class TcxCustomEdit;
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
-
-// The controller base of table views: the focused, the incremental-search
-// and the forced-width item.
-class TcxCustomGridTableController : public TcxCustomGridController {
-  DECLARE_CLASS(TcxCustomGridTableController, TcxCustomGridController)
-public:
-  explicit TcxCustomGridTableController(TcxCustomGridView* gridView) : TcxCustomGridController(gridView) {}
-  TcxCustomGridTableView* TableView() const;
-  TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
-  // nullptr always takes; an item only when it can be focused.
-  bool SetFocusedItem(TcxCustomGridTableItem* item);
-  // The next item from the visible index on that can take the focus;
-  // false when none did.
-  virtual bool FocusNextItem(int fromVisibleIndex, bool goForward, bool goOnCycle, bool goToNextRecordOnCycle);
-  // A focused item that can no longer be focused gives way.
-  void MakeFocusedItemValid();
-  // The item being edited in place; none until an editor is open.
-  virtual TcxCustomGridTableItem* EditingItem() { return nullptr; }
-  TcxCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
-  void SetIncSearchingItem(TcxCustomGridTableItem* item) { FIncSearchingItem = item; }
-  virtual void CancelIncSearching();
-  TcxCustomGridTableItem* ForcingWidthItem = nullptr;
-  // Forgets every reference to an item leaving the view.
-  void ItemRemoved(TcxCustomGridTableItem* item);
-
-private:
-  TcxCustomGridTableItem* FFocusedItem = nullptr;
-  TcxCustomGridTableItem* FIncSearchingItem = nullptr;
-};
+class TcxNavigatorControlNotifier;
 
 using TcxGridCanSelectRecordEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
@@ -156,7 +127,8 @@ public:
   virtual void StartItemEditing(int itemIndex, bool& editing);
   virtual int GetDefaultActiveDetailIndex();
   virtual bool IsEqualHeightRecords() { return true; }
-  virtual void PostEditingData() {}
+  // The editor's value into the data.
+  virtual void PostEditingData();
   virtual void AddItem(TcxCustomGridTableItem* item);
   virtual void RemoveItem(TcxCustomGridTableItem* item);
   virtual void ChangeItemIndex(TcxCustomGridTableItem* item, int index);
@@ -212,6 +184,12 @@ public:
   virtual void InvalidateNewItemRecord() {}
 
   void UpdateControl(TcxUpdateControlInfo* info) override;
+  // Detached from its grid, the view ends an edit without validating it.
+  void SetControl(TcxControl* value) override;
+  // Not while an in-place editor is active.
+  bool CanTabStop() override;
+  // Also while the in-place editor holds the focus.
+  bool IsControlFocused() override;
   void UpdateItems() override;
   void SetName(const std::string& newName) override;
   void GetFakeComponentLinks(std::vector<TComponent*>& list) override;
@@ -223,7 +201,11 @@ public:
   TClass GetOptionsSelectionClass() override;
   TClass GetOptionsViewClass() override;
   TClass GetStylesClass() override;
-  void UpdateNavigator() {}
+  // The external navigators linked to the view.
+  TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  // The navigators that follow the view re-read their button states; so
+  // do the grid's when the view is its focused view.
+  void UpdateNavigator();
 
 protected:
   void CreateHandlers() override;
@@ -246,4 +228,5 @@ private:
   TcxCustomGridTableOptionsCustomize* FOptionsCustomize = nullptr;
   TcxCustomGridTableOptionsData* FOptionsData = nullptr;
   bool FTableDestroying = false;
+  TcxNavigatorControlNotifier* FNavigatorNotifier = nullptr;
 };
