@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editors/formats/datetext.h"
 #include "editors/formats/formatcontroller.h"
 #include "editors/formats/tests/regionalsettings.h"
@@ -136,13 +138,23 @@ TEST_F(CalendarTest, KeysMoveTheSelectionWithoutTheChangeEvent) {
       {"Ctrl+End: the last of the month", D(2024, 2, 13), VK_END, {ssCtrl}, D(2024, 2, 29)},
       {"a move from no date starts at today", cxNullDate, VK_RIGHT, {}, D(2024, 3, 14)},
   };
+  Calendar->SetTabStop(true);
   Calendar->SetFocus();
   PumpMessages();
+  ASSERT_TRUE(Calendar->Focused());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Calendar->SetSelectDate(c.start);
-    PressKey(c.key, c.shift);
-    PumpMessages();
+    // The modifiers as the keyboard state has them while the key goes down.
+    BYTE state[256];
+    GetKeyboardState(state);
+    BYTE saved[256];
+    std::copy(state, state + 256, saved);
+    if (c.shift.Contains(ssCtrl)) state[VK_CONTROL] |= 0x80;
+    if (c.shift.Contains(ssAlt)) state[VK_MENU] |= 0x80;
+    SetKeyboardState(state);
+    Calendar->Perform(WM_KEYDOWN, c.key, c.shift.Contains(ssAlt) ? (1 << 29) : 0);
+    SetKeyboardState(saved);
     EXPECT_EQ(Calendar->SelectDate(), c.expected);
   }
   EXPECT_EQ(Changes, 0);

@@ -76,6 +76,10 @@ protected:
     Other->SetFocus();
     PumpMessages();
   }
+  bool Open() {
+    Edit->DropDown();
+    return PumpUntil([&] { return Edit->HasPopupWindow(); });
+  }
   // Types a text as the user would (the whole text replaced) and leaves.
   void TypeAndLeave(const std::string& text) {
     Focus();
@@ -345,8 +349,7 @@ TEST_F(DateEditTest, AValueThatIsNoDateIsShownAsItIsAndNeverBecomesNow) {
 TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
   Edit->SetEditValue(VarFromDateTime(D(2024, 1, 20) + 9 * kHour));
   Focus();
-  Edit->DropDown();
-  ASSERT_TRUE(PumpUntil([&] { return Edit->HasPopupWindow(); }));
+  ASSERT_TRUE(Open());
   TcxPopupCalendar* calendar = Edit->Calendar();
   EXPECT_EQ(calendar->Parent(), Edit->PopupWindow());
   EXPECT_EQ(calendar->SelectDate(), D(2024, 1, 20));
@@ -359,22 +362,19 @@ TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
   // Esc closes without taking the day.
-  Edit->DropDown();
-  ASSERT_TRUE(PumpUntil([&] { return Edit->HasPopupWindow(); }));
+  ASSERT_TRUE(Open());
   calendar->Perform(WM_KEYDOWN, VK_DOWN, 0);
   calendar->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
   // Clear stores Null, Today today.
-  Edit->DropDown();
-  ASSERT_TRUE(PumpUntil([&] { return Edit->HasPopupWindow(); }));
+  ASSERT_TRUE(Open());
   calendar->ClearButton()->Click();
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_TRUE(VarIsNull(Edit->EditValue()));
-  Edit->DropDown();
-  ASSERT_TRUE(PumpUntil([&] { return Edit->HasPopupWindow(); }));
+  ASSERT_TRUE(Open());
   EXPECT_EQ(calendar->SelectDate(), D(2024, 3, 13));  // no date: today
   EXPECT_EQ(Edit->PopupDate(), cxNullDate);
   calendar->TodayButton()->Click();
@@ -386,8 +386,7 @@ TEST_F(DateEditTest, ThePopupFollowsTheSettings) {
   Edit->Properties()->SetDateButtons({btnToday});
   Edit->Style()->LookAndFeel()->SetKind(lfStandard);
   Focus();
-  Edit->DropDown();
-  ASSERT_TRUE(PumpUntil([&] { return Edit->HasPopupWindow(); }));
+  ASSERT_TRUE(Open());
   TcxPopupCalendar* calendar = Edit->Calendar();
   EXPECT_EQ(calendar->ShowButtons(), TDateButtons{btnToday});
   EXPECT_FALSE(calendar->Flat());
