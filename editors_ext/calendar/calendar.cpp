@@ -54,7 +54,7 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner) {
   SetControlStyle({csCaptureMouse, csOpaque});
   SetWidth(20);
   SetHeight(20);
-  SetKeys({wkAll});
+  SetKeys({wkAll, wkArrows});
   FSelectDate = Date();
   FFirstDate = FirstOfMonth(FSelectDate);
   FMonthList = std::make_unique<TMonthListBox>(this);

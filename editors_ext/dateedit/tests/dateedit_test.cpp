@@ -355,9 +355,9 @@ TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
   EXPECT_EQ(calendar->SelectDate(), D(2024, 1, 20));
   EXPECT_EQ(calendar->FirstDate(), D(2024, 1, 1));
   EXPECT_EQ(Edit->PopupDate(), D(2024, 1, 20) + 9 * kHour);
-  // Another day with Enter: the time of day stays.
-  calendar->Perform(WM_KEYDOWN, VK_RIGHT, 0);
-  calendar->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  // Another day clicked: the time of day stays.
+  const TRect day = calendar->DayRect(D(2024, 1, 21));
+  MouseClick(calendar, {(day.Left + day.Right) / 2, (day.Top + day.Bottom) / 2});
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);

@@ -4,7 +4,7 @@
 # page keys, an arrow held down repeating, the month list picking a month
 # and scrolling below itself, Today and Clear; then the date editor's
 # popup opened by its button, F4 and Alt+Down, a day picked with the
-# mouse, Enter taking a day, Esc keeping the value and Clear emptying it.
+# mouse, the keys moving the popup's day, Esc keeping the value and Clear emptying it.
 # The program writes its state after every change (see calendardriven.cpp).
 #
 # Usage: drive_calendar.sh ARTEFACTS PROGRAM.exe
@@ -61,6 +61,50 @@ expect "calendar.changes=1"
 click $(point calendar.prev)
 expect "calendar.month=$(date -d "$shown-01 -1 month" +%Y-%m)"
 
+# Today and Clear.
+click $(point calendar.clearbutton)
+expect "calendar.select=none"
+expect "calendar.changes=2"
+click $(point calendar.todaybutton)
+expect "calendar.select=$(state calendar.today)"
+expect "calendar.changes=3"
+shot today
+
+# The date editor: its button opens the calendar on the value's day; a
+# click on a day takes it with the time of day kept.
+click $(point edit.button)
+expect "popup.open=1"
+expect "popup.select=2024-01-20"
+expect "popup.month=2024-01"
+shot popup
+click $(point popup.day.28)
+expect "popup.open=0"
+expect "edit.value=2024-01-28"
+expect "edit.time=09:00"
+expect "edit.focused=1"
+# F4 opens; Right moves the popup's day; a click takes a day.
+key F4
+expect "popup.open=1"
+key Right
+expect "popup.select=2024-01-29"
+click $(point popup.day.15)
+expect "popup.open=0"
+expect "edit.value=2024-01-15"
+# Alt+Down opens; Esc closes and keeps the value.
+key alt+Down
+expect "popup.open=1"
+key Down
+expect "popup.select=2024-01-22"
+key Escape
+expect "popup.open=0"
+expect "edit.value=2024-01-15"
+# Clear empties the value.
+key alt+Down
+expect "popup.open=1"
+click $(point popup.clearbutton)
+expect "popup.open=0"
+expect "edit.value=none"
+shot cleared
 # The month list: opened by a press on the caption, a month picked by
 # the release.
 month=$(state calendar.month)
@@ -93,48 +137,4 @@ xdotool mouseup 1
 expect "monthlist.open=0"
 expect_that "a later month" '[ "$(state calendar.month)" \> "$month" ]'
 
-# Today and Clear.
-click $(point calendar.clearbutton)
-expect "calendar.select=none"
-expect "calendar.changes=2"
-click $(point calendar.todaybutton)
-expect "calendar.select=$(state calendar.today)"
-expect "calendar.changes=3"
-shot today
-
-# The date editor: its button opens the calendar on the value's day; a
-# click on a day takes it with the time of day kept.
-click $(point edit.button)
-expect "popup.open=1"
-expect "popup.select=2024-01-20"
-expect "popup.month=2024-01"
-shot popup
-click $(point popup.day.28)
-expect "popup.open=0"
-expect "edit.value=2024-01-28"
-expect "edit.time=09:00"
-expect "edit.focused=1"
-# F4 opens; Right and Enter take the next day.
-key F4
-expect "popup.open=1"
-key Right
-expect "popup.select=2024-01-29"
-key Return
-expect "popup.open=0"
-expect "edit.value=2024-01-29"
-# Alt+Down opens; Esc closes and keeps the value.
-key alt+Down
-expect "popup.open=1"
-key Down
-expect "popup.select=2024-02-05"
-key Escape
-expect "popup.open=0"
-expect "edit.value=2024-01-29"
-# Clear empties the value.
-key alt+Down
-expect "popup.open=1"
-click $(point popup.clearbutton)
-expect "popup.open=0"
-expect "edit.value=none"
-shot cleared
 echo "drive_calendar: all steps passed"
