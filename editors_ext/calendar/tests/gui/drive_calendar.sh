@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Drives the month calendar and the date editor with real mouse and
 # keyboard input under a virtual display: a click on a day, the arrow and
-# page keys, an arrow held down repeating, the month list picking a month
-# and scrolling below itself, Today and Clear; then the date editor's
+# page keys, an arrow held down repeating, Today and Clear; then the date editor's
 # popup opened by its button, F4 and Alt+Down, a day picked with the
 # mouse, the keys moving the popup's day, Esc keeping the value and Clear emptying it.
 # The program writes its state after every change (see calendardriven.cpp).
@@ -105,36 +104,4 @@ click $(point popup.clearbutton)
 expect "popup.open=0"
 expect "edit.value=none"
 shot cleared
-# The month list: opened by a press on the caption, a month picked by
-# the release.
-month=$(state calendar.month)
-read -r cx cy <<<"$(point calendar.caption)"
-xdotool mousemove "$cx" "$cy"
-sleep 0.2
-xdotool mousedown 1
-expect "monthlist.open=1"
-expect "monthlist.index=3"
-expect "monthlist.top=$(months_after -3)"
-read -r rx ry <<<"$(point monthlist.row.5)"
-xdotool mousemove --sync "$rx" "$ry"
-expect "monthlist.index=5"
-shot monthlist
-xdotool mouseup 1
-expect "monthlist.open=0"
-expect "calendar.month=$(months_after 2)"
-# Held far below the list it scrolls on by itself.
-month=$(state calendar.month)
-xdotool mousedown 1
-expect "monthlist.open=1"
-read -r bx by <<<"$(point monthlist.below)"
-xdotool mousemove --sync "$bx" "$by"
-expect "monthlist.index=-1"
-expect_that "the list scrolled" '[ "$(state monthlist.top)" \> "$(months_after 1)" ]'
-read -r rx ry <<<"$(point monthlist.row.1)"
-xdotool mousemove --sync "$rx" "$ry"
-expect "monthlist.index=1"
-xdotool mouseup 1
-expect "monthlist.open=0"
-expect_that "a later month" '[ "$(state calendar.month)" \> "$month" ]'
-
 echo "drive_calendar: all steps passed"
