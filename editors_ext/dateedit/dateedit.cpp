@@ -446,6 +446,9 @@ void TcxCustomDateEdit::PropertiesChanged(TObject* sender) {
 
 void TcxCustomDateEdit::CreatePopupWindow() {
   TcxCustomPopupEdit::CreatePopupWindow();
+  // The calendar hears its keys first: Enter takes its day, the closing
+  // keys close without taking it.
+  PopupWindow()->SetKeyPreview(false);
   if (FCalendar) FCalendar->SetParent(PopupWindow());
 }
 

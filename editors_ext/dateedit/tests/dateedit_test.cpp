@@ -361,6 +361,16 @@ TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
+  // Enter takes the day the keys moved to.
+  ASSERT_TRUE(Open());
+  calendar->Perform(WM_KEYDOWN, VK_LEFT, 0);
+  calendar->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  PumpMessages();
+  EXPECT_FALSE(Edit->HasPopupWindow());
+  EXPECT_NEAR(Edit->Date(), D(2024, 1, 20) + 9 * kHour, 1e-9);
+  calendar->Perform(WM_KEYDOWN, VK_RIGHT, 0);  // closed: no change
+  EXPECT_NEAR(Edit->Date(), D(2024, 1, 20) + 9 * kHour, 1e-9);
+  Edit->SetDate(D(2024, 1, 21) + 9 * kHour);
   // Esc closes without taking the day.
   ASSERT_TRUE(Open());
   calendar->Perform(WM_KEYDOWN, VK_DOWN, 0);

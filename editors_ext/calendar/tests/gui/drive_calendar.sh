@@ -81,11 +81,17 @@ expect "popup.open=0"
 expect "edit.value=2024-01-28"
 expect "edit.time=09:00"
 expect "edit.focused=1"
-# F4 opens; Right moves the popup's day; a click takes a day.
+# F4 opens; Right and Enter take the next day; a click takes a day.
 key F4
 expect "popup.open=1"
 key Right
 expect "popup.select=2024-01-29"
+key Return
+expect "popup.open=0"
+expect "edit.value=2024-01-29"
+expect "edit.time=09:00"
+key F4
+expect "popup.open=1"
 click $(point popup.day.15)
 expect "popup.open=0"
 expect "edit.value=2024-01-15"
