@@ -7,6 +7,7 @@
 #include "editors_ext/calcedit/calceditmodule.h"
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
+#include "editors_ext/dateedit/dateeditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/image/imagemodule.h"
 #include "editors_ext/imagecombo/imagecombomodule.h"
@@ -36,5 +37,6 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtCalcEditModule(),
       EditorsExtImageModule(),
       EditorsExtBlobEditModule(),
+      EditorsExtDateEditModule(),
   };
 }

@@ -1,0 +1,8 @@
+// The calendar's texts that a translation may replace; read them through
+// cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(cxSDatePopupToday, "Today")
+RESOURCESTRING(cxSDatePopupClear, "Clear")

@@ -1,0 +1,506 @@
+// The date editor: its settings and masks, the text of a date and the date
+// of a text, validation with the kept time of day, and the calendar popup.
+#include "editors_ext/dateedit/dateedit.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "datacontroller/variants.h"
+#include "editors/core/editdatabinding.h"
+#include "editors/formats/calendardates.h"
+#include "editors/formats/datetext.h"
+#include "editors/formats/formatcontroller.h"
+#include "editors/styles/editstyle.h"
+#include "editors_ext/buttons/cxbutton.h"
+#include "editors_ext/calendar/calendarstrings.h"
+#include "editors_ext/calendar/monthlist.h"
+#include "editors_ext/dateedit/dateeditstrings.h"
+#include "editors_ext/extbase/formatlistener.h"
+#include "lookandfeel/cxresources.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+IMPLEMENT_ENUM_INFO(TDateOnError, "deNoChange", "deToday", "deNull")
+IMPLEMENT_ENUM_INFO(TcxInputKind, "ikStandard", "ikMask", "ikRegExpr")
+
+namespace {
+
+// The time of day carried over to a date: added, or taken off for the
+// dates before day 0 (their time counts backwards).
+TDateTime WithTimeOfDay(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+bool IsDateValue(const Variant& value) { return VarType(value) == varDate || VarIsNumeric(value); }
+
+// Days from 0001-01-01 to 9999-12-31, the ones a date text exists for.
+bool IsInCalendarRange(double date) { return date >= -693593.0 && date < 2958466.0; }
+
+} // namespace
+
+// --- TcxCustomDateEditProperties --------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxCustomDateEditProperties)
+
+TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* owner) : TcxCustomPopupEditProperties(owner) {
+  LockChanged(true);
+  SetCaseInsensitive(true);
+  SetImmediateDropDown(false);
+  SetPopupSizeable(false);
+  SetValidateOnEnter(true);
+  LockChanged(false);
+  ApplyInputKind();
+  FFormatListener = std::make_unique<TcxFormatChangeListener>([this] { Changed(); });
+}
+
+TcxCustomDateEditProperties::~TcxCustomDateEditProperties() = default;
+
+void TcxCustomDateEditProperties::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TcxCustomDateEditProperties*>(source);
+  BeginUpdate();
+  try {
+    TcxCustomPopupEditProperties::Assign(source);
+    if (other) {
+      SetDateButtons(other->FDateButtons);
+      SetDateOnError(other->FDateOnError);
+      SetInputKind(other->FInputKind);
+      SetSaveTime(other->FSaveTime);
+      SetShowTime(other->FShowTime);
+    }
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(true);
+}
+
+void TcxCustomDateEditProperties::Changed() {
+  ApplyInputKind();
+  TcxCustomPopupEditProperties::Changed();
+}
+
+void TcxCustomDateEditProperties::ApplyInputKind() {
+  const bool locked = IsChangeLocked();
+  LockChanged(true);
+  try {
+    TcxFormatController* controller = cxGetFormatController();
+    switch (FInputKind) {
+    case ikMask:
+      SetMaskKind(emkStandard);
+      SetEditMask(controller->StandardDateEditMask());
+      break;
+    case ikRegExpr:
+      SetMaskKind(emkRegExprEx);
+      SetEditMask(controller->DateEditRegExprMask());
+      break;
+    case ikStandard:
+      SetEditMask("");
+      break;
+    }
+  } catch (...) {
+    LockChanged(locked);
+    throw;
+  }
+  LockChanged(locked);
+}
+
+void TcxCustomDateEditProperties::SetDateButtons(TDateButtons value) {
+  if (value == FDateButtons) return;
+  FDateButtons = value;
+  Changed();
+}
+
+void TcxCustomDateEditProperties::SetDateOnError(TDateOnError value) {
+  if (value == FDateOnError) return;
+  FDateOnError = value;
+  Changed();
+}
+
+void TcxCustomDateEditProperties::SetInputKind(TcxInputKind value) {
+  if (value == FInputKind) return;
+  FInputKind = value;
+  Changed();
+}
+
+void TcxCustomDateEditProperties::SetSaveTime(bool value) {
+  if (value == FSaveTime) return;
+  FSaveTime = value;
+  Changed();
+}
+
+void TcxCustomDateEditProperties::SetShowTime(bool value) {
+  if (value == FShowTime) return;
+  FShowTime = value;
+  Changed();
+}
+
+TClass TcxCustomDateEditProperties::GetEditClass() const { return &TcxDateEdit::StaticClass(); }
+
+TcxEditDisplayFormatOptions TcxCustomDateEditProperties::GetDisplayFormatOptions() const {
+  return {dfoSupports, dfoNoCurrencyValue};
+}
+
+TcxDataEditValueSource TcxCustomDateEditProperties::GetDataValueSource(bool focused) const {
+  return UsesDataDisplayFormat(focused) ? evsText : evsValue;
+}
+
+bool TcxCustomDateEditProperties::IsEditValueValid(Variant& editValue, bool) {
+  return VarIsNull(editValue) || IsDateValue(editValue);
+}
+
+bool TcxCustomDateEditProperties::IsEmptyText(const std::string& text) const {
+  return text == EmptyString() || Trim(text).empty();
+}
+
+bool TcxCustomDateEditProperties::TextToDate(const std::string& text, TDateTime& date) const {
+  try {
+    return cxTextToDate(text, date);
+  } catch (const Exception&) {
+    // The platform's conversion refuses what it cannot read.
+    date = cxNullDate;
+    return false;
+  }
+}
+
+std::string TcxCustomDateEditProperties::DateDisplayText(TDateTime date, bool editFocused) {
+  if (date == cxNullDate) return {};
+  if (!FShowTime) date = cxDateOfDateTime(date);
+  std::string text;
+  try {
+    text = cxDateToText(date, editFocused && FInputKind == ikMask);
+  } catch (const Exception&) {
+    text.clear();
+  }
+  if (!text.empty()) return text;
+  // No date text exists for the value: its number shows that it is no
+  // date, so that nothing else (today, an empty date) is taken for it.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", date);
+  return buffer;
+}
+
+void TcxCustomDateEditProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue,
+                                                      bool editFocused) {
+  std::string text;
+  if (VarIsNull(editValue) || VarIsEmpty(editValue))
+    text = EmptyString();
+  else if (VarIsStr(editValue) || !(cxVarIsDateTime(editValue) || cxVarIsNumeric(editValue)))
+    text = cxVarToEditText(editValue);
+  else
+    text = DateDisplayText(editValue.AsDouble(), editFocused);
+  if (!editFocused) {
+    displayValue = Variant(text);
+    return;
+  }
+  TcxCustomPopupEditProperties::PrepareDisplayValue(Variant(text), displayValue, editFocused);
+}
+
+void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error,
+                                                       TObject* edit) {
+  auto* dateEdit = dynamic_cast<TcxCustomDateEdit*>(edit);
+  std::string text = cxVarToEditText(displayValue);
+  TDateTime date = cxNullDate;
+  bool empty = IsEmptyText(text);
+  if (!empty) {
+    error = !TextToDate(text, date);
+    if (!error) {
+      text = cxDateToText(date, FInputKind == ikMask);
+      displayValue = Variant(text);
+    }
+  }
+  if (error) errorText = cxGetResourceString(cxSDateError);
+  if (OnValidate && edit) {
+    OnValidate(edit, displayValue, errorText, error);
+    if (!error) {
+      text = cxVarToEditText(displayValue);
+      empty = IsEmptyText(text);
+      error = !empty && !TextToDate(text, date);
+    }
+  } else if (error && FDateOnError != deNoChange) {
+    date = FDateOnError == deToday ? ::Date() : cxNullDate;
+    empty = date == cxNullDate;
+    text = empty ? EmptyString() : cxDateToText(date, FInputKind == ikMask);
+    displayValue = Variant(text);
+    error = false;
+  }
+  if (error) return;
+  if (empty) {
+    if (dateEdit && !dateEdit->ComponentState().Contains(csDestroying)) dateEdit->SetValidatedDate(cxNullDate);
+    return;
+  }
+  if (!FSaveTime) date = cxDateOfDateTime(date);
+  if (UsesValueBounds() && MinValue() != MaxValue() && date != cxNullDate) {
+    Variant bounded = VarFromDateTime(date);
+    ValidateValueBounds(bounded, errorText, error, edit);
+    if (error) return;
+  }
+  if (dateEdit && !dateEdit->ComponentState().Contains(csDestroying)) {
+    if (cxTimeOfDateTime(date) == 0 && dateEdit->SavedTime() != 0) date = WithTimeOfDay(date, dateEdit->SavedTime());
+    dateEdit->SetValidatedDate(date);
+  }
+}
+
+IMPLEMENT_PUBLISHED_CLASS(TcxDateEditProperties) {
+  using D = TcxCustomDateEditProperties;
+  cxPublishEditProperties(p, {"Alignment"});
+  cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
+  p.Property("DateButtons", &D::DateButtons, &D::SetDateButtons).Default(TDateButtons{btnToday, btnClear});
+  p.Property("DateOnError", &D::DateOnError, &D::SetDateOnError).Default(deNoChange);
+  cxPublishEditProperties(p, {"ImmediatePost"});
+  p.Property("InputKind", &D::InputKind, &D::SetInputKind).Default(ikRegExpr);
+  p.Property("MaxDate", &D::MaxDate, &D::SetMaxDate).NoDefault().Stored(&D::IsMaxDateStored);
+  p.Property("MinDate", &D::MinDate, &D::SetMinDate).NoDefault().Stored(&D::IsMinDateStored);
+  cxPublishEditProperties(p, {"ReadOnly"});
+  p.Property("SaveTime", &D::SaveTime, &D::SetSaveTime).Default(true);
+  p.Property("ShowTime", &D::ShowTime, &D::SetShowTime).Default(true);
+  cxPublishEditProperties(p, {"OnChange"});
+  cxPublishDropDownEditProperties(p, {"OnCloseUp"});
+  cxPublishEditProperties(p, {"OnEditValueChanged"});
+  cxPublishDropDownEditProperties(p, {"OnInitPopup", "OnPopup"});
+  cxPublishEditProperties(p, {"OnValidate"});
+}
+
+// --- TcxPopupCalendar -------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxPopupCalendar)
+
+TcxPopupCalendar::TcxPopupCalendar(TcxCustomDateEdit* edit) : TcxCustomCalendar(edit), FEdit(edit) {
+  // The popup gives it the keys.
+  SetTabStop(true);
+}
+
+void TcxPopupCalendar::HidePopup() {
+  TcxCustomCalendar::HidePopup();
+  if (OnHidePopup) OnHidePopup(this);
+}
+
+void TcxPopupCalendar::KeyDown(uint16_t& key, TShiftState shift) {
+  const uint16_t pressed = key;
+  TcxCustomCalendar::KeyDown(key, shift);
+  const bool alt = shift.Contains(ssAlt);
+  if (pressed == VK_RETURN && !MonthList()->IsVisiblePopup()) {
+    HidePopup();
+    DoDateTimeChanged();
+  } else if (pressed == VK_ESCAPE || (pressed == VK_F4 && !alt) ||
+             ((pressed == VK_UP || pressed == VK_DOWN) && alt)) {
+    HidePopup();
+  }
+}
+
+void TcxPopupCalendar::MouseMove(TShiftState shift, int x, int y) {
+  TcxCustomCalendar::MouseMove(shift, x, y);
+  if (!shift.Contains(ssLeft) || ArrowTimer()->Enabled()) return;
+  if (x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) return;
+  // Dragged away: the day goes back to the editor's.
+  const TDateTime date = FEdit->Date();
+  SetSelectDateDirectly(date == cxNullDate ? date : cxDateOfDateTime(date));
+}
+
+// --- TcxCustomDateEdit ------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TcxCustomDateEdit)
+
+TcxCustomDateEdit::TcxCustomDateEdit(TComponent* owner) : TcxCustomPopupEdit(owner, false), FDateOnPopup(cxNullDate) {
+  // The text box is made with no mask: its mask mode starts as a standard
+  // one and must never meet the date's regular expression before it is
+  // made again for it (the change notice below).
+  TcxCustomDateEditProperties* properties = Properties();
+  properties->LockChanged(true);
+  properties->SetEditMask("");
+  properties->SetMaskKind(emkStandard);
+  properties->LockChanged(false);
+  ConstructDropDownEdit();
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
+  FCalendar = new TcxPopupCalendar(this);
+  FCalendar->SetVisible(false);
+  if (PopupWindow()) FCalendar->SetParent(PopupWindow());
+  FCalendar->TodayButton()->LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
+  FCalendar->ClearButton()->LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
+  FCalendar->OnHidePopup = [this](TObject*) {
+    if (PopupWindow()) cxPostCloseUpMessage(PopupWindow());
+  };
+  Properties()->SetPopupControl(FCalendar);
+  // The date mask comes back with the change notice, and the text box's
+  // mask mode is made for it.
+  Properties()->Changed();
+}
+
+TcxCustomDateEdit::~TcxCustomDateEdit() {
+  // Marked first: the bases' destructors must not make properties of
+  // their own classes in place of the date settings.
+  Destroying();
+  if (HasPopupWindow()) PopupWindow()->CloseUp(false);
+  RestorePopupControl();
+  // The calendar goes first: its buttons follow the style's look and
+  // feel, and its parent, the popup, goes with the base editor.
+  if (Properties()) Properties()->SetPopupControl(nullptr);
+  delete FCalendar;
+  FCalendar = nullptr;
+}
+
+TClass TcxCustomDateEdit::GetPropertiesClass() const { return &TcxDateEditProperties::StaticClass(); }
+
+TDateTime TcxCustomDateEdit::Date() {
+  const Variant value = EditValue();
+  if (VarIsNull(value) || VarIsEmpty(value)) return cxNullDate;
+  if (IsDateValue(value)) return value.AsDouble();
+  const std::string text = cxVarToEditText(value);
+  TDateTime date = cxNullDate;
+  if (text.empty() || !cxTryStrToDate(text, true, date)) return cxNullDate;
+  return date;
+}
+
+void TcxCustomDateEdit::SetDate(TDateTime value) {
+  if (value == Date()) return;
+  SetEditValue(value == cxNullDate ? Null() : VarFromDateTime(value));
+}
+
+void TcxCustomDateEdit::SetValidatedDate(TDateTime date) {
+  if (date == cxNullDate) {
+    SetEditValueField(Null());
+    FSavedTime = 0;
+    return;
+  }
+  const bool save = ActiveProperties()->SaveTime();
+  SetEditValueField(VarFromDateTime(date));
+  FSavedTime = save ? cxTimeOfDateTime(date) : 0;
+}
+
+void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool) {
+  if (IsDateValue(displayValue)) {
+    editValue = displayValue;
+    return;
+  }
+  TcxCustomDateEditProperties* properties = ActiveProperties();
+  const std::string text = cxVarToEditText(displayValue);
+  if (properties->IsEmptyText(text)) {
+    editValue = Null();
+    return;
+  }
+  TDateTime date = cxNullDate;
+  std::string readable = text;
+  const bool platform = cxGetFormatController()->UsePlatformDateTimeFormats();
+  if (!platform && FormatSettings().DateSeparator == '.') {
+    // The variant conversion reads "5.3" as a number: the date's dots are
+    // read as blanks, as the date texts do.
+    for (int n = 0, i = 0; n < 2 && i < static_cast<int>(readable.size()); ++i)
+      if (readable[i] == '.') readable[i] = ' ', ++n;
+  }
+  if (cxTryStrToDate(readable, !platform, date) && date != cxNullDate) {
+    // A text without a time of day keeps the time the value had.
+    if (properties->SaveTime() && cxTimeOfDateTime(date) == 0 && FSavedTime != 0)
+      date = WithTimeOfDay(date, FSavedTime);
+    editValue = VarFromDateTime(date);
+  } else if (properties->DateOnError() == deToday) {
+    editValue = VarFromDateTime(::Date());
+  } else {
+    editValue = Null();
+  }
+}
+
+void TcxCustomDateEdit::InternalSetEditValue(const Variant& value, bool validateEditValue) {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (!IsDateValue(value)) {
+    TcxCustomPopupEdit::InternalSetEditValue(value, validateEditValue);
+    return;
+  }
+  const double date = value.AsDouble();
+  if (!IsInCalendarRange(date)) {
+    // No day of the calendar: kept as it is, shown as its number.
+    FSavedTime = 0;
+    TcxCustomPopupEdit::InternalSetEditValue(value, validateEditValue);
+  } else if (ActiveProperties()->SaveTime()) {
+    FSavedTime = cxTimeOfDateTime(date);
+    TcxCustomPopupEdit::InternalSetEditValue(value, validateEditValue);
+  } else {
+    FSavedTime = 0;
+    TcxCustomPopupEdit::InternalSetEditValue(Variant(static_cast<int>(cxDateOfDateTime(date))), validateEditValue);
+  }
+}
+
+void TcxCustomDateEdit::ClampValueToBounds() {
+  TcxCustomDateEditProperties* properties = ActiveProperties();
+  const TDateTime date = Date();
+  if (date == cxNullDate) return;
+  if (date < properties->MinDate())
+    SetDate(properties->MinDate());
+  else if (date > properties->MaxDate())
+    SetDate(properties->MaxDate());
+}
+
+void TcxCustomDateEdit::PropertiesChanged(TObject* sender) {
+  if (!ComponentState().Contains(csDestroying)) {
+    if (Focused()) ValidateEdit(false);
+    TcxCustomDateEditProperties* properties = ActiveProperties();
+    const Variant value = EditValue();
+    if (!properties->SaveTime() && IsDateValue(value) && cxTimeOfDateTime(value.AsDouble()) != 0)
+      SetEditValueField(Variant(static_cast<int>(cxDateOfDateTime(value.AsDouble()))));
+    properties->ApplyInputKind();
+  }
+  TcxCustomPopupEdit::PropertiesChanged(sender);
+}
+
+// --- The popup --------------------------------------------------------------------------------
+
+void TcxCustomDateEdit::CreatePopupWindow() {
+  TcxCustomPopupEdit::CreatePopupWindow();
+  // The calendar hears its keys first: Enter takes its day, the closing
+  // keys close without taking it.
+  PopupWindow()->SetKeyPreview(false);
+  if (FCalendar) FCalendar->SetParent(PopupWindow());
+}
+
+void TcxCustomDateEdit::DoInitPopup() {
+  ActiveProperties()->SetPopupControl(FCalendar);
+  TcxCustomPopupEdit::DoInitPopup();
+}
+
+TSize TcxCustomDateEdit::GetPopupContentSize() { return {FCalendar->Width(), FCalendar->Height()}; }
+
+void TcxCustomDateEdit::InitializePopupWindow() {
+  TcxCustomPopupEdit::InitializePopupWindow();
+  TcxCustomDateEditProperties* properties = ActiveProperties();
+  FCalendar->OnDateTimeChanged = nullptr;
+  FCalendar->SetColor(Style()->Color());
+  FCalendar->SetFlat(PopupControlsLookAndFeel()->GetEffectiveKind() != lfStandard);
+  FCalendar->SetShowButtons(properties->DateButtons());
+  FCalendar->SetFont(Style()->Font());
+  FCalendar->TodayButton()->SetCaption(cxGetResourceString(cxSDatePopupToday));
+  FCalendar->ClearButton()->SetCaption(cxGetResourceString(cxSDatePopupClear));
+  FCalendar->FontChanged();
+  const TDateTime date = Date();
+  FDateOnPopup = date;
+  const TDateTime shown = date == cxNullDate ? ::Date() : cxDateOfDateTime(date);
+  FCalendar->SetFirstDate(shown);
+  FCalendar->SetSelectDate(shown);
+  FCalendar->OnDateTimeChanged = [this](TObject* sender) { DateChanged(sender); };
+}
+
+void TcxCustomDateEdit::DateChanged(TObject*) {
+  TDateTime date = FCalendar->SelectDate();
+  if (ActiveProperties()->SaveTime() && date != cxNullDate && FDateOnPopup != cxNullDate)
+    date = WithTimeOfDay(date, cxTimeOfDateTime(FDateOnPopup));
+  Variant display;
+  ActiveProperties()->PrepareDisplayValue(date == cxNullDate ? Null() : VarFromDateTime(date), display, true);
+  if (Date() == date && InternalGetText() == cxVarToEditText(display)) return;
+  if (!DoEditing()) return;
+  SetEditValue(date == cxNullDate ? Null() : VarFromDateTime(date));
+  SetModifiedAfterEnter(true);
+}
+
+// --- TcxDateEdit ------------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TcxDateEdit) {
+  p.Property("AutoSize", &TcxDateEdit::AutoSize, &TcxDateEdit::SetAutoSize).Default(true);
+  p.Property("BeepOnEnter", &TcxDateEdit::BeepOnEnter, &TcxDateEdit::SetBeepOnEnter).Default(true);
+  p.Property("Date", &TcxDateEdit::PublishedDate, &TcxDateEdit::SetPublishedDate).Stored(false);
+  p.Property("EditValue", &TcxDateEdit::PublishedEditValue, &TcxDateEdit::SetPublishedEditValue)
+      .NoDefault()
+      .Stored(&TcxDateEdit::IsPublishedEditValueStored);
+  p.Redeclare("ParentColor").Default(false);
+  p.Property("Properties", &TcxDateEdit::Properties, &TcxDateEdit::SetProperties);
+  p.Property("Style", &TcxDateEdit::Style, &TcxDateEdit::SetStyle);
+  p.Event("OnEditing", &TcxDateEdit::OnEditing);
+}

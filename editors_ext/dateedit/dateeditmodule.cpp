@@ -1,0 +1,21 @@
+// The date editor's start-up step.
+#include "editors_ext/dateedit/dateeditmodule.h"
+
+#include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/dateedit/dateeditstrings.h"
+#include "editors_ext/extbase/extregistration.h"
+
+namespace {
+
+void InitializeDateEdit() {
+  cxRegisterEditor(&TcxDateEdit::StaticClass(), &TcxDateEditProperties::StaticClass(), scxSEditRepositoryDateItem);
+}
+
+void FinalizeDateEdit() { cxUnregisterEditor(&TcxDateEdit::StaticClass(), &TcxDateEditProperties::StaticClass()); }
+
+} // namespace
+
+const TModuleStep& EditorsExtDateEditModule() {
+  static const TModuleStep step{"editors_ext: date edit", &InitializeDateEdit, &FinalizeDateEdit};
+  return step;
+}

@@ -1,0 +1,8 @@
+// The date editor's texts that a translation may replace; read them through
+// cxGetResourceString.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+RESOURCESTRING(cxSDateError, "Invalid Date")
+RESOURCESTRING(scxSEditRepositoryDateItem, "DateEdit|Represents an edit control with a dropdown calendar")

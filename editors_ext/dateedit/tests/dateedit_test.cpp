@@ -1,0 +1,415 @@
+// The date editor: texts of values and values of texts under two regional
+// settings (one with Ukrainian month names), validation with smart words,
+// DateOnError and OnValidate, the kept time of day, bounds, the calendar
+// popup, values that are no dates, and registration.
+#include "editors_ext/dateedit/dateedit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editors/formats/datetext.h"
+#include "editors/formats/formatcontroller.h"
+#include "editors/formats/tests/regionalsettings.h"
+#include "editors/properties/registeredproperties.h"
+#include "editors_ext/buttons/cxbutton.h"
+#include "platform/controls/forms.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
+constexpr double kHour = 1.0 / 24;
+
+// The two settings with the system's texts that go with them.
+struct Locale {
+  const char* name;
+  TFormatSettings settings;
+  const char* dateFormat;
+};
+const Locale kEnglish{"English", EnglishSettings(), "m/d/yyyy"};
+const Locale kUkrainian{"Ukrainian", UkrainianSettings(), "dd.mm.yyyy"};
+
+// Wednesday 2024-03-13 10:00 by the clock.
+class DateEditTest : public ::testing::Test {
+protected:
+  DateEditTest() : Clock(D(2024, 3, 13) + 10 * kHour), UseClock(Clock), Keep(FormatSettings()) {
+    System.TimeFormat = "hh:nn:ss";
+    cxFreeFormatController();
+  }
+  ~DateEditTest() override {
+    Form.reset();
+    cxFreeFormatController();
+  }
+  void SetUp() override {
+    Form = MakeForm<TForm>();
+    Form->SetBounds(50, 50, 400, 300);
+    Other = new TcxButton(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(200, 10, 80, 25);
+    Form->Show();
+    Use(kEnglish);
+  }
+  // A fresh editor under the settings: its mask is made from them.
+  void Use(const Locale& locale) {
+    if (Edit) delete Edit;
+    FormatSettings() = locale.settings;
+    System.DateFormat = locale.dateFormat;
+    cxFreeFormatController();
+    Edit = new TcxDateEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 160, 21);
+    Edit->PopupWindow()->SetModalLoop(false);
+    PumpMessages();
+  }
+  void Focus() {
+    Edit->SetFocus();
+    PumpMessages();
+  }
+  void Leave() {
+    Other->SetFocus();
+    PumpMessages();
+  }
+  bool Open() {
+    Edit->DropDown();
+    return PumpUntil([&] { return Edit->HasPopupWindow(); });
+  }
+  // Types a text as the user would (the whole text replaced) and leaves.
+  void TypeAndLeave(const std::string& text) {
+    Focus();
+    Edit->SelectAll();
+    TypeText(text);
+    PumpMessages();
+    Leave();
+  }
+
+  TFakeClock Clock;
+  TServiceOverride<TClockService> UseClock;
+  TFormatSettingsOverride Keep;
+  TFakeLocale System;
+  TFormPtr<TForm> Form;
+  TcxButton* Other = nullptr;
+  TcxDateEdit* Edit = nullptr;
+};
+
+TEST_F(DateEditTest, PropertiesDefaultsAndMasks) {
+  TcxDateEditProperties* p = Edit->Properties();
+  EXPECT_EQ(p->DateButtons(), (TDateButtons{btnToday, btnClear}));
+  EXPECT_EQ(p->DateOnError(), deNoChange);
+  EXPECT_EQ(p->InputKind(), ikRegExpr);
+  EXPECT_TRUE(p->SaveTime());
+  EXPECT_TRUE(p->ShowTime());
+  EXPECT_FALSE(p->ImmediateDropDown());
+  EXPECT_FALSE(p->PopupSizeable());
+  EXPECT_TRUE(p->ValidateOnEnter());
+  EXPECT_TRUE(p->PostPopupValueOnClose());
+  EXPECT_EQ(p->MaskKind(), emkRegExprEx);
+  EXPECT_EQ(p->EditMask(), cxGetFormatController()->DateEditRegExprMask());
+  int changes = 0;
+  p->SetOnPropertiesChanged([&](TObject*) { ++changes; });
+  p->SetInputKind(ikMask);
+  EXPECT_EQ(p->MaskKind(), emkStandard);
+  EXPECT_EQ(p->EditMask(), cxGetFormatController()->StandardDateEditMask());
+  p->SetInputKind(ikStandard);
+  EXPECT_FALSE(p->IsMasked());
+  p->SetShowTime(false);
+  p->SetShowTime(false);
+  EXPECT_EQ(changes, 3);
+  // Assign copies the date settings.
+  TcxDateEditProperties copy(nullptr);
+  p->SetDateOnError(deNull);
+  p->SetDateButtons({btnClear});
+  copy.Assign(p);
+  EXPECT_EQ(copy.InputKind(), ikStandard);
+  EXPECT_EQ(copy.DateOnError(), deNull);
+  EXPECT_EQ(copy.DateButtons(), TDateButtons{btnClear});
+  EXPECT_FALSE(copy.ShowTime());
+}
+
+TEST_F(DateEditTest, DisplayTextsUnderTwoRegionalSettings) {
+  const TDateTime afternoon = D(2024, 3, 5) + 15.5 * kHour;
+  struct Case {
+    const char* name;
+    const Locale* locale;
+    TcxInputKind kind;
+    bool showTime;
+    bool focused;
+    Variant value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"English with the time", &kEnglish, ikRegExpr, true, false, VarFromDateTime(afternoon), "3/5/2024 15:30:00"},
+      {"English without the time", &kEnglish, ikRegExpr, false, false, VarFromDateTime(afternoon), "3/5/2024"},
+      {"Ukrainian with the time", &kUkrainian, ikRegExpr, true, false, VarFromDateTime(afternoon),
+       "05.03.2024 15:30:00"},
+      {"a whole day shows no time", &kUkrainian, ikRegExpr, true, false, VarFromDateTime(D(2024, 3, 5)),
+       "05.03.2024"},
+      {"a number is a date", &kUkrainian, ikRegExpr, true, false, Variant(45356), "05.03.2024"},
+      {"the mask's format while focused", &kUkrainian, ikMask, false, true, VarFromDateTime(afternoon),
+       "05.03.2024"},
+      {"English mask format while focused", &kEnglish, ikMask, false, true, VarFromDateTime(afternoon),
+       "03/05/2024"},
+      {"Null is empty", &kEnglish, ikRegExpr, true, false, Null(), ""},
+      {"a text is shown as it is", &kUkrainian, ikRegExpr, true, false, Variant(std::string("березень")),
+       "березень"},
+      {"a day out of the calendar's range shows its number", &kEnglish, ikRegExpr, true, false,
+       Variant(1e10), "10000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(*c.locale);
+    TcxDateEditProperties* p = Edit->Properties();
+    p->SetInputKind(c.kind);
+    p->SetShowTime(c.showTime);
+    Variant display;
+    p->PrepareDisplayValue(c.value, display, c.focused);
+    EXPECT_EQ(display.AsString(), c.text);
+  }
+}
+
+TEST_F(DateEditTest, TextsBecomeValuesUnderTwoRegionalSettings) {
+  struct Case {
+    const char* name;
+    const Locale* locale;
+    TDateOnError onError;
+    std::string text;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"English month/day/year", &kEnglish, deNoChange, "3/5/2024", VarFromDateTime(D(2024, 3, 5))},
+      {"English with a month name", &kEnglish, deNoChange, "Mar 5 2024", VarFromDateTime(D(2024, 3, 5))},
+      {"Ukrainian day.month.year", &kUkrainian, deNoChange, "05.03.2024", VarFromDateTime(D(2024, 3, 5))},
+      {"Ukrainian with the time", &kUkrainian, deNoChange, "05.03.2024 15:30",
+       VarFromDateTime(D(2024, 3, 5) + 15.5 * kHour)},
+      {"Ukrainian month name", &kUkrainian, deNoChange, "5 березень 2024", VarFromDateTime(D(2024, 3, 5))},
+      {"Ukrainian short month name", &kUkrainian, deNoChange, "5 бер 2024", VarFromDateTime(D(2024, 3, 5))},
+      {"empty is Null", &kUkrainian, deNoChange, "", Null()},
+      {"unreadable is Null", &kEnglish, deNoChange, "13/45/2024", Null()},
+      {"unreadable with deToday is today", &kEnglish, deToday, "xyz", VarFromDateTime(D(2024, 3, 13))},
+      {"no smart words here", &kEnglish, deNoChange, "today", Null()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(*c.locale);
+    Edit->Properties()->SetDateOnError(c.onError);
+    Variant value;
+    Edit->DisplayValueToEditValue(Variant(c.text), value, true);
+    ASSERT_EQ(VarIsNull(value), VarIsNull(c.value));
+    if (!VarIsNull(c.value)) EXPECT_DOUBLE_EQ(value.AsDouble(), c.value.AsDouble());
+  }
+}
+
+TEST_F(DateEditTest, ValidationTakesSmartWordsAndResolvesErrorsAsSet) {
+  struct Case {
+    const char* name;
+    const Locale* locale;
+    TDateOnError onError;
+    std::string text;
+    bool valid;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"today", &kEnglish, deNoChange, "today", true, VarFromDateTime(D(2024, 3, 13))},
+      {"tomorrow + 2", &kUkrainian, deNoChange, "tomorrow + 2", true, VarFromDateTime(D(2024, 3, 16))},
+      {"a Ukrainian date", &kUkrainian, deNoChange, "05.03.2024", true, VarFromDateTime(D(2024, 3, 5))},
+      {"empty clears", &kUkrainian, deNoChange, "", true, Null()},
+      {"invalid with deNull clears", &kEnglish, deNull, "qq", true, Null()},
+      {"invalid with deToday takes today", &kEnglish, deToday, "qq", true, VarFromDateTime(D(2024, 3, 13))},
+      {"invalid with deNoChange is an error", &kEnglish, deNoChange, "qq", false, Variant()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(*c.locale);
+    Edit->Properties()->SetDateOnError(c.onError);
+    Edit->SetDate(D(2020, 1, 1));
+    Variant display(c.text);
+    std::string error;
+    bool failed = false;
+    Edit->Properties()->ValidateDisplayValue(display, error, failed, Edit);
+    EXPECT_EQ(failed, !c.valid);
+    if (!c.valid) {
+      EXPECT_EQ(error, "Invalid Date");
+      EXPECT_EQ(Edit->Date(), D(2020, 1, 1));
+      continue;
+    }
+    ASSERT_EQ(VarIsNull(Edit->EditValue()), VarIsNull(c.value));
+    if (!VarIsNull(c.value)) EXPECT_DOUBLE_EQ(Edit->Date(), c.value.AsDouble());
+  }
+}
+
+TEST_F(DateEditTest, AnOnValidateHandlerDecides) {
+  Edit->Properties()->OnValidate = [](TObject*, Variant& display, std::string&, bool& error) {
+    if (display.AsString() == "pay day") {
+      display = Variant(std::string("3/25/2024"));
+      error = false;
+    }
+  };
+  Variant display(std::string("pay day"));
+  std::string errorText;
+  bool error = false;
+  Edit->Properties()->ValidateDisplayValue(display, errorText, error, Edit);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(Edit->Date(), D(2024, 3, 25));
+  display = Variant(std::string("never"));
+  Edit->Properties()->ValidateDisplayValue(display, errorText, error, Edit);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(errorText, "Invalid Date");
+}
+
+TEST_F(DateEditTest, TypingAndLeavingStoresTheDateOrRefusesTheText) {
+  TypeAndLeave("today");
+  EXPECT_EQ(Edit->Date(), D(2024, 3, 13));
+  EXPECT_EQ(Edit->Text(), "3/13/2024");
+  Focus();
+  Edit->SelectAll();
+  TypeText("nonsense");
+  EXPECT_TRUE(RaisesContaining<Exception>([&] { Edit->ValidateEdit(true); }, "Invalid Date"));
+  EXPECT_EQ(Edit->Date(), D(2024, 3, 13));
+}
+
+TEST_F(DateEditTest, TheTimeOfDayIsKeptOrDropped) {
+  const TDateTime value = D(2005, 3, 4) + 15.5 * kHour;
+  // Without SaveTime the value is the whole day.
+  Edit->Properties()->SetSaveTime(false);
+  Edit->SetEditValue(VarFromDateTime(value));
+  EXPECT_EQ(Edit->EditValue().AsDouble(), D(2005, 3, 4));
+  EXPECT_EQ(Edit->SavedTime(), 0);
+  // With it, a day typed without a time keeps the time the value had.
+  Edit->Properties()->SetSaveTime(true);
+  Edit->Properties()->SetShowTime(false);
+  Edit->SetEditValue(VarFromDateTime(value));
+  EXPECT_NEAR(Edit->SavedTime(), 15.5 * kHour, 1e-9);
+  TypeAndLeave("3/9/2005");
+  EXPECT_NEAR(Edit->Date(), D(2005, 3, 9) + 15.5 * kHour, 1e-9);
+}
+
+TEST_F(DateEditTest, ADateOutsideTheBoundsIsClampedWhenTheBoundsDiffer) {
+  struct Case {
+    const char* name;
+    TDateTime date;
+    TDateTime expected;
+  } cases[] = {
+      {"before", D(2023, 6, 1), D(2024, 1, 1)},
+      {"after", D(2025, 2, 1), D(2024, 12, 31)},
+      {"inside", D(2024, 6, 1), D(2024, 6, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetMinDate(0);
+    Edit->Properties()->SetMaxDate(0);
+    Edit->SetDate(c.date);
+    EXPECT_EQ(Edit->Date(), c.date);  // equal bounds: no bounds
+    Edit->Properties()->SetMaxDate(D(2024, 12, 31));
+    Edit->Properties()->SetMinDate(D(2024, 1, 1));
+    EXPECT_EQ(Edit->Date(), c.expected);
+  }
+}
+
+TEST_F(DateEditTest, AValueThatIsNoDateIsShownAsItIsAndNeverBecomesNow) {
+  struct Case {
+    const char* name;
+    Variant value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an unreadable text", Variant(std::string("no date")), "no date"},
+      {"a day past the calendar", Variant(1e10), "10000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    Edit->SetEditValue(c.value);
+    EXPECT_EQ(Edit->Text().rfind(c.text, 0), 0u) << Edit->Text();
+    EXPECT_NE(Edit->Date(), D(2024, 3, 13));
+    // In and out again without typing: the value is what it was.
+    Focus();
+    Leave();
+    EXPECT_TRUE(VarSameValue(Edit->EditValue(), c.value));
+    // Typed over, the text is refused rather than taken for another moment.
+    Focus();
+    EXPECT_TRUE(RaisesContaining<Exception>(
+        [&] {
+          Edit->SetText(c.text);
+          Edit->SetModifiedAfterEnter(true);
+          Edit->ValidateEdit(true);
+        },
+        "Invalid Date"));
+    EXPECT_NE(Edit->Date(), D(2024, 3, 13));
+    EXPECT_NE(Edit->Date(), Clock.Now());
+    Edit->SetModifiedAfterEnter(false);  // the next case leaves without the error
+  }
+}
+
+TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
+  Edit->SetEditValue(VarFromDateTime(D(2024, 1, 20) + 9 * kHour));
+  Focus();
+  ASSERT_TRUE(Open());
+  TcxPopupCalendar* calendar = Edit->Calendar();
+  EXPECT_EQ(calendar->Parent(), Edit->PopupWindow());
+  EXPECT_EQ(calendar->SelectDate(), D(2024, 1, 20));
+  EXPECT_EQ(calendar->FirstDate(), D(2024, 1, 1));
+  EXPECT_EQ(Edit->PopupDate(), D(2024, 1, 20) + 9 * kHour);
+  // Another day clicked: the time of day stays.
+  const TRect day = calendar->DayRect(D(2024, 1, 21));
+  MouseClick(calendar, {(day.Left + day.Right) / 2, (day.Top + day.Bottom) / 2});
+  PumpMessages();
+  EXPECT_FALSE(Edit->HasPopupWindow());
+  EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
+  // Enter takes the day the keys moved to.
+  ASSERT_TRUE(Open());
+  calendar->Perform(WM_KEYDOWN, VK_LEFT, 0);
+  calendar->Perform(WM_KEYDOWN, VK_RETURN, 0);
+  PumpMessages();
+  EXPECT_FALSE(Edit->HasPopupWindow());
+  EXPECT_NEAR(Edit->Date(), D(2024, 1, 20) + 9 * kHour, 1e-9);
+  calendar->Perform(WM_KEYDOWN, VK_RIGHT, 0);  // closed: no change
+  EXPECT_NEAR(Edit->Date(), D(2024, 1, 20) + 9 * kHour, 1e-9);
+  Edit->SetDate(D(2024, 1, 21) + 9 * kHour);
+  // Esc closes without taking the day.
+  ASSERT_TRUE(Open());
+  calendar->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  calendar->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  PumpMessages();
+  EXPECT_FALSE(Edit->HasPopupWindow());
+  EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
+  // Clear stores Null, Today today.
+  ASSERT_TRUE(Open());
+  calendar->ClearButton()->Click();
+  PumpMessages();
+  EXPECT_FALSE(Edit->HasPopupWindow());
+  EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(calendar->SelectDate(), D(2024, 3, 13));  // no date: today
+  EXPECT_EQ(Edit->PopupDate(), cxNullDate);
+  calendar->TodayButton()->Click();
+  PumpMessages();
+  EXPECT_EQ(Edit->Date(), D(2024, 3, 13));
+}
+
+TEST_F(DateEditTest, ThePopupFollowsTheSettings) {
+  Edit->Properties()->SetDateButtons({btnToday});
+  Edit->Style()->LookAndFeel()->SetKind(lfStandard);
+  Focus();
+  ASSERT_TRUE(Open());
+  TcxPopupCalendar* calendar = Edit->Calendar();
+  EXPECT_EQ(calendar->ShowButtons(), TDateButtons{btnToday});
+  EXPECT_FALSE(calendar->Flat());
+  EXPECT_EQ(calendar->Color(), Edit->Style()->Color());
+  Edit->CloseUp(false);
+}
+
+TEST(DateEditRegistration, RegisteredWithItsText) {
+  TcxRegisteredClasses* list = cxGetRegisteredEditProperties();
+  int index = list->GetIndexByClass(&TcxDateEditProperties::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(list->GetDescription(index), "DateEdit|Represents an edit control with a dropdown calendar");
+  EXPECT_EQ(GetClass("TcxDateEdit"), &TcxDateEdit::StaticClass());
+}
+
+} // namespace
