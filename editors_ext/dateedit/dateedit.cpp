@@ -449,6 +449,8 @@ void TcxCustomDateEdit::CreatePopupWindow() {
   // The calendar hears its keys first: Enter takes its day, the closing
   // keys close without taking it.
   PopupWindow()->SetKeyPreview(false);
+  // Only the navigation keys and F4 pass with Alt while the calendar is up.
+  PopupWindow()->SetAcceptAllSysKeys(false);
   if (FCalendar) FCalendar->SetParent(PopupWindow());
 }
 

@@ -352,6 +352,7 @@ TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
   ASSERT_TRUE(Open());
   TcxPopupCalendar* calendar = Edit->Calendar();
   EXPECT_EQ(calendar->Parent(), Edit->PopupWindow());
+  EXPECT_FALSE(Edit->PopupWindow()->AcceptAllSysKeys()) << "only navigation keys pass with Alt";
   EXPECT_EQ(calendar->SelectDate(), D(2024, 1, 20));
   EXPECT_EQ(calendar->FirstDate(), D(2024, 1, 1));
   EXPECT_EQ(Edit->PopupDate(), D(2024, 1, 20) + 9 * kHour);

@@ -1,0 +1,11 @@
+// The gallery's date edit with a date.
+#include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/gallery/galleryeditors.h"
+#include "platform/rtl/datetime.h"
+
+int MakeDateEdit(const TGalleryCell& cell) {
+  auto* edit = new TcxDateEdit(cell.Form);
+  PlaceGalleryEdit(edit, cell, 200, 21);
+  edit->SetDate(EncodeDate(2024, 3, 15));
+  return 21;
+}
