@@ -12,6 +12,7 @@
 #include "editors_ext/navigator/navigatormodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
 #include "editors_ext/radiogroup/radiogroupmodule.h"
+#include "editors_ext/repository/repositorymodule.h"
 #include "editors_ext/timeedit/timeeditmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
@@ -30,5 +31,7 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtColorComboModule(),
       EditorsExtImageComboModule(),
       EditorsExtMRUEditModule(),
+      EditorsExtRepositoryItemsModule(),
+      EditorsExtDefaultEditorsModule(),
   };
 }
