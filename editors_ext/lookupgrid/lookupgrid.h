@@ -159,6 +159,7 @@ private:
 class TcxLookupGridDataController : public TcxDataController {
   DECLARE_CLASS(TcxLookupGridDataController, TcxDataController)
 public:
+  using CreateArgType = TComponent;
   explicit TcxLookupGridDataController(TComponent* owner) : TcxDataController(owner) {}
   TcxCustomLookupGrid* Grid() const;
   TObject* GetItem(int index) override;

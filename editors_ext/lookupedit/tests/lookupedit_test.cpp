@@ -190,6 +190,9 @@ TEST_F(LookupEditTest, ATextThatMatchesNothingKeepsOrEmptiesTheListByStyle) {
 }
 
 TEST_F(LookupEditTest, EnterTakesTheFocusedRowAndEscTakesNothing) {
+  // Without filtering the open list holds every record (with it, opening
+  // filters the list by the editor's text).
+  Properties()->SetIncrementalFiltering(false);
   Edit->SetEditValue(Variant(10));
   ASSERT_TRUE(DropDown());
   // The open list starts at the current key.
@@ -211,6 +214,18 @@ TEST_F(LookupEditTest, EnterTakesTheFocusedRowAndEscTakesNothing) {
   EXPECT_FALSE(Open());
   EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(12)));
   EXPECT_EQ(Edit->Text(), Names()[12]);
+  // Ctrl+End and Ctrl+Home reach the open list; End alone stays with the
+  // text.
+  ASSERT_TRUE(DropDown());
+  PressKey(VK_END, TShiftState{ssCtrl});
+  EXPECT_EQ(List()->GetFocusedRecordIndex(), kRecords - 1);
+  PressKey(VK_HOME, TShiftState{ssCtrl});
+  EXPECT_EQ(List()->GetFocusedRecordIndex(), 0);
+  PressKey(VK_END);
+  EXPECT_EQ(List()->GetFocusedRecordIndex(), 0);
+  PressKey(VK_RETURN);
+  PumpMessages();
+  EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(0)));
 }
 
 TEST_F(LookupEditTest, ClosingWithNoSelectedRowChangesNothing) {
@@ -239,8 +254,8 @@ TEST_F(LookupEditTest, KeysOfTheClosedEditorWalkTheList) {
       {"up", VK_UP, {}, 100},
       {"page down by the rows", VK_NEXT, {}, 108},
       {"page up by the rows", VK_PRIOR, {}, 100},
-      {"ctrl+end: the last record", VK_END, TShiftState{ssCtrl}, kRecords - 1},
-      {"ctrl+home: the first record", VK_HOME, TShiftState{ssCtrl}, 0},
+      {"ctrl+page down: the last record", VK_NEXT, TShiftState{ssCtrl}, kRecords - 1},
+      {"ctrl+page up: the first record", VK_PRIOR, TShiftState{ssCtrl}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
