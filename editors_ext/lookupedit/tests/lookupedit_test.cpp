@@ -157,7 +157,11 @@ TEST_F(LookupEditTest, TypingFindsTheFirstRecordWithThePrefixAndFiltersTheOpenLi
     ASSERT_TRUE(Open());
     EXPECT_EQ(List()->GetRowCount(), count);
     EXPECT_EQ(List()->GetFocusedRecordIndex(), first);
-    Edit->CloseUp(false);
+    // Closing with Enter takes the found record's key as the value.
+    PressKey(VK_RETURN);
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(first)));
     // Closing resets the filter.
     EXPECT_EQ(List()->GetRowCount(), kRecords);
   }

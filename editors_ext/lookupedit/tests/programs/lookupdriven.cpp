@@ -64,9 +64,11 @@ public:
     for (int i = 0; i < 2; ++i) {
       TLookupGridListEdit* edit = Edits[i];
       std::string name = "edit" + std::to_string(i + 1);
-      Variant key = edit->EditValue();
+      auto text = [](const Variant& v) { return VarIsNull(v) || VarIsEmpty(v) ? std::string("null") : VarToStr(v); };
       state += name + ".text=" + edit->Text() + "\n";
-      state += name + ".key=" + (VarIsNull(key) || VarIsEmpty(key) ? std::string("null") : VarToStr(key)) + "\n";
+      // The key the list is at, and the editor's value.
+      state += name + ".key=" + text(edit->LookupData()->GetCurrentKey()) + "\n";
+      state += name + ".value=" + text(edit->EditValue()) + "\n";
       state += name + ".focused=" + std::string(edit->Focused() ? "1" : "0") + "\n";
       state += name + ".open=" + std::string(edit->HasPopupWindow() ? "1" : "0") + "\n";
       TcxCustomLookupGrid* grid = edit->ListProperties()->Grid();
