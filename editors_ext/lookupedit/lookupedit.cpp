@@ -1,6 +1,5 @@
 // The lookup editor, its settings and its lookup data.
 #include "editors_ext/lookupedit/lookupedit.h"
-#include "platform/rtl/typinfo.h"
 
 #include <algorithm>
 
@@ -8,6 +7,7 @@
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/styles/editstyle.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
 namespace {

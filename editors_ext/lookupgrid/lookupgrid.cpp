@@ -1,6 +1,5 @@
 // The lookup grid, its columns, options and data controller.
 #include "editors_ext/lookupgrid/lookupgrid.h"
-#include "platform/rtl/typinfo.h"
 
 #include <algorithm>
 
@@ -9,6 +8,7 @@
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "editors_ext/repository/repositoryitems.h"
 #include "platform/controls/timer.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
 IMPLEMENT_ENUM_INFO(TcxGridLines, "glBoth", "glNone", "glVertical", "glHorizontal")

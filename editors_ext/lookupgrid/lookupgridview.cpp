@@ -1,6 +1,5 @@
 // The lookup grid's layout and painting.
 #include "editors_ext/lookupgrid/lookupgridview.h"
-#include "platform/rtl/typinfo.h"
 
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "editors_ext/lookupgrid/lookupgrid.h"
 #include "lookandfeel/autowidth.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/typinfo.h"
 
 namespace {
 

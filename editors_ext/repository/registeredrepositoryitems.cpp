@@ -1,8 +1,9 @@
 // The registry of repository items keyed by class.
 #include "editors_ext/repository/registeredrepositoryitems.h"
-#include "platform/rtl/typinfo.h"
 
 #include <limits>
+
+#include "platform/rtl/typinfo.h"
 
 // A lookup with this version matches an entry of any version.
 static constexpr int32_t kAnyVersion = std::numeric_limits<int32_t>::max();

@@ -88,6 +88,11 @@ TEST_F(LookupEditTest, KeysShowTheirRecordsTextInTheListColumn) {
     Edit->SetEditValue(c.key);
     EXPECT_EQ(Edit->Text(), c.text);
     EXPECT_TRUE(VarSameValue(Edit->EditValue(), c.key));
+    // Opening the list at a key with no record leaves no row focused.
+    ASSERT_TRUE(DropDown());
+    if (c.text.empty()) EXPECT_EQ(List()->GetFocusedRowIndex(), -1);
+    Edit->CloseUp(false);
+    PumpMessages();
   }
   // The list column follows ListFieldIndex: the code column shows the code.
   Edit->SetEditValue(Variant(41));

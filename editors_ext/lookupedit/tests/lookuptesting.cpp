@@ -1,10 +1,10 @@
 // The lookup editor over a lookup grid used by the tests.
 #include "editors_ext/lookupedit/tests/lookuptesting.h"
-#include "platform/rtl/typinfo.h"
 
 #include "editors_ext/lookupgrid/lookupgridview.h"
 #include "lookandfeel/lookandfeel.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TLookupGridListProperties)
 IMPLEMENT_CLASS(TLookupGridListEdit)

@@ -207,6 +207,31 @@ TEST_F(LookupGridTest, ClickingARowFocusesItAndClosesUpWithAcceptance) {
   EXPECT_EQ(Grid->GetHitInfo({-5, -5}).HitTest, htNone);
 }
 
+TEST_F(LookupGridTest, HoldingThePressedMouseOutsideTheRowsScrollsOnEachTick) {
+  Fill(100);
+  Grid->SetTopRowIndex(20);
+  int whole = ViewInfo()->WholeRowCount;
+  ASSERT_GT(whole, 2);
+  TRect rows = ViewInfo()->WholeRowArea;
+  // Below the rows: the second row under the last whole one is focused,
+  // so the list moves by two rows a tick.
+  TPoint below = Grid->ClientToScreen({rows.Left + 5, rows.Bottom + 15});
+  SetCursorPos(below.X, below.Y);
+  Grid->ScrollTimerTick();
+  EXPECT_EQ(Grid->FocusedRowIndex(), 20 + whole + 1);
+  EXPECT_EQ(Grid->TopRowIndex(), 22);
+  Grid->ScrollTimerTick();
+  EXPECT_EQ(Grid->TopRowIndex(), 24);
+  // Above: one row a tick.
+  TPoint above = Grid->ClientToScreen({rows.Left + 5, rows.Top - 5});
+  SetCursorPos(above.X, above.Y);
+  Grid->ScrollTimerTick();
+  EXPECT_EQ(Grid->FocusedRowIndex(), 23);
+  EXPECT_EQ(Grid->TopRowIndex(), 23);
+  // The rows passed over are not chosen.
+  EXPECT_FALSE(Grid->DataController()->IsRowSelected(23));
+}
+
 TEST(LookupGridColumn, WidthsAndDefaults) {
   TcxCustomLookupGrid grid(nullptr);
   TcxLookupGridColumn* column = grid.Columns()->Add();
