@@ -172,6 +172,33 @@ TEST_F(LookupEditTest, TypingFindsTheFirstRecordWithThePrefixAndFiltersTheOpenLi
   }
 }
 
+TEST_F(LookupEditTest, TheOpenListShrinksAndGrowsWithTheFilteredRows) {
+  // A prefix of a name that few others share.
+  const std::string& name = Names()[264];
+  std::string prefix;
+  int count = 0;
+  for (size_t length = 1; length <= Utf8Length(name); ++length) {
+    prefix = name.substr(0, Utf8ByteIndex(name, length));
+    count = CountPrefix(prefix);
+    if (count < 8) break;
+  }
+  ASSERT_GT(count, 0);
+  ASSERT_LT(count, 8);
+  TypeText(prefix);
+  PumpMessages();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(List()->GetRowCount(), count);
+  EXPECT_EQ(Grid()->ClientHeight(), Grid()->GetPopupHeight(count));
+  // Backspaces down to one letter let more rows in: the list grows to
+  // DropDownRows.
+  TypeText(std::string(Utf8Length(prefix) - 1, '\b'));
+  PumpMessages();
+  EXPECT_EQ(Edit->Text().substr(0, 1), prefix.substr(0, 1));
+  ASSERT_TRUE(Open());
+  EXPECT_GT(List()->GetRowCount(), 8);
+  EXPECT_EQ(Grid()->ClientHeight(), Grid()->GetPopupHeight(Properties()->DropDownRows()));
+}
+
 TEST_F(LookupEditTest, ATextThatMatchesNothingKeepsOrEmptiesTheListByStyle) {
   struct Case {
     const char* name;
