@@ -6,6 +6,7 @@
 #include "datacontroller/datacontroller.h"
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/styles/editstyle.h"
+#include "editors_ext/lookupgrid/lookupgrid.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -157,7 +158,7 @@ void TcxCustomLookupEditLookupData::SetListBoxBounds(const TRect& r) {
 }
 
 void TcxCustomLookupEditLookupData::SyncSelected(bool selected) {
-  if (TcxCustomDataController* dataController = DataController()) dataController->SetFocusedRowSelected(selected);
+  if (TcxCustomDataController* dataController = DataController()) cxSetFocusedRowSelected(dataController, selected);
 }
 
 bool TcxCustomLookupEditLookupData::Locate(std::string& text, std::string& tail, bool) {

@@ -341,6 +341,14 @@ TObject* TcxLookupGridDataController::GetItem(int index) {
   return grid->Columns()->Items(index);
 }
 
+void cxSetFocusedRowSelected(TcxCustomDataController* dataController, bool selected) {
+  dataController->SetFocusedRowSelected(selected);
+  // The controller only notes the change; its notice (and so the repaint of
+  // the focused row) would wait for the next change of another kind.
+  dataController->Info().CheckChanges();
+  dataController->CheckChanges();
+}
+
 // --- TcxCustomLookupGrid ------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomLookupGrid) {}
@@ -532,7 +540,7 @@ void TcxCustomLookupGrid::UpdateControl(TcxUpdateControlInfo* info) {
     SelectionChanged(selection);
 }
 
-void TcxCustomLookupGrid::SyncSelected(bool selected) { FDataController->SetFocusedRowSelected(selected); }
+void TcxCustomLookupGrid::SyncSelected(bool selected) { cxSetFocusedRowSelected(FDataController.get(), selected); }
 
 // --- Top row, visibility, paging --------------------------------------------------------------------
 

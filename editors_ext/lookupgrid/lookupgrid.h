@@ -165,6 +165,10 @@ public:
   TObject* GetItem(int index) override;
 };
 
+// Tells the controller whether its focused row counts as selected, and
+// sends the notice of the change at once.
+void cxSetFocusedRowSelected(TcxCustomDataController* dataController, bool selected);
+
 // What lies under a point: nothing, a header or a row.
 enum TcxLookupGridHitTest : uint8_t { htNone, htHeader, htRow };
 struct TcxLookupGridHitInfo {

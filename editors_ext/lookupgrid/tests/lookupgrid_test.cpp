@@ -12,6 +12,7 @@
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -230,6 +231,26 @@ TEST_F(LookupGridTest, HoldingThePressedMouseOutsideTheRowsScrollsOnEachTick) {
   EXPECT_EQ(Grid->TopRowIndex(), 23);
   // The rows passed over are not chosen.
   EXPECT_FALSE(Grid->DataController()->IsRowSelected(23));
+}
+
+TEST_F(LookupGridTest, TheSelectedFocusedRowIsPaintedInTheSelectionColours) {
+  Fill(30);
+  Grid->SetFocusedRowIndex(2);
+  Grid->SyncSelected(true);
+  std::unique_ptr<TBitmap> picture = RenderControl(Grid);
+  TColor selection = ColorToRGB(clHighlight);
+  TcxLookupGridRowViewInfo* focused = ViewInfo()->FindRow(2);
+  TcxLookupGridRowViewInfo* other = ViewInfo()->FindRow(4);
+  ASSERT_NE(focused, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_GT(CountColor(*picture, focused->Cells[1]->ContentBounds, selection), 0);
+  EXPECT_EQ(CountColor(*picture, other->Cells[1]->ContentBounds, selection), 0);
+  // A focused row that is not selected keeps the content colours.
+  Grid->SyncSelected(false);
+  picture = RenderControl(Grid);
+  focused = ViewInfo()->FindRow(2);
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(CountColor(*picture, focused->Cells[1]->ContentBounds, selection), 0);
 }
 
 TEST(LookupGridColumn, WidthsAndDefaults) {
