@@ -119,7 +119,6 @@ private:
   TRect ClientBounds();
 
   TcxCustomLookupGrid* FGrid;
-  int FInternalTopRowIndex = 0;
   TTopRowMode FTopRowMode = TTopRowMode::None;
   int FRowMinHeight = 0;
 };
