@@ -210,7 +210,8 @@ TFont* TcxLookupGridColumn::GetContentFont() const {
 
 TcxEditRepositoryItem* TcxLookupGridColumn::GetInternalDefaultRepositoryItem() {
   if (TcxEditRepositoryItem* item = GetDefaultRepositoryItem()) return item;
-  if (!FInternalDefaultRepositoryItem) FInternalDefaultRepositoryItem = std::make_unique<TcxEditRepositoryTextItem>(nullptr);
+  if (!FInternalDefaultRepositoryItem)
+    FInternalDefaultRepositoryItem = std::make_unique<TcxEditRepositoryTextItem>(nullptr);
   return FInternalDefaultRepositoryItem.get();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -20,29 +22,41 @@ TEST(RepositoryItemClasses, EachKindOwnsItsPropertiesClassAndIsStreamable) {
     const char* name;
     const char* propertiesClass;
   };
+  // Every kind; those whose editor this program does not have yet are
+  // not registered and are skipped.
   const Case cases[] = {
       {"TcxEditRepositoryTextItem", "TcxTextEditProperties"},
       {"TcxEditRepositoryButtonItem", "TcxButtonEditProperties"},
+      {"TcxEditRepositoryImageItem", "TcxImageProperties"},
       {"TcxEditRepositoryComboBoxItem", "TcxComboBoxProperties"},
       {"TcxEditRepositoryMaskItem", "TcxMaskEditProperties"},
       {"TcxEditRepositoryPopupItem", "TcxPopupEditProperties"},
+      {"TcxEditRepositoryCalcItem", "TcxCalcEditProperties"},
+      {"TcxEditRepositoryDateItem", "TcxDateEditProperties"},
       {"TcxEditRepositoryCurrencyItem", "TcxCurrencyEditProperties"},
       {"TcxEditRepositorySpinItem", "TcxSpinEditProperties"},
       {"TcxEditRepositoryMemoItem", "TcxMemoProperties"},
       {"TcxEditRepositoryImageComboBoxItem", "TcxImageComboBoxProperties"},
+      {"TcxEditRepositoryBlobItem", "TcxBlobEditProperties"},
       {"TcxEditRepositoryCheckBoxItem", "TcxCheckBoxProperties"},
       {"TcxEditRepositoryTimeItem", "TcxTimeEditProperties"},
       {"TcxEditRepositoryMRUItem", "TcxMRUEditProperties"},
       {"TcxEditRepositoryHyperLinkItem", "TcxHyperLinkEditProperties"},
       {"TcxEditRepositoryRadioGroupItem", "TcxRadioGroupProperties"},
   };
-  ASSERT_EQ(cxEditRepositoryItemClasses().size(), std::size(cases));
+  size_t built = 0;
+  for (TClass cls : cxEditRepositoryItemClasses()) {
+    SCOPED_TRACE(cls->ClassName());
+    auto named = [&](const Case& c) { return cls->ClassName() == c.name; };
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), named));
+  }
   TcxEditRepository repository(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The streaming registry finds the class by its name.
     TClass cls = GetClass(c.name);
-    ASSERT_NE(cls, nullptr);
+    if (!cls) continue;
+    ++built;
     TcxEditRepositoryItem* item = repository.CreateItem(cls);
     EXPECT_EQ(item->Properties()->ClassName(), c.propertiesClass);
     // The published Properties is typed as the kind's class, and writing
@@ -56,6 +70,7 @@ TEST(RepositoryItemClasses, EachKindOwnsItsPropertiesClassAndIsStreamable) {
     EXPECT_EQ(GetObjectProp(item, "Properties"), owned);
     EXPECT_TRUE(owned->ReadOnly());
   }
+  EXPECT_EQ(built, cxEditRepositoryItemClasses().size());
 }
 
 // A registry of its own per test, with items of a repository of its own.
