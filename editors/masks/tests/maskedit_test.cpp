@@ -367,3 +367,29 @@ TEST_F(MaskEditTest, WithoutAMaskItIsATextEditor) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaskEditTest, AHiddenCursorRefusesTypingAndKeepsTheValue) {
+  for (const char* mask : {"00", "\\d+"}) {
+    SCOPED_TRACE(mask);
+    Edit->Properties()->SetMaskKind(std::string(mask) == "00" ? emkStandard : emkRegExpr);
+    Edit->Properties()->SetEditMask(mask);
+    Edit->SetEditValue(Variant("12"));
+    Focus();
+    Edit->Properties()->SetHideCursor(true);
+    PumpMessages();
+    Run("{HOME}5{BS}{DEL}{END}");
+    EXPECT_EQ(Edit->EditValue().AsString(), "12");
+    Edit->Properties()->SetHideCursor(false);
+    Leave();
+    Edit->Properties()->SetHideCursor(true);
+    Focus();
+    Run("{HOME}5{BS}{DEL}{END}{LEFT}{SEL:0,1}");
+    EXPECT_EQ(Edit->EditValue().AsString(), "12");
+    Leave();
+    Edit->Properties()->SetHideCursor(false);
+  }
+}
+
+} // namespace
