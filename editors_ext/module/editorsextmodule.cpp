@@ -1,11 +1,13 @@
 // The specialised editors' start-up steps.
 #include "editors_ext/module/editorsextmodule.h"
 
+#include "editors_ext/blobedit/blobeditmodule.h"
 #include "editors_ext/buttonedit/buttoneditmodule.h"
 #include "editors_ext/buttons/buttonsmodule.h"
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
+#include "editors_ext/image/imagemodule.h"
 #include "editors_ext/imagecombo/imagecombomodule.h"
 #include "editors_ext/label/labelmodule.h"
 #include "editors_ext/mruedit/mrueditmodule.h"
@@ -31,6 +33,8 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtColorComboModule(),
       EditorsExtImageComboModule(),
       EditorsExtMRUEditModule(),
+      EditorsExtImageModule(),
+      EditorsExtBlobEditModule(),
       EditorsExtRepositoryItemsModule(),
       EditorsExtDefaultEditorsModule(),
   };

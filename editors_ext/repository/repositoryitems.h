@@ -13,6 +13,7 @@
 #define CX_EDIT_REPOSITORY_ITEM_KINDS(X)                        \
   X(TcxEditRepositoryTextItem, TcxTextEditProperties)           \
   X(TcxEditRepositoryButtonItem, TcxButtonEditProperties)       \
+  X(TcxEditRepositoryImageItem, TcxImageProperties)             \
   X(TcxEditRepositoryComboBoxItem, TcxComboBoxProperties)       \
   X(TcxEditRepositoryMaskItem, TcxMaskEditProperties)           \
   X(TcxEditRepositoryPopupItem, TcxPopupEditProperties)         \
@@ -20,6 +21,7 @@
   X(TcxEditRepositorySpinItem, TcxSpinEditProperties)           \
   X(TcxEditRepositoryMemoItem, TcxMemoProperties)               \
   X(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties) \
+  X(TcxEditRepositoryBlobItem, TcxBlobEditProperties)           \
   X(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)       \
   X(TcxEditRepositoryTimeItem, TcxTimeEditProperties)           \
   X(TcxEditRepositoryMRUItem, TcxMRUEditProperties)             \

@@ -1,0 +1,8 @@
+// The image editor's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Loads the menu images, registers the image editor for streaming and its
+// properties class in the registered edit properties list.
+const TModuleStep& EditorsExtImageModule();
