@@ -16,6 +16,7 @@
 #include "editors_ext/navigator/navigatormodule.h"
 #include "editors_ext/progressbar/progressbarmodule.h"
 #include "editors_ext/radiogroup/radiogroupmodule.h"
+#include "editors_ext/repository/repositorymodule.h"
 #include "editors_ext/timeedit/timeeditmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
 
@@ -38,5 +39,7 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtImageModule(),
       EditorsExtBlobEditModule(),
       EditorsExtDateEditModule(),
+      EditorsExtRepositoryItemsModule(),
+      EditorsExtDefaultEditorsModule(),
   };
 }

@@ -1,6 +1,7 @@
 // The grid's start-up step.
 #include "grid/module/gridmodule.h"
 
+#include "editors_ext/repository/registeredrepositoryitems.h"
 #include "grid/control/gridlevel.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/framework/customgridview.h"
@@ -16,9 +17,15 @@ void InitializeCore() {
   RegisterClass(&TcxGridItemDataBinding::StaticClass());
   cxGridCreateRegisteredViews();
   cxGridCreateHitTests();
+  // Items without properties of their own show with the default editor of
+  // their value type.
+  cxSetGridDefaultRepositoryItemLookup([](TcxValueTypeClass valueTypeClass) {
+    return GetDefaultEditDataRepositoryItems()->GetItemByValueTypeClass(valueTypeClass);
+  });
 }
 
 void FinalizeCore() {
+  cxSetGridDefaultRepositoryItemLookup(nullptr);
   cxGridFreeHitTests();
   cxGridFreeRegisteredViews();
   UnRegisterClass(&TcxGridItemDataBinding::StaticClass());

@@ -1,0 +1,49 @@
+// The repository item of each editor kind: an item that owns one
+// properties object of its editor's class.
+#pragma once
+
+#include <vector>
+
+#include "editors/properties/editrepository.h"
+
+// One line per kind: the item class and the properties class its items
+// own and publish as Properties. A kind joins the list (and the class
+// registration) with one line here and the include of its properties
+// class in repositoryitems.cpp.
+#define CX_EDIT_REPOSITORY_ITEM_KINDS(X)                        \
+  X(TcxEditRepositoryTextItem, TcxTextEditProperties)           \
+  X(TcxEditRepositoryButtonItem, TcxButtonEditProperties)       \
+  X(TcxEditRepositoryImageItem, TcxImageProperties)             \
+  X(TcxEditRepositoryComboBoxItem, TcxComboBoxProperties)       \
+  X(TcxEditRepositoryMaskItem, TcxMaskEditProperties)           \
+  X(TcxEditRepositoryPopupItem, TcxPopupEditProperties)         \
+  X(TcxEditRepositoryCalcItem, TcxCalcEditProperties)           \
+  X(TcxEditRepositoryDateItem, TcxDateEditProperties)           \
+  X(TcxEditRepositoryCurrencyItem, TcxCurrencyEditProperties)   \
+  X(TcxEditRepositorySpinItem, TcxSpinEditProperties)           \
+  X(TcxEditRepositoryMemoItem, TcxMemoProperties)               \
+  X(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties) \
+  X(TcxEditRepositoryBlobItem, TcxBlobEditProperties)           \
+  X(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)       \
+  X(TcxEditRepositoryTimeItem, TcxTimeEditProperties)           \
+  X(TcxEditRepositoryMRUItem, TcxMRUEditProperties)             \
+  X(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties) \
+  X(TcxEditRepositoryRadioGroupItem, TcxRadioGroupProperties)
+
+// The items differ only in their properties class; the typed Properties
+// hides the base's and its setter assigns to the owned object.
+#define CX_DECLARE_EDIT_REPOSITORY_ITEM(Item, PropertiesClass)                       \
+  class PropertiesClass;                                                             \
+  class Item : public TcxEditRepositoryItem {                                        \
+    DECLARE_CLASS(Item, TcxEditRepositoryItem)                                       \
+  public:                                                                            \
+    explicit Item(TComponent* owner) : TcxEditRepositoryItem(owner) {}               \
+    TClass GetPropertiesClass() const override;                                      \
+    PropertiesClass* Properties();                                                   \
+    void SetProperties(PropertiesClass* value);                                      \
+  };
+
+CX_EDIT_REPOSITORY_ITEM_KINDS(CX_DECLARE_EDIT_REPOSITORY_ITEM)
+
+// Every item class of the list above, in its order.
+std::vector<TClass> cxEditRepositoryItemClasses();
