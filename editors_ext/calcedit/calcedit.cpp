@@ -10,6 +10,7 @@
 #include "editors_ext/calcedit/popupcalculator.h"
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/calculator/calculatorstrings.h"
+#include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/extbase/formatlistener.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/controls/controlmessages.h"
@@ -239,10 +240,8 @@ bool TcxCustomCalcEdit::IsValidChar(wchar_t key) {
       key == L'+' || key == L'-' || (key >= L'0' && key <= L'9') || key == L'E' || key == L'e' || key == decimalKey;
   if (!allowed) return false;
   // The text as it would be: the selection replaced by the character.
-  std::string text = InternalGetText();
-  const size_t start = Utf8ByteIndex(text, SelStart());
-  const size_t end = Utf8ByteIndex(text, SelStart() + SelLength());
-  text.erase(start, end - start);
+  size_t start = 0;
+  std::string text = cxTextWithoutSelection(InternalGetText(), SelStart(), SelLength(), start);
   if (key == L'-' && text.empty()) return true;
   text.insert(start, 1, static_cast<char>(key));
   const size_t point = text.find(decimal);

@@ -10,6 +10,7 @@
 #include "editors/core/editdatabinding.h"
 #include "editors/formats/formatcontroller.h"
 #include "editors/properties/defaultvaluesprovider.h"
+#include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/extbase/formatlistener.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -244,10 +245,8 @@ bool TcxCustomCurrencyEdit::IsValidChar(wchar_t key) {
                        key == decimal || (properties->UseThousandSeparator() && key == thousand);
   if (!allowed) return false;
   // The text as it would be: the selection replaced by the character.
-  std::string text = InternalGetText();
-  const size_t start = Utf8ByteIndex(text, SelStart());
-  const size_t end = Utf8ByteIndex(text, SelStart() + SelLength());
-  text.erase(start, end - start);
+  size_t start = 0;
+  std::string text = cxTextWithoutSelection(InternalGetText(), SelStart(), SelLength(), start);
   if (key == L'-' && text.empty()) return true;
   text.insert(start, 1, static_cast<char>(key));
   const size_t point = text.find(settings.DecimalSeparator);

@@ -1,6 +1,7 @@
 // The value tests of the label, the bars and the colour combo.
 #include "editors_ext/extbase/extvalues.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -93,3 +94,12 @@ TColor cxStrToColorValue(std::string_view text, bool& valid) {
 }
 
 TShiftState GetKeyboardShiftState() { return KeyboardStateToShiftState(); }
+
+std::string cxTextWithoutSelection(std::string_view text, int selStart, int selLength, size_t& position) {
+  const size_t start = Utf8ByteIndex(text, static_cast<size_t>(std::max(selStart, 0)));
+  const size_t end = Utf8ByteIndex(text, static_cast<size_t>(std::max(selStart, 0) + std::max(selLength, 0)));
+  std::string result(text);
+  result.erase(start, end - start);
+  position = start;
+  return result;
+}

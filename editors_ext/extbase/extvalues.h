@@ -28,5 +28,9 @@ int cxExtractInteger(std::string_view text, bool stopAtFirstInvalid);
 // whether the text was either. An invalid text never raises: its colour
 // is the number its digits make, or 0 when they make none.
 TColor cxStrToColorValue(std::string_view text, bool& valid);
+// The text with the characters selStart..selStart+selLength removed (the
+// typed character replaces the selection); position is where the typed
+// character goes, in bytes.
+std::string cxTextWithoutSelection(std::string_view text, int selStart, int selLength, size_t& position);
 // Shift, Alt, Ctrl and the mouse buttons as the keyboard state has them.
 TShiftState GetKeyboardShiftState();
