@@ -477,7 +477,7 @@ struct TPopupHooks {
       MSG* msg = reinterpret_cast<MSG*>(lParam);
       if (msg->message == WM_SYSKEYDOWN) {
         TcxCustomPopupWindow* newest = open.back();
-        if (!(newest->CaptureFocus() && newest->IsModalLoop()) &&
+        if (!(newest->CaptureFocus() && newest->IsModalLoop() && newest->AcceptAllSysKeys()) &&
             !newest->IsSysKeyAccepted(static_cast<uint16_t>(msg->wParam)))
           msg->message = WM_NULL;
       }

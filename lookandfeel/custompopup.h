@@ -35,6 +35,10 @@ public:
   void SetModalMode(bool value);
   bool IsModalLoop() const { return FModalLoop; }
   void SetModalLoop(bool value) { FModalLoop = value; }
+  // Off, a system keystroke reaches this popup (while it is the newest open
+  // one) only when IsSysKeyAccepted takes its key, whatever its loop.
+  bool AcceptAllSysKeys() const { return FAcceptAllSysKeys; }
+  void SetAcceptAllSysKeys(bool value) { FAcceptAllSysKeys = value; }
   // Set when a click on the owner's bounds closed the popup.
   bool OwnerAreaClicked() const { return FOwnerAreaClicked; }
   void ClearOwnerAreaClicked() { FOwnerAreaClicked = false; }
@@ -91,6 +95,7 @@ private:
   bool FCaptureFocus = true;
   bool FModalMode = false;
   bool FModalLoop = true;
+  bool FAcceptAllSysKeys = true;
   bool FClosingByMessage = false;
   bool FOwnerAreaClicked = false;
 };

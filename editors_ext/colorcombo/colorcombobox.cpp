@@ -2,9 +2,11 @@
 // accepted choices, and custom colours through the dialog service.
 #include "editors_ext/colorcombo/colorcombobox.h"
 
+#include "editors/styles/editbuttons.h"
 #include "editors_ext/extbase/extdrawing.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/controls/dialogs.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
@@ -20,6 +22,20 @@ constexpr int kSeparatorHeight = 3;
 
 TcxCustomColorComboBoxProperties* TcxCustomColorComboBoxListBox::ColorProperties() const {
   return Edit() ? dynamic_cast<TcxCustomColorComboBoxProperties*>(Edit()->ActiveProperties()) : nullptr;
+}
+
+TcxCustomColorComboBoxListBox::TcxCustomColorComboBoxListBox(TComponent* owner) : TcxComboBoxListBox(owner) {
+  SetStyle(lbOwnerDrawVariable);
+}
+
+int TcxCustomColorComboBoxListBox::GetHeightForRows(int rowCount) {
+  int height = 0;
+  for (int i = 0; i < rowCount; ++i) height += GetItemHeight(i);
+  return height;
+}
+
+void TcxCustomColorComboBoxListBox::RecreateWindow() {
+  if (HandleAllocated()) RecreateWnd();
 }
 
 int TcxCustomColorComboBoxListBox::GetItemHeight(int index) {
@@ -52,6 +68,9 @@ void TcxCustomColorComboBoxListBox::DrawItem(int index, const TRect& rect, TOwne
       text.Right = box.Left;
     }
     std::wstring caption = Utf8ToWide(" " + properties->GetDescriptionByIndex(index));
+    // Measuring puts the canvas's font and its colour (the selected row's
+    // too) into the device context the text goes to.
+    canvas->TextExtent({});
     RECT rc{text.Left, text.Top, text.Right, text.Bottom};
     HDC dc = canvas->Handle();
     SetBkMode(dc, TRANSPARENT);
@@ -103,6 +122,45 @@ void TcxColorComboBoxLookupData::SyncCurrentKey() {
 IMPLEMENT_CLASS(TcxCustomColorComboBox)
 
 TcxCustomColorComboBox::TcxCustomColorComboBox(TComponent* owner) : TcxCustomComboBox(owner) {}
+
+bool TcxCustomColorComboBox::Focused() { return FDialogOpen || TcxCustomComboBox::Focused(); }
+
+TSize TcxCustomColorComboBox::GetPopupContentSize() {
+  TSize size = TcxCustomComboBox::GetPopupContentSize();
+  size.cx += ActiveProperties()->ColorBoxWidth();
+  return size;
+}
+
+void TcxCustomColorComboBox::InitializePopupWindow() {
+  TcxCustomComboBox::InitializePopupWindow();
+  PopupWindow()->Sizeable = ActiveProperties()->PopupSizeable();
+}
+
+void TcxCustomColorComboBox::Loaded() {
+  TcxCustomComboBox::Loaded();
+  if (ActiveProperties()->Items()->GetIndexByColor(FColorValue) >= 0) SetEditValue(Variant(int32_t{FColorValue}));
+}
+
+void TcxCustomColorComboBox::PropertiesChanged(TObject* sender) {
+  if (FPropertiesChanging) return;
+  FPropertiesChanging = true;
+  TScopeExit done([this] { FPropertiesChanging = false; });
+  TcxCustomColorComboBoxProperties* properties = ActiveProperties();
+  TcxEditButtons* buttons = properties->Buttons();
+  int glyphIndex = properties->AllowSelectColor() ? 1 : 0;
+  if (glyphIndex < buttons->Count()) {
+    TBitmap* glyph = properties->IsButtonGlyphStored() ? properties->ButtonGlyph() : nullptr;
+    TcxEditButtonKind kind = glyphIndex == 1 ? bkEllipsis : bkDown;
+    if (glyph && !glyph->Empty()) kind = bkGlyph;
+    buttons->Items(glyphIndex)->SetKind(kind);
+  }
+  TcxCustomComboBox::PropertiesChanged(sender);
+}
+
+void TcxCustomColorComboBox::InternalSetEditValue(const Variant& value, bool validateEditValue) {
+  if (ComponentState().Contains(csDestroying)) return;
+  TcxCustomComboBox::InternalSetEditValue(value, validateEditValue);
+}
 
 TClass TcxCustomColorComboBox::GetPropertiesClass() const { return &TcxColorComboBoxProperties::StaticClass(); }
 
@@ -187,6 +245,8 @@ void TcxCustomColorComboBox::DoEditKeyDown(uint16_t& key, TShiftState shift) {
   }
   TcxCustomComboBox::DoEditKeyDown(key, shift);
 }
+
+IMPLEMENT_CLASS(TcxColorComboBoxPopupWindow)
 
 IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBox) {
   using C = TcxColorComboBox;

@@ -7,13 +7,20 @@
 
 // The colour combo's list: each row a colour box beside the colour's name;
 // a double line under the last recent colour parts them from the items.
+// Rows differ in height, so the list keeps one entry a row and measures
+// each; the combo box's list gives the mouse handling (the first move
+// after opening ignored, a release over a row chooses it and closes).
 class TcxCustomColorComboBoxListBox : public TcxComboBoxListBox {
   DECLARE_CLASS(TcxCustomColorComboBoxListBox, TcxComboBoxListBox)
 public:
   using CreateArgType = TComponent;
-  using TcxComboBoxListBox::TcxComboBoxListBox;
+  explicit TcxCustomColorComboBoxListBox(TComponent* owner);
   // At least 16; the last recent row is 3 pixels higher for the double line.
   int GetItemHeight(int index) override;
+  // The sum of the first rows' own heights.
+  int GetHeightForRows(int rowCount) override;
+  // Always anew: the recent rows change between openings.
+  void RecreateWindow() override;
   void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
 
 private:
@@ -56,6 +63,8 @@ public:
   void SetColorValue(TColor value);
   // True while the colour dialog is open.
   bool IsDialogOpen() const { return FDialogOpen; }
+  // The editor counts as focused while its colour dialog is open.
+  bool Focused();
 
   // The colour dialog (unless ColorDialogType is cxcdtCustom), then
   // OnSelectCustomColor; a new colour joins the items and the recent list.
@@ -65,6 +74,9 @@ public:
   virtual void ClearColorValue();
 
   Variant LookupKeyToEditValue(int key) override;
+  // The combo box's size, wider by the colour box.
+  TSize GetPopupContentSize() override;
+  void InitializePopupWindow() override;
   void CloseUp(bool accept) override;
   void DoButtonClick(int buttonVisibleIndex) override;
   // Also makes ColorValue the colour of the current item, or the colour
@@ -73,11 +85,26 @@ public:
 
 protected:
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
+  // A streamed ColorValue found in Items becomes the edit value.
+  void Loaded() override;
+  // The glyph-carrying button's kind follows AllowSelectColor; a change
+  // the button update itself causes is not handled again.
+  void PropertiesChanged(TObject* sender) override;
+  // Ignored while the editor is being destroyed.
+  void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
 
 private:
   TColor FColorValue = clWindow;
   TColor FNoItemColor = clWindow;
   bool FDialogOpen = false;
+  bool FPropertiesChanging = false;
+};
+
+class TcxColorComboBoxPopupWindow : public TcxComboBoxPopupWindow {
+  DECLARE_CLASS(TcxColorComboBoxPopupWindow, TcxComboBoxPopupWindow)
+public:
+  using CreateArgType = TWinControl;
+  using TcxComboBoxPopupWindow::TcxComboBoxPopupWindow;
 };
 
 class TcxColorComboBox : public TcxCustomColorComboBox {

@@ -9,15 +9,20 @@
 #include "editors_ext/extbase/extvalues.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/filer.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_ENUM_INFO(TcxColorBoxAlign, "cbaLeft", "cbaRight")
 IMPLEMENT_ENUM_INFO(TcxColorDialogType, "cxcdtDefault", "cxcdtCustom")
+IMPLEMENT_ENUM_INFO(TcxColorComboStyle, "cxccsComboList", "cxccsComboEdit")
 
 IMPLEMENT_CLASS(TcxCustomColorComboBoxProperties)
 IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxProperties) {
   using C = TcxCustomColorComboBoxProperties;
+  cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
+  cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
   p.Property("AllowSelectColor", &C::AllowSelectColor, &C::SetAllowSelectColor).Default(false);
+  p.Property("ColorComboStyle", &C::ColorComboStyle, &C::SetColorComboStyle).Default(cxccsComboEdit);
   p.Property("ColorBoxAlign", &C::ColorBoxAlign, &C::SetColorBoxAlign).Default(cbaLeft);
   p.Property("ColorBoxFrameColor", &C::ColorBoxFrameColor, &C::SetColorBoxFrameColor)
       .Default(clBtnShadow)
@@ -29,11 +34,22 @@ IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxProperties) {
   p.Property("DefaultColorStyle", &C::DefaultColorStyle, &C::SetDefaultColorStyle).Default(cxdcColor);
   p.Property("DefaultDescription", &C::DefaultDescription, &C::SetDefaultDescription);
   p.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  p.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  p.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  cxPublishDropDownEditProperties(p, {"ImmediateDropDown"});
   p.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
   p.Property("MaxMRUColors", &C::MaxMRUColors, &C::SetMaxMRUColors).Default(10);
   p.Property("NamingConvention", &C::NamingConvention, &C::SetNamingConvention).Default(cxncAmbrel);
+  cxPublishDropDownEditProperties(p, {"PopupAlignment"});
   p.Property("PrepareList", &C::PrepareList, &C::SetPrepareList).Default(cxplAmbrel);
+  cxPublishEditProperties(p, {"ReadOnly"});
+  p.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
   p.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
+  cxPublishEditProperties(p, {"UseLeftAlignmentOnEditing", "OnChange"});
+  cxPublishDropDownEditProperties(p, {"OnCloseUp"});
+  cxPublishEditProperties(p, {"OnEditValueChanged"});
+  cxPublishDropDownEditProperties(p, {"OnInitPopup", "OnPopup"});
+  cxPublishEditProperties(p, {"OnValidate"});
   p.Event("OnAddedMRUColor", &C::OnAddedMRUColor);
   p.Event("OnDeletedMRUColor", &C::OnDeletedMRUColor);
   p.Event("OnGetDefaultColor", &C::OnGetDefaultColor);
@@ -64,6 +80,7 @@ void TcxCustomColorComboBoxProperties::Assign(TPersistent* source) {
   TScopeExit endUpdate([this] { EndUpdate(); });
   TcxCustomComboBoxProperties::Assign(source);
   SetAllowSelectColor(other->FAllowSelectColor);
+  SetColorComboStyle(other->FColorComboStyle);
   SetColorBoxAlign(other->FColorBoxAlign);
   SetColorBoxFrameColor(other->FColorBoxFrameColor);
   SetColorBoxWidth(other->FColorBoxWidth);
@@ -106,6 +123,9 @@ void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool value) {
   SetGlyphButtonIndex(value ? 1 : 0);
 }
 
+void TcxCustomColorComboBoxProperties::SetColorComboStyle(TcxColorComboStyle value) {
+  cxSetSetting(this, FColorComboStyle, value);
+}
 void TcxCustomColorComboBoxProperties::SetColorBoxAlign(TcxColorBoxAlign value) {
   cxSetSetting(this, FColorBoxAlign, value);
 }
@@ -227,7 +247,7 @@ int TcxCustomColorComboBoxProperties::IndexOfValue(const Variant& value) const {
 void TcxCustomColorComboBoxProperties::TranslateValue(const Variant& value, TColor& color, std::string& description) {
   if (!cxIsVarNullOrEmpty(value)) {
     int index = IndexOfValue(value);
-    if (index != -1 || DropDownListStyle() == lsFixedList) {
+    if (index != -1 || FColorComboStyle == cxccsComboList) {
       color = GetColorByIndex(index);
       description = GetDescriptionByIndex(index);
       return;
@@ -303,6 +323,17 @@ TClass TcxCustomColorComboBoxProperties::GetEditClass() const { return &TcxColor
 
 TClass TcxCustomColorComboBoxProperties::GetLookupDataClass() const {
   return &TcxColorComboBoxLookupData::StaticClass();
+}
+
+TClass TcxCustomColorComboBoxProperties::GetPopupWindowClass() const {
+  return &TcxColorComboBoxPopupWindow::StaticClass();
+}
+
+TcxEditCapabilities TcxCustomColorComboBoxProperties::GetEditCapabilities() const {
+  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
+  if (Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
+  if (FShowDescriptions) capabilities |= 32;
+  return capabilities;
 }
 
 TClass TcxCustomColorComboBoxProperties::GetViewDataClass() const {

@@ -16,6 +16,10 @@ enum TcxColorBoxAlign : uint8_t { cbaLeft, cbaRight };
 DECLARE_ENUM_INFO(TcxColorBoxAlign)
 enum TcxColorDialogType : uint8_t { cxcdtDefault, cxcdtCustom };
 DECLARE_ENUM_INFO(TcxColorDialogType)
+// Whether a value outside the list is shown as the colour it names
+// (cxccsComboEdit) or as the default colour (cxccsComboList).
+enum TcxColorComboStyle : uint8_t { cxccsComboList, cxccsComboEdit };
+DECLARE_ENUM_INFO(TcxColorComboStyle)
 
 using TcxSelectCustomColorEvent =
     TEventHandler<void(TObject* Sender, TColor& AColor, std::string& AColorDescription, bool& AddToList)>;
@@ -42,6 +46,8 @@ public:
 
   bool AllowSelectColor() const { return FAllowSelectColor; }
   void SetAllowSelectColor(bool value);
+  TcxColorComboStyle ColorComboStyle() const { return FColorComboStyle; }
+  void SetColorComboStyle(TcxColorComboStyle value);
   TcxColorBoxAlign ColorBoxAlign() const { return FColorBoxAlign; }
   void SetColorBoxAlign(TcxColorBoxAlign value);
   TColor ColorBoxFrameColor() const { return FColorBoxFrameColor; }
@@ -99,6 +105,10 @@ public:
   TClass GetViewDataClass() const override;
   TClass GetViewInfoClass() const override;
   TClass GetLookupDataClass() const override;
+  TClass GetPopupWindowClass() const override;
+  // 204, with 16 for buttons and 32 with descriptions.
+  TcxEditCapabilities GetEditCapabilities() const override;
+  bool UsesValueBounds() const override { return true; }
   TcxDataEditValueSource GetDataValueSource(bool) const override { return evsValue; }
 
   TcxSelectCustomColorEvent OnSelectCustomColor;
@@ -118,6 +128,7 @@ private:
   // Runs the action with Changed silenced (the recent list's own edits).
   void WithoutChanges(const std::function<void()>& action);
   bool FAllowSelectColor = false;
+  TcxColorComboStyle FColorComboStyle = cxccsComboEdit;
   TcxColorBoxAlign FColorBoxAlign = cbaLeft;
   TColor FColorBoxFrameColor = clBtnShadow;
   int FColorBoxWidth = 30;

@@ -69,7 +69,7 @@ void TcxCustomColorComboBoxViewData::EditValueToDrawValue(TcxCanvas* canvas, con
   if (index != -1) {
     vi->ColorBoxColor = properties->GetColorByIndex(index);
     vi->Text = properties->GetDescriptionByIndex(index);
-  } else if (properties->DropDownListStyle() == lsFixedList && !cxIsVarNullOrEmpty(editValue)) {
+  } else if (properties->ColorComboStyle() == cxccsComboList && !cxIsVarNullOrEmpty(editValue)) {
     vi->ColorBoxColor = properties->DefaultColor();
     vi->Text = properties->GetDescriptionByIndex(-1);
   } else {

@@ -1,6 +1,8 @@
 // The image combo editor and its lookup data.
 #include "editors_ext/imagecombo/imagecombobox.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(TcxImageComboBoxLookupData)
 
 TcxCustomImageComboBoxProperties* TcxImageComboBoxLookupData::ImageProperties() const {
@@ -34,4 +36,30 @@ Variant TcxCustomImageComboBox::LookupKeyToEditValue(int key) {
   return items->Items(key)->Value();
 }
 
-IMPLEMENT_CLASS(TcxImageComboBox)
+void TcxCustomImageComboBox::DisplayValueToEditValue(const Variant&, Variant& editValue, bool) {
+  editValue = LookupKeyToEditValue(LookupData() ? LookupData()->CurrentKey() : -1);
+}
+
+TSize TcxCustomImageComboBox::GetPopupContentSize() {
+  TSize size = TcxCustomComboBox::GetPopupContentSize();
+  if (ActiveProperties()->MultiLineText()) {
+    size.cx = 0;
+  } else if (LookupData()) {
+    if (auto* list = dynamic_cast<TcxImageComboBoxListBox*>(LookupData()->List()))
+      size.cx = std::max<int>(size.cx, list->GetMaxItemWidth());
+  }
+  return size;
+}
+
+IMPLEMENT_PUBLISHED_CLASS(TcxImageComboBox) {
+  using C = TcxImageComboBox;
+  p.Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(true);
+  p.Property("BeepOnEnter", &C::BeepOnEnter, &C::SetBeepOnEnter).Default(true);
+  p.Property("EditValue", &C::PublishedEditValue, &C::SetPublishedEditValue)
+      .NoDefault()
+      .Stored(&C::IsPublishedEditValueStored);
+  p.Redeclare("ParentColor").Default(false);
+  p.Property("Properties", &C::Properties, &C::SetProperties);
+  p.Property("Style", &C::Style, &C::SetStyle);
+  p.Event("OnEditing", &C::OnEditing);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editors/combobox/combobox.h"
+#include "editors_ext/imagecombo/imagecombolist.h"
 #include "editors_ext/imagecombo/imagecomboproperties.h"
 
 class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
@@ -13,6 +14,7 @@ public:
   // The item's description, empty outside the items.
   std::string GetItem(int index) override;
   int GetItemCount() override;
+  TClass GetListBoxClass() const override { return &TcxImageComboBoxListBox::StaticClass(); }
   // The index of the item the editor's edit value finds, -1 for none.
   void SyncCurrentKey() override;
 
@@ -30,10 +32,28 @@ public:
   TClass GetPropertiesClass() const override;
   // Null for -1, else the value of the item at the key.
   Variant LookupKeyToEditValue(int key) override;
+  // The value of the current item.
+  void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
+  // The combo box's size; multi-line text takes the editor's width,
+  // single lines at least the widest row.
+  TSize GetPopupContentSize() override;
+
+protected:
+  // Any character above the control characters.
+  bool IsValidChar(wchar_t key) override { return key > 31; }
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {
   DECLARE_CLASS(TcxImageComboBox, TcxCustomImageComboBox)
 public:
   using TcxCustomImageComboBox::TcxCustomImageComboBox;
+  TcxImageComboBoxProperties* Properties() {
+    return static_cast<TcxImageComboBoxProperties*>(TcxCustomComboBox::Properties());
+  }
+  void SetProperties(TcxImageComboBoxProperties* value) { TcxCustomTextEdit::SetProperties(value); }
+  Variant PublishedEditValue() { return EditValue(); }
+  void SetPublishedEditValue(Variant value) { SetEditValue(value); }
+  bool IsPublishedEditValueStored() const {
+    return !VarIsNull(const_cast<TcxImageComboBox*>(this)->EditValue());
+  }
 };

@@ -4,8 +4,10 @@
 #include "datacontroller/variants.h"
 #include "editors/core/customedit.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
+#include "editors_ext/imagecombo/imagecomboview.h"
 #include "editors_ext/extbase/extsettings.h"
 #include "lookandfeel/containerhelpers.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"
 
@@ -62,7 +64,32 @@ void TcxImageComboBoxItems::Update(TCollectionItem*) {
 }
 
 IMPLEMENT_CLASS(TcxCustomImageComboBoxProperties)
-IMPLEMENT_CLASS(TcxImageComboBoxProperties)
+IMPLEMENT_PUBLISHED_CLASS(TcxImageComboBoxProperties) {
+  using C = TcxCustomImageComboBoxProperties;
+  cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
+  cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
+  p.Property("DefaultDescription", &C::DefaultDescription, &C::SetDefaultDescription);
+  p.Property("DefaultImageIndex", &C::DefaultImageIndex, &C::SetDefaultImageIndex).Default(-1);
+  p.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  p.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  p.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  p.Property("ImageAlign", &C::ImageAlign, &C::SetImageAlign).Default(iaLeft);
+  p.Property("Images", &C::Images, &C::SetImages);
+  cxPublishDropDownEditProperties(p, {"ImmediateDropDown"});
+  cxPublishEditProperties(p, {"ImmediatePost"});
+  p.Property("Items", &C::Items, &C::SetItems);
+  p.Property("LargeImages", &C::LargeImages, &C::SetLargeImages);
+  p.Property("MultiLineText", &C::MultiLineText, &C::SetMultiLineText).Default(false);
+  cxPublishDropDownEditProperties(p, {"PopupAlignment"});
+  cxPublishEditProperties(p, {"ReadOnly"});
+  p.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  p.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
+  cxPublishEditProperties(p, {"UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnButtonClick", "OnChange"});
+  cxPublishDropDownEditProperties(p, {"OnCloseUp"});
+  cxPublishEditProperties(p, {"OnEditValueChanged"});
+  cxPublishDropDownEditProperties(p, {"OnInitPopup", "OnPopup"});
+  cxPublishEditProperties(p, {"OnValidate"});
+}
 
 TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* owner)
     : TcxCustomComboBoxProperties(owner), FImagesLink(std::make_unique<TChangeLink>()),
@@ -160,6 +187,21 @@ TClass TcxCustomImageComboBoxProperties::GetEditClass() const { return &TcxCusto
 
 TClass TcxCustomImageComboBoxProperties::GetLookupDataClass() const {
   return &TcxImageComboBoxLookupData::StaticClass();
+}
+
+TClass TcxCustomImageComboBoxProperties::GetViewDataClass() const {
+  return &TcxImageComboBoxViewData::StaticClass();
+}
+
+TClass TcxCustomImageComboBoxProperties::GetViewInfoClass() const {
+  return &TcxImageComboBoxViewInfo::StaticClass();
+}
+
+TcxEditCapabilities TcxCustomImageComboBoxProperties::GetEditCapabilities() const {
+  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
+  if (Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
+  if (FShowDescriptions) capabilities |= 32;
+  return capabilities;
 }
 
 void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {

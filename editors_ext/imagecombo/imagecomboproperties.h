@@ -88,6 +88,11 @@ public:
 
   TClass GetEditClass() const override;
   TClass GetLookupDataClass() const override;
+  TClass GetViewDataClass() const override;
+  TClass GetViewInfoClass() const override;
+  // 204, with 16 for buttons and 32 with descriptions.
+  TcxEditCapabilities GetEditCapabilities() const override;
+  TcxEditDisplayFormatOptions GetDisplayFormatOptions() const override { return {}; }
   bool IsEditValueValid(Variant&, bool) override { return true; }
   bool IsLookupItemText(const std::string& text) const override { return FindItemByText(text) != nullptr; }
   // The description of the item the value finds, else DefaultDescription.

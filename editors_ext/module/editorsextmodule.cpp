@@ -4,6 +4,7 @@
 #include "editors_ext/blobedit/blobeditmodule.h"
 #include "editors_ext/buttonedit/buttoneditmodule.h"
 #include "editors_ext/buttons/buttonsmodule.h"
+#include "editors_ext/calcedit/calceditmodule.h"
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
@@ -32,6 +33,7 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtColorComboModule(),
       EditorsExtImageComboModule(),
       EditorsExtMRUEditModule(),
+      EditorsExtCalcEditModule(),
       EditorsExtImageModule(),
       EditorsExtBlobEditModule(),
   };

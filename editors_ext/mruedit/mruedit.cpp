@@ -1,6 +1,7 @@
 // The MRU edit and its properties.
 #include "editors_ext/mruedit/mruedit.h"
 
+#include "editors/masks/maskeditproperties.h"
 #include "editors/styles/editbuttons.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
@@ -57,7 +58,43 @@ void TcxCustomMRUEditProperties::CutItems() {
   while (FMaxItemCount > 0 && items->Count() > FMaxItemCount) items->Delete(items->Count() - 1);
 }
 
-IMPLEMENT_CLASS(TcxMRUEditProperties)
+// The combo box's settings less Sorted (a sorted list would lose the
+// order of use); the items are published as LookupItems.
+IMPLEMENT_PUBLISHED_CLASS(TcxMRUEditProperties) {
+  using C = TcxCustomMRUEditProperties;
+  cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError"});
+  cxPublishDropDownEditProperties(p, {"ButtonGlyph"});
+  cxPublishMaskEditProperties(p, {"CaseInsensitive", "CharCase"});
+  cxPublishEditProperties(p, {"ClickKey"});
+  p.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
+  p.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
+  p.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  p.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  p.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  cxPublishMaskEditProperties(p, {"EchoMode", "HideSelection", "IgnoreMaskBlank"});
+  cxPublishDropDownEditProperties(p, {"ImmediateDropDown"});
+  cxPublishEditProperties(p, {"ImmediatePost"});
+  cxPublishMaskEditProperties(p, {"ImmediateUpdateText"});
+  p.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
+  p.Property("LookupItems", &C::LookupItems, &C::SetLookupItems);
+  cxPublishMaskEditProperties(p, {"MaskKind", "EditMask", "MaxLength"});
+  p.Property("MaxItemCount", &C::MaxItemCount, &C::SetMaxItemCount).Default(0);
+  cxPublishMaskEditProperties(p, {"OEMConvert"});
+  cxPublishDropDownEditProperties(p, {"PopupAlignment"});
+  cxPublishEditProperties(p, {"ReadOnly"});
+  p.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  p.Property("ShowEllipsis", &C::ShowEllipsis, &C::SetShowEllipsis).Default(true);
+  cxPublishEditProperties(p, {"UseLeftAlignmentOnEditing"});
+  p.Event("OnButtonClick", &C::OnButtonClick);
+  cxPublishEditProperties(p, {"OnChange"});
+  cxPublishDropDownEditProperties(p, {"OnCloseUp"});
+  p.Event("OnDrawItem", &C::OnDrawItem);
+  cxPublishEditProperties(p, {"OnEditValueChanged"});
+  cxPublishDropDownEditProperties(p, {"OnInitPopup"});
+  p.Event("OnMeasureItem", &C::OnMeasureItem);
+  cxPublishDropDownEditProperties(p, {"OnPopup"});
+  cxPublishEditProperties(p, {"OnValidate"});
+}
 IMPLEMENT_CLASS(TcxCustomMRUEdit)
 
 TClass TcxCustomMRUEditProperties::GetEditClass() const { return &TcxCustomMRUEdit::StaticClass(); }

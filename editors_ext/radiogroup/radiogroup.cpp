@@ -7,6 +7,7 @@
 #include "editors/painting/editpainting.h"
 #include "editors/properties/editproperties.h"
 #include "editors_ext/radiogroup/radiogroupstrings.h"
+#include "editors_ext/radiogroup/radiogroupview.h"
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/filer.h"
@@ -165,6 +166,14 @@ Variant TcxCustomRadioGroupProperties::ValueOfIndex(int index) const {
 
 TClass TcxCustomRadioGroupProperties::GetEditClass() const { return &TcxRadioGroup::StaticClass(); }
 TClass TcxCustomRadioGroupProperties::GetStyleClass() const { return &TcxRadioGroupStyle::StaticClass(); }
+
+TClass TcxCustomRadioGroupProperties::GetViewInfoClass() const {
+  return &TcxCustomRadioGroupViewInfo::StaticClass();
+}
+
+TClass TcxCustomRadioGroupProperties::GetViewDataClass() const {
+  return &TcxCustomRadioGroupViewData::StaticClass();
+}
 
 TcxEditCapabilities TcxCustomRadioGroupProperties::GetEditCapabilities() const {
   return FItems->Count() > 0 ? 223 : 207;

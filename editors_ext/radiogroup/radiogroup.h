@@ -85,6 +85,8 @@ public:
   bool CanResetEditValue() const override { return true; }
   TClass GetEditClass() const override;
   TClass GetStyleClass() const override;
+  TClass GetViewInfoClass() const override;
+  TClass GetViewDataClass() const override;
   TcxEditCapabilities GetEditCapabilities() const override;
   std::string GetDisplayText(const Variant& editValue, bool fullText = false) override;
   void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;

@@ -132,6 +132,32 @@ TEST_F(PopupHooksTest, SystemKeysAreVoidedExceptTheOnesThePopupAccepts) {
   EXPECT_EQ(Owner->SysKeys.back(), static_cast<WPARAM>('A'));
 }
 
+TEST_F(PopupHooksTest, AFocusCapturingPopupInItsLoopVoidsSystemKeysOnlyWithoutAcceptAllSysKeys) {
+  struct Case {
+    const char* name;
+    bool acceptAll;
+    std::vector<WPARAM> reached;
+  };
+  const Case cases[] = {
+      {"all pass", true, {VK_DOWN, 'A'}},
+      {"only the accepted ones pass", false, {VK_DOWN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owner->SysKeys.clear();
+    First->SetCaptureFocus(true);
+    First->SetAcceptAllSysKeys(c.acceptAll);
+    First->HandleNeeded();
+    // Handled by the popup's own loop, in order, before the queued close.
+    PostMessageW(Owner->Handle(), WM_SYSKEYDOWN, VK_DOWN, 1 << 29);
+    PostMessageW(Owner->Handle(), WM_SYSKEYDOWN, 'A', 1 << 29);
+    PostMessageW(First->Handle(), CM_CLOSEUPPOPUP, 0, 0);
+    First->OpenPopup();
+    EXPECT_FALSE(First->IsVisiblePopup());
+    EXPECT_EQ(Owner->SysKeys, c.reached);
+  }
+}
+
 TEST_F(PopupHooksTest, AFocusCapturingPopupRunsItsLoopUntilClosedByMessage) {
   First->SetCaptureFocus(true);
   First->HandleNeeded();

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/styles/editbuttons.h"
 #include "editors_ext/colorcombo/colorcomboview.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/stringlist.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
@@ -14,6 +16,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -114,6 +117,8 @@ TEST_F(ColorComboBoxTest, FormTextKeepsOnlyCustomColours) {
   EXPECT_FALSE(items->Items(1)->IsCustomColor());
   EXPECT_EQ(loaded->ActiveProperties()->NamingConvention(), cxncX11);
   EXPECT_EQ(loaded->ColorValue(), RGBToColor(1, 2, 3));
+  EXPECT_EQ(VarToStr(loaded->EditValue()), std::to_string(RGBToColor(1, 2, 3))) << "a listed colour is the value";
+  EXPECT_EQ(loaded->ItemIndex(), 0);
 }
 
 // Rows drawn on a bitmap: the colour box fills its width less two rings,
@@ -170,7 +175,6 @@ TEST_F(ColorComboBoxTest, EditorPaintsTheColourBox) {
       {"unlisted value, text style", cxdcText, Variant(std::string("clMoneyGreen")), clMoneyGreen, 0},
   };
   Combo->SetBounds(0, 0, 200, 40);
-  Properties()->SetDropDownListStyle(lsEditList);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Properties()->SetDefaultColorStyle(c.style);
@@ -184,6 +188,71 @@ TEST_F(ColorComboBoxTest, EditorPaintsTheColourBox) {
     EXPECT_EQ(view.ColorBoxColor, c.boxColor);
     EXPECT_EQ(CountPixels(*bitmap, c.boxColor), c.boxPixels);
   }
+}
+
+TEST_F(ColorComboBoxTest, CapabilitiesAndClasses) {
+  EXPECT_EQ(Properties()->GetEditCapabilities(), 204u | 16u | 32u);
+  Properties()->SetShowDescriptions(false);
+  EXPECT_EQ(Properties()->GetEditCapabilities(), 204u | 16u);
+  EXPECT_EQ(Properties()->GetPopupWindowClass(), &TcxColorComboBoxPopupWindow::StaticClass());
+  EXPECT_TRUE(Properties()->UsesValueBounds());
+  EXPECT_EQ(Properties()->ColorComboStyle(), cxccsComboEdit);
+}
+
+// The button that carries the glyph takes its kind from AllowSelectColor:
+// the ellipsis (button 1) or the drop-down (button 0), a glyph either way
+// when one is set.
+TEST_F(ColorComboBoxTest, GlyphButtonFollowsAllowSelectColor) {
+  struct Case {
+    const char* name;
+    bool allowSelectColor;
+    bool glyph;
+    int button;
+    TcxEditButtonKind kind;
+  };
+  const Case cases[] = {
+      {"drop-down", false, false, 0, bkDown},
+      {"ellipsis", true, false, 1, bkEllipsis},
+      {"glyph on the drop-down", false, true, 0, bkGlyph},
+      {"glyph on the ellipsis", true, true, 1, bkGlyph},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.glyph) {
+      std::unique_ptr<TBitmap> glyph = MakeBitmap(8, 8, clRed);
+      Properties()->SetButtonGlyph(glyph.get());
+    }
+    // Switched on and, for the drop-down rows, back off again.
+    Properties()->SetAllowSelectColor(true);
+    Properties()->SetAllowSelectColor(c.allowSelectColor);
+    EXPECT_EQ(Properties()->GlyphButtonIndex(), c.button);
+    EXPECT_EQ(Properties()->Buttons()->Items(c.button)->Kind(), c.kind);
+    EXPECT_EQ(Properties()->Buttons()->Items(1)->Visible(), c.allowSelectColor);
+  }
+}
+
+// The popup is wider by the colour box; the open list measures each row,
+// the last recent colour 3 pixels higher for its double line.
+TEST_F(ColorComboBoxTest, OpenListMeasuresEachRow) {
+  Form->SetBounds(100, 100, 400, 360);
+  Combo->SetBounds(20, 20, 150, 24);
+  Form->Show();
+  Properties()->SetColorBoxWidth(10);
+  int narrow = Combo->GetPopupContentSize().cx;
+  Properties()->SetColorBoxWidth(50);
+  EXPECT_EQ(Combo->GetPopupContentSize().cx, narrow + 40);
+  Properties()->AddMRUColor(0x800000);
+  Combo->SetFocus();
+  PumpMessages();
+  PressKey(VK_F4);
+  ASSERT_TRUE(PumpUntil([&] { return Combo->HasPopupWindow(); }));
+  auto* list = dynamic_cast<TcxCustomColorComboBoxListBox*>(Combo->LookupData()->List());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Items()->Count(), 17);
+  EXPECT_EQ(SendMessageW(list->Handle(), LB_GETITEMHEIGHT, 0, 0), list->GetItemHeight(1) + 3);
+  EXPECT_EQ(SendMessageW(list->Handle(), LB_GETITEMHEIGHT, 1, 0), list->GetItemHeight(1));
+  Combo->CloseUp(false);
 }
 
 } // namespace

@@ -234,24 +234,24 @@ TEST_F(RecentColoursTest, ListIndexesPutRecentColoursFirst) {
 TEST(ColorComboPropertiesTest, ValuesTranslateByListAndStyle) {
   struct Case {
     const char* name;
-    TcxEditDropDownListStyle style;
+    TcxColorComboStyle style;
     Variant value;
     TColor color;
     const char* text;
   };
   const Case cases[] = {
-      {"listed colour", lsEditList, Variant(int32_t{0x800000}), 0x800000, "clNavy"},
-      {"unlisted name in a free list", lsEditList, Variant(std::string("clRed")), clRed, "clRed"},
-      {"unlisted number in a free list", lsEditList, Variant(std::string("3678732")), 3678732, "12.34.56"},
-      {"unlisted name in a fixed list", lsFixedList, Variant(std::string("clRed")), clWindow, "Color not selected"},
-      {"invalid text", lsEditList, Variant(std::string("x")), clWindow, "Color not selected"},
-      {"null", lsEditList, Null(), clWindow, "Color not selected"},
+      {"listed colour", cxccsComboEdit, Variant(int32_t{0x800000}), 0x800000, "clNavy"},
+      {"unlisted name in an edit style", cxccsComboEdit, Variant(std::string("clRed")), clRed, "clRed"},
+      {"unlisted number in an edit style", cxccsComboEdit, Variant(std::string("3678732")), 3678732, "12.34.56"},
+      {"unlisted name in a list style", cxccsComboList, Variant(std::string("clRed")), clWindow, "Color not selected"},
+      {"invalid text", cxccsComboEdit, Variant(std::string("x")), clWindow, "Color not selected"},
+      {"null", cxccsComboEdit, Null(), clWindow, "Color not selected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TcxColorComboBoxProperties properties(nullptr);
     properties.Items()->AddColor(0x800000, "navy");
-    properties.SetDropDownListStyle(c.style);
+    properties.SetColorComboStyle(c.style);
     TColor color = clNone;
     std::string text;
     properties.TranslateValue(c.value, color, text);

@@ -8,9 +8,28 @@
 #include <vector>
 
 #include "editors/styles/editbuttons.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
+
+// A component that streams MRU settings the way an editor repository item
+// would: there is no published MRU editor of its own.
+class TMRUSettingsHost : public TComponent {
+  DECLARE_CLASS(TMRUSettingsHost, TComponent)
+public:
+  explicit TMRUSettingsHost(TComponent* owner)
+      : TComponent(owner), FProperties(std::make_unique<TcxMRUEditProperties>(nullptr)) {}
+  TcxMRUEditProperties* Properties() const { return FProperties.get(); }
+  void SetProperties(TcxMRUEditProperties* value) { FProperties->Assign(value); }
+
+private:
+  std::unique_ptr<TcxMRUEditProperties> FProperties;
+};
+
+IMPLEMENT_PUBLISHED_CLASS(TMRUSettingsHost) {
+  p.Property("Properties", &TMRUSettingsHost::Properties, &TMRUSettingsHost::SetProperties);
+}
 
 namespace {
 
@@ -104,6 +123,30 @@ TEST_F(MRUEditTest, LeavingAddsOnlyAChangedText) {
   Edit->SetModifiedAfterEnter(true);
   other->SetFocus();
   EXPECT_EQ(Lines(Properties()->Items()), (std::vector<std::string>{"D", "A", "B", "C"}));
+}
+
+// The recent texts stream as LookupItems in their order of use, with the
+// limit and the ellipsis; no Sorted is written.
+TEST(MRUEditProperties, StreamKeepsTheRecentOrder) {
+  RegisterClasses({&TMRUSettingsHost::StaticClass()});
+  TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+  auto* host = new TMRUSettingsHost(form.get());
+  host->SetName("Host");
+  host->Properties()->Items()->SetText("Zeta\nAlpha\nMu\n");
+  host->Properties()->SetMaxItemCount(5);
+  host->Properties()->SetShowEllipsis(false);
+  std::string text = WriteComponentText(form.get());
+  EXPECT_NE(text.find("LookupItems.Strings"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sorted"), std::string::npos) << text;
+
+  TFormPtr<TForm> copy(new TForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, copy.get());
+  auto* loaded = dynamic_cast<TMRUSettingsHost*>(copy->FindComponent("Host"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(Lines(loaded->Properties()->Items()), (std::vector<std::string>{"Zeta", "Alpha", "Mu"}));
+  EXPECT_EQ(loaded->Properties()->MaxItemCount(), 5);
+  EXPECT_FALSE(loaded->Properties()->ShowEllipsis());
+  EXPECT_FALSE(loaded->Properties()->Buttons()->Items(1)->Visible());
 }
 
 } // namespace

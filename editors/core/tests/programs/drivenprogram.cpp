@@ -12,7 +12,8 @@
 #include "platform/win32.h"
 
 int RunDrivenForm(int argc, char** argv, const char* programName,
-                  const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm) {
+                  const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm,
+                  const std::vector<TModuleStep>& moreModules) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s STATEFILE\n", programName);
     return 2;
@@ -21,6 +22,7 @@ int RunDrivenForm(int argc, char** argv, const char* programName,
   try {
     std::vector<TModuleStep> modules = LookAndFeelModules();
     for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
+    for (const TModuleStep& step : moreModules) modules.push_back(step);
     Startup(modules);
     {
       std::unique_ptr<TForm> form = makeForm(argv[1]);

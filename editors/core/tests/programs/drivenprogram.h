@@ -5,13 +5,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/rtl/startup.h"
 #include "platform/testing/drivenstatefile.h"
 
 class TForm;
 
-// Starts the look-and-feel and editor modules, makes the form with the
-// state file named on the command line, shows it and runs it until it is
-// hidden or the application ends. Returns the process's exit code.
+// Starts the look-and-feel and editor modules and then `moreModules` (the
+// steps of libraries above the editors, whose controls need them: the radio
+// button's images, for one), makes the form with the state file named on
+// the command line, shows it and runs it until it is hidden or the
+// application ends. Returns the process's exit code.
 int RunDrivenForm(int argc, char** argv, const char* programName,
-                  const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm);
+                  const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm,
+                  const std::vector<TModuleStep>& moreModules = {});

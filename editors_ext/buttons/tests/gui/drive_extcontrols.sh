@@ -23,6 +23,16 @@ expect "prior=0"
 sleep 0.5
 shot start
 
+# The radio images are painted: the unchecked third item's circle is
+# filled in the window colour, not left as the black of an unpainted
+# window.
+read -r x y <<< "$(point thirdimage)"
+colour=$(convert "$ARTEFACTS/start.png" -format "%[pixel:p{$x,$y}]" info:)
+case $colour in
+  white|"srgb(255,255,255)"|"rgb(255,255,255)") ;;
+  *) fail "the third radio image shows $colour at $x,$y" ;;
+esac
+
 # The button: a click counts once and leaves the focus on it; Space then
 # clicks it again.
 click $(point button)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editors/core/tests/programs/drivenprogram.h"
+#include "editors_ext/module/editorsextmodule.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/navigator/tests/navigatorhost.h"
 #include "editors_ext/radiogroup/radiogroup.h"
@@ -66,6 +67,10 @@ public:
     state += "prior=" + std::string(1, Host->EnabledStates()[nbPrior]) + "\n";
     state += "button=" + Centre(Button) + "\n";
     state += "second=" + Centre(Group->Buttons(1)) + "\n";
+    // The middle of the third item's unchecked radio image: its fill.
+    TRect image = Group->Buttons(2)->ImageRect();
+    TPoint middle{(image.Left + image.Right) / 2, (image.Top + image.Bottom) / 2};
+    state += "thirdimage=" + ScreenPoint(Group->Buttons(2), middle) + "\n";
     for (auto [name, index] : {std::pair{"first", nbFirst}, {"prior", nbPrior}, {"next", nbNext}, {"last", nbLast}})
       state += std::string("at") + name + "=" + ScreenPoint(Host, Host->ButtonCentre(index)) + "\n";
     FState.Write(state);
@@ -86,5 +91,6 @@ private:
 
 int main(int argc, char** argv) {
   return RunDrivenForm(argc, argv, "extcontrolsdriven",
-                       [](const std::string& stateFile) { return std::make_unique<TExtControlsDrivenForm>(stateFile); });
+                       [](const std::string& stateFile) { return std::make_unique<TExtControlsDrivenForm>(stateFile); },
+                       EditorsExtModules());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editors/core/tests/programs/drivenprogram.h"
+#include "editors_ext/module/editorsextmodule.h"
 #include "editors_ext/trackbar/trackbar.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
@@ -60,5 +61,6 @@ private:
 
 int main(int argc, char** argv) {
   return RunDrivenForm(argc, argv, "trackbardriven",
-                       [](const std::string& stateFile) { return std::make_unique<TTrackBarDrivenForm>(stateFile); });
+                       [](const std::string& stateFile) { return std::make_unique<TTrackBarDrivenForm>(stateFile); },
+                       EditorsExtModules());
 }

@@ -1,0 +1,8 @@
+// The calc edit's start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Registers the calc edit for streaming and its properties class in the
+// registered edit properties list.
+const TModuleStep& EditorsExtCalcEditModule();

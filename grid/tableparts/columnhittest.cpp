@@ -1,0 +1,10 @@
+#include "grid/tableparts/columnhittest.h"
+
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxCustomGridColumnHitTest)
+IMPLEMENT_CLASS(TcxGridGroupByBoxHitTest)
+IMPLEMENT_CLASS(TcxGridColumnHeaderHitTest)
+IMPLEMENT_CLASS(TcxGridColumnHeaderHorzSizingEdgeHitTest)
+IMPLEMENT_CLASS(TcxGridColumnHeaderFilterButtonHitTest)
+IMPLEMENT_CLASS(TcxGridHeaderHitTest)
