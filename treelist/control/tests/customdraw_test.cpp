@@ -108,6 +108,21 @@ TEST(TreeListCustomDraw, AHandlerThatPaintsTheCellItselfIsLeftAlone) {
   EXPECT_GT(CountColor(*picture, recoloured, clRed), recoloured.Width() * recoloured.Height() / 2);
 }
 
+// One column of a class, 150 pixels wide, and the focused node
+// "12345678" above "99", for the search highlight.
+struct TSearchCellFixture : TColumnTreeListFixture {
+  explicit TSearchCellFixture(TClass columnClass) {
+    Tree->SetScrollBars(ssNone);
+    Tree->CreateColumn(columnClass, Form.get())->SetWidth(150);
+    Node = AddNode({"12345678"});
+    AddNode({"99"});
+    Tree->SetFocus();
+    Tree->SetFocusedNode(Node, 0, true);
+    PumpMessages();
+  }
+  TdxTreeListNode* Node;
+};
+
 // With the search colours left at clNone the matched start of a white
 // cell shows inverted, black, in a plain cell and in an editor-look cell.
 TEST(TreeListCustomDraw, TheSearchMatchIsHighlightedInverted) {
@@ -121,15 +136,8 @@ TEST(TreeListCustomDraw, TheSearchMatchIsHighlightedInverted) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TColumnTreeListFixture f;
-    f.Tree->SetScrollBars(ssNone);
-    TdxTreeListColumn* column = f.Tree->CreateColumn(c.columnClass, f.Form.get());
-    column->SetWidth(150);
-    TdxTreeListNode* node = f.AddNode({"12345678"});
-    f.AddNode({"99"});
-    f.Tree->SetFocus();
-    f.Tree->SetFocusedNode(node, 0, true);
-    PumpMessages();
+    TSearchCellFixture f(c.columnClass);
+    TdxTreeListNode* node = f.Node;
     const TRect cell = f.Tree->GetCellRect(node, 0);
     const TRect start{cell.Left, cell.Top + 2, cell.Left + 40, cell.Bottom - 2};
     const int plain = DarkPixels(*RenderControl(f.Tree), start);
@@ -159,15 +167,9 @@ TEST(TreeListCustomDraw, TheSearchHighlightCoversTheMatchedCharactersWhateverThe
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TColumnTreeListFixture f;
-    f.Tree->SetScrollBars(ssNone);
-    TdxTreeListColumn* column = f.Tree->CreateColumn(c.columnClass, f.Form.get());
-    column->SetWidth(150);
-    column->SetAlignment(c.alignment);
-    TdxTreeListNode* node = f.AddNode({"12345678"});
-    f.AddNode({"99"});
-    f.Tree->SetFocus();
-    f.Tree->SetFocusedNode(node, 0, true);
+    TSearchCellFixture f(c.columnClass);
+    f.Column(0)->SetAlignment(c.alignment);
+    TdxTreeListNode* node = f.Node;
     PumpMessages();
     auto plain = RenderControl(f.Tree);
     ASSERT_TRUE(f.Tree->StartSearch(0, "1234"));
