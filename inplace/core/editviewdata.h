@@ -40,6 +40,8 @@ public:
   COLORREF TextColor = 0;
   bool HasEditWindow = false;
   Variant Value;
+  // Characters of the value drawn, in their place in the whole value (a
+  // highlighted start drawn over the cell); 0 draws the value whole.
   int ValueLength = 0;
   TBitmap* ScratchBitmap = nullptr;  // lent by the container
   bool MeasureOnly = false;

@@ -65,9 +65,18 @@ void DrawFocus(HDC dc, TRect r) {
 
 int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColor, COLORREF bkColor, HFONT font,
                HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect) {
+  return dxDrawText(dc, text, 0, lineHeight, textColor, bkColor, font, brush, flags, textRect, cellRect);
+}
+
+int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
+               HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect) {
   TDCStateKeeper keeper(dc, font, textColor, bkColor);
   const std::wstring wide = Utf8ToWide(text);
   const int count = static_cast<int>(wide.size());
+  // What is output: the whole text, or its first `length` characters.
+  const bool part = length > 0 && static_cast<size_t>(length) < Utf8Length(text);
+  const std::wstring shown = part ? Utf8ToWide(text.substr(0, Utf8ByteIndex(text, static_cast<size_t>(length)))) : wide;
+  const int shownCount = static_cast<int>(shown.size());
   SIZE extent{0, 0};
   if (count > 0) GetTextExtentPoint32W(dc, wide.c_str(), count, &extent);
   int cx = extent.cx, cy = extent.cy;
@@ -96,7 +105,17 @@ int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColo
       }
       if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
       RECT rc = ToRECT(textRect);
-      DrawTextW(dc, wide.c_str(), count, &rc, format);
+      if (part && !wordWrap) {
+        // A single line starts where the whole text starts: at the left
+        // when it overflows, else where its alignment puts it.
+        if (!wider) {
+          if ((flags & F::AlignMask) == F::AlignCenter) rc.left = (textRect.Left + textRect.Right - cx) / 2;
+          if ((flags & F::AlignMask) == F::AlignRight) rc.left = textRect.Right - cx;
+        }
+        DrawTextW(dc, shown.c_str(), shownCount, &rc, (format & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT);
+      } else {
+        DrawTextW(dc, shown.c_str(), shownCount, &rc, format);
+      }
       if ((flags & F::FocusRect) && (flags & F::FocusRectOnText)) {
         RECT calc = ToRECT(textRect);
         DrawTextW(dc, wide.c_str(), count, &calc, format | DT_CALCRECT);
@@ -136,7 +155,8 @@ int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColo
         options |= ETO_OPAQUE;
       }
       RECT rc = ToRECT(clip);
-      ExtTextOutW(dc, textRect.Left, textRect.Top, options, &rc, wide.c_str(), static_cast<UINT>(count), nullptr);
+      ExtTextOutW(dc, textRect.Left, textRect.Top, options, &rc, shown.c_str(), static_cast<UINT>(shownCount),
+                  nullptr);
     }
   }
 

@@ -41,3 +41,9 @@ constexpr uint16_t KeepBkMode = 0x8000;       // leave the background mode as it
 // background mode of `dc` are restored.
 int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColor, COLORREF bkColor, HFONT font,
                HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect);
+// The same, drawing only the first `length` characters (all of them when
+// `length` is 0 or beyond the text) at the place they have in the whole
+// text, so that a part drawn in other colours lies over its characters.
+// Measuring and the focus rectangle still go by the whole text.
+int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
+               HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect);

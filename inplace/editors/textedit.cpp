@@ -526,7 +526,8 @@ bool TdxInplaceTextEdit::Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditV
     viewData->LineCount = lineHeight > 0 ? height / lineHeight : 0;
     return true;
   }
-  dxDrawText(dc, text, nullptr, viewData->TextColor, viewData->BkColor, viewData->Font, viewData->Brush, flags,
-             textRect, r);
+  // A positive value length draws only that start of the value, in its place.
+  dxDrawText(dc, text, viewData->ValueLength, nullptr, viewData->TextColor, viewData->BkColor, viewData->Font,
+             viewData->Brush, flags, textRect, r);
   return true;
 }

@@ -10,8 +10,6 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
-#include "platform/rtl/strings.h"
-#include "platform/rtl/variant.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/control/treelistcontrol.h"
 
@@ -82,15 +80,10 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
   viewData->ViewBounds = TRect{bounds.Left - 2, bounds.Top - 2, bounds.Right + 2, bounds.Bottom + 2};
 
   int oldMode = 0;
-  if (cell.HighlightPass) {
-    // Only the matched start is drawn; the editors draw a value whole, so
-    // they get that start. The opaque mode fills behind its characters.
-    if (!VarIsNull(viewData->Value) && cell.TextLength > 0) {
-      const std::string text = VarToStr(viewData->Value);
-      viewData->Value = Variant(text.substr(0, Utf8ByteIndex(text, static_cast<size_t>(cell.TextLength))));
-    }
-    oldMode = SetBkMode(dc, OPAQUE);
-  }
+  // In the highlight pass the editor draws only the matched start (the
+  // view data's value length) where it stands in the whole value; the
+  // opaque mode fills behind its characters.
+  if (cell.HighlightPass) oldMode = SetBkMode(dc, OPAQUE);
   TScopeExit mode([&] {
     if (cell.HighlightPass) SetBkMode(dc, oldMode);
   });

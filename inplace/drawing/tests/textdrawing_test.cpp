@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -120,6 +121,58 @@ TEST_F(TextDrawing, AFittingLineIsPlacedByItsMeasuredWidth) {
     EXPECT_LE(ink.Right, text.Right);
     Picture().Canvas()->Brush()->SetColor(clWhite);
     Picture().Canvas()->FillRect(Rect(0, 0, 200, 60));
+  }
+}
+
+// Drawing only the start of a text puts it where it stands in the whole
+// text, whatever the alignment and on both paths: up to the end of "Wide"
+// its pixels are the whole text's, and nothing is drawn after it.
+TEST_F(TextDrawing, AStartOfTheTextIsDrawnInItsPlace) {
+  SIZE start{};
+  HGDIOBJ old = SelectObject(DC, Font);
+  GetTextExtentPoint32W(DC, L"Wide", 4, &start);
+  SelectObject(DC, old);
+  struct Case {
+    const char* name;
+    uint16_t flags;
+    int left;
+  } cases[] = {
+      {"left", F::AlignLeft | F::VertCenter, 10},
+      {"centre", F::AlignCenter | F::VertCenter, (10 + 170 - Extent.cx) / 2},
+      {"right", F::AlignRight | F::VertCenter, 170 - Extent.cx},
+      {"centre through DrawText", F::AlignCenter | F::Prefix, (10 + 170 - Extent.cx) / 2},
+      {"right through DrawText", F::AlignRight | F::Prefix, 170 - Extent.cx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](int length) {
+      Picture().Canvas()->Brush()->SetColor(clWhite);
+      Picture().Canvas()->FillRect(Rect(0, 0, 200, 60));
+      TRect text = Rect(10, 2, 170, 28);
+      dxDrawText(DC, "Wide text", length, nullptr, RGB(0, 0, 0), RGB(255, 255, 0), Font, Brush,
+                 c.flags | F::Transparent, text, Rect(0, 0, 180, 30));
+      std::vector<TColor> pixels;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 180; ++x) pixels.push_back(Picture().Canvas()->Pixels(x, y));
+      return pixels;
+    };
+    const std::vector<TColor> whole = draw(0);
+    const std::vector<TColor> part = draw(4);
+    const int cut = c.left + start.cx;
+    int same = 0, inkBefore = 0, inkAfter = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 180; ++x) {
+        const size_t i = static_cast<size_t>(y * 180 + x);
+        if (x < cut) {
+          same += part[i] == whole[i];
+          inkBefore += part[i] == clBlack;
+        } else {
+          inkAfter += part[i] == clBlack;
+        }
+      }
+    EXPECT_EQ(same, cut * 30) << "the start covers the whole text's first characters";
+    EXPECT_GT(inkBefore, 20);
+    EXPECT_EQ(inkAfter, 0) << "nothing after the start";
   }
 }
 

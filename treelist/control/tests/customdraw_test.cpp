@@ -4,6 +4,7 @@
 // cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,21 @@ TEST(TreeListCustomDraw, AHandlerThatPaintsTheCellItselfIsLeftAlone) {
   EXPECT_GT(CountColor(*picture, recoloured, clRed), recoloured.Width() * recoloured.Height() / 2);
 }
 
+// One column of a class, 150 pixels wide, and the focused node
+// "12345678" above "99", for the search highlight.
+struct TSearchCellFixture : TColumnTreeListFixture {
+  explicit TSearchCellFixture(TClass columnClass) {
+    Tree->SetScrollBars(ssNone);
+    Tree->CreateColumn(columnClass, Form.get())->SetWidth(150);
+    Node = AddNode({"12345678"});
+    AddNode({"99"});
+    Tree->SetFocus();
+    Tree->SetFocusedNode(Node, 0, true);
+    PumpMessages();
+  }
+  TdxTreeListNode* Node;
+};
+
 // With the search colours left at clNone the matched start of a white
 // cell shows inverted, black, in a plain cell and in an editor-look cell.
 TEST(TreeListCustomDraw, TheSearchMatchIsHighlightedInverted) {
@@ -120,15 +136,8 @@ TEST(TreeListCustomDraw, TheSearchMatchIsHighlightedInverted) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TColumnTreeListFixture f;
-    f.Tree->SetScrollBars(ssNone);
-    TdxTreeListColumn* column = f.Tree->CreateColumn(c.columnClass, f.Form.get());
-    column->SetWidth(150);
-    TdxTreeListNode* node = f.AddNode({"12345678"});
-    f.AddNode({"99"});
-    f.Tree->SetFocus();
-    f.Tree->SetFocusedNode(node, 0, true);
-    PumpMessages();
+    TSearchCellFixture f(c.columnClass);
+    TdxTreeListNode* node = f.Node;
     const TRect cell = f.Tree->GetCellRect(node, 0);
     const TRect start{cell.Left, cell.Top + 2, cell.Left + 40, cell.Bottom - 2};
     const int plain = DarkPixels(*RenderControl(f.Tree), start);
@@ -138,6 +147,64 @@ TEST(TreeListCustomDraw, TheSearchMatchIsHighlightedInverted) {
     EXPECT_GT(DarkPixels(*picture, start), plain + 60) << "black behind the matched characters";
     const TRect rest{cell.Left + 80, cell.Top + 2, cell.Right - 20, cell.Bottom - 2};
     EXPECT_LT(DarkPixels(*picture, rest), 60) << "the rest of the cell keeps its colours";
+  }
+}
+
+// In a right-aligned or centred cell the highlight lies over the matched
+// characters where the whole text shows them, exactly their width, in a
+// plain cell and in an editor-look cell alike.
+TEST(TreeListCustomDraw, TheSearchHighlightCoversTheMatchedCharactersWhateverTheAlignment) {
+  struct TCase {
+    const char* name;
+    TClass columnClass;
+    TAlignment alignment;
+  };
+  const TCase cases[] = {
+      {"plain text, right", &TdxTreeListColumn::StaticClass(), taRightJustify},
+      {"plain text, centre", &TdxTreeListColumn::StaticClass(), taCenter},
+      {"spin editor look, right", &TdxTreeListSpinColumn::StaticClass(), taRightJustify},
+      {"spin editor look, centre", &TdxTreeListSpinColumn::StaticClass(), taCenter},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSearchCellFixture f(c.columnClass);
+    f.Column(0)->SetAlignment(c.alignment);
+    TdxTreeListNode* node = f.Node;
+    PumpMessages();
+    auto plain = RenderControl(f.Tree);
+    ASSERT_TRUE(f.Tree->StartSearch(0, "1234"));
+    PumpMessages();
+    auto searched = RenderControl(f.Tree);
+
+    // Inside the focus mark: the columns the text inks, and those the highlight changed.
+    TRect band = f.Tree->GetCellRect(node, 0);
+    InflateRect(band, -3, -3);
+    const TColor back = plain->Canvas()->Pixels(band.Left, band.Top);
+    int inkLeft = band.Right, inkRight = band.Left - 1, changedLeft = band.Right, changedRight = band.Left - 1;
+    for (int x = band.Left; x < band.Right; ++x)
+      for (int y = band.Top; y < band.Bottom; ++y) {
+        const TColor before = plain->Canvas()->Pixels(x, y);
+        if (before != back) {
+          inkLeft = std::min(inkLeft, x);
+          inkRight = x;
+        }
+        if (before != searched->Canvas()->Pixels(x, y)) {
+          changedLeft = std::min(changedLeft, x);
+          changedRight = x;
+        }
+      }
+    auto measure = MakeBitmap(1, 1, clWhite);
+    measure->Canvas()->Font()->Assign(f.Tree->Font());
+    const int matched = measure->Canvas()->TextWidth("1234");
+    const int whole = measure->Canvas()->TextWidth("12345678");
+    ASSERT_LE(inkLeft, inkRight) << "the text is drawn";
+    EXPECT_NEAR(changedRight - changedLeft + 1, matched, 1) << "the highlight is as wide as the matched characters";
+    // The highlight starts where the whole text starts: at most a glyph's
+    // side bearing before its first ink, and the whole text's width reaches its last.
+    EXPECT_LE(changedLeft, inkLeft);
+    EXPECT_LE(inkLeft - changedLeft, 3);
+    EXPECT_GE(changedLeft + whole, inkRight + 1);
+    EXPECT_LE(changedLeft + whole - (inkRight + 1), 3);
   }
 }
 
