@@ -25,6 +25,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/fuzzing.h"

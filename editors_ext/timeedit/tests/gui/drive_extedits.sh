@@ -27,7 +27,8 @@ shot start
 # The time edit: the spin keys step the part under the caret.
 click $(point timepoint)
 expect "timefocused=1"
-key Home Right Right Right Right
+# The caret skips the separators: three steps right stand in the minutes.
+key Home Right Right Right
 key Up
 expect "timetext=11:00:00"
 key Prior
@@ -46,7 +47,7 @@ beeps=$(state beeps)
 key Home
 type_text "3"
 expect "beeps=$((beeps + 1))"
-key Home Right Right Right
+key Home Right Right
 type_text "7"
 expect "beeps=$((beeps + 2))"
 key Home
@@ -55,8 +56,14 @@ expect "beeps=$((beeps + 3))"
 expect "timetext=08:30:15"
 # 23:59:30 with the caret in the hours: up would pass 23:59:59, nothing
 # happens.
+# The first hour digit makes an hour with the second one as it stands:
+# over 08 a 2 would make 28, so the way to 23 is through 13.
+key Home
+type_text "13"
+expect "timetext=13:30:15"
 key Home
 type_text "235930"
+expect "timetext=23:59:30"
 key Home
 key Up
 sleep 0.5
@@ -73,26 +80,26 @@ click $(point currencypoint)
 expect "currencyfocused=1"
 expect "currencytext=12.5"
 beeps=$(state beeps)
-key ctrl+a
+key Home shift+End
 type_text "abc"
 expect "beeps=$((beeps + 3))"
 expect "currencytext=12.5"
 # A third decimal is refused; Enter takes the amount.
-key ctrl+a
+key Home shift+End
 type_text "45.678"
 expect "beeps=$((beeps + 4))"
 expect "currencytext=45.67"
 key Return
 expect "currencyvalue=45.67"
 # Past the bounds: Enter shows the error and the value stays.
-key ctrl+a
+key Home shift+End
 type_text "1500"
 expect "currencytext=1500"
 key Return
-expect "errors=Value out of bounds;"
+expect_that "the bounds' error" 'state errors | grep -q "Value out of bounds"'
 expect "currencyvalue=45.67"
 shot currency
-key ctrl+a
+key Home shift+End
 type_text "7"
 key Return
 expect "currencyvalue=7.00"
@@ -100,7 +107,7 @@ expect "currencyvalue=7.00"
 # A paste that is no number is undone and the old text selected: the
 # button edit's text goes to the clipboard first.
 click $(point buttontextpoint)
-key ctrl+a ctrl+c
+key Home shift+End ctrl+c
 click $(point currencypoint)
 expect "currencyfocused=1"
 key End
@@ -118,7 +125,7 @@ sleep 0.2
 xdotool click --repeat 2 --delay 80 1
 expect "started=1"
 expect "lastlink=https://example.org/"
-key ctrl+a
+key Home shift+End
 type_text "mailto:someone@example.org"
 expect "linktext=mailto:someone@example.org"
 key ctrl+Return

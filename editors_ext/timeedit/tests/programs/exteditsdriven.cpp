@@ -96,6 +96,7 @@ public:
     state += "time=" + FormatDateTime("hh:nn:ss", Time->Time()) + "\n";
     const Variant value = Time->EditValue();
     state += "timedays=" + std::to_string(static_cast<long>(std::trunc(value.AsDouble()))) + "\n";
+    state += "timecaret=" + std::to_string(Time->SelStart()) + "," + std::to_string(Time->SelLength()) + "\n";
     state += "timefocused=" + std::string(Time->Focused() ? "1" : "0") + "\n";
     state += "currencytext=" + Currency->Text() + "\n";
     char amount[64];
