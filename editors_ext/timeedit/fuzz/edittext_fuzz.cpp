@@ -1,5 +1,5 @@
 // Fuzzes what the time and currency edits take as text: keys and characters
-// typed into the focused editor, and texts pasted into it.
+// typed into the focused editor, and texts pasted into it with Ctrl+V.
 //
 //   the first byte: bits 0-1 the run (0 the time edit typed, 1 the time
 //   edit pasted into, 2 the currency edit typed, 3 the currency edit pasted
@@ -17,10 +17,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "editors/formats/formatcontroller.h"
+#include "editors/core/editorsmodule.h"
 #include "editors/formats/tests/regionalsettings.h"
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/timeedit/timeedit.h"
+#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/datetime.h"
@@ -137,7 +138,7 @@ void RunTime(TcxTimeEdit* edit, bool paste, const std::string& text) {
   if (paste) {
     Clipboard()->SetAsText(text);
     edit->SetSelection(0, 0);
-    edit->PasteFromClipboard();
+    PressKey('V', {ssCtrl});
     PumpMessages();
     CheckTime(edit, "a paste");
   } else {
@@ -163,7 +164,7 @@ void RunCurrency(TcxCurrencyEdit* edit, bool paste, const std::string& text) {
   if (paste) {
     const std::string old = edit->Text();
     Clipboard()->SetAsText(text);
-    edit->PasteFromClipboard();
+    PressKey('V', {ssCtrl});
     PumpMessages();
     double number = 0;
     Check(edit->Text() == old || TryStrToFloat(edit->Text(), number, FormatSettings()),
@@ -182,6 +183,8 @@ void RunCurrency(TcxCurrencyEdit* edit, bool paste, const std::string& text) {
   const std::string error = PressEnter();
   if (!error.empty()) {
     Check(edit->Value() == before, "a refused amount changed the value");
+    // The refused text would hold the focus when the next run leaves it.
+    edit->SetEditValue(Variant(before));
     return;
   }
   double number = 0;
@@ -195,6 +198,8 @@ void Run(const std::string& input) {
   static TEdits* edits = new TEdits;  // lives for the whole run
   static TMemoryClipboard clipboard;
   static TServiceOverride<TClipboardService> useClipboard(clipboard);
+  // An error raised outside Enter would otherwise wait in a message box.
+  static TMessageBoxRecorder boxes;
   const auto head = static_cast<unsigned char>(input[0]);
   const std::string text = input.substr(1);
   TFormatSettingsOverride settings((head & 4) ? UkrainianSettings() : EnglishSettings());
@@ -230,6 +235,8 @@ int main(int argc, char** argv) {
   target.Dictionary = {"0", "9", "23", "59", ":", ".", ",", "-", "+", "E", "e", "E308", "E-324", " ",
                        "\x08", "\x16", "\x18", "\x1A", "\1", "\3", "\4", "\5", "\6", "\7", "AM", "PM", "дп"};
   target.Run = Run;
+  target.Modules = LookAndFeelModules();
+  for (const TModuleStep& step : EditorsModules()) target.Modules.push_back(step);
   target.MaxInput = 64;
   return FuzzMain(argc, argv, target);
 }
