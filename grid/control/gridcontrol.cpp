@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editors_ext/navigator/navigatorbuttons.h"
 #include "grid/control/gridlevel.h"
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridchanges.h"
@@ -64,6 +65,7 @@ void TcxGridControlController::DragOpenTimerFired() {
 
 TcxGridControl::TcxGridControl(TComponent* owner) : TcxControl(owner) {
   FController = std::make_unique<TcxGridControlController>(this);
+  FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
   FRootLevel = new TcxGridLevel(nullptr);
   FRootLevel->SetControlOfTree(this);
   SetTabStop(true);
@@ -283,4 +285,8 @@ void TcxGridControl::SendNotifications(int kind, TMessage* message) {
 
 void TcxGridControl::NotifyStructureChanged() {
   if (StructureNavigator) StructureNavigator();
+}
+
+void TcxGridControl::NotifyNavigators() {
+  if (FNavigatorNotifier) FNavigatorNotifier->NotifyAll();
 }

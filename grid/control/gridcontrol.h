@@ -16,6 +16,7 @@ class TcxCustomGridDragOpenInfo;
 class TcxCustomGridView;
 class TcxGridControl;
 class TcxGridLevel;
+class TcxNavigatorControlNotifier;
 class TTimer;
 
 // The grid's own controller: the timer that opens what a hovering drag
@@ -116,6 +117,10 @@ public:
   // A structure display (a design tool) that refreshes on NotifyStructureChanged.
   std::function<void()> StructureNavigator;
   void NotifyStructureChanged();
+  // The external navigators that follow the grid's focused view.
+  TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier.get(); }
+  // The navigators re-read their button states.
+  void NotifyNavigators();
   // Told after the active top level or the focused view changed.
   virtual void ActiveTabChanged(TcxGridLevel* level) {}
   virtual void FocusedViewChanged(TcxCustomGridView* prev, TcxCustomGridView* focused) {}
@@ -125,6 +130,7 @@ private:
   void ProcessChanges(std::vector<TcxCustomGridChange*>& queue);
 
   std::unique_ptr<TcxGridControlController> FController;
+  std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   uint32_t FDragOpenDelay = 800;
   int FLockCount = 0;
   std::vector<TcxCustomGridChange*> FChanges;

@@ -6,6 +6,7 @@
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/hittest/gridhittest.h"
+#include "grid/table/gridtableview.h"
 
 namespace {
 
@@ -31,4 +32,7 @@ const TModuleStep& GridCoreModule() {
   return step;
 }
 
-std::vector<TModuleStep> GridModules() { return {GridCoreModule()}; }
+std::vector<TModuleStep> GridModules() {
+  return {GridCoreModule(),
+          GridTableViewModule()};
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editors_ext/navigator/navigatorbuttons.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/data/gridrecordchanges.h"
@@ -76,17 +77,35 @@ TcxCustomGridTableView::~TcxCustomGridTableView() {
   FTableDestroying = true;
   while (!FItems.empty()) delete FItems.back();
   FNextID = 0;
+  // The base's destructor reaches only its own DestroyHandlers and
+  // DestroyOptions: what this class made goes here, or it would leak.
+  delete FNavigatorNotifier;
+  FNavigatorNotifier = nullptr;
+  FreeAndNil(FOptionsData);
+  FreeAndNil(FOptionsCustomize);
+  FreeAndNil(FOptionsBehavior);
+  FreeAndNil(FFiltering);
 }
 
 bool TcxCustomGridTableView::IsDestroyingOrLoading() {
   return FTableDestroying || IsDestroying() || ComponentState().Contains(csLoading);
 }
 
-void TcxCustomGridTableView::CreateHandlers() { TcxCustomGridView::CreateHandlers(); }
+void TcxCustomGridTableView::CreateHandlers() {
+  FNavigatorNotifier = new TcxNavigatorControlNotifier();
+  TcxCustomGridView::CreateHandlers();
+}
 
 void TcxCustomGridTableView::DestroyHandlers() {
   while (!FItems.empty()) delete FItems.back();
   TcxCustomGridView::DestroyHandlers();
+  delete FNavigatorNotifier;
+  FNavigatorNotifier = nullptr;
+}
+
+void TcxCustomGridTableView::UpdateNavigator() {
+  if (FNavigatorNotifier) FNavigatorNotifier->NotifyAll();
+  if (TcxGridControl* grid = GridControl(); grid && grid->FocusedView() == this) grid->NotifyNavigators();
 }
 
 void TcxCustomGridTableView::CreateOptions() {

@@ -20,6 +20,7 @@ class TcxCustomEdit;
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
+class TcxNavigatorControlNotifier;
 
 // The controller base of table views: the focused, the incremental-search
 // and the forced-width item.
@@ -223,7 +224,11 @@ public:
   TClass GetOptionsSelectionClass() override;
   TClass GetOptionsViewClass() override;
   TClass GetStylesClass() override;
-  void UpdateNavigator() {}
+  // The external navigators linked to the view.
+  TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  // The navigators that follow the view re-read their button states; so
+  // do the grid's when the view is its focused view.
+  void UpdateNavigator();
 
 protected:
   void CreateHandlers() override;
@@ -246,4 +251,5 @@ private:
   TcxCustomGridTableOptionsCustomize* FOptionsCustomize = nullptr;
   TcxCustomGridTableOptionsData* FOptionsData = nullptr;
   bool FTableDestroying = false;
+  TcxNavigatorControlNotifier* FNavigatorNotifier = nullptr;
 };

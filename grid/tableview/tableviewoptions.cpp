@@ -242,8 +242,10 @@ void TcxCustomGridTableOptionsView::SetCellTextMaxLineCount(int value) {
 void TcxCustomGridTableOptionsView::SetHeaderAutoHeight(bool value) {
   if (FHeaderAutoHeight == value) return;
   FHeaderAutoHeight = value;
-  SizeChanged();
+  HeaderAutoHeightChanged();
 }
+
+void TcxCustomGridTableOptionsView::HeaderAutoHeightChanged() { SizeChanged(); }
 
 void TcxCustomGridTableOptionsView::SetHeaderEndEllipsis(bool value) {
   if (FHeaderEndEllipsis == value) return;

@@ -150,6 +150,10 @@ public:
   TcxGridShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
   void SetShowEditButtons(TcxGridShowEditButtons value);
 
+protected:
+  // A size change here; a view whose headers wrap their texts relays out.
+  virtual void HeaderAutoHeightChanged();
+
 private:
   void SizeChanged();
   bool FCellAutoHeight = false;
@@ -173,7 +177,8 @@ public:
   TcxCustomGridTableView* TableView();
   // ContentEven or ContentOdd by the record's index when that one is
   // assigned, else Content; the event's style takes precedence.
-  void GetContentParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TcxStyleDrawParams& params);
+  virtual void GetContentParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
+                                TcxStyleDrawParams& params);
   void GetDataCellContentParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
                                 TcxStyleDrawParams& params);
   TcxGridGetCellStyleEvent OnGetContentStyle;

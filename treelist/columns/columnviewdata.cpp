@@ -19,8 +19,10 @@ void TdxTreeListColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTree
   viewData->ButtonsTransparent = false;
   viewData->Edges = dxAllEditEdges;
   viewData->Shadow = false;
-  viewData->Transparent = false;
-  viewData->KeepBkMode = false;
+  // The highlighted start of a search match is drawn over the painted cell
+  // on the background the tree list sets into the device context.
+  viewData->Transparent = cell.HighlightPass;
+  viewData->KeepBkMode = cell.HighlightPass;
   viewData->TextOffsets = TRect{1, 0, 0, 0};
   viewData->ViewBounds = cell.ViewBounds;
   viewData->VertPlacement = cell.MultiLine ? 3 : static_cast<uint8_t>(FVertAlignment);
@@ -31,7 +33,7 @@ void TdxTreeListColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTree
   viewData->Alignment = cell.Alignment;
   viewData->HasEditWindow = false;
   viewData->Value = Variant(cell.Text);
-  viewData->ValueLength = 0;
+  viewData->ValueLength = cell.TextLength;
   viewData->MeasureOnly = false;
   if (auto* text = dynamic_cast<TdxTextEditViewData*>(viewData)) {
     text->CharCase = FCharCase;

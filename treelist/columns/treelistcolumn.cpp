@@ -516,11 +516,11 @@ void TdxTreeListColumn::DoValidate(TObject* sender, std::string& errorText, bool
 }
 
 void TdxTreeListColumn::DoCustomDrawCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected,
-                                         bool focused, bool newItemRow, bool leftEdge, bool rightEdge, TColor& color,
-                                         TFont* font, TAlignment& alignment, std::string& text, bool& done) {
+                                         bool focused, bool newItemRow, std::string& text, TColor& color, TFont* font,
+                                         TAlignment& alignment, bool& done) {
   if (OnCustomDrawCell)
-    OnCustomDrawCell(FOwnerControl, canvas, r, node, this, selected, focused, newItemRow, leftEdge, rightEdge, color,
-                     font, alignment, text, done);
+    OnCustomDrawCell(FOwnerControl, canvas, r, node, this, selected, focused, newItemRow, text, color, font, alignment,
+                     done);
 }
 
 // --- The mask column ------------------------------------------------------------------------------

@@ -26,10 +26,10 @@ struct TdxTreeListCellViewData;
 DECLARE_ENUM_INFO(TdxTreeListColumnSort)
 
 // Custom drawing of cells and headers; the painters fire them.
-using TdxTLCustomDrawCell = TEventHandler<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TdxTreeListNode* Node,
-                                               TObject* Column, bool Selected, bool Focused, bool NewItemRow,
-                                               bool LeftEdge, bool RightEdge, TColor& Color, TFont* Font,
-                                               TAlignment& Alignment, std::string& Text, bool& Done)>;
+using TdxTLCustomDrawCell = TEventHandler<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TdxTreeListNode* ANode,
+                                               TObject* AColumn, bool ASelected, bool AFocused, bool ANewItemRow,
+                                               std::string& AText, TColor& AColor, TFont* AFont,
+                                               TAlignment& AAlignment, bool& ADone)>;
 using TdxTLCustomDrawHeader = TEventHandler<void(TObject* Sender, TObject* Column, TCanvas* Canvas, TRect Rect,
                                                  std::string& Text, TColor& Color, TFont* Font,
                                                  TAlignment& Alignment, TdxTreeListColumnSort& Sorted,
@@ -142,8 +142,8 @@ public:
   virtual bool HasCellCustomDraw() { return static_cast<bool>(OnCustomDrawCell); }
   virtual void DoChange(TObject* sender);
   virtual void DoCustomDrawCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected, bool focused,
-                                bool newItemRow, bool leftEdge, bool rightEdge, TColor& color, TFont* font,
-                                TAlignment& alignment, std::string& text, bool& done);
+                                bool newItemRow, std::string& text, TColor& color, TFont* font, TAlignment& alignment,
+                                bool& done);
   virtual void DoValidate(TObject* sender, std::string& errorText, bool& accept);
   virtual void FontChanged(TObject* sender);
   virtual TClass GetEditorClass();

@@ -1,6 +1,7 @@
 // Cells of the column tree list drawn in the look of their column's
-// editor: the column copies its settings into a painting editor of its
-// editor class, then fills that editor's paint snapshot from the cell.
+// editor (the column copies its settings into a painting editor of its
+// editor class, then fills that editor's paint snapshot from the cell),
+// and the control's custom-draw events.
 #include "treelist/control/cellpainting.h"
 
 #include "inplace/core/inplaceedit.h"
@@ -9,6 +10,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/control/treelistcontrol.h"
 
@@ -32,21 +35,16 @@ bool PaintsEditorLook(TClass editorClass) {
 }
 } // namespace
 
-void TCustomdxTreeListControl::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor,
-                                        bool lastCell, bool firstCell, int kind, bool multiLine, HBRUSH brush,
-                                        TColor textColor, TColor backColor, bool focused, bool selected, int column,
-                                        TdxTreeListNode* node, TBitmap* bitmap) {
-  TdxTreeListColumn* c = kind == 0 && node && column >= 0 && column < ColumnCount() ? Columns(column) : nullptr;
-  if (c) c->DrawNode = node;
-  TScopeExit clear([c] {
-    if (c) c->DrawNode = nullptr;
-  });
+void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int column,
+                                               const TdxTreeListCellViewData& cell) {
+  TdxTreeListColumn* c = Columns(column);
   const TClass editorClass = c ? c->GetEditorClass() : nullptr;
-  if (!c || !PaintsEditorLook(editorClass)) {
-    TCustomdxTreeList::DrawCell(canvas, r, columnBrush, columnColor, lastCell, firstCell, kind, multiLine, brush,
-                                textColor, backColor, focused, selected, column, node, bitmap);
+  if (!c || cell.NoCellEditors || !PaintsEditorLook(editorClass)) {
+    TCustomdxTreeList::DrawCellContent(dc, r, column, cell);
     return;
   }
+  c->DrawNode = cell.Node;
+  TScopeExit clear([c] { c->DrawNode = nullptr; });
   if (!FCellEditors) FCellEditors = std::make_unique<TdxCellEditorCache>();
   TdxInplaceEdit* editor = FCellEditors->EditorOf(editorClass);
   c->InitEditor(editor);
@@ -54,24 +52,117 @@ void TCustomdxTreeListControl::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH 
   editor->OnChange = nullptr;
   editor->OnValidate = nullptr;
   std::unique_ptr<TdxEditViewData> viewData(editor->CreateViewData(false));
-
-  TdxTreeListCellViewData cell;
-  cell.Brush = brush;
-  cell.Font = GetColumnFont(column)->Handle();
-  cell.BkColor = backColor;
-  cell.TextColor = textColor;
-  cell.Alignment = GetCellAlignment(node, column);
-  GetCellText(node, column, cell.Text);
-  cell.Selected = selected;
-  cell.RowFocusFrame = OptionsEx().Contains(tlxRowFocusFrame);
-  cell.FirstCell = firstCell;
-  cell.LastCell = lastCell;
-  cell.MultiLine = multiLine;
-  cell.EndEllipsis = Options().Contains(tloCellEndEllipsis);
-  cell.Node = node;
-  cell.ShadowColor = focused ? HighlightColor() : HideSelectionColor();
-  cell.Hot = IsHotCell(node, column);
-  cell.ViewBounds = TRect{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
   c->PrepareViewData(viewData.get(), cell);
-  editor->DrawEdit(canvas->Handle(), nullptr, viewData.get());
+
+  TRect bounds = r;
+  if (cell.RowFocusFrame && !cell.HighlightPass) {
+    // The frame's pixels keep the cell's colour; the editor look fits inside.
+    auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
+      RECT rc{left, top, right, bottom};
+      if (right > left && bottom > top) FillRect(dc, &rc, cell.Brush);
+    };
+    fill(bounds.Left, bounds.Top, bounds.Right, bounds.Top + 1);
+    fill(bounds.Left, bounds.Bottom - 1, bounds.Right, bounds.Bottom);
+    bounds.Top += 1;
+    bounds.Bottom -= 1;
+    if (cell.FirstCell) {
+      fill(bounds.Left, bounds.Top, bounds.Left + 1, bounds.Bottom);
+      bounds.Left += 1;
+    }
+    if (cell.LastCell) {
+      fill(bounds.Right - 1, bounds.Top, bounds.Right, bounds.Bottom);
+      bounds.Right -= 1;
+    }
+  } else if (cell.RowFocusFrame) {
+    bounds.Top += 1;
+    bounds.Bottom -= 1;
+    if (cell.FirstCell) bounds.Left += 1;
+    if (cell.LastCell) bounds.Right -= 1;
+  }
+  viewData->ViewBounds = TRect{bounds.Left - 2, bounds.Top - 2, bounds.Right + 2, bounds.Bottom + 2};
+
+  int oldMode = 0;
+  if (cell.HighlightPass) {
+    // Only the matched start is drawn; the editors draw a value whole, so
+    // they get that start. The opaque mode fills behind its characters.
+    if (!VarIsNull(viewData->Value) && cell.TextLength > 0) {
+      const std::string text = VarToStr(viewData->Value);
+      viewData->Value = Variant(text.substr(0, Utf8ByteIndex(text, static_cast<size_t>(cell.TextLength))));
+    }
+    oldMode = SetBkMode(dc, OPAQUE);
+  }
+  TScopeExit mode([&] {
+    if (cell.HighlightPass) SetBkMode(dc, oldMode);
+  });
+  editor->DrawEdit(dc, nullptr, viewData.get());
+}
+
+// --- Custom drawing ---------------------------------------------------------------------------
+
+void TCustomdxTreeListControl::GetLevelColor(int level, TColor& color) {
+  if (OnGetLevelColor) OnGetLevelColor(this, level, color);
+}
+
+bool TCustomdxTreeListControl::IsCellCustomDrawn(TdxTreeListNode* node, int column) {
+  if (OnCustomDraw || OnCustomDrawEx) return true;
+  TdxTreeListColumn* c = Columns(column);
+  return c && c->HasCellCustomDraw();
+}
+
+bool TCustomdxTreeListControl::IsFooterCellCustomDrawn(TdxTreeListNode* node, int column, int line) {
+  return line == -1 ? static_cast<bool>(OnCustomDrawFooter) : static_cast<bool>(OnCustomDrawNodeFooter);
+}
+
+bool TCustomdxTreeListControl::IsHeaderCustomDrawn(int column) {
+  if (OnCustomDrawHeader) return true;
+  TdxTreeListColumn* c = Columns(column);
+  return c && c->OnCustomDrawColumnHeader;
+}
+
+bool TCustomdxTreeListControl::IsPreviewCustomDrawn() { return OnCustomDrawPreview || OnCustomDrawPreviewEx; }
+
+void TCustomdxTreeListControl::CustomDrawBand(int band, TCanvas* canvas, const TRect& r, std::string& text,
+                                              TColor& color, TFont* font, TAlignment& alignment, bool& done) {
+  if (OnCustomDrawBand) OnCustomDrawBand(this, VisibleBand(band), canvas, r, text, color, font, alignment, done);
+}
+
+void TCustomdxTreeListControl::CustomDrawCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, int column,
+                                              bool selected, bool focused, bool newItemRow, bool first, bool last,
+                                              HBRUSH brush, std::string& text, TColor& color, TFont* font,
+                                              TAlignment& alignment, bool& done) {
+  TdxTreeListColumn* c = Columns(column);
+  if (OnCustomDrawEx) OnCustomDrawEx(this, canvas, r, node, c, text, font, color, selected, focused, done);
+  if (!done && OnCustomDraw)
+    OnCustomDraw(this, canvas, r, node, c, selected, focused, newItemRow, text, color, font, alignment, done);
+  if (done || !c) return;
+  const bool columnDraws = newItemRow ? CanDrawCellEditor() : node && !IsOneCellRow(node);
+  if (columnDraws) c->DoCustomDrawCell(canvas, r, node, selected, focused, newItemRow, text, color, font, alignment, done);
+}
+
+void TCustomdxTreeListControl::CustomDrawFooterCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node,
+                                                    int column, int line, std::string& text, TColor& color,
+                                                    TFont* font, TAlignment& alignment, bool& done) {
+  TdxTreeListColumn* c = Columns(column);
+  if (line == -1) {
+    if (OnCustomDrawFooter) OnCustomDrawFooter(this, canvas, r, node, c, text, color, font, alignment, done);
+  } else if (OnCustomDrawNodeFooter) {
+    OnCustomDrawNodeFooter(this, canvas, r, node, c, line, text, color, font, alignment, done);
+  }
+}
+
+void TCustomdxTreeListControl::CustomDrawHeader(int column, TCanvas* canvas, const TRect& r, std::string& text,
+                                                TColor& color, TFont* font, TAlignment& alignment,
+                                                TdxTreeListColumnSort& sort, bool& done) {
+  TdxTreeListColumn* c = Columns(column);
+  if (OnCustomDrawHeader) OnCustomDrawHeader(this, c, canvas, r, text, color, font, alignment, sort, done);
+  if (!done && c && c->OnCustomDrawColumnHeader)
+    c->OnCustomDrawColumnHeader(this, c, canvas, r, text, color, font, alignment, sort, done);
+}
+
+void TCustomdxTreeListControl::CustomDrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node,
+                                                 bool selected, std::string& text, TColor& color, TColor& textColor,
+                                                 TFont* font, bool& done) {
+  if (OnCustomDrawPreviewEx) OnCustomDrawPreviewEx(this, canvas, r, node, selected, text, done);
+  if (!done && OnCustomDrawPreview)
+    OnCustomDrawPreview(this, canvas, r, node, selected, text, color, textColor, font, done);
 }

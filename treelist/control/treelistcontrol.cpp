@@ -9,7 +9,6 @@
 #include "inplace/core/inplaceedit.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/inputservice.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/format.h"
@@ -728,7 +727,8 @@ bool TCustomdxTreeListControl::IsColumnVisible(int column) { return IsColumnShow
 bool TCustomdxTreeListControl::IsColumnInCustomizingForm(int column) {
   TdxTreeListColumn* c = ColumnAt(column);
   if (!c || c->DisableCustomizing()) return false;
-  return !(c->Visible() && c->BandIndex() >= 0);
+  if (!(c->Visible() && c->BandIndex() >= 0)) return true;
+  return CustomizingHiddenBandColumns() && !IsColumnShown(c);
 }
 
 int TCustomdxTreeListControl::GetHeaderDropDownState(int column) {
@@ -917,12 +917,22 @@ void TCustomdxTreeListControl::BandClick(int band) {
   if (OnBandClick) OnBandClick(this, VisibleBand(band));
 }
 
-bool TCustomdxTreeListControl::IsCtrlDownForSort() { return AsyncKeyDown(VK_CONTROL); }
-
 void TCustomdxTreeListControl::HeaderClick(int column) {
   TdxTreeListColumn* c = ColumnAt(column);
   if (OnColumnClick) OnColumnClick(this, c);
-  if (c && Options().Contains(tloSortOnHeaderClick)) ToggleColumnSort(c, IsCtrlDownForSort());
+  if (!c || !Options().Contains(tloSortOnHeaderClick)) return;
+  // A plain click sorts by this column alone; Shift (multi-sorting) adds it
+  // to the sort keys and Ctrl takes it out.
+  if (!SortAdding() && !SortCtrl() && CanSortColumn(c)) {
+    WithUpdate([&] {
+      const std::vector<TdxTreeListColumn*> others = FSortedColumns;
+      for (TdxTreeListColumn* other : others)
+        if (other != c) other->SetSorted(csNone);
+      ToggleColumnSort(c, false);
+    });
+    return;
+  }
+  ToggleColumnSort(c, SortCtrl());
 }
 
 void TCustomdxTreeListControl::BandCornerClick() {

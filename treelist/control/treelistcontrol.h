@@ -60,6 +60,25 @@ using TdxTreeListGetCellHeightEvent = TEventHandler<void(
     TObject* Sender, TdxTreeListNode* Node, TdxTreeListColumn* Column, const std::string& Text, int Width,
     int LineHeight, int MaxLines, bool FocusRect, bool Grid, int& Lines, int& Height, bool& Done)>;
 using TdxTreeListColumnHasFooterEvent = TEventHandler<void(TObject* Sender, int Column, bool& HasFooter)>;
+using TdxTLCustomDrawCellEx =
+    TEventHandler<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TdxTreeListNode* Node, TdxTreeListColumn* Column,
+                       const std::string& Text, TFont* Font, TColor& Color, bool Selected, bool Focused, bool& Done)>;
+using TdxTLCustomDrawBand = TEventHandler<void(TObject* Sender, TdxTreeListBand* Band, TCanvas* Canvas, TRect Rect,
+                                               std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment,
+                                               bool& Done)>;
+using TdxTLCustomDrawFooter =
+    TEventHandler<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TdxTreeListNode* Node, TdxTreeListColumn* Column,
+                       std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done)>;
+using TdxTLCustomDrawNodeFooter =
+    TEventHandler<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TdxTreeListNode* Node, TdxTreeListColumn* Column,
+                       int Line, std::string& Text, TColor& Color, TFont* Font, TAlignment& Alignment, bool& Done)>;
+using TdxTLCustomDrawPreviewEx = TEventHandler<void(TObject* Sender, TCanvas* Canvas, TRect Rect,
+                                                    TdxTreeListNode* Node, bool Selected, const std::string& Text,
+                                                    bool& Done)>;
+using TdxTLCustomDrawPreview =
+    TEventHandler<void(TObject* Sender, TCanvas* Canvas, TRect Rect, TdxTreeListNode* Node, bool Selected,
+                       std::string& Text, TColor& Color, TColor& TextColor, TFont* Font, bool& Done)>;
+using TdxTLGetLevelColor = TEventHandler<void(TObject* Sender, int Level, TColor& Color)>;
 
 // The column tree list. Guarantees: a column's Index is its position in
 // the column list and each node's text i belongs to column i, whatever
@@ -332,6 +351,42 @@ public:
   TdxTreeListGetDragTextEvent OnGetDragText;
   TdxTreeListGetCellHeightEvent OnGetCellHeight;
   TdxTreeListColumnHasFooterEvent OnColumnHasFooter;
+  // Custom drawing: a handler that sets Done has painted the cell itself.
+  TdxTLCustomDrawCell OnCustomDraw;
+  TdxTLCustomDrawCellEx OnCustomDrawEx;
+  TdxTLCustomDrawBand OnCustomDrawBand;
+  TdxTLCustomDrawFooter OnCustomDrawFooter;
+  TdxTLCustomDrawHeader OnCustomDrawHeader;
+  TdxTLCustomDrawNodeFooter OnCustomDrawNodeFooter;
+  TdxTLCustomDrawPreview OnCustomDrawPreview;
+  TdxTLCustomDrawPreviewEx OnCustomDrawPreviewEx;
+  TdxTLGetLevelColor OnGetLevelColor;
+
+  // --- Custom drawing: the events above, then the columns' own --------------------------------
+  bool HasLevelColor() override { return static_cast<bool>(OnGetLevelColor); }
+  void GetLevelColor(int level, TColor& color) override;
+  bool IsBandCustomDrawn(int band) override { return static_cast<bool>(OnCustomDrawBand); }
+  bool IsCellCustomDrawn(TdxTreeListNode* node, int column) override;
+  bool IsFooterCellCustomDrawn(TdxTreeListNode* node, int column, int line) override;
+  bool IsHeaderCustomDrawn(int column) override;
+  bool IsPreviewCustomDrawn() override;
+  void CustomDrawBand(int band, TCanvas* canvas, const TRect& r, std::string& text, TColor& color, TFont* font,
+                      TAlignment& alignment, bool& done) override;
+  // OnCustomDrawEx, OnCustomDraw, then the column's event for a new-item-row
+  // cell while cell editors are drawn and for a row cell of a node not
+  // drawn as one cell.
+  void CustomDrawCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, int column, bool selected,
+                      bool focused, bool newItemRow, bool first, bool last, HBRUSH brush, std::string& text,
+                      TColor& color, TFont* font, TAlignment& alignment, bool& done) override;
+  void CustomDrawFooterCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, int column, int line,
+                            std::string& text, TColor& color, TFont* font, TAlignment& alignment,
+                            bool& done) override;
+  // OnCustomDrawHeader, then the column's OnCustomDrawColumnHeader.
+  void CustomDrawHeader(int column, TCanvas* canvas, const TRect& r, std::string& text, TColor& color, TFont* font,
+                        TAlignment& alignment, TdxTreeListColumnSort& sort, bool& done) override;
+  // OnCustomDrawPreviewEx, then OnCustomDrawPreview.
+  void CustomDrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected, std::string& text,
+                         TColor& color, TColor& textColor, TFont* font, bool& done) override;
 
   // --- Form streaming ------------------------------------------------------------------------------
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
@@ -344,9 +399,7 @@ protected:
   void Loaded() override;
   // Cells of columns with an editor class of their own are drawn in that
   // editor's look (cellpainting.cpp).
-  void DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor, bool lastCell,
-                bool firstCell, int kind, bool multiLine, HBRUSH brush, TColor textColor, TColor backColor,
-                bool focused, bool selected, int column, TdxTreeListNode* node, TBitmap* bitmap) override;
+  void DrawCellContent(HDC dc, const TRect& r, int column, const TdxTreeListCellViewData& cell) override;
 
 private:
   friend class TdxTreeListColumn;
@@ -360,7 +413,6 @@ private:
   TdxTreeListColumn* ColumnAt(int column) const { return Columns(column); }
   TdxTreeListBand* VisibleBand(int position) const { return FBands->VisibleItems(position); }
   std::string IniPath() const;
-  bool IsCtrlDownForSort();
 
   std::unique_ptr<TdxTreeListBands> FBands;
   std::vector<TdxTreeListColumn*> FColumns;

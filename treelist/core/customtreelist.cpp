@@ -16,8 +16,10 @@
 #include "platform/rtl/typinfo.h"
 #include "inplace/container/containerhint.h"
 #include "inplace/core/inplaceedit.h"
+#include "treelist/customizing/customizingform.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/painting/headercache.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMHScroll>(WM_HSCROLL);
@@ -65,6 +67,7 @@ TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
 
 TCustomdxTreeList::~TCustomdxTreeList() {
   Destroying();
+  CloseCustomizingForm();
   DestroyEditors();
   FRowCache.Clear();
   ClearNodes();
@@ -201,6 +204,8 @@ void TCustomdxTreeList::ImageListChanged(TObject* sender) {
 void TCustomdxTreeList::Notification(TComponent* component, TOperation operation) {
   TCustomdxContainer::Notification(component, operation);
   if (operation != opRemove) return;
+  // A customizing form closed by the user frees itself.
+  if (FCustomizingForm && component == FCustomizingForm) FCustomizingForm = nullptr;
   // An editor freed by someone else leaves the cache.
   auto editor = std::find(FEditors.begin(), FEditors.end(), component);
   if (editor != FEditors.end()) {

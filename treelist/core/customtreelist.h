@@ -30,6 +30,9 @@ class TCustomImageList;
 class TFont;
 struct TdxTreeListDrawInfo;
 struct TdxTreeListHitInfo;
+struct TdxTreeListCellViewData;
+class TdxTreeListCustomizingForm;
+class TdxHeaderCellCache;
 
 enum TdxTreeListOption : uint8_t {
   tloColumnSizing = 0,
@@ -656,9 +659,18 @@ public:
   virtual int CalcBandDropTarget(const TPoint& screenPos, int band, int current);
   virtual TdxHeaderDropTarget CalcHeaderDropTarget(const TPoint& screenPos, int column, bool fromForm);
   virtual void GetDragCursor(const TPoint& screenPos, TCursor& cursor);
-  // The customizing form: whether it exists and whether a screen point lies in it.
-  virtual bool HasCustomizingForm() { return false; }
-  virtual bool IsOverCustomizingForm(const TPoint& screenPos) { return false; }
+  // The customizing form: whether it exists and whether a screen point lies
+  // in the client area of the form while it shows.
+  virtual bool HasCustomizingForm() { return FCustomizingForm != nullptr; }
+  virtual bool IsOverCustomizingForm(const TPoint& screenPos);
+  // Makes the form (filled with the hidden bands and columns) when there is
+  // none and shows it; closing frees it.
+  void ShowCustomizingForm();
+  void CloseCustomizingForm();
+  TdxTreeListCustomizingForm* CustomizingForm() const { return FCustomizingForm; }
+  // Whether the form lists the columns of hidden bands too; off at first.
+  bool CustomizingHiddenBandColumns() const { return FCustomizingHiddenBandColumns; }
+  void SetCustomizingHiddenBandColumns(bool value);
   virtual void DragOverBand(const TPoint& p, int band, bool& accept) {}
   virtual void EndDragBand(const TPoint& p, int band, int oldPosition, int& newPosition, bool& accept) {}
   virtual void DragOverHeader(const TPoint& p, int column, bool& accept) {}
@@ -868,6 +880,10 @@ public:
   virtual void Sized() {}
   virtual void HeaderCornerClick() {}
   virtual void HeaderClick(int column) {}
+  // Set while a header click is handled: Shift with tlxMultiSort adds the
+  // column to the sort, Ctrl clears its sort.
+  bool SortAdding() const { return FSortAdding; }
+  bool SortCtrl() const { return FSortCtrl; }
   virtual void HeaderButtonClick(int column) {}
   virtual void BottomButtonClick() {}
   virtual int GetBandMaxRowCount() { return 5; }
@@ -910,7 +926,22 @@ public:
   virtual bool HasLevelColor() { return false; }
   virtual void GetLevelColor(int level, TColor& color) {}
   virtual bool IsBandCustomDrawn(int band) { return false; }
+  virtual bool IsCellCustomDrawn(TdxTreeListNode* node, int column) { return false; }
+  // `line` -1 is the footer, else a node-footer line.
+  virtual bool IsFooterCellCustomDrawn(TdxTreeListNode* node, int column, int line) { return false; }
   virtual bool IsHeaderCustomDrawn(int column) { return false; }
+  virtual bool IsPreviewCustomDrawn() { return false; }
+  virtual void CustomDrawCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, int column, bool selected,
+                              bool focused, bool newItemRow, bool first, bool last, HBRUSH brush, std::string& text,
+                              TColor& color, TFont* font, TAlignment& alignment, bool& done) {}
+  virtual void CustomDrawFooterCell(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, int column, int line,
+                                    std::string& text, TColor& color, TFont* font, TAlignment& alignment,
+                                    bool& done) {}
+  virtual void CustomDrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected,
+                                 std::string& text, TColor& color, TColor& textColor, TFont* font, bool& done) {}
+  // Paints a cell's content from its view data; the base draws the text
+  // (in the highlight pass only the highlighted start, over the cell).
+  virtual void DrawCellContent(HDC dc, const TRect& r, int column, const TdxTreeListCellViewData& cell);
   virtual void CustomDrawBand(int band, TCanvas* canvas, const TRect& r, std::string& text, TColor& color,
                               TFont* font, TAlignment& alignment, bool& done) {}
   virtual void CustomDrawHeader(int column, TCanvas* canvas, const TRect& r, std::string& text, TColor& color,
@@ -919,10 +950,13 @@ public:
   virtual void DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor, bool lastCell,
                         bool firstCell, int kind, bool multiLine, HBRUSH brush, TColor textColor, TColor backColor,
                         bool focused, bool selected, int column, TdxTreeListNode* node, TBitmap* bitmap);
+  // Kinds: 0 row cell, 1 footer or node-footer cell, 2 new-item-row cell,
+  // 3 one-cell row.
   virtual void DrawFooterCell(TCanvas* canvas, const TRect& r, HBRUSH brush, TColor textColor, TColor backColor,
-                              int kind, int footerLine, int column, TdxTreeListNode* node);
+                              int kind, int footerLine, int column, TdxTreeListNode* node, bool selected,
+                              TBitmap* bitmap);
   virtual void DrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected, HBRUSH brush,
-                           TColor textColor, TColor backColor);
+                           TColor textColor, TColor backColor, TBitmap* bitmap);
   virtual TColor GetGridLineColor() { return FGridLineColor == clNone ? clBtnShadow : FGridLineColor; }
   virtual void BeforeDrawRow(TdxTreeListNode* node) {}
   virtual void AfterDrawRow(TdxTreeListNode* node) {}
@@ -952,6 +986,13 @@ protected:
   int FHotBand = -1;
   int FHotColumn = -1;
   int FSearchColumn = -1;
+  TdxTreeListCustomizingForm* FCustomizingForm = nullptr;
+  // Pictures of the header and band cells, dropped whenever the metrics
+  // are computed again.
+  std::unique_ptr<TdxHeaderCellCache> FHeaderCache;
+  bool FCustomizingHiddenBandColumns = false;
+  bool FSortAdding = false;
+  bool FSortCtrl = false;
   TPoint FLastMousePoint{-1000, -1000};
   // Objects a derived control keeps beside the nodes; freed by ClearNodes.
   std::vector<std::unique_ptr<TObject>> FAuxiliaryList;

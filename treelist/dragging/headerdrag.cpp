@@ -11,6 +11,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/customizing/customizingform.h"
 #include "treelist/dragging/dragcursors.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/painting/treelistdrawing.h"
@@ -88,6 +89,7 @@ void TCustomdxTreeList::StartBandDrag(int band) {
   FDraggedColumn = -1;
   StartImageDrag(image.get());
   SetState(tsBandDragging);
+  if (FCustomizingForm) FCustomizingForm->ShowPage(0);
 }
 
 void TCustomdxTreeList::StartHeaderDrag(int column) {
@@ -105,6 +107,7 @@ void TCustomdxTreeList::StartHeaderDrag(int column) {
   FDraggedBand = -1;
   StartImageDrag(image.get());
   SetState(tsColumnDragging);
+  if (FCustomizingForm) FCustomizingForm->ShowPage(1);
 }
 
 // --- Move ------------------------------------------------------------------------------------

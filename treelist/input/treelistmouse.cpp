@@ -10,6 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/inputservice.h"
 #include "platform/controls/timerservice.h"
+#include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
@@ -449,7 +450,12 @@ void TCustomdxTreeList::ProcessMouseUp(TMouseButton button, TShiftState shift, i
   case tsColumnDown: {
     const int column = FPressedColumn;
     CancelState();
-    if (hit.Kind == htHeader && hit.Column == column) HeaderClick(column);
+    if (hit.Kind == htHeader && hit.Column == column) {
+      FSortAdding = shift.Contains(ssShift) && FOptionsEx.Contains(tlxMultiSort);
+      FSortCtrl = shift.Contains(ssCtrl);
+      TScopeExit clear([this] { FSortAdding = FSortCtrl = false; });
+      HeaderClick(column);
+    }
     break;
   }
   case tsBandCornerDown:

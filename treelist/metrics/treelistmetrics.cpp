@@ -11,7 +11,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"
+#include "treelist/customizing/customizingform.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/painting/headercache.h"
 #include "treelist/painting/treelistdrawing.h"
 
 // --- Metrics ---------------------------------------------------------------------------------
@@ -67,10 +69,15 @@ void TCustomdxTreeList::CalcMetrics() {
   FNewItemRowHeight =
       FHeaderPanelRows == 1 && FShowNewItemRow && GetVisibleBandCount() > 0 ? FRowHeight + FNewItemRowSeparator : 0;
 
+  if (FHeaderCache) FHeaderCache->Clear();
   InvalidateRowCache();
   DoMetricsChanged();
   UpdateScrollBars();
   ClampScrollPositions();
+  if (FCustomizingForm) {
+    FCustomizingForm->SetFlat(FLook != TdxTreeListLook::Standard);
+    FCustomizingForm->RefreshLists();
+  }
   RefreshRowIndex();
   DoLayoutRebuilt();
   if (!FRowCacheUpToDate) RefreshRowIndex();

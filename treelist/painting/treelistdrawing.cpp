@@ -172,43 +172,45 @@ void dxDrawSortArrow(HDC dc, const TRect& r, bool up) {
   DeleteObject(light);
 }
 
+void dxPaintHeaderCell(HDC mem, const TdxHeaderCellParams& p) {
+  TRect r = p.Rect;
+  dxDrawHeaderBack(mem, r, p.Brush, p.Look, p.EdgeKind, p.Pressed);
+  InflateRect(r, -1, -1);
+  if (p.Look == TdxTreeListLook::Standard && p.Pressed) {
+    r.Left += 2;
+    r.Top += 2;
+  }
+  r.Bottom -= 1;
+  if (p.DropDownState != 0 && r.Width() > 14) {
+    dxDrawDropDownButton(mem, TRect{r.Right - 15, r.Top, r.Right, r.Bottom + 1}, p.DropDownState);
+    r.Right -= 15;
+  }
+  if (p.Sort != csNone && r.Width() > 15) {
+    dxDrawSortArrow(mem, TRect{r.Right - 16, r.Top, r.Right, r.Bottom}, p.Sort == csUp);
+    r.Right -= 16;
+  }
+  if (p.Glyph && !p.Glyph->Empty() && r.Width() > 0) {
+    TRect g{r.Left - 1, r.Top - 1, r.Left - 1 + p.Glyph->Width(), r.Top - 1 + p.Glyph->Height()};
+    g.Right = std::min(g.Right, r.Right);
+    dxFillBitmapMask(mem, p.Brush, g, p.Glyph);
+    r.Left = g.Right + 1;
+  }
+  if (r.Width() <= 0 || p.Text.empty()) return;
+  HGDIOBJ oldFont = p.Font ? SelectObject(mem, p.Font) : nullptr;
+  SetTextColor(mem, ColorToRGB(p.TextColor));
+  SetBkMode(mem, TRANSPARENT);
+  unsigned flags = dxHeaderTextFlags(p.MultiLine, p.Alignment);
+  if (!p.MultiLine) {
+    TRect measure = r;
+    DrawTextW8(mem, p.Text, measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    if (measure.Width() <= r.Width()) flags |= DT_NOCLIP;
+  }
+  DrawTextW8(mem, p.Text, r, flags);
+  if (oldFont) SelectObject(mem, oldFont);
+}
+
 void dxDrawHeaderCell(HDC dc, TBitmap* bitmap, const TdxHeaderCellParams& p) {
-  Buffered(dc, bitmap, p.Rect, p.Clip, [&](HDC mem) {
-    TRect r = p.Rect;
-    dxDrawHeaderBack(mem, r, p.Brush, p.Look, p.EdgeKind, p.Pressed);
-    InflateRect(r, -1, -1);
-    if (p.Look == TdxTreeListLook::Standard && p.Pressed) {
-      r.Left += 2;
-      r.Top += 2;
-    }
-    r.Bottom -= 1;
-    if (p.DropDownState != 0 && r.Width() > 14) {
-      dxDrawDropDownButton(mem, TRect{r.Right - 15, r.Top, r.Right, r.Bottom + 1}, p.DropDownState);
-      r.Right -= 15;
-    }
-    if (p.Sort != csNone && r.Width() > 15) {
-      dxDrawSortArrow(mem, TRect{r.Right - 16, r.Top, r.Right, r.Bottom}, p.Sort == csUp);
-      r.Right -= 16;
-    }
-    if (p.Glyph && !p.Glyph->Empty() && r.Width() > 0) {
-      TRect g{r.Left - 1, r.Top - 1, r.Left - 1 + p.Glyph->Width(), r.Top - 1 + p.Glyph->Height()};
-      g.Right = std::min(g.Right, r.Right);
-      dxFillBitmapMask(mem, p.Brush, g, p.Glyph);
-      r.Left = g.Right + 1;
-    }
-    if (r.Width() <= 0 || p.Text.empty()) return;
-    HGDIOBJ oldFont = p.Font ? SelectObject(mem, p.Font) : nullptr;
-    SetTextColor(mem, ColorToRGB(p.TextColor));
-    SetBkMode(mem, TRANSPARENT);
-    unsigned flags = dxHeaderTextFlags(p.MultiLine, p.Alignment);
-    if (!p.MultiLine) {
-      TRect measure = r;
-      DrawTextW8(mem, p.Text, measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
-      if (measure.Width() <= r.Width()) flags |= DT_NOCLIP;
-    }
-    DrawTextW8(mem, p.Text, r, flags);
-    if (oldFont) SelectObject(mem, oldFont);
-  });
+  Buffered(dc, bitmap, p.Rect, p.Clip, [&](HDC mem) { dxPaintHeaderCell(mem, p); });
   if (p.Look != TdxTreeListLook::Standard && p.Pressed) {
     TRect c;
     if (IntersectRect(c, p.Clip, p.Rect)) PatBlt(dc, c.Left, c.Top, c.Width(), c.Height(), DSTINVERT);
@@ -251,7 +253,8 @@ void dxDrawCellText(HDC dc, TBitmap* bitmap, const TdxCellTextParams& p) {
     RECT rc = ToRECT(area);
     if (p.TextOnly) {
       SetBkMode(dc, OPAQUE);
-      ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, w.c_str(), static_cast<UINT>(w.size()), nullptr);
+      const std::wstring part = p.Length > 0 ? Utf8ToWide(p.Text.substr(0, Utf8ByteIndex(p.Text, p.Length))) : w;
+      ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, part.c_str(), static_cast<UINT>(part.size()), nullptr);
     } else {
       ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &rc, w.c_str(), static_cast<UINT>(w.size()), nullptr);
       Fill(dc, TRect{area.Right, p.Rect.Top, p.Rect.Right, p.Rect.Bottom}, p.Brush);

@@ -45,6 +45,9 @@ struct TdxHeaderCellParams {
   TColor TextColor = clBtnText;
 };
 void dxDrawHeaderCell(HDC dc, TBitmap* bitmap, const TdxHeaderCellParams& p);
+// The cell drawn straight into `dc` at p.Rect, without the pressed
+// inversion: what dxDrawHeaderCell copies to the clip rectangle.
+void dxPaintHeaderCell(HDC dc, const TdxHeaderCellParams& p);
 void dxDrawDropDownButton(HDC dc, const TRect& r, int state);
 void dxDrawSortArrow(HDC dc, const TRect& r, bool up);
 void dxDrawIndicatorCell(HDC dc, TBitmap* bitmap, const TRect& r, const TRect& clip, TdxTreeListLook look, int image,
@@ -61,6 +64,9 @@ struct TdxCellTextParams {
   bool EndEllipsis = false;
   bool MultiLine = false;
   std::string Text;
+  // Characters drawn from the start of the text; 0 draws it whole. Placing
+  // follows the whole text, so that a highlighted start lies over its place.
+  int Length = 0;
   TColor Color = clWindowText;
   TColor BackColor = clWindow;
   HFONT Font = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/painting/headercache.h"
 #include "treelist/painting/indicatorimages.h"
 #include "treelist/painting/treelistdrawing.h"
 
@@ -42,56 +43,6 @@ void TCustomdxTreeList::Paint() {
   TScopeExit end([this] { EndPaintGuard(); });
   TdxTreeListPainter painter(*this, Canvas());
   painter.Paint();
-}
-
-void TCustomdxTreeList::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor,
-                                 bool lastCell, bool firstCell, int kind, bool multiLine, HBRUSH brush,
-                                 TColor textColor, TColor backColor, bool focused, bool selected, int column,
-                                 TdxTreeListNode* node, TBitmap* bitmap) {
-  TdxCellTextParams p;
-  p.Rect = r;
-  p.Brush = brush;
-  p.FocusFrameOffset = FOptionsEx.Contains(tlxRowFocusFrame);
-  p.Buffered = FOptionsEx.Contains(tlxBufferedText);
-  p.EndEllipsis = FOptions.Contains(tloCellEndEllipsis);
-  p.MultiLine = multiLine;
-  p.Color = textColor;
-  p.BackColor = backColor;
-  p.Font = GetColumnFont(column)->Handle();
-  if (kind == 2) {
-    GetNewItemRowText(column, p.Text);
-  } else {
-    p.Alignment = GetCellAlignment(node, column);
-    GetCellText(node, column, p.Text);
-  }
-  dxDrawCellText(canvas->Handle(), bitmap, p);
-}
-
-void TCustomdxTreeList::DrawFooterCell(TCanvas* canvas, const TRect& r, HBRUSH brush, TColor textColor,
-                                       TColor backColor, int kind, int footerLine, int column,
-                                       TdxTreeListNode* node) {
-  TdxCellTextParams p;
-  p.Rect = r;
-  p.Brush = brush;
-  p.Color = textColor;
-  p.BackColor = backColor;
-  p.Font = Font()->Handle();
-  if (kind == 3) {
-    GetNodeString(node, 0, p.Text);
-  } else {
-    p.Alignment = GetFooterCellAlignment(node, column, footerLine);
-    GetFooterCellText(node, column, footerLine, p.Text);
-  }
-  dxDrawCellText(canvas->Handle(), nullptr, p);
-}
-
-void TCustomdxTreeList::DrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected,
-                                    HBRUSH brush, TColor textColor, TColor backColor) {
-  std::string text;
-  GetPreviewText(node, text);
-  const TColor color = selected ? textColor : FPreviewFont->Color();
-  dxDrawPreviewText(canvas->Handle(), nullptr, r, brush, false, FPreviewLeftIndent, text, color,
-                    FPreviewFont->Handle());
 }
 
 // --- The painter -----------------------------------------------------------------------------------
@@ -183,7 +134,8 @@ void TdxTreeListPainter::PaintBandRow() {
     TColor color = tl.FBandColor;
     p.Font = tl.FBandFont->Handle();
     p.TextColor = tl.FBandFont->Color();
-    if (tl.IsBandCustomDrawn(e.Band)) {
+    const bool custom = tl.IsBandCustomDrawn(e.Band);
+    if (custom) {
       bool done = false;
       tl.CustomDrawBand(e.Band, FCanvas, e.Rect, p.Text, color, tl.FBandFont.get(), p.Alignment, done);
       if (done) continue;
@@ -191,7 +143,7 @@ void TdxTreeListPainter::PaintBandRow() {
     p.Brush = Brush(color);
     p.MultiLine = tl.FBandRows > 1;
     p.Pressed = e.Band == tl.FPressedBand;
-    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    DrawHeaderCell(p, color, custom);
   }
   HBRUSH separator = Brush(tl.FFixedBandLineColor);
   const int sep = tl.FFixedBandSeparatorWidth;
@@ -201,6 +153,17 @@ void TdxTreeListPainter::PaintBandRow() {
   if (d.RightFixedBand >= 0)
     Fill(FDC, TRect{d.RightFixedArea.Left, d.RightFixedArea.Top, d.RightFixedArea.Left + sep, d.RightFixedArea.Bottom},
          separator);
+}
+
+// A custom-drawn cell may have been changed through the font or canvas in
+// ways its inputs do not show: it is drawn afresh every time.
+void TdxTreeListPainter::DrawHeaderCell(const TdxHeaderCellParams& p, TColor color, bool customDrawn) {
+  if (customDrawn) {
+    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    return;
+  }
+  if (!FTreeList.FHeaderCache) FTreeList.FHeaderCache = std::make_unique<TdxHeaderCellCache>();
+  FTreeList.FHeaderCache->Draw(FDC, FBitmap.get(), p, color);
 }
 
 void TdxTreeListPainter::PaintHeaderRow() {
@@ -222,7 +185,8 @@ void TdxTreeListPainter::PaintHeaderRow() {
     p.Font = tl.FHeaderFont->Handle();
     p.TextColor = tl.FHeaderFont->Color();
     TColor color = tl.FHeaderColor;
-    if (tl.IsHeaderCustomDrawn(h.Column)) {
+    const bool custom = tl.IsHeaderCustomDrawn(h.Column);
+    if (custom) {
       bool done = false;
       tl.CustomDrawHeader(h.Column, FCanvas, h.Rect, p.Text, color, tl.FHeaderFont.get(), p.Alignment, p.Sort, done);
       if (done) continue;
@@ -231,7 +195,7 @@ void TdxTreeListPainter::PaintHeaderRow() {
     p.EdgeKind = dxHeaderEdgeKind(h.FirstInRow, h.LastInRow);
     p.MultiLine = h.RowSpan > 1 || tl.FHeaderLineCount > 1;
     p.Pressed = h.Column == tl.FPressedColumn;
-    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    DrawHeaderCell(p, color, custom);
     Fill(FDC, h.FillerRect, shadow);
   }
   for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands) {
@@ -326,7 +290,7 @@ void TdxTreeListPainter::PaintFooter() {
       DrawEdge(FDC, &c, BDR_SUNKENOUTER, BF_RECT);
     InflateRect(cell, -1, -1);
     tl.DrawFooterCell(FCanvas, cell, Brush(tl.FHeaderColor), tl.Font()->Color(), tl.FHeaderColor, 1, -1, h.Column,
-                      nullptr);
+                      nullptr, false, FBitmap.get());
   }
 }
 
@@ -584,8 +548,9 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
 
   if (row.OneCell) {
     TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
-    const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, true), FFocused, -1, level, parentRow, true);
-    tl.DrawFooterCell(FCanvas, r, c.Brush, c.Text, c.Back, 3, -1, -1, node);
+    const bool selected = CellDrawnSelected(node, row.Selected, true);
+    const TCellColors c = CellColors(node, selected, FFocused, -1, level, parentRow, true);
+    tl.DrawFooterCell(FCanvas, r, c.Brush, c.Text, c.Back, 3, -1, -1, node, selected, FBitmap.get());
     if (!newItem && nodeFocused) FocusMark(r);
   } else {
     const int previewHeight = row.PreviewLines * tl.FPreviewLineHeight;
@@ -649,7 +614,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};
       const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level,
                                        parentRow, false);
-      tl.DrawPreview(FCanvas, r, node, row.Selected, c.Brush, c.Text, c.Back);
+      tl.DrawPreview(FCanvas, r, node, row.Selected, c.Brush, c.Text, c.Back, FBitmap.get());
     }
   }
   // Node footers, from the deepest level up.
@@ -675,7 +640,8 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
         else
           DrawEdge(FDC, &c, BDR_SUNKENOUTER, BF_RECT);
         InflateRect(cell, -1, -1);
-        tl.DrawFooterCell(FCanvas, cell, brush, tl.FNodeFooterTextColor, color, 1, line, h.Column, node);
+        tl.DrawFooterCell(FCanvas, cell, brush, tl.FNodeFooterTextColor, color, 1, line, h.Column, node, false,
+                          FBitmap.get());
       }
     }
   }

@@ -14,6 +14,7 @@ class TBitmap;
 class TCanvas;
 class TCustomdxTreeList;
 class TdxTreeListNode;
+struct TdxHeaderCellParams;
 
 // Lives for one paint; frees every GDI object it made however the paint ends.
 class TdxTreeListPainter {
@@ -42,6 +43,7 @@ private:
   bool Visible(const TRect& r);
   void PaintBandRow();
   void PaintHeaderRow();
+  void DrawHeaderCell(const TdxHeaderCellParams& p, TColor color, bool customDrawn);
   void PaintNewItemRow();
   void PaintIndicator();
   void PaintFooter();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/classes/filer.h"
+#include "platform/graphics/imagelist.h"
 #include "inplace/formats/numberformat.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
@@ -22,6 +23,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/testing/uitesting.h"
 #include "treelist/tests/columntreelist.h"
+#include "treelist/tests/darkpixels.h"
 
 namespace {
 
@@ -430,17 +432,6 @@ TEST(ColumnClasses, SettingsSurviveTheFormStream) {
 
 namespace {
 
-// Dark pixels (the check mark, button arrows, text) inside a rectangle.
-int DarkPixels(TBitmap& picture, const TRect& r) {
-  int count = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      const TColor c = ColorToRGB(picture.Canvas()->Pixels(x, y));
-      if ((c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40) ++count;
-    }
-  return count;
-}
-
 // Cells that are not being edited look like the column's editor: a check
 // column shows a mark only where the text reads as checked, and a spin
 // column shows its buttons where its button style says.
@@ -475,6 +466,28 @@ TEST(ColumnCells, AreDrawnInTheLookOfTheColumnsEditor) {
     spinCell.Left = spinCell.Right - 14;
     EXPECT_EQ(DarkPixels(*picture, spinCell) > 0, c.buttonInOtherRow);
   }
+}
+
+} // namespace
+
+namespace {
+
+// Rows are at least as high as the tallest cell a column needs, here an
+// image column's images.
+TEST(ColumnCells, RowsAreAsHighAsTheColumnsMinimumCells) {
+  TColumnTreeListFixture f;
+  f.AddNode({"1"});
+  const int plain = f.Tree->DefaultRowHeight();
+  auto* column = static_cast<TdxTreeListImageColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListImageColumn::StaticClass(), f.Form.get()));
+  TCustomImageList images(f.Form.get(), 16, plain + 12);
+  // A new image list is a plain change: the rows follow at the next layout.
+  column->SetImages(&images);
+  f.Tree->LayoutChanged();
+  EXPECT_GE(f.Tree->DefaultRowHeight(), plain + 12);
+  column->SetImages(nullptr);
+  f.Tree->LayoutChanged();
+  EXPECT_EQ(f.Tree->DefaultRowHeight(), plain) << "and no higher once the images go";
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 # Drives a column tree list with real mouse and keyboard input under a
 # virtual display: clicks and arrow keys move the focus, Shift and Ctrl
 # extend the selection, buttons and the keys expand and collapse, typed
-# letters search, F2 and typing edit a text and a masked cell, and a node
-# is dragged onto another row. The program writes its state every 50 ms
-# (see treelistdriven.cpp).
+# letters search, F2 and typing edit a text and a masked cell, a node is
+# dragged onto another row, a header edge is dragged to size its column,
+# a header and a band are dragged to new places, and header clicks sort
+# (Shift adds a sort key, Ctrl takes one out). The program writes its
+# state every 50 ms (see treelistdriven.cpp).
 #
 # Usage: drive_treelist.sh ARTEFACTS PROGRAM.exe
 set -euo pipefail
@@ -103,4 +105,68 @@ sleep 0.4
 xdotool mouseup 1
 expect "children.Berry=blueberry,cranberry,Seed"
 shot dropped
+
+# Presses at X Y, moves in steps by DX DY and releases there.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((x + dx * step / 8)) $((y + dy * step / 8))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.4
+}
+
+# Dragging the right edge of the Name header widens its column.
+expect "order=Name,Kind,Code"
+expect "bands=Names,Codes"
+wide=$(state width.Name)
+read -r ex ey <<<"$(point edge.Name)"
+drag "$ex" "$ey" 40 0
+expect_that "the Name column about 40 pixels wider" '[ "$(state width.Name)" -ge $((wide + 30)) ]'
+expect "order=Name,Kind,Code"
+shot sized
+
+# Dragging the Kind header onto the left half of Name puts it first.
+read -r kx ky <<<"$(point head.Kind)"
+read -r nx ny <<<"$(point head.Name)"
+drag "$kx" "$ky" $((nx - kx - 30)) 0
+expect "order=Kind,Name,Code"
+# Dragging the Codes band onto the left of Names moves it with its column.
+read -r cx cy <<<"$(point band.Codes)"
+read -r bx by <<<"$(point band.Names)"
+drag "$cx" "$cy" $((bx - cx - 60)) 0
+expect "bands=Codes,Names"
+expect "order=Code,Kind,Name"
+shot moved
+
+# A header click sorts by its column alone, a second one turns it round;
+# Shift adds a sort key, Ctrl takes one out.
+click $(point head.Name)
+expect "sort=Name:up"
+expect "roots=Berry,Fruit,Nut"
+sleep 0.4
+click $(point head.Name)
+expect "sort=Name:down"
+expect "roots=Nut,Fruit,Berry"
+read -r kx ky <<<"$(point head.Kind)"
+xdotool mousemove "$kx" "$ky"
+sleep 0.2
+xdotool keydown shift click 1 keyup shift
+sleep 0.4
+expect "sort=Name:down,Kind:up"
+read -r nx ny <<<"$(point head.Name)"
+xdotool mousemove "$nx" "$ny"
+sleep 0.2
+xdotool keydown ctrl click 1 keyup ctrl
+sleep 0.4
+expect "sort=Kind:up"
+click $(point head.Code)
+expect "sort=Code:up"
+shot sorted
 echo "drive_treelist: all steps passed"

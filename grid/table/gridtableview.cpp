@@ -1,0 +1,255 @@
+// The table view "Table", its summary links and its start-up step.
+#include "grid/table/gridtableview.h"
+
+#include "editors/properties/classinstance.h"
+#include "grid/control/gridcontrol.h"
+#include "grid/framework/customgridview.h"
+#include "grid/records/gridrecord.h"
+#include "grid/viewinfo/gridviewinfo.h"
+#include "platform/graphics/bitmap.h"
+#include "lookandfeel/cxclasses.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxGridTableView)
+IMPLEMENT_CLASS(TcxGridTableSummaryItem)
+IMPLEMENT_CLASS(TcxGridTableSummaryGroupItemLink)
+
+TcxGridTableView::TcxGridTableView(TComponent* owner) : TcxCustomGridTableView(owner) {}
+TcxGridTableView::TcxGridTableView(TcxControl* control) : TcxCustomGridTableView(control) {}
+
+TcxGridTableView::~TcxGridTableView() {
+  // The base's destructor reaches only its own option groups.
+  FreeAndNil(FPreview);
+}
+
+TcxGridPreview* TcxGridTableView::Preview() {
+  OptionsView(); // makes the option groups on first use
+  return FPreview;
+}
+
+void TcxGridTableView::CreateOptions() {
+  TcxCustomGridTableView::CreateOptions();
+  FPreview = cxNewInstance<TcxGridPreview>(GetPreviewClass(), ClassName(), this).release();
+}
+
+void TcxGridTableView::DestroyOptions() {
+  FreeAndNil(FPreview);
+  TcxCustomGridTableView::DestroyOptions();
+}
+
+void TcxGridTableView::Assign(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxGridTableView*>(source)) {
+    OnColumnHeaderClick = other->OnColumnHeaderClick;
+    OnColumnPosChanged = other->OnColumnPosChanged;
+    OnColumnSizeChanged = other->OnColumnSizeChanged;
+    OnCustomDrawColumnHeader = other->OnCustomDrawColumnHeader;
+    OnCustomDrawFooterCell = other->OnCustomDrawFooterCell;
+    OnCustomDrawGroupCell = other->OnCustomDrawGroupCell;
+    OnCustomDrawIndicatorCell = other->OnCustomDrawIndicatorCell;
+    OnCustomDrawPartBackground = other->OnCustomDrawPartBackground;
+    OnCustomization = other->OnCustomization;
+    OnLeftPosChanged = other->OnLeftPosChanged;
+  }
+  TcxCustomGridTableView::Assign(source);
+}
+
+// The preview names a column: it is copied after the columns are.
+void TcxGridTableView::AssignLayout(TcxCustomGridView* source) {
+  auto* other = dynamic_cast<TcxGridTableView*>(source);
+  if (other) OptionsCustomize()->Assign(other->OptionsCustomize());
+  TcxCustomGridTableView::AssignLayout(source);
+  if (other) Preview()->Assign(other->Preview());
+}
+
+bool TcxGridTableView::CanOffsetHorizontally() {
+  TcxGridControl* grid = GridControl();
+  return !grid || !grid->IsUpdateLocked();
+}
+
+TClass TcxGridTableView::GetPreviewClass() { return &TcxGridPreview::StaticClass(); }
+
+void TcxGridTableView::DoColumnHeaderClick(TcxGridColumn* column) {
+  if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
+}
+
+void TcxGridTableView::DoColumnPosChanged(TcxGridColumn* column) {
+  if (OnColumnPosChanged) OnColumnPosChanged(this, column);
+}
+
+void TcxGridTableView::DoColumnSizeChanged(TcxGridColumn* column) {
+  if (OnColumnSizeChanged) OnColumnSizeChanged(this, column);
+}
+
+bool TcxGridTableView::DoCustomDrawColumnHeader(TcxCanvas* canvas, TcxGridColumnHeaderViewInfo* viewInfo) {
+  bool done = false;
+  if (OnCustomDrawColumnHeader) OnCustomDrawColumnHeader(this, canvas, viewInfo, done);
+  return done;
+}
+
+bool TcxGridTableView::DoCustomDrawFooterCell(TcxCanvas* canvas, TcxGridColumnHeaderViewInfo* viewInfo) {
+  bool done = false;
+  if (OnCustomDrawFooterCell) OnCustomDrawFooterCell(this, canvas, viewInfo, done);
+  return done;
+}
+
+bool TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) {
+  bool done = false;
+  if (OnCustomDrawGroupCell) OnCustomDrawGroupCell(this, canvas, viewInfo, done);
+  return done;
+}
+
+bool TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* canvas, TcxCustomGridIndicatorItemViewInfo* viewInfo) {
+  bool done = false;
+  if (OnCustomDrawIndicatorCell) OnCustomDrawIndicatorCell(this, canvas, viewInfo, done);
+  return done;
+}
+
+bool TcxGridTableView::DoCustomDrawPartBackground(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) {
+  bool done = false;
+  if (OnCustomDrawPartBackground) OnCustomDrawPartBackground(this, canvas, viewInfo, done);
+  return done;
+}
+
+void TcxGridTableView::DoCustomization() {
+  if (OnCustomization) OnCustomization(this);
+}
+
+void TcxGridTableView::DoLeftPosChanged() {
+  if (OnLeftPosChanged) OnLeftPosChanged(this);
+}
+
+// --- Stored layout -----------------------------------------------------------------------------------
+
+bool TcxGridTableView::GetStoredProperties(std::vector<std::string>& names) {
+  names.emplace_back("GroupByBox");
+  names.emplace_back("NewItemRow");
+  return TcxCustomGridTableView::GetStoredProperties(names);
+}
+
+Variant TcxGridTableView::GetStoredPropertyValue(const std::string& name) {
+  if (name == "GroupByBox") return Variant(OptionsView()->GroupByBox());
+  if (name == "NewItemRow") return Variant(OptionsView()->NewItemRow());
+  return TcxCustomGridTableView::GetStoredPropertyValue(name);
+}
+
+void TcxGridTableView::SetStoredPropertyValue(const std::string& name, const Variant& value) {
+  // Typed or kept as text, the value reads as "True" or "False".
+  auto boolean = [&] { return cxStrToBoolean(VarToStr(value)); };
+  if (name == "GroupByBox")
+    OptionsView()->SetGroupByBox(boolean());
+  else if (name == "NewItemRow")
+    OptionsView()->SetNewItemRow(boolean());
+  else
+    TcxCustomGridTableView::SetStoredPropertyValue(name, value);
+}
+
+// --- Overrides ---------------------------------------------------------------------------------------
+
+bool TcxGridTableView::HasSizeDependentLayout() {
+  return TcxCustomGridTableView::HasSizeDependentLayout() || OptionsView()->ColumnAutoWidth() ||
+         Preview()->Active() || IsMaster();
+}
+
+bool TcxGridTableView::CanOffset(int recordCountDelta) {
+  return TcxCustomGridTableView::CanOffset(recordCountDelta) && !IsMaster();
+}
+
+bool TcxGridTableView::IsEqualHeightRecords() {
+  return TcxCustomGridTableView::IsEqualHeightRecords() && OptionsView()->GridLines() != glVertical &&
+         !Preview()->Visible() && GroupedItemCount() == 0 && !IsMaster();
+}
+
+void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
+  if (FPreview && item && item->GridView() == this) FPreview->ItemRemoved(static_cast<TcxGridColumn*>(item));
+  TcxCustomGridTableView::RemoveItem(item);
+}
+
+TClass TcxGridTableView::GetItemClass() { return &TcxGridColumn::StaticClass(); }
+TClass TcxGridTableView::GetFilteringClass() { return &TcxGridTableFiltering::StaticClass(); }
+TClass TcxGridTableView::GetOptionsBehaviorClass() { return &TcxGridTableOptionsBehavior::StaticClass(); }
+TClass TcxGridTableView::GetOptionsCustomizeClass() { return &TcxGridTableOptionsCustomize::StaticClass(); }
+TClass TcxGridTableView::GetOptionsDataClass() { return &TcxGridTableOptionsData::StaticClass(); }
+TClass TcxGridTableView::GetSummaryGroupItemLinkClass() {
+  return &TcxGridTableSummaryGroupItemLink::StaticClass();
+}
+TClass TcxGridTableView::GetSummaryItemClass() { return &TcxGridTableSummaryItem::StaticClass(); }
+TClass TcxGridTableView::GetPainterClass() { return &TcxCustomGridPainter::StaticClass(); }
+TClass TcxGridTableView::GetViewDataClass() { return &TcxGridViewData::StaticClass(); }
+TClass TcxGridTableView::GetViewInfoClass() { return &TcxCustomGridViewInfo::StaticClass(); }
+TClass TcxGridTableView::GetBackgroundBitmapsClass() { return &TcxGridTableBackgroundBitmaps::StaticClass(); }
+TClass TcxGridTableView::GetOptionsSelectionClass() { return &TcxGridTableOptionsSelection::StaticClass(); }
+TClass TcxGridTableView::GetOptionsViewClass() { return &TcxGridTableOptionsView::StaticClass(); }
+TClass TcxGridTableView::GetStylesClass() { return &TcxGridTableViewStyles::StaticClass(); }
+
+// --- Summary links -----------------------------------------------------------------------------------
+
+namespace {
+
+// The column of the view a summary belongs to whose name is `name`.
+TcxGridColumn* FindColumnByName(TcxCustomDataController* dataController, const std::string& name) {
+  auto* view = dynamic_cast<TcxGridTableView*>(dataController ? dataController->Owner() : nullptr);
+  if (!view || name.empty()) return nullptr;
+  return dynamic_cast<TcxGridColumn*>(view->FindItemByName(name));
+}
+
+Variant ColumnNameValue(TcxGridColumn* column) { return Variant(column ? column->Name() : std::string()); }
+
+} // namespace
+
+TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(ItemLink()); }
+
+bool TcxGridTableSummaryItem::GetProperties(std::vector<std::string>& properties) {
+  properties.emplace_back("Column");
+  return false;
+}
+
+void TcxGridTableSummaryItem::GetPropertyValue(const std::string& name, Variant& value) {
+  if (name == "Column") value = ColumnNameValue(Column());
+}
+
+void TcxGridTableSummaryItem::SetPropertyValue(const std::string& name, const Variant& value) {
+  if (name != "Column") return;
+  SetItemLink(nullptr);
+  SetItemLink(FindColumnByName(GetDataController(), VarToStr(value)));
+}
+
+TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const { return dynamic_cast<TcxGridColumn*>(ItemLink()); }
+
+bool TcxGridTableSummaryGroupItemLink::GetProperties(std::vector<std::string>& properties) {
+  properties.emplace_back("Column");
+  return true;
+}
+
+void TcxGridTableSummaryGroupItemLink::GetPropertyValue(const std::string& name, Variant& value) {
+  if (name == "Column") value = ColumnNameValue(Column());
+}
+
+void TcxGridTableSummaryGroupItemLink::SetPropertyValue(const std::string& name, const Variant& value) {
+  if (name != "Column") return;
+  SetItemLink(nullptr);
+  SetItemLink(FindColumnByName(GetDataController(), VarToStr(value)));
+}
+
+// --- Start-up ----------------------------------------------------------------------------------------
+
+namespace {
+
+void InitializeTableView() {
+  cxGridRegisteredViews()->Register(&TcxGridTableView::StaticClass(), "Table");
+  RegisterClass(&TcxGridColumn::StaticClass());
+  RegisterClass(&TcxGridTableViewStyleSheet::StaticClass());
+}
+
+void FinalizeTableView() {
+  UnRegisterClass(&TcxGridTableViewStyleSheet::StaticClass());
+  UnRegisterClass(&TcxGridColumn::StaticClass());
+  if (TcxRegisteredClasses* views = cxGridRegisteredViews()) views->Unregister(&TcxGridTableView::StaticClass());
+}
+
+} // namespace
+
+const TModuleStep& GridTableViewModule() {
+  static const TModuleStep step{"grid: table view", &InitializeTableView, &FinalizeTableView};
+  return step;
+}

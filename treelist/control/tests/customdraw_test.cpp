@@ -1,0 +1,261 @@
+// Custom drawing of the column tree list: the order of its cell, header
+// and preview events, what a handler that paints a cell itself leaves
+// out, and the incremental-search highlight over plain and editor-look
+// cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/testing/graphicstesting.h"
+#include "treelist/columnclasses/numericcolumns.h"
+#include "treelist/layout/drawinfo.h"
+#include "treelist/tests/columntreelist.h"
+#include "treelist/tests/darkpixels.h"
+
+namespace {
+
+// Two columns and two roots; the events are recorded for one cell.
+struct TCustomDrawFixture : TColumnTreeListFixture {
+  TCustomDrawFixture() : TColumnTreeListFixture(1, {{0, 0}, {0, 0}}) {
+    Tree->SetScrollBars(ssNone);
+    First = AddNode({"apple", "one"});
+    Second = AddNode({"banana", "two"});
+  }
+  // One paint; what the events saw before it is forgotten.
+  std::unique_ptr<TBitmap> Paint() {
+    PumpMessages();
+    Calls.clear();
+    return RenderControl(Tree);
+  }
+  TdxTreeListNode* First;
+  TdxTreeListNode* Second;
+  std::vector<std::string> Calls;
+};
+
+TEST(TreeListCustomDraw, CellEventsRunInOrderUntilOneIsDone) {
+  struct TCase {
+    const char* name;
+    const char* doneBy;
+    std::vector<std::string> calls;
+  };
+  const TCase cases[] = {
+      {"every event when none is done", "", {"ex", "cell", "column"}},
+      {"the extended event ends it", "ex", {"ex"}},
+      {"the control's event keeps the column's from running", "cell", {"ex", "cell"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomDrawFixture f;
+    const std::string doneBy = c.doneBy;
+    auto record = [&f, doneBy](TdxTreeListNode* node, TObject* column, const char* name, bool& done) {
+      if (node != f.Second || column != f.Column(1)) return;
+      f.Calls.push_back(name);
+      done = doneBy == name;
+    };
+    f.Tree->OnCustomDrawEx = [&](TObject* sender, TCanvas*, TRect, TdxTreeListNode* node, TdxTreeListColumn* column,
+                                 const std::string& text, TFont*, TColor&, bool, bool, bool& done) {
+      EXPECT_EQ(sender, f.Tree);
+      if (node == f.Second && column == f.Column(1)) EXPECT_EQ(text, "two");
+      record(node, column, "ex", done);
+    };
+    f.Tree->OnCustomDraw = [&](TObject*, TCanvas*, TRect, TdxTreeListNode* node, TObject* column, bool, bool,
+                               bool newItemRow, std::string&, TColor&, TFont*, TAlignment&, bool& done) {
+      EXPECT_FALSE(newItemRow);
+      record(node, column, "cell", done);
+    };
+    f.Column(1)->OnCustomDrawCell = [&](TObject* sender, TCanvas*, TRect, TdxTreeListNode* node, TObject* column,
+                                        bool, bool, bool, std::string&, TColor&, TFont*, TAlignment&, bool& done) {
+      EXPECT_EQ(sender, f.Tree) << "the column's event too is sent by the control";
+      record(node, column, "column", done);
+    };
+    f.Paint();
+    EXPECT_EQ(f.Calls, c.calls);
+  }
+}
+
+// A handler's text, colour and alignment are what the cell shows; one
+// that paints the cell itself gets no search highlight and no focus mark
+// over it, and the font it changed is back for the next cell.
+TEST(TreeListCustomDraw, AHandlerThatPaintsTheCellItselfIsLeftAlone) {
+  TCustomDrawFixture f;
+  f.Tree->SetFocus();
+  f.Tree->SetFocusedNode(f.First, 0, true);
+  ASSERT_TRUE(f.Tree->StartSearch(0, "app"));
+  bool boldSeen = false;
+  f.Tree->OnCustomDraw = [&](TObject*, TCanvas* canvas, TRect r, TdxTreeListNode* node, TObject* column, bool, bool,
+                             bool, std::string& text, TColor& color, TFont* font, TAlignment&, bool& done) {
+    if (font->Style().Contains(fsBold)) boldSeen = true;
+    if (node == f.First && column == f.Column(0)) {
+      font->SetStyle(TFontStyles{fsBold});
+      canvas->Brush()->SetColor(clLime);
+      canvas->FillRect(r);
+      done = true;
+    } else if (node == f.Second && column == f.Column(1)) {
+      color = clRed;
+    }
+  };
+  auto picture = f.Paint();
+  TRect searched = f.Tree->GetCellRect(f.First, 0);
+  InflateRect(searched, -2, -2);
+  EXPECT_TRUE(AreaHasColor(*picture, searched, clLime)) << "neither highlight nor focus mark inside the cell";
+  EXPECT_FALSE(boldSeen) << "the font is restored after the handler's cell";
+  TRect recoloured = f.Tree->GetCellRect(f.Second, 1);
+  EXPECT_GT(CountColor(*picture, recoloured, clRed), recoloured.Width() * recoloured.Height() / 2);
+}
+
+// With the search colours left at clNone the matched start of a white
+// cell shows inverted, black, in a plain cell and in an editor-look cell.
+TEST(TreeListCustomDraw, TheSearchMatchIsHighlightedInverted) {
+  struct TCase {
+    const char* name;
+    TClass columnClass;
+  };
+  const TCase cases[] = {
+      {"plain text", &TdxTreeListColumn::StaticClass()},
+      {"spin editor look", &TdxTreeListSpinColumn::StaticClass()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListFixture f;
+    f.Tree->SetScrollBars(ssNone);
+    TdxTreeListColumn* column = f.Tree->CreateColumn(c.columnClass, f.Form.get());
+    column->SetWidth(150);
+    TdxTreeListNode* node = f.AddNode({"12345678"});
+    f.AddNode({"99"});
+    f.Tree->SetFocus();
+    f.Tree->SetFocusedNode(node, 0, true);
+    PumpMessages();
+    const TRect cell = f.Tree->GetCellRect(node, 0);
+    const TRect start{cell.Left, cell.Top + 2, cell.Left + 40, cell.Bottom - 2};
+    const int plain = DarkPixels(*RenderControl(f.Tree), start);
+    ASSERT_TRUE(f.Tree->StartSearch(0, "1234"));
+    PumpMessages();
+    auto picture = RenderControl(f.Tree);
+    EXPECT_GT(DarkPixels(*picture, start), plain + 60) << "black behind the matched characters";
+    const TRect rest{cell.Left + 80, cell.Top + 2, cell.Right - 20, cell.Bottom - 2};
+    EXPECT_LT(DarkPixels(*picture, rest), 60) << "the rest of the cell keeps its colours";
+  }
+}
+
+TEST(TreeListCustomDraw, TheColumnHeaderEventRunsUnlessTheControlsEventIsDone) {
+  for (bool controlDone : {false, true}) {
+    SCOPED_TRACE(controlDone ? "control's event done" : "control's event not done");
+    TCustomDrawFixture f;
+    f.Tree->OnCustomDrawHeader = [&](TObject*, TObject* column, TCanvas*, TRect, std::string&, TColor&, TFont*,
+                                     TAlignment&, TdxTreeListColumnSort&, bool& done) {
+      if (column == f.Column(1)) f.Calls.push_back("control");
+      done = controlDone;
+    };
+    f.Column(1)->OnCustomDrawColumnHeader = [&](TObject* sender, TObject*, TCanvas*, TRect, std::string& text,
+                                                TColor&, TFont*, TAlignment&, TdxTreeListColumnSort&, bool&) {
+      EXPECT_EQ(sender, f.Tree);
+      EXPECT_EQ(text, "C1");
+      f.Calls.push_back("column");
+    };
+    f.Paint();
+    const std::vector<std::string> expected =
+        controlDone ? std::vector<std::string>{"control"} : std::vector<std::string>{"control", "column"};
+    EXPECT_EQ(f.Calls, expected);
+  }
+}
+
+// The column's cell event: in the new-item row only while cell editors are
+// drawn there; never in a row drawn as one cell.
+TEST(TreeListCustomDraw, TheColumnsCellEventSkipsOneCellRowsAndTheNewItemRowWithoutEditors) {
+  class TTree : public TCustomdxTreeListControl {
+  public:
+    using TCustomdxTreeListControl::TCustomdxTreeListControl;
+    bool CanDrawCellEditor() override { return Editors; }
+    bool IsOneCellRow(TdxTreeListNode* node) override { return node == OneCell; }
+    bool Editors = true;
+    TdxTreeListNode* OneCell = nullptr;
+  };
+  struct TCase {
+    const char* name;
+    bool editors;
+    bool newItemRowCalls;
+  };
+  for (const TCase& c : {TCase{"with editors", true, true}, TCase{"without editors", false, false}}) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListOn<TTree> f(1, {{0, 0}});
+    f.Tree->SetScrollBars(ssNone);
+    f.Tree->SetShowNewItemRow(true);
+    f.Tree->Editors = c.editors;
+    TdxTreeListNode* plain = f.AddNode({"a"});
+    f.Tree->OneCell = f.AddNode({"b"});
+    bool newItemRow = false, oneCell = false, plainRow = false;
+    f.Column(0)->OnCustomDrawCell = [&](TObject*, TCanvas*, TRect, TdxTreeListNode* node, TObject*, bool, bool,
+                                        bool isNewItemRow, std::string&, TColor&, TFont*, TAlignment&, bool&) {
+      if (isNewItemRow) newItemRow = true;
+      else if (node == f.Tree->OneCell) oneCell = true;
+      else if (node == plain) plainRow = true;
+    };
+    PumpMessages();
+    RenderControl(f.Tree);
+    EXPECT_EQ(newItemRow, c.newItemRowCalls);
+    EXPECT_FALSE(oneCell);
+    EXPECT_TRUE(plainRow);
+  }
+}
+
+// A preview under every node: "note on" its first text.
+class TPreviewTree : public TCustomdxTreeListControl {
+public:
+  using TCustomdxTreeListControl::TCustomdxTreeListControl;
+  void GetPreviewText(TdxTreeListNode* node, std::string& text) override {
+    GetNodeString(node, 0, text);
+    text = "note on " + text;
+  }
+};
+
+TEST(TreeListCustomDraw, PreviewEventsAndLevelColours) {
+  struct TCase {
+    const char* name;
+    bool exDone;
+    std::vector<std::string> calls;
+  };
+  const TCase cases[] = {
+      {"both preview events", false, {"ex", "preview"}},
+      {"the extended event ends it", true, {"ex"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListOn<TPreviewTree> f(1, {{0, 0}});
+    f.Tree->SetScrollBars(ssNone);
+    TdxTreeListNode* first = f.AddNode({"apple"});
+    f.AddNode({"banana"});
+    f.Tree->SetPreviewLines(1);
+    f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloPreview});
+    std::vector<std::string> calls;
+    f.Tree->OnCustomDrawPreviewEx = [&](TObject*, TCanvas*, TRect, TdxTreeListNode* node, bool,
+                                        const std::string& text, bool& done) {
+      if (node != first) return;
+      EXPECT_EQ(text, "note on apple");
+      calls.push_back("ex");
+      done = c.exDone;
+    };
+    f.Tree->OnCustomDrawPreview = [&](TObject*, TCanvas*, TRect, TdxTreeListNode* node, bool, std::string&,
+                                      TColor& color, TColor&, TFont*, bool&) {
+      if (node != first) return;
+      calls.push_back("preview");
+      color = clYellow;
+    };
+    PumpMessages();
+    calls.clear();
+    RenderControl(f.Tree);
+    EXPECT_EQ(calls, c.calls);
+  }
+  TCustomDrawFixture f;
+  EXPECT_FALSE(f.Tree->HasLevelColor());
+  f.Tree->OnGetLevelColor = [](TObject*, int level, TColor& color) { color = level == 0 ? clAqua : clFuchsia; };
+  ASSERT_TRUE(f.Tree->HasLevelColor());
+  TColor color = clNone;
+  f.Tree->GetLevelColor(1, color);
+  EXPECT_EQ(color, clFuchsia);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// The tree list's side of its customizing form: making, showing and
+// closing it, and whether a screen point lies over it.
+#include "treelist/customizing/customizingform.h"
+#include "treelist/core/customtreelist.h"
+
+bool TCustomdxTreeList::IsOverCustomizingForm(const TPoint& screenPos) {
+  if (!FCustomizingForm || !FCustomizingForm->Visible() || !FCustomizingForm->HandleAllocated()) return false;
+  const TPoint p = FCustomizingForm->ScreenToClient(screenPos);
+  const TRect client = FCustomizingForm->ClientRect();
+  return p.X >= client.Left && p.X < client.Right && p.Y >= client.Top && p.Y < client.Bottom;
+}
+
+void TCustomdxTreeList::ShowCustomizingForm() {
+  if (!FCustomizingForm) {
+    FCustomizingForm = new TdxTreeListCustomizingForm(this);
+    FCustomizingForm->SetFlat(FLook != TdxTreeListLook::Standard);
+    FCustomizingForm->RefreshLists();
+  }
+  FCustomizingForm->Show();
+}
+
+void TCustomdxTreeList::CloseCustomizingForm() {
+  TdxTreeListCustomizingForm* form = FCustomizingForm;
+  FCustomizingForm = nullptr;
+  delete form;
+}
+
+void TCustomdxTreeList::SetCustomizingHiddenBandColumns(bool value) {
+  if (FCustomizingHiddenBandColumns == value) return;
+  FCustomizingHiddenBandColumns = value;
+  if (FCustomizingForm) FCustomizingForm->RefreshLists();
+}
