@@ -90,8 +90,8 @@ void CheckTime(TcxTimeEdit* edit, const std::string& where) {
   const int hour = (text[0] - '0') * 10 + (text[1] - '0');
   if (properties->Use24HourFormat())
     Check(hour <= 23, where + ": an hour past 23: " + text);
-  else
-    Check(hour >= 1 && hour <= 12, where + ": a 12-hour hour out of 1..12: " + text);
+  else  // Delete and Backspace blank an hour digit to 0: 00 AM stands for 12 AM
+    Check(hour <= 12, where + ": a 12-hour hour past 12: " + text);
   for (int i = 3; i < digits; i += 3)
     Check(text[static_cast<size_t>(i)] <= '5', where + ": minutes or seconds past 59: " + text);
   const double time = edit->Time();
