@@ -1,6 +1,8 @@
 // Table items, their options and styles.
 #include "grid/items/gridtableitem.h"
 
+#include <algorithm>
+
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "editors/properties/registeredproperties.h"
@@ -10,6 +12,12 @@
 #include "lookandfeel/lookandfeel.h"
 #include "platform/graphics/font.h"
 #include "grid/data/griddatacontroller.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/records/gridrecord.h"
+#include "grid/viewinfo/datacellviewinfo.h"
+#include "grid/viewinfo/gridviewinfo.h"
+#include "editors/core/customedit.h"
+#include "editors/core/editdatabinding.h"
 #include "grid/tableview/customtableview.h"
 #include "lookandfeel/cxclasses.h"
 #include "lookandfeel/cxdragdrop.h"
@@ -62,7 +70,7 @@ void TcxCustomGridTableItemOptions::Assign(TPersistent* source) {
 void TcxCustomGridTableItemOptions::SetEditing(bool value) {
   if (FEditing == value) return;
   FEditing = value;
-  // An open editor of this item closes with the editing controller.
+  if (!value) Item()->SetEditing(false);
 }
 
 void TcxCustomGridTableItemOptions::SetFiltering(bool value) {
@@ -140,7 +148,13 @@ TcxCustomGridTableItemStyles* TcxCustomGridTableItem::Styles() {
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
   FItemDestroying = true;
   SetRepositoryItem(nullptr);
+  RemoveCachedEdit(FProperties.get());
   if (FGridView) FGridView->RemoveItem(this);
+  // Cells outlive no item: they forget it.
+  for (TcxGridTableDataCellViewInfo* cell : FCells) cell->ItemRemoved();
+  FCells.clear();
+  delete FEditData;
+  FEditData = nullptr;
   ForgetDefaultRepositoryItem();
   FreeDefaultEditViewData();
   delete FEditStyle;
@@ -406,6 +420,7 @@ void TcxCustomGridTableItem::PropertiesChangedHandler() { PropertiesChanged(); }
 
 void TcxCustomGridTableItem::PropertiesChanged() {
   if (FItemDestroying) return;
+  if (FEditData) FEditData->Clear();
   if (FGridView) FGridView->RefreshFilterableItemsList();
   Changed(TChange::Size);
 }
@@ -415,8 +430,16 @@ void TcxCustomGridTableItem::ValueTypeClassChanged() {
   if (FProperties) FProperties->Changed();
 }
 
+void TcxCustomGridTableItem::RemoveCachedEdit(TcxCustomEditProperties* properties) {
+  // The editor list knows properties by address: a later object at the
+  // same address must not find the old one's editor.
+  if (properties && FGridView && FGridView->Controller()->EditingControllerMade())
+    FGridView->Controller()->EditingController()->RemoveEdit(properties);
+}
+
 void TcxCustomGridTableItem::SetPropertiesClass(TClass value) {
   if (FPropertiesClass == value) return;
+  RemoveCachedEdit(FProperties.get());
   FPropertiesClass = value;
   FreeDefaultEditViewData();
   FEffectiveProperties = nullptr;
@@ -443,7 +466,10 @@ void TcxCustomGridTableItem::SetProperties(TcxCustomEditProperties* value) {
 
 void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* value) {
   if (FRepositoryItem == value) return;
-  if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+  if (FRepositoryItem) {
+    RemoveCachedEdit(FRepositoryItem->Properties());
+    FRepositoryItem->RemoveListener(this);
+  }
   FRepositoryItem = value;
   if (FRepositoryItem) FRepositoryItem->AddListener(this);
   RecomputeEffectiveProperties();
@@ -483,6 +509,8 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForRecord(TcxCusto
 }
 
 TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForEdit() {
+  if (FGridView && Editing())
+    if (TcxCustomEdit* edit = FGridView->Controller()->EditingController()->Edit()) return edit->ActiveProperties();
   TcxCustomGridRecord* focused = nullptr;
   if (FGridView) {
     int row = FGridView->DataController()->GetFocusedRowIndex();
@@ -511,6 +539,36 @@ void TcxCustomGridTableItem::SetFocused(bool value) {
 }
 
 bool TcxCustomGridTableItem::Editing() { return FGridView && FGridView->Controller()->EditingItem() == this; }
+
+void TcxCustomGridTableItem::SetEditing(bool value) {
+  if (!FGridView) return;
+  TcxGridEditingController* editing = FGridView->Controller()->EditingController();
+  if (value) editing->SetEditingItem(this);
+  else if (Editing()) editing->SetEditingItem(nullptr);
+}
+
+void TcxCustomGridTableItem::AddCell(TcxGridTableDataCellViewInfo* cell) { FCells.push_back(cell); }
+
+void TcxCustomGridTableItem::RemoveCell(TcxGridTableDataCellViewInfo* cell) {
+  FCells.erase(std::remove(FCells.begin(), FCells.end(), cell), FCells.end());
+}
+
+TcxGridTableDataCellViewInfo* TcxCustomGridTableItem::GetFocusedCellViewInfo() {
+  if (!FGridView) return nullptr;
+  TcxCustomGridRecord* focused = FGridView->Controller()->FocusedRecord();
+  if (!focused || !focused->HasCells()) return nullptr;
+  for (TcxGridTableDataCellViewInfo* cell : FCells)
+    if (cell->GridRecord() == focused) return cell;
+  return nullptr;
+}
+
+bool TcxCustomGridTableItem::IsFocusedCellPartlyHidden() {
+  TcxGridTableDataCellViewInfo* cell = GetFocusedCellViewInfo();
+  if (!CanScroll() || !cell) return false;
+  TRect client = FGridView->ViewInfo()->GetClientBounds();
+  const TRect& r = cell->Bounds;
+  return r.Left < client.Left || r.Top < client.Top || r.Right > client.Right || r.Bottom > client.Bottom;
+}
 
 bool TcxCustomGridTableItem::IncSearching() {
   return FGridView && FGridView->Controller()->IncSearchingItem() == this;

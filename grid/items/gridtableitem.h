@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datacontroller/datagroups.h"
 #include "editors/properties/editrepository.h"
@@ -16,6 +17,7 @@
 #include "platform/classes/alignment.h"
 
 class TcxCanvas;
+class TcxCustomEditData;
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;
@@ -202,7 +204,19 @@ public:
   bool Focused();
   void SetFocused(bool value);
   bool Editing();
+  // True: the editing controller puts the item into editing (when it can
+  // be edited); false: editing ends when it is this item's.
+  void SetEditing(bool value);
   bool IncSearching();
+  // The state its in-place editor keeps for this item between activations.
+  TcxCustomEditData*& EditData() { return FEditData; }
+  // The data cells of this item register themselves while they live.
+  void AddCell(TcxGridTableDataCellViewInfo* cell);
+  void RemoveCell(TcxGridTableDataCellViewInfo* cell);
+  // This item's cell in the focused record, when it is laid out.
+  TcxGridTableDataCellViewInfo* GetFocusedCellViewInfo();
+  // The focused cell reaches beyond the view's client area.
+  bool IsFocusedCellPartlyHidden();
   bool HasCustomDrawCell() const { return static_cast<bool>(OnCustomDrawCell); }
   // Made on first use: a descendant's classes count, which a base
   // constructor cannot ask for.
@@ -293,6 +307,7 @@ private:
   friend class TcxCustomGridTableItemOptions;
   void RecomputeEffectiveProperties();
   void ForgetDefaultRepositoryItem();
+  void RemoveCachedEdit(TcxCustomEditProperties* properties);
   void PropertiesChangedHandler();
   // When this item must give up the focus: the next focusable item after
   // it takes it, or nobody.
@@ -329,4 +344,6 @@ private:
   TcxCustomEditStyle* FEditStyle = nullptr;
   int FEditStyleUseCount = 0;
   TcxCustomEditViewData* FDefaultEditViewData = nullptr;
+  TcxCustomEditData* FEditData = nullptr;
+  std::vector<TcxGridTableDataCellViewInfo*> FCells;
 };

@@ -3,6 +3,8 @@
 
 #include "grid/control/gridlevel.h"
 #include "grid/data/gridrecordchanges.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/items/gridtableitem.h"
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr uint16_t kKeyMultiply = 106;
 constexpr uint16_t kKeyAdd = 107;
 constexpr uint16_t kKeySubtract = 109;
+// The key an input method sends while it composes.
+constexpr uint16_t kKeyProcess = 229;
 }  // namespace
 
 TcxCustomGridRecord* TcxCustomGridRecordMeta::CreateRecord(TcxCustomGridTableViewData* viewData,
@@ -141,6 +145,18 @@ void TcxCustomGridRecord::RefreshRecordInfo() {
 
 void TcxCustomGridRecord::KeyDown(uint16_t& key, TShiftState shift) {
   switch (key) {
+    case VK_RETURN:
+    case VK_F2:
+    case kKeyProcess: {
+      TcxCustomGridTableItem* item = GridView()->Controller()->FocusedItem();
+      bool allowed = shift.Empty() || (key == VK_RETURN && shift == TShiftState{ssShift});
+      if (HasCells() && item && allowed) {
+        uint16_t pressed = key;
+        item->SetEditing(true);
+        if (item->Editing() && pressed != kKeyProcess) key = 0;
+      }
+      break;
+    }
     case VK_LEFT:
       if (Expandable() && Expanded()) {
         key = 0;
@@ -176,7 +192,17 @@ void TcxCustomGridRecord::KeyPress(char32_t& key) {
   if (FViewData->EatNextKeyPress) {
     FViewData->EatNextKeyPress = false;
     key = 0;
+    return;
   }
+  constexpr char32_t kBackspace = 8, kPaste = 22, kCut = 24;
+  if (key != kBackspace && key != kPaste && key != kCut && key < 32) return;
+  TcxCustomGridTableController* controller = GridView()->Controller();
+  TcxCustomGridTableItem* item = controller->FocusedItem();
+  if (!HasCells() || !item) return;
+  // The editor may be shown by the character: the record may be made anew.
+  wchar_t ch = static_cast<wchar_t>(key);
+  key = 0;
+  controller->EditingController()->ShowEditByKey(item, ch);
 }
 
 // --- TcxGridMasterDataRow -----------------------------------------------------------------------------------

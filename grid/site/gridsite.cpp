@@ -2,6 +2,7 @@
 #include "grid/site/gridsite.h"
 
 #include "datacontroller/datacontroller.h"
+#include "editors/core/customedit.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/framework/customgridview.h"
@@ -23,7 +24,12 @@ TcxGridSite::TcxGridSite(TcxCustomGridViewInfo* viewInfo) : TcxControl(nullptr),
   SetParentColor(false);
 }
 
-TcxGridSite::~TcxGridSite() = default;
+TcxGridSite::~TcxGridSite() {
+  // A parent frees the controls placed on it, but an in-place editor
+  // belongs to its edit list, which frees it: it only leaves.
+  for (int i = ControlCount() - 1; i >= 0; --i)
+    if (auto* edit = dynamic_cast<TcxCustomEdit*>(Controls(i)); edit && edit->IsInplace()) edit->SetParent(nullptr);
+}
 
 TcxCustomGridView* TcxGridSite::GridView() const { return FViewInfo->GridView(); }
 TcxCustomGridController* TcxGridSite::Controller() const { return GridView()->Controller(); }
@@ -104,6 +110,13 @@ void TcxGridSite::WndProc(TMessage& message) {
   Controller()->WndProc(message);
   if (message.Msg == WM_GRIDSITE_RESIZE) {
     DeferredResize();
+    return;
+  }
+  if (message.Msg == WM_GETDLGCODE) {
+    TcxControl::WndProc(message);
+    // The grid asks for Tab (cells focused by Tab): the site takes it.
+    TcxGridControl* grid = GridView()->GridControl();
+    if (grid && grid->Keys().Contains(wkTab)) message.Result |= DLGC_WANTTAB;
     return;
   }
   if (message.Msg == CN_KEYDOWN || message.Msg == CN_SYSKEYDOWN) {

@@ -1,4 +1,4 @@
-// The custom table view and its controller base.
+// The custom table view.
 #include "grid/tableview/customtableview.h"
 
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/data/gridrecordchanges.h"
+#include "grid/editing/editingcontroller.h"
+#include "editors/core/customedit.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/records/gridrecord.h"
@@ -16,54 +18,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
-IMPLEMENT_CLASS(TcxCustomGridTableController)
 IMPLEMENT_CLASS(TcxCustomGridTableView)
-
-// --- TcxCustomGridTableController ---------------------------------------------------------------------------
-
-TcxCustomGridTableView* TcxCustomGridTableController::TableView() const {
-  return static_cast<TcxCustomGridTableView*>(GridView());
-}
-
-bool TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* item) {
-  if (item == FFocusedItem) return true;
-  if (item && !item->CanFocus()) return false;
-  TcxCustomGridTableItem* prev = FFocusedItem;
-  FFocusedItem = item;
-  TableView()->DoFocusedItemChanged(prev, item);
-  return true;
-}
-
-bool TcxCustomGridTableController::FocusNextItem(int fromVisibleIndex, bool goForward, bool goOnCycle,
-                                                 bool goToNextRecordOnCycle) {
-  TcxCustomGridTableView* view = TableView();
-  int count = view->VisibleItemCount();
-  for (int step = 1; step <= count; ++step) {
-    int index = fromVisibleIndex + (goForward ? step : -step);
-    if (index < 0 || index >= count) {
-      if (!goOnCycle) break;
-      index = (index + count) % count;
-    }
-    TcxCustomGridTableItem* item = view->VisibleItems(index);
-    if (item != FFocusedItem && item->CanFocus() && SetFocusedItem(item)) return true;
-  }
-  return false;
-}
-
-void TcxCustomGridTableController::MakeFocusedItemValid() {
-  if (FFocusedItem && !FFocusedItem->CanFocus()) {
-    TcxCustomGridTableItem* item = FFocusedItem;
-    if (!FocusNextItem(item->VisibleIndex(), true, false, false) && FFocusedItem == item) SetFocusedItem(nullptr);
-  }
-}
-
-void TcxCustomGridTableController::CancelIncSearching() { FIncSearchingItem = nullptr; }
-
-void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* item) {
-  if (FFocusedItem == item) SetFocusedItem(nullptr);
-  if (FIncSearchingItem == item) FIncSearchingItem = nullptr;
-  if (ForcingWidthItem == item) ForcingWidthItem = nullptr;
-}
 
 // --- TcxCustomGridTableView: life ---------------------------------------------------------------------------
 
@@ -72,8 +27,9 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner) : TcxCustomGri
 TcxCustomGridTableView::TcxCustomGridTableView(TcxControl* control) : TcxCustomGridView(control) {}
 
 TcxCustomGridTableView::~TcxCustomGridTableView() {
-  // The items go while this class's parts still exist: the base's
-  // destructor no longer reaches this class's overrides.
+  // Editing stops and the items go while this class's parts still exist:
+  // the base's destructor no longer reaches this class's overrides.
+  if (HandlersCreated() && Controller()->EditingControllerMade()) Controller()->EditingController()->HideEdit(false);
   FTableDestroying = true;
   while (!FItems.empty()) delete FItems.back();
   FNextID = 0;
@@ -269,6 +225,9 @@ void TcxCustomGridTableView::AddItem(TcxCustomGridTableItem* item) {
 
 void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   if (!item || item->FGridView != this) return;
+  // A leaving item's edit is abandoned, not validated: nothing would be
+  // left to take its value.
+  if (item->Editing()) Controller()->EditingController()->HideEdit(false);
   if (FOptionsBehavior && FOptionsBehavior->IncSearchItem == item) FOptionsBehavior->IncSearchItem = nullptr;
   if (!FTableDestroying) item->SetVisible(false);
   Controller()->ItemRemoved(item);
@@ -354,21 +313,34 @@ void TcxCustomGridTableView::UpdateControl(TcxUpdateControlInfo* info) {
 }
 
 void TcxCustomGridTableView::DataChanged() {
+  TcxCustomGridTableController* controller = Controller();
+  controller->SetDragHighlightedRecord(nullptr);
   for (TcxCustomGridTableItem* item : FItems) item->DataChanged();
   Changed(new TcxGridDataChange(this));
+  TcxGridEditingController* editing = controller->EditingController();
+  // A record that is gone (the dataset closed, the rows went) takes its
+  // edit with it: nothing is left to write the editor's value to.
+  if (editing->IsEditing() && !controller->FocusedRecord()) editing->HideEdit(false);
+  else editing->UpdateEditValue();
 }
 
 void TcxCustomGridTableView::DataLayoutChanged() {
   // Grouping and expansion move rows: the records are made anew.
   if (TcxCustomGridTableViewData* viewData = ViewData()) viewData->Refresh(DataController()->GetRowCount());
   else SizeChanged(false, false);
+  Controller()->EditingController()->UpdateEditValue();
 }
 
 void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool newItemRecordFocusingChanged) {
   TcxCustomDataController* dataController = DataController();
+  TcxCustomGridTableController* controller = Controller();
+  TcxGridEditingController* editing = controller->EditingController();
+  if (editing->NeedsHideOnRecordChange()) editing->HideEdit(true);
   if (!dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
   Changed(new TcxGridFocusedRecordChange(this, newItemRecordFocusingChanged, index, prevIndex));
-  if (dataController->IsGridMode()) DataControllerServices()->CheckGridModeBufferCount();
+  if (dataController->IsGridMode()) controller->StartGridModeBufferCountUpdate();
+  controller->CheckEdit();
+  editing->UpdateEditValue();
   if (TcxGridControl* grid = GridControl()) grid->SendNotifications(1);
   if (OnFocusedRecordChanged)
     OnFocusedRecordChanged(this, GetRecordByIndex(prevIndex), GetRecordByIndex(index), newItemRecordFocusingChanged);
@@ -379,6 +351,7 @@ void TcxCustomGridTableView::RecordChanged(int recordIndex) {
   TcxCustomGridRecord* record = row >= 0 ? GetRecordByIndex(row) : nullptr;
   if (record) Changed(new TcxGridRecordChange(this, nullptr, recordIndex, record));
   else LayoutChanged(true);
+  Controller()->EditingController()->UpdateEditValue();
 }
 
 void TcxCustomGridTableView::RecordCountChanged() {
@@ -406,6 +379,25 @@ void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
 void TcxCustomGridTableView::ItemValueTypeClassChanged(int itemIndex) {
   if (TcxCustomGridTableItem* item = ItemByIndex(itemIndex)) item->ValueTypeClassChanged();
 }
+
+void TcxCustomGridTableView::SetControl(TcxControl* value) {
+  // The site leaves with the grid: so does an editor placed on it.
+  if (!value && HandlersCreated() && Controller()->EditingControllerMade())
+    Controller()->EditingController()->HideEdit(false);
+  TcxCustomGridView::SetControl(value);
+}
+
+bool TcxCustomGridTableView::CanTabStop() {
+  return TcxCustomGridView::CanTabStop() && !Controller()->EditingController()->Edit();
+}
+
+bool TcxCustomGridTableView::IsControlFocused() {
+  if (TcxCustomGridView::IsControlFocused()) return true;
+  TcxCustomEdit* edit = Controller()->EditingController()->Edit();
+  return edit && edit->HandleAllocated() && edit->Focused();
+}
+
+void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController()->UpdateValue(); }
 
 // --- Virtual operations -------------------------------------------------------------------------------------
 

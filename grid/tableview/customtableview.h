@@ -1,8 +1,7 @@
 // The base of the views that show records as rows of items: it owns the
 // items, keeps them indexed, counted and filtered into lists, gives them
 // IDs, routes the data controller's notices to its handlers and answers
-// the filter dialogs; with the base of its controller, which keeps the
-// focused item.
+// the filter dialogs.
 #pragma once
 
 #include <functional>
@@ -11,7 +10,7 @@
 
 #include "grid/data/griddatacontroller.h"
 #include "grid/items/gridtableitem.h"
-#include "grid/site/gridcontroller.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/storing/gridstoring.h"
 #include "grid/tableview/filterdialogs.h"
 #include "grid/tableview/tableviewoptions.h"
@@ -21,35 +20,6 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
 class TcxNavigatorControlNotifier;
-
-// The controller base of table views: the focused, the incremental-search
-// and the forced-width item.
-class TcxCustomGridTableController : public TcxCustomGridController {
-  DECLARE_CLASS(TcxCustomGridTableController, TcxCustomGridController)
-public:
-  explicit TcxCustomGridTableController(TcxCustomGridView* gridView) : TcxCustomGridController(gridView) {}
-  TcxCustomGridTableView* TableView() const;
-  TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
-  // nullptr always takes; an item only when it can be focused.
-  bool SetFocusedItem(TcxCustomGridTableItem* item);
-  // The next item from the visible index on that can take the focus;
-  // false when none did.
-  virtual bool FocusNextItem(int fromVisibleIndex, bool goForward, bool goOnCycle, bool goToNextRecordOnCycle);
-  // A focused item that can no longer be focused gives way.
-  void MakeFocusedItemValid();
-  // The item being edited in place; none until an editor is open.
-  virtual TcxCustomGridTableItem* EditingItem() { return nullptr; }
-  TcxCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
-  void SetIncSearchingItem(TcxCustomGridTableItem* item) { FIncSearchingItem = item; }
-  virtual void CancelIncSearching();
-  TcxCustomGridTableItem* ForcingWidthItem = nullptr;
-  // Forgets every reference to an item leaving the view.
-  void ItemRemoved(TcxCustomGridTableItem* item);
-
-private:
-  TcxCustomGridTableItem* FFocusedItem = nullptr;
-  TcxCustomGridTableItem* FIncSearchingItem = nullptr;
-};
 
 using TcxGridCanSelectRecordEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
@@ -157,7 +127,8 @@ public:
   virtual void StartItemEditing(int itemIndex, bool& editing);
   virtual int GetDefaultActiveDetailIndex();
   virtual bool IsEqualHeightRecords() { return true; }
-  virtual void PostEditingData() {}
+  // The editor's value into the data.
+  virtual void PostEditingData();
   virtual void AddItem(TcxCustomGridTableItem* item);
   virtual void RemoveItem(TcxCustomGridTableItem* item);
   virtual void ChangeItemIndex(TcxCustomGridTableItem* item, int index);
@@ -213,6 +184,12 @@ public:
   virtual void InvalidateNewItemRecord() {}
 
   void UpdateControl(TcxUpdateControlInfo* info) override;
+  // Detached from its grid, the view ends an edit without validating it.
+  void SetControl(TcxControl* value) override;
+  // Not while an in-place editor is active.
+  bool CanTabStop() override;
+  // Also while the in-place editor holds the focus.
+  bool IsControlFocused() override;
   void UpdateItems() override;
   void SetName(const std::string& newName) override;
   void GetFakeComponentLinks(std::vector<TComponent*>& list) override;

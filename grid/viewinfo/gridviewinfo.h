@@ -52,6 +52,10 @@ public:
   virtual void InitHitTest(TcxCustomGridHitTest* hitTest);
   virtual void UpdateSite(bool visible);
   virtual TcxCustomGridHitTest* GetHitTest(const TPoint& p);
+  // Views that lay records out: how many records fit without a layout
+  // (-1: only a layout can tell), and where the records lie.
+  virtual int GetFixedVisibleRecordCount() { return -1; }
+  virtual void GetRecordsAreaBounds(TRect& r) { r = GetClientBounds(); }
   TcxCustomGridHitTest* GetHitTest(int x, int y) { return GetHitTest(TPoint{x, y}); }
 
   TcxCanvas* GetCanvas();

@@ -11,15 +11,6 @@
 
 namespace {
 
-// The dataset-bound controller with the grid's services.
-class TTestGridDBDataController : public TcxGridDataControllerOf<TcxDBDataController> {
-  DECLARE_CLASS(TTestGridDBDataController, TcxDBDataController)
-public:
-  using CreateArgType = TComponent;
-  explicit TTestGridDBDataController(TComponent* owner) : TcxGridDataControllerOf(owner) {}
-};
-IMPLEMENT_CLASS(TTestGridDBDataController)
-
 class TTestDBTableView : public TTestTableView {
   DECLARE_CLASS(TTestDBTableView, TTestTableView)
 public:

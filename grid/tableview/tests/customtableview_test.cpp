@@ -238,7 +238,9 @@ namespace {
 
 TEST_F(CustomTableView, SearchRepaintsTheSearchedCellOfTheFocusedRecord) {
   View->DataController()->ChangeFocusedRowIndex(2);
-  View->Controller()->SetIncSearchingItem(AgeItem);
+  View->DataController()->Search().Locate(AgeItem->Index(), "2");
+  ASSERT_EQ(View->Controller()->IncSearchingItem(), AgeItem);
+  ASSERT_EQ(View->DataController()->GetFocusedRowIndex(), 2);
   View->Log.clear();
   View->SearchChanged();
   EXPECT_EQ(View->Log, std::vector<std::string>{"recalculate 2 VAge"});

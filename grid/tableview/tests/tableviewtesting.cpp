@@ -7,6 +7,7 @@
 IMPLEMENT_CLASS(TGridTestProperties)
 IMPLEMENT_CLASS(TGridTestRepositoryItem)
 IMPLEMENT_CLASS(TTestTableItem)
+IMPLEMENT_CLASS(TTestGridDBDataController)
 IMPLEMENT_CLASS(TTestTableView)
 
 TTestTableView::~TTestTableView() = default;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "datacontroller/dbdatacontroller.h"
+#include "grid/data/griddatacontroller.h"
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/records/gridrecord.h"
 #include "editors/properties/editproperties.h"
@@ -36,6 +38,14 @@ class TGridTestRepositoryItem : public TcxEditRepositoryItem {
 public:
   using TcxEditRepositoryItem::TcxEditRepositoryItem;
   TClass GetPropertiesClass() const override { return &TGridTestProperties::StaticClass(); }
+};
+
+// The dataset-bound data controller with the grid's services.
+class TTestGridDBDataController : public TcxGridDataControllerOf<TcxDBDataController> {
+  DECLARE_CLASS(TTestGridDBDataController, TcxDBDataController)
+public:
+  using CreateArgType = TComponent;
+  explicit TTestGridDBDataController(TComponent* owner) : TcxGridDataControllerOf(owner) {}
 };
 
 class TTestTableItem : public TcxCustomGridTableItem {

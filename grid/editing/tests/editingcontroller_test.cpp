@@ -1,0 +1,371 @@
+// In-place editing driven by posted keys and mouse presses: the ways an
+// editor comes up, how its value reaches the data controller or is
+// abandoned, editors that raise, and records that go while they are edited;
+// over an unbound data controller and over a dataset kept in memory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "datacontroller/dbdatacontroller.h"
+#include "editors/core/customedit.h"
+#include "editors/textedit/textedit.h"
+#include "grid/controller/tests/gridinputtesting.h"
+#include "grid/data/griddatacontroller.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/site/gridsite.h"
+#include "lookandfeel/cxdragdrop.h"
+#include "platform/db/datalink.h"
+#include "platform/db/tests/db_testdataset.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/win32.h"
+
+namespace {
+
+class TLaidOutDBTableView : public TLaidOutTableView {
+  DECLARE_CLASS(TLaidOutDBTableView, TLaidOutTableView)
+public:
+  using TLaidOutTableView::TLaidOutTableView;
+  TClass GetDataControllerClass() override { return &TTestGridDBDataController::StaticClass(); }
+  TcxDBDataController* DB() { return static_cast<TcxDBDataController*>(DataController()); }
+};
+
+} // namespace
+
+IMPLEMENT_CLASS(TLaidOutDBTableView)
+
+namespace {
+
+class InplaceEditing : public GridInputTest {
+public:
+  TcxGridEditingController* Editing() { return Controller()->EditingController(); }
+  TcxCustomEdit* Edit() { return Editing()->Edit(); }
+  // What the editor shows.
+  std::string EditText() {
+    auto* edit = dynamic_cast<TcxCustomTextEdit*>(Edit());
+    return edit ? edit->Text() : std::string("<no editor>");
+  }
+  bool EditFocused() { return Edit() && Edit()->HandleAllocated() && Edit()->Focused(); }
+  bool SiteFocused() { return Site()->HandleAllocated() && Site()->Focused(); }
+  // Replaces the editor's whole text by typing.
+  void Retype(const std::string& text) {
+    Edit()->SelectAll();
+    TypeText(text);
+  }
+};
+
+// The same records in a dataset kept in memory.
+class InplaceEditingOverDataset : public InplaceEditing {
+public:
+  TLaidOutTableView* MakeView() override { return new TLaidOutDBTableView(static_cast<TcxControl*>(Grid)); }
+  void FillRecords() override {
+    DataSet = std::make_unique<TTestDataSet>(nullptr);
+    DataSet->AddDef("NAME", ftString, 10);
+    DataSet->AddDef("CODE", ftString, 10);
+    for (int r = 0; r < RecordCount; ++r)
+      DataSet->AddRow({Variant(RecordText('R', r)), Variant(RecordText('C', r))});
+    Source = std::make_unique<TDataSource>(nullptr);
+    Source->SetDataSet(DataSet.get());
+    auto* view = static_cast<TLaidOutDBTableView*>(View);
+    view->DB()->ChangeFieldName(NameItem->Index(), "NAME");
+    view->DB()->ChangeFieldName(CodeItem->Index(), "CODE");
+    view->DB()->SetDataSource(Source.get());
+    DataSet->Open();
+  }
+  void TearDown() override {
+    InplaceEditing::TearDown();
+    Source.reset();
+    DataSet.reset();
+  }
+  std::unique_ptr<TTestDataSet> DataSet;
+  std::unique_ptr<TDataSource> Source;
+};
+
+TEST_F(InplaceEditing, EnterF2AndATypedCharacterBringTheEditorUpOverTheCell) {
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Enter", [] { PressKey(VK_RETURN); }, "R03"},
+      {"F2", [] { PressKey(VK_F2); }, "R03"},
+      {"a typed character", [] { TypeText("Q"); }, "Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Controller()->FocusRecordWithSelection(3, false);
+    c.input();
+    ASSERT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(Editing()->EditingItem(), NameItem);
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->Parent(), Site());
+    EXPECT_TRUE(Edit()->Visible());
+    EXPECT_TRUE(EditFocused());
+    // Inside the cell: its content less a pixel each side.
+    TPoint centre = CellPoint(3, NameItem);
+    EXPECT_EQ(Edit()->BoundsRect(), (TRect{1, centre.Y - 9, 59, centre.Y + 9}));
+    EXPECT_EQ(EditText(), c.text);
+    EXPECT_FALSE(View->GetSite()->TabStop());
+    TearDown();
+  }
+}
+
+TEST_F(InplaceEditing, EnterWritesTheValueAndItIsPostedWhenTheFocusMoves) {
+  Controller()->FocusRecordWithSelection(2, false);
+  PressKey(VK_F2);
+  Retype("Zed");
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Edit(), nullptr);
+  EXPECT_TRUE(SiteFocused());
+  EXPECT_TRUE(Data()->IsEditing());
+  PressKey(VK_NEXT);
+  EXPECT_FALSE(Data()->IsEditing());
+  EXPECT_EQ(Value(2, NameItem), "Zed");
+  EXPECT_EQ(Value(3, NameItem), "R03");
+}
+
+TEST_F(InplaceEditing, TypingStartsEditingAndKeepsEveryCharacter) {
+  TypeText("Qrs");
+  EXPECT_EQ(EditText(), "Qrs");
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(5, false);
+  EXPECT_EQ(Value(0, NameItem), "Qrs");
+}
+
+TEST_F(InplaceEditing, EscAbandonsTheEditAndASecondEscTheRecordsChanges) {
+  PressKey(VK_F2);
+  Retype("Lost");
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_TRUE(SiteFocused());
+  EXPECT_EQ(Value(0, NameItem), "R00");
+  // A second Esc, now in the grid, ends the record's editing as well.
+  EXPECT_TRUE(Data()->IsEditing());
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Data()->IsEditing());
+  EXPECT_EQ(Value(0, NameItem), "R00");
+}
+
+TEST_F(InplaceEditing, TabLeavesTheEditorForTheNextCellWithTheValueWritten) {
+  View->OptionsBehavior()->SetFocusCellOnTab(true);
+  PressKey(VK_F2);
+  Retype("Tabbed");
+  PressKey(VK_TAB);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Controller()->FocusedItem(), CodeItem);
+  Controller()->FocusRecordWithSelection(1, false);
+  EXPECT_EQ(Value(0, NameItem), "Tabbed");
+}
+
+TEST_F(InplaceEditing, WithGoToNextCellOnEnterEnterEditsTheNextCell) {
+  View->OptionsBehavior()->GoToNextCellOnEnter = true;
+  PressKey(VK_RETURN);
+  ASSERT_EQ(Editing()->EditingItem(), NameItem);
+  Retype("First");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Controller()->FocusedItem(), CodeItem);
+  EXPECT_EQ(Editing()->EditingItem(), CodeItem);
+  EXPECT_EQ(EditText(), "C00");
+  Retype("Second");
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(3, false);
+  EXPECT_EQ(Value(0, NameItem), "First");
+  EXPECT_EQ(Value(0, CodeItem), "Second");
+}
+
+TEST_F(InplaceEditing, AClickOnTheFocusedCellStartsEditingAfterTheDoubleClickTime) {
+  View->OptionsBehavior()->ImmediateEditor = false;
+  // The first click only focuses.
+  Click(4, CodeItem);
+  ASSERT_EQ(Controller()->FocusedRecordIndex(), 4);
+  EXPECT_EQ(Editing()->EditingTimer(), nullptr);
+  PumpUntil([&] { return Editing()->IsEditing(); }, 2 * cxGetDoubleClickTime());
+  EXPECT_FALSE(Editing()->IsEditing());
+  // The second, slow click on the same cell starts the delayed edit.
+  Click(4, CodeItem);
+  EXPECT_NE(Editing()->EditingTimer(), nullptr);
+  EXPECT_FALSE(Editing()->IsEditing());
+  ASSERT_TRUE(PumpUntil([&] { return Editing()->IsEditing(); }, 4 * cxGetDoubleClickTime()));
+  EXPECT_EQ(Editing()->EditingItem(), CodeItem);
+  EXPECT_EQ(EditText(), "C04");
+  EXPECT_EQ(Editing()->EditingTimer(), nullptr);
+}
+
+TEST_F(InplaceEditing, ADoubleClickDoesNotStartTheDelayedEdit) {
+  View->OptionsBehavior()->ImmediateEditor = false;
+  Click(4, CodeItem);
+  Click(4, CodeItem);
+  ASSERT_NE(Editing()->EditingTimer(), nullptr);
+  TPoint p = CellPoint(4, CodeItem);
+  ::PostMessageW(Site()->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  ::PostMessageW(Site()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  PumpMessages();
+  EXPECT_EQ(Editing()->EditingTimer(), nullptr);
+  EXPECT_FALSE(PumpUntil([&] { return Editing()->IsEditing(); }, 2 * cxGetDoubleClickTime()));
+}
+
+TEST_F(InplaceEditing, WithImmediateEditorTheFirstClickEdits) {
+  Click(6, CodeItem);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 6);
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(EditText(), "C06");
+  // A click on another record ends that edit and starts the next.
+  Click(2, NameItem);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(Editing()->EditingItem(), NameItem);
+  EXPECT_EQ(EditText(), "R02");
+}
+
+TEST_F(InplaceEditing, AnEditorThatRefusesItsValueKeepsTheGridUsableAndTheDataUnchanged) {
+  TMessageBoxRecorder boxes;
+  auto* properties = NameItem->Properties();
+  properties->OnValidate = [](TObject*, Variant& value, std::string&, bool& error) {
+    error = VarToStr(value) == "bad";
+  };
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  Retype("bad");
+  PressKey(VK_RETURN);
+  // The refusal reached the application's handler; the editor stays up.
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_TRUE(EditFocused());
+  EXPECT_EQ(Value(1, NameItem), "R01");
+  EXPECT_FALSE(Data()->GetEditState() & 8);
+  // Moving the focus is refused the same way.
+  PressKey(VK_NEXT);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 1);
+  // Esc gives up the bad text; the grid goes on.
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Value(1, NameItem), "R01");
+  PressKey(VK_NEXT);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 9);
+  PressKey(VK_F2);
+  Retype("good");
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(0, false);
+  EXPECT_EQ(Value(9, NameItem), "good");
+}
+
+TEST_F(InplaceEditing, AnExceptionWhileTheEditorComesUpLeavesNothingHalfEditing) {
+  TMessageBoxRecorder boxes;
+  View->OnInitEdit = [](TcxCustomGridTableView*, TcxCustomGridTableItem*, TcxCustomEdit*) {
+    throw EConvertError("the editor cannot start");
+  };
+  PressKey(VK_F2);
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_NE(boxes.Boxes[0].Text.find("the editor cannot start"), std::string::npos);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Edit(), nullptr);
+  EXPECT_FALSE(Data()->IsEditing());
+  View->OnInitEdit = nullptr;
+  PressKey(VK_F2);
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(EditText(), "R00");
+}
+
+TEST_F(InplaceEditing, RecordsThatGoWhileEditedTakeTheEditWithThem) {
+  PressKey(VK_F2);
+  Retype("Gone");
+  Data()->SetRecordCount(0);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Edit(), nullptr);
+  Data()->SetRecordCount(3);
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  EXPECT_TRUE(Editing()->IsEditing());
+}
+
+TEST_F(InplaceEditing, WithAlwaysShowEditorTheEditorFollowsTheFocusedRecord) {
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  Controller()->CheckEdit();
+  ASSERT_TRUE(Editing()->IsEditing());
+  TcxCustomEdit* edit = Edit();
+  PressKey(VK_NEXT);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 9);
+  EXPECT_EQ(Edit(), edit);
+  EXPECT_EQ(EditText(), "R09");
+  // An OnEditing handler makes each record change bring the editor anew.
+  int editings = 0;
+  View->OnEditing = [&](TcxCustomGridTableView*, TcxCustomGridTableItem*, bool&) { ++editings; };
+  PressKey(VK_PRIOR);
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(editings, 1);
+  EXPECT_EQ(EditText(), "R00");
+}
+
+TEST_F(InplaceEditing, AnEditorWhoseCellScrollsAwayWaitsOutOfSightWithTheFocus) {
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  Retype("Kept");
+  int left = Edit()->Left();
+  Controller()->SetTopRecordIndex(5);
+  PumpMessages();
+  EXPECT_EQ(Edit()->Left(), cxGridParkedLeft);
+  EXPECT_TRUE(EditFocused());
+  EXPECT_TRUE(Editing()->IsEditing());
+  Controller()->SetTopRecordIndex(0);
+  Site()->Repaint();
+  PumpMessages();
+  EXPECT_EQ(Edit()->Left(), left);
+  EXPECT_EQ(EditText(), "Kept");
+}
+
+TEST_F(InplaceEditing, ReplacingTheItemsPropertiesEndsEditingAndFreesTheCachedEditor) {
+  PressKey(VK_F2);
+  ASSERT_EQ(Editing()->EditList()->Count(), 1);
+  NameItem->SetPropertiesClass(nullptr);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Editing()->EditList()->Count(), 0);
+}
+
+TEST_F(InplaceEditing, TheGridGoesWhileAnEditorIsUp) {
+  PressKey(VK_F2);
+  Retype("Half");
+  ASSERT_TRUE(Editing()->IsEditing());
+  Form.reset();
+  PumpMessages();
+}
+
+TEST_F(InplaceEditing, EditorsAreReusedFromCellToCell) {
+  PressKey(VK_F2);
+  TcxCustomEdit* first = Edit();
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(4, false);
+  PressKey(VK_F2);
+  EXPECT_EQ(Edit(), first);
+  EXPECT_EQ(EditText(), "R04");
+  EXPECT_EQ(Editing()->EditList()->Count(), 1);
+}
+
+TEST_F(InplaceEditingOverDataset, EditedValuesArePostedToTheDataset) {
+  Controller()->FocusRecordWithSelection(6, false);
+  PressKey(VK_F2);
+  Retype("Dset");
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(7, false);
+  EXPECT_EQ(Value(6, NameItem), "Dset");
+  DataSet->First();
+  DataSet->MoveBy(6);
+  EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Dset");
+}
+
+TEST_F(InplaceEditingOverDataset, ClosingTheDatasetCancelsTheEdit) {
+  Controller()->FocusRecordWithSelection(2, false);
+  PressKey(VK_F2);
+  Retype("Unsaved");
+  DataSet->Close();
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_EQ(Edit(), nullptr);
+  DataSet->Open();
+  EXPECT_EQ(Value(2, NameItem), "R02");
+  Controller()->FocusRecordWithSelection(3, false);
+  PressKey(VK_F2);
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_EQ(EditText(), "R03");
+}
+
+} // namespace
