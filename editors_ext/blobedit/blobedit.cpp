@@ -609,3 +609,9 @@ void TcxCustomBlobEdit::FontChanged() {
   for (TcxButton* button : {FOKButton, FCancelButton})
     if (button) button->Font()->Assign(Style()->Font());
 }
+
+void TcxCustomBlobEdit::ColorChanged() {
+  TcxCustomPopupEdit::ColorChanged();
+  if (!HasPopupWindow()) return;
+  if (auto* memo = dynamic_cast<TcxPopupMemo*>(FPopupEditor)) memo->Style()->SetColor(Style()->Color());
+}

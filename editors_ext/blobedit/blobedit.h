@@ -207,7 +207,10 @@ protected:
   void InternalSetDisplayValue(const Variant& value) override;
   void UpdateEditValue() override {}
   void UpdateDrawValue() override;
+  // Font changes reach the popup memo and both buttons, colour changes
+  // the popup memo, while the popup is open.
   void FontChanged() override;
+  void ColorChanged() override;
 
 private:
   void EnableOKButton();

@@ -19,6 +19,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
@@ -301,6 +302,35 @@ TEST_F(BlobEditTest, MemoPopupSavesWithOKAndDiscardsWithEsc) {
   PumpMessages();
   EXPECT_FALSE(Open());
   EXPECT_NE(VarToStr(Edit->EditValue()).find('!'), std::string::npos);
+}
+
+TEST_F(BlobEditTest, StyleChangesWhileOpenReachThePopup) {
+  Edit->Properties()->SetBlobEditKind(bekMemo);
+  Edit->SetEditValue(Variant("text"));
+  DropDown();
+  ASSERT_NE(Memo(), nullptr);
+  Edit->Style()->SetColor(clYellow);
+  EXPECT_EQ(Memo()->Style()->Color(), clYellow);
+  TFont font;
+  font.Assign(Edit->Style()->Font());
+  font.SetSize(15);
+  Edit->Style()->SetFont(&font);
+  EXPECT_EQ(Memo()->Style()->Font()->Size(), 15);
+  EXPECT_EQ(Memo()->Style()->Color(), clYellow) << "a font change keeps the colour";
+  for (TcxButton* button : {Edit->OKButton(), Edit->CancelButton()}) {
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Font()->Size(), 15);
+  }
+  PressKey(VK_ESCAPE);
+  PumpMessages();
+  ASSERT_FALSE(Open());
+  // Closed, the next popup starts from the style as it is now.
+  Edit->Style()->SetColor(clAqua);
+  DropDown();
+  EXPECT_EQ(Memo()->Style()->Color(), clAqua);
+  EXPECT_EQ(Memo()->Style()->Font()->Size(), 15);
+  PressKey(VK_ESCAPE);
+  PumpMessages();
 }
 
 TEST_F(BlobEditTest, AReadOnlyPopupHasOnlyClose) {
