@@ -42,10 +42,16 @@ TDateTime cxGetWeekStart(TDateTime date) {
 }
 
 bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool partial) {
-  if (prefix.empty()) return text.empty();
-  const std::string t = AnsiUpperCase(text), p = AnsiUpperCase(prefix);
-  if (!partial) return t == p;
-  return t.size() >= p.size() && t.compare(0, p.size(), p) == 0;
+  return TcxTextPrefixMatcher(prefix, partial).Matches(text);
+}
+
+TcxTextPrefixMatcher::TcxTextPrefixMatcher(const std::string& prefix, bool partial)
+    : FUpperPrefix(AnsiUpperCase(prefix)), FLength(Utf8Length(prefix)), FEmpty(prefix.empty()), FPartial(partial) {}
+
+bool TcxTextPrefixMatcher::Matches(std::string_view text) const {
+  if (FEmpty) return text.empty();
+  if (!FPartial) return AnsiUpperCase(text) == FUpperPrefix;
+  return AnsiUpperCase(text.substr(0, Utf8ByteIndex(text, FLength))) == FUpperPrefix;
 }
 
 void cxGetCurrencyDisplayFormat(std::string& format) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/classes/component.h"
 #include "platform/rtl/datetime.h"
@@ -55,6 +56,21 @@ TDateTime cxGetWeekStart(TDateTime date);
 // Whether `text` equals `prefix` (or, with `partial`, begins with it),
 // ignoring case; an empty prefix matches only an empty text.
 bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool partial);
+// The same test with the prefix upper-cased once, for a search that tries
+// one prefix against many texts. With `partial`, only as many leading
+// characters of a text as the prefix has are upper-cased: case mapping keeps
+// the character count, so the outcome is that of upper-casing the whole text.
+class TcxTextPrefixMatcher {
+public:
+  TcxTextPrefixMatcher(const std::string& prefix, bool partial);
+  bool Matches(std::string_view text) const;
+
+private:
+  std::string FUpperPrefix;
+  size_t FLength;
+  bool FEmpty;
+  bool FPartial;
+};
 // A number format for currency values from the regional settings, such as
 // "$,0.00".
 void cxGetCurrencyDisplayFormat(std::string& format);

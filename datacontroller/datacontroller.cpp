@@ -981,10 +981,16 @@ int TcxCustomDataController::FindRowByText(int startIndex, int itemIndex, const 
   int count = FInfo->GetRecordListCount();
   if (startIndex < 0 || startIndex >= count) return -1;
   TcxCustomDataField* f = GetItemField(itemIndex);
+  const TcxTextPrefixMatcher matcher(text, partial);
+  // Where the text lives in the storage it is compared in place.
+  const bool stored = f->ValueDef() && !(IsProviderField(f) && (IsProviderMode() || IsGridMode()));
+  std::string t;
   auto matches = [&](int p) {
-    std::string t;
-    GetInternalDisplayText(FInfo->GetRecordListItem(p), f, t);
-    return cxTextStartsWith(t, text, partial);
+    const int recordIndex = FInfo->GetRecordListItem(p);
+    std::string_view view;
+    if (stored && FStorage.PeekDisplayText(recordIndex, f->ValueDef(), view)) return matcher.Matches(view);
+    GetInternalDisplayText(recordIndex, f, t);
+    return matcher.Matches(t);
   };
   auto walk = [&](int from, int to, int step) {
     for (int p = from; p != to + step; p += step)

@@ -52,10 +52,11 @@ int TcxDataControllerSearch::DoSearch(int from, int to, bool forward, const std:
   TcxCustomDataController* dc = FDataController;
   if (to == -1) to = forward ? dc->Info().GetRecordListCount() - 1 : 0;
   int item = dc->SearchField->GetIndex();
+  const TcxTextPrefixMatcher matcher(text, true);
+  std::string t;
   for (int p = from; forward ? p <= to : p >= to; p += forward ? 1 : -1) {
-    std::string t;
     dc->GetSearchDisplayText(dc->Info().GetRecordListItem(p), item, t);
-    if (cxTextStartsWith(t, text, true)) return p;
+    if (matcher.Matches(t)) return p;
   }
   return -1;
 }

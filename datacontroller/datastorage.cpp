@@ -337,6 +337,25 @@ void TcxDataStorage::GetDisplayText(int recordIndex, TcxValueDef* valueDef, std:
   def->ValueTypeClass()->GetDisplayText(buffer + def->Offset() + 1, text);
 }
 
+bool TcxDataStorage::PeekDisplayText(int recordIndex, TcxValueDef* valueDef, std::string_view& text) {
+  CheckStructure();
+  text = {};
+  uint8_t* buffer = Buffer(recordIndex);
+  TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
+  if (!buffer || !def || !SlotStored(def)) return true;
+  if (SlotHasText(def)) {
+    if (auto* holder = static_cast<const std::string*>(LoadPointer(buffer, def))) text = *holder;
+    return true;
+  }
+  if (buffer[def->Offset()] == 0) return true;
+  // Only the plain string type: its display text is the string itself.
+  if (def->ValueTypeClass() != TcxStringValueType::Instance()) return false;
+  const std::string* holder;
+  std::memcpy(&holder, buffer + def->Offset() + 1, sizeof holder);
+  if (holder) text = *holder;
+  return true;
+}
+
 void TcxDataStorage::SetDisplayText(int recordIndex, TcxValueDef* valueDef, const std::string& text) {
   CheckStructure();
   TcxValueDef* def = CheckValueDef(recordIndex, valueDef);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datacontroller/valuetypes.h"
@@ -162,6 +163,10 @@ public:
   void SetValue(int recordIndex, TcxValueDef* valueDef, const Variant& value);
   void GetDisplayText(int recordIndex, TcxValueDef* valueDef, std::string& text);
   void SetDisplayText(int recordIndex, TcxValueDef* valueDef, const std::string& text);
+  // The display text GetDisplayText gives, as a view into the record, where
+  // the record holds it as it stands (a kept text or a plain string value);
+  // false where it has to be made. The view lasts while the record is unchanged.
+  bool PeekDisplayText(int recordIndex, TcxValueDef* valueDef, std::string_view& text);
   // Points `data` at the value (prepared for the type's GetDataValue);
   // answers true for null.
   bool GetValueData(int recordIndex, TcxValueDef* valueDef, const void*& data);

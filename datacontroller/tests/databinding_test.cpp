@@ -33,13 +33,37 @@ TEST_F(Regional, WeekStartsByTheLocale) {
 }
 
 TEST(TextStartsWith, PartialAndWhole) {
-  EXPECT_TRUE(cxTextStartsWith("abc", "AB", true));
-  EXPECT_FALSE(cxTextStartsWith("abc", "AB", false));
-  EXPECT_TRUE(cxTextStartsWith("abc", "ABC", false));
-  EXPECT_TRUE(cxTextStartsWith("", "", false));
-  EXPECT_TRUE(cxTextStartsWith("", "", true));
-  EXPECT_FALSE(cxTextStartsWith("abc", "", true));
-  EXPECT_FALSE(cxTextStartsWith("a", "ab", true));
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* prefix;
+    bool partial, expected;
+  } cases[] = {
+      {"prefix, case ignored", "abc", "AB", true, true},
+      {"prefix is not the whole", "abc", "AB", false, false},
+      {"whole, case ignored", "abc", "ABC", false, true},
+      {"empty matches empty", "", "", false, true},
+      {"empty prefix matches empty", "", "", true, true},
+      {"empty prefix matches no text", "abc", "", true, false},
+      {"text shorter than prefix", "a", "ab", true, false},
+      {"empty text", "", "a", true, false},
+      {"Cyrillic prefix", "рубин 12", "РУБ", true, true},
+      {"Cyrillic, typed lower", "Рубин", "руби", true, true},
+      {"Cyrillic whole", "рубин", "РУБИН", false, true},
+      {"Cyrillic differs", "рубин", "рус", true, false},
+      {"Cyrillic text shorter", "ру", "рус", true, false},
+      {"prefix as long as text", "Тот", "тот", true, true},
+      {"mixed scripts", "Kaру 7", "kaР", true, true},
+      {"multi-byte text, one-byte prefix", "ёж", "e", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cxTextStartsWith(c.text, c.prefix, c.partial), c.expected);
+    // A prepared prefix gives the same answer, text after text.
+    TcxTextPrefixMatcher matcher(c.prefix, c.partial);
+    EXPECT_EQ(matcher.Matches(c.text), c.expected);
+    EXPECT_EQ(matcher.Matches(c.text), c.expected);
+  }
 }
 
 TEST_F(Regional, CurrencyDisplayFormat) {

@@ -379,6 +379,31 @@ TEST(Search, FindRowByText) {
   }
 }
 
+TEST(Search, FindRowByTextOverEachKindOfValue) {
+  // Strings are read in place, other types through their display text.
+  TTestController t({TcxStringValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.Fill({{Variant("Рубин"), 120}, {Null(), Null()}, {Variant("рус"), 12}, {Variant(""), 7}});
+  struct Case {
+    const char* name;
+    int item;
+    std::string text;
+    bool partial;
+    int expected;
+  } cases[] = {
+      {"Cyrillic prefix", 0, "РУ", true, 0},
+      {"Cyrillic whole", 0, "РУС", false, 2},
+      {"past the null", 0, "рус", true, 2},
+      {"no match", 0, "ж", true, -1},
+      {"empty text matches the null first", 0, "", false, 1},
+      {"number prefix", 1, "12", true, 0},
+      {"number whole", 1, "12", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(t.dc.FindRowByText(0, c.item, c.text, c.partial, false, true), c.expected);
+  }
+}
+
 TEST(Locate, KeyAndGroupLocate) {
   TTestController t({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
   t.Fill({{2, Variant("b")}, {1, Variant("a")}, {2, Variant("c")}});
