@@ -175,7 +175,15 @@ bool TcxGridColumn::IsRight() {
 }
 
 void TcxGridColumn::HiddenChanged() {
-  if (TcxCustomGridTableView* view = GridView()) view->RefreshFilterableItemsList();
+  if (TcxGridTableView* view = TableView()) {
+    view->RefreshFilterableItemsList();
+    view->CancelClickSelection();
+  }
+}
+
+void TcxGridColumn::CaptionChanged() {
+  TcxCustomGridTableItem::CaptionChanged();
+  if (TcxGridTableView* view = TableView()) view->CancelClickSelection();
 }
 
 bool TcxGridColumn::HideOnGrouping() {

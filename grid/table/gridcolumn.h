@@ -103,6 +103,7 @@ public:
   bool GetStoredProperties(std::vector<std::string>& names) override;
   Variant GetStoredPropertyValue(const std::string& name) override;
   void SetStoredPropertyValue(const std::string& name, const Variant& value) override;
+  void CaptionChanged() override;
   bool CanFilter(bool visibleForCustomization) override;
   bool CanHorzSize() override;
   bool IsFilterable() override;

@@ -3,6 +3,7 @@
 
 #include "editors/properties/classinstance.h"
 #include "grid/control/gridcontrol.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -163,6 +164,21 @@ bool TcxGridTableView::IsEqualHeightRecords() {
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   if (FPreview && item && item->GridView() == this) FPreview->ItemRemoved(static_cast<TcxGridColumn*>(item));
   TcxCustomGridTableView::RemoveItem(item);
+  CancelClickSelection();
+}
+
+void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible) {
+  TcxCustomGridTableView::ItemVisibilityChanged(item, visible);
+  CancelClickSelection();
+}
+
+void TcxGridTableView::BroadcastToClones() {
+  TcxCustomGridTableView::BroadcastToClones();
+  CancelClickSelection();
+}
+
+void TcxGridTableView::CancelClickSelection() {
+  if (HandlersCreated()) Controller()->CancelClickSelection();
 }
 
 TClass TcxGridTableView::GetItemClass() { return &TcxGridColumn::StaticClass(); }

@@ -103,6 +103,8 @@ public:
   bool CanOffset(int recordCountDelta) override;
   bool IsEqualHeightRecords() override;
   void RemoveItem(TcxCustomGridTableItem* item) override;
+  void ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible) override;
+  void BroadcastToClones() override;
   TClass GetItemClass() override;
   TClass GetFilteringClass() override;
   TClass GetOptionsBehaviorClass() override;
@@ -117,6 +119,10 @@ public:
   TClass GetOptionsSelectionClass() override;
   TClass GetOptionsViewClass() override;
   TClass GetStylesClass() override;
+
+  // A click that waits for the mouse release to change the selection is
+  // dropped once the columns it was made over change.
+  void CancelClickSelection();
 
 protected:
   void CreateOptions() override;

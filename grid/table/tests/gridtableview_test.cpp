@@ -3,11 +3,13 @@
 // style defaults, events, copying, and the stored layout read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/control/gridlevel.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/records/gridrecord.h"
 #include "grid/table/gridtableview.h"
@@ -425,6 +427,52 @@ TEST_F(GridTableView, DestroyingTheViewFreesTheOptionGroupsOfEveryLevel) {
   gFreedOptionGroups = 0;
   delete view;
   EXPECT_EQ(gFreedOptionGroups, 2) << "the data options and the preview";
+}
+
+// A controller that counts how often a pending click selection is dropped.
+class TCancelCountingController : public TcxCustomGridTableController {
+  DECLARE_CLASS(TCancelCountingController, TcxCustomGridTableController)
+public:
+  using TcxCustomGridTableController::TcxCustomGridTableController;
+  void CancelClickSelection() override {
+    ++Cancels;
+    TcxCustomGridTableController::CancelClickSelection();
+  }
+  int Cancels = 0;
+};
+class TCancelCountingTableView : public TcxGridTableView {
+  DECLARE_CLASS(TCancelCountingTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetControllerClass() override { return &TCancelCountingController::StaticClass(); }
+};
+IMPLEMENT_CLASS(TCancelCountingController)
+IMPLEMENT_CLASS(TCancelCountingTableView)
+
+TEST_F(GridTableView, ColumnChangesDropAPendingClickSelection) {
+  struct Case {
+    const char* name;
+    std::function<void(TcxGridTableView*)> change;
+  };
+  const Case cases[] = {
+      {"a caption change", [](TcxGridTableView* v) { v->Columns(0)->SetCaption("Full name"); }},
+      {"hiding a column", [](TcxGridTableView* v) { v->Columns(1)->SetVisible(false); }},
+      {"setting Hidden", [](TcxGridTableView* v) { v->Columns(0)->SetHidden(true); }},
+      {"making a column the preview column", [](TcxGridTableView* v) { v->Preview()->SetColumn(v->Columns(1)); }},
+      {"removing a column", [](TcxGridTableView* v) { delete v->Columns(1); }},
+      {"broadcasting to the clones", [](TcxGridTableView* v) { v->BroadcastToClones(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* view = new TCancelCountingTableView(static_cast<TcxControl*>(Grid));
+    for (int i = 0; i < 2; ++i) view->CreateColumn();
+    auto* controller = static_cast<TCancelCountingController*>(view->Controller());
+    ASSERT_TRUE(controller->InheritsFrom(&TCancelCountingController::StaticClass()));
+    controller->Cancels = 0;
+    c.change(view);
+    EXPECT_GT(controller->Cancels, 0);
+    delete view;
+  }
 }
 
 // --- Stored layouts ----------------------------------------------------------------------------------
