@@ -40,6 +40,39 @@ void TcxCustomImageComboBox::DisplayValueToEditValue(const Variant&, Variant& ed
   editValue = LookupKeyToEditValue(LookupData() ? LookupData()->CurrentKey() : -1);
 }
 
+void TcxCustomImageComboBox::UpdateDisplayValue() {
+  TcxComboBoxLookupData* data = LookupData();
+  if (!data) {
+    TcxCustomComboBox::UpdateDisplayValue();
+    return;
+  }
+  WithChangeEventsLocked([&] {
+    const int oldKey = data->CurrentKey();
+    WithLookupTyping([&] { data->SyncCurrentKey(); });
+    if (data->CurrentKey() != oldKey) DoChange();
+    TcxCustomComboBox::UpdateDisplayValue();
+  });
+}
+
+void TcxCustomImageComboBox::UpdateDrawValue() {
+  TcxCustomComboBox::UpdateDrawValue();
+  if (ComponentState().Contains(csDestroying) || !InnerTextEdit()) return;
+  const std::string text = TextViewInfo()->Text;
+  if (text == InternalGetText()) return;
+  // Showing the drawn text is no change of the editor's value.
+  SaveModifiedState();
+  LockChangeEvents(true);
+  try {
+    WithLookupTyping([&] { SetInnerEditDisplayValue(Variant(text)); });
+  } catch (...) {
+    LockChangeEvents(false, false);
+    RestoreModifiedState();
+    throw;
+  }
+  LockChangeEvents(false, false);
+  RestoreModifiedState();
+}
+
 TSize TcxCustomImageComboBox::GetPopupContentSize() {
   TSize size = TcxCustomComboBox::GetPopupContentSize();
   if (ActiveProperties()->MultiLineText()) {

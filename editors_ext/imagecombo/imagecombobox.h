@@ -41,6 +41,12 @@ public:
 protected:
   // Any character above the control characters.
   bool IsValidChar(wchar_t key) override { return key > 31; }
+  // Re-finds the current item from the edit value; a different item is a
+  // change even when its description reads the same. The change events
+  // fire once, after the display is refreshed.
+  void UpdateDisplayValue() override;
+  // The inner edit shows the text the view info draws.
+  void UpdateDrawValue() override;
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {

@@ -58,6 +58,28 @@ void WriteInvertedText(TBitmap& bitmap, HFONT font, int x, int y, const std::wst
   BitBlt(dc, inverted.Left, inverted.Top, w, h, maskDC, 0, 0, SRCINVERT);
 }
 
+// The text at (x, y) drawn in black or white, whichever stands out more
+// from the fill, inside `over`, and in `color` elsewhere. A themed chunk
+// comes in the platform's colours, mid-tones among them, whose inverse
+// reads no better than the chunk itself.
+void WriteContrastingText(HDC dc, HFONT font, int x, int y, const std::wstring& text, TColor color,
+                          const TRect& over) {
+  if (over.Width() <= 0 || over.Height() <= 0) {
+    WriteText(dc, font, x, y, text, color);
+    return;
+  }
+  const COLORREF fill = GetPixel(dc, (over.Left + over.Right) / 2, (over.Top + over.Bottom) / 2);
+  const int luminance = (299 * GetRValue(fill) + 587 * GetGValue(fill) + 114 * GetBValue(fill)) / 1000;
+  int saved = SaveDC(dc);
+  ExcludeClipRect(dc, over.Left, over.Top, over.Right, over.Bottom);
+  WriteText(dc, font, x, y, text, color);
+  RestoreDC(dc, saved);
+  saved = SaveDC(dc);
+  IntersectClipRect(dc, over.Left, over.Top, over.Right, over.Bottom);
+  WriteText(dc, font, x, y, text, luminance < 128 ? clWhite : clBlack);
+  RestoreDC(dc, saved);
+}
+
 } // namespace
 
 // --- TcxCustomProgressBarViewInfo -------------------------------------------------------------
@@ -270,6 +292,8 @@ void TcxCustomProgressBarViewInfo::DrawProgressBar(TcxCanvas* canvas) {
       const int y = (H - tw) / 2, x = (W - th) / 2 + th;
       if (F >= y + tw || SolidTextColor || !vertical)
         WriteText(dc, turned->Handle(), x, y, wide, TextColor);
+      else if (theme)
+        WriteContrastingText(dc, turned->Handle(), x, y, wide, TextColor, {x - th, std::max(y, F), x, y + tw});
       else
         WriteInvertedText(bitmap, turned->Handle(), x, y, wide, TextColor,
                           {x - th, std::max(y, F), x, y + tw});
@@ -277,6 +301,8 @@ void TcxCustomProgressBarViewInfo::DrawProgressBar(TcxCanvas* canvas) {
       const int x = (W - tw) / 2, y = (H - th) / 2;
       if (x >= F || SolidTextColor || vertical)
         WriteText(dc, plain, x, y, wide, TextColor);
+      else if (theme)
+        WriteContrastingText(dc, plain, x, y, wide, TextColor, {x, y, x + std::min(F - x, tw), y + th});
       else
         WriteInvertedText(bitmap, plain, x, y, wide, TextColor, {x, y, x + std::min(F - x, tw), y + th});
     }

@@ -116,4 +116,35 @@ TEST(ImageComboBoxTest, KeysGiveItemValues) {
   EXPECT_EQ(combo->Text(), "");
 }
 
+// The change events follow the chosen item: a different item is a change
+// even when its description reads the same, the same item is none.
+TEST(ImageComboBoxTest, ChangeFiresOncePerDifferentItem) {
+  struct Case {
+    const char* name;
+    Variant from, to;
+    int changes;
+    const char* text;
+  } cases[] = {
+      {"other item, other text", Variant(10), Variant(20), 1, "Twenty"},
+      {"other item, same text", Variant(10), Variant(30), 1, "Ten"},
+      {"same item", Variant(10), Variant(10), 0, "Ten"},
+      {"no item either way", Variant(40), Variant(50), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+    auto* combo = new TcxImageComboBox(form.get());
+    combo->SetParent(form.get());
+    AddItem(combo->ActiveProperties(), Variant(10), "Ten");
+    AddItem(combo->ActiveProperties(), Variant(20), "Twenty");
+    AddItem(combo->ActiveProperties(), Variant(30), "Ten");
+    combo->SetEditValue(c.from);
+    int changes = 0;
+    combo->ActiveProperties()->OnChange = [&](TObject*) { ++changes; };
+    combo->SetEditValue(c.to);
+    EXPECT_EQ(changes, c.changes);
+    EXPECT_EQ(combo->Text(), c.text);
+  }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -195,6 +196,28 @@ TEST_F(ProgressBarLookTest, TextInvertedOverTheFilledPart) {
       }
     }
   EXPECT_GT(ink.Height(), ink.Width());
+}
+
+// The themed chunk's colours are the platform's; the text over it must
+// still stand out from it, whatever the inverse of the chunk looks like.
+TEST_F(ProgressBarLookTest, ThemedTextStandsOutFromTheChunk) {
+  Bar->Style()->LookAndFeel()->SetNativeStyle(true);
+  Bar->Properties()->SetShowText(true);
+  Bar->Style()->Font()->SetColor(clBlack);
+  Bar->Style()->Font()->SetSize(12);
+  auto bitmap = Paint(100);
+  if (!View->NativeBar) GTEST_SKIP() << "no themes here";
+  auto luminance = [](TColor c) {
+    const long rgb = ColorToRGB(c);
+    return (299 * (rgb & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * ((rgb >> 16) & 0xFF)) / 1000;
+  };
+  const TRect filled = View->ProgressRect;
+  const int chunk = luminance(bitmap->Canvas()->Pixels(filled.Left + 2, (filled.Top + filled.Bottom) / 2));
+  int standingOut = 0;
+  for (int y = filled.Top; y < filled.Bottom; ++y)
+    for (int x = filled.Left; x < filled.Right; ++x)
+      if (std::abs(luminance(bitmap->Canvas()->Pixels(x, y)) - chunk) > 100) ++standingOut;
+  EXPECT_GT(standingOut, 10) << "the text reads on the chunk";
 }
 
 TEST_F(ProgressBarLookTest, TransparentBarShowsWhatTheParentPaints) {
