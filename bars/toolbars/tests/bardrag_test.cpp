@@ -99,11 +99,13 @@ struct TDragForm {
     PumpUntil([] { return !dxBarDragging(); }, 3000);
     PumpMessages();
   }
-  // Releases the button from another thread after the mouse rested.
-  void ReleaseLater(int ms) const {
+  // Releases the button from another thread once the mouse has rested over
+  // its last point: long enough for the docking wait even when a loaded
+  // machine holds the drag's loop back.
+  void ReleaseAfterRest() const {
     HWND form = FormHandle();
-    std::thread([form, ms] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::thread([form] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
       PostMessageW(form, WM_LBUTTONUP, 0, 0);
     }).detach();
   }
@@ -154,7 +156,7 @@ TEST(BarDrag, ABarIsDraggedFloatedAndDockedAgain) {
   f.PressGrip();
   f.Move({150, 100});
   f.Move({150, 2});
-  f.ReleaseLater(300);
+  f.ReleaseAfterRest();
   f.Run();
   ASSERT_TRUE(f.Control());
   EXPECT_FALSE(f.Control()->IsFloating());
@@ -198,7 +200,7 @@ TEST(BarDrag, CtrlKeepsABarFloating) {
     f.PressGrip();
     f.Move({150, 150});
     f.Move({150, 2}, true);
-    f.ReleaseLater(200);
+    f.ReleaseAfterRest();
     f.Run();
     ASSERT_TRUE(f.Control());
     EXPECT_TRUE(f.Control()->IsFloating());
@@ -213,7 +215,7 @@ TEST(BarDrag, NotDockingKeepsBarsWhereTheyMayBe) {
     f.PressGrip();
     f.Move({150, 150});
     f.Move({150, 2});
-    f.ReleaseLater(200);
+    f.ReleaseAfterRest();
     f.Run();
     ASSERT_TRUE(f.Control());
     EXPECT_TRUE(f.Control()->IsFloating());
@@ -221,7 +223,7 @@ TEST(BarDrag, NotDockingKeepsBarsWhereTheyMayBe) {
     f.PressGrip();
     f.Move({150, 150});
     f.Move({150, bottom.Y - 2});
-    f.ReleaseLater(200);
+    f.ReleaseAfterRest();
     f.Run();
     ASSERT_TRUE(f.Control());
     EXPECT_EQ(f.Control()->Parent(), f.Edge(dsBottom));
@@ -682,7 +684,7 @@ TEST(BarDrag, ABarDraggedOntoAPlacedSiteDocksInThatSiteNotAnEdge) {
   f.PressGrip();
   f.Move({start.X + 5, 100});
   f.Move({200, 172});
-  f.ReleaseLater(300);
+  f.ReleaseAfterRest();
   f.Run();
   ASSERT_TRUE(f.Control());
   EXPECT_EQ(f.Control()->Parent(), placed);
