@@ -42,9 +42,9 @@ std::string DecimalSeparator() { return std::string(1, FormatSettings().DecimalS
 
 // The text without its last character (a whole UTF-8 sequence).
 std::string DropLastChar(const std::string& text) {
-  size_t i = text.size();
-  while (i > 0 && (static_cast<unsigned char>(text[i - 1]) & 0xC0) == 0x80) --i;
-  return text.substr(0, i > 0 ? i - 1 : 0);
+  size_t end = text.size();
+  Utf8Prev(text, end);
+  return text.substr(0, end);
 }
 
 } // namespace
@@ -107,7 +107,10 @@ long double TcxCustomCalculator::GetDisplayValue() {
 
 void TcxCustomCalculator::SetDisplayValue(long double value) {
   if (value == 0) value = 0;  // no "-0"
-  const std::string text = FloatToStrF(value, ffGeneral, std::max<int>(2, FPrecision), 0, FormatSettings());
+  ShowText(FloatToStrF(value, ffGeneral, std::max<int>(2, FPrecision), 0, FormatSettings()));
+}
+
+void TcxCustomCalculator::ShowText(const std::string& text) {
   if (text == GetDisplayText()) return;
   SetDisplayText(text);
   if (OnDisplayChange) OnDisplayChange(this);
@@ -157,23 +160,18 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButton button) {
     Error();
     return;
   }
-  auto write = [this](const std::string& text) {
-    if (text == GetDisplayText()) return;
-    SetDisplayText(text);
-    if (OnDisplayChange) OnDisplayChange(this);
-  };
   if (button == B::cbDecimal) {
     StartNumber();
     const std::string text = GetDisplayText();
     const std::string separator = DecimalSeparator();
-    if (text.find(separator) == std::string::npos) write(text + separator);
+    if (text.find(separator) == std::string::npos) ShowText(text + separator);
   } else if (IsDigit(button)) {
     StartNumber();
     std::string text = GetDisplayText();
     if (text == "0") text.clear();
     const size_t limit = std::max<size_t>(2, FPrecision) + (!text.empty() && text[0] == '-' ? 1 : 0);
     if (Utf8Length(text) < limit)
-      write(text + static_cast<char>('0' + (Index(button) - Index(B::cbNum0))));
+      ShowText(text + static_cast<char>('0' + (Index(button) - Index(B::cbNum0))));
     else if (FBeepOnError)
       SystemBeep(0);
   } else if (button == B::cbBack) {
@@ -181,9 +179,9 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButton button) {
     const std::string text = GetDisplayText();
     const size_t length = Utf8Length(text);
     if (length <= 1 || (length == 2 && text[0] == '-'))
-      write("0");
+      ShowText("0");
     else
-      write(DropLastChar(text));
+      ShowText(DropLastChar(text));
   } else if (button == B::cbSign) {
     long double value = 0;
     if (ReadOperand(value)) SetDisplayValue(-value);
@@ -356,11 +354,7 @@ void TcxCustomCalculator::CopyToClipboard() { Clipboard()->SetAsText(GetDisplayT
 
 void TcxCustomCalculator::PasteFromClipboard() {
   if (!Clipboard()->HasFormat(CF_UNICODETEXT) && !Clipboard()->HasFormat(CF_TEXT)) return;
-  std::string text = Clipboard()->AsText();
-  const std::string currency = FormatSettings().CurrencyString;
-  if (!currency.empty())
-    for (size_t at = text.find(currency); at != std::string::npos; at = text.find(currency, at))
-      text.erase(at, currency.size());
+  const std::string text = StringReplace(Clipboard()->AsText(), FormatSettings().CurrencyString, "", rfReplaceAll);
   long double value = 0;
   if (!TryStrToFloat(Trim(text), value, FormatSettings()) || !std::isfinite(value)) value = 0;
   SetDisplayValue(value);

@@ -139,6 +139,8 @@ private:
   // Sizes the keypad for its client size and lays its keys out.
   void AdjustSize();
   void StartNumber();
+  // Writes the display text (and fires OnDisplayChange) when it differs.
+  void ShowText(const std::string& text);
   void SetButtonDown(TcxCalcButton button, bool down);
   void UpdateMemoryButtons();
   void PerformOperator(TcxCalcButton button);

@@ -42,7 +42,7 @@ TSize TcxCustomCalculator::CalcSize(int width, int height) {
   FXSpace = FYSpace = MulDiv(b, 3, 22);
   FLargeButtonWidth = MulDiv(FButtonWidth, 17, 10);
   FFontSize = MulDiv(b, 8, 22);
-  FCalcHeight = 5 * FButtonHeight + 6 * FYSpace;
+  FCalcHeight = KeypadHeight(b);
   FCalcWidth = 6 * FButtonWidth + 8 * FXSpace + 4;
   return {FCalcWidth, FCalcHeight};
 }
