@@ -77,3 +77,5 @@ TDateTime cxTimeOfDateTime(TDateTime value) {
   DecodeTime(value, hour, minute, second, msec);
   return EncodeTime(hour, minute, second, msec);
 }
+
+TDateTime cxDateWithTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }

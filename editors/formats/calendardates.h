@@ -26,3 +26,6 @@ Word cxGetDateElement(TDateTime date, TcxDateElement kind);
 TDateTime cxDateOfDateTime(TDateTime value);
 // The time of day, decoded and encoded again (whole milliseconds).
 TDateTime cxTimeOfDateTime(TDateTime value);
+// A day with a time of day: the time added, or taken off for the days
+// before day 0 (their time counts backwards).
+TDateTime cxDateWithTime(TDateTime date, TDateTime time);

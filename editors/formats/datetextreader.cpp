@@ -54,7 +54,7 @@ public:
     }
     TDateTime time;
     if (!TryStrToTime(FText.substr(FPos), time, FSettings)) return false;
-    value = date < 0 ? date - time : date + time;
+    value = cxDateWithTime(date, time);
     return true;
   }
 

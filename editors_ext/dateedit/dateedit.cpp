@@ -27,9 +27,8 @@ IMPLEMENT_ENUM_INFO(TcxInputKind, "ikStandard", "ikMask", "ikRegExpr")
 
 namespace {
 
-// The time of day carried over to a date: added, or taken off for the
-// dates before day 0 (their time counts backwards).
-TDateTime WithTimeOfDay(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+// Null for the null date.
+Variant DateValue(TDateTime date) { return date == cxNullDate ? Null() : VarFromDateTime(date); }
 
 bool IsDateValue(const Variant& value) { return VarType(value) == varDate || VarIsNumeric(value); }
 
@@ -235,7 +234,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
     if (error) return;
   }
   if (dateEdit && !dateEdit->ComponentState().Contains(csDestroying)) {
-    if (cxTimeOfDateTime(date) == 0 && dateEdit->SavedTime() != 0) date = WithTimeOfDay(date, dateEdit->SavedTime());
+    if (cxTimeOfDateTime(date) == 0 && dateEdit->SavedTime() != 0) date = cxDateWithTime(date, dateEdit->SavedTime());
     dateEdit->SetValidatedDate(date);
   }
 }
@@ -354,7 +353,7 @@ TDateTime TcxCustomDateEdit::Date() {
 
 void TcxCustomDateEdit::SetDate(TDateTime value) {
   if (value == Date()) return;
-  SetEditValue(value == cxNullDate ? Null() : VarFromDateTime(value));
+  SetEditValue(DateValue(value));
 }
 
 void TcxCustomDateEdit::SetValidatedDate(TDateTime date) {
@@ -391,7 +390,7 @@ void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& displayValue, Var
   if (cxTryStrToDate(readable, !platform, date) && date != cxNullDate) {
     // A text without a time of day keeps the time the value had.
     if (properties->SaveTime() && cxTimeOfDateTime(date) == 0 && FSavedTime != 0)
-      date = WithTimeOfDay(date, FSavedTime);
+      date = cxDateWithTime(date, FSavedTime);
     editValue = VarFromDateTime(date);
   } else if (properties->DateOnError() == deToday) {
     editValue = VarFromDateTime(::Date());
@@ -483,12 +482,13 @@ void TcxCustomDateEdit::InitializePopupWindow() {
 void TcxCustomDateEdit::DateChanged(TObject*) {
   TDateTime date = FCalendar->SelectDate();
   if (ActiveProperties()->SaveTime() && date != cxNullDate && FDateOnPopup != cxNullDate)
-    date = WithTimeOfDay(date, cxTimeOfDateTime(FDateOnPopup));
+    date = cxDateWithTime(date, cxTimeOfDateTime(FDateOnPopup));
+  const Variant value = DateValue(date);
   Variant display;
-  ActiveProperties()->PrepareDisplayValue(date == cxNullDate ? Null() : VarFromDateTime(date), display, true);
+  ActiveProperties()->PrepareDisplayValue(value, display, true);
   if (Date() == date && InternalGetText() == cxVarToEditText(display)) return;
   if (!DoEditing()) return;
-  SetEditValue(date == cxNullDate ? Null() : VarFromDateTime(date));
+  SetEditValue(value);
   SetModifiedAfterEnter(true);
 }
 

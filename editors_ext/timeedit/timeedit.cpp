@@ -6,6 +6,7 @@
 
 #include "editors/styles/editstyle.h"
 #include "editors/core/editdatabinding.h"
+#include "editors/formats/calendardates.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
@@ -18,6 +19,9 @@ constexpr double kMinute = kHour / 60;
 constexpr double kSecond = kMinute / 60;
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The fraction of a date-time, as a positive time of day.
+double TimeOfDay(double value) { return std::fabs(value - std::trunc(value)); }
 
 // The value of a variant as a date-time; 0 for what is none.
 double DateTimeOf(const Variant& value) {
@@ -52,12 +56,11 @@ TDateTime TcxCustomTimeEdit::Time() {
   } else {
     value = DateTimeOf(EditValue());
   }
-  return std::fabs(value - std::trunc(value));
+  return TimeOfDay(value);
 }
 
 void TcxCustomTimeEdit::SetTime(TDateTime value) {
-  const double time = std::fabs(value - std::trunc(value));
-  SetEditValue(VarFromDateTime((FDatePart < 0 ? -time : time) + FDatePart));
+  SetEditValue(VarFromDateTime(cxDateWithTime(FDatePart, TimeOfDay(value))));
 }
 
 void TcxCustomTimeEdit::SetValue(const Variant& value) {
@@ -74,7 +77,7 @@ void TcxCustomTimeEdit::DisplayValueToEditValue(const Variant& displayValue, Var
   if (twelve) s += text.substr(digitsEnd);
   TDateTime time = 0;
   if (!TryStrToTime(s, time)) time = 0;
-  const double value = (FDatePart < 0 ? -time : time) + FDatePart;
+  const double value = cxDateWithTime(FDatePart, time);
   editValue = value != 0 ? VarFromDateTime(value) : Variant(0.0);
 }
 
