@@ -24,6 +24,15 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
+namespace {
+
+// Null and an empty text both stand for no number.
+bool IsNullOrEmptyText(const Variant& value) {
+  return VarIsNull(value) || (VarIsStr(value) && value.AsString().empty());
+}
+
+} // namespace
+
 // --- TcxCustomCalcEditProperties ------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxCustomCalcEditProperties)
@@ -95,7 +104,7 @@ TClass TcxCustomCalcEditProperties::GetPopupWindowClass() const { return &TcxCal
 
 void TcxCustomCalcEditProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue,
                                                       bool editFocused) {
-  if (VarIsNull(editValue) || (VarIsStr(editValue) && editValue.AsString().empty())) {
+  if (IsNullOrEmptyText(editValue)) {
     displayValue = Variant(std::string());
     return;
   }
@@ -162,7 +171,7 @@ TClass TcxCalcEdit::GetPropertiesClass() const { return &TcxCalcEditProperties::
 
 double TcxCustomCalcEdit::Value() {
   const Variant value = EditValue();
-  if (VarIsNull(value) || (VarIsStr(value) && value.AsString().empty())) return 0;
+  if (IsNullOrEmptyText(value)) return 0;
   return value.AsDouble();
 }
 
