@@ -35,6 +35,12 @@ TDateTime FirstOfMonth(TDateTime date) {
   return EncodeDate(y, m, 1);
 }
 
+TDateTime LastOfMonth(TDateTime date) {
+  Word y, m, d;
+  DecodeDate(date, y, m, d);
+  return EncodeDate(y, m, cxDaysInMonth(y, m));
+}
+
 // The charset a font draws with; the default one stands for the system's.
 TFontCharset EffectiveCharset(TFont* font) {
   if (font->Charset() != DEFAULT_CHARSET) return font->Charset();
@@ -107,10 +113,9 @@ void TcxCustomCalendar::FontChanged() {
   FRowHeight = h + 2;
   FHeaderHeight = h + 4 + (FFlat ? 1 : 0);
   FDaysOfWeekHeight = h + 3;
-  const int buttonWidth = std::max(canvas->TextWidth(cxGetResourceString(cxSDatePopupToday)) + FColWidth,
-                                   canvas->TextWidth(cxGetResourceString(cxSDatePopupClear)) + FColWidth);
-  FTodayButtonWidth = buttonWidth;
-  FClearButtonWidth = buttonWidth;
+  FButtonWidth = std::max(canvas->TextWidth(cxGetResourceString(cxSDatePopupToday)),
+                          canvas->TextWidth(cxGetResourceString(cxSDatePopupClear))) +
+                 FColWidth;
   FButtonsOffset = Font()->Size() / 2;
   FButtonsHeight = MulDiv(canvas->TextHeight("Wg"), 20, 13);
   FButtonsRegionHeight = Font()->Size() * 3 / 4 + FButtonsHeight + FButtonsOffset;
@@ -139,10 +144,11 @@ void TcxCustomCalendar::PlaceButtons() {
   const bool clear = FShowButtons.Contains(btnClear);
   const int cw = ClientWidth(), ch = ClientHeight();
   const int y = ch + FButtonsOffset - FButtonsRegionHeight;
-  const int todayX = (cw - FTodayButtonWidth - (clear ? FClearButtonWidth : 0)) / (clear ? 3 : 2);
-  const int clearX = cw - FClearButtonWidth - (cw - (today ? FTodayButtonWidth : 0) - FClearButtonWidth) / (today ? 3 : 2);
-  FTodayButton->SetBounds(todayX, y, FTodayButtonWidth, FButtonsHeight);
-  FClearButton->SetBounds(clearX, y, FClearButtonWidth, FButtonsHeight);
+  const int w = FButtonWidth;
+  const int todayX = (cw - w - (clear ? w : 0)) / (clear ? 3 : 2);
+  const int clearX = cw - w - (cw - (today ? w : 0) - w) / (today ? 3 : 2);
+  FTodayButton->SetBounds(todayX, y, w, FButtonsHeight);
+  FClearButton->SetBounds(clearX, y, w, FButtonsHeight);
   FTodayButton->SetVisible(today);
   FClearButton->SetVisible(clear);
 }
@@ -198,11 +204,7 @@ int TcxCustomCalendar::DayOfWeekIndex(TDateTime date) const {
   return i > 0 ? i - 1 : i + 6;
 }
 
-TDateTime TcxCustomCalendar::GetLastDate() {
-  Word y, m, d;
-  DecodeDate(FFirstDate, y, m, d);
-  return EncodeDate(y, m, cxDaysInMonth(y, m));
-}
+TDateTime TcxCustomCalendar::GetLastDate() { return LastOfMonth(FFirstDate); }
 
 TDateTime TcxCustomCalendar::GetFirstVisibleDate() {
   const int column = DayOfWeekIndex(FFirstDate);
@@ -294,13 +296,10 @@ void TcxCustomCalendar::KeyDown(uint16_t& key, TShiftState shift) {
       SetSelectDate(base - DayOfWeekIndex(base));
     break;
   case VK_END:
-    if (ctrlOnly) {
-      Word y, m, d;
-      DecodeDate(base, y, m, d);
-      SetSelectDate(EncodeDate(y, m, cxDaysInMonth(y, m)));
-    } else {
+    if (ctrlOnly)
+      SetSelectDate(LastOfMonth(base));
+    else
       SetSelectDate(base + 6 - DayOfWeekIndex(base));
-    }
     break;
   default: break;
   }

@@ -117,8 +117,8 @@ private:
   int FRowHeight = 0;
   int FHeaderHeight = 0;
   int FDaysOfWeekHeight = 0;
-  int FTodayButtonWidth = 0;
-  int FClearButtonWidth = 0;
+  // Both buttons are as wide as the wider caption needs.
+  int FButtonWidth = 0;
   int FButtonsOffset = 0;
   int FButtonsHeight = 0;
   int FButtonsRegionHeight = 0;
