@@ -54,6 +54,12 @@ TFontCharset EffectiveCharset(TFont* font) {
 
 } // namespace
 
+std::string cxMonthYearText(TDateTime date) {
+  Word y, m, d;
+  DecodeDate(date, y, m, d);
+  return FormatSettings().LongMonthNames[m - 1] + " " + std::to_string(y);
+}
+
 IMPLEMENT_CLASS(TcxCustomCalendar)
 
 TcxCustomCalendar::TcxCustomCalendar(TComponent* owner) : TcxControl(owner) {
@@ -372,9 +378,7 @@ void TcxCustomCalendar::PaintCaption(TcxCanvas* canvas) {
   painter->DrawScrollBarArrow(canvas, NextArrowRect(), true, adRight, cxbsNormal);
   canvas->ExcludeClipRect(PrevArrowRect());
   canvas->ExcludeClipRect(NextArrowRect());
-  Word y, m, d;
-  DecodeDate(FFirstDate, y, m, d);
-  const std::string text = FormatSettings().LongMonthNames[m - 1] + " " + std::to_string(y);
+  const std::string text = cxMonthYearText(FFirstDate);
   TRect row{0, 0, ClientWidth(), FHeaderHeight};
   canvas->SetBrushColor(clBtnFace);
   canvas->FillRect(row);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "lookandfeel/cxcontrol.h"
 #include "platform/rtl/datetime.h"
@@ -18,6 +19,10 @@ class TTimer;
 enum TDateButton : uint8_t { btnToday, btnClear };
 DECLARE_ENUM_INFO(TDateButton)
 using TDateButtons = TSet<TDateButton>;
+
+// The month's long name and the year, as the caption and the month list
+// show a month.
+std::string cxMonthYearText(TDateTime date);
 
 class TcxCustomCalendar : public TcxControl {
   DECLARE_CLASS(TcxCustomCalendar, TcxControl)

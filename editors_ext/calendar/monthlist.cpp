@@ -7,7 +7,6 @@
 #include "platform/controls/screen.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"
-#include "platform/rtl/formatsettings.h"
 #include "platform/win32.h"
 
 IMPLEMENT_CLASS(TMonthListBox)
@@ -124,12 +123,9 @@ void TMonthListBox::Paint() {
     const bool highlighted = row == FItemIndex;
     canvas->SetBrushColor(highlighted ? clWindowText : clWindow);
     canvas->FillRect(r);
-    Word y, m, d;
-    DecodeDate(RowDate(row), y, m, d);
     canvas->GetFont()->SetColor(highlighted ? clWindow : clWindowText);
     canvas->GetBrush()->SetStyle(bsClear);
-    canvas->DrawText(FormatSettings().LongMonthNames[m - 1] + " " + std::to_string(y), r,
-                     cxtfAlignHCenter | cxtfAlignVCenter | cxtfSingleLine);
+    canvas->DrawText(cxMonthYearText(RowDate(row)), r, cxtfAlignHCenter | cxtfAlignVCenter | cxtfSingleLine);
     canvas->GetBrush()->SetStyle(bsSolid);
   }
 }
