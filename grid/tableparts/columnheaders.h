@@ -273,6 +273,10 @@ protected:
 
 private:
   void CreateAreaViewInfos();
+  // An area that takes text space sits on that side.
+  bool HasOccupyingArea(TAlignment side) const;
+  // The text space the areas take, with the gap beside them.
+  int OccupiedAreasWidth() const;
   TcxGridColumnContainerViewInfo* FContainer;
   TcxGridColumn* FColumn;
   std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;
