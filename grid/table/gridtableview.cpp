@@ -16,6 +16,18 @@ IMPLEMENT_CLASS(TcxGridTableView)
 IMPLEMENT_CLASS(TcxGridTableSummaryItem)
 IMPLEMENT_CLASS(TcxGridTableSummaryGroupItemLink)
 
+namespace {
+
+// Runs a custom-draw event when it is set: true when it drew the part.
+template <class Event, class ViewInfo>
+bool RunCustomDraw(const Event& event, TcxGridTableView* view, TcxCanvas* canvas, ViewInfo* viewInfo) {
+  bool done = false;
+  if (event) event(view, canvas, viewInfo, done);
+  return done;
+}
+
+} // namespace
+
 TcxGridTableView::TcxGridTableView(TComponent* owner) : TcxCustomGridTableView(owner) {}
 TcxGridTableView::TcxGridTableView(TcxControl* control) : TcxCustomGridTableView(control) {}
 
@@ -83,33 +95,23 @@ void TcxGridTableView::DoColumnSizeChanged(TcxGridColumn* column) {
 }
 
 bool TcxGridTableView::DoCustomDrawColumnHeader(TcxCanvas* canvas, TcxGridColumnHeaderViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawColumnHeader) OnCustomDrawColumnHeader(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawColumnHeader, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawFooterCell(TcxCanvas* canvas, TcxGridColumnHeaderViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawFooterCell) OnCustomDrawFooterCell(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawFooterCell, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawGroupCell) OnCustomDrawGroupCell(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawGroupCell, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* canvas, TcxCustomGridIndicatorItemViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawIndicatorCell) OnCustomDrawIndicatorCell(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawIndicatorCell, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawPartBackground(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawPartBackground) OnCustomDrawPartBackground(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawPartBackground, this, canvas, viewInfo);
 }
 
 void TcxGridTableView::DoCustomization() {
