@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/properties/classinstance.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -309,18 +310,8 @@ void TcxGridColumnHeaderViewInfo::EnumAreaClasses(std::vector<TClass>& classes) 
 void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
   std::vector<TClass> classes;
   EnumAreaClasses(classes);
-  for (TClass cls : classes) {
-    TcxGridColumnHeaderAreaViewInfo* area;
-    if (cls == &TcxGridColumnHeaderHorzSizingEdgeViewInfo::StaticClass())
-      area = new TcxGridColumnHeaderHorzSizingEdgeViewInfo(this);
-    else if (cls == &TcxGridColumnHeaderFilterButtonViewInfo::StaticClass())
-      area = new TcxGridColumnHeaderFilterButtonViewInfo(this);
-    else if (cls == &TcxGridColumnHeaderSortingMarkViewInfo::StaticClass())
-      area = new TcxGridColumnHeaderSortingMarkViewInfo(this);
-    else
-      area = new TcxGridColumnHeaderGlyphViewInfo(this);
-    FAreaViewInfos.emplace_back(area);
-  }
+  for (TClass cls : classes)
+    FAreaViewInfos.push_back(cxNewInstance<TcxGridColumnHeaderAreaViewInfo>(cls, ClassName(), this));
 }
 
 TcxGridColumnHeaderAreaViewInfo* TcxGridColumnHeaderViewInfo::FindArea(TClass cls) const {

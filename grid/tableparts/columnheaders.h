@@ -106,6 +106,8 @@ private:
 class TcxGridColumnHeaderAreaViewInfo : public TcxCustomGridViewCellViewInfo {
   DECLARE_CLASS(TcxGridColumnHeaderAreaViewInfo, TcxCustomGridViewCellViewInfo)
 public:
+  // Made from the classes EnumAreaClasses names, each with its header.
+  using CreateArgType = TcxGridColumnHeaderViewInfo;
   explicit TcxGridColumnHeaderAreaViewInfo(TcxGridColumnHeaderViewInfo* columnHeaderViewInfo);
   TcxGridColumnHeaderViewInfo* ColumnHeaderViewInfo() const { return FColumnHeaderViewInfo; }
   TcxGridColumn* Column() const;
