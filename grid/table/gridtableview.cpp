@@ -211,11 +211,28 @@ TcxGridColumn* FindColumnByName(TcxCustomDataController* dataController, const s
   return dynamic_cast<TcxGridColumn*>(view->FindItemByName(name));
 }
 
-Variant ColumnNameValue(TcxGridColumn* column) { return Variant(column ? column->Name() : std::string()); }
+// The column a summary item or group link points at.
+TcxGridColumn* LinkedColumn(const TcxCustomDataSummaryItem* link) {
+  return dynamic_cast<TcxGridColumn*>(link->ItemLink());
+}
+
+// Both store their column as its name, under "Column".
+void GetColumnProperty(const TcxCustomDataSummaryItem* link, const std::string& name, Variant& value) {
+  if (name != "Column") return;
+  TcxGridColumn* column = LinkedColumn(link);
+  value = Variant(column ? column->Name() : std::string());
+}
+
+// A name that matches no column of the summary's view leaves the link empty.
+void SetColumnProperty(TcxCustomDataSummaryItem* link, const std::string& name, const Variant& value) {
+  if (name != "Column") return;
+  link->SetItemLink(nullptr);
+  link->SetItemLink(FindColumnByName(link->GetDataController(), VarToStr(value)));
+}
 
 } // namespace
 
-TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(ItemLink()); }
+TcxGridColumn* TcxGridTableSummaryItem::Column() const { return LinkedColumn(this); }
 
 bool TcxGridTableSummaryItem::GetProperties(std::vector<std::string>& properties) {
   properties.emplace_back("Column");
@@ -223,16 +240,14 @@ bool TcxGridTableSummaryItem::GetProperties(std::vector<std::string>& properties
 }
 
 void TcxGridTableSummaryItem::GetPropertyValue(const std::string& name, Variant& value) {
-  if (name == "Column") value = ColumnNameValue(Column());
+  GetColumnProperty(this, name, value);
 }
 
 void TcxGridTableSummaryItem::SetPropertyValue(const std::string& name, const Variant& value) {
-  if (name != "Column") return;
-  SetItemLink(nullptr);
-  SetItemLink(FindColumnByName(GetDataController(), VarToStr(value)));
+  SetColumnProperty(this, name, value);
 }
 
-TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const { return dynamic_cast<TcxGridColumn*>(ItemLink()); }
+TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const { return LinkedColumn(this); }
 
 bool TcxGridTableSummaryGroupItemLink::GetProperties(std::vector<std::string>& properties) {
   properties.emplace_back("Column");
@@ -240,13 +255,11 @@ bool TcxGridTableSummaryGroupItemLink::GetProperties(std::vector<std::string>& p
 }
 
 void TcxGridTableSummaryGroupItemLink::GetPropertyValue(const std::string& name, Variant& value) {
-  if (name == "Column") value = ColumnNameValue(Column());
+  GetColumnProperty(this, name, value);
 }
 
 void TcxGridTableSummaryGroupItemLink::SetPropertyValue(const std::string& name, const Variant& value) {
-  if (name != "Column") return;
-  SetItemLink(nullptr);
-  SetItemLink(FindColumnByName(GetDataController(), VarToStr(value)));
+  SetColumnProperty(this, name, value);
 }
 
 // --- Start-up ----------------------------------------------------------------------------------------

@@ -596,6 +596,14 @@ TEST_F(GridTableViewStoring, BadStoredValuesRaiseAndUnknownColumnsLeaveTheLinkEm
   std::vector<std::string> names;
   EXPECT_FALSE(item->GetProperties(names));
   EXPECT_EQ(names, std::vector<std::string>{"Column"});
+
+  auto* link = static_cast<TcxGridTableSummaryGroupItemLink*>(
+      View->DataController()->Summary().SummaryGroups()->Add()->Links()->Add());
+  link->SetColumn(Name);
+  link->SetPropertyValue("Column", Variant(std::string("NoSuchColumn")));
+  EXPECT_EQ(link->Column(), nullptr) << "a group link forgets its column the same way";
+  link->GetPropertyValue("Column", value);
+  EXPECT_EQ(VarToStr(value), "");
 }
 
 } // namespace
