@@ -27,6 +27,13 @@ void cxUpdateGlyphButtonKind(TcxCustomDropDownEditProperties* properties, int gl
   buttons->Items(glyphIndex)->SetKind(kind);
 }
 
+TcxEditCapabilities cxPictureComboCapabilities(const TcxCustomEditProperties* properties, bool showDescriptions) {
+  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
+  if (properties->Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
+  if (showDescriptions) capabilities |= 32;
+  return capabilities;
+}
+
 void cxSetSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field, TBitmap* value) {
   if (!value)
     field.reset();

@@ -52,6 +52,11 @@ void cxAssignSettings(TcxCustomEditProperties* target, TPersistent* source, Copy
 // for an index past the buttons.
 void cxUpdateGlyphButtonKind(TcxCustomDropDownEditProperties* properties, int glyphIndex);
 
+// The capabilities of a combo that draws a picture beside its item's
+// description (the colour and the image combo): the text ones only while
+// descriptions show, the buttons while there are any.
+TcxEditCapabilities cxPictureComboCapabilities(const TcxCustomEditProperties* properties, bool showDescriptions);
+
 // What the label and the bars do not take as a control: child controls,
 // mouse capture, click and double-click events; a stand-alone one takes
 // its parent's colour.
