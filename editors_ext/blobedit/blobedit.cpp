@@ -259,26 +259,14 @@ IMPLEMENT_CLASS(TcxPopupImage)
 TcxPopupMemo::TcxPopupMemo(TComponent* owner, TcxCustomBlobEdit* blobEdit) : TcxMemo(owner), FBlobEdit(blobEdit) {}
 
 void TcxPopupMemo::KeyDown(uint16_t& key, TShiftState shift) {
-  TcxCustomBlobEditProperties* properties = FBlobEdit->ActiveProperties();
-  const TModalResult result =
-      cxBlobPopupKeyResult(key, shift, properties->MemoWantReturns(), properties->AlwaysSaveData());
-  if (result != mrNone) {
-    key = 0;
-    FBlobEdit->ClosePopupWith(result);
-    return;
-  }
+  if (FBlobEdit->ClosePopupOnKey(key, shift, FBlobEdit->ActiveProperties()->MemoWantReturns())) return;
   TcxMemo::KeyDown(key, shift);
 }
 
 TcxPopupImage::TcxPopupImage(TComponent* owner, TcxCustomBlobEdit* blobEdit) : TcxImage(owner), FBlobEdit(blobEdit) {}
 
 void TcxPopupImage::KeyDown(uint16_t& key, TShiftState shift) {
-  const TModalResult result = cxBlobPopupKeyResult(key, shift, false, FBlobEdit->ActiveProperties()->AlwaysSaveData());
-  if (result != mrNone) {
-    key = 0;
-    FBlobEdit->ClosePopupWith(result);
-    return;
-  }
+  if (FBlobEdit->ClosePopupOnKey(key, shift, false)) return;
   TcxImage::KeyDown(key, shift);
 }
 
@@ -305,15 +293,8 @@ void TcxBlobEditPopupWindow::KeyDown(uint16_t& key, TShiftState shift) {
   // takes it as a line break.
   auto* edit = dynamic_cast<TcxCustomBlobEdit*>(Edit());
   if (edit && edit->PopupEditor() && IsVisiblePopup()) {
-    TcxCustomBlobEditProperties* properties = edit->ActiveProperties();
     const bool memo = dynamic_cast<TcxPopupMemo*>(edit->PopupEditor()) != nullptr;
-    const TModalResult result =
-        cxBlobPopupKeyResult(key, shift, memo && properties->MemoWantReturns(), properties->AlwaysSaveData());
-    if (result != mrNone) {
-      key = 0;
-      edit->ClosePopupWith(result);
-      return;
-    }
+    if (edit->ClosePopupOnKey(key, shift, memo && edit->ActiveProperties()->MemoWantReturns())) return;
     if (key == VK_RETURN) {
       TcxCustomPopupWindow::KeyDown(key, shift);
       return;
@@ -559,6 +540,14 @@ void TcxCustomBlobEdit::ClosePopupWith(TModalResult result) {
   if (!HasPopupWindow()) return;
   PopupWindow()->SetModalResult(result);
   PopupWindow()->CloseUp(false);
+}
+
+bool TcxCustomBlobEdit::ClosePopupOnKey(uint16_t& key, TShiftState shift, bool wantsReturns) {
+  const TModalResult result = cxBlobPopupKeyResult(key, shift, wantsReturns, ActiveProperties()->AlwaysSaveData());
+  if (result == mrNone) return false;
+  key = 0;
+  ClosePopupWith(result);
+  return true;
 }
 
 void TcxCustomBlobEdit::PopupWindowClosed(TObject* sender) {

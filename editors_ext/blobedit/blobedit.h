@@ -183,6 +183,9 @@ public:
   TGraphicClass LastGraphicClass() const { return FLastGraphicClass; }
   // Closes the open popup with `result` as its modal result.
   void ClosePopupWith(TModalResult result);
+  // A closing key of the popup (see cxBlobPopupKeyResult) closes it with
+  // its modal result and is eaten; true when it did.
+  bool ClosePopupOnKey(uint16_t& key, TShiftState shift, bool wantsReturns);
 
   bool CanDropDown() override;
   bool ShowsInnerEdit() override { return false; }

@@ -2,6 +2,7 @@
 // by key and mouse.
 #include "editors_ext/hyperlinkedit/hyperlinkedit.h"
 
+#include "editors_ext/extbase/extsettings.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/classes/stringlist.h"
@@ -38,17 +39,8 @@ void TcxCustomHyperLinkEditProperties::Assign(TPersistent* source) {
   EndUpdate(true);
 }
 
-void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor value) {
-  if (value == FLinkColor) return;
-  FLinkColor = value;
-  Changed();
-}
-
-void TcxCustomHyperLinkEditProperties::SetSingleClick(bool value) {
-  if (value == FSingleClick) return;
-  FSingleClick = value;
-  Changed();
-}
+void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor value) { cxSetSetting(this, FLinkColor, value); }
+void TcxCustomHyperLinkEditProperties::SetSingleClick(bool value) { cxSetSetting(this, FSingleClick, value); }
 
 TClass TcxCustomHyperLinkEditProperties::GetEditClass() const { return &TcxCustomHyperLinkEdit::StaticClass(); }
 TClass TcxCustomHyperLinkEditProperties::GetViewDataClass() const { return &TcxHyperLinkEditViewData::StaticClass(); }

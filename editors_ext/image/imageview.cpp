@@ -39,13 +39,6 @@ TPicture* TcxImageViewInfo::OwnPicture() {
 
 bool TcxImageViewInfo::HasPicture() const { return !cxIsPictureEmpty(Picture); }
 
-bool TcxImageViewInfo::GetHintInfo(TcxCanvas*, const TPoint&, std::string& text, bool& isMultiLine, TRect& textRect) {
-  text.clear();
-  isMultiLine = false;
-  textRect = {};
-  return false;
-}
-
 TRect TcxImageViewInfo::GetPictureRect() const {
   const TRect& r = ClientRect;
   if (!HasPicture()) return r;

@@ -23,7 +23,6 @@ public:
   TcxImageViewInfo();
   ~TcxImageViewInfo() override;
   void Paint(TcxCanvas* canvas) override;
-  bool GetHintInfo(TcxCanvas*, const TPoint&, std::string& text, bool& isMultiLine, TRect& textRect) override;
   // Where the picture is drawn inside the client rectangle.
   TRect GetPictureRect() const;
   // The view's own picture (values painted in place), made on first use.

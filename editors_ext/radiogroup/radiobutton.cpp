@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int cxThemeRadioPart = 2;  // BP_RADIOBUTTON
 constexpr TcxTextFlags cxRadioCaptionFlags = cxtfAlignLeft | cxtfAlignVCenter | cxtfSingleLine | cxtfShowPrefix;
 constexpr TcxTextFlags cxRadioWrappedCaptionFlags =
     cxtfAlignLeft | cxtfAlignVCenter | cxtfWordBreak | cxtfNoClip | cxtfShowPrefix;
@@ -23,19 +22,6 @@ void Deflate(TRect& r, int left, int top, int right, int bottom) {
   r.Top += top;
   r.Right -= right;
   r.Bottom -= bottom;
-}
-
-// The theme state of a radio: unchecked normal, hot, pressed, disabled are
-// 1..4, checked ones 5..8.
-int ThemeState(bool checked, TcxRadioButtonDrawState state) {
-  int base = 1;
-  switch (state) {
-  case rbdsNormal: base = 1; break;
-  case rbdsHot: base = 2; break;
-  case rbdsPressed: base = 3; break;
-  case rbdsDisabled: base = 4; break;
-  }
-  return checked ? base + 4 : base;
 }
 
 TcxRadioImageState ImageState(TcxRadioButtonDrawState state) {
@@ -210,7 +196,7 @@ void TcxRadioButton::Paint(TcxCanvas* canvas) {
   TSize imageSize{13, 13};
   HTHEME theme = native ? dxOpenTheme(tckButton) : nullptr;
   if (native) {
-    GetThemePartSize(theme, canvas->GetHandle(), cxThemeRadioPart, ThemeState(Checked(), FState), nullptr, 1,
+    GetThemePartSize(theme, canvas->GetHandle(), cxThemeRadioPart, cxRadioThemeState(Checked(), ImageState(FState)), nullptr, 1,
                      imageSize);
   } else if (TcxRadioImageList* images = cxRadioImageList()) {
     imageSize = images->ImageSize();
@@ -228,7 +214,7 @@ void TcxRadioButton::Paint(TcxCanvas* canvas) {
       cxFillColor(canvas, client, Color());
     else
       DrawThemeParentBackground(Handle(), canvas->GetHandle(), &client);
-    DrawThemeBackground(theme, canvas->GetHandle(), cxThemeRadioPart, ThemeState(Checked(), FState), image);
+    DrawThemeBackground(theme, canvas->GetHandle(), cxThemeRadioPart, cxRadioThemeState(Checked(), ImageState(FState)), image);
   } else {
     if (TcxRadioImageList* images = cxRadioImageList())
       images->Draw(canvas, image.Left, image.Top, false, Color(), ComponentState().Contains(csDesigning), Focused(),

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int cxThemeRadioPart = 2;  // BP_RADIOBUTTON
 // Left, vertically centred, single line, with the accelerator prefix; the
 // wrapped form breaks words and does not clip.
 constexpr uint32_t cxRadioItemTextFlags = 609;
@@ -57,19 +56,6 @@ TcxRadioImageState ImageState(TcxEditButtonState state) {
   }
 }
 
-// The radio theme states: unchecked normal, hot, pressed, disabled 1..4,
-// checked 5..8.
-int RadioThemeState(bool checked, TcxEditButtonState state) {
-  int base = 1;
-  switch (state) {
-  case ebsDisabled: base = 4; break;
-  case ebsPressed: base = 3; break;
-  case ebsSelected: base = 2; break;
-  default: base = 1; break;
-  }
-  return checked ? base + 4 : base;
-}
-
 TSize RadioImageSize(bool native, HDC dc) {
   TSize size{13, 13};
   if (native) {
@@ -106,7 +92,7 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* canvas, int buttonVisibl
     canvas->IntersectClipRect(r);
     if (NativeStyle) {
       HTHEME theme = dxOpenTheme(tckButton);
-      int state = RadioThemeState(checked, item->State);
+      int state = cxRadioThemeState(checked, ImageState(item->State));
       bool seeThrough = theme && IsThemeBackgroundPartiallyTransparent(theme, cxThemeRadioPart, state);
       if (seeThrough) cxFillColor(canvas, r, BackgroundColor);
       if (theme) DrawThemeBackground(theme, canvas->GetHandle(), cxThemeRadioPart, state, image);

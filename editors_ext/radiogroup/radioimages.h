@@ -46,6 +46,21 @@ TcxRadioPixelMap cxBuildRadioPixelMap(const TSize& circleSize, const TRect& dot)
 // The drawing states of a radio image.
 enum TcxRadioImageState : uint8_t { risDisabled, risNormal, risPressed, risHot };
 
+// The theme part of a radio (BP_RADIOBUTTON).
+constexpr int cxThemeRadioPart = 2;
+// The theme state of a radio: unchecked normal, hot, pressed, disabled are
+// 1..4, checked ones 5..8.
+constexpr int cxRadioThemeState(bool checked, TcxRadioImageState state) {
+  int base = 1;
+  switch (state) {
+  case risNormal: base = 1; break;
+  case risHot: base = 2; break;
+  case risPressed: base = 3; break;
+  case risDisabled: base = 4; break;
+  }
+  return checked ? base + 4 : base;
+}
+
 // The 48 radio images (focused x 24 + look x 8 + checked x 4 + state).
 class TcxRadioImageList : public TObject {
   DECLARE_CLASS(TcxRadioImageList, TObject)

@@ -462,7 +462,8 @@ TEST_F(ImageTest, PaintsThePictureCentred) {
   const int y = client.Top + (client.Height() - 10) / 2;
   EXPECT_TRUE(AreaHasColor(*shot, ClientOnPicture(Image, {x, y, x + 20, y + 10}), clRed));
   EXPECT_TRUE(AreaHasColor(*shot, ClientOnPicture(Image, {x - 6, y, x - 1, y + 10}), clWhite));
-  // Stretched in proportion: the full height of the client area.
+  // Stretched in proportion: the full width of the client area, and only
+  // the height the picture's proportions give.
   Image->Properties()->SetStretch(true);
   PumpMessages();
   shot = RenderControl(Image);
@@ -472,6 +473,10 @@ TEST_F(ImageTest, PaintsThePictureCentred) {
   EXPECT_GE(CountColor(*shot, ClientOnPicture(Image, {client.Left, middle, client.Right, middle + 1}), clRed),
             client.Width() - 2);
   EXPECT_EQ(fitted.Width(), client.Width());
+  ASSERT_LT(fitted.Height(), client.Height() - 2) << "the room is relatively taller than the picture";
+  const int centre = client.Left + client.Width() / 2;
+  EXPECT_EQ(CountColor(*shot, ClientOnPicture(Image, {centre, client.Top, centre + 1, client.Bottom}), clRed),
+            fitted.Height());
 }
 
 TEST_F(ImageTest, AutoSizeTakesThePicturesSize) {
