@@ -46,10 +46,10 @@ bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool p
 }
 
 TcxTextPrefixMatcher::TcxTextPrefixMatcher(const std::string& prefix, bool partial)
-    : FUpperPrefix(AnsiUpperCase(prefix)), FLength(Utf8Length(prefix)), FEmpty(prefix.empty()), FPartial(partial) {}
+    : FUpperPrefix(AnsiUpperCase(prefix)), FLength(Utf8Length(prefix)), FPartial(partial) {}
 
 bool TcxTextPrefixMatcher::Matches(std::string_view text) const {
-  if (FEmpty) return text.empty();
+  if (FLength == 0) return text.empty();
   if (!FPartial) return AnsiUpperCase(text) == FUpperPrefix;
   return AnsiUpperCase(text.substr(0, Utf8ByteIndex(text, FLength))) == FUpperPrefix;
 }

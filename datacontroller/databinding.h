@@ -67,8 +67,7 @@ public:
 
 private:
   std::string FUpperPrefix;
-  size_t FLength;
-  bool FEmpty;
+  size_t FLength; // in characters; 0 for the empty prefix
   bool FPartial;
 };
 // A number format for currency values from the regional settings, such as

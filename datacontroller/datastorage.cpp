@@ -46,6 +46,24 @@ void StorePointer(uint8_t* buffer, const TcxValueDef* def, void* p) {
   std::memcpy(TextHolder(buffer, def), &p, sizeof p);
 }
 
+// The display text of a slot where the slot holds it as it stands: nothing
+// (empty), a kept text, or a plain string value, whose display text is the
+// string itself; false where the value type has to make it.
+bool SlotDisplayText(uint8_t* buffer, TcxValueDef* def, std::string_view& text) {
+  text = {};
+  if (!buffer || !def || !SlotStored(def)) return true;
+  if (SlotHasText(def)) {
+    if (auto* holder = static_cast<const std::string*>(LoadPointer(buffer, def))) text = *holder;
+    return true;
+  }
+  if (buffer[def->Offset()] == 0) return true;
+  if (def->ValueTypeClass() != TcxStringValueType::Instance()) return false;
+  const std::string* holder;
+  std::memcpy(&holder, buffer + def->Offset() + 1, sizeof holder);
+  if (holder) text = *holder;
+  return true;
+}
+
 [[noreturn]] void RecordIndexError(int recordIndex) {
   throw EListError(Format("%s (%d)", {LoadResString(cxSDataRecordIndexError), recordIndex}));
 }
@@ -324,36 +342,20 @@ void TcxDataStorage::SetValue(int recordIndex, TcxValueDef* valueDef, const Vari
 
 void TcxDataStorage::GetDisplayText(int recordIndex, TcxValueDef* valueDef, std::string& text) {
   CheckStructure();
-  text.clear();
   uint8_t* buffer = Buffer(recordIndex);
   TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
-  if (!buffer || !def || !SlotStored(def)) return;
-  if (SlotHasText(def)) {
-    auto* holder = static_cast<std::string*>(LoadPointer(buffer, def));
-    if (holder) text = *holder;
+  std::string_view stored;
+  if (SlotDisplayText(buffer, def, stored)) {
+    text.assign(stored);
     return;
   }
-  if (buffer[def->Offset()] == 0) return;
+  text.clear();
   def->ValueTypeClass()->GetDisplayText(buffer + def->Offset() + 1, text);
 }
 
 bool TcxDataStorage::PeekDisplayText(int recordIndex, TcxValueDef* valueDef, std::string_view& text) {
   CheckStructure();
-  text = {};
-  uint8_t* buffer = Buffer(recordIndex);
-  TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
-  if (!buffer || !def || !SlotStored(def)) return true;
-  if (SlotHasText(def)) {
-    if (auto* holder = static_cast<const std::string*>(LoadPointer(buffer, def))) text = *holder;
-    return true;
-  }
-  if (buffer[def->Offset()] == 0) return true;
-  // Only the plain string type: its display text is the string itself.
-  if (def->ValueTypeClass() != TcxStringValueType::Instance()) return false;
-  const std::string* holder;
-  std::memcpy(&holder, buffer + def->Offset() + 1, sizeof holder);
-  if (holder) text = *holder;
-  return true;
+  return SlotDisplayText(Buffer(recordIndex), CheckValueDef(recordIndex, valueDef), text);
 }
 
 void TcxDataStorage::SetDisplayText(int recordIndex, TcxValueDef* valueDef, const std::string& text) {

@@ -2,11 +2,10 @@
 // accepted choices, and custom colours through the dialog service.
 #include "editors_ext/colorcombo/colorcombobox.h"
 
-#include "editors/styles/editbuttons.h"
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/extbase/extsettings.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/controls/dialogs.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
@@ -146,14 +145,7 @@ void TcxCustomColorComboBox::PropertiesChanged(TObject* sender) {
   FPropertiesChanging = true;
   TScopeExit done([this] { FPropertiesChanging = false; });
   TcxCustomColorComboBoxProperties* properties = ActiveProperties();
-  TcxEditButtons* buttons = properties->Buttons();
-  int glyphIndex = properties->AllowSelectColor() ? 1 : 0;
-  if (glyphIndex < buttons->Count()) {
-    TBitmap* glyph = properties->IsButtonGlyphStored() ? properties->ButtonGlyph() : nullptr;
-    TcxEditButtonKind kind = glyphIndex == 1 ? bkEllipsis : bkDown;
-    if (glyph && !glyph->Empty()) kind = bkGlyph;
-    buttons->Items(glyphIndex)->SetKind(kind);
-  }
+  cxUpdateGlyphButtonKind(properties, properties->AllowSelectColor() ? 1 : 0);
   TcxCustomComboBox::PropertiesChanged(sender);
 }
 

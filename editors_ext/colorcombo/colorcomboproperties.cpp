@@ -330,10 +330,7 @@ TClass TcxCustomColorComboBoxProperties::GetPopupWindowClass() const {
 }
 
 TcxEditCapabilities TcxCustomColorComboBoxProperties::GetEditCapabilities() const {
-  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
-  if (Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
-  if (FShowDescriptions) capabilities |= 32;
-  return capabilities;
+  return cxPictureComboCapabilities(this, FShowDescriptions);
 }
 
 TClass TcxCustomColorComboBoxProperties::GetViewDataClass() const {

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "editors/core/customedit.h"
+#include "editors/dropdown/dropdownproperties.h"
+#include "editors/styles/editbuttons.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
@@ -14,6 +16,22 @@ TBitmap* cxSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TB
     field->OnChange = [properties](TObject*) { properties->Changed(); };
   }
   return field.get();
+}
+
+void cxUpdateGlyphButtonKind(TcxCustomDropDownEditProperties* properties, int glyphIndex) {
+  TcxEditButtons* buttons = properties->Buttons();
+  if (glyphIndex >= buttons->Count()) return;
+  TBitmap* glyph = properties->IsButtonGlyphStored() ? properties->ButtonGlyph() : nullptr;
+  TcxEditButtonKind kind = glyphIndex == 1 ? bkEllipsis : bkDown;
+  if (glyph && !glyph->Empty()) kind = bkGlyph;
+  buttons->Items(glyphIndex)->SetKind(kind);
+}
+
+TcxEditCapabilities cxPictureComboCapabilities(const TcxCustomEditProperties* properties, bool showDescriptions) {
+  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
+  if (properties->Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
+  if (showDescriptions) capabilities |= 32;
+  return capabilities;
 }
 
 void cxSetSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field, TBitmap* value) {

@@ -8,6 +8,7 @@
 #include "editors/properties/editproperties.h"
 
 class TBitmap;
+class TcxCustomDropDownEditProperties;
 class TcxCustomEdit;
 
 // Stores `value` and calls Changed, unless the field holds it already.
@@ -45,6 +46,16 @@ void cxAssignSettings(TcxCustomEditProperties* target, TPersistent* source, Copy
   }
   target->EndUpdate(true);
 }
+
+// The kind of the drop-down button at `glyphIndex`: bkGlyph while a glyph
+// is set, else the ellipsis at index 1 and the arrow at index 0. Nothing
+// for an index past the buttons.
+void cxUpdateGlyphButtonKind(TcxCustomDropDownEditProperties* properties, int glyphIndex);
+
+// The capabilities of a combo that draws a picture beside its item's
+// description (the colour and the image combo): the text ones only while
+// descriptions show, the buttons while there are any.
+TcxEditCapabilities cxPictureComboCapabilities(const TcxCustomEditProperties* properties, bool showDescriptions);
 
 // What the label and the bars do not take as a control: child controls,
 // mouse capture, click and double-click events; a stand-alone one takes

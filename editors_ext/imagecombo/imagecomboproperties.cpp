@@ -198,10 +198,7 @@ TClass TcxCustomImageComboBoxProperties::GetViewInfoClass() const {
 }
 
 TcxEditCapabilities TcxCustomImageComboBoxProperties::GetEditCapabilities() const {
-  TcxEditCapabilities capabilities = 4 | 8 | 64 | 128;
-  if (Buttons()->Count() > 0) capabilities |= cxEditCapabilityButtons;
-  if (FShowDescriptions) capabilities |= 32;
-  return capabilities;
+  return cxPictureComboCapabilities(this, FShowDescriptions);
 }
 
 void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {

@@ -3,6 +3,7 @@
 
 #include "editors/masks/maskeditproperties.h"
 #include "editors/styles/editbuttons.h"
+#include "editors_ext/extbase/extsettings.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"
@@ -152,14 +153,7 @@ void TcxCustomMRUEdit::BeginPosting() {
 
 void TcxCustomMRUEdit::PropertiesChanged(TObject* sender) {
   TcxCustomMRUEditProperties* properties = ActiveProperties();
-  TcxEditButtons* buttons = properties->Buttons();
-  int glyphIndex = properties->ShowEllipsis() ? 1 : 0;
-  if (glyphIndex < buttons->Count()) {
-    TBitmap* glyph = properties->IsButtonGlyphStored() ? properties->ButtonGlyph() : nullptr;
-    TcxEditButtonKind kind = glyphIndex == 1 ? bkEllipsis : bkDown;
-    if (glyph && !glyph->Empty()) kind = bkGlyph;
-    buttons->Items(glyphIndex)->SetKind(kind);
-  }
+  cxUpdateGlyphButtonKind(properties, properties->ShowEllipsis() ? 1 : 0);
   TcxCustomComboBox::PropertiesChanged(sender);
 }
 

@@ -58,9 +58,13 @@ TEST_F(LookupGridTest, WithoutColumnsOnlyTheEmptyAreaIsLaidOut) {
   EXPECT_TRUE(vi->Rows.empty());
   EXPECT_EQ(vi->CalculatedRowCount, 0);
   EXPECT_EQ(vi->BottomGap, Grid->GetClientBounds());
-  // Painting it is harmless.
+  // Painting fills it all with the grid's colour.
+  const TColor color = RGBToColor(10, 200, 30);
+  Grid->SetColor(color);
   std::unique_ptr<TBitmap> picture = RenderControl(Grid);
-  EXPECT_NE(picture, nullptr);
+  ASSERT_NE(picture, nullptr);
+  const TRect gap = vi->BottomGap;
+  EXPECT_EQ(CountColor(*picture, gap, color), gap.Width() * gap.Height());
 }
 
 TEST_F(LookupGridTest, TheTopRowLeavesNoRoomUnderTheLastRow) {
