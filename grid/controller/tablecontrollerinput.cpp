@@ -289,8 +289,7 @@ bool TcxCustomGridTableController::MayFocus() {
 
 bool TcxCustomGridTableController::HasFocusedControls() {
   if (TcxCustomGridController::HasFocusedControls()) return true;
-  TcxCustomEdit* edit = FEditingController ? FEditingController->Edit() : nullptr;
-  return edit && edit->HandleAllocated() && edit->Focused();
+  return FEditingController && FEditingController->EditFocused();
 }
 
 void TcxCustomGridTableController::ViewShown() {
