@@ -481,9 +481,7 @@ void TcxCustomGridTableController::DoMouseSelection(TcxCustomGridHitTest* hitTes
   auto* recordHitTest = static_cast<TcxGridRecordHitTest*>(hitTest);
   TcxCustomGridRecord* record = recordHitTest->GetGridRecord();
   if (!record) return;
-  TShiftState keys;
-  for (TShiftStateItem e : {ssShift, ssAlt, ssCtrl})
-    if (shift.Contains(e)) keys.Include(e);
+  TShiftState keys = shift * TShiftState{ssShift, ssAlt, ssCtrl};
   bool ctrlOnly = keys == TShiftState{ssCtrl};
   if (keys.Empty() || ctrlOnly) SetSelectionAnchor(record->Index());
   auto deferOrElse = [&](auto action) {
@@ -508,9 +506,7 @@ void TcxCustomGridTableController::DoMouseUpSelection(TcxCustomGridHitTest* hitT
   auto* recordHitTest = static_cast<TcxGridRecordHitTest*>(hitTest);
   TcxCustomGridRecord* record = recordHitTest->GetGridRecord();
   if (!record || record->Index() != FClickSelectionRecordIndex) return;
-  TShiftState keys;
-  for (TShiftStateItem e : {ssShift, ssAlt, ssCtrl})
-    if (shift.Contains(e)) keys.Include(e);
+  TShiftState keys = shift * TShiftState{ssShift, ssAlt, ssCtrl};
   if (keys == TShiftState{ssCtrl}) ToggleFocusedRecordSelection();
   else SelectFocusedRecord();
 }

@@ -40,14 +40,8 @@ private:
   TcxCustomGridView* FView;
 };
 
-bool OnlyShift(TShiftState shift, std::initializer_list<TShiftStateItem> allowed) {
-  TShiftState keys;
-  for (TShiftStateItem e : {ssShift, ssAlt, ssCtrl})
-    if (shift.Contains(e)) keys.Include(e);
-  TShiftState wanted;
-  for (TShiftStateItem e : allowed) wanted.Include(e);
-  return keys == wanted;
-}
+// The modifier keys held are exactly `keys`.
+bool OnlyShift(TShiftState shift, TShiftState keys) { return shift * TShiftState{ssShift, ssAlt, ssCtrl} == keys; }
 
 std::unique_ptr<TTimer> MakeTimer(uint32_t interval, TNotifyEvent onTimer) {
   auto timer = std::make_unique<TTimer>(nullptr);
@@ -295,8 +289,7 @@ bool TcxCustomGridTableController::MayFocus() {
 
 bool TcxCustomGridTableController::HasFocusedControls() {
   if (TcxCustomGridController::HasFocusedControls()) return true;
-  TcxCustomEdit* edit = FEditingController ? FEditingController->Edit() : nullptr;
-  return edit && edit->HandleAllocated() && edit->Focused();
+  return FEditingController && FEditingController->EditFocused();
 }
 
 void TcxCustomGridTableController::ViewShown() {

@@ -35,6 +35,8 @@ public:
   TcxInplaceEditList* EditList() const { return FEditList.get(); }
   // The editor in use; nullptr when none is shown.
   TcxCustomEdit* Edit() const { return FEdit; }
+  // The editor in use holds the keyboard focus.
+  bool EditFocused();
   TcxCustomGridTableItem* EditingItem() const { return FEditingItem; }
   bool IsEditing() const { return FEditingItem != nullptr; }
   // The properties the editing item uses for the focused record; nullptr
@@ -98,7 +100,6 @@ protected:
 private:
   void EditingTimerFired();
   bool SiteFocused();
-  bool EditFocused();
   TcxCustomEdit* TakeEdit(TcxCustomGridTableItem* item);
 
   TcxCustomGridTableController* FController;

@@ -21,14 +21,6 @@ IMPLEMENT_CLASS(TcxGridGroupRow)
 IMPLEMENT_CLASS(TcxCustomGridTableViewData)
 IMPLEMENT_CLASS(TcxGridViewData)
 
-namespace {
-constexpr uint16_t kKeyMultiply = 106;
-constexpr uint16_t kKeyAdd = 107;
-constexpr uint16_t kKeySubtract = 109;
-// The key an input method sends while it composes.
-constexpr uint16_t kKeyProcess = 229;
-}  // namespace
-
 TcxCustomGridRecord* TcxCustomGridRecordMeta::CreateRecord(TcxCustomGridTableViewData* viewData,
                                                            const TcxRowInfo& rowInfo, int index) const {
   throw EInvalidOperation(std::string("record class ") + ClassName() + " cannot be made");
@@ -147,13 +139,13 @@ void TcxCustomGridRecord::KeyDown(uint16_t& key, TShiftState shift) {
   switch (key) {
     case VK_RETURN:
     case VK_F2:
-    case kKeyProcess: {
+    case VK_PROCESSKEY: {
       TcxCustomGridTableItem* item = GridView()->Controller()->FocusedItem();
       bool allowed = shift.Empty() || (key == VK_RETURN && shift == TShiftState{ssShift});
       if (HasCells() && item && allowed) {
         uint16_t pressed = key;
         item->SetEditing(true);
-        if (item->Editing() && pressed != kKeyProcess) key = 0;
+        if (item->Editing() && pressed != VK_PROCESSKEY) key = 0;
       }
       break;
     }
@@ -169,17 +161,17 @@ void TcxCustomGridRecord::KeyDown(uint16_t& key, TShiftState shift) {
         Expand(false);
       }
       break;
-    case kKeyMultiply:
-    case kKeyAdd:
-    case kKeySubtract:
+    case VK_MULTIPLY:
+    case VK_ADD:
+    case VK_SUBTRACT:
       if (Expandable()) {
         // The expansion makes the records anew: this one is gone after it.
         TcxCustomGridTableViewData* viewData = FViewData;
         bool keepsChar = KeepsCharAfterExpandKey();
         uint16_t pressed = key;
         key = 0;
-        if (pressed == kKeySubtract) Collapse(false);
-        else Expand(pressed == kKeyMultiply);
+        if (pressed == VK_SUBTRACT) Collapse(false);
+        else Expand(pressed == VK_MULTIPLY);
         if (!keepsChar) viewData->EatNextKeyPress = true;
       }
       break;
@@ -310,21 +302,19 @@ TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool recursive)
 
 bool TcxGridGroupRow::IsGroupLevelKind() { return Level() < DataController()->Groups().GetGroupingItemCount(); }
 
+namespace {
 // The bracket makes the data controller tell the view of the moved rows,
-// which makes every record anew: this one is gone after it.
-void TcxGridGroupRow::DoCollapse(bool recursive) {
-  TcxCustomDataController* data = DataController();
+// which makes every record anew: the group row is gone after it.
+void ChangeGroupExpanding(TcxCustomDataController* data, int rowIndex, bool expanded, bool recursive) {
   data->BeginUpdate();
   auto done = TScopeExit([data] { data->EndUpdate(); });
-  data->ChangeExpanding(Index(), false, recursive);
+  data->ChangeExpanding(rowIndex, expanded, recursive);
 }
+}  // namespace
 
-void TcxGridGroupRow::DoExpand(bool recursive) {
-  TcxCustomDataController* data = DataController();
-  data->BeginUpdate();
-  auto done = TScopeExit([data] { data->EndUpdate(); });
-  data->ChangeExpanding(Index(), true, recursive);
-}
+void TcxGridGroupRow::DoCollapse(bool recursive) { ChangeGroupExpanding(DataController(), Index(), false, recursive); }
+
+void TcxGridGroupRow::DoExpand(bool recursive) { ChangeGroupExpanding(DataController(), Index(), true, recursive); }
 
 std::string TcxGridGroupRow::GetGroupDisplayText() {
   TcxCustomGridTableView* view = GridView();

@@ -393,8 +393,7 @@ bool TcxCustomGridTableView::CanTabStop() {
 
 bool TcxCustomGridTableView::IsControlFocused() {
   if (TcxCustomGridView::IsControlFocused()) return true;
-  TcxCustomEdit* edit = Controller()->EditingController()->Edit();
-  return edit && edit->HandleAllocated() && edit->Focused();
+  return Controller()->EditingController()->EditFocused();
 }
 
 void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController()->UpdateValue(); }

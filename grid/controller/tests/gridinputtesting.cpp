@@ -72,6 +72,16 @@ void GridInputTest::SetUp() {
   Controller()->SetFocusedItem(NameItem);
   Site()->SetFocus();
   PumpMessages();
+  // The site drops a press it cannot take the focus with, and the
+  // activation is the whole desktop's: a window another program shows or
+  // closes meanwhile can take it from the form. Take it back until it holds.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        if (!Site()->Focused()) Site()->SetFocus();
+        return Site()->Focused();
+      },
+      2000))
+      << "the view's site did not get the keyboard focus";
 }
 
 TLaidOutTableView* GridInputTest::MakeView() { return new TLaidOutTableView(static_cast<TcxControl*>(Grid)); }

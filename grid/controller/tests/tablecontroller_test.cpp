@@ -27,6 +27,7 @@ TEST_F(TcxCustomGridTableControllerTest, KeysMoveTheFocusedRecordAndItem) {
     int expectedRow;
     bool expectedCode;
     int expectedTop;
+    int startTop = 0;
   };
   auto tabs = [](TcxCustomGridTableView* v) { v->OptionsBehavior()->SetFocusCellOnTab(true); };
   auto cycling = [](TcxCustomGridTableView* v) {
@@ -45,7 +46,7 @@ TEST_F(TcxCustomGridTableControllerTest, KeysMoveTheFocusedRecordAndItem) {
       {"PageDown on the last visible record shows the next page", none, 9, false, VK_NEXT, {}, 19, false, 10},
       {"PageDown near the end stops at the last record", none, 25, false, VK_NEXT, {}, 29, false, 20},
       {"PageUp focuses the top record", none, 6, false, VK_PRIOR, {}, 0, false, 0},
-      {"PageUp on the top record shows the previous page", none, 12, false, VK_PRIOR, {}, 2, false, 2},
+      {"PageUp on the top record shows the previous page", none, 12, false, VK_PRIOR, {}, 2, false, 2, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,8 +54,7 @@ TEST_F(TcxCustomGridTableControllerTest, KeysMoveTheFocusedRecordAndItem) {
     c.options(View);
     Controller()->FocusRecordWithSelection(c.row, false);
     Controller()->SetFocusedItem(c.codeFocused ? CodeItem : NameItem);
-    if (c.name == std::string("PageUp on the top record shows the previous page"))
-      Controller()->SetTopRecordIndex(12);
+    if (c.startTop) Controller()->SetTopRecordIndex(c.startTop);
     PumpMessages();
     PressKey(c.key, c.shift);
     EXPECT_EQ(Controller()->FocusedRecordIndex(), c.expectedRow);
