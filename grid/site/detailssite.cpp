@@ -82,13 +82,11 @@ void TcxCustomGridDetailsSiteViewInfo::Notification(TComponent* component, TOper
 
 int TcxCustomGridDetailsSiteViewInfo::CalculateHeight() {
   int height = 0;
-  if (TcxCustomGridView* view = GetActiveGridView()) {
-    FullyVisible = true;
+  FullyVisible = true;
+  if (TcxCustomGridView* view = GetActiveGridView())
     view->ViewInfo()->CalculateHeight(GetMaxDetailSize().Y, height, FullyVisible);
-  } else {
-    FullyVisible = true;
+  else
     height = GetEmptyClientHeight();
-  }
   height += GetNonClientHeight();
   if (FTabsViewInfo) FTabsViewInfo->AdjustHeight(height);
   NormalHeight = std::min(height, GetMaxNormalHeight());
@@ -414,16 +412,14 @@ bool TcxCustomGridDetailsSiteTabViewInfo::IsActive() { return GetDetailsSiteView
 
 std::string TcxCustomGridDetailsSiteTabViewInfo::GetCaption() { return FLevel->Caption(); }
 
+// The row makes one tab per visible child level in order, so a tab's
+// place in the row is its level's visible index.
 bool TcxCustomGridDetailsSiteTabViewInfo::IsPrevTabInactive() {
-  int position = 0;
-  while (position < FTabsViewInfo->Count() && FTabsViewInfo->Items(position) != this) ++position;
-  return position == 0 || !FTabsViewInfo->Items(position - 1)->IsActive();
+  return FIndex == 0 || !FTabsViewInfo->Items(FIndex - 1)->IsActive();
 }
 
 bool TcxCustomGridDetailsSiteTabViewInfo::IsNextTabInactive() {
-  int position = 0;
-  while (position < FTabsViewInfo->Count() && FTabsViewInfo->Items(position) != this) ++position;
-  return position >= FTabsViewInfo->Count() - 1 || !FTabsViewInfo->Items(position + 1)->IsActive();
+  return FIndex >= FTabsViewInfo->Count() - 1 || !FTabsViewInfo->Items(FIndex + 1)->IsActive();
 }
 
 // --- Left and top tabs -------------------------------------------------------------------------------

@@ -16,6 +16,18 @@ IMPLEMENT_CLASS(TcxGridTableView)
 IMPLEMENT_CLASS(TcxGridTableSummaryItem)
 IMPLEMENT_CLASS(TcxGridTableSummaryGroupItemLink)
 
+namespace {
+
+// Runs a custom-draw event when it is set: true when it drew the part.
+template <class Event, class ViewInfo>
+bool RunCustomDraw(const Event& event, TcxGridTableView* view, TcxCanvas* canvas, ViewInfo* viewInfo) {
+  bool done = false;
+  if (event) event(view, canvas, viewInfo, done);
+  return done;
+}
+
+} // namespace
+
 TcxGridTableView::TcxGridTableView(TComponent* owner) : TcxCustomGridTableView(owner) {}
 TcxGridTableView::TcxGridTableView(TcxControl* control) : TcxCustomGridTableView(control) {}
 
@@ -83,33 +95,23 @@ void TcxGridTableView::DoColumnSizeChanged(TcxGridColumn* column) {
 }
 
 bool TcxGridTableView::DoCustomDrawColumnHeader(TcxCanvas* canvas, TcxGridColumnHeaderViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawColumnHeader) OnCustomDrawColumnHeader(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawColumnHeader, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawFooterCell(TcxCanvas* canvas, TcxGridColumnHeaderViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawFooterCell) OnCustomDrawFooterCell(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawFooterCell, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawGroupCell) OnCustomDrawGroupCell(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawGroupCell, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* canvas, TcxCustomGridIndicatorItemViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawIndicatorCell) OnCustomDrawIndicatorCell(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawIndicatorCell, this, canvas, viewInfo);
 }
 
 bool TcxGridTableView::DoCustomDrawPartBackground(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) {
-  bool done = false;
-  if (OnCustomDrawPartBackground) OnCustomDrawPartBackground(this, canvas, viewInfo, done);
-  return done;
+  return RunCustomDraw(OnCustomDrawPartBackground, this, canvas, viewInfo);
 }
 
 void TcxGridTableView::DoCustomization() {
@@ -209,11 +211,28 @@ TcxGridColumn* FindColumnByName(TcxCustomDataController* dataController, const s
   return dynamic_cast<TcxGridColumn*>(view->FindItemByName(name));
 }
 
-Variant ColumnNameValue(TcxGridColumn* column) { return Variant(column ? column->Name() : std::string()); }
+// The column a summary item or group link points at.
+TcxGridColumn* LinkedColumn(const TcxCustomDataSummaryItem* link) {
+  return dynamic_cast<TcxGridColumn*>(link->ItemLink());
+}
+
+// Both store their column as its name, under "Column".
+void GetColumnProperty(const TcxCustomDataSummaryItem* link, const std::string& name, Variant& value) {
+  if (name != "Column") return;
+  TcxGridColumn* column = LinkedColumn(link);
+  value = Variant(column ? column->Name() : std::string());
+}
+
+// A name that matches no column of the summary's view leaves the link empty.
+void SetColumnProperty(TcxCustomDataSummaryItem* link, const std::string& name, const Variant& value) {
+  if (name != "Column") return;
+  link->SetItemLink(nullptr);
+  link->SetItemLink(FindColumnByName(link->GetDataController(), VarToStr(value)));
+}
 
 } // namespace
 
-TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(ItemLink()); }
+TcxGridColumn* TcxGridTableSummaryItem::Column() const { return LinkedColumn(this); }
 
 bool TcxGridTableSummaryItem::GetProperties(std::vector<std::string>& properties) {
   properties.emplace_back("Column");
@@ -221,16 +240,14 @@ bool TcxGridTableSummaryItem::GetProperties(std::vector<std::string>& properties
 }
 
 void TcxGridTableSummaryItem::GetPropertyValue(const std::string& name, Variant& value) {
-  if (name == "Column") value = ColumnNameValue(Column());
+  GetColumnProperty(this, name, value);
 }
 
 void TcxGridTableSummaryItem::SetPropertyValue(const std::string& name, const Variant& value) {
-  if (name != "Column") return;
-  SetItemLink(nullptr);
-  SetItemLink(FindColumnByName(GetDataController(), VarToStr(value)));
+  SetColumnProperty(this, name, value);
 }
 
-TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const { return dynamic_cast<TcxGridColumn*>(ItemLink()); }
+TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const { return LinkedColumn(this); }
 
 bool TcxGridTableSummaryGroupItemLink::GetProperties(std::vector<std::string>& properties) {
   properties.emplace_back("Column");
@@ -238,13 +255,11 @@ bool TcxGridTableSummaryGroupItemLink::GetProperties(std::vector<std::string>& p
 }
 
 void TcxGridTableSummaryGroupItemLink::GetPropertyValue(const std::string& name, Variant& value) {
-  if (name == "Column") value = ColumnNameValue(Column());
+  GetColumnProperty(this, name, value);
 }
 
 void TcxGridTableSummaryGroupItemLink::SetPropertyValue(const std::string& name, const Variant& value) {
-  if (name != "Column") return;
-  SetItemLink(nullptr);
-  SetItemLink(FindColumnByName(GetDataController(), VarToStr(value)));
+  SetColumnProperty(this, name, value);
 }
 
 // --- Start-up ----------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/properties/classinstance.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -31,6 +32,12 @@ constexpr int cGroupByBoxLeftOffset = 6, cGroupByBoxTopOffset = 8;
 constexpr int cGroupByBoxItemSpacing = 4;
 // The header's drop zones reach this far above and below it.
 constexpr int cHeaderZoneExtent = 15;
+
+// The height of a single-line column header drawn by `cell`'s painter in `font`.
+int SingleLineHeaderHeight(TcxCustomGridViewCellViewInfo* cell, TFont* font) {
+  return cell->GridViewInfo()->GetFontHeight(font) + 4 +
+         2 * TcxGridColumnHeaderViewInfo::GetBorderWidthFromPainter(cell->GetLookAndFeelPainter());
+}
 
 TcxGridColumnHeaderViewInfo* NewHeader(TClass cls, TcxGridColumnContainerViewInfo* container, TcxGridColumn* column) {
   return static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
@@ -112,8 +119,7 @@ int TcxGridColumnContainerViewInfo::CalculateItemHeight() {
 
 int TcxGridColumnContainerViewInfo::DefaultItemHeight() {
   CalculateParamsOnce();
-  return GridViewInfo()->GetFontHeight(Params.Font) + 4 +
-         2 * TcxGridColumnHeaderViewInfo::GetBorderWidthFromPainter(GetLookAndFeelPainter());
+  return SingleLineHeaderHeight(this, Params.Font);
 }
 
 int TcxGridColumnContainerViewInfo::GetItemMinWidth(TcxGridColumn* column) {
@@ -304,18 +310,8 @@ void TcxGridColumnHeaderViewInfo::EnumAreaClasses(std::vector<TClass>& classes) 
 void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
   std::vector<TClass> classes;
   EnumAreaClasses(classes);
-  for (TClass cls : classes) {
-    TcxGridColumnHeaderAreaViewInfo* area;
-    if (cls == &TcxGridColumnHeaderHorzSizingEdgeViewInfo::StaticClass())
-      area = new TcxGridColumnHeaderHorzSizingEdgeViewInfo(this);
-    else if (cls == &TcxGridColumnHeaderFilterButtonViewInfo::StaticClass())
-      area = new TcxGridColumnHeaderFilterButtonViewInfo(this);
-    else if (cls == &TcxGridColumnHeaderSortingMarkViewInfo::StaticClass())
-      area = new TcxGridColumnHeaderSortingMarkViewInfo(this);
-    else
-      area = new TcxGridColumnHeaderGlyphViewInfo(this);
-    FAreaViewInfos.emplace_back(area);
-  }
+  for (TClass cls : classes)
+    FAreaViewInfos.push_back(cxNewInstance<TcxGridColumnHeaderAreaViewInfo>(cls, ClassName(), this));
 }
 
 TcxGridColumnHeaderAreaViewInfo* TcxGridColumnHeaderViewInfo::FindArea(TClass cls) const {
@@ -334,16 +330,22 @@ bool TcxGridColumnHeaderViewInfo::HasGlyph() {
   return glyph && !glyph->Empty();
 }
 
-bool TcxGridColumnHeaderViewInfo::HasLeftOccupyingArea() {
+bool TcxGridColumnHeaderViewInfo::HasOccupyingArea(TAlignment side) const {
   for (const auto& area : FAreaViewInfos)
-    if (area->OccupiesSpace() && area->GetAlignmentHorz() == taLeftJustify) return true;
+    if (area->OccupiesSpace() && area->GetAlignmentHorz() == side) return true;
   return false;
 }
 
-bool TcxGridColumnHeaderViewInfo::HasRightOccupyingArea() {
+bool TcxGridColumnHeaderViewInfo::HasLeftOccupyingArea() { return HasOccupyingArea(taLeftJustify); }
+bool TcxGridColumnHeaderViewInfo::HasRightOccupyingArea() { return HasOccupyingArea(taRightJustify); }
+
+int TcxGridColumnHeaderViewInfo::OccupiedAreasWidth() const {
+  int result = 0;
   for (const auto& area : FAreaViewInfos)
-    if (area->OccupiesSpace() && area->GetAlignmentHorz() == taRightJustify) return true;
-  return false;
+    if (area->OccupiesSpace()) result += area->GetWidth();
+  if (FHasLeftOccupyingArea) result += 2;
+  if (FHasRightOccupyingArea) result += 2;
+  return result;
 }
 
 int TcxGridColumnHeaderViewInfo::GetBorderWidthFromPainter(TcxCustomLookAndFeelPainterClass painter) {
@@ -377,20 +379,14 @@ void TcxGridColumnHeaderViewInfo::Calculate(int leftBound, int topBound, int wid
   CalculateTextAreaBounds();
 }
 
-int TcxGridColumnHeaderViewInfo::SingleLineHeight(TFont* font) {
-  return GridViewInfo()->GetFontHeight(font) + 4 + 2 * GetBorderWidthFromPainter(GetLookAndFeelPainter());
-}
+int TcxGridColumnHeaderViewInfo::SingleLineHeight(TFont* font) { return SingleLineHeaderHeight(this, font); }
 
 int TcxGridColumnHeaderViewInfo::CalculateHeight() {
   CalculateParamsOnce();
   if (!MultiLine) return SingleLineHeight(Params.Font);
   // The caption broken into lines at the text area's width.
   int border = GetBorderWidthFromPainter(GetLookAndFeelPainter());
-  int textWidth = CalculateWidth() - 2 * border - 4;
-  for (const auto& area : FAreaViewInfos)
-    if (area->OccupiesSpace()) textWidth -= area->GetWidth();
-  if (FHasLeftOccupyingArea) textWidth -= 2;
-  if (FHasRightOccupyingArea) textWidth -= 2;
+  int textWidth = CalculateWidth() - 2 * border - 4 - OccupiedAreasWidth();
   TcxCanvas* canvas = GetCanvas();
   if (Params.Font) canvas->SetFont(Params.Font);
   TRect r{0, 0, std::max(textWidth, 1), 0};
@@ -421,12 +417,8 @@ int TcxGridColumnHeaderViewInfo::GetNaturalWidth() {
   CalculateParamsOnce();
   TcxCanvas* canvas = GetCanvas();
   if (Params.Font) canvas->SetFont(Params.Font);
-  int result = GetBorderWidthIfBordered(bLeft) + GetBorderWidthIfBordered(bRight) + canvas->TextWidth(Text) + 4;
-  if (FHasLeftOccupyingArea) result += 2;
-  if (FHasRightOccupyingArea) result += 2;
-  for (const auto& area : FAreaViewInfos)
-    if (area->OccupiesSpace()) result += area->GetWidth();
-  return result;
+  return GetBorderWidthIfBordered(bLeft) + GetBorderWidthIfBordered(bRight) + canvas->TextWidth(Text) + 4 +
+         OccupiedAreasWidth();
 }
 
 int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FContainer->GetItemMinWidth(FColumn); }

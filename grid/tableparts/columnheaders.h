@@ -106,6 +106,8 @@ private:
 class TcxGridColumnHeaderAreaViewInfo : public TcxCustomGridViewCellViewInfo {
   DECLARE_CLASS(TcxGridColumnHeaderAreaViewInfo, TcxCustomGridViewCellViewInfo)
 public:
+  // Made from the classes EnumAreaClasses names, each with its header.
+  using CreateArgType = TcxGridColumnHeaderViewInfo;
   explicit TcxGridColumnHeaderAreaViewInfo(TcxGridColumnHeaderViewInfo* columnHeaderViewInfo);
   TcxGridColumnHeaderViewInfo* ColumnHeaderViewInfo() const { return FColumnHeaderViewInfo; }
   TcxGridColumn* Column() const;
@@ -273,6 +275,10 @@ protected:
 
 private:
   void CreateAreaViewInfos();
+  // An area that takes text space sits on that side.
+  bool HasOccupyingArea(TAlignment side) const;
+  // The text space the areas take, with the gap beside them.
+  int OccupiedAreasWidth() const;
   TcxGridColumnContainerViewInfo* FContainer;
   TcxGridColumn* FColumn;
   std::vector<std::unique_ptr<TcxGridColumnHeaderAreaViewInfo>> FAreaViewInfos;

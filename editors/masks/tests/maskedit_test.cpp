@@ -366,24 +366,25 @@ TEST_F(MaskEditTest, WithoutAMaskItIsATextEditor) {
   EXPECT_EQ(Edit->EditValue().AsString(), "abcxy");
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(MaskEditTest, AHiddenCursorRefusesTypingAndKeepsTheValue) {
-  for (const char* mask : {"00", "\\d+"}) {
-    SCOPED_TRACE(mask);
-    Edit->Properties()->SetMaskKind(std::string(mask) == "00" ? emkStandard : emkRegExpr);
-    Edit->Properties()->SetEditMask(mask);
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char* mask;
+  };
+  const Case cases[] = {{"standard", emkStandard, "00"}, {"regular expression", emkRegExpr, "\\d+"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetMaskKind(c.kind);
+    Edit->Properties()->SetEditMask(c.mask);
     Edit->SetEditValue(Variant("12"));
+    // Hidden while focused, then hidden before the focus comes.
     Focus();
     Edit->Properties()->SetHideCursor(true);
     PumpMessages();
     Run("{HOME}5{BS}{DEL}{END}");
     EXPECT_EQ(Edit->EditValue().AsString(), "12");
-    Edit->Properties()->SetHideCursor(false);
     Leave();
-    Edit->Properties()->SetHideCursor(true);
     Focus();
     Run("{HOME}5{BS}{DEL}{END}{LEFT}{SEL:0,1}");
     EXPECT_EQ(Edit->EditValue().AsString(), "12");

@@ -350,6 +350,53 @@ TEST_F(GridTableView, HeaderClickFiresTheColumnsEventThenTheViews) {
   EXPECT_FALSE(View->DoCustomDrawColumnHeader(nullptr, nullptr)) << "no event: not drawn";
 }
 
+TEST_F(GridTableView, CustomDrawOperationsAnswerWhatTheirEventsSay) {
+  // Each event records its sender and answers `answer`.
+  TcxGridTableView* sender = nullptr;
+  bool answer = false;
+  auto record = [&](TcxGridTableView* view, bool& done) {
+    sender = view;
+    done = answer;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::function<bool()> run;
+  };
+  const Case cases[] = {
+      {"column header",
+       [&] { View->OnCustomDrawColumnHeader = [&](TcxGridTableView* v, TcxCanvas*, auto*, bool& d) { record(v, d); }; },
+       [&] { return View->DoCustomDrawColumnHeader(nullptr, nullptr); }},
+      {"footer cell",
+       [&] { View->OnCustomDrawFooterCell = [&](TcxGridTableView* v, TcxCanvas*, auto*, bool& d) { record(v, d); }; },
+       [&] { return View->DoCustomDrawFooterCell(nullptr, nullptr); }},
+      {"group cell",
+       [&] { View->OnCustomDrawGroupCell = [&](TcxGridTableView* v, TcxCanvas*, auto*, bool& d) { record(v, d); }; },
+       [&] { return View->DoCustomDrawGroupCell(nullptr, nullptr); }},
+      {"indicator cell",
+       [&] {
+         View->OnCustomDrawIndicatorCell = [&](TcxGridTableView* v, TcxCanvas*, auto*, bool& d) { record(v, d); };
+       },
+       [&] { return View->DoCustomDrawIndicatorCell(nullptr, nullptr); }},
+      {"part background",
+       [&] {
+         View->OnCustomDrawPartBackground = [&](TcxGridTableView* v, TcxCanvas*, auto*, bool& d) { record(v, d); };
+       },
+       [&] { return View->DoCustomDrawPartBackground(nullptr, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.run()) << "no event: not drawn";
+    c.set();
+    for (bool drawn : {true, false}) {
+      sender = nullptr;
+      answer = drawn;
+      EXPECT_EQ(c.run(), drawn);
+      EXPECT_EQ(sender, View);
+    }
+  }
+}
+
 TEST_F(GridTableView, AssigningCopiesOptionsEventsAndThePreviewByPlace) {
   TcxGridTableView* source = MakeView("S");
   source->OptionsCustomize()->ColumnHiding = true;
@@ -549,6 +596,14 @@ TEST_F(GridTableViewStoring, BadStoredValuesRaiseAndUnknownColumnsLeaveTheLinkEm
   std::vector<std::string> names;
   EXPECT_FALSE(item->GetProperties(names));
   EXPECT_EQ(names, std::vector<std::string>{"Column"});
+
+  auto* link = static_cast<TcxGridTableSummaryGroupItemLink*>(
+      View->DataController()->Summary().SummaryGroups()->Add()->Links()->Add());
+  link->SetColumn(Name);
+  link->SetPropertyValue("Column", Variant(std::string("NoSuchColumn")));
+  EXPECT_EQ(link->Column(), nullptr) << "a group link forgets its column the same way";
+  link->GetPropertyValue("Column", value);
+  EXPECT_EQ(VarToStr(value), "");
 }
 
 } // namespace
