@@ -343,15 +343,8 @@ void TcxCustomCheckBox::Toggle() {
   case cbsChecked: next = cbsUnchecked; break;
   case cbsGrayed: next = cbsChecked; break;
   }
-  LockChangeEvents(true);
-  try {
-    AsUserAction([&] { SetState(next); });
-  } catch (...) {
-    LockChangeEvents(false);
-    throw;
-  }
-  LockChangeEvents(false);
-  if (properties->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) PostEditValue();
+  WithChangeEventsLocked([&] { AsUserAction([&] { SetState(next); }); });
+  PostIfImmediate();
 }
 
 void TcxCustomCheckBox::InternalSetEditValue(const Variant& value, bool validateEditValue) {

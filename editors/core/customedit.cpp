@@ -480,17 +480,12 @@ void TcxCustomEdit::ResetEditValue() {
   if (!FModifiedAfterEnter) return;
   TcxCustomEditProperties* properties = ActiveProperties();
   if (properties->CanResetEditValue()) {
-    LockChangeEvents(true);
-    try {
+    WithChangeEventsLocked([&] {
       FModifiedAfterEnter = false;
       SetEditValue(FPrevEditValue);
       SetModified(true);
       SelectAll();
-    } catch (...) {
-      LockChangeEvents(false);
-      throw;
-    }
-    LockChangeEvents(false);
+    });
   }
   if (properties->ImmediatePost() && CanPostEditValue()) PostEditValue();
 }
@@ -556,14 +551,9 @@ void TcxCustomEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
   case cxKeyEnter:
     if (properties->ValidateOnEnter()) {
       key = 0;
-      LockChangeEvents(true);
-      try {
+      WithChangeEventsLocked([&] {
         if (ValidateEdit(true) && CanPostEditValue()) PostEditValue();
-      } catch (...) {
-        LockChangeEvents(false);
-        throw;
-      }
-      LockChangeEvents(false);
+      });
     }
     break;
   case cxKeyEscape:
@@ -631,16 +621,11 @@ void TcxCustomEdit::DoExit() {
   SaveModifiedState();
   try {
     if (FModifiedAfterEnter) {
-      LockChangeEvents(true);
-      bool valid;
-      try {
+      bool valid = false;
+      WithChangeEventsLocked([&] {
         valid = ValidateEdit(true);
         if (valid && !FIsInplace && CanPostEditValue()) PostEditValue();
-      } catch (...) {
-        LockChangeEvents(false);
-        throw;
-      }
-      LockChangeEvents(false);
+      });
       if (!valid) {
         RestoreModifiedState();
         return;

@@ -303,14 +303,7 @@ void TcxCustomMaskEdit::InnerEditWndProc(TMessage& message) {
 void TcxCustomMaskEdit::Loaded() {
   TcxCustomTextEdit::Loaded();
   if (!FMode || !IsMasked()) return;
-  LockChangeEvents(true);
-  try {
-    InternalSetDisplayValue(Variant(Text()));
-  } catch (...) {
-    LockChangeEvents(false);
-    throw;
-  }
-  LockChangeEvents(false);
+  WithChangeEventsLocked([&] { InternalSetDisplayValue(Variant(Text())); });
 }
 
 // --- Properties -------------------------------------------------------------------------------

@@ -88,15 +88,10 @@ void TcxCustomTextEdit::PostEditValueByLookup() {
 
 void TcxCustomTextEdit::LookupKeyChanged() {
   SetModifiedAndClick();
-  LockChangeEvents(true);
-  bool findSelection = FFindSelection;
-  try {
+  const bool findSelection = FFindSelection;
+  WithChangeEventsLocked([&] {
     if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true)) PostEditValueByLookup();
-  } catch (...) {
-    LockChangeEvents(false);
-    throw;
-  }
-  LockChangeEvents(false);
+  });
   SetFindSelection(findSelection);
 }
 

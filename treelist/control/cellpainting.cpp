@@ -53,11 +53,12 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
   c->PrepareViewData(viewData.get(), cell);
 
   TRect bounds = r;
-  if (cell.RowFocusFrame && !cell.HighlightPass) {
-    // The frame's pixels keep the cell's colour; the editor look fits inside.
+  if (cell.RowFocusFrame) {
+    // The frame's pixels keep the cell's colour (the highlight pass leaves
+    // them as painted); the editor look fits inside.
     auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
       RECT rc{left, top, right, bottom};
-      if (right > left && bottom > top) FillRect(dc, &rc, cell.Brush);
+      if (!cell.HighlightPass && right > left && bottom > top) FillRect(dc, &rc, cell.Brush);
     };
     fill(bounds.Left, bounds.Top, bounds.Right, bounds.Top + 1);
     fill(bounds.Left, bounds.Bottom - 1, bounds.Right, bounds.Bottom);
@@ -71,11 +72,6 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
       fill(bounds.Right - 1, bounds.Top, bounds.Right, bounds.Bottom);
       bounds.Right -= 1;
     }
-  } else if (cell.RowFocusFrame) {
-    bounds.Top += 1;
-    bounds.Bottom -= 1;
-    if (cell.FirstCell) bounds.Left += 1;
-    if (cell.LastCell) bounds.Right -= 1;
   }
   viewData->ViewBounds = TRect{bounds.Left - 2, bounds.Top - 2, bounds.Right + 2, bounds.Bottom + 2};
 

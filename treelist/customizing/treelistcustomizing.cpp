@@ -3,11 +3,11 @@
 #include "treelist/customizing/customizingform.h"
 #include "treelist/core/customtreelist.h"
 
+#include "platform/graphics/geometry.h"
+
 bool TCustomdxTreeList::IsOverCustomizingForm(const TPoint& screenPos) {
   if (!FCustomizingForm || !FCustomizingForm->Visible() || !FCustomizingForm->HandleAllocated()) return false;
-  const TPoint p = FCustomizingForm->ScreenToClient(screenPos);
-  const TRect client = FCustomizingForm->ClientRect();
-  return p.X >= client.Left && p.X < client.Right && p.Y >= client.Top && p.Y < client.Bottom;
+  return PtInRect(FCustomizingForm->ClientRect(), FCustomizingForm->ScreenToClient(screenPos));
 }
 
 void TCustomdxTreeList::ShowCustomizingForm() {

@@ -19,13 +19,6 @@ constexpr int kSysColors[] = {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_BTNFACE
 TdxHeaderCellCache::TdxHeaderCellCache() = default;
 TdxHeaderCellCache::~TdxHeaderCellCache() = default;
 
-bool TdxHeaderCellCache::TKey::operator==(const TKey& o) const {
-  return Width == o.Width && Height == o.Height && DropDownState == o.DropDownState && Look == o.Look &&
-         EdgeKind == o.EdgeKind && Sort == o.Sort && Alignment == o.Alignment && MultiLine == o.MultiLine &&
-         Pressed == o.Pressed && Brush == o.Brush && Font == o.Font && TextColor == o.TextColor &&
-         std::equal(std::begin(SysColors), std::end(SysColors), std::begin(o.SysColors)) && Text == o.Text;
-}
-
 void TdxHeaderCellCache::Clear() { FEntries.clear(); }
 
 void TdxHeaderCellCache::Draw(HDC dc, TBitmap* bitmap, const TdxHeaderCellParams& p, TColor brushColor) {

@@ -45,7 +45,7 @@ private:
     HFONT Font = nullptr;
     COLORREF TextColor = 0;
     COLORREF SysColors[7] = {};
-    bool operator==(const TKey& o) const;
+    bool operator==(const TKey&) const = default;
   };
   struct TEntry {
     TKey Key;

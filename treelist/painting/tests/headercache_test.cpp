@@ -40,6 +40,9 @@ TEST(HeaderCellCache, CopiesLookLikeCellsDrawnDirectly) {
       {"ultra-flat, pressed, clipped on the left", TdxTreeListLook::UltraFlat, 0, true, csNone, 7, taLeftJustify,
        {40, 5, 130, 25}},
   };
+  // One cache for all the cases: they share the size and the text, so a
+  // picture kept for one case must not be copied for another.
+  TdxHeaderCellCache cache;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TdxHeaderCellParams p;
@@ -59,15 +62,15 @@ TEST(HeaderCellCache, CopiesLookLikeCellsDrawnDirectly) {
     TBitmap scratch;
     scratch.SetPixelFormat(pf32bit);
     dxDrawHeaderCell(direct->Canvas()->Handle(), &scratch, p);
-    TdxHeaderCellCache cache;
+    const int before = cache.Count();
     for (int time = 0; time < 2; ++time) {
       cache.Draw(copied->Canvas()->Handle(), &scratch, p, clBtnFace);
       EXPECT_TRUE(SamePixels(*direct, *copied)) << "draw " << time;
     }
-    EXPECT_EQ(cache.Count(), 1) << "drawn once, copied the second time";
+    EXPECT_EQ(cache.Count(), before + 1) << "drawn once, copied the second time";
     p.Text = "Інший";
     cache.Draw(copied->Canvas()->Handle(), &scratch, p, clBtnFace);
-    EXPECT_EQ(cache.Count(), 2) << "another text is another picture";
+    EXPECT_EQ(cache.Count(), before + 2) << "another text is another picture";
   }
   DeleteObject(brush);
 }

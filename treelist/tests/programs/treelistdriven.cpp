@@ -9,7 +9,6 @@
 // buttons, headers, header edges and bands are on the screen.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
-#include "platform/rtl/strings.h"
+#include "platform/testing/drivenstatefile.h"
 #include "platform/testing/testmodules.h"
 #include "platform/win32.h"
 #include "treelist/control/treelistcontrol.h"
@@ -42,7 +41,7 @@ public:
 
 class TTreeListDrivenForm : public TForm {
 public:
-  explicit TTreeListDrivenForm(std::string stateFile) : TForm(nullptr, TCreateNew{}), FStateFile(std::move(stateFile)) {
+  explicit TTreeListDrivenForm(std::string stateFile) : TForm(nullptr, TCreateNew{}), FState(std::move(stateFile)) {
     SetCaption("Tree list driven");
     SetBorderStyle(bsNone);
     SetBounds(0, 0, 460, 320);
@@ -200,21 +199,13 @@ public:
         break;
       }
     }
-    if (s == FLast) return;
-    FLast = s;
-    const std::string temporary = FStateFile + ".new";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << s;
-    }
-    MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(FStateFile).c_str(), MOVEFILE_REPLACE_EXISTING);
+    FState.Write(s);
   }
 
   TCustomdxTreeListControl* Tree = nullptr;
 
 private:
-  std::string FStateFile;
-  std::string FLast;
+  TDrivenStateFile FState;
   std::string FLastSort;
 };
 
