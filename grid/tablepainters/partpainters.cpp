@@ -21,8 +21,9 @@ TcxGridColumnContainerViewInfo* TcxGridColumnContainerPainter::ContainerViewInfo
 
 void TcxGridColumnContainerPainter::DrawItems() {
   TcxGridColumnContainerViewInfo* container = ContainerViewInfo();
+  // A header not laid out (a footer cell scrolled out of view) has no place to paint.
   for (int i = 0; i < container->Count(); ++i)
-    if (TcxGridColumnHeaderViewInfo* item = container->Items(i)) item->Paint();
+    if (TcxGridColumnHeaderViewInfo* item = container->Items(i); item->Calculated) item->Paint();
 }
 
 void TcxGridColumnContainerPainter::DrawContent() {
