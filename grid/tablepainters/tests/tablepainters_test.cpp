@@ -3,10 +3,12 @@
 // drag image, and the clip region after a header raised while painting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "grid/footers/tests/footerstesting.h"
 #include "grid/site/gridsite.h"
+#include "lookandfeel/lookandfeel.h"
 #include "lookandfeel/styles.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -22,6 +24,45 @@ TcxStyle* ColorStyle(TComponent* owner, TColor color) {
   auto* style = new TcxStyle(owner);
   style->SetColor(color);
   return style;
+}
+
+// The group-by box, the header and the footer stacked as the table shows
+// them, in each look; the pictures go to TARNEL_GRAPHICS_OUT when set.
+TEST_F(TablePainters, StripsPaintInEveryLook) {
+  Score->SetGroupIndex(0);
+  Name->SetSortOrder(soAscending);
+  Age->Options()->SetFiltering(true);
+  AddFooterSummary(Age, skSum);
+  AddFooterSummary(Score, skAverage);
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool native;
+  } cases[] = {{"flat", lfFlat, false},
+               {"standard", lfStandard, false},
+               {"ultraflat", lfUltraFlat, false},
+               {"native", lfUltraFlat, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->LookAndFeel()->SetKind(c.kind);
+    Grid->LookAndFeel()->SetNativeStyle(c.native);
+    TcxGridGroupByBoxViewInfo* box = MakeGroupByBox();
+    TcxGridFooterViewInfo* footer = MakeFooter();
+    TcxGridHeaderViewInfo* header = View->Info()->Header.get();
+    header->Offset(0, box->Height());
+    footer->Offset(0, box->Height() + header->Height() + 40);
+    auto picture = RenderControl(View->GetSite());
+    if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+      SavePicture(*picture, std::string(out) + "/table-strips-" + c.name + ".bmp");
+    for (TcxGridColumnHeaderViewInfo* cell :
+         {box->Items(0), header->Items(0), header->Items(1), static_cast<TcxGridColumnHeaderViewInfo*>(footer->Cells(1))}) {
+      SCOPED_TRACE(cell->Text);
+      ASSERT_FALSE(cell->Text.empty());
+      EXPECT_GT(CountColor(*picture, cell->Bounds, cell->Params.TextColor), 0) << "its text is drawn";
+    }
+    EXPECT_EQ(CountColor(*picture, footer->Cells(0)->Bounds, footer->Cells(0)->Params.TextColor), 0)
+        << "a cell without a summary draws nothing of its own";
+  }
 }
 
 TEST_F(TablePainters, FooterSeparatorAndSummaryCellsOverTheFooterBackground) {
