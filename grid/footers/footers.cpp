@@ -208,6 +208,7 @@ bool TcxGridFooterViewInfo::GetVisible() { return GridView()->OptionsView()->Foo
 
 void TcxGridFooterViewInfo::Offset(int dx, int dy) {
   TcxGridHeaderViewInfo::Offset(dx, dy);
+  if (!Calculated) return;
   // Cells follow their headers into and out of view.
   for (int i = 0; i < GetItemCount(); ++i) {
     TcxGridColumnHeaderViewInfo* cell = Items(i);
