@@ -5,6 +5,7 @@
 #include "editors/properties/classinstance.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableparts/columnhittest.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/autowidth.h"
 #include "lookandfeel/painters.h"
@@ -51,6 +52,10 @@ TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxCustomGridViewInfo* grid
     : TcxCustomGridViewCellViewInfo(gridViewInfo) {}
 
 TRect TcxCustomGridPartViewInfo::GetPartBounds() {
+  if (auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo())) {
+    TRect r;
+    if (viewInfo->GetPartBounds(this, r)) return r;
+  }
   TRect client = GridViewInfo()->GetClientBounds();
   int width = IsFullWidth() ? client.Width() : CalculateWidth();
   return TRect{client.Left, client.Top, client.Left + width, client.Top + FHeight};
@@ -531,6 +536,11 @@ TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxCustomGridViewInfo* gridViewInfo
     : TcxGridColumnContainerViewInfo(gridViewInfo), FSpecific(new TcxGridHeaderViewInfoSpecific(this)) {}
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
+
+int TcxGridHeaderViewInfo::GetFirstItemAdditionalWidth() {
+  auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+  return viewInfo ? viewInfo->GetFirstColumnIndent() : 0;
+}
 
 bool TcxGridHeaderViewInfo::IsAutoWidth() { return GridView()->OptionsView()->ColumnAutoWidth(); }
 

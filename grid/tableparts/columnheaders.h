@@ -323,6 +323,8 @@ public:
   TcxGridPartAlignment GetAlignment() override { return gpaTop; }
   bool IsFullWidth() override { return false; }
   bool IsScrollable() override { return true; }
+  // The first column also spans the rows' level indents.
+  int GetFirstItemAdditionalWidth() override;
   void CalculateInvisible() override;
   void CalculateVisible() override;
   int CalculateItemHeight() override;
