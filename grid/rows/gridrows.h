@@ -168,7 +168,7 @@ public:
   bool HasLastHorzGridLine() override { return false; }
   bool IsAutoHeight() override { return false; }
   int GetNonContentHeight() override;
-  bool GetVisible() override { return true; }
+  bool GetVisible() override { return GridRecord() != nullptr; }
   int GetHeight() override;
   void GetText(std::string& text) override;
   void GetViewParams(TcxStyleDrawParams& params) override;

@@ -129,6 +129,7 @@ TRect TcxCustomGridRowViewInfo::GetLevelIndentHorzLineBounds(int levelIndex) {
 }
 
 bool TcxCustomGridRowViewInfo::GetVisible() {
+  if (!GridRecord()) return false;
   int index = Index();
   return index >= 0 && index < RowsViewInfo()->RowCount();
 }

@@ -191,8 +191,13 @@ void TcxGridTableViewInfo::BeforeCalculating() {
 
 void TcxGridTableViewInfo::CalculateContent() {
   // The rows are laid out even when a strip fails.
-  auto rows = TScopeExit([this] { TcxCustomGridTableViewInfo::CalculateContent(); });
-  CalculateParts();
+  try {
+    CalculateParts();
+  } catch (...) {
+    TcxCustomGridTableViewInfo::CalculateContent();
+    throw;
+  }
+  TcxCustomGridTableViewInfo::CalculateContent();
 }
 
 void TcxGridTableViewInfo::AfterCalculating() {

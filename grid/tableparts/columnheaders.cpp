@@ -41,7 +41,10 @@ int SingleLineHeaderHeight(TcxCustomGridViewCellViewInfo* cell, TFont* font) {
 }
 
 TcxGridColumnHeaderViewInfo* NewHeader(TClass cls, TcxGridColumnContainerViewInfo* container, TcxGridColumn* column) {
-  return static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  TcxGridColumnHeaderViewInfo* header =
+      static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  header->CreateAreaViewInfos();
+  return header;
 }
 
 }  // namespace
@@ -295,9 +298,7 @@ TcxGridColumnHeaderViewInfo* TcxGridColumnHeaderViewInfoMeta::CreateHeader(TcxGr
 
 TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* container,
                                                          TcxGridColumn* column)
-    : TcxCustomGridViewCellViewInfo(container->GridViewInfo()), FContainer(container), FColumn(column) {
-  CreateAreaViewInfos();
-}
+    : TcxCustomGridViewCellViewInfo(container->GridViewInfo()), FContainer(container), FColumn(column) {}
 
 TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() { MarkDestroying(); }
 
@@ -313,6 +314,8 @@ void TcxGridColumnHeaderViewInfo::EnumAreaClasses(std::vector<TClass>& classes) 
 }
 
 void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
+  if (FAreasCreated) return;
+  FAreasCreated = true;
   std::vector<TClass> classes;
   EnumAreaClasses(classes);
   for (TClass cls : classes)

@@ -198,6 +198,7 @@ int TcxCustomGridRecordViewInfo::GetHeight() {
 int TcxCustomGridRecordViewInfo::GetWidth() { return FRecordsViewInfo->Bounds.Width(); }
 
 bool TcxCustomGridRecordViewInfo::GetVisible() {
+  if (!FRecord) return false;
   int index = Index();
   return index >= 0 && index < FRecordsViewInfo->VisibleCount;
 }

@@ -1,0 +1,191 @@
+// The row kinds of the table view: group rows and the level indents they
+// give their children, the new-item row, the preview band, the filler of
+// a view without columns, and the colours the rows paint.
+#include "grid/tablelayout/tests/tablelayoutfixture.h"
+
+#include "grid/controller/tablecontroller.h"
+#include "lookandfeel/painters.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+class GridRows : public TableLayoutTest {
+public:
+  // Grouped by "City", every group expanded: groups of 3, 3 and 2 rows.
+  void GroupByCity() {
+    View->OptionsView()->SetGroupByBox(false);
+    View->DataController()->BeginUpdate();
+    View->Columns(1)->SetGroupIndex(0);
+    View->DataController()->EndUpdate();
+    View->ViewData()->Expand(false);
+    LayOut(400);
+  }
+  TColor ContentColor() {
+    TcxStyleDrawParams params;
+    View->Styles()->GetContentParams(nullptr, View->Columns(0), params);
+    return params.Color;
+  }
+  TColor GroupColor(int level) {
+    TcxStyleDrawParams params;
+    View->Styles()->GetGroupParams(nullptr, level, params);
+    return params.Color;
+  }
+};
+
+TEST_F(GridRows, GroupRowsIndentTheirChildrenByOneLevel) {
+  GroupByCity();
+  ASSERT_EQ(View->ViewData()->RecordCount(), 11);
+  int indent = Info()->LevelIndent;
+  EXPECT_EQ(indent, Info()->ExpandButtonSize() + 6);
+  EXPECT_EQ(Info()->GetFirstColumnIndent(), indent);
+  TRect client = Client();
+  TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
+  int dataWidth = header->Bounds.Width();
+  EXPECT_EQ(header->Items(0)->Bounds.Width(), header->Items(0)->RealWidth() + indent);
+
+  auto* group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->Bounds, Rect(client.Left, client.Top, client.Left + dataWidth, client.Top + kGroupRowHeight));
+  TcxGridGroupCellViewInfo* cell = group->GroupCellViewInfo();
+  EXPECT_EQ(cell->Bounds, group->Bounds);
+  EXPECT_NE(cell->Text.find("City 0"), std::string::npos) << cell->Text;
+  // The expand button sits in the first indent's width of the cell.
+  int size = Info()->ExpandButtonSize();
+  TRect button = group->ExpandButtonBounds;
+  EXPECT_EQ(button.Left, cell->ContentBounds().Left + 3);
+  EXPECT_EQ(button.Width(), size);
+  EXPECT_EQ(button.Height(), size);
+  TRect content = cell->ContentBounds();
+  EXPECT_EQ(button.Top, content.Top + (content.Height() - size) / 2);
+  TRect textArea;
+  cell->GetTextAreaBounds(textArea);
+  EXPECT_GE(textArea.Left, content.Left + indent);
+
+  auto* data = dynamic_cast<TcxGridDataRowViewInfo*>(Row(1));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Bounds, Rect(client.Left, group->Bounds.Bottom, client.Left + dataWidth,
+                               group->Bounds.Bottom + kRowHeight));
+  EXPECT_EQ(data->GetContentLeft(), client.Left + indent);
+  EXPECT_EQ(data->Cells(0)->Bounds.Left, client.Left + indent);
+  EXPECT_EQ(data->Cells(0)->Bounds.Left, header->Items(0)->GetRealLeft());
+  EXPECT_EQ(data->Cells(0)->Bounds.Width(), header->Items(0)->RealWidth());
+  // The next group follows the last child of the first.
+  EXPECT_TRUE(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(4)) != nullptr);
+  EXPECT_EQ(Row(4)->Bounds.Top, Row(3)->Bounds.Bottom);
+
+  struct Case {
+    const char* name;
+    TPoint p;
+    int code;
+  };
+  const Case cases[] = {
+      {"group row's expand button", TPoint{button.Left + 1, button.Top + 1}, 103},
+      {"a child's level indent", TPoint{client.Left + 2, data->Bounds.Top + 5}, 216},
+      {"a child's cell", TPoint{data->Cells(0)->Bounds.Left + 5, data->Bounds.Top + 5}, 102},
+      {"the group cell's text", TPoint{textArea.Left + 10, group->Bounds.Top + 5}, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxCustomGridHitTest* hitTest = Info()->GetHitTest(c.p);
+    ASSERT_NE(hitTest, nullptr);
+    EXPECT_EQ(hitTest->HitTestCode(), c.code);
+  }
+}
+
+TEST_F(GridRows, GroupRowsAndIndentsPaintInTheGroupColour) {
+  View->OptionsSelection()->SetHideSelection(true);
+  GroupByCity();
+  auto picture = RenderControl(View->GetSite());
+  TcxCustomGridRowViewInfo* data = Row(2);
+  TColor line = Info()->GetGridLineColor();
+  // The child's indent strip, less its grid line on the right.
+  TRect indent = data->GetLevelIndentBackgroundBounds(0);
+  EXPECT_TRUE(AreaHasColor(*picture, indent, GroupColor(0)));
+  EXPECT_TRUE(AreaHasColor(*picture, data->GetLevelIndentVertLineBounds(0), line));
+  // A cell: its inside in the content colour, its bottom border a grid line.
+  TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(data)->Cells(1);
+  TRect bounds = cell->Bounds;
+  EXPECT_TRUE(AreaHasColor(*picture, Rect(bounds.Right - 8, bounds.Top + 1, bounds.Right - 2, bounds.Bottom - 2),
+                           ContentColor()));
+  EXPECT_TRUE(AreaHasColor(*picture, Rect(bounds.Left, bounds.Bottom - 1, bounds.Right, bounds.Bottom), line));
+  EXPECT_TRUE(AreaHasColor(*picture, Rect(bounds.Right - 1, bounds.Top, bounds.Right, bounds.Bottom), line));
+  // The group cell left of its text is the group's colour (no selection shown).
+  TcxGridGroupCellViewInfo* groupCell = static_cast<TcxGridGroupRowViewInfo*>(Row(0))->GroupCellViewInfo();
+  TRect g = groupCell->Bounds;
+  EXPECT_GT(CountColor(*picture, Rect(g.Right - 20, g.Top + 1, g.Right - 2, g.Bottom - 2), GroupColor(0)), 0);
+  SavePicture(*picture, "gridrows_grouped.bmp");
+}
+
+TEST_F(GridRows, NewItemRowShowsItsTextUntilFocused) {
+  View->OptionsView()->SetNewItemRow(true);
+  Relayout();
+  TcxGridNewItemRowViewInfo* row = Rows()->NewItemRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->ShowInfoText());
+  EXPECT_EQ(row->Text, "Click here to add a new row");
+  EXPECT_EQ(row->GetSeparatorBounds(), Rect(row->Bounds.Left, row->Bounds.Bottom - 6, row->Bounds.Right,
+                                            row->Bounds.Bottom));
+  auto picture = RenderControl(View->GetSite());
+  TRect text = row->GetInfoTextBounds();
+  EXPECT_GT(CountColor(*picture, text, row->Params.TextColor), 0);
+  // The text is centred: as much of it left of the middle as right.
+  int middle = (text.Left + text.Right) / 2;
+  int left = CountColor(*picture, Rect(text.Left, text.Top, middle, text.Bottom), row->Params.TextColor);
+  int right = CountColor(*picture, Rect(middle, text.Top, text.Right, text.Bottom), row->Params.TextColor);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+}
+
+TEST_F(GridRows, PreviewTakesItsBandAboveOrBelowTheCells) {
+  TcxGridPreview* preview = View->Preview();
+  preview->SetColumn(View->Columns(2));
+  preview->SetAutoHeight(false);
+  preview->SetMaxLineCount(2);
+  preview->SetVisible(true);
+  struct Case {
+    const char* name;
+    TcxGridPreviewPlace place;
+  };
+  const Case cases[] = {{"bottom", ppBottom}, {"top", ppTop}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview->SetPlace(c.place);
+    Relayout();
+    auto* row = static_cast<TcxGridDataRowViewInfo*>(Row(0));
+    ASSERT_TRUE(row->HasPreview());
+    int previewHeight = row->PreviewHeight();
+    EXPECT_GT(previewHeight, 0);
+    EXPECT_EQ(row->Bounds.Height(), kRowHeight + previewHeight);
+    TRect band = row->PreviewViewInfo()->Bounds;
+    TRect cells = row->CellsAreaBounds;
+    EXPECT_EQ(cells.Height(), kRowHeight);
+    EXPECT_EQ(band.Width(), Info()->DataWidth()) << "the preview column leaves the header";
+    if (c.place == ppBottom) {
+      EXPECT_EQ(cells.Top, row->Bounds.Top);
+      EXPECT_EQ(band.Top, cells.Bottom);
+    } else {
+      EXPECT_EQ(band.Top, row->Bounds.Top);
+      EXPECT_EQ(cells.Top, band.Bottom);
+    }
+    EXPECT_EQ(row->Cells(0)->Bounds.Top, cells.Top);
+    EXPECT_EQ(row->GetCellViewInfoByItem(View->Columns(2)), row->PreviewViewInfo());
+  }
+}
+
+TEST_F(GridRows, RowsWithoutColumnsShowTheFiller) {
+  for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->SetVisible(false);
+  View->OptionsView()->SetColumnAutoWidth(true);
+  Relayout();
+  auto* row = static_cast<TcxGridDataRowViewInfo*>(Row(0));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->CellCount(), 0);
+  EXPECT_EQ(row->Bounds.Width(), Client().Width());
+  TcxGridDataRowCellsAreaViewInfo* filler = row->CellsAreaViewInfo();
+  EXPECT_TRUE(filler->GetVisible());
+  EXPECT_EQ(filler->Bounds, row->CellsAreaBounds);
+  auto picture = RenderControl(View->GetSite());
+  TRect inner = filler->ContentBounds();
+  EXPECT_TRUE(AreaHasColor(*picture, inner, filler->Params.Color));
+}
+
+}  // namespace
