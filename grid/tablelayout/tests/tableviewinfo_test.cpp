@@ -208,4 +208,52 @@ TEST_F(TableLayoutTest, RowLayoutsForgetRecordsThatWentBeforeTheNextLayout) {
   EXPECT_EQ(Row(0)->GridRecord(), View->ViewData()->Records(0));
 }
 
+TEST_F(TableLayoutTest, ScrollingByRecordsKeepsTheLayoutsAFullLayoutWouldMake) {
+  View->OptionsView()->SetGroupByBox(false);
+  View->OptionsView()->SetIndicator(true);
+  Fill(20);
+  Relayout();
+  int frame = Grid->Height() - Info()->Bounds.Height();
+  LayOut(frame + Info()->HeaderViewInfo()->Height() + 5 * kRowHeight + 7);
+  struct Case {
+    const char* name;
+    int from, by;
+  };
+  const Case cases[] = {
+      {"two rows towards the end", 0, 2},
+      {"one row back", 3, -1},
+      {"four rows back", 6, -4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Info()->FirstRecordIndexOverride = c.from;
+    Relayout();
+    TcxCustomGridRecordViewInfo* kept = Rows()->FindItem(std::max(c.by, 0));
+    // Shift the calculated rows, as a scroll by whole records does.
+    Info()->FirstRecordIndexOverride = c.from + c.by;
+    Info()->DoOffset(c.by, 0, 0);
+    EXPECT_EQ(Rows()->PixelScrollSize, -c.by * kRowHeight);
+    if (c.by > 0) EXPECT_EQ(Rows()->FindItem(0), kept) << "a row still shown keeps its layout";
+    std::vector<std::pair<TcxCustomGridRecord*, TRect>> shifted;
+    std::vector<TRect> indicators;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      TcxCustomGridRecordViewInfo* row = Rows()->FindItem(i);
+      ASSERT_NE(row, nullptr);
+      shifted.emplace_back(row->GridRecord(), row->Bounds);
+      indicators.push_back(Info()->IndicatorViewInfo()->GetRowItemBounds(row->GridRecord()));
+    }
+    int shown = Rows()->RowCount(), visible = Rows()->FullyVisibleRowCount();
+    Relayout();
+    ASSERT_EQ(Rows()->RowCount(), shown);
+    EXPECT_EQ(Rows()->FullyVisibleRowCount(), visible);
+    for (int i = 0; i < shown; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(shifted[static_cast<size_t>(i)].first, Row(i)->GridRecord());
+      EXPECT_EQ(shifted[static_cast<size_t>(i)].second, Row(i)->Bounds);
+      EXPECT_EQ(indicators[static_cast<size_t>(i)], Info()->IndicatorViewInfo()->GetRowItemBounds(Row(i)->GridRecord()));
+    }
+  }
+  Info()->FirstRecordIndexOverride = -1;
+}
+
 }  // namespace
