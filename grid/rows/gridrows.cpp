@@ -389,7 +389,9 @@ void TcxGridNewItemRowViewInfo::GetText(std::string& text) {
 }
 
 void TcxGridNewItemRowViewInfo::GetViewParams(TcxStyleDrawParams& params) {
-  TableView()->Styles()->GetStyleParams(TcxGridTableViewStyles::vsNewItemRowInfoText, nullptr, nullptr, params);
+  // The info text takes the row's content colours by default.
+  TcxGridDataCellPos pos(GridRecord(), nullptr);
+  TableView()->Styles()->GetStyleParams(TcxGridTableViewStyles::vsNewItemRowInfoText, &pos, nullptr, params);
 }
 
 TcxCustomGridCellPainterClass TcxGridNewItemRowViewInfo::GetPainterClass() {

@@ -7,6 +7,8 @@
 #include "lookandfeel/painters.h"
 #include "platform/graphics/bitmap.h"
 
+#include <cstdlib>
+
 namespace {
 
 class GridRows : public TableLayoutTest {
@@ -113,7 +115,6 @@ TEST_F(GridRows, GroupRowsAndIndentsPaintInTheGroupColour) {
   TcxGridGroupCellViewInfo* groupCell = static_cast<TcxGridGroupRowViewInfo*>(Row(0))->GroupCellViewInfo();
   TRect g = groupCell->Bounds;
   EXPECT_GT(CountColor(*picture, Rect(g.Right - 20, g.Top + 1, g.Right - 2, g.Bottom - 2), GroupColor(0)), 0);
-  SavePicture(*picture, "gridrows_grouped.bmp");
 }
 
 TEST_F(GridRows, NewItemRowShowsItsTextUntilFocused) {
@@ -123,6 +124,9 @@ TEST_F(GridRows, NewItemRowShowsItsTextUntilFocused) {
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->ShowInfoText());
   EXPECT_EQ(row->Text, "Click here to add a new row");
+  // Gray text on the rows' content colour.
+  EXPECT_EQ(row->Params.TextColor, clGrayText);
+  EXPECT_EQ(row->Params.Color, ContentColor());
   EXPECT_EQ(row->GetSeparatorBounds(), Rect(row->Bounds.Left, row->Bounds.Bottom - 6, row->Bounds.Right,
                                             row->Bounds.Bottom));
   auto picture = RenderControl(View->GetSite());
@@ -186,6 +190,43 @@ TEST_F(GridRows, RowsWithoutColumnsShowTheFiller) {
   auto picture = RenderControl(View->GetSite());
   TRect inner = filler->ContentBounds();
   EXPECT_TRUE(AreaHasColor(*picture, inner, filler->Params.Color));
+}
+
+TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool native;
+  };
+  const Case cases[] = {
+      {"flat", lfFlat, false},
+      {"standard", lfStandard, false},
+      {"ultra-flat", lfUltraFlat, false},
+      {"native", lfStandard, true},
+  };
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetNewItemRow(true);
+  GroupByCity();
+  View->DataController()->SetFocusedRowIndex(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->LookAndFeel()->SetKind(c.kind);
+    Grid->LookAndFeel()->SetNativeStyle(c.native);
+    Relayout();
+    auto picture = RenderControl(View->GetSite());
+    // Header captions, group captions and cell values all show their text.
+    TcxGridColumnHeaderViewInfo* header = Info()->HeaderViewInfo()->Items(0);
+    EXPECT_GT(CountColor(*picture, header->TextAreaBounds(), header->Params.TextColor), 0);
+    TcxGridGroupCellViewInfo* group = static_cast<TcxGridGroupRowViewInfo*>(Row(0))->GroupCellViewInfo();
+    EXPECT_GT(CountColor(*picture, group->ContentBounds(), group->Params.TextColor), 0);
+    TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(Row(2))->Cells(0);
+    EXPECT_GT(CountColor(*picture, cell->ContentBounds(), cell->Params.TextColor), 0);
+    // The focused row's indicator cell shows the arrow.
+    TRect arrow = Info()->IndicatorViewInfo()->GetRowItemBounds(Row(1)->GridRecord());
+    EXPECT_GT(CountColor(*picture, arrow, clBlack), 0);
+    if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+      SavePicture(*picture, std::string(out) + "/table-view-" + c.name + ".bmp");
+  }
 }
 
 }  // namespace
