@@ -92,6 +92,13 @@ TEST_F(GridRows, GroupRowsIndentTheirChildrenByOneLevel) {
     ASSERT_NE(hitTest, nullptr);
     EXPECT_EQ(hitTest->HitTestCode(), c.code);
   }
+
+  // A press on the expand button collapses the group.
+  TcxCustomGridHitTest* hitTest = Info()->GetHitTest(TPoint{button.Left + 1, button.Top + 1});
+  EXPECT_TRUE(group->MouseDown(hitTest, mbLeft, {}));
+  Relayout();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  EXPECT_TRUE(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(1)) != nullptr) << "the next group follows at once";
 }
 
 TEST_F(GridRows, GroupRowsAndIndentsPaintInTheGroupColour) {
