@@ -75,23 +75,12 @@ TEST_F(GridRows, GroupRowsIndentTheirChildrenByOneLevel) {
   EXPECT_TRUE(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(4)) != nullptr);
   EXPECT_EQ(Row(4)->Bounds.Top, Row(3)->Bounds.Bottom);
 
-  struct Case {
-    const char* name;
-    TPoint p;
-    int code;
-  };
-  const Case cases[] = {
+  ExpectHitTestCodes({
       {"group row's expand button", TPoint{button.Left + 1, button.Top + 1}, 103},
       {"a child's level indent", TPoint{client.Left + 2, data->Bounds.Top + 5}, 216},
       {"a child's cell", TPoint{data->Cells(0)->Bounds.Left + 5, data->Bounds.Top + 5}, 102},
       {"the group cell's text", TPoint{textArea.Left + 10, group->Bounds.Top + 5}, 101},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TcxCustomGridHitTest* hitTest = Info()->GetHitTest(c.p);
-    ASSERT_NE(hitTest, nullptr);
-    EXPECT_EQ(hitTest->HitTestCode(), c.code);
-  }
+  });
 
   // A press on the expand button collapses the group.
   TcxCustomGridHitTest* hitTest = Info()->GetHitTest(TPoint{button.Left + 1, button.Top + 1});

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datacontroller/valuetypes.h"
 #include "editors/textedit/texteditproperties.h"
@@ -79,6 +80,21 @@ public:
   TcxGridRowsViewInfo* Rows() { return Info()->RowsViewInfo(); }
   TcxCustomGridRowViewInfo* Row(int index) { return Rows()->Rows(index); }
   TRect Client() { return Info()->GetClientBounds(); }
+
+  // What the view's hit test finds at each point.
+  struct THitCase {
+    const char* name;
+    TPoint p;
+    int code;
+  };
+  void ExpectHitTestCodes(const std::vector<THitCase>& cases) {
+    for (const THitCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      TcxCustomGridHitTest* hitTest = Info()->GetHitTest(c.p);
+      ASSERT_NE(hitTest, nullptr);
+      EXPECT_EQ(hitTest->HitTestCode(), c.code);
+    }
+  }
 
   TFormPtr<TForm> Form;
   TcxGridControl* Grid = nullptr;

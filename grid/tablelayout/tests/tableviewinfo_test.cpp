@@ -172,23 +172,12 @@ TEST_F(TableLayoutTest, HitTestsFindIndicatorRowsAndSizingEdges) {
   View->OptionsCustomize()->DataRowSizing = true;
   Relayout();
   TRect item = Info()->IndicatorViewInfo()->GetRowItemBounds(Row(1)->GridRecord());
-  struct Case {
-    const char* name;
-    TPoint p;
-    int code;
-  };
-  const Case cases[] = {
+  ExpectHitTestCodes({
       {"row indicator cell", TPoint{item.Left + 2, item.Top + 5}, 213},
       {"sizing edge at the row's bottom", TPoint{item.Left + 2, item.Bottom - 1}, 214},
       {"data cell", TPoint{Client().Left + 100, Row(1)->Bounds.Top + 5}, 102},
       {"header", TPoint{Client().Left + 10, Info()->HeaderViewInfo()->Bounds.Top + 3}, 202},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TcxCustomGridHitTest* hitTest = Info()->GetHitTest(c.p);
-    ASSERT_NE(hitTest, nullptr);
-    EXPECT_EQ(hitTest->HitTestCode(), c.code);
-  }
+  });
 }
 
 TEST_F(TableLayoutTest, RowLayoutsForgetRecordsThatWentBeforeTheNextLayout) {
