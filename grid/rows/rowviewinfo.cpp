@@ -154,9 +154,15 @@ void TcxCustomGridRowViewInfo::GetFocusRectBounds(TRect& r) {
 
 bool TcxCustomGridRowViewInfo::FocusRecordByMouse(TcxCustomGridHitTest* hitTest, TMouseButton button,
                                                   TShiftState shift) {
+  // Focusing may lay the view out anew and free this layout: only the
+  // record's place is kept across it.
+  TcxCustomGridRecord* record = GridRecord();
+  TcxCustomGridTableViewData* viewData = record ? record->ViewData() : nullptr;
+  int index = record ? record->Index() : -1;
   if (!TcxCustomGridRecordViewInfo::FocusRecordByMouse(hitTest, button, shift)) return false;
-  auto* row = dynamic_cast<TcxCustomGridRow*>(GridRecord());
-  if (row && button == mbLeft && shift.Contains(ssDouble) && row->ExpandOnDblClick()) row->SetExpanded(!row->Expanded());
+  if (button != mbLeft || !shift.Contains(ssDouble) || !viewData) return true;
+  auto* row = dynamic_cast<TcxCustomGridRow*>(viewData->GetRecordByIndex(index));
+  if (row && row->ExpandOnDblClick()) row->SetExpanded(!row->Expanded());
   return true;
 }
 

@@ -88,6 +88,20 @@ TEST_F(GridRows, GroupRowsIndentTheirChildrenByOneLevel) {
   Relayout();
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
   EXPECT_TRUE(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(1)) != nullptr) << "the next group follows at once";
+
+  // A double click on the focused site's group cell expands it again.
+  View->GetSite()->SetFocus();
+  PumpMessages();
+  ASSERT_TRUE(View->GetSite()->IsFocused());
+  auto* collapsed = static_cast<TcxGridGroupRowViewInfo*>(Row(0));
+  TcxGridGroupCellViewInfo* groupCell = collapsed->GroupCellViewInfo();
+  TPoint inCell{groupCell->Bounds.Right - 10, groupCell->Bounds.Top + 5};
+  hitTest = Info()->GetHitTest(inCell);
+  ASSERT_EQ(hitTest->ViewInfo, groupCell);
+  EXPECT_TRUE(groupCell->MouseDown(hitTest, mbLeft, TShiftState{ssDouble}));
+  Relayout();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 11);
+  EXPECT_TRUE(View->ViewData()->Records(0)->Focused());
 }
 
 TEST_F(GridRows, GroupRowsAndIndentsPaintInTheGroupColour) {
