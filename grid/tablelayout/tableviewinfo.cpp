@@ -586,6 +586,9 @@ TcxCustomGridCellPainterClass TcxGridIndicatorViewInfo::GetPainterClass() {
 
 void TcxGridIndicatorViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
+  // A recalculation makes the header and footer items anew.
+  for (size_t i = FItems.size(); i-- > 0;)
+    if (!dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(FItems[i])) delete FItems[i];
   TcxGridTableViewInfo* viewInfo = TableViewInfo();
   TcxCustomGridPartViewInfo* header = viewInfo->HeaderViewInfo();
   if (header && header->GetVisible()) {

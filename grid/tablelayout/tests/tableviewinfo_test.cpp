@@ -5,6 +5,7 @@
 
 #include "grid/controller/tablecontroller.h"
 #include "lookandfeel/painters.h"
+#include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
@@ -115,6 +116,8 @@ TEST_F(TableLayoutTest, OnlyWholeRowsCountAsFullyVisible) {
     EXPECT_TRUE(Row(c.shown - 1)->GetVisible());
     EXPECT_EQ(Rows()->Rows(c.shown), nullptr) << "no layout beyond the shown rows";
   }
+  // A dataset in grid mode buffers a screen of rows and two more.
+  EXPECT_EQ(Info()->GetDefaultGridModeBufferCount(), Screen->Height() / kRowHeight + 2);
 }
 
 TEST_F(TableLayoutTest, GridLinesGiveTheCellBordersAndTheRowHeight) {
