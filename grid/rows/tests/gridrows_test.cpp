@@ -8,6 +8,7 @@
 #include "platform/graphics/bitmap.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -16,9 +17,7 @@ public:
   // Grouped by "City", every group expanded: groups of 3, 3 and 2 rows.
   void GroupByCity() {
     View->OptionsView()->SetGroupByBox(false);
-    View->DataController()->BeginUpdate();
     View->Columns(1)->SetGroupIndex(0);
-    View->DataController()->EndUpdate();
     View->ViewData()->Expand(false);
     LayOut(400);
   }
@@ -236,6 +235,30 @@ TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
     EXPECT_GT(CountColor(*picture, arrow, clBlack), 0);
     if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
       SavePicture(*picture, std::string(out) + "/table-view-" + c.name + ".bmp");
+  }
+}
+
+TEST_F(GridRows, GroupingAndSortingThroughColumnsRebuildTheRows) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int rows;
+    bool groupFirst;
+    int firstRecord;
+  };
+  const Case cases[] = {
+      {"grouped by a column", [&] { View->Columns(1)->SetGroupIndex(0); }, 3, true, -1},
+      {"ungrouped", [&] { View->Columns(1)->SetGroupIndex(-1); }, 8, false, 0},
+      {"sorted down", [&] { View->Columns(0)->SetSortOrder(soDescending); }, 8, false, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Relayout();
+    EXPECT_EQ(View->ViewData()->RecordCount(), c.rows);
+    ASSERT_NE(Row(0), nullptr);
+    EXPECT_EQ(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0)) != nullptr, c.groupFirst);
+    if (c.firstRecord >= 0) EXPECT_EQ(Row(0)->GridRecord()->RecordIndex(), c.firstRecord);
   }
 }
 
