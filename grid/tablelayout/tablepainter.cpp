@@ -44,18 +44,21 @@ void TcxGridTablePainter::DrawColumnHeader(TcxGridColumnHeaderViewInfo* header) 
   ExcludeFromBackground(header->Bounds);
 }
 
-void TcxGridTablePainter::DrawGroupByBox() {
-  TcxGridGroupByBoxViewInfo* box = GridTableViewInfo()->GroupByBoxViewInfo();
-  if (!box || !box->GetVisible() || !box->Calculated) return;
-  box->Paint(GetCanvas());
-  for (int i = 0; i < box->Count(); ++i) DrawColumnHeader(box->Items(i));
-  ExcludeFromBackground(box->Bounds);
-}
-
-void TcxGridTablePainter::DrawHeader() {
-  TcxGridHeaderViewInfo* header = GridTableViewInfo()->HeaderViewInfo();
-  if (!header || !header->GetVisible()) return;
-  for (int i = 0; i < header->Count(); ++i) DrawColumnHeader(header->Items(i));
+void TcxGridTablePainter::DrawParts() {
+  TcxGridTableViewInfo* info = GridTableViewInfo();
+  for (int i = 0; i < info->PartCount(); ++i) {
+    TcxCustomGridPartViewInfo* part = info->Parts(i);
+    if (!part->Calculated || !part->GetVisible()) continue;
+    // A strip with a painter of its own paints itself; the column strips
+    // without one get their headers drawn here.
+    if (part->GetPainterClass() != &TcxCustomGridCellPainter::StaticClass()) {
+      part->Paint(GetCanvas());
+    } else if (auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(part)) {
+      if (!dynamic_cast<TcxGridHeaderViewInfo*>(container)) container->Paint(GetCanvas());
+      for (int j = 0; j < container->Count(); ++j) DrawColumnHeader(container->Items(j));
+    }
+    ExcludeFromBackground(part->Bounds);
+  }
 }
 
 void TcxGridTablePainter::DrawIndicator() {
@@ -66,8 +69,7 @@ void TcxGridTablePainter::DrawIndicator() {
 }
 
 void TcxGridTablePainter::PaintContent() {
-  DrawGroupByBox();
-  DrawHeader();
+  DrawParts();
   DrawIndicator();
   TcxCustomGridTablePainter::PaintContent();
 }

@@ -13,8 +13,9 @@ class TcxGridTablePainter : public TcxCustomGridTablePainter {
 public:
   using TcxCustomGridTablePainter::TcxCustomGridTablePainter;
   TcxGridTableViewInfo* GridTableViewInfo();
-  virtual void DrawGroupByBox();
-  virtual void DrawHeader();
+  // The strips: the group-by box, the header, and any other strip the
+  // view info lists.
+  virtual void DrawParts();
   virtual void DrawIndicator();
   void PaintContent() override;
 
