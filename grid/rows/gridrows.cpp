@@ -417,12 +417,6 @@ TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
   return borders;
 }
 
-TRect TcxGridExpandButtonCellViewInfo::GetRightBorderRestBounds() { return TRect{}; }
-
-void TcxGridExpandButtonCellViewInfo::GetBorderBounds(TcxBorder side, TRect& r) {
-  TcxGridCellViewInfo::GetBorderBounds(side, r);
-}
-
 TcxCustomGridCellPainterClass TcxGridExpandButtonCellViewInfo::GetPainterClass() {
   return &TcxGridExpandButtonCellPainter::StaticClass();
 }
@@ -434,10 +428,6 @@ TcxGridMasterDataRowViewInfo::TcxGridMasterDataRowViewInfo(TcxCustomGridRecordsV
 TcxGridMasterDataRowViewInfo::~TcxGridMasterDataRowViewInfo() {
   MarkDestroying();
   delete FExpandButtonCell;
-}
-
-TClass TcxGridMasterDataRowViewInfo::GetExpandButtonCellViewInfoClass() {
-  return &TcxGridExpandButtonCellViewInfo::StaticClass();
 }
 
 int TcxGridMasterDataRowViewInfo::GetCellsAreaLeft() {
@@ -665,8 +655,6 @@ void TcxGridNewItemRowPainter::AfterPaint() {
   }
   TcxGridDataRowPainter::AfterPaint();
 }
-
-void TcxGridExpandButtonCellPainter::DrawBorders() { TcxCustomGridCellPainter::DrawBorders(); }
 
 void TcxGridMasterDataRowPainter::DrawExpandButtonCell() {
   auto* row = static_cast<TcxGridMasterDataRowViewInfo*>(ViewInfo());

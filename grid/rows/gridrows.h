@@ -184,12 +184,9 @@ public:
   using CreateArgType = TcxCustomGridRecordViewInfo;
   explicit TcxGridExpandButtonCellViewInfo(TcxCustomGridRecordViewInfo* row) : TcxGridCellViewInfo(row) {}
   TcxGridMasterDataRowViewInfo* MasterRow() const;
-  // The strip of the right border under the data part.
-  TRect GetRightBorderRestBounds();
   int CalculateHeight() override;
   int CalculateWidth() override;
   TcxBorders GetBorders() override;
-  void GetBorderBounds(TcxBorder side, TRect& r) override;
   TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
@@ -203,7 +200,6 @@ public:
   TcxGridMasterDataRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record);
   ~TcxGridMasterDataRowViewInfo() override;
   TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCell; }
-  virtual TClass GetExpandButtonCellViewInfoClass();
 
   int GetCellsAreaLeft() override;
   int GetCellsAreaWidth() override;
@@ -313,7 +309,6 @@ class TcxGridExpandButtonCellPainter : public TcxCustomGridCellPainter {
                      TcxGridCellPainterMetaOf<TcxGridExpandButtonCellPainter>)
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-  void DrawBorders() override;
 };
 
 class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {

@@ -182,8 +182,6 @@ void TcxCustomGridRowViewInfo::Offset(int dx, int dy) {
   if (FIndicatorItem) FIndicatorItem->Offset(0, dy);
 }
 
-void TcxCustomGridRowViewInfo::BeforeRecalculation() { TcxCustomGridRecordViewInfo::BeforeRecalculation(); }
-
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& p) {
   TcxCustomGridHitTest* hitTest = TcxCustomGridRecordViewInfo::GetHitTest(p);
   if (hitTest && hitTest->ClassType() == &TcxGridRecordHitTest::StaticClass() && p.X < GetContentLeft()) {
@@ -206,10 +204,6 @@ void TcxCustomGridRowPainter::FillRect(const TRect& r, TColor color) {
   if (IsRectEmpty(r)) return;
   Canvas()->GetBrush()->SetColor(color);
   Canvas()->FillRect(r);
-}
-
-void TcxCustomGridRowPainter::DrawBackground() {
-  TcxCustomGridRecordPainter::DrawBackground();
 }
 
 void TcxCustomGridRowPainter::DrawLevelIndents() {

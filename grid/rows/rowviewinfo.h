@@ -96,7 +96,6 @@ public:
   void GetBoundsForItem(TcxCustomGridTableItem* item, TRect& r) override;
   TcxCustomGridCellPainterClass GetPainterClass() override;
   void Offset(int dx, int dy) override;
-  void BeforeRecalculation() override;
   TcxCustomGridHitTest* GetHitTest(const TPoint& p) override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
@@ -117,7 +116,6 @@ public:
   virtual void DrawLevelIndents();
   virtual void DrawSeparator();
   virtual void DrawLastHorzGridLine();
-  void DrawBackground() override;
   void AfterPaint() override;
 
 protected:

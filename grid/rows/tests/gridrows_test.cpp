@@ -262,4 +262,32 @@ TEST_F(GridRows, GroupingAndSortingThroughColumnsRebuildTheRows) {
   }
 }
 
+TEST_F(GridRows, MasterRowsKeepAnExpandButtonColumnLeftOfTheirCells) {
+  // A child level makes the view a master: its rows get the column.
+  auto* detail = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+  detail->SetName("D");
+  auto* child = new TcxGridLevel(Form.get());
+  Level->AddItem(child);
+  child->SetGridView(detail);
+  View->OptionsView()->SetGroupByBox(false);
+  Relayout();
+  ASSERT_TRUE(View->IsMaster());
+  int indent = Info()->LevelIndent;
+  EXPECT_EQ(Info()->GetFirstColumnIndent(), indent);
+  auto* row = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(row, nullptr);
+  TRect client = Client();
+  TcxGridExpandButtonCellViewInfo* button = row->ExpandButtonCellViewInfo();
+  EXPECT_EQ(button->Bounds, Rect(client.Left, row->Bounds.Top, client.Left + indent, row->Bounds.Bottom));
+  EXPECT_FALSE(button->Borders.Contains(bRight)) << "no line between the button column and the cells";
+  EXPECT_EQ(row->Cells(0)->Bounds.Left, client.Left + indent);
+  EXPECT_EQ(row->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->GetRealLeft());
+  EXPECT_EQ(row->Cells(0)->Bounds.Width(), 80);
+  TRect area;
+  row->GetExpandButtonAreaBounds(area);
+  EXPECT_EQ(area, Rect(client.Left, row->Bounds.Top, client.Left + indent, row->Bounds.Bottom));
+  // Without detail rows the record has nothing to expand.
+  EXPECT_TRUE(IsRectEmpty(row->ExpandButtonBounds));
+}
+
 }  // namespace
