@@ -15,6 +15,7 @@
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
@@ -284,6 +285,20 @@ void TcxGridTableDataCellViewInfo::AfterCustomDraw(TcxCanvas* canvas) {
 }
 
 bool TcxGridTableDataCellViewInfo::GetShowHint() { return GridView()->OptionsBehavior()->CellHints; }
+
+void TcxGridTableDataCellViewInfo::GetHintArea(TRect& r) {
+  GetContentBounds(r);
+  TRect area;
+  GridViewInfo()->GetRecordsAreaBounds(area);
+  IntersectRect(r, r, area);
+}
+
+bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& p, std::string& text, TRect& textBounds,
+                                                bool& isMultiLine) {
+  if (!FEditViewInfo) return false;
+  if (TCustomForm* form = GetParentForm(GetControl()); form && !form->Active()) return false;
+  return FEditViewInfo->NeedsHint(GetCanvas(), p, true, text, isMultiLine, textBounds);
+}
 
 void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   FSelected = -1;

@@ -76,6 +76,11 @@ public:
   void BeforeCustomDraw(TcxCanvas* canvas) override;
   void AfterCustomDraw(TcxCanvas* canvas) override;
   bool GetShowHint() override;
+  // The content clipped to the records area.
+  void GetHintArea(TRect& r) override;
+  // Only while the owning form is active (or there is none), and only
+  // when the editor's drawing cuts the value off.
+  bool NeedShowHint(const TPoint& p, std::string& text, TRect& textBounds, bool& isMultiLine) override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
   TColor GetBorderColor(TcxBorder) override { return clNone; }

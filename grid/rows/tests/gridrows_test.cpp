@@ -290,4 +290,35 @@ TEST_F(GridRows, MasterRowsKeepAnExpandButtonColumnLeftOfTheirCells) {
   EXPECT_TRUE(IsRectEmpty(row->ExpandButtonBounds));
 }
 
+TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
+  View->OptionsBehavior()->CellHints = true;
+  View->DataController()->SetValue(0, 2, Variant(std::string(60, 'W')));
+  Relayout();
+  auto* row = static_cast<TcxGridDataRowViewInfo*>(Row(0));
+  struct Case {
+    const char* name;
+    TcxGridDataCellViewInfo* cell;
+    bool hint;
+  };
+  const Case cases[] = {
+      {"a value wider than its column", row->Cells(2), true},
+      {"a value that fits", row->Cells(0), false},
+  };
+  Form->SetFocus();
+  PumpMessages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.cell->GetShowHint());
+    std::string text;
+    TRect textBounds;
+    bool multiLine = false;
+    TPoint p{c.cell->Bounds.Left + 5, c.cell->Bounds.Top + 5};
+    EXPECT_EQ(c.cell->NeedShowHint(p, text, textBounds, multiLine), c.hint);
+    if (c.hint) EXPECT_EQ(text, std::string(60, 'W'));
+  }
+  TRect area;
+  row->Cells(2)->GetHintArea(area);
+  EXPECT_EQ(area, row->Cells(2)->ContentBounds());
+}
+
 }  // namespace
