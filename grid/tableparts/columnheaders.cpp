@@ -7,6 +7,7 @@
 #include "grid/tablepainters/columnheaderpainters.h"
 #include "grid/tablepainters/partpainters.h"
 #include "grid/tableparts/columnhittest.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/autowidth.h"
 #include "lookandfeel/painters.h"
@@ -42,7 +43,10 @@ int SingleLineHeaderHeight(TcxCustomGridViewCellViewInfo* cell, TFont* font) {
 }
 
 TcxGridColumnHeaderViewInfo* NewHeader(TClass cls, TcxGridColumnContainerViewInfo* container, TcxGridColumn* column) {
-  return static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  TcxGridColumnHeaderViewInfo* header =
+      static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  header->CreateAreaViewInfos();
+  return header;
 }
 
 }  // namespace
@@ -53,6 +57,10 @@ TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxCustomGridViewInfo* grid
     : TcxCustomGridViewCellViewInfo(gridViewInfo) {}
 
 TRect TcxCustomGridPartViewInfo::GetPartBounds() {
+  if (auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo())) {
+    TRect r;
+    if (viewInfo->GetPartBounds(this, r)) return r;
+  }
   TRect client = GridViewInfo()->GetClientBounds();
   int width = IsFullWidth() ? client.Width() : CalculateWidth();
   return TRect{client.Left, client.Top, client.Left + width, client.Top + FHeight};
@@ -374,7 +382,6 @@ int TcxGridColumnHeaderViewInfo::GetBorderWidthFromPainter(TcxCustomLookAndFeelP
 }
 
 void TcxGridColumnHeaderViewInfo::CalculateParams() {
-  CreateAreaViewInfos();
   FNeighbors = FContainer->GetItemNeighbors(this);
   FHasLeftOccupyingArea = HasLeftOccupyingArea();
   FHasRightOccupyingArea = HasRightOccupyingArea();
@@ -557,6 +564,11 @@ TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxCustomGridViewInfo* gridViewInfo
     : TcxGridColumnContainerViewInfo(gridViewInfo), FSpecific(new TcxGridHeaderViewInfoSpecific(this)) {}
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
+
+int TcxGridHeaderViewInfo::GetFirstItemAdditionalWidth() {
+  auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+  return viewInfo ? viewInfo->GetFirstColumnIndent() : 0;
+}
 
 bool TcxGridHeaderViewInfo::IsAutoWidth() { return GridView()->OptionsView()->ColumnAutoWidth(); }
 
