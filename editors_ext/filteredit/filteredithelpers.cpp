@@ -26,6 +26,7 @@
 #include "editors_ext/timeedit/timeeditproperties.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/wincontrol.h"
 
 namespace {
@@ -540,6 +541,8 @@ void ValidateFilterValue(TWinControl* control, Variant& value, TcxFilterControlO
     valid = false;
   }
   if (valid) return;
-  if (control && control->CanFocus()) control->SetFocus();
+  // A control on a form that is not showing cannot take the focus.
+  TCustomForm* form = control ? GetParentForm(control) : nullptr;
+  if (form && form->CanFocus() && control->CanFocus()) control->SetFocus();
   throw Exception(cxGetResourceString(cxSFilterControlInvalidValue));
 }
