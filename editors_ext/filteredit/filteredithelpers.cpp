@@ -504,6 +504,8 @@ void cxInitializeFilterEditsController() {
       {&TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Instance()},
       {&TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::Instance()},
   };
+  // Lookup combo box settings are served by the combo box family until
+  // they register a helper of their own.
   for (const TRegistration& r : registrations) gController->Register(r.PropertiesClass, r.Helper);
 }
 
