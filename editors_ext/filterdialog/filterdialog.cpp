@@ -134,9 +134,14 @@ void TcxFilterDialog::PrepareForWildcards(TcxCustomEdit* edit, TcxComboBox* list
     return;
   }
   for (char32_t c : wildcards) properties->AcceptedChars().erase(c);
+  // Only a wildcard of one byte can be dropped byte by byte without
+  // splitting a character of the text.
+  auto isWildcard = [this](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && (c == FCriteria->UnderscoreWildcard() || c == FCriteria->PercentWildcard());
+  };
   std::string text = textEdit->Text(), kept;
   for (char c : text)
-    if (c != FCriteria->UnderscoreWildcard() && c != FCriteria->PercentWildcard()) kept += c;
+    if (!isWildcard(c)) kept += c;
   if (kept != text) textEdit->SetText(kept);
 }
 

@@ -70,6 +70,10 @@ constexpr Ops kRangeAndListOperators = Ops::Range(fcoBetween, fcoNotInList);
 constexpr Ops kEqualityOperators = Ops::Of({fcoEqual, fcoNotEqual, fcoBlanks, fcoNonBlanks});
 constexpr Ops kListOperators = Ops::Of({fcoInList, fcoNotInList});
 
+// Numbers: ordered comparisons and blanks, with the ranges and lists when
+// extended.
+Ops NumberOperators(bool extended) { return extended ? kOrderedOperators + kRangeAndListOperators : kOrderedOperators; }
+
 // The settings a helper sets up are of its own editor's family; a caller
 // passing others gets them untouched by the family's steps.
 template <class T>
@@ -225,7 +229,7 @@ FILTER_EDIT_CLASSES(TcxFilterCalcEditHelper, TcxCalcEdit)
 
 TcxFilterControlOperators TcxFilterCalcEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                bool extendedOperators) const {
-  return extendedOperators ? kOrderedOperators + kRangeAndListOperators : kOrderedOperators;
+  return NumberOperators(extendedOperators);
 }
 
 void TcxFilterCalcEditHelper::InitializeProperties(TcxCustomEditProperties* properties,
@@ -242,7 +246,7 @@ FILTER_EDIT_CLASSES(TcxFilterCurrencyEditHelper, TcxCurrencyEdit)
 
 TcxFilterControlOperators TcxFilterCurrencyEditHelper::GetSupportedFilterOperators(
     TcxCustomEditProperties*, bool extendedOperators) const {
-  return extendedOperators ? kOrderedOperators + kRangeAndListOperators : kOrderedOperators;
+  return NumberOperators(extendedOperators);
 }
 
 void TcxFilterCurrencyEditHelper::InitializeProperties(TcxCustomEditProperties* properties,
@@ -329,7 +333,7 @@ FILTER_EDIT_CLASSES(TcxFilterSpinEditHelper, TcxSpinEdit)
 
 TcxFilterControlOperators TcxFilterSpinEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
                                                                                bool extendedOperators) const {
-  return extendedOperators ? kOrderedOperators + kRangeAndListOperators : kOrderedOperators;
+  return NumberOperators(extendedOperators);
 }
 
 void TcxFilterSpinEditHelper::InitializeProperties(TcxCustomEditProperties* properties,

@@ -128,85 +128,77 @@ public:
     DECLARE_CLASS(Name, Parent)                                                    \
   public:                                                                          \
     static TcxFilterEditHelperClass Instance();
+// The overrides the helpers give, by operation.
+#define CX_FILTER_EDIT_CLASSES                                                     \
+  TClass GetFilterEditClass() const override;                                      \
+  TClass GetFilterEditPropertiesClass() const override;
+#define CX_FILTER_EDIT_OPERATORS                                                   \
+  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties, \
+                                                        bool extendedOperators) const override;
+#define CX_FILTER_EDIT_SETUP                                                       \
+  void InitializeProperties(TcxCustomEditProperties* properties,                   \
+                            TcxCustomEditProperties* sourceProperties, bool keepButtons) const override;
+#define CX_FILTER_EDIT_GET_VALUE                                                   \
+  void GetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* properties, Variant& value, \
+                      std::string& displayText) const override;
+#define CX_FILTER_EDIT_SET_VALUE                                                   \
+  void SetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* editProperties, \
+                      const Variant& value) const override;
 
 CX_FILTER_EDIT_HELPER(TcxFilterTextEditHelper, TcxCustomFilterEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  void GetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* properties, Variant& value,
-                      std::string& displayText) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
-  void SetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* editProperties,
-                      const Variant& value) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_GET_VALUE
+  CX_FILTER_EDIT_SETUP
+  CX_FILTER_EDIT_SET_VALUE
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterMaskEditHelper, TcxFilterTextEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
+  CX_FILTER_EDIT_CLASSES
   // Masked settings offer no like: a pattern cannot pass the mask.
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterComboBoxHelper, TcxFilterMaskEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_SETUP
 };
 
-// Numbers and dates: ordered comparisons and blanks, no like.
+// Numbers: ordered comparisons and blanks, no like.
 CX_FILTER_EDIT_HELPER(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterDateEditHelper, TcxFilterMaskEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
+  CX_FILTER_EDIT_CLASSES
   // Extended: also the range, list and relative-date operators.
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
+  CX_FILTER_EDIT_CLASSES
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
+  CX_FILTER_EDIT_CLASSES
   // The display text is the item's description or value text.
-  void GetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* properties, Variant& value,
-                      std::string& displayText) const override;
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_GET_VALUE
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
 };
 
 // Memo texts are only matched by pattern or tested for blanks.
 CX_FILTER_EDIT_HELPER(TcxFilterMemoHelper, TcxFilterTextEditHelper)
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
+  CX_FILTER_EDIT_OPERATORS
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterMRUEditHelper, TcxFilterTextEditHelper)
@@ -214,17 +206,13 @@ CX_FILTER_EDIT_HELPER(TcxFilterMRUEditHelper, TcxFilterTextEditHelper)
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
 };
 
 CX_FILTER_EDIT_HELPER(TcxFilterTimeEditHelper, TcxFilterSpinEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
+  CX_FILTER_EDIT_CLASSES
   // Also starts the editor at time 0.
   void InitializeEdit(TcxCustomEdit* edit, TcxCustomEditProperties* sourceProperties) const override;
 };
@@ -232,35 +220,30 @@ CX_FILTER_EDIT_HELPER(TcxFilterTimeEditHelper, TcxFilterSpinEditHelper)
 // A check box filters through a two-item list: the checked and the
 // unchecked value.
 CX_FILTER_EDIT_HELPER(TcxFilterCheckBoxHelper, TcxCustomFilterEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  void GetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* properties, Variant& value,
-                      std::string& displayText) const override;
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
-  void SetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* editProperties,
-                      const Variant& value) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_GET_VALUE
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
+  CX_FILTER_EDIT_SET_VALUE
   bool UseDisplayValue() const override { return true; }
 };
 
 // A radio group filters through a list of its items' captions.
 CX_FILTER_EDIT_HELPER(TcxFilterRadioGroupHelper, TcxCustomFilterEditHelper)
-  TClass GetFilterEditClass() const override;
-  TClass GetFilterEditPropertiesClass() const override;
-  void GetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* properties, Variant& value,
-                      std::string& displayText) const override;
-  TcxFilterControlOperators GetSupportedFilterOperators(TcxCustomEditProperties* properties,
-                                                        bool extendedOperators) const override;
-  void InitializeProperties(TcxCustomEditProperties* properties, TcxCustomEditProperties* sourceProperties,
-                            bool keepButtons) const override;
-  void SetFilterValue(TcxCustomEdit* edit, TcxCustomEditProperties* editProperties,
-                      const Variant& value) const override;
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_GET_VALUE
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
+  CX_FILTER_EDIT_SET_VALUE
   bool UseDisplayValue() const override { return true; }
 };
 
 #undef CX_FILTER_EDIT_HELPER
+#undef CX_FILTER_EDIT_CLASSES
+#undef CX_FILTER_EDIT_OPERATORS
+#undef CX_FILTER_EDIT_SETUP
+#undef CX_FILTER_EDIT_GET_VALUE
+#undef CX_FILTER_EDIT_SET_VALUE
 
 // Maps a settings class to its helper. A pair is kept under the parent of
 // the settings class given, so the published class and every other

@@ -182,6 +182,8 @@ TEST_F(FilterEditTest, AValueEditorTakesTheItemSettingsWithoutItsEventsOrLimits)
   source.SetReadOnly(true);
   source.SetBeepOnError(true);
   source.SetInputKind(ikStandard);
+  source.Alignment()->SetHorz(taRightJustify);
+  source.Alignment()->SetVert(taVCenter);
   int changes = 0;
   source.OnChange = [&](TObject*) { ++changes; };
   source.OnValidate = [&](TObject*, Variant&, std::string&, bool&) { ++changes; };
@@ -192,6 +194,8 @@ TEST_F(FilterEditTest, AValueEditorTakesTheItemSettingsWithoutItsEventsOrLimits)
   EXPECT_EQ(p->DateOnError(), deNull);
   EXPECT_EQ(p->InputKind(), ikRegExpr);
   EXPECT_TRUE(p->SaveTime());
+  EXPECT_EQ(p->Alignment()->Horz(), taLeftJustify);
+  EXPECT_EQ(p->Alignment()->Vert(), taTopJustify);
   EXPECT_FALSE(p->ReadOnly());
   EXPECT_FALSE(p->BeepOnError());
   EXPECT_TRUE(p->ValidateOnEnter());
