@@ -19,6 +19,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/label.h"
 #include "platform/controls/modalforms.h"
+#include "platform/controls/screen.h"
 #include "platform/rtl/scopeexit.h"
 
 namespace {
@@ -54,7 +55,20 @@ IMPLEMENT_PUBLISHED_CLASS(TcxFilterDialog) {
   p.Method("FormCloseQuery", &TcxFilterDialog::FormCloseQuery);
 }
 
-TcxFilterDialog::TcxFilterDialog(TComponent* owner) : TForm(owner) {}
+TcxFilterDialog::TcxFilterDialog(TComponent* owner) : TForm(owner) {
+  // A dialog owned by the active form stays above it; with a stay-on-top
+  // form around it would hide behind that one, so it takes no owner then.
+  TForm* active = Screen ? Screen->ActiveForm() : nullptr;
+  if (!active || !active->HandleAllocated()) return;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) != active && Screen->Forms(i)->FormStyle() == fsStayOnTop) return;
+  FOwnerWindow = active->Handle();
+}
+
+void TcxFilterDialog::CreateParams(TCreateParams& params) {
+  TForm::CreateParams(params);
+  if (FOwnerWindow) params.WndParent = FOwnerWindow;
+}
 
 TcxFilterDialog::~TcxFilterDialog() {
   delete FValueEdit1;

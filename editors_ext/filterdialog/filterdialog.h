@@ -9,6 +9,7 @@
 #include "datacontroller/valuetypes.h"
 #include "editors_ext/filteredit/filteredithelpers.h"
 #include "platform/controls/forms.h"
+#include "platform/win32.h"
 
 class TcxButton;
 class TcxComboBox;
@@ -60,6 +61,10 @@ public:
   // On OK: reads and checks the values of the editors in use.
   void FormCloseQuery(TObject* Sender, bool& CanClose);
 
+protected:
+  // The owner window found at construction owns the dialog's window.
+  void CreateParams(TCreateParams& params) override;
+
 private:
   void FillOperators(TcxComboBox* list, bool withEmptyEntry);
   void SelectOperator(TcxComboBox* list, TcxFilterControlOperator code);
@@ -72,6 +77,9 @@ private:
   void ReadValue(TcxCustomEdit* edit, TcxComboBox* list, Variant& value, std::string& text);
   void AddCondition(TcxFilterCriteriaItemList* parent, TcxComboBox* list, Variant value, std::string text);
 
+  // The active form's window, unless another form stays on top; null for
+  // none.
+  HWND FOwnerWindow = nullptr;
   TcxFilterCriteria* FCriteria = nullptr;
   TObject* FItemLink = nullptr;
   TcxFilterEditHelperClass FHelper = nullptr;

@@ -19,11 +19,18 @@
 #include "editors/spin/spineditproperties.h"
 #include "editors/textedit/textedit.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/radiogroup/radiobutton.h"
 #include "editors_ext/trackbar/trackbar.h"
+#include "lookandfeel/containerstyle.h"
+#include "lookandfeel/lookandfeel.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/label.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/modalforms.h"
+#include "platform/controls/screen.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -153,6 +160,53 @@ TEST_F(FilterDialogTest, OpensWithTheOperatorAndHintsTheItemSuggests) {
   }
   EXPECT_EQ(Forms.Shown, 3);
   EXPECT_TRUE(Filter().IsEmpty());
+}
+
+TEST_F(FilterDialogTest, ValueEditorsTakeThePlaceHoldersTabOrderAndLook) {
+  TcxLookAndFeel look(nullptr);
+  Forms.OnShow = [&](TCustomForm* form, int) {
+    TcxFilterDialog* d = Dialog(form);
+    EXPECT_EQ(d->ValueEdit1()->BoundsRect(), Bounds(208, 46, 193, 21));
+    EXPECT_EQ(d->ValueEdit2()->BoundsRect(), Bounds(208, 96, 193, 21));
+    const TWinControl* order[] = {d->cbOperator1(), d->ValueEdit1(), d->rbAnd(), d->rbOr(),
+                                  d->cbOperator2(), d->ValueEdit2(), d->btnOK(), d->btnCancel()};
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(order[i]->TabOrder(), i);
+    }
+    EXPECT_EQ(form->ActiveControl(), d->cbOperator1());
+    EXPECT_EQ(d->ValueEdit1()->Style()->LookAndFeel()->MasterLookAndFeel(), &look);
+    EXPECT_EQ(d->btnCancel()->LookAndFeel()->MasterLookAndFeel(), &look);
+    return mrCancel;
+  };
+  EXPECT_FALSE(ExecuteFilterDialog(&Filter(), Controller.Item(0), &Text, "Name", TcxStringValueType::Instance(), &look));
+  EXPECT_EQ(Forms.Shown, 1);
+}
+
+TEST_F(FilterDialogTest, TheActiveFormOwnsTheDialogUnlessAnotherStaysOnTop) {
+  TFormPtr<TForm> host = MakeForm<TForm>();
+  host->SetBounds(20, 20, 300, 200);
+  host->Show();
+  host->SetFocus();
+  ASSERT_EQ(Screen->ActiveForm(), host.get());
+  struct Case {
+    const char* name;
+    bool otherOnTop;
+    bool owned;
+  };
+  const Case cases[] = {{"active form", false, true}, {"a form on top elsewhere", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormPtr<TForm> other = MakeForm<TForm>();
+    if (c.otherOnTop) other->SetFormStyle(fsStayOnTop);
+    HWND owner = reinterpret_cast<HWND>(1);
+    Forms.OnShow = [&](TCustomForm* form, int) {
+      owner = GetWindow(form->Handle(), GW_OWNER);
+      return mrCancel;
+    };
+    Run(0, &Text);
+    EXPECT_EQ(owner == host->Handle(), c.owned);
+  }
 }
 
 TEST_F(FilterDialogTest, TwoConditionsOnOneItemBecomeTheControllersFilter) {
