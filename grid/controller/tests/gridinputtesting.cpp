@@ -58,6 +58,11 @@ void TLaidOutController::Scroll(TScrollBarKind kind, TScrollCode code, int& posi
   if (kind == sbVertical && (code == scLineUp || code == scLineDown)) ScrollRecords(code == scLineDown, 1);
 }
 
+bool TLaidOutTableView::IsDetailVisible(TcxCustomGridView* detail) {
+  auto* row = dynamic_cast<TcxGridMasterDataRow*>(GetRecordByIndex(detail->GetMasterGridRecordIndex()));
+  return row && row->Expanded() && row->ActiveDetailGridView() == detail;
+}
+
 void GridInputTest::SetUp() {
   Form = MakeForm<TForm>();
   Form->SetBounds(40, 40, 400, 300);

@@ -51,6 +51,9 @@ class TLaidOutTableView : public TcxCustomGridTableView {
 public:
   using TcxCustomGridTableView::TcxCustomGridTableView;
   TClass GetControllerClass() override { return &TLaidOutController::StaticClass(); }
+  // A detail shows while its master row is expanded with it as the active
+  // detail (the rows are not laid out with their details here).
+  bool IsDetailVisible(TcxCustomGridView* detail) override;
   TClass GetItemClass() override { return &TTestTableItem::StaticClass(); }
   TClass GetPainterClass() override { return &TcxCustomGridPainter::StaticClass(); }
   TClass GetViewDataClass() override { return &TcxGridViewData::StaticClass(); }
