@@ -284,7 +284,8 @@ bool TcxCustomGridTableController::FocusNextRecord(int fromIndex, bool goForward
       }
     }
   }
-  // 2. In grid mode a move from nowhere starts at the dataset's end.
+  // 2. In grid mode a move from nowhere starts at the dataset's first
+  // record, or going backward into details at its last.
   if (data->IsGridMode() && fromIndex == -1) {
     if (goForward) data->GotoFirst();
     else if (goIntoDetail) data->GotoLast();

@@ -82,6 +82,17 @@ TEST_F(GridMode, StepsOffTheWindowsEndsBringTheNextDatasetRecordIn) {
   }
   EXPECT_FALSE(Controller()->GoToPrev(false, false));
   EXPECT_EQ(Focused(), "R00");
+
+  // Step by step to the dataset's last record: the step after it finds
+  // nothing and leaves the window where it was.
+  Controller()->FocusRecordWithSelection(WindowSize - 1, false);
+  while (Focused() != "R29" && Controller()->GoToNext(false, false)) {
+  }
+  ASSERT_EQ(Focused(), "R29");
+  EXPECT_FALSE(Controller()->GoToNext(false, false));
+  EXPECT_EQ(Focused(), "R29");
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), WindowSize - 1);
+  EXPECT_EQ(Value(0, NameItem), "R18");
 }
 
 TEST_F(GridMode, FirstAndLastGoToTheDatasetsEnds) {
