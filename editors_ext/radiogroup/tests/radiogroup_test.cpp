@@ -225,7 +225,7 @@ TEST_F(RadioGroupTest, ButtonsFollowTheViewsItemLayout) {
       {"resized", [this] { Group->SetBounds(10, 10, 360, 150); }, 1},
       {"two columns", [this] { Group->Properties()->SetColumns(2); }, 2},
       {"an item added", [this] { Group->Properties()->Items()->Add()->SetCaption("Four"); }, 2},
-      {"an item removed", [this] { delete Group->Properties()->Items()->Items(0); }, 2},
+      {"an item removed", [this] { Group->Properties()->Items()->Delete(0); }, 2},
       {"smaller again", [this] { Group->SetBounds(10, 10, 200, 90); }, 2},
   };
   for (const Step& step : steps) {
