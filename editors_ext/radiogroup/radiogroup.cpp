@@ -431,6 +431,7 @@ void TcxCustomRadioGroup::UpdateButtons() {
 }
 
 void TcxCustomRadioGroup::ArrangeButtons() {
+  if (FDestroyingButtons || ComponentState().Contains(csDestroying)) return;
   TcxCustomEditViewInfo* vi = EditViewInfo();
   // A view laid out before the buttons were made or freed waits for the
   // next refresh.
