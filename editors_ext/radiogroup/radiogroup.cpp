@@ -450,6 +450,13 @@ void TcxCustomRadioGroup::ArrangeButtons() {
   }
 }
 
+void TcxCustomRadioGroup::ApplyStyle() {
+  TcxCustomEdit::ApplyStyle();
+  // The border style decides the buttons' look.
+  if (HandleAllocated() && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading))
+    UpdateButtons();
+}
+
 bool TcxCustomRadioGroup::RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) {
   bool result = TcxCustomEdit::RefreshContainer(p, button, shift, isMouseEvent);
   ArrangeButtons();

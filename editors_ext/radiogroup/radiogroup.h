@@ -198,6 +198,7 @@ protected:
   void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
   // The base refresh, then the buttons to the new layout.
   bool RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) override;
+  void ApplyStyle() override;
   void PropertiesChanged(TObject* sender) override;
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
   void CreateWnd() override;

@@ -254,6 +254,30 @@ TEST_F(RadioGroupTest, ButtonsFollowTheViewsItemLayout) {
   }
 }
 
+// A stand-alone group's border style gives its items' look, and the
+// buttons take it.
+TEST_F(RadioGroupTest, ButtonsLookAsTheBorderStyleDraws) {
+  AddItems(Group->Properties(), {{"A", Variant(1)}, {"B", Variant(2)}});
+  Show();
+  struct Case {
+    const char* name;
+    TcxEditBorderStyle border;
+    TcxLookAndFeelKind kind;
+  };
+  const Case cases[] = {
+      {"single", ebsSingle, lfFlat},
+      {"ultra-flat", ebsUltraFlat, lfUltraFlat},
+      {"flat", ebsFlat, lfFlat},
+      {"3-D", ebs3D, lfStandard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Group->Style()->SetEditBorderStyle(c.border);
+    PumpMessages();
+    for (int i = 0; i < Group->ButtonCount(); ++i) EXPECT_EQ(Group->Buttons(i)->LookAndFeel()->Kind(), c.kind);
+  }
+}
+
 TEST_F(RadioGroupTest, RadioButtonDrawingStates) {
   AddItems(Group->Properties(), {{"A", Variant(1)}});
   Show();
