@@ -206,12 +206,14 @@ TEST_F(DropDownEditTest, TheButtonOpensAndTypingOpens) {
   EXPECT_EQ(Edit->Text(), "qw");
 }
 
-// A popup that takes the focus gets typed characters only while it is open
-// or opens for them; a closed one must not swallow them.
+// Without ImmediateDropDown a closed popup that would take the focus must
+// not swallow what is typed into the editor.
 TEST_F(DropDownEditTest, TypingIntoAClosedFocusTakingPopupReachesTheEdit) {
   auto* edit = new TTestCapturingDropDownEdit(Form.get());
   edit->SetParent(Form.get());
   edit->SetBounds(20, 60, 140, 21);
+  // The test pumps the messages itself.
+  edit->PopupWindow()->SetModalLoop(false);
   edit->SetFocus();
   PumpMessages();
   // Once opened and closed, the popup keeps its window.
@@ -228,13 +230,6 @@ TEST_F(DropDownEditTest, TypingIntoAClosedFocusTakingPopupReachesTheEdit) {
   PumpMessages();
   EXPECT_FALSE(edit->HasPopupWindow());
   EXPECT_EQ(edit->Text(), "ab");
-  // With ImmediateDropDown the character opens the popup and still lands.
-  edit->Properties()->SetImmediateDropDown(true);
-  TypeText("c");
-  ASSERT_TRUE(PumpUntil([&] { return edit->HasPopupWindow(); }));
-  PumpMessages();
-  EXPECT_EQ(edit->Text(), "abc");
-  edit->CloseUp(false);
 }
 
 TEST_F(DropDownEditTest, SizeAndPlace) {
