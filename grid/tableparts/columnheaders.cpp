@@ -4,7 +4,10 @@
 
 #include "editors/properties/classinstance.h"
 #include "grid/table/gridtableoptions.h"
+#include "grid/tablepainters/columnheaderpainters.h"
+#include "grid/tablepainters/partpainters.h"
 #include "grid/tableparts/columnhittest.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/autowidth.h"
 #include "lookandfeel/painters.h"
@@ -40,7 +43,10 @@ int SingleLineHeaderHeight(TcxCustomGridViewCellViewInfo* cell, TFont* font) {
 }
 
 TcxGridColumnHeaderViewInfo* NewHeader(TClass cls, TcxGridColumnContainerViewInfo* container, TcxGridColumn* column) {
-  return static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  TcxGridColumnHeaderViewInfo* header =
+      static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  header->CreateAreaViewInfos();
+  return header;
 }
 
 }  // namespace
@@ -51,6 +57,10 @@ TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxCustomGridViewInfo* grid
     : TcxCustomGridViewCellViewInfo(gridViewInfo) {}
 
 TRect TcxCustomGridPartViewInfo::GetPartBounds() {
+  if (auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo())) {
+    TRect r;
+    if (viewInfo->GetPartBounds(this, r)) return r;
+  }
   TRect client = GridViewInfo()->GetClientBounds();
   int width = IsFullWidth() ? client.Width() : CalculateWidth();
   return TRect{client.Left, client.Top, client.Left + width, client.Top + FHeight};
@@ -83,6 +93,10 @@ bool TcxCustomGridPartViewInfo::DoCustomDrawBackground(TcxCanvas* canvas) {
 
 bool TcxCustomGridPartViewInfo::HasCustomDrawBackground() {
   return static_cast<bool>(GridView()->OnCustomDrawPartBackground);
+}
+
+TcxCustomGridCellPainterClass TcxCustomGridPartViewInfo::GetPainterClass() {
+  return &TcxCustomGridPartPainter::StaticClass();
 }
 
 // --- Column container ---------------------------------------------------------------------------
@@ -151,6 +165,10 @@ TcxGridColumnContainerZone* TcxGridColumnContainerViewInfo::GetZone(const TPoint
     if (p.X < (r.Left + r.Right) / 2) return new TcxGridColumnContainerZone(i);
   }
   return new TcxGridColumnContainerZone(count);
+}
+
+TcxCustomGridCellPainterClass TcxGridColumnContainerViewInfo::GetPainterClass() {
+  return &TcxGridColumnContainerPainter::StaticClass();
 }
 
 void TcxGridColumnContainerViewInfo::InitHitTest(TcxCustomGridHitTest* hitTest) {
@@ -263,6 +281,10 @@ TClass TcxGridColumnHeaderFilterButtonViewInfo::GetHitTestClass() {
   return &TcxGridColumnHeaderFilterButtonHitTest::StaticClass();
 }
 
+TcxCustomGridCellPainterClass TcxGridColumnHeaderFilterButtonViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderFilterButtonPainter::StaticClass();
+}
+
 void TcxGridColumnHeaderFilterButtonViewInfo::StateChanged() {
   TcxGridColumnHeaderAreaViewInfo::StateChanged();
   if (State() == gcsPressed) DropDown();
@@ -274,11 +296,18 @@ int TcxGridColumnHeaderSortingMarkViewInfo::CalculateHeight() {
   return GetLookAndFeelPainter()->GetSortArrowAreaSize().cy;
 }
 
+TcxCustomGridCellPainterClass TcxGridColumnHeaderSortingMarkViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderSortingMarkPainter::StaticClass();
+}
+
 int TcxGridColumnHeaderGlyphViewInfo::CalculateHeight() { return Column()->HeaderGlyph()->Height(); }
 int TcxGridColumnHeaderGlyphViewInfo::CalculateWidth() { return Column()->HeaderGlyph()->Width(); }
 TAlignment TcxGridColumnHeaderGlyphViewInfo::GetAlignmentHorz() { return Column()->HeaderGlyphAlignmentHorz(); }
 TcxAlignmentVert TcxGridColumnHeaderGlyphViewInfo::GetAlignmentVert() {
   return Column()->HeaderGlyphAlignmentVert();
+}
+TcxCustomGridCellPainterClass TcxGridColumnHeaderGlyphViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderGlyphPainter::StaticClass();
 }
 
 // --- Column header ------------------------------------------------------------------------------
@@ -290,9 +319,7 @@ TcxGridColumnHeaderViewInfo* TcxGridColumnHeaderViewInfoMeta::CreateHeader(TcxGr
 
 TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* container,
                                                          TcxGridColumn* column)
-    : TcxCustomGridViewCellViewInfo(container->GridViewInfo()), FContainer(container), FColumn(column) {
-  CreateAreaViewInfos();
-}
+    : TcxCustomGridViewCellViewInfo(container->GridViewInfo()), FContainer(container), FColumn(column) {}
 
 TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() { MarkDestroying(); }
 
@@ -308,6 +335,8 @@ void TcxGridColumnHeaderViewInfo::EnumAreaClasses(std::vector<TClass>& classes) 
 }
 
 void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
+  if (FAreasCreated) return;
+  FAreasCreated = true;
   std::vector<TClass> classes;
   EnumAreaClasses(classes);
   for (TClass cls : classes)
@@ -468,6 +497,10 @@ bool TcxGridColumnHeaderViewInfo::GetMultiLinePainting() {
   return TcxCustomGridViewCellViewInfo::GetMultiLinePainting() || FContainer->GetItemMultiLinePainting();
 }
 
+TcxCustomGridCellPainterClass TcxGridColumnHeaderViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderPainter::StaticClass();
+}
+
 bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
 void TcxGridColumnHeaderViewInfo::GetText(std::string& text) { text = FColumn->Caption(); }
@@ -532,9 +565,21 @@ TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxCustomGridViewInfo* gridViewInfo
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
 
+int TcxGridHeaderViewInfo::GetFirstItemAdditionalWidth() {
+  auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+  return viewInfo ? viewInfo->GetFirstColumnIndent() : 0;
+}
+
 bool TcxGridHeaderViewInfo::IsAutoWidth() { return GridView()->OptionsView()->ColumnAutoWidth(); }
 
 bool TcxGridHeaderViewInfo::IsHeightAssigned() { return GridView()->OptionsView()->HeaderHeight() != 0; }
+
+bool TcxGridHeaderViewInfo::DrawBackgroundBitmap(TcxCanvas* canvas, const TRect& r) {
+  TBitmap* bitmap = GetOwnBackgroundBitmap();
+  if (!bitmap) return false;
+  canvas->TileBitmap(r, bitmap);
+  return true;
+}
 
 TBitmap* TcxGridHeaderViewInfo::GetOwnBackgroundBitmap() {
   return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbHeader);
@@ -583,7 +628,7 @@ void TcxGridHeaderViewInfo::CalculateVisible() {
 
 void TcxGridHeaderViewInfo::CalculateInvisible() {
   // The cells still need the column positions.
-  CalculateVisible();
+  if (IsAlwaysCalculated()) CalculateVisible();
   TcxGridColumnContainerViewInfo::CalculateInvisible();
 }
 
@@ -628,6 +673,10 @@ void TcxGridHeaderViewInfo::GetViewParams(TcxStyleDrawParams& params) {
 }
 
 TClass TcxGridHeaderViewInfo::GetHitTestClass() { return &TcxGridHeaderHitTest::StaticClass(); }
+
+TcxCustomGridCellPainterClass TcxGridHeaderViewInfo::GetPainterClass() {
+  return &TcxGridHeaderPainter::StaticClass();
+}
 
 void TcxGridHeaderViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   TcxGridColumnContainerViewInfo::Calculate(leftBound, topBound, width, height);
@@ -703,6 +752,10 @@ void TcxGridGroupByBoxViewInfo::GetTextAreaBounds(TRect& r) {
 }
 
 TClass TcxGridGroupByBoxViewInfo::GetHitTestClass() { return &TcxGridGroupByBoxHitTest::StaticClass(); }
+
+TcxCustomGridCellPainterClass TcxGridGroupByBoxViewInfo::GetPainterClass() {
+  return &TcxGridGroupByBoxPainter::StaticClass();
+}
 
 void TcxGridGroupByBoxViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   TcxGridColumnContainerViewInfo::Calculate(leftBound, topBound, width, height);

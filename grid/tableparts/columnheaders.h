@@ -18,6 +18,8 @@ class TcxGridColumnContainerViewInfo;
 class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   DECLARE_CLASS(TcxCustomGridPartViewInfo, TcxCustomGridViewCellViewInfo)
 public:
+  // Made from the classes the table view info names, each with it.
+  using CreateArgType = TcxCustomGridViewInfo;
   enum TcxGridPartAlignment { gpaTop, gpaBottom };
   explicit TcxCustomGridPartViewInfo(TcxCustomGridViewInfo* gridViewInfo);
   TcxGridTableView* GridView() const { return static_cast<TcxGridTableView*>(GetGridView()); }
@@ -40,6 +42,7 @@ public:
   bool DoCustomDrawBackground(TcxCanvas* canvas) override;
   bool HasCustomDrawBackground() override;
   int GetHeight() override { return Height(); }
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   TColor GetBorderColor(TcxBorder) override { return clNone; }
   int GetBorderWidth(TcxBorder) override { return 0; }
 
@@ -89,6 +92,7 @@ public:
   // The zone at a point, owned by the caller; nullptr for none.
   virtual TcxGridColumnContainerZone* GetZone(const TPoint& p);
 
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void InitHitTest(TcxCustomGridHitTest* hitTest) override;
   void Offset(int dx, int dy) override;
   void BeforeRecalculation() override;
@@ -141,6 +145,8 @@ public:
   int CalculateWidth() override { return 8; }
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
   TClass GetHitTestClass() override;
+  // Nothing to paint: the edge only takes the mouse.
+  TcxCustomGridCellPainterClass GetPainterClass() override { return nullptr; }
 };
 
 class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -160,6 +166,7 @@ public:
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   bool HasMouseStates() override { return true; }
   bool IsCheck() override { return true; }
   bool GetHotTrack() override { return true; }
@@ -174,6 +181,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override { return 16; }
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
 class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -184,6 +192,7 @@ public:
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
 // Column header classes take two arguments to be made.
@@ -232,6 +241,9 @@ public:
   virtual bool CanBeClicked() { return true; }
   virtual bool HasSortingMark();
   virtual void EnumAreaClasses(std::vector<TClass>& classes);
+  // Makes the areas EnumAreaClasses names; run by the container right
+  // after construction, when the header's own class answers. Once only.
+  void CreateAreaViewInfos();
   virtual int GetRealLeft() { return Bounds.Right - RealWidth(); }
   virtual bool IsPressed() { return State() == gcsPressed; }
   virtual int GetMaxWidth();
@@ -254,6 +266,7 @@ public:
   bool HasMouseStates() override;
   bool GetMultiLine() override;
   bool GetMultiLinePainting() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   bool GetShowEndEllipsis() override;
   void GetText(std::string& text) override;
   void GetTextAreaBounds(TRect& r) override { r = FTextAreaBounds; }
@@ -274,7 +287,6 @@ protected:
   int FWidth = -1;
 
 private:
-  void CreateAreaViewInfos();
   // An area that takes text space sits on that side.
   bool HasOccupyingArea(TAlignment side) const;
   // The text space the areas take, with the gap beside them.
@@ -287,6 +299,7 @@ private:
   bool FHasLeftOccupyingArea = false;
   bool FHasRightOccupyingArea = false;
   int FRealWidth = -1;
+  bool FAreasCreated = false;
 };
 
 // The header's height: its container's item height.
@@ -314,6 +327,8 @@ public:
   }
   virtual void CalculateItems();
   virtual bool IsAutoWidth();
+  // Tiles the strip's own background bitmap over `r`; false without one.
+  virtual bool DrawBackgroundBitmap(TcxCanvas* canvas, const TRect& r);
   virtual TBitmap* GetOwnBackgroundBitmap();
   virtual bool IsAlwaysCalculated() { return true; }
   virtual bool IsHeightAssigned();
@@ -323,6 +338,8 @@ public:
   TcxGridPartAlignment GetAlignment() override { return gpaTop; }
   bool IsFullWidth() override { return false; }
   bool IsScrollable() override { return true; }
+  // The first column also spans the rows' level indents.
+  int GetFirstItemAdditionalWidth() override;
   void CalculateInvisible() override;
   void CalculateVisible() override;
   int CalculateItemHeight() override;
@@ -339,6 +356,7 @@ public:
   void GetViewParams(TcxStyleDrawParams& params) override;
   TBitmap* GetBackgroundBitmap() override { return GetOwnBackgroundBitmap(); }
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
   void Offset(int dx, int dy) override;
@@ -383,6 +401,7 @@ public:
   void GetText(std::string& text) override;
   void GetTextAreaBounds(TRect& r) override;
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
 };
