@@ -1,7 +1,8 @@
 // Benchmark, run by hand: sorting and grouping 1,000,000 records of an
 // unbound controller beside std::sort and std::stable_sort of an index
-// array, a footer summary beside a plain loop over the doubles, and LIKE with many '%' on long texts beside a
-// linear-time matcher, each pair in the same run.
+// array, a footer summary beside a plain loop over the doubles, and LIKE
+// with many '%' on long texts beside a linear-time matcher; the sides of
+// each take turns round by round in the same run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -207,14 +208,19 @@ int main() {
     std::string pattern = "%";
     for (int i = 0; i < 20; ++i) pattern += "b%";
     pattern += "z";
-    const int repeats = 100;
+    // Batches of the two matchers take turns, as the other sides do.
+    const int repeats = 20;
     bool ours = false, linear = false;
-    t = Clock::now();
-    for (int r = 0; r < repeats; ++r) ours = cxLike(text, pattern, '%', '_');
-    double like = Seconds(t) / repeats;
-    t = Clock::now();
-    for (int r = 0; r < repeats; ++r) linear = LinearLike(text, pattern);
-    double baseline = Seconds(t) / repeats;
+    std::vector<double> likes, baselines;
+    for (int round = 0; round < rounds; ++round) {
+      t = Clock::now();
+      for (int r = 0; r < repeats; ++r) ours = cxLike(text, pattern, '%', '_');
+      likes.push_back(Seconds(t) / repeats);
+      t = Clock::now();
+      for (int r = 0; r < repeats; ++r) linear = LinearLike(text, pattern);
+      baselines.push_back(Seconds(t) / repeats);
+    }
+    const double like = Median(likes), baseline = Median(baselines);
     std::printf("LIKE 21 x '%%' on %6d characters           %9.6f s  baseline %9.6f s  ratio %6.2f\n", length, like,
                 baseline, like / baseline);
     if (ours != linear) std::printf("  results differ!\n");

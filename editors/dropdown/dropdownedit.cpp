@@ -354,10 +354,15 @@ void TcxCustomDropDownEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
 
 void TcxCustomDropDownEdit::DoEditKeyPress(wchar_t& key) {
   TcxCustomDropDownEditProperties* properties = ActiveProperties();
-  if (key >= 32 && properties->ImmediateDropDown() && !HasPopupWindow() && HandleAllocated())
+  bool opening = false;
+  if (key >= 32 && properties->ImmediateDropDown() && !HasPopupWindow() && HandleAllocated()) {
     SendMessageW(Handle(), CM_DROPDOWNBYKEY, 0, 0);
-  if (properties->PopupWindowCapturesFocus() && key != L'\r' && CanDropDown() && GetPopupFocusedControl() &&
-      FPopupWindow && FPopupWindow->HandleAllocated()) {
+    opening = true;
+  }
+  // Only a popup that is open, or opening for this very key, takes the
+  // character: a closed popup would swallow what the user typed.
+  if ((opening || HasPopupWindow()) && properties->PopupWindowCapturesFocus() && key != L'\r' && CanDropDown() &&
+      GetPopupFocusedControl() && FPopupWindow && FPopupWindow->HandleAllocated()) {
     PostMessageW(FPopupWindow->Handle(), CM_POPUPCONTROLKEY, static_cast<WPARAM>(key), 0);
     key = 0;
     return;

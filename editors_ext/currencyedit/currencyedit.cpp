@@ -12,6 +12,7 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/extbase/formatlistener.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
@@ -277,12 +278,29 @@ void TcxCustomCurrencyEdit::PasteFromClipboard() {
     TcxCustomTextEdit::PasteFromClipboard();
     return;
   }
+  // A paste by the user stays in the text until it is validated, as typing
+  // does; one from code becomes the value at once, so an amount out of
+  // bounds is refused before anything changes.
+  if (!IsUserAction()) CheckPastedAmountInBounds();
   const std::string old = InternalGetText();
   TcxCustomTextEdit::PasteFromClipboard();
   double number = 0;
   if (TryStrToFloat(InternalGetText(), number, FormatSettings())) return;
   InternalSetText(old);
   SelectAll();
+}
+
+void TcxCustomCurrencyEdit::CheckPastedAmountInBounds() {
+  TcxCustomCurrencyEditProperties* properties = ActiveProperties();
+  if (properties->MinValue() == properties->MaxValue() || !Clipboard()->HasFormat(CF_UNICODETEXT)) return;
+  size_t position = 0;
+  std::string text = cxTextWithoutSelection(InternalGetText(), SelStart(), SelLength(), position);
+  text.insert(position, Clipboard()->AsText());
+  Variant displayValue(text);
+  std::string errorText;
+  bool error = false;
+  properties->ValidateValueBounds(displayValue, errorText, error, this);
+  if (error) throw Exception(errorText);
 }
 
 void TcxCustomCurrencyEdit::PropertiesChanged(TObject* sender) {

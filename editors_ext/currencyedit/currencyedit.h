@@ -105,6 +105,8 @@ public:
 
   void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
   // A paste whose result is no number is undone; the old text is selected.
+  // From code, an amount outside the bounds raises "Value out of bounds"
+  // and changes nothing.
   void PasteFromClipboard() override;
 
 protected:
@@ -113,6 +115,8 @@ protected:
   void PropertiesChanged(TObject* sender) override;
 
 private:
+  void CheckPastedAmountInBounds();
+
   std::unique_ptr<TcxFormatChangeListener> FFormatListener;
 };
 

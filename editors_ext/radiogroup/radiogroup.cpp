@@ -409,7 +409,17 @@ void TcxCustomRadioGroup::UpdateButtons() {
     delete FButtons.back();
     FButtons.pop_back();
   }
-  TcxLookAndFeelKind kind = Style()->LookAndFeel()->Kind();
+  // The refresh lays the items out anew and the buttons follow.
+  RefreshAtCursor();
+  TcxCustomEditViewInfo* vi = EditViewInfo();
+  TcxLookAndFeelKind kind = lfStandard;
+  if (vi->ButtonCount() > 0) {
+    switch (vi->Button(0)->Style) {
+    case btsFlat: kind = lfFlat; break;
+    case btsUltraFlat: kind = lfUltraFlat; break;
+    default: break;
+    }
+  }
   for (int i = 0; i < ButtonCount(); ++i) {
     TcxCustomRadioGroupButton* button = FButtons[i];
     button->SetCaption(items->Items(i)->Caption());
@@ -418,33 +428,39 @@ void TcxCustomRadioGroup::UpdateButtons() {
   }
   FItemIndex = std::min(FItemIndex, ButtonCount() - 1);
   CheckButton(FItemIndex);
-  ArrangeButtons();
 }
 
 void TcxCustomRadioGroup::ArrangeButtons() {
-  if (FButtons.empty()) return;
-  TcxCustomRadioGroupProperties* properties = ActiveRadioGroupProperties();
-  int columns = properties->GetColumnCount();
-  int rows = properties->GetRowCount();
-  // The items share the client area below the caption line.
-  int captionHeight = 0;
-  if (HandleAllocated() && !IsInplace()) captionHeight = Canvas()->FontHeight(Font());
-  TRect client = GetClientRect();
-  TRect area = Rect(client.Left + 6, client.Top + captionHeight + 2, client.Right - 6, client.Bottom - 4);
-  int itemWidth = std::max(1, area.Width() / columns);
-  int itemHeight = std::max(1, area.Height() / std::max(rows, 1));
+  if (FDestroyingButtons || ComponentState().Contains(csDestroying)) return;
+  TcxCustomEditViewInfo* vi = EditViewInfo();
+  // A view laid out before the buttons were made or freed waits for the
+  // next refresh.
+  if (FButtons.empty() || vi->ButtonCount() != ButtonCount()) return;
+  const int rows = std::max(ActiveRadioGroupProperties()->GetRowCount(), 1);
   for (int i = 0; i < ButtonCount(); ++i) {
     TcxCustomRadioGroupButton* button = FButtons[i];
-    button->Column = i / rows;
-    button->Row = i % rows;
     button->SetBiDiMode(BiDiMode());
     button->SetParentBackground(ParentBackground());
-    button->SetColor(Style()->Color());
+    button->Column = i / rows;
+    button->Row = i % rows;
+    button->SetBoundsRect(vi->Button(i)->Bounds);
+    button->SetColor(vi->BackgroundColor);
     button->SetCursor(Cursor());
-    button->SetBounds(area.Left + button->Column * itemWidth, area.Top + button->Row * itemHeight, itemWidth,
-                      itemHeight);
     button->SetVisible(true);
   }
+}
+
+void TcxCustomRadioGroup::ApplyStyle() {
+  TcxCustomEdit::ApplyStyle();
+  // The border style decides the buttons' look.
+  if (HandleAllocated() && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading))
+    UpdateButtons();
+}
+
+bool TcxCustomRadioGroup::RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) {
+  bool result = TcxCustomEdit::RefreshContainer(p, button, shift, isMouseEvent);
+  ArrangeButtons();
+  return result;
 }
 
 void TcxCustomRadioGroup::PropertiesChanged(TObject* sender) {
@@ -473,11 +489,6 @@ void TcxCustomRadioGroup::Loaded() {
   UpdateButtons();
   FItemIndex = -2;
   SetItemIndex(index);
-}
-
-void TcxCustomRadioGroup::Resize() {
-  TcxCustomEdit::Resize();
-  ArrangeButtons();
 }
 
 void TcxCustomRadioGroup::CMEnabledChanged(TMessage& m) {

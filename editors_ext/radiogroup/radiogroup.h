@@ -181,10 +181,11 @@ public:
   void SetName(const std::string& newName) override;
   void GetTabOrderList(std::vector<TWinControl*>& list) override;
 
-  // Buttons to the items: made or freed at the end, captions and looks set,
-  // the current item's button checked.
+  // Buttons to the items: made or freed at the end, laid out by a refresh,
+  // captions and looks set, the current item's button checked.
   void UpdateButtons();
-  // Columns, rows and bounds of the buttons in the group's client area.
+  // Each button takes its item's column, row, bounds and background from
+  // the view info, so the buttons stand where the view lays the items out.
   void ArrangeButtons();
 
   // What a button of the group passes on.
@@ -195,11 +196,13 @@ public:
 
 protected:
   void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
+  // The base refresh, then the buttons to the new layout.
+  bool RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) override;
+  void ApplyStyle() override;
   void PropertiesChanged(TObject* sender) override;
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
   void CreateWnd() override;
   void Loaded() override;
-  void Resize() override;
   void Paint() override;
   void DefineProperties(TFiler& filer) override;
   virtual void PaintFrame(TcxCanvas* canvas);

@@ -29,6 +29,23 @@ public:
 };
 IMPLEMENT_CLASS(TTestDropDownEdit)
 
+// Properties whose popup takes the focus while it is open.
+class TTestCapturingProperties : public TcxCustomDropDownEditProperties {
+  DECLARE_CLASS(TTestCapturingProperties, TcxCustomDropDownEditProperties)
+public:
+  using TcxCustomDropDownEditProperties::TcxCustomDropDownEditProperties;
+  bool PopupWindowCapturesFocus() const override { return true; }
+};
+IMPLEMENT_CLASS(TTestCapturingProperties)
+
+class TTestCapturingDropDownEdit : public TTestDropDownEdit {
+  DECLARE_CLASS(TTestCapturingDropDownEdit, TTestDropDownEdit)
+public:
+  using TTestDropDownEdit::TTestDropDownEdit;
+  TClass GetPropertiesClass() const override { return &TTestCapturingProperties::StaticClass(); }
+};
+IMPLEMENT_CLASS(TTestCapturingDropDownEdit)
+
 namespace {
 
 TEST(DropDownEditProperties, PopupSizesAndMinimums) {
@@ -187,6 +204,32 @@ TEST_F(DropDownEditTest, TheButtonOpensAndTypingOpens) {
   PumpMessages();
   EXPECT_FALSE(Open());
   EXPECT_EQ(Edit->Text(), "qw");
+}
+
+// Without ImmediateDropDown a closed popup that would take the focus must
+// not swallow what is typed into the editor.
+TEST_F(DropDownEditTest, TypingIntoAClosedFocusTakingPopupReachesTheEdit) {
+  auto* edit = new TTestCapturingDropDownEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(20, 60, 140, 21);
+  // The test pumps the messages itself.
+  edit->PopupWindow()->SetModalLoop(false);
+  edit->SetFocus();
+  PumpMessages();
+  // Once opened and closed, the popup keeps its window.
+  edit->DropDown();
+  ASSERT_TRUE(PumpUntil([&] { return edit->HasPopupWindow(); }));
+  edit->CloseUp(false);
+  PumpMessages();
+  ASSERT_FALSE(edit->HasPopupWindow());
+  ASSERT_TRUE(edit->PopupWindow()->HandleAllocated());
+  edit->SetFocus();
+  PumpMessages();
+  edit->Properties()->SetImmediateDropDown(false);
+  TypeText("ab");
+  PumpMessages();
+  EXPECT_FALSE(edit->HasPopupWindow());
+  EXPECT_EQ(edit->Text(), "ab");
 }
 
 TEST_F(DropDownEditTest, SizeAndPlace) {

@@ -14,6 +14,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -221,6 +222,52 @@ TEST_F(CurrencyEditTest, APasteThatIsNoNumberIsUndone) {
   Edit->SetSelection(2, 0);
   Edit->PasteFromClipboard();
   EXPECT_EQ(Edit->Text(), "125");
+  SetService<TClipboardService>(previous);
+}
+
+// Bounds 0..100: a paste from code becomes the value at once, so an amount
+// out of bounds is refused there and then; a paste by keys stays in the
+// text and is refused when validated, as typing is.
+TEST_F(CurrencyEditTest, APastedAmountOutOfBoundsIsRefused) {
+  TMemoryClipboard memory;
+  TClipboardService* previous = SetService<TClipboardService>(&memory);
+  Edit->Properties()->SetMinValue(0);
+  Edit->Properties()->SetMaxValue(100);
+  struct Case {
+    const char* name;
+    int selStart;
+    int selLength;
+    std::string pasted;
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"an amount within", 0, 2, "50", "50", false},
+      {"beyond the maximum", 0, 2, "150", "12", true},
+      {"a digit that makes it too large", 2, 0, "0", "12", true},
+      {"a sign that makes it too small", 0, 0, "-", "12", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(12.0));
+    Edit->SetText("12");
+    Edit->SetSelection(c.selStart, c.selLength);
+    Clipboard()->SetAsText(c.pasted);
+    if (c.refused)
+      EXPECT_RAISES(Exception, Edit->PasteFromClipboard(), "Value out of bounds");
+    else
+      Edit->PasteFromClipboard();
+    EXPECT_EQ(Edit->Text(), c.text);
+    EXPECT_EQ(Edit->EditValue().AsDouble(), std::stod(c.text));
+  }
+  // By keys: the text takes the paste and validation refuses it.
+  Edit->SetText("12");
+  Edit->SelectAll();
+  Clipboard()->SetAsText("150");
+  SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(Edit->Text(), "150");
+  EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "Value out of bounds");
   SetService<TClipboardService>(previous);
 }
 

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/properties/registeredproperties.h"
+#include "editors_ext/radiogroup/radiogroupview.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -203,6 +207,74 @@ TEST_F(RadioGroupTest, ArrowKeysWalkTheColumns) {
     EXPECT_EQ(FocusedItem(), c.to);
     // The focused button's item is the chosen one.
     EXPECT_EQ(Group->ItemIndex(), c.to);
+  }
+}
+
+// The buttons stand where a view laid out afresh puts the items, through
+// every change of the group's size, columns and items.
+TEST_F(RadioGroupTest, ButtonsFollowTheViewsItemLayout) {
+  for (const char* caption : {"One", "Two", "Three"}) Group->Properties()->Items()->Add()->SetCaption(caption);
+  Show();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int columns;
+  };
+  const Step steps[] = {
+      {"as shown", [] {}, 1},
+      {"resized", [this] { Group->SetBounds(10, 10, 360, 150); }, 1},
+      {"two columns", [this] { Group->Properties()->SetColumns(2); }, 2},
+      {"an item added", [this] { Group->Properties()->Items()->Add()->SetCaption("Four"); }, 2},
+      {"an item removed", [this] { Group->Properties()->Items()->Delete(0); }, 2},
+      {"smaller again", [this] { Group->SetBounds(10, 10, 200, 90); }, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    PumpMessages();
+    std::unique_ptr<TcxCustomEditViewData> data(Group->CreateViewData());
+    TcxCustomRadioGroupViewInfo view;
+    data->Calculate(Group->Canvas(), {0, 0, Group->Width(), Group->Height()}, false, &view, {}, 0, {-1, -1});
+    ASSERT_EQ(Group->ButtonCount(), Group->Properties()->Items()->Count());
+    ASSERT_EQ(view.ButtonCount(), Group->ButtonCount());
+    int lastLeft = -1;
+    for (int i = 0; i < Group->ButtonCount(); ++i) {
+      SCOPED_TRACE(i);
+      TcxCustomRadioGroupButton* button = Group->Buttons(i);
+      EXPECT_EQ(button->BoundsRect(), view.Button(i)->Bounds);
+      EXPECT_TRUE(button->Visible());
+      EXPECT_EQ(button->Color(), view.BackgroundColor);
+      const int rows = Group->Properties()->GetRowCount();
+      EXPECT_EQ(button->Column, i / rows);
+      EXPECT_EQ(button->Row, i % rows);
+      lastLeft = std::max(lastLeft, button->Left());
+    }
+    // With two columns the last item stands right of the first.
+    if (step.columns == 2) EXPECT_GT(lastLeft, Group->Buttons(0)->Left());
+  }
+}
+
+// A stand-alone group's border style gives its items' look, and the
+// buttons take it.
+TEST_F(RadioGroupTest, ButtonsLookAsTheBorderStyleDraws) {
+  AddItems(Group->Properties(), {{"A", Variant(1)}, {"B", Variant(2)}});
+  Show();
+  struct Case {
+    const char* name;
+    TcxEditBorderStyle border;
+    TcxLookAndFeelKind kind;
+  };
+  const Case cases[] = {
+      {"single", ebsSingle, lfFlat},
+      {"ultra-flat", ebsUltraFlat, lfUltraFlat},
+      {"flat", ebsFlat, lfFlat},
+      {"3-D", ebs3D, lfStandard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Group->Style()->SetEditBorderStyle(c.border);
+    PumpMessages();
+    for (int i = 0; i < Group->ButtonCount(); ++i) EXPECT_EQ(Group->Buttons(i)->LookAndFeel()->Kind(), c.kind);
   }
 }
 

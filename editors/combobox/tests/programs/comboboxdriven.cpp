@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Point(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
-
-std::string Centre(TControl* control, const TRect& r) {
-  return Point(control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-}
-
 class TComboBoxDrivenForm : public TForm {
 public:
   explicit TComboBoxDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
@@ -50,7 +44,7 @@ public:
   }
 
   void WriteState() {
-    std::string state = "outside=" + Point(ClientToScreen({400, 350})) + "\n";
+    std::string state = "outside=" + ScreenPoint(this, {400, 350}) + "\n";
     int index = 1;
     for (TcxComboBox* combo : {Combo1, Combo2}) {
       std::string name = "combo" + std::to_string(index++);
@@ -60,7 +54,7 @@ public:
       state += name + ".open=" + std::string(combo->HasPopupWindow() ? "1" : "0") + "\n";
       TcxCustomEditViewInfo* vi = combo->EditViewInfo();
       state += name + ".button=" + (vi->ButtonCount() ? Centre(combo, vi->Button(0)->Bounds) : "none") + "\n";
-      state += name + ".textarea=" + Point(combo->ClientToScreen({20, combo->Height() / 2})) + "\n";
+      state += name + ".textarea=" + ScreenPoint(combo, {20, combo->Height() / 2}) + "\n";
       TcxCustomEditPopupWindow* popup = combo->PopupWindow();
       TcxComboBoxListBox* list = dynamic_cast<TcxComboBoxListBox*>(combo->LookupData()->List());
       if (combo->HasPopupWindow() && list && list->HandleAllocated()) {

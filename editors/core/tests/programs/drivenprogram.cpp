@@ -7,9 +7,19 @@
 #include "editors/core/editorsmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/application.h"
+#include "platform/controls/control.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/win32.h"
+
+std::string ScreenPoint(TControl* control, TPoint p) {
+  TPoint s = control->ClientToScreen(p);
+  return std::to_string(s.X) + "," + std::to_string(s.Y);
+}
+
+std::string Centre(TControl* control, const TRect& r) {
+  return ScreenPoint(control, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
 
 int RunDrivenForm(int argc, char** argv, const char* programName,
                   const std::function<std::unique_ptr<TForm>(const std::string& stateFile)>& makeForm,

@@ -1,5 +1,6 @@
 // What the editors' driven programs share: the state file a driving script
-// waits on, and the start-up, message loop and shut-down around one form.
+// waits on, the start-up, message loop and shut-down around one form, and
+// the screen points the script clicks at.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,15 @@
 #include "platform/rtl/startup.h"
 #include "platform/testing/drivenstatefile.h"
 
+class TControl;
 class TForm;
+struct TPoint;
+struct TRect;
+
+// A client point of `control` on the screen, as "x,y" for a script.
+std::string ScreenPoint(TControl* control, TPoint p);
+// The centre of a client rectangle of `control` on the screen, as "x,y".
+std::string Centre(TControl* control, const TRect& r);
 
 // Starts the look-and-feel and editor modules and then `moreModules` (the
 // steps of libraries above the editors, whose controls need them: the radio

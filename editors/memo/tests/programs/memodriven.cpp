@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string At(TControl* control, const TRect& r) {
-  TPoint p = control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-  return std::to_string(p.X) + "," + std::to_string(p.Y);
-}
-
 class TMemoDrivenForm : public TForm {
 public:
   explicit TMemoDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
@@ -59,9 +54,9 @@ public:
     state += "bar.visible=" + std::string(bar->Visible() ? "1" : "0") + "\n";
     state += "bar.insync=" + std::string(bar->Position() == si.nPos && bar->Max() == si.nMax ? "1" : "0") + "\n";
     if (bar->Visible()) {
-      state += "bar.down=" + At(bar, bar->PartRect(sbpLineDown)) + "\n";
-      state += "bar.pagedown=" + At(bar, bar->PartRect(sbpPageDown)) + "\n";
-      state += "bar.thumb=" + At(bar, bar->PartRect(sbpThumbnail)) + "\n";
+      state += "bar.down=" + Centre(bar, bar->PartRect(sbpLineDown)) + "\n";
+      state += "bar.pagedown=" + Centre(bar, bar->PartRect(sbpPageDown)) + "\n";
+      state += "bar.thumb=" + Centre(bar, bar->PartRect(sbpThumbnail)) + "\n";
     }
     FState.Write(state);
   }

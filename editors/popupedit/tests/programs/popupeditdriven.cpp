@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Point(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
-
-std::string Centre(TControl* control, const TRect& r) {
-  return Point(control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-}
-
 class TPopupEditDrivenForm : public TForm {
 public:
   explicit TPopupEditDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
@@ -45,7 +39,7 @@ public:
   }
 
   void WriteState() {
-    std::string state = "outside=" + Point(ClientToScreen({400, 200})) + "\n";
+    std::string state = "outside=" + ScreenPoint(this, {400, 200}) + "\n";
     state += "edit.focused=" + std::string(Edit->Focused() ? "1" : "0") + "\n";
     state += "edit.text=" + Edit->Text() + "\n";
     state += "popup.open=" + std::string(Edit->HasPopupWindow() ? "1" : "0") + "\n";

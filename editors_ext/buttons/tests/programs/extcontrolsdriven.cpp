@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string ScreenPoint(TControl* control, TPoint p) {
-  TPoint s = control->ClientToScreen(p);
-  return std::to_string(s.X) + "," + std::to_string(s.Y);
-}
-
-std::string Centre(TControl* control) { return ScreenPoint(control, {control->Width() / 2, control->Height() / 2}); }
-
 class TExtControlsDrivenForm : public TForm {
 public:
   explicit TExtControlsDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
@@ -65,8 +58,8 @@ public:
     state += "item=" + std::to_string(Group->ItemIndex()) + "\n";
     state += "record=" + std::to_string(DataSet->FieldByName("ID")->AsInteger()) + "\n";
     state += "prior=" + std::string(1, Host->EnabledStates()[nbPrior]) + "\n";
-    state += "button=" + Centre(Button) + "\n";
-    state += "second=" + Centre(Group->Buttons(1)) + "\n";
+    state += "button=" + Centre(Button, Button->ClientRect()) + "\n";
+    state += "second=" + Centre(Group->Buttons(1), Group->Buttons(1)->ClientRect()) + "\n";
     // The middle of the third item's unchecked radio image: its fill.
     TRect image = Group->Buttons(2)->ImageRect();
     TPoint middle{(image.Left + image.Right) / 2, (image.Top + image.Bottom) / 2};

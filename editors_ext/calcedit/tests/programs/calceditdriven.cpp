@@ -21,11 +21,6 @@ const char* const kKeyNames[cxCalcButtonCount] = {
     "8", "9", "sign", "dec", "div", "mul", "sub", "add", "sqrt", "pct", "rev", "eq",
 };
 
-std::string Centre(TControl* control, const TRect& r) {
-  const TPoint p = control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-  return std::to_string(p.X) + "," + std::to_string(p.Y);
-}
-
 class TCalcEditDrivenForm : public TForm {
 public:
   explicit TCalcEditDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {

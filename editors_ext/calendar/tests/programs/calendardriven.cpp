@@ -18,15 +18,6 @@
 
 namespace {
 
-std::string Screen(TControl* control, TPoint p) {
-  TPoint s = control->ClientToScreen(p);
-  return std::to_string(s.X) + "," + std::to_string(s.Y);
-}
-
-std::string Centre(TControl* control, const TRect& r) {
-  return Screen(control, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-}
-
 std::string DateText(TDateTime date) {
   if (date == cxNullDate) return "none";
   return FormatDateTime("yyyy-mm-dd", date);
@@ -80,9 +71,9 @@ public:
       state += "monthlist.top=" + FormatDateTime("yyyy-mm", list->TopDate()) + "\n";
       state += "monthlist.index=" + std::to_string(list->ItemIndex()) + "\n";
       const int h = list->ItemHeight();
-      state += "monthlist.row.1=" + Screen(list, {list->Width() / 2, 1 + h + h / 2}) + "\n";
-      state += "monthlist.row.5=" + Screen(list, {list->Width() / 2, 1 + 5 * h + h / 2}) + "\n";
-      state += "monthlist.below=" + Screen(list, {list->Width() / 2, list->Height() + 4 * h}) + "\n";
+      state += "monthlist.row.1=" + ScreenPoint(list, {list->Width() / 2, 1 + h + h / 2}) + "\n";
+      state += "monthlist.row.5=" + ScreenPoint(list, {list->Width() / 2, 1 + 5 * h + h / 2}) + "\n";
+      state += "monthlist.below=" + ScreenPoint(list, {list->Width() / 2, list->Height() + 4 * h}) + "\n";
     }
     state += "edit.focused=" + std::string(Edit->Focused() ? "1" : "0") + "\n";
     state += "edit.value=" + DateText(Edit->Date()) + "\n";
@@ -99,7 +90,7 @@ public:
       WriteDays(state, "popup", popup);
       state += "popup.clearbutton=" + Centre(popup, popup->ClearButton()->BoundsRect()) + "\n";
     }
-    state += "outside=" + Screen(this, {400, 300}) + "\n";
+    state += "outside=" + ScreenPoint(this, {400, 300}) + "\n";
     FState.Write(state);
   }
 

@@ -20,12 +20,6 @@
 
 namespace {
 
-std::string Point(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
-
-std::string Centre(TControl* control, const TRect& r) {
-  return Point(control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-}
-
 class TCombosDrivenForm : public TForm {
 public:
   explicit TCombosDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
@@ -82,7 +76,7 @@ public:
     for (int i = 0; i < vi->ButtonCount(); ++i)
       state += name + ".button" + std::to_string(vi->Button(i)->ButtonIndex) + "=" +
                Centre(combo, vi->Button(i)->Bounds) + "\n";
-    state += name + ".textarea=" + Point(combo->ClientToScreen({40, combo->Height() / 2})) + "\n";
+    state += name + ".textarea=" + ScreenPoint(combo, {40, combo->Height() / 2}) + "\n";
     auto* list = dynamic_cast<TcxComboBoxListBox*>(combo->LookupData()->List());
     if (combo->HasPopupWindow() && list && list->HandleAllocated()) {
       int top = list->TopIndex();

@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string ScreenPoint(TControl* control, TPoint p) {
-  TPoint s = control->ClientToScreen(p);
-  return std::to_string(s.X) + "," + std::to_string(s.Y);
-}
-
 std::string SizeOf(TPicture* picture) {
   if (cxIsPictureEmpty(picture)) return "none";
   return std::to_string(picture->Width()) + "x" + std::to_string(picture->Height());

@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-std::string Point(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
-
-std::string Centre(TControl* control, const TRect& r) {
-  return Point(control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-}
-
 class TLookupDrivenForm : public TForm {
 public:
   explicit TLookupDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
@@ -60,7 +54,7 @@ public:
   }
 
   void WriteState() {
-    std::string state = FExpected + "outside=" + Point(ClientToScreen({500, 450})) + "\n";
+    std::string state = FExpected + "outside=" + ScreenPoint(this, {500, 450}) + "\n";
     for (int i = 0; i < 2; ++i) {
       TLookupGridListEdit* edit = Edits[i];
       std::string name = "edit" + std::to_string(i + 1);

@@ -23,11 +23,6 @@
 
 namespace {
 
-std::string ScreenPoint(TControl* control, TPoint p) {
-  TPoint s = control->ClientToScreen(p);
-  return std::to_string(s.X) + "," + std::to_string(s.Y);
-}
-
 // Records what would be started instead of starting it.
 class TShellRecorder : public TShellService {
 public:

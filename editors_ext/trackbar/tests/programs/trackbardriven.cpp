@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string ScreenPoint(TControl* control, TPoint p) {
-  TPoint s = control->ClientToScreen(p);
-  return std::to_string(s.X) + "," + std::to_string(s.Y);
-}
-
 class TTrackBarDrivenForm : public TForm {
 public:
   explicit TTrackBarDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
