@@ -176,13 +176,21 @@ TcxCustomGridCellPainterClass TcxCustomGridRowViewInfo::GetPainterClass() {
   return &TcxCustomGridRowPainter::StaticClass();
 }
 
+TcxGridRowFootersViewInfo* TcxCustomGridRowViewInfo::FootersViewInfo() {
+  if (!FFootersViewInfo) FFootersViewInfo = std::make_unique<TcxGridRowFootersViewInfo>(this);
+  return FFootersViewInfo.get();
+}
+
 void TcxCustomGridRowViewInfo::Offset(int dx, int dy) {
   TcxCustomGridRecordViewInfo::Offset(dx, dy);
+  if (FFootersCalculated) FFootersViewInfo->Offset(dx, dy);
   // The indicator column does not scroll sideways.
   if (FIndicatorItem) FIndicatorItem->Offset(0, dy);
 }
 
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& p) {
+  if (FFootersCalculated)
+    if (TcxCustomGridHitTest* footer = FFootersViewInfo->GetHitTest(p)) return footer;
   TcxCustomGridHitTest* hitTest = TcxCustomGridRecordViewInfo::GetHitTest(p);
   if (hitTest && hitTest->ClassType() == &TcxGridRecordHitTest::StaticClass() && p.X < GetContentLeft()) {
     hitTest = GetSharedHitTest<TcxGridRowLevelIndentHitTest>(p);
@@ -192,7 +200,14 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(const TPoint& p) {
 }
 
 void TcxCustomGridRowViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  // Footers of an earlier layout may belong to levels the record no longer closes.
+  FFootersViewInfo.reset();
+  FFootersCalculated = false;
   TcxCustomGridRecordViewInfo::Calculate(leftBound, topBound, width, height);
+  if (FootersViewInfo()->Height() > 0) {
+    FFootersViewInfo->Calculate(GetContentLeft(), Bounds.Bottom - GetNonContentHeight());
+    FFootersCalculated = true;
+  }
   if (!FIndicatorItem) return;
   TcxGridIndicatorViewInfo* indicator = FIndicatorItem->IndicatorViewInfo();
   FIndicatorItem->Calculate(indicator->Bounds.Left, Bounds.Top, indicator->CalculateWidth(), Bounds.Height());
@@ -232,6 +247,7 @@ void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
 }
 
 void TcxCustomGridRowPainter::AfterPaint() {
+  if (TcxGridRowFootersViewInfo* footers = RowViewInfo()->CalculatedFootersViewInfo()) footers->Paint(Canvas());
   DrawLevelIndents();
   DrawSeparator();
   DrawLastHorzGridLine();

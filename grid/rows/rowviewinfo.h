@@ -4,6 +4,9 @@
 // base.
 #pragma once
 
+#include <memory>
+
+#include "grid/footers/groupfooters.h"
 #include "grid/hittest/gridhittest.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
@@ -36,7 +39,7 @@ class TcxGridRowSizingEdgeHitTest : public TcxGridRowIndicatorHitTest {
   DECLARE_CLASS_META(TcxGridRowSizingEdgeHitTest, TcxGridRowIndicatorHitTest, TcxGridCodedHitTestMeta<214>)
 };
 
-class TcxCustomGridRowViewInfo : public TcxCustomGridRecordViewInfo {
+class TcxCustomGridRowViewInfo : public TcxCustomGridRecordViewInfo, public IcxGridRowFootersOwner {
   DECLARE_CLASS_META(TcxCustomGridRowViewInfo, TcxCustomGridRecordViewInfo, TcxCustomGridRecordViewInfoMeta)
 public:
   TcxCustomGridRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record);
@@ -68,9 +71,13 @@ public:
   int GetContentHeight() override;
   virtual int GetCellsAreaLeft() { return GetContentLeft(); }
   virtual int GetCellsAreaWidth() { return GetWidth() - LevelIndentWidth(); }
-  // The group footers' room under the row; no group footers are laid out
-  // here yet, so they take none.
-  virtual int GetFootersHeight() { return 0; }
+  // The group footers under the row's data, made anew at each layout.
+  TcxGridRowFootersViewInfo* FootersViewInfo();
+  // The footers when the last layout placed any, else nullptr.
+  TcxGridRowFootersViewInfo* CalculatedFootersViewInfo() const {
+    return FFootersCalculated ? FFootersViewInfo.get() : nullptr;
+  }
+  virtual int GetFootersHeight() { return FootersViewInfo()->Height(); }
   virtual TRect GetLastHorzGridLineBounds();
   // The height a scroll by this row covers.
   virtual int GetFullHeight() { return GetHeight(); }
@@ -79,7 +86,9 @@ public:
   virtual TRect GetSeparatorBounds();
   virtual TColor GetSeparatorColor();
   virtual bool HasSeparator() { return true; }
-  virtual bool HasFooter(int levelIndex);
+  bool HasFooter(int levelIndex) override;
+  TcxCustomGridViewInfo* FootersGridViewInfo() override { return GridViewInfo(); }
+  TcxCustomGridRecord* FootersRecord() override { return GridRecord(); }
   virtual bool HasLastHorzGridLine();
   virtual void SetRowHeight(int value) = 0;
 
@@ -102,6 +111,8 @@ public:
 
 private:
   TcxGridIndicatorRowItemViewInfo* FIndicatorItem = nullptr;
+  std::unique_ptr<TcxGridRowFootersViewInfo> FFootersViewInfo;
+  bool FFootersCalculated = false;
 };
 
 // Paints what every row has besides its cells: the level indent strips in

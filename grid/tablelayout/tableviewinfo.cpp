@@ -123,6 +123,7 @@ int TcxGridTableViewInfo::GetFirstColumnIndent() {
 
 TClass TcxGridTableViewInfo::GetGroupByBoxViewInfoClass() { return &TcxGridGroupByBoxViewInfo::StaticClass(); }
 TClass TcxGridTableViewInfo::GetHeaderViewInfoClass() { return &TcxGridHeaderViewInfo::StaticClass(); }
+TClass TcxGridTableViewInfo::GetFooterViewInfoClass() { return &TcxGridFooterViewInfo::StaticClass(); }
 TClass TcxGridTableViewInfo::GetIndicatorViewInfoClass() { return &TcxGridIndicatorViewInfo::StaticClass(); }
 TClass TcxGridTableViewInfo::GetHeaderViewInfoSpecificClass() { return &TcxGridHeaderViewInfoSpecific::StaticClass(); }
 TClass TcxGridTableViewInfo::GetRecordsViewInfoClass() { return &TcxGridRowsViewInfo::StaticClass(); }

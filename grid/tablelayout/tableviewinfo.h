@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "grid/footers/footers.h"
 #include "grid/rows/rowviewinfo.h"
 #include "grid/tableparts/columnheaders.h"
 
@@ -13,7 +14,7 @@ class TcxCustomGridIndicatorItemViewInfo;
 class TcxGridIndicatorViewInfo;
 class TcxGridNewItemRowViewInfo;
 
-class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
+class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo, public IcxGridFootersSite {
   DECLARE_CLASS(TcxGridTableViewInfo, TcxCustomGridTableViewInfo)
 public:
   explicit TcxGridTableViewInfo(TcxCustomGridView* gridView);
@@ -36,6 +37,11 @@ public:
   // The table controller's horizontal scroll position.
   virtual int LeftPos() { return 0; }
 
+  // The footer's cells follow the header's columns across the data width.
+  TcxGridHeaderViewInfo* FootersHeaderViewInfo() override { return FHeader; }
+  int FootersLevelIndent() override { return LevelIndent; }
+  int FootersDataWidth() override { return DataWidth(); }
+
   virtual TClass GetFooterPainterClass() { return nullptr; }
   virtual int CalculateDataWidth();
   // The rectangle a strip takes: its height stacked in list order at the
@@ -45,7 +51,7 @@ public:
   bool GetPartBounds(TcxCustomGridPartViewInfo* part, TRect& r) override;
   virtual TClass GetFilterViewInfoClass() { return nullptr; }
   int GetFirstColumnIndent() override;
-  virtual TClass GetFooterViewInfoClass() { return nullptr; }
+  virtual TClass GetFooterViewInfoClass();
   virtual int GetGridLineWidth() { return 1; }
   virtual TClass GetGroupByBoxViewInfoClass();
   virtual TClass GetHeaderViewInfoClass();

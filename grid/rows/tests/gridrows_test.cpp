@@ -322,3 +322,38 @@ TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridRows, TheLastRowOfAGroupCarriesItsGroupFooter) {
+  auto* count = static_cast<TcxGridTableSummaryItem*>(
+      View->DataController()->Summary().DefaultGroupSummaryItems()->Add());
+  count->SetColumn(View->Columns(0));
+  count->SetKind(skCount);
+  count->SetPosition(spFooter);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  GroupByCity();
+
+  // Rows: group "City 0" with three children, group "City 1" ...
+  auto* inner = dynamic_cast<TcxGridDataRowViewInfo*>(Row(1));
+  auto* last = dynamic_cast<TcxGridDataRowViewInfo*>(Row(3));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(inner->CalculatedFootersViewInfo(), nullptr);
+  EXPECT_EQ(inner->Bounds.Height(), kRowHeight);
+  TcxGridRowFootersViewInfo* footers = last->CalculatedFootersViewInfo();
+  ASSERT_NE(footers, nullptr);
+  ASSERT_EQ(footers->Count(), 1);
+  TcxGridRowFooterViewInfo* footer = footers->Items(0);
+  // Under the row's data, inside the row, which grows by the footer.
+  EXPECT_EQ(last->Bounds.Height(), kRowHeight + footers->Height());
+  EXPECT_EQ(footer->Bounds.Top, last->Bounds.Top + kRowHeight - (last->GetNonContentHeight() - footers->Height()));
+  EXPECT_LE(footer->Bounds.Bottom, last->Bounds.Bottom);
+  EXPECT_EQ(Row(4)->Bounds.Top, last->Bounds.Bottom);
+  EXPECT_EQ(footer->Cells(0)->Text, "3");
+
+  const TRect cell = footer->Cells(0)->Bounds;
+  ExpectHitTestCodes({{"the group footer's cell", TPoint{cell.Left + 3, cell.Top + 3}, 208}});
+}
+
+} // namespace

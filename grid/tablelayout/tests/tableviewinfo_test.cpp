@@ -4,6 +4,7 @@
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
 #include "grid/controller/tablecontroller.h"
+#include "grid/footers/footers.h"
 #include "lookandfeel/painters.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
@@ -249,3 +250,35 @@ TEST_F(TableLayoutTest, ScrollingByRecordsKeepsTheLayoutsAFullLayoutWouldMake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableLayoutTest, TheFooterClosesTheViewUnderItsColumnsWithTheirSummaries) {
+  auto* count = static_cast<TcxGridTableSummaryItem*>(View->DataController()->Summary().FooterSummaryItems()->Add());
+  count->SetColumn(View->Columns(0));
+  count->SetKind(skCount);
+  ASSERT_NE(Info()->FooterViewInfo(), nullptr);
+  EXPECT_EQ(Info()->FooterViewInfo()->Height(), 0) << "no footer while the option is off";
+
+  View->OptionsView()->SetFooter(true);
+  Relayout();
+  auto* footer = dynamic_cast<TcxGridFooterViewInfo*>(Info()->FooterViewInfo());
+  ASSERT_NE(footer, nullptr);
+  ASSERT_GT(footer->Height(), 0);
+  const TRect b = Info()->Bounds;
+  TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
+  // Under the rows at the bottom, as wide as the header's columns.
+  EXPECT_EQ(footer->Bounds.Bottom, b.Bottom);
+  EXPECT_EQ(footer->Bounds.Left, header->Bounds.Left);
+  EXPECT_EQ(footer->Bounds.Right, header->Bounds.Right);
+  EXPECT_EQ(Client().Bottom, footer->Bounds.Top);
+  // The counted column shows its summary; the others have none.
+  ASSERT_EQ(footer->Count(), 3);
+  EXPECT_TRUE(footer->Cells(0)->GetVisible());
+  EXPECT_EQ(footer->Cells(0)->Text, "8");
+  EXPECT_GE(footer->Cells(0)->Bounds.Left, header->Items(0)->Bounds.Left);
+  EXPECT_LE(footer->Cells(0)->Bounds.Right, header->Items(0)->Bounds.Right);
+  EXPECT_FALSE(footer->Cells(1)->GetVisible());
+}
+
+} // namespace
