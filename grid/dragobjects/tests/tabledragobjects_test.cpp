@@ -1,6 +1,7 @@
 // The table view's drags run the way the site runs them: started from the
 // hit test under the press, moved to a point, released or cancelled; and
 // the hit-test kinds that start them.
+#include <algorithm>
 #include <string>
 
 #include "grid/controller/gridtablecontroller.h"
@@ -168,6 +169,59 @@ TEST_F(TableDragObjects, MovingAHeaderReordersGroupsOrHides) {
     PosChanged.clear();
     Relayout();
   }
+}
+
+TEST_F(TableDragObjects, ArrowsPointAtTheInsertionLine) {
+  View->Columns(0)->SetGroupIndex(0);
+  Relayout();
+  struct Case {
+    const char* name;
+    TPoint (*target)(TableDragObjects&);
+    TRect (*area)(TableDragObjects&);
+  };
+  const Case cases[] = {
+      {"before the first header", [](TableDragObjects& t) { return LeftPart(t.HeaderOf(0)); },
+       [](TableDragObjects& t) { return t.HeaderOf(0); }},
+      {"after the last header", [](TableDragObjects& t) { return RightPart(t.HeaderOf(2)); },
+       [](TableDragObjects& t) {
+         TRect r = t.HeaderOf(2);
+         r.Left = r.Right;
+         return r;
+       }},
+      {"before the grouped header", [](TableDragObjects& t) { return LeftPart(t.Grouped(0)); },
+       [](TableDragObjects& t) {
+         TRect r = t.Grouped(0);
+         r.Left -= 2;
+         return r;
+       }},
+      {"after the grouped header", [](TableDragObjects& t) { return TPoint{t.Grouped(0).Right + 20, t.Grouped(0).Top}; },
+       [](TableDragObjects& t) {
+         TRect r = t.Grouped(0);
+         r.Left = r.Right + 2;
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxCustomGridController* controller = View->Controller();
+    ASSERT_TRUE(controller->StartDragAndDrop(Center(HeaderOf(1))));
+    TcxGridSite* site = View->GetSite();
+    site->BeginDragAndDrop();
+    bool accepted = false;
+    site->DragAndDrop(c.target(*this), accepted);
+    auto* moving = static_cast<TcxGridColumnHeaderMovingObject*>(controller->GetDragAndDropObject());
+    EXPECT_TRUE(moving->ArrowsVisible());
+    TRect area = c.area(*this);
+    int line = std::min(area.Left, Info()->Bounds.Right - 1);
+    TRect down, up;
+    moving->GetArrowBounds(TcxCustomGridMovingObject::apLeft, down);
+    moving->GetArrowBounds(TcxCustomGridMovingObject::apRight, up);
+    EXPECT_EQ(down, (TRect{line - 5, area.Top - 9, line + 6, area.Top}));
+    EXPECT_EQ(up, (TRect{line - 5, area.Bottom, line + 6, area.Bottom + 9}));
+    site->FinishDragAndDrop(false);
+    Relayout();
+  }
+  EXPECT_EQ(Layout(), "Name City Note | Name") << "cancelled drags change nothing";
 }
 
 TEST_F(TableDragObjects, OnlyVisibleColumnStaysWhenDraggedOut) {
