@@ -8,6 +8,7 @@
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
 #include "editors_ext/dateedit/dateeditmodule.h"
+#include "editors_ext/filteredit/filtereditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/image/imagemodule.h"
 #include "editors_ext/imagecombo/imagecombomodule.h"
@@ -41,5 +42,6 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtDateEditModule(),
       EditorsExtRepositoryItemsModule(),
       EditorsExtDefaultEditorsModule(),
+      EditorsExtFilterEditModule(),
   };
 }

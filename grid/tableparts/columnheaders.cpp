@@ -4,6 +4,8 @@
 
 #include "editors/properties/classinstance.h"
 #include "grid/table/gridtableoptions.h"
+#include "grid/tablepainters/columnheaderpainters.h"
+#include "grid/tablepainters/partpainters.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -93,6 +95,10 @@ bool TcxCustomGridPartViewInfo::HasCustomDrawBackground() {
   return static_cast<bool>(GridView()->OnCustomDrawPartBackground);
 }
 
+TcxCustomGridCellPainterClass TcxCustomGridPartViewInfo::GetPainterClass() {
+  return &TcxCustomGridPartPainter::StaticClass();
+}
+
 // --- Column container ---------------------------------------------------------------------------
 
 TcxGridColumnContainerViewInfo::TcxGridColumnContainerViewInfo(TcxCustomGridViewInfo* gridViewInfo)
@@ -159,6 +165,10 @@ TcxGridColumnContainerZone* TcxGridColumnContainerViewInfo::GetZone(const TPoint
     if (p.X < (r.Left + r.Right) / 2) return new TcxGridColumnContainerZone(i);
   }
   return new TcxGridColumnContainerZone(count);
+}
+
+TcxCustomGridCellPainterClass TcxGridColumnContainerViewInfo::GetPainterClass() {
+  return &TcxGridColumnContainerPainter::StaticClass();
 }
 
 void TcxGridColumnContainerViewInfo::InitHitTest(TcxCustomGridHitTest* hitTest) {
@@ -271,6 +281,10 @@ TClass TcxGridColumnHeaderFilterButtonViewInfo::GetHitTestClass() {
   return &TcxGridColumnHeaderFilterButtonHitTest::StaticClass();
 }
 
+TcxCustomGridCellPainterClass TcxGridColumnHeaderFilterButtonViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderFilterButtonPainter::StaticClass();
+}
+
 void TcxGridColumnHeaderFilterButtonViewInfo::StateChanged() {
   TcxGridColumnHeaderAreaViewInfo::StateChanged();
   if (State() == gcsPressed) DropDown();
@@ -282,11 +296,18 @@ int TcxGridColumnHeaderSortingMarkViewInfo::CalculateHeight() {
   return GetLookAndFeelPainter()->GetSortArrowAreaSize().cy;
 }
 
+TcxCustomGridCellPainterClass TcxGridColumnHeaderSortingMarkViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderSortingMarkPainter::StaticClass();
+}
+
 int TcxGridColumnHeaderGlyphViewInfo::CalculateHeight() { return Column()->HeaderGlyph()->Height(); }
 int TcxGridColumnHeaderGlyphViewInfo::CalculateWidth() { return Column()->HeaderGlyph()->Width(); }
 TAlignment TcxGridColumnHeaderGlyphViewInfo::GetAlignmentHorz() { return Column()->HeaderGlyphAlignmentHorz(); }
 TcxAlignmentVert TcxGridColumnHeaderGlyphViewInfo::GetAlignmentVert() {
   return Column()->HeaderGlyphAlignmentVert();
+}
+TcxCustomGridCellPainterClass TcxGridColumnHeaderGlyphViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderGlyphPainter::StaticClass();
 }
 
 // --- Column header ------------------------------------------------------------------------------
@@ -476,6 +497,10 @@ bool TcxGridColumnHeaderViewInfo::GetMultiLinePainting() {
   return TcxCustomGridViewCellViewInfo::GetMultiLinePainting() || FContainer->GetItemMultiLinePainting();
 }
 
+TcxCustomGridCellPainterClass TcxGridColumnHeaderViewInfo::GetPainterClass() {
+  return &TcxGridColumnHeaderPainter::StaticClass();
+}
+
 bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
 void TcxGridColumnHeaderViewInfo::GetText(std::string& text) { text = FColumn->Caption(); }
@@ -549,6 +574,13 @@ bool TcxGridHeaderViewInfo::IsAutoWidth() { return GridView()->OptionsView()->Co
 
 bool TcxGridHeaderViewInfo::IsHeightAssigned() { return GridView()->OptionsView()->HeaderHeight() != 0; }
 
+bool TcxGridHeaderViewInfo::DrawBackgroundBitmap(TcxCanvas* canvas, const TRect& r) {
+  TBitmap* bitmap = GetOwnBackgroundBitmap();
+  if (!bitmap) return false;
+  canvas->TileBitmap(r, bitmap);
+  return true;
+}
+
 TBitmap* TcxGridHeaderViewInfo::GetOwnBackgroundBitmap() {
   return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbHeader);
 }
@@ -596,7 +628,7 @@ void TcxGridHeaderViewInfo::CalculateVisible() {
 
 void TcxGridHeaderViewInfo::CalculateInvisible() {
   // The cells still need the column positions.
-  CalculateVisible();
+  if (IsAlwaysCalculated()) CalculateVisible();
   TcxGridColumnContainerViewInfo::CalculateInvisible();
 }
 
@@ -641,6 +673,10 @@ void TcxGridHeaderViewInfo::GetViewParams(TcxStyleDrawParams& params) {
 }
 
 TClass TcxGridHeaderViewInfo::GetHitTestClass() { return &TcxGridHeaderHitTest::StaticClass(); }
+
+TcxCustomGridCellPainterClass TcxGridHeaderViewInfo::GetPainterClass() {
+  return &TcxGridHeaderPainter::StaticClass();
+}
 
 void TcxGridHeaderViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   TcxGridColumnContainerViewInfo::Calculate(leftBound, topBound, width, height);
@@ -716,6 +752,10 @@ void TcxGridGroupByBoxViewInfo::GetTextAreaBounds(TRect& r) {
 }
 
 TClass TcxGridGroupByBoxViewInfo::GetHitTestClass() { return &TcxGridGroupByBoxHitTest::StaticClass(); }
+
+TcxCustomGridCellPainterClass TcxGridGroupByBoxViewInfo::GetPainterClass() {
+  return &TcxGridGroupByBoxPainter::StaticClass();
+}
 
 void TcxGridGroupByBoxViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   TcxGridColumnContainerViewInfo::Calculate(leftBound, topBound, width, height);

@@ -42,6 +42,7 @@ public:
   bool DoCustomDrawBackground(TcxCanvas* canvas) override;
   bool HasCustomDrawBackground() override;
   int GetHeight() override { return Height(); }
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   TColor GetBorderColor(TcxBorder) override { return clNone; }
   int GetBorderWidth(TcxBorder) override { return 0; }
 
@@ -91,6 +92,7 @@ public:
   // The zone at a point, owned by the caller; nullptr for none.
   virtual TcxGridColumnContainerZone* GetZone(const TPoint& p);
 
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void InitHitTest(TcxCustomGridHitTest* hitTest) override;
   void Offset(int dx, int dy) override;
   void BeforeRecalculation() override;
@@ -143,6 +145,8 @@ public:
   int CalculateWidth() override { return 8; }
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
   TClass GetHitTestClass() override;
+  // Nothing to paint: the edge only takes the mouse.
+  TcxCustomGridCellPainterClass GetPainterClass() override { return nullptr; }
 };
 
 class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -162,6 +166,7 @@ public:
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   bool HasMouseStates() override { return true; }
   bool IsCheck() override { return true; }
   bool GetHotTrack() override { return true; }
@@ -176,6 +181,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override { return 16; }
   TAlignment GetAlignmentHorz() override { return taRightJustify; }
+  TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
 class TcxGridColumnHeaderGlyphViewInfo : public TcxGridColumnHeaderAreaViewInfo {
@@ -186,6 +192,7 @@ public:
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
 // Column header classes take two arguments to be made.
@@ -259,6 +266,7 @@ public:
   bool HasMouseStates() override;
   bool GetMultiLine() override;
   bool GetMultiLinePainting() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   bool GetShowEndEllipsis() override;
   void GetText(std::string& text) override;
   void GetTextAreaBounds(TRect& r) override { r = FTextAreaBounds; }
@@ -319,6 +327,8 @@ public:
   }
   virtual void CalculateItems();
   virtual bool IsAutoWidth();
+  // Tiles the strip's own background bitmap over `r`; false without one.
+  virtual bool DrawBackgroundBitmap(TcxCanvas* canvas, const TRect& r);
   virtual TBitmap* GetOwnBackgroundBitmap();
   virtual bool IsAlwaysCalculated() { return true; }
   virtual bool IsHeightAssigned();
@@ -346,6 +356,7 @@ public:
   void GetViewParams(TcxStyleDrawParams& params) override;
   TBitmap* GetBackgroundBitmap() override { return GetOwnBackgroundBitmap(); }
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
   void Offset(int dx, int dy) override;
@@ -390,6 +401,7 @@ public:
   void GetText(std::string& text) override;
   void GetTextAreaBounds(TRect& r) override;
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
 };

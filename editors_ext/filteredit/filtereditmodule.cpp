@@ -1,0 +1,10 @@
+// The filter edit helpers' start-up step.
+#include "editors_ext/filteredit/filtereditmodule.h"
+
+#include "editors_ext/filteredit/filteredithelpers.h"
+
+const TModuleStep& EditorsExtFilterEditModule() {
+  static const TModuleStep step{"editors_ext: filter edit helpers", &cxInitializeFilterEditsController,
+                                &cxFinalizeFilterEditsController};
+  return step;
+}

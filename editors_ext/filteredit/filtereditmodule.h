@@ -1,0 +1,8 @@
+// The filter edit helpers' start-up step.
+#pragma once
+
+#include "platform/rtl/startup.h"
+
+// Makes the filter edit controller and registers the helper of each editor
+// family; the shut-down frees it.
+const TModuleStep& EditorsExtFilterEditModule();
