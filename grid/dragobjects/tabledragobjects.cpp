@@ -231,18 +231,12 @@ void TcxCustomGridMovingObject::HideArrows() {
 void TcxCustomGridMovingObject::DragAndDropMove(const TPoint& p, bool& accepted) {
   TcxGridDragAndDropObject::DragAndDropMove(p, accepted);
   if (!Dirty() && FDragImage) ShowImage(p);
-  if (TcxGridTableController* controller = Controller()) {
-    TcxDirection direction = controller->GetDragScrollDirection(p.X, p.Y);
-    if (direction != dirNone)
-      controller->StartDragScrolling(direction);
-    else
-      controller->StopDragScrolling();
-  }
+  // The table controller's drag scrolling answers for records only; a
+  // moved header does not scroll the rows.
 }
 
 void TcxCustomGridMovingObject::DragAndDropFinish(bool accepted) {
   TcxGridDragAndDropObject::DragAndDropFinish(accepted);
-  if (TcxGridTableController* controller = Controller()) controller->StopDragScrolling();
   FDragImage.reset();
   FImageBackground.reset();
 }
