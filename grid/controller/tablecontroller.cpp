@@ -197,6 +197,19 @@ int TcxCustomGridTableController::FindNextItem(int fromIndex, bool goForward, bo
 
 int TcxCustomGridTableController::FindNextRecord(int fromIndex, bool goForward, bool goOnCycle, bool& cycled) {
   TcxCustomGridTableView* view = TableView();
+  // In grid mode the records are a window of the dataset: stepping off
+  // either end of it moves the window by one record, and the index moves
+  // with it so that the step lands on the record just brought in.
+  TcxCustomDataController* data = DataController();
+  if (data->IsGridMode()) {
+    if (goForward && fromIndex != -1 && fromIndex == data->GetRowCount() - 1 && !data->IsEOF()) {
+      data->Scroll(1);
+      if (!data->IsEOF()) --fromIndex;
+    } else if (!goForward && fromIndex == 0 && !data->IsBOF()) {
+      data->Scroll(-1);
+      if (!data->IsBOF()) ++fromIndex;
+    }
+  }
   return FindNextIndex(
       fromIndex, DataController()->GetRowCount(), goForward, goOnCycle,
       [view](int i) {
@@ -270,6 +283,13 @@ bool TcxCustomGridTableController::FocusNextRecord(int fromIndex, bool goForward
         return true;
       }
     }
+  }
+  // 2. In grid mode a move from nowhere starts at the dataset's first
+  // record, or going backward into details at its last.
+  if (data->IsGridMode() && fromIndex == -1) {
+    if (goForward) data->GotoFirst();
+    else if (goIntoDetail) data->GotoLast();
+    if (!guard) return true;
   }
   // 3. The closing rule runs on every way out from here.
   bool wasFocused = view->GetFocused();
@@ -548,10 +568,27 @@ void TcxCustomGridTableController::CheckTopRecordIndex(int& value) {
   if (FCheckingTopRecordIndex) return;
   FCheckingTopRecordIndex = true;
   auto done = TScopeExit([this] { FCheckingTopRecordIndex = false; });
-  int count = DataController()->GetRowCount();
-  if (value > count - 1) value = count - 1;
+  // In grid mode a top index outside the records first moves the dataset's
+  // window by as much as is missing.
+  TcxCustomDataController* data = DataController();
+  bool gridMode = data->IsGridMode();
+  if (value < 0) {
+    if (gridMode && !data->IsBOF()) data->Scroll(value);
+    value = 0;
+  }
+  int count = data->GetRowCount();
+  if (value > count - 1) {
+    if (gridMode && !data->IsEOF()) data->Scroll(value - count + 1);
+    value = data->GetRowCount() - 1;
+  }
   int maxTop = GetMaxTopRecordIndex();
-  if (value > maxTop) value = maxTop;
+  if (value > maxTop) {
+    if (gridMode && !data->IsEOF() && !(data->GetEditState() & kStateInserting)) {
+      data->Scroll(value - maxTop);
+      maxTop = GetMaxTopRecordIndex();
+    }
+    value = maxTop;
+  }
   if (value < 0) value = 0;
 }
 

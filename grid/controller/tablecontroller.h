@@ -175,6 +175,8 @@ public:
   void StartGridModeBufferCountUpdate();
   TTimer* PullFocusingScrollTimer() const { return FPullFocusingScrollTimer.get(); }
   TTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
+  // The pending grid-mode buffer check's timer; nullptr when none is pending.
+  TTimer* GridModeBufferTimer() const { return FGridModeBufferUpdatePending ? FGridModeBufferTimer.get() : nullptr; }
 
   // --- Overrides of the controller base ----------------------------------------------
   void KeyDown(uint16_t& key, TShiftState shift) override;

@@ -509,6 +509,9 @@ void TcxCustomGridTableController::StartGridModeBufferCountUpdate() {
 void TcxCustomGridTableController::GridModeBufferTimerFired() {
   if (ViewInfo()->IsCalculating()) return;
   FGridModeBufferTimer->SetEnabled(false);
-  FGridModeBufferUpdatePending = false;
+  // The check reloads the window, and the reload reports the focused record
+  // as changed, which asks for a check: still pending meanwhile, that ask
+  // is dropped, or the check would run again on every tick for ever.
+  auto done = TScopeExit([this] { FGridModeBufferUpdatePending = false; });
   TableView()->DataControllerServices()->CheckGridModeBufferCount();
 }

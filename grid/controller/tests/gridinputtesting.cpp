@@ -9,9 +9,13 @@
 #include "grid/hittest/gridhittest.h"
 #include "grid/site/gridsite.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/testing/activationtesting.h"
 
 IMPLEMENT_CLASS(TLaidOutViewInfo)
+IMPLEMENT_CLASS(TLaidOutController)
 IMPLEMENT_CLASS(TLaidOutTableView)
+IMPLEMENT_CLASS(TLaidOutDBDataController)
+IMPLEMENT_CLASS(TLaidOutDBTableView)
 
 TLaidOutViewInfo::~TLaidOutViewInfo() { BeforeDestruction(); }
 
@@ -50,6 +54,15 @@ TcxCustomGridHitTest* TLaidOutViewInfo::GetHitTest(const TPoint& p) {
   return TcxCustomGridViewInfo::GetHitTest(p);
 }
 
+void TLaidOutController::Scroll(TScrollBarKind kind, TScrollCode code, int& position) {
+  if (kind == sbVertical && (code == scLineUp || code == scLineDown)) ScrollRecords(code == scLineDown, 1);
+}
+
+bool TLaidOutTableView::IsDetailVisible(TcxCustomGridView* detail) {
+  auto* row = dynamic_cast<TcxGridMasterDataRow*>(GetRecordByIndex(detail->GetMasterGridRecordIndex()));
+  return row && row->Expanded() && row->ActiveDetailGridView() == detail;
+}
+
 void GridInputTest::SetUp() {
   Form = MakeForm<TForm>();
   Form->SetBounds(40, 40, 400, 300);
@@ -70,18 +83,46 @@ void GridInputTest::SetUp() {
   PumpMessages();
   data->ChangeFocusedRowIndex(0);
   Controller()->SetFocusedItem(NameItem);
-  Site()->SetFocus();
-  PumpMessages();
   // The site drops a press it cannot take the focus with, and the
   // activation is the whole desktop's: a window another program shows or
-  // closes meanwhile can take it from the form. Take it back until it holds.
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        if (!Site()->Focused()) Site()->SetFocus();
-        return Site()->Focused();
-      },
-      2000))
-      << "the view's site did not get the keyboard focus";
+  // closes meanwhile can take it from the form.
+  ASSERT_TRUE(HoldFocus(Site())) << "the view's site did not get the keyboard focus";
+}
+
+namespace {
+void TakeBack(TCustomForm* form) {
+  EXPECT_TRUE(TakeBackActivation(form)) << "the test's form did not get the activation back";
+}
+}  // namespace
+
+void GridInputTest::MouseMove(TControl* control, TPoint p, TShiftState shift) {
+  TakeBack(Form.get());
+  ::MouseMove(control, p, shift);
+}
+
+void GridInputTest::MouseDown(TControl* control, TMouseButton button, TPoint p, TShiftState shift) {
+  TakeBack(Form.get());
+  ::MouseDown(control, button, p, shift);
+}
+
+void GridInputTest::MouseUp(TControl* control, TMouseButton button, TPoint p, TShiftState shift) {
+  TakeBack(Form.get());
+  ::MouseUp(control, button, p, shift);
+}
+
+void GridInputTest::MousePressRelease(TControl* control, TPoint from, TPoint to) {
+  TakeBack(Form.get());
+  ::MousePressRelease(control, from, to);
+}
+
+void GridInputTest::PressKey(uint16_t key, TShiftState shift) {
+  TakeBack(Form.get());
+  ::PressKey(key, shift);
+}
+
+void GridInputTest::TypeText(const std::string& text) {
+  TakeBack(Form.get());
+  ::TypeText(text);
 }
 
 TLaidOutTableView* GridInputTest::MakeView() { return new TLaidOutTableView(static_cast<TcxControl*>(Grid)); }
@@ -135,4 +176,32 @@ std::vector<int> GridInputTest::SelectedRows() {
   for (int i = 0; i < Data()->GetSelectedCount(); ++i) rows.push_back(Data()->GetSelectedRowIndex(i));
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+int TLaidOutDBDataController::GetDefaultGridModeBufferCount() {
+  TcxCustomGridView* view = GetGridView();
+  TcxCustomGridViewInfo* viewInfo = view ? view->ViewInfo() : nullptr;
+  int rows = viewInfo ? viewInfo->GetClientHeight() / TLaidOutViewInfo::RowHeight : 0;
+  return rows > 0 ? rows + 2 : TTestGridDBDataController::GetDefaultGridModeBufferCount();
+}
+
+void TInputTestDataSet::Bind(TLaidOutDBTableView* view, TcxCustomGridTableItem* name, TcxCustomGridTableItem* code,
+                             int count, const std::function<void()>& beforeOpen) {
+  DataSet = std::make_unique<TTestDataSet>(nullptr);
+  DataSet->AddDef("NAME", ftString, 10);
+  DataSet->AddDef("CODE", ftString, 10);
+  for (int r = 0; r < count; ++r)
+    DataSet->AddRow({Variant(GridInputTest::RecordText('R', r)), Variant(GridInputTest::RecordText('C', r))});
+  Source = std::make_unique<TDataSource>(nullptr);
+  Source->SetDataSet(DataSet.get());
+  view->DB()->ChangeFieldName(name->Index(), "NAME");
+  view->DB()->ChangeFieldName(code->Index(), "CODE");
+  view->DB()->SetDataSource(Source.get());
+  if (beforeOpen) beforeOpen();
+  DataSet->Open();
+}
+
+void TInputTestDataSet::Free() {
+  Source.reset();
+  DataSet.reset();
 }

@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/control/gridlevel.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/records/gridrecord.h"
 #include "grid/tableview/customtableview.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "grid/viewinfo/datacellviewinfo.h"
+#include "platform/db/datalink.h"
+#include "platform/db/tests/db_testdataset.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
@@ -34,14 +38,56 @@ public:
   void DestroyViewInfos(bool) override { Cells.clear(); }
 };
 
+// Scrolls the records a line for each line step of the vertical scroll bar.
+class TLaidOutController : public TcxCustomGridTableController {
+  DECLARE_CLASS(TLaidOutController, TcxCustomGridTableController)
+public:
+  using TcxCustomGridTableController::TcxCustomGridTableController;
+  void Scroll(TScrollBarKind kind, TScrollCode code, int& position) override;
+};
+
 class TLaidOutTableView : public TcxCustomGridTableView {
   DECLARE_CLASS(TLaidOutTableView, TcxCustomGridTableView)
 public:
   using TcxCustomGridTableView::TcxCustomGridTableView;
+  TClass GetControllerClass() override { return &TLaidOutController::StaticClass(); }
+  // A detail shows while its master row is expanded with it as the active
+  // detail (the rows are not laid out with their details here).
+  bool IsDetailVisible(TcxCustomGridView* detail) override;
   TClass GetItemClass() override { return &TTestTableItem::StaticClass(); }
   TClass GetPainterClass() override { return &TcxCustomGridPainter::StaticClass(); }
   TClass GetViewDataClass() override { return &TcxGridViewData::StaticClass(); }
   TClass GetViewInfoClass() override { return &TLaidOutViewInfo::StaticClass(); }
+};
+
+// The dataset-bound data controller of the laid-out view. In grid mode it
+// takes the rows that fit the site, plus two, as its default window, and
+// re-checks the window's size when the view asks.
+class TLaidOutDBDataController : public TTestGridDBDataController {
+  DECLARE_CLASS(TLaidOutDBDataController, TTestGridDBDataController)
+public:
+  using TTestGridDBDataController::TTestGridDBDataController;
+  void CheckGridModeBufferCount() override { UpdateGridModeBufferCount(); }
+  int GetDefaultGridModeBufferCount() override;
+};
+
+class TLaidOutDBTableView : public TLaidOutTableView {
+  DECLARE_CLASS(TLaidOutDBTableView, TLaidOutTableView)
+public:
+  using TLaidOutTableView::TLaidOutTableView;
+  TClass GetDataControllerClass() override { return &TLaidOutDBDataController::StaticClass(); }
+  TcxDBDataController* DB() { return static_cast<TcxDBDataController*>(DataController()); }
+};
+
+// The records of the input tests in a dataset kept in memory, fields
+// "NAME" and "CODE", shown by a dataset-bound view.
+struct TInputTestDataSet {
+  // `beforeOpen` runs once the view is bound, before the dataset opens.
+  void Bind(TLaidOutDBTableView* view, TcxCustomGridTableItem* name, TcxCustomGridTableItem* code, int count,
+            const std::function<void()>& beforeOpen = nullptr);
+  void Free();
+  std::unique_ptr<TTestDataSet> DataSet;
+  std::unique_ptr<TDataSource> Source;
 };
 
 // A grid on a shown form with view "V" of text items "VName" and "VCode"
@@ -56,6 +102,15 @@ public:
   virtual void FillRecords();
 
   TTestTableItem* AddItem(const std::string& name);
+  // The input of uitesting.h, each after taking back the activation that a
+  // window of another program may have taken since the last one: a press
+  // the site cannot take the focus with is dropped, a key has nowhere to go.
+  void MouseMove(TControl* control, TPoint p, TShiftState shift = {});
+  void MouseDown(TControl* control, TMouseButton button, TPoint p, TShiftState shift = {});
+  void MouseUp(TControl* control, TMouseButton button, TPoint p, TShiftState shift = {});
+  void MousePressRelease(TControl* control, TPoint from, TPoint to);
+  void PressKey(uint16_t key, TShiftState shift = {});
+  void TypeText(const std::string& text);
   // The centre of a record's cell of an item, in the site's client area.
   TPoint CellPoint(int row, TcxCustomGridTableItem* item);
   void Click(int row, TcxCustomGridTableItem* item, TShiftState shift = {});

@@ -50,7 +50,7 @@ TEST_F(TcxCustomGridTableControllerTest, KeysMoveTheFocusedRecordAndItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(SetUp());
     c.options(View);
     Controller()->FocusRecordWithSelection(c.row, false);
     Controller()->SetFocusedItem(c.codeFocused ? CodeItem : NameItem);
@@ -91,7 +91,7 @@ TEST_F(TcxCustomGridTableControllerTest, MouseSelectsByShiftState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(SetUp());
     View->OptionsSelection()->SetMultiSelect(true);
     for (const auto& [row, shift] : c.clicks) Click(row, NameItem, shift);
     EXPECT_EQ(SelectedRows(), c.selected);

@@ -21,20 +21,6 @@
 
 namespace {
 
-class TLaidOutDBTableView : public TLaidOutTableView {
-  DECLARE_CLASS(TLaidOutDBTableView, TLaidOutTableView)
-public:
-  using TLaidOutTableView::TLaidOutTableView;
-  TClass GetDataControllerClass() override { return &TTestGridDBDataController::StaticClass(); }
-  TcxDBDataController* DB() { return static_cast<TcxDBDataController*>(DataController()); }
-};
-
-} // namespace
-
-IMPLEMENT_CLASS(TLaidOutDBTableView)
-
-namespace {
-
 class InplaceEditing : public GridInputTest {
 public:
   TcxGridEditingController* Editing() { return Controller()->EditingController(); }
@@ -58,26 +44,15 @@ class InplaceEditingOverDataset : public InplaceEditing {
 public:
   TLaidOutTableView* MakeView() override { return new TLaidOutDBTableView(static_cast<TcxControl*>(Grid)); }
   void FillRecords() override {
-    DataSet = std::make_unique<TTestDataSet>(nullptr);
-    DataSet->AddDef("NAME", ftString, 10);
-    DataSet->AddDef("CODE", ftString, 10);
-    for (int r = 0; r < RecordCount; ++r)
-      DataSet->AddRow({Variant(RecordText('R', r)), Variant(RecordText('C', r))});
-    Source = std::make_unique<TDataSource>(nullptr);
-    Source->SetDataSet(DataSet.get());
-    auto* view = static_cast<TLaidOutDBTableView*>(View);
-    view->DB()->ChangeFieldName(NameItem->Index(), "NAME");
-    view->DB()->ChangeFieldName(CodeItem->Index(), "CODE");
-    view->DB()->SetDataSource(Source.get());
-    DataSet->Open();
+    Records.Bind(static_cast<TLaidOutDBTableView*>(View), NameItem, CodeItem, RecordCount);
+    DataSet = Records.DataSet.get();
   }
   void TearDown() override {
     InplaceEditing::TearDown();
-    Source.reset();
-    DataSet.reset();
+    Records.Free();
   }
-  std::unique_ptr<TTestDataSet> DataSet;
-  std::unique_ptr<TDataSource> Source;
+  TInputTestDataSet Records;
+  TTestDataSet* DataSet = nullptr;
 };
 
 TEST_F(InplaceEditing, EnterF2AndATypedCharacterBringTheEditorUpOverTheCell) {
@@ -87,13 +62,13 @@ TEST_F(InplaceEditing, EnterF2AndATypedCharacterBringTheEditorUpOverTheCell) {
     const char* text;
   };
   const Case cases[] = {
-      {"Enter", [] { PressKey(VK_RETURN); }, "R03"},
-      {"F2", [] { PressKey(VK_F2); }, "R03"},
-      {"a typed character", [] { TypeText("Q"); }, "Q"},
+      {"Enter", [this] { PressKey(VK_RETURN); }, "R03"},
+      {"F2", [this] { PressKey(VK_F2); }, "R03"},
+      {"a typed character", [this] { TypeText("Q"); }, "Q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(SetUp());
     Controller()->FocusRecordWithSelection(3, false);
     c.input();
     ASSERT_TRUE(Editing()->IsEditing());
@@ -267,6 +242,30 @@ TEST_F(InplaceEditing, AnExceptionWhileTheEditorComesUpLeavesNothingHalfEditing)
   EXPECT_EQ(EditText(), "R00");
 }
 
+TEST_F(InplaceEditing, AnEditorEventThatRaisesWhileTypingLeavesTheDataUnchanged) {
+  TMessageBoxRecorder boxes;
+  NameItem->Properties()->OnChange = [](TObject*) { throw EConvertError("the change is refused"); };
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  TypeText("x");
+  ASSERT_FALSE(boxes.Boxes.empty());
+  EXPECT_NE(boxes.Boxes[0].Text.find("the change is refused"), std::string::npos);
+  EXPECT_EQ(Value(1, NameItem), "R01");
+  // Esc gives the edit up; the grid goes on with a handler that keeps quiet.
+  PressKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Editing()->IsEditing());
+  EXPECT_FALSE(Data()->IsEditing());
+  EXPECT_EQ(Value(1, NameItem), "R01");
+  NameItem->Properties()->OnChange = nullptr;
+  PressKey(VK_F2);
+  Retype("Fine");
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(2, false);
+  EXPECT_EQ(Value(1, NameItem), "Fine");
+}
+
 TEST_F(InplaceEditing, RecordsThatGoWhileEditedTakeTheEditWithThem) {
   PressKey(VK_F2);
   Retype("Gone");
@@ -353,19 +352,69 @@ TEST_F(InplaceEditingOverDataset, EditedValuesArePostedToTheDataset) {
   EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Dset");
 }
 
-TEST_F(InplaceEditingOverDataset, ClosingTheDatasetCancelsTheEdit) {
+TEST_F(InplaceEditingOverDataset, APostTheDatasetRefusesKeepsTheRecordAndTheGridUsable) {
+  TMessageBoxRecorder boxes;
   Controller()->FocusRecordWithSelection(2, false);
   PressKey(VK_F2);
-  Retype("Unsaved");
-  DataSet->Close();
-  EXPECT_FALSE(Editing()->IsEditing());
-  EXPECT_EQ(Edit(), nullptr);
-  DataSet->Open();
+  Retype("Refused");
+  PressKey(VK_RETURN);
+  ASSERT_EQ(DataSet->State(), dsEdit);
+  DataSet->FailNextPost = true;
+  // Leaving the record posts it: the dataset refuses, the focus stays.
+  PressKey(VK_NEXT);
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(DataSet->RowValue(2, "NAME").AsString(), "R02");
+  EXPECT_TRUE(Data()->IsEditing());
+  // Esc gives the record up; the grid goes on.
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Data()->IsEditing());
   EXPECT_EQ(Value(2, NameItem), "R02");
-  Controller()->FocusRecordWithSelection(3, false);
+  PressKey(VK_NEXT);
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 9);
   PressKey(VK_F2);
-  EXPECT_TRUE(Editing()->IsEditing());
-  EXPECT_EQ(EditText(), "R03");
+  Retype("Posted");
+  PressKey(VK_RETURN);
+  PressKey(VK_PRIOR);
+  EXPECT_EQ(DataSet->RowValue(9, "NAME").AsString(), "Posted");
+  EXPECT_EQ(boxes.Boxes.size(), 1u);
+}
+
+TEST_F(InplaceEditingOverDataset, ClosingTheDatasetCancelsTheEdit) {
+  struct Case {
+    const char* name;
+    // Enter writes the editor's value into the record being edited.
+    bool written;
+  };
+  const Case cases[] = {{"the text only in the editor", false}, {"the value written into the record", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Controller()->FocusRecordWithSelection(2, false);
+    PressKey(VK_F2);
+    Retype("Unsaved");
+    if (c.written) {
+      PressKey(VK_RETURN);
+      ASSERT_EQ(DataSet->State(), dsEdit);
+    }
+    DataSet->Close();
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Edit(), nullptr);
+    EXPECT_FALSE(Data()->IsEditing());
+    DataSet->Open();
+    EXPECT_EQ(Value(2, NameItem), "R02");
+    EXPECT_EQ(DataSet->RowValue(2, "NAME").AsString(), "R02");
+    // The grid goes on editing and posting.
+    Controller()->FocusRecordWithSelection(3, false);
+    PressKey(VK_F2);
+    EXPECT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(EditText(), "R03");
+    Retype("Kept");
+    PressKey(VK_RETURN);
+    Controller()->FocusRecordWithSelection(4, false);
+    EXPECT_EQ(DataSet->RowValue(3, "NAME").AsString(), "Kept");
+    TearDown();
+  }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/activationtesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -43,9 +44,7 @@ protected:
 
 TEST_F(GridOnForm, FocusedSiteOfAHiddenViewIsParkedAndKeepsTheFocus) {
   TcxGridSite* site = View->GetSite();
-  site->SetFocus();
-  PumpMessages();
-  ASSERT_TRUE(site->Focused());
+  ASSERT_TRUE(HoldFocus(site));
   View->ViewInfo()->UpdateSite(false);
   EXPECT_EQ(site->Left(), cxGridParkedLeft);
   EXPECT_TRUE(site->IsParked());
@@ -128,8 +127,7 @@ TEST_F(GridOnForm, ListenersHearRightButtonReleasesAndMayTakeKeysFirst) {
   int keyDowns = 0;
   View->OnKeyDown() = [&](TObject*, uint16_t&, TShiftState) { ++keyDowns; };
   TcxGridSite* site = View->GetSite();
-  site->SetFocus();
-  PumpMessages();
+  ASSERT_TRUE(HoldFocus(site));
 
   MouseClick(site, Point(20, 20), mbRight);
   EXPECT_EQ(heard, std::vector<int>{3});

@@ -1,0 +1,19 @@
+// Keeping the activation in tests that need the keyboard focus. ctest runs
+// test programs side by side on one desktop, where a window that another
+// program shows takes the activation, and with it this thread's keyboard
+// focus, at any moment: a press a control cannot take the focus with is
+// dropped, a key has nowhere to go.
+#pragma once
+
+#include <cstdint>
+
+class TCustomForm;
+class TWinControl;
+
+// Brings `form` back to the foreground when it lost the activation and
+// waits until the focus is inside it again (the form hands it to its active
+// control); true when it is.
+bool TakeBackActivation(TCustomForm* form, uint32_t timeoutMs = 2000);
+// As TakeBackActivation for the control's form, then gives `control` itself
+// the focus; true when it holds it.
+bool HoldFocus(TWinControl* control, uint32_t timeoutMs = 2000);
