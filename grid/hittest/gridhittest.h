@@ -42,7 +42,8 @@ public:
   }
   int HitTestCode() const { return HitTestClass()->GetHitTestCode(); }
   TCursor Cursor() const { return HitTestClass()->Cursor(); }
-  TClass DragAndDropObjectClass() const { return HitTestClass()->DragAndDropObjectClass(); }
+  // The class's answer; kinds whose drag depends on what was hit refine it.
+  virtual TClass DragAndDropObjectClass() const { return HitTestClass()->DragAndDropObjectClass(); }
 };
 
 class TcxCustomGridViewHitTest : public TcxCustomGridHitTest {

@@ -20,8 +20,17 @@ class TcxGridPreviewHitTest : public TcxGridRecordCellHitTest {
   DECLARE_CLASS_META(TcxGridPreviewHitTest, TcxGridRecordCellHitTest, TcxGridCodedHitTestMeta<231>)
 };
 
+// Record kinds keep the record meta, so that CanSelect answers for them.
+template <int Code, bool Selects = true> class TcxGridCodedRecordHitTestMeta : public TcxGridRecordHitTestMeta {
+public:
+  using TcxGridRecordHitTestMeta::TcxGridRecordHitTestMeta;
+  int GetHitTestCode() const override { return Code; }
+  bool CanSelect() const override { return Selects; }
+};
+
+using TcxGridRowLevelIndentHitTestMeta = TcxGridCodedRecordHitTestMeta<216, false>;
 class TcxGridRowLevelIndentHitTest : public TcxGridRecordHitTest {
-  DECLARE_CLASS_META(TcxGridRowLevelIndentHitTest, TcxGridRecordHitTest, TcxGridCodedHitTestMeta<216>)
+  DECLARE_CLASS_META(TcxGridRowLevelIndentHitTest, TcxGridRecordHitTest, TcxGridRowLevelIndentHitTestMeta)
 };
 
 class TcxGridIndicatorHitTest : public TcxCustomGridViewHitTest {
@@ -30,13 +39,20 @@ class TcxGridIndicatorHitTest : public TcxCustomGridViewHitTest {
 
 // A row's indicator cell: it carries the record and the row's layout.
 class TcxGridRowIndicatorHitTest : public TcxGridRecordHitTest {
-  DECLARE_CLASS_META(TcxGridRowIndicatorHitTest, TcxGridRecordHitTest, TcxGridCodedHitTestMeta<213>)
+  DECLARE_CLASS_META(TcxGridRowIndicatorHitTest, TcxGridRecordHitTest, TcxGridCodedRecordHitTestMeta<213>)
 public:
   TcxCustomGridRecordViewInfo* RowViewInfo = nullptr;
 };
 
+// Starts a row sizing drag under the vertical sizing cursor.
+class TcxGridRowSizingEdgeHitTestMeta : public TcxGridCodedRecordHitTestMeta<214> {
+public:
+  using TcxGridCodedRecordHitTestMeta<214>::TcxGridCodedRecordHitTestMeta;
+  TCursor Cursor() const override { return crcxVertSize; }
+  TClass DragAndDropObjectClass() const override;
+};
 class TcxGridRowSizingEdgeHitTest : public TcxGridRowIndicatorHitTest {
-  DECLARE_CLASS_META(TcxGridRowSizingEdgeHitTest, TcxGridRowIndicatorHitTest, TcxGridCodedHitTestMeta<214>)
+  DECLARE_CLASS_META(TcxGridRowSizingEdgeHitTest, TcxGridRowIndicatorHitTest, TcxGridRowSizingEdgeHitTestMeta)
 };
 
 class TcxCustomGridRowViewInfo : public TcxCustomGridRecordViewInfo, public IcxGridRowFootersOwner {

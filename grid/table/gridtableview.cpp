@@ -3,6 +3,7 @@
 
 #include "editors/properties/classinstance.h"
 #include "grid/control/gridcontrol.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
@@ -186,6 +187,7 @@ void TcxGridTableView::CancelClickSelection() {
 }
 
 TClass TcxGridTableView::GetItemClass() { return &TcxGridColumn::StaticClass(); }
+TClass TcxGridTableView::GetControllerClass() { return &TcxGridTableController::StaticClass(); }
 TClass TcxGridTableView::GetFilteringClass() { return &TcxGridTableFiltering::StaticClass(); }
 TClass TcxGridTableView::GetOptionsBehaviorClass() { return &TcxGridTableOptionsBehavior::StaticClass(); }
 TClass TcxGridTableView::GetOptionsCustomizeClass() { return &TcxGridTableOptionsCustomize::StaticClass(); }

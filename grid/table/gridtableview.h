@@ -106,6 +106,7 @@ public:
   void ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible) override;
   void BroadcastToClones() override;
   TClass GetItemClass() override;
+  TClass GetControllerClass() override;
   TClass GetFilteringClass() override;
   TClass GetOptionsBehaviorClass() override;
   TClass GetOptionsCustomizeClass() override;

@@ -28,14 +28,18 @@ class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
   DECLARE_CLASS_META(TcxGridGroupByBoxHitTest, TcxCustomGridViewHitTest, TcxGridCodedHitTestMeta<201>)
 };
 
+// A press on a header moves its column, when the column may move.
 class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
   DECLARE_CLASS_META(TcxGridColumnHeaderHitTest, TcxCustomGridColumnHitTest, TcxGridCodedHitTestMeta<202>)
+public:
+  TClass DragAndDropObjectClass() const override;
 };
 
 class TcxGridColumnHeaderHorzSizingEdgeHitTestMeta : public TcxGridCodedHitTestMeta<203> {
 public:
   using TcxGridCodedHitTestMeta<203>::TcxGridCodedHitTestMeta;
   TCursor Cursor() const override { return crcxHorzSize; }
+  TClass DragAndDropObjectClass() const override;
 };
 class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
   DECLARE_CLASS_META(TcxGridColumnHeaderHorzSizingEdgeHitTest, TcxCustomGridColumnHitTest,
@@ -45,6 +49,10 @@ class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTe
 class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {
   DECLARE_CLASS_META(TcxGridColumnHeaderFilterButtonHitTest, TcxCustomGridColumnHitTest,
                      TcxGridCodedHitTestMeta<204>)
+};
+
+class TcxGridCustomozationFormHitTest : public TcxCustomGridViewHitTest {
+  DECLARE_CLASS_META(TcxGridCustomozationFormHitTest, TcxCustomGridViewHitTest, TcxGridCodedHitTestMeta<217>)
 };
 
 class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
