@@ -360,10 +360,10 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
 
 void TcxCustomGridTableItem::ApplyBestFit() {
   if (!FGridView || FGridView->DataController()->IsLoading()) return;
-  cxShowHourglass();
-  auto hide = TScopeExit([] { cxHideHourglass(); });
-  ForceWidth(CalculateBestFitWidth());
-  Changed(TChange::Size);
+  WithHourglass([&] {
+    ForceWidth(CalculateBestFitWidth());
+    Changed(TChange::Size);
+  });
 }
 
 bool TcxCustomGridTableItem::IsForcingWidth() {

@@ -24,6 +24,7 @@
 #include "platform/db/field.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 
@@ -170,6 +171,28 @@ TEST_F(GridDBTableView, DefaultWidthIsTheFieldsDisplayWidthInZeros) {
     if (c.displayWidth) DataSet->FindField(c.field)->SetDisplayWidth(c.displayWidth);
     EXPECT_EQ(column->Width(), c.expected);
   }
+}
+
+TEST_F(GridDBTableView, DefaultEditorComesFromTheFieldsRegistry) {
+  auto repository = std::make_unique<TComponent>(nullptr);
+  auto* forName = new TGridTestRepositoryItem(repository.get());
+  std::vector<TField*> asked;
+  cxSetGridDefaultDBRepositoryItemLookup([&](TField* field) -> TcxEditRepositoryItem* {
+    asked.push_back(field);
+    // Nothing while the repository goes: its items are being freed.
+    return repository && field && field->FieldName() == "NAME" ? forName : nullptr;
+  });
+  auto reset = TScopeExit([] { cxSetGridDefaultDBRepositoryItemLookup(nullptr); });
+  Column("NAME")->DataBinding()->SetFieldName("ID");
+  Column("NAME")->DataBinding()->SetFieldName("NAME");
+  EXPECT_EQ(Column("NAME")->GetProperties(), forName->Properties());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), DataSet->FindField("NAME")), asked.end());
+  // A field the registry has nothing for keeps the value type's editor.
+  Column("ID")->DataBinding()->SetFieldName("AGE");
+  EXPECT_NE(Column("ID")->GetProperties(), forName->Properties());
+  // The item going away leaves the column with the value type's editor.
+  repository.reset();
+  EXPECT_EQ(dynamic_cast<TGridTestProperties*>(Column("NAME")->GetProperties()), nullptr);
 }
 
 TEST_F(GridDBTableView, EditorDefaultsFollowTheField) {
