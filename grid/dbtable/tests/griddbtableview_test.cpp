@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "grid/control/gridlevel.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/dbtable/griddbtableview.h"
 #include "grid/framework/customgridview.h"
-#include "grid/framework/tests/gridtesting.h"
+#include "grid/tableview/tests/gridonform.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/textedit/texteditproperties.h"
 #include "lookandfeel/cxcanvas.h"
-#include "platform/controls/forms.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
 #include "platform/db/tests/db_testdataset.h"
@@ -38,28 +36,20 @@ protected:
     DataSet = MakeDataSet(true);
     Source = std::make_unique<TDataSource>(nullptr);
     Source->SetDataSet(DataSet.get());
-    Form = MakeForm<TForm>();
-    Form->SetBounds(50, 50, 500, 300);
-    Grid = new TRecordingGridControl(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 450, 250);
-    View = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
+    Shown = std::make_unique<TGridOnForm>();
+    View = new TcxGridDBTableView(static_cast<TcxControl*>(Shown->Grid));
     View->SetName("V");
     for (const char* field : kFields) {
       TcxGridDBColumn* column = View->CreateColumn();
       column->SetName(std::string("V") + field);
       column->DataBinding()->SetFieldName(field);
     }
-    auto* level = new TcxGridLevel(Form.get());
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
     View->DataController()->SetDataSource(Source.get());
     DataSet->Open();
-    Form->Show();
-    PumpMessages();
+    Shown->Show(View);
   }
   void TearDown() override {
-    Form.reset();
+    Shown.reset();
     Source.reset();
     DataSet.reset();
     Other.reset();
@@ -91,8 +81,7 @@ protected:
   std::unique_ptr<TTestDataSet> DataSet;
   std::unique_ptr<TTestDataSet> Other;
   std::unique_ptr<TDataSource> Source;
-  TFormPtr<TForm> Form;
-  TRecordingGridControl* Grid = nullptr;
+  std::unique_ptr<TGridOnForm> Shown;
   TcxGridDBTableView* View = nullptr;
 };
 

@@ -7,27 +7,19 @@
 #include <vector>
 
 #include "editors/textedit/texteditproperties.h"
-#include "grid/control/gridlevel.h"
 #include "grid/controller/tablecontroller.h"
-#include "grid/framework/tests/gridtesting.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableparts/columnheaders.h"
-#include "grid/tableview/tests/tableviewtesting.h"
+#include "grid/tableview/tests/gridonform.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "platform/controls/forms.h"
 #include "platform/graphics/geometry.h"
-#include "platform/testing/uitesting.h"
 
 namespace {
 
 class ColumnWidths : public ::testing::Test {
 protected:
   void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(50, 50, 500, 300);
-    Grid = new TRecordingGridControl(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 450, 250);
+    Grid = Shown.Grid;
     View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
     View->SetName("V");
     for (const char* name : {"First", "Second", "Third"}) {
@@ -48,11 +40,7 @@ protected:
       data->SetValue(0, c, Variant(std::string(texts[c])));
       data->SetValue(1, c, Variant(std::string("x")));
     }
-    auto* level = new TcxGridLevel(Form.get());
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
-    Form->Show();
-    PumpMessages();
+    Shown.Show(View);
     View->ViewInfo()->SetClientBounds(Rect(0, 0, 400, 200));
   }
   // The widths the header strip shows now.
@@ -69,7 +57,7 @@ protected:
     return widths;
   }
 
-  TFormPtr<TForm> Form;
+  TGridOnForm Shown;
   TRecordingGridControl* Grid = nullptr;
   TcxGridTableView* View = nullptr;
 };
