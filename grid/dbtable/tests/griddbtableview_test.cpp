@@ -260,6 +260,23 @@ TEST_F(GridDBTableView, SurvivesTheDatasetClosingRefreshingAndLosingFields) {
   PumpMessages();
 }
 
+TEST_F(GridDBTableView, ACopiedViewBindsItsColumnsToTheSameFields) {
+  auto* copy = new TcxGridDBTableView(static_cast<TcxControl*>(Shown->Grid));
+  copy->Assign(View);
+  ASSERT_EQ(copy->ColumnCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->Columns(i)->DataBinding()->FieldName(), kFields[i]);
+  copy->DataController()->SetDataSource(Source.get());
+  ASSERT_EQ(copy->DataController()->GetRecordCount(), 4);
+  EXPECT_EQ(copy->DataController()->GetDisplayText(2, 1), "Cid");
+  EXPECT_EQ(copy->Columns(2)->Caption(), "AGE");
+
+  // A column copied from a DB column takes its field name.
+  TcxGridDBColumn* column = copy->CreateColumn();
+  column->SetDataBinding(Column("NAME")->DataBinding());
+  EXPECT_EQ(column->DataBinding()->FieldName(), "NAME");
+  EXPECT_EQ(copy->DataController()->GetDisplayText(0, column->Index()), "Ann");
+}
+
 TEST_F(GridDBTableView, StoredLayoutKeepsFieldNamesAndTheDatasetFilterFlag) {
   TTestLayoutStore store(true);
   TStoredSection stored = store.Store(View, {gsoUseFilter});
