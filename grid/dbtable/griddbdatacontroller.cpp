@@ -6,6 +6,7 @@
 #include "grid/controller/tablecontroller.h"
 #include "grid/storing/gridstoring.h"
 #include "grid/tableview/customtableview.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/containerhelpers.h"
 #include "platform/db/dataset.h"
@@ -112,6 +113,14 @@ void TcxGridDBDataController::DoDataSourceChanged() {
 void TcxGridDBDataController::DoGridModeScrolled() {
   TcxDBDataController::DoGridModeScrolled();
   if (TcxCustomGridTableController* controller = TableController()) controller->UpdateScrollBars();
+}
+
+int TcxGridDBDataController::GetDefaultGridModeBufferCount() {
+  TcxCustomGridTableView* view = GetTableView();
+  auto* viewInfo =
+      view && !view->IsDestroying() ? dynamic_cast<TcxCustomGridTableViewInfo*>(view->ViewInfo()) : nullptr;
+  int count = viewInfo ? viewInfo->GetDefaultGridModeBufferCount() : 0;
+  return count > 0 ? count : TcxDBDataController::GetDefaultGridModeBufferCount();
 }
 
 // --- Default repository items of fields ----------------------------------------------------------------

@@ -49,6 +49,8 @@ public:
   // --- Dataset-bound controller overrides -------------------------------------------
   void DoDataSourceChanged() override;
   void DoGridModeScrolled() override;
+  // The layout's rows per screen, else the base's.
+  int GetDefaultGridModeBufferCount() override;
 
 private:
   TcxCustomGridTableController* TableController();

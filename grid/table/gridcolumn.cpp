@@ -7,6 +7,7 @@
 #include "editors/properties/editproperties.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/table/gridtableview.h"
+#include "grid/tablelayout/tableviewinfo.h"
 #include "grid/tableparts/columnheaders.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
@@ -277,15 +278,13 @@ std::unique_ptr<TcxGridHeaderViewInfo> CalculatedHeader(TcxGridTableView* view) 
   return header;
 }
 
-// Data cells have a right grid line except with horizontal lines only,
-// where the rightmost column's cells still close the table.
+// One grid line for each vertical border the layout gives this column's
+// data cells.
 int VerticalGridLineCount(TcxGridTableView* view, bool isRightmost) {
-  switch (view->OptionsView()->GridLines()) {
-    case glBoth:
-    case glVertical: return 1;
-    case glHorizontal: return isRightmost ? 1 : 0;
-    default: return 0;
-  }
+  auto* viewInfo = dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  if (!viewInfo) return 0;
+  TcxBorders borders = viewInfo->GetCellBorders(isRightmost);
+  return (borders.Contains(bLeft) + borders.Contains(bRight)) * viewInfo->GetGridLineWidth();
 }
 
 } // namespace

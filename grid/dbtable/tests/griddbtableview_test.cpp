@@ -15,6 +15,7 @@
 #include "grid/framework/customgridview.h"
 #include "grid/tableview/tests/gridonform.h"
 #include "grid/tableview/tests/tableviewtesting.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/textedit/texteditproperties.h"
 #include "lookandfeel/cxcanvas.h"
@@ -337,6 +338,10 @@ TEST_F(GridDBTableView, GridModeScrollBarFollowsDatasetRecordNumbers) {
   data->DataModeController().SetGridMode(true);
   ASSERT_TRUE(data->IsGridMode());
   PumpMessages();
+  // The layout's screen of rows, not the controller's fixed hundred.
+  int rowsPerScreen = static_cast<TcxCustomGridTableViewInfo*>(View->ViewInfo())->GetDefaultGridModeBufferCount();
+  ASSERT_GT(rowsPerScreen, 2);
+  EXPECT_EQ(data->GetDefaultGridModeBufferCount(), rowsPerScreen);
   DataSet->SetRecNo(3);
   EXPECT_TRUE(data->IsSequencedScrolling());
   EXPECT_EQ(data->GetScrollBarPos(), 2);

@@ -86,7 +86,7 @@ TEST_F(ColumnWidths, ForcedWidthStartsFromTheWidthsOnScreen) {
     EXPECT_EQ(widths[c.column], 150);
     for (int kept : c.kept) EXPECT_EQ(widths[kept], before[kept]) << "column " << kept;
     if (c.autoWidth) {
-      EXPECT_EQ(widths[0] + widths[1] + widths[2], 400);
+      EXPECT_EQ(widths[0] + widths[1] + widths[2], View->ViewInfo()->GetClientWidth());
       EXPECT_EQ(OnScreen(), widths) << "the widths written are the ones shown";
     }
     EXPECT_EQ(View->Controller()->ForcingWidthItem, nullptr);
