@@ -30,6 +30,114 @@ template <class TBase> int TcxGridDataControllerOf<TBase>::GetItemID(TObject* it
   return tableItem ? tableItem->ID() : -1;
 }
 
+template <class TBase> TcxCustomGridTableView* TcxGridDataControllerOf<TBase>::GetTableView() {
+  return dynamic_cast<TcxCustomGridTableView*>(this->Owner());
+}
+
+template <class TBase> TcxCustomGridTableItem* TcxGridDataControllerOf<TBase>::GetTableItem(int itemIndex) {
+  TcxCustomGridTableView* view = this->GetTableView();
+  return view ? view->ItemByIndex(itemIndex) : nullptr;
+}
+
+template <class TBase> bool TcxGridDataControllerOf<TBase>::CanSelectRow(int rowIndex) {
+  TcxCustomGridTableView* view = this->GetTableView();
+  if (!view) return true;
+  int recordIndex = rowIndex >= 0 && rowIndex < this->GetRowCount() ? this->GetRowInfo(rowIndex).RecordIndex : -1;
+  return view->DoCanSelectRecord(recordIndex);
+}
+
+template <class TBase> int TcxGridDataControllerOf<TBase>::GetDefaultActiveRelationIndex() {
+  TcxCustomGridTableView* view = this->GetTableView();
+  return view ? view->GetDefaultActiveDetailIndex() : TBase::GetDefaultActiveRelationIndex();
+}
+
+template <class TBase> TObject* TcxGridDataControllerOf<TBase>::FindItemByID(int id) {
+  TcxCustomGridTableView* view = this->GetTableView();
+  return view && id >= 0 ? view->FindItemByID(id) : nullptr;
+}
+
+template <class TBase> TClass TcxGridDataControllerOf<TBase>::GetSummaryItemClass() {
+  TcxCustomGridTableView* view = this->GetTableView();
+  TClass cls = view ? view->GetSummaryItemClass() : nullptr;
+  return cls ? cls : TBase::GetSummaryItemClass();
+}
+
+template <class TBase> TClass TcxGridDataControllerOf<TBase>::GetSummaryGroupItemLinkClass() {
+  TcxCustomGridTableView* view = this->GetTableView();
+  TClass cls = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
+  return cls ? cls : TBase::GetSummaryGroupItemLinkClass();
+}
+
+template <class TBase> void TcxGridDataControllerOf<TBase>::DoValueTypeClassChanged(int itemIndex) {
+  TBase::DoValueTypeClassChanged(itemIndex);
+  if (TcxCustomGridTableView* view = this->GetTableView()) view->ItemValueTypeClassChanged(itemIndex);
+}
+
+template <class TBase> TObject* TcxGridDataControllerOf<TBase>::GetItem(int index) {
+  TcxCustomGridTableView* view = this->GetTableView();
+  if (!view) return TBase::GetItem(index);
+  return this->GetTableItem(index);
+}
+
+template <class TBase>
+void TcxGridDataControllerOf<TBase>::GetDisplayText(int recordIndex, int itemIndex, std::string& text) {
+  TcxCustomGridTableItem* item = this->GetTableItem(itemIndex);
+  TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
+  // Properties that read the value make the text themselves; those that
+  // read the text take the stored one.
+  if (properties && properties->GetDataValueSource(false) == evsValue)
+    text = properties->GetDisplayText(this->GetValue(recordIndex, itemIndex));
+  else
+    TBase::GetDisplayText(recordIndex, itemIndex, text);
+  if (TcxCustomGridTableView* view = this->GetTableView())
+    view->DoGetDisplayText(view->GetRecordByIndex(recordIndex), itemIndex, text);
+}
+
+template <class TBase> void TcxGridDataControllerOf<TBase>::FocusControl(int itemIndex, bool& done) {
+  TBase::FocusControl(itemIndex, done);
+  if (TcxCustomGridTableView* view = this->GetTableView()) view->StartItemEditing(itemIndex, done);
+}
+
+template <class TBase> int TcxGridDataControllerOf<TBase>::GetItemValueKind(int itemIndex) {
+  TcxCustomGridTableItem* item = this->GetTableItem(itemIndex);
+  TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
+  // The properties' value source is the kind the data controller reads
+  // and writes (0 value, 1 display text).
+  return properties ? static_cast<int>(properties->GetDataValueSource(true)) : TBase::GetItemValueKind(itemIndex);
+}
+
+template <class TBase> void TcxGridDataControllerOf<TBase>::NotifyEditingEnd() {
+  TBase::NotifyEditingEnd();
+  if (TcxCustomGridTableView* view = this->GetTableView()) view->PostEditingData();
+}
+
+template <class TBase>
+TObject* TcxGridDataControllerOf<TBase>::CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) {
+  auto* level = relation ? dynamic_cast<TcxGridLevel*>(relation->Item()) : nullptr;
+  return level ? level->CreateDetailView(relation, recordIndex) : nullptr;
+}
+
+template <class TBase>
+TcxCustomDataController* TcxGridDataControllerOf<TBase>::GetDetailDataControllerByLinkObject(TObject* linkObject) {
+  auto* view = dynamic_cast<TcxCustomGridView*>(linkObject);
+  return view ? view->DataController() : nullptr;
+}
+
+template <class TBase>
+void TcxGridDataControllerOf<TBase>::GetFilterItemFieldCaption(TObject* item, std::string& text) {
+  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
+  text = tableItem ? tableItem->Caption() : std::string();
+}
+
+template <class TBase> bool TcxGridDataControllerOf<TBase>::GetItemSortByDisplayText(int itemIndex) {
+  constexpr TcxEditCapabilities sortsByDisplayText = 128;
+  TcxCustomGridTableItem* item = this->GetTableItem(itemIndex);
+  if (!item) return TBase::GetItemSortByDisplayText(itemIndex);
+  TcxCustomEditProperties* properties = item->GetProperties();
+  return (properties && (properties->GetEditCapabilities() & sortsByDisplayText) != 0) ||
+         static_cast<bool>(item->OnGetDisplayText);
+}
+
 template class TcxGridDataControllerOf<TcxDataController>;
 template class TcxGridDataControllerOf<TcxDBDataController>;
 
@@ -41,111 +149,6 @@ IMPLEMENT_CLASS(TcxGridItemDataBinding)
 
 TcxGridDataController::TcxGridDataController(TComponent* owner) : TcxGridDataControllerOf(owner) {
   SetOptions({dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
-}
-
-TcxCustomGridTableView* TcxGridDataController::GetTableView() {
-  return dynamic_cast<TcxCustomGridTableView*>(Owner());
-}
-
-TcxCustomGridTableItem* TcxGridDataController::GetTableItem(int itemIndex) {
-  TcxCustomGridTableView* view = GetTableView();
-  return view ? view->ItemByIndex(itemIndex) : nullptr;
-}
-
-bool TcxGridDataController::CanSelectRow(int rowIndex) {
-  TcxCustomGridTableView* view = GetTableView();
-  if (!view) return true;
-  int recordIndex = rowIndex >= 0 && rowIndex < GetRowCount() ? GetRowInfo(rowIndex).RecordIndex : -1;
-  return view->DoCanSelectRecord(recordIndex);
-}
-
-int TcxGridDataController::GetDefaultActiveRelationIndex() {
-  TcxCustomGridTableView* view = GetTableView();
-  return view ? view->GetDefaultActiveDetailIndex() : TcxDataController::GetDefaultActiveRelationIndex();
-}
-
-TObject* TcxGridDataController::FindItemByID(int id) {
-  TcxCustomGridTableView* view = GetTableView();
-  return view && id >= 0 ? view->FindItemByID(id) : nullptr;
-}
-
-TClass TcxGridDataController::GetSummaryItemClass() {
-  TcxCustomGridTableView* view = GetTableView();
-  TClass cls = view ? view->GetSummaryItemClass() : nullptr;
-  return cls ? cls : TcxDataController::GetSummaryItemClass();
-}
-
-TClass TcxGridDataController::GetSummaryGroupItemLinkClass() {
-  TcxCustomGridTableView* view = GetTableView();
-  TClass cls = view ? view->GetSummaryGroupItemLinkClass() : nullptr;
-  return cls ? cls : TcxDataController::GetSummaryGroupItemLinkClass();
-}
-
-void TcxGridDataController::DoValueTypeClassChanged(int itemIndex) {
-  TcxDataController::DoValueTypeClassChanged(itemIndex);
-  if (TcxCustomGridTableView* view = GetTableView()) view->ItemValueTypeClassChanged(itemIndex);
-}
-
-TObject* TcxGridDataController::GetItem(int index) {
-  TcxCustomGridTableView* view = GetTableView();
-  if (!view) return TcxDataController::GetItem(index);
-  return GetTableItem(index);
-}
-
-void TcxGridDataController::GetDisplayText(int recordIndex, int itemIndex, std::string& text) {
-  TcxCustomGridTableItem* item = GetTableItem(itemIndex);
-  TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
-  // Properties that read the value make the text themselves; those that
-  // read the text take the stored one.
-  if (properties && properties->GetDataValueSource(false) == evsValue)
-    text = properties->GetDisplayText(GetValue(recordIndex, itemIndex));
-  else
-    TcxDataController::GetDisplayText(recordIndex, itemIndex, text);
-  if (TcxCustomGridTableView* view = GetTableView())
-    view->DoGetDisplayText(view->GetRecordByIndex(recordIndex), itemIndex, text);
-}
-
-void TcxGridDataController::FocusControl(int itemIndex, bool& done) {
-  TcxDataController::FocusControl(itemIndex, done);
-  if (TcxCustomGridTableView* view = GetTableView()) view->StartItemEditing(itemIndex, done);
-}
-
-int TcxGridDataController::GetItemValueKind(int itemIndex) {
-  TcxCustomGridTableItem* item = GetTableItem(itemIndex);
-  TcxCustomEditProperties* properties = item ? item->GetProperties() : nullptr;
-  // The properties' value source is the kind the data controller reads
-  // and writes (0 value, 1 display text).
-  return properties ? static_cast<int>(properties->GetDataValueSource(true))
-                    : TcxDataController::GetItemValueKind(itemIndex);
-}
-
-void TcxGridDataController::NotifyEditingEnd() {
-  TcxDataController::NotifyEditingEnd();
-  if (TcxCustomGridTableView* view = GetTableView()) view->PostEditingData();
-}
-
-TObject* TcxGridDataController::CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) {
-  auto* level = relation ? dynamic_cast<TcxGridLevel*>(relation->Item()) : nullptr;
-  return level ? level->CreateDetailView(relation, recordIndex) : nullptr;
-}
-
-TcxCustomDataController* TcxGridDataController::GetDetailDataControllerByLinkObject(TObject* linkObject) {
-  auto* view = dynamic_cast<TcxCustomGridView*>(linkObject);
-  return view ? view->DataController() : nullptr;
-}
-
-void TcxGridDataController::GetFilterItemFieldCaption(TObject* item, std::string& text) {
-  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
-  text = tableItem ? tableItem->Caption() : std::string();
-}
-
-bool TcxGridDataController::GetItemSortByDisplayText(int itemIndex) {
-  constexpr TcxEditCapabilities sortsByDisplayText = 128;
-  TcxCustomGridTableItem* item = GetTableItem(itemIndex);
-  if (!item) return TcxDataController::GetItemSortByDisplayText(itemIndex);
-  TcxCustomEditProperties* properties = item->GetProperties();
-  return (properties && (properties->GetEditCapabilities() & sortsByDisplayText) != 0) ||
-         static_cast<bool>(item->OnGetDisplayText);
 }
 
 namespace {

@@ -55,7 +55,9 @@ protected:
 // A data controller class made the grid's: it answers the grid's
 // services as a controller whose rows the grid drives itself (nothing to
 // scroll or buffer, no stored filter properties, scroll bars the view
-// computes), its owner is the view and its item IDs are the table items'.
+// computes), its owner is the view, its items and their IDs are the
+// view's table items, and it asks the view wherever its behaviour
+// depends on the grid.
 // A controller bound elsewhere overrides the answers that differ. The
 // members defined out of line are instantiated for the unbound and the
 // dataset-bound controllers.
@@ -81,20 +83,12 @@ public:
   void GetFakeComponentLinks(std::vector<TComponent*>&) override {}
   TcxCustomGridView* GetGridView() override;
 
-  int GetItemID(TObject* item) override;
-};
-
-class TcxGridDataController : public TcxGridDataControllerOf<TcxDataController> {
-  DECLARE_CLASS(TcxGridDataController, TcxDataController)
-public:
-  using CreateArgType = TComponent;
-  explicit TcxGridDataController(TComponent* owner);
-
   TcxCustomGridTableView* GetTableView();
   // The view's item at `itemIndex` as a table item; nullptr outside.
   TcxCustomGridTableItem* GetTableItem(int itemIndex);
 
   // Overrides that ask the view.
+  int GetItemID(TObject* item) override;
   bool CanSelectRow(int rowIndex) override;
   int GetDefaultActiveRelationIndex() override;
   TObject* FindItemByID(int id) override;
@@ -103,7 +97,7 @@ public:
   void DoValueTypeClassChanged(int itemIndex) override;
   TObject* GetItem(int index) override;
   void GetDisplayText(int recordIndex, int itemIndex, std::string& text) override;
-  using TcxDataController::GetDisplayText;
+  using TBase::GetDisplayText;
   void FocusControl(int itemIndex, bool& done) override;
   int GetItemValueKind(int itemIndex) override;
   void NotifyEditingEnd() override;
@@ -111,6 +105,13 @@ public:
   TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override;
   void GetFilterItemFieldCaption(TObject* item, std::string& text) override;
   bool GetItemSortByDisplayText(int itemIndex) override;
+};
+
+class TcxGridDataController : public TcxGridDataControllerOf<TcxDataController> {
+  DECLARE_CLASS(TcxGridDataController, TcxDataController)
+public:
+  using CreateArgType = TComponent;
+  explicit TcxGridDataController(TComponent* owner);
 
   // A new condition on `item` under `parentList` (the root when nullptr);
   // with `replaceExisting` the item's conditions go first.

@@ -319,6 +319,53 @@ void TcxCustomGridTableItem::ForceWidth(int value) {
   SetWidth(value);
 }
 
+int TcxCustomGridTableItem::CalculateBestFitWidth() {
+  TcxCustomEditProperties* properties = FEffectiveProperties;
+  if (!FGridView || !properties) return 0;
+  TcxCanvas* canvas = FGridView->Painter()->GetCanvas();
+  bool asValues = properties->GetDataValueSource(false) == evsValue;
+  TcxCustomEditViewData* viewData = CreateEditViewData(properties);
+  auto release = TScopeExit([&] { FreeEditViewData(viewData); });
+  TcxCustomGridTableViewData* records = FGridView->ViewData();
+  int first = 0, last = records->RecordCount() - 1;
+  if (int maxCount = FGridView->OptionsBehavior()->BestFitMaxRecordCount(); maxCount > 0) {
+    first = std::max(0, FGridView->Controller()->TopRecordIndex());
+    last = std::min(last, first + maxCount - 1);
+  }
+  TcxEditSizeProperties sizeProperties;
+  TcxStyleDrawParams params;
+  int widest = 0;
+  for (int i = first; i <= last; ++i) {
+    TcxCustomGridRecord* record = records->Records(i);
+    if (!record->HasCells()) continue;
+    Styles()->GetContentParams(record, params);
+    InitStyle(viewData->Style, params, true);
+    Variant value;
+    if (asValues) {
+      value = record->GetValue(FIndex);
+    } else {
+      std::string text;
+      record->GetDisplayText(FIndex, text);
+      value = Variant(text);
+    }
+    widest = std::max(widest, viewData->GetContentSize(canvas, value, sizeProperties).cx);
+  }
+  Styles()->GetContentParams(nullptr, params);
+  InitStyle(viewData->Style, params, true);
+  TSize constantPart{}, minContent{};
+  viewData->GetConstantPartSize(canvas, sizeProperties, minContent, nullptr, constantPart);
+  int width = std::max(widest, static_cast<int>(minContent.cx)) + constantPart.cx;
+  return width ? width + 2 : 0;
+}
+
+void TcxCustomGridTableItem::ApplyBestFit() {
+  if (!FGridView || FGridView->DataController()->IsLoading()) return;
+  WithHourglass([&] {
+    ForceWidth(CalculateBestFitWidth());
+    Changed(TChange::Size);
+  });
+}
+
 bool TcxCustomGridTableItem::IsForcingWidth() {
   return FGridView && FGridView->Controller()->ForcingWidthItem == this;
 }

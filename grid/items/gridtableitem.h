@@ -149,6 +149,9 @@ public:
   bool IsWidthAssigned() const { return FIsWidthAssigned; }
   int MinWidth();
   void SetMinWidth(int value);
+  // Forces the best-fit width, under the hourglass; nothing while the data
+  // controller loads.
+  void ApplyBestFit();
   TAlignment HeaderAlignmentHorz() const;
   void SetHeaderAlignmentHorz(TAlignment value);
   TcxAlignmentVert HeaderAlignmentVert() const;
@@ -270,6 +273,10 @@ public:
   virtual void Changed(TChange change);
   virtual void DataChanged();
   virtual void ForceWidth(int value);
+  // The width that shows the widest value of the records in range (all of
+  // the view data, or BestFitMaxRecordCount from the top record) with the
+  // editor's constant part; 0 without properties or a calculated view.
+  virtual int CalculateBestFitWidth();
   virtual bool GetActuallyVisible() { return FVisible; }
   virtual void GetEditValue(Variant& value);
   virtual void SetEditValue(const Variant& value);

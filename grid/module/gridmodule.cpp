@@ -4,6 +4,7 @@
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "grid/control/gridlevel.h"
 #include "grid/data/griddatacontroller.h"
+#include "grid/dbtable/griddbtableview.h"
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/hittest/gridhittest.h"
@@ -41,5 +42,6 @@ const TModuleStep& GridCoreModule() {
 
 std::vector<TModuleStep> GridModules() {
   return {GridCoreModule(),
-          GridTableViewModule()};
+          GridTableViewModule(),
+          GridDBTableViewModule()};
 }

@@ -1,10 +1,17 @@
 // Columns of the table view, their options and styles.
 #include "grid/table/gridcolumn.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "editors/properties/editproperties.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/table/gridtableview.h"
+#include "grid/tablelayout/tableviewinfo.h"
+#include "grid/tableparts/columnheaders.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxGridColumnOptions)
@@ -259,6 +266,56 @@ bool TcxGridColumn::IsForcingWidth() {
   if (forced == this) return true;
   bool forcedIsLast = forced->VisibleIndex() == view->VisibleItemCount() - 1;
   return !forcedIsLast && VisibleIndex() < forced->VisibleIndex();
+}
+
+namespace {
+
+// The header strip calculated for the view's current client width: its
+// column headers have the widths the user sees.
+std::unique_ptr<TcxGridHeaderViewInfo> CalculatedHeader(TcxGridTableView* view) {
+  auto header = std::make_unique<TcxGridHeaderViewInfo>(view->ViewInfo());
+  header->CalculatePart();
+  return header;
+}
+
+// One grid line for each vertical border the layout gives this column's
+// data cells.
+int VerticalGridLineCount(TcxGridTableView* view, bool isRightmost) {
+  auto* viewInfo = dynamic_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+  if (!viewInfo) return 0;
+  TcxBorders borders = viewInfo->GetCellBorders(isRightmost);
+  return (borders.Contains(bLeft) + borders.Contains(bRight)) * viewInfo->GetGridLineWidth();
+}
+
+} // namespace
+
+void TcxGridColumn::ApplyAutoWidths() {
+  TcxGridTableView* view = TableView();
+  if (!view || !view->OptionsView()->ColumnAutoWidth()) return;
+  CalculatedHeader(view)->AssignColumnWidths();
+}
+
+void TcxGridColumn::ForceWidth(int value) {
+  TcxGridTableView* view = TableView();
+  if (!view) return SetWidth(value);
+  ApplyAutoWidths();
+  TcxCustomGridTableController* controller = view->Controller();
+  TcxCustomGridTableItem* saved = controller->ForcingWidthItem;
+  controller->ForcingWidthItem = this;
+  auto restore = TScopeExit([&] { controller->ForcingWidthItem = saved; });
+  SetWidth(value);
+  ApplyAutoWidths();
+}
+
+int TcxGridColumn::CalculateBestFitWidth() {
+  int width = TcxCustomGridTableItem::CalculateBestFitWidth();
+  TcxGridTableView* view = TableView();
+  if (!view) return width;
+  width += VerticalGridLineCount(view, IsMostRight());
+  if (VisibleIndex() < 0) return width;
+  if (view->OptionsView()->Header())
+    width = std::max(width, CalculatedHeader(view)->Items(VisibleIndex())->GetNaturalWidth());
+  return width;
 }
 
 bool TcxGridColumn::GetActuallyVisible() { return TcxCustomGridTableItem::GetActuallyVisible() && !IsPreview(); }

@@ -86,6 +86,10 @@ public:
   TcxGridColumnUserFilteringEvent OnUserFiltering;
 
   // --- Virtual operations ------------------------------------------------------------
+  // With auto width on, writes each column's on-screen width into its
+  // Width (in one update bracket), so that sizing one column starts from
+  // what the user sees.
+  virtual void ApplyAutoWidths();
   // Positions in a table of one row of columns.
   virtual bool IsBottom() { return true; }
   virtual bool IsLeft() { return VisibleIndex() == 0; }
@@ -104,6 +108,12 @@ public:
   Variant GetStoredPropertyValue(const std::string& name) override;
   void SetStoredPropertyValue(const std::string& name, const Variant& value) override;
   void CaptionChanged() override;
+  // The width change runs between two ApplyAutoWidths; the second still
+  // sees this column as the forced one.
+  void ForceWidth(int value) override;
+  // The cells' width, the cells' vertical grid lines and, for a visible
+  // column, at least its header's natural width.
+  int CalculateBestFitWidth() override;
   bool CanFilter(bool visibleForCustomization) override;
   bool CanHorzSize() override;
   bool IsFilterable() override;

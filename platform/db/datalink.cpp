@@ -40,6 +40,9 @@ void TDataSource::SetDataSet(TDataSet* value) {
     FDataSet = nullptr;
     old->RemoveFreeNotification(this);
     old->RemoveDataSource(this);
+    // The links leave the old dataset even when the new one is in the
+    // same state: they must not keep its window.
+    UpdateState();
   }
   if (value) {
     FDataSet = value;

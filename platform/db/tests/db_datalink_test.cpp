@@ -234,6 +234,32 @@ TEST(DataLink, LinksHearStateChangesAndEditThroughTheSource) {
   EXPECT_EQ(control.RecordCount(), 0);
 }
 
+// Moving a source from one open dataset to another is a state change for
+// its links even though both datasets browse: they leave the first and
+// open on the second, so no link keeps the first one's window.
+TEST(DataLink, LinksFollowTheirSourceToAnotherOpenDataset) {
+  auto first = MakeNumbers(5);
+  auto second = MakeNumbers(2);
+  first->Open();
+  second->Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(first.get());
+  TWindowLink link("grid");
+  link.SetBufferCount(3);
+  link.SetDataSource(&source);
+  ASSERT_EQ(link.Window(), "[1 2 3] @1");
+  link.Log.clear();
+
+  source.SetDataSet(second.get());
+  EXPECT_EQ(link.Log, (std::vector<std::string>{"inactive", "active", "layout"}));
+  EXPECT_EQ(link.DataSet(), second.get());
+  EXPECT_EQ(link.Window(), "[1 2] @1");
+  link.Log.clear();
+  first.reset();
+  EXPECT_TRUE(link.Log.empty());
+  EXPECT_TRUE(link.Active());
+}
+
 TEST(DataLink, SourcesRefuseCircularLinks) {
   // a follows b through SourceB, b follows a through SourceA.
   auto a = MakeNumbers(1), b = MakeNumbers(1);

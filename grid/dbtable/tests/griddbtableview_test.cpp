@@ -1,0 +1,422 @@
+// The table view "DB Table" over a dataset kept in memory: registration,
+// columns bound to fields by name with their captions, widths and editor
+// defaults, values shown and edited through to the dataset, the dataset
+// closing, refreshing and losing fields, stored layouts, the summary item,
+// scrolling in grid mode and the components the view depends on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/controller/tablecontroller.h"
+#include "grid/dbtable/griddbtableview.h"
+#include "grid/framework/customgridview.h"
+#include "grid/tableview/tests/gridonform.h"
+#include "grid/tableview/tests/tableviewtesting.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
+#include "grid/viewinfo/gridviewinfo.h"
+#include "editors/textedit/texteditproperties.h"
+#include "lookandfeel/cxcanvas.h"
+#include "platform/db/datalink.h"
+#include "platform/db/field.h"
+#include "platform/db/tests/db_testdataset.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+const char* const kFields[] = {"ID", "NAME", "AGE"};
+
+class GridDBTableView : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DataSet = MakeDataSet(true);
+    Source = std::make_unique<TDataSource>(nullptr);
+    Source->SetDataSet(DataSet.get());
+    Shown = std::make_unique<TGridOnForm>();
+    View = new TcxGridDBTableView(static_cast<TcxControl*>(Shown->Grid));
+    View->SetName("V");
+    for (const char* field : kFields) {
+      TcxGridDBColumn* column = View->CreateColumn();
+      column->SetName(std::string("V") + field);
+      column->DataBinding()->SetFieldName(field);
+    }
+    View->DataController()->SetDataSource(Source.get());
+    DataSet->Open();
+    Shown->Show(View);
+  }
+  void TearDown() override {
+    Shown.reset();
+    Source.reset();
+    DataSet.reset();
+    Other.reset();
+  }
+  // ID, NAME (10 characters) and, `withAge`, AGE; four rows.
+  static std::unique_ptr<TTestDataSet> MakeDataSet(bool withAge) {
+    auto dataSet = std::make_unique<TTestDataSet>(nullptr);
+    dataSet->AddDef("ID", ftInteger);
+    dataSet->AddDef("NAME", ftString, 10);
+    if (withAge) dataSet->AddDef("AGE", ftInteger);
+    const char* names[] = {"Ann", "Bob", "Cid", "Dan"};
+    for (int i = 0; i < 4; ++i) {
+      std::vector<Variant> row{Variant(i + 1), Variant(std::string(names[i]))};
+      if (withAge) row.push_back(Variant(30 + i));
+      dataSet->AddRow(row);
+    }
+    return dataSet;
+  }
+  TcxGridDBColumn* Column(const char* field) {
+    return static_cast<TcxGridDBColumn*>(View->FindItemByName(std::string("V") + field));
+  }
+  std::string Text(int record, const char* field) {
+    return View->DataController()->GetDisplayText(record, Column(field)->Index());
+  }
+  TcxGridDBDefaultValuesProvider* Provider(const char* field) {
+    return static_cast<TcxGridDBDefaultValuesProvider*>(Column(field)->DataBinding()->DefaultValuesProvider());
+  }
+
+  std::unique_ptr<TTestDataSet> DataSet;
+  std::unique_ptr<TTestDataSet> Other;
+  std::unique_ptr<TDataSource> Source;
+  std::unique_ptr<TGridOnForm> Shown;
+  TcxGridDBTableView* View = nullptr;
+};
+
+TEST_F(GridDBTableView, RegisteredAsDBTableWithItsClasses) {
+  TcxRegisteredClasses* views = cxGridRegisteredViews();
+  ASSERT_NE(views, nullptr);
+  int index = views->GetIndexByClass(&TcxGridDBTableView::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(views->GetDescription(index), "DB Table");
+  EXPECT_EQ(FindClass("TcxGridDBColumn"), &TcxGridDBColumn::StaticClass());
+  EXPECT_EQ(FindClass("TcxGridItemDBDataBinding"), &TcxGridItemDBDataBinding::StaticClass());
+
+  EXPECT_TRUE(dynamic_cast<TcxGridDBDataController*>(View->DataController()));
+  EXPECT_TRUE(dynamic_cast<TcxGridDBColumn*>(View->Columns(0)));
+  EXPECT_TRUE(dynamic_cast<TcxGridDBDefaultValuesProvider*>(Provider("NAME")));
+  TcxDataSummaryItem* summary = View->DataController()->Summary().FooterSummaryItems()->Add();
+  EXPECT_TRUE(dynamic_cast<TcxGridDBTableSummaryItem*>(summary));
+  EXPECT_TRUE(View->DataController()->Options().Contains(dcoSaveExpanding));
+}
+
+TEST_F(GridDBTableView, ColumnsShowTheFieldsTheyName) {
+  TcxCustomDataController* data = View->DataController();
+  ASSERT_EQ(data->GetRecordCount(), 4);
+  EXPECT_EQ(Text(0, "NAME"), "Ann");
+  EXPECT_EQ(Text(3, "AGE"), "33");
+  EXPECT_EQ(data->GetValue(2, Column("ID")->Index()).AsInteger(), 3);
+
+  TcxGridDBColumn* name = Column("NAME");
+  EXPECT_EQ(name->DataBinding()->FieldName(), "NAME");
+  EXPECT_EQ(name->DataBinding()->Field(), DataSet->FindField("NAME"));
+  EXPECT_EQ(Provider("NAME")->Field(), DataSet->FindField("NAME"));
+  EXPECT_EQ(name->Caption(), "NAME");
+  DataSet->FindField("NAME")->SetDisplayLabel("Name");
+  EXPECT_EQ(name->Caption(), "Name");
+
+  // Rebound by name: the values, caption and editor defaults follow.
+  name->DataBinding()->SetFieldName("AGE");
+  EXPECT_EQ(Text(1, "NAME"), "31");
+  EXPECT_EQ(name->Caption(), "AGE");
+  EXPECT_EQ(Provider("NAME")->Field(), DataSet->FindField("AGE"));
+
+  // A name that matches no field leaves the column without one.
+  name->DataBinding()->SetFieldName("NOSUCH");
+  EXPECT_EQ(name->DataBinding()->Field(), nullptr);
+  EXPECT_EQ(Provider("NAME")->Field(), nullptr);
+  EXPECT_EQ(name->Caption(), "NOSUCH");
+  EXPECT_EQ(name->Width(), 64);
+  EXPECT_TRUE(VarIsNull(data->GetValue(0, name->Index())));
+}
+
+TEST_F(GridDBTableView, DefaultWidthIsTheFieldsDisplayWidthInZeros) {
+  TcxStyleDrawParams params;
+  Column("NAME")->Styles()->GetContentParams(nullptr, params);
+  TcxCanvas* canvas = View->ViewInfo()->GetCanvas();
+  canvas->SetFont(params.Font);
+  int zero = canvas->TextWidth("0");
+  ASSERT_GT(zero, 0);
+
+  struct Case {
+    const char* name;
+    const char* field;
+    int displayWidth; // 0: the field's own
+    int minWidth;
+    int expected;
+  };
+  const Case cases[] = {
+      {"display width 10", "NAME", 10, 20, zero * 10 + 4},
+      {"display width 1 under the minimum", "NAME", 1, 40, 40},
+      {"no field", "NOSUCH", 0, 20, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxGridDBColumn* column = Column("NAME");
+    column->DataBinding()->SetFieldName(c.field);
+    column->SetMinWidth(c.minWidth);
+    if (c.displayWidth) DataSet->FindField(c.field)->SetDisplayWidth(c.displayWidth);
+    EXPECT_EQ(column->Width(), c.expected);
+  }
+}
+
+TEST_F(GridDBTableView, DefaultEditorComesFromTheFieldsRegistry) {
+  auto repository = std::make_unique<TComponent>(nullptr);
+  auto* forName = new TGridTestRepositoryItem(repository.get());
+  std::vector<TField*> asked;
+  cxSetGridDefaultDBRepositoryItemLookup([&](TField* field) -> TcxEditRepositoryItem* {
+    asked.push_back(field);
+    // Nothing while the repository goes: its items are being freed.
+    return repository && field && field->FieldName() == "NAME" ? forName : nullptr;
+  });
+  auto reset = TScopeExit([] { cxSetGridDefaultDBRepositoryItemLookup(nullptr); });
+  Column("NAME")->DataBinding()->SetFieldName("ID");
+  Column("NAME")->DataBinding()->SetFieldName("NAME");
+  EXPECT_EQ(Column("NAME")->GetProperties(), forName->Properties());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), DataSet->FindField("NAME")), asked.end());
+  // A field the registry has nothing for keeps the value type's editor.
+  Column("ID")->DataBinding()->SetFieldName("AGE");
+  EXPECT_NE(Column("ID")->GetProperties(), forName->Properties());
+  // The item going away leaves the column with the value type's editor.
+  repository.reset();
+  EXPECT_EQ(dynamic_cast<TGridTestProperties*>(Column("NAME")->GetProperties()), nullptr);
+}
+
+TEST_F(GridDBTableView, EditorDefaultsFollowTheField) {
+  TcxGridDBDefaultValuesProvider* name = Provider("NAME");
+  EXPECT_EQ(name->DefaultMaxLength(), 10);
+  EXPECT_FALSE(name->DefaultReadOnly());
+  EXPECT_TRUE(name->DefaultCanModify());
+  EXPECT_EQ(Provider("AGE")->DefaultMaxLength(), 0);
+  EXPECT_EQ(Provider("AGE")->DefaultAlignment(), DataSet->FindField("AGE")->Alignment());
+  DataSet->FindField("NAME")->SetReadOnly(true);
+  EXPECT_TRUE(name->DefaultReadOnly());
+  EXPECT_FALSE(name->DefaultCanModify());
+
+  // The field's display format is no display format of the grid's; a
+  // display-text handler of the column is.
+  EXPECT_FALSE(name->HasDisplayFormat());
+  Column("NAME")->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, std::string&) {};
+  EXPECT_TRUE(name->HasDisplayFormat());
+}
+
+TEST_F(GridDBTableView, EditedCellIsPostedToTheDataset) {
+  TcxCustomDataController* data = View->DataController();
+  TcxGridDBColumn* name = Column("NAME");
+  data->ChangeFocusedRowIndex(2);
+  data->Edit();
+  name->SetEditValue(Variant("Cyd"));
+  data->Post();
+  EXPECT_EQ(VarToStr(DataSet->RowValue(2, "NAME")), "Cyd");
+  EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Cyd");
+
+  // Read back from the dataset after a full reload.
+  DataSet->Refresh();
+  EXPECT_EQ(Text(2, "NAME"), "Cyd");
+  EXPECT_EQ(Text(1, "NAME"), "Bob");
+}
+
+TEST_F(GridDBTableView, SurvivesTheDatasetClosingRefreshingAndLosingFields) {
+  TcxCustomDataController* data = View->DataController();
+
+  // Closed in the middle of an edit: the edit is gone, nothing dangles.
+  data->ChangeFocusedRowIndex(1);
+  data->Edit();
+  Column("NAME")->SetEditValue(Variant("Bea"));
+  DataSet->Close();
+  EXPECT_EQ(data->GetRecordCount(), 0);
+  EXPECT_EQ(Provider("NAME")->Field(), nullptr);
+  EXPECT_EQ(Column("NAME")->Caption(), "NAME");
+  EXPECT_EQ(Column("NAME")->Width(), 64);
+  EXPECT_TRUE(Provider("NAME")->DefaultReadOnly());
+  PumpMessages();
+
+  DataSet->Open();
+  ASSERT_EQ(data->GetRecordCount(), 4);
+  EXPECT_EQ(Text(1, "NAME"), "Bob");
+  EXPECT_EQ(Provider("NAME")->Field(), DataSet->FindField("NAME"));
+
+  // Rows added behind the view's back show after a refresh.
+  DataSet->AddRow({Variant(5), Variant(std::string("Eve")), Variant(34)});
+  DataSet->Refresh();
+  ASSERT_EQ(data->GetRecordCount(), 5);
+  EXPECT_EQ(Text(4, "NAME"), "Eve");
+
+  // Another dataset without AGE: that column is left without a field,
+  // the others show the new rows.
+  Other = MakeDataSet(false);
+  Other->Open();
+  Source->SetDataSet(Other.get());
+  ASSERT_EQ(data->GetRecordCount(), 4);
+  EXPECT_EQ(Text(3, "NAME"), "Dan");
+  EXPECT_EQ(Column("AGE")->DataBinding()->Field(), nullptr);
+  EXPECT_EQ(Provider("AGE")->Field(), nullptr);
+  EXPECT_TRUE(VarIsNull(data->GetValue(0, Column("AGE")->Index())));
+  Other.reset();
+  EXPECT_EQ(data->GetRecordCount(), 0);
+  EXPECT_EQ(Provider("NAME")->Field(), nullptr);
+  PumpMessages();
+}
+
+TEST_F(GridDBTableView, ACopiedViewBindsItsColumnsToTheSameFields) {
+  auto* copy = new TcxGridDBTableView(static_cast<TcxControl*>(Shown->Grid));
+  copy->Assign(View);
+  ASSERT_EQ(copy->ColumnCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->Columns(i)->DataBinding()->FieldName(), kFields[i]);
+  copy->DataController()->SetDataSource(Source.get());
+  ASSERT_EQ(copy->DataController()->GetRecordCount(), 4);
+  EXPECT_EQ(copy->DataController()->GetDisplayText(2, 1), "Cid");
+  EXPECT_EQ(copy->Columns(2)->Caption(), "AGE");
+
+  // A column copied from a DB column takes its field name.
+  TcxGridDBColumn* column = copy->CreateColumn();
+  column->SetDataBinding(Column("NAME")->DataBinding());
+  EXPECT_EQ(column->DataBinding()->FieldName(), "NAME");
+  EXPECT_EQ(copy->DataController()->GetDisplayText(0, column->Index()), "Ann");
+}
+
+TEST_F(GridDBTableView, StoredLayoutKeepsFieldNamesAndTheDatasetFilterFlag) {
+  TTestLayoutStore store(true);
+  TStoredSection stored = store.Store(View, {gsoUseFilter});
+  bool found = false;
+  for (const TStoredSection& child : stored.Children)
+    for (const auto& [name, value] : child.Values)
+      if (child.Name == "VAGE" && name == "FieldName") found = VarToStr(value) == "AGE";
+  EXPECT_TRUE(found);
+  Column("AGE")->DataBinding()->SetFieldName("ID");
+  store.Restore(View, stored, {gsoUseFilter});
+  EXPECT_EQ(Column("AGE")->DataBinding()->FieldName(), "AGE");
+
+  struct Case {
+    const char* name;
+    const char* text;
+    bool throws;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"upper case", "TRUE", false, true},
+      {"lower case", "false", false, false},
+      {"mixed case", "True", false, true},
+      {"not a Boolean", "yes", true, true},
+      {"empty", "", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.throws)
+      EXPECT_THROW(View->SetStoredPropertyValue("FilterAutoDataSetFilter", Variant(std::string(c.text))),
+                   EPropertyConvertError);
+    else
+      View->SetStoredPropertyValue("FilterAutoDataSetFilter", Variant(std::string(c.text)));
+    EXPECT_EQ(View->DataController()->DBFilter().AutoDataSetFilter(), c.expected);
+    EXPECT_EQ(View->GetStoredPropertyValue("FilterAutoDataSetFilter").AsBoolean(), c.expected);
+  }
+}
+
+TEST_F(GridDBTableView, SummaryItemIsStoredAsItsColumnsName) {
+  auto* item =
+      static_cast<TcxGridDBTableSummaryItem*>(View->DataController()->Summary().FooterSummaryItems()->Add());
+  std::vector<std::string> names;
+  EXPECT_FALSE(item->GetProperties(names));
+  EXPECT_EQ(names, std::vector<std::string>{"Column"});
+  Variant value;
+  item->GetPropertyValue("Column", value);
+  EXPECT_EQ(VarToStr(value), "");
+
+  item->SetPropertyValue("Column", Variant(std::string("VAGE")));
+  EXPECT_EQ(item->Column(), Column("AGE"));
+  item->GetPropertyValue("Column", value);
+  EXPECT_EQ(VarToStr(value), "VAGE");
+  item->SetPropertyValue("Column", Variant(std::string("VNOSUCH")));
+  EXPECT_EQ(item->Column(), nullptr);
+}
+
+TEST_F(GridDBTableView, GridModeScrollBarFollowsDatasetRecordNumbers) {
+  TcxGridDBDataController* data = View->DataController();
+  data->DataModeController().SetGridMode(true);
+  ASSERT_TRUE(data->IsGridMode());
+  PumpMessages();
+  // The layout's screen of rows, not the controller's fixed hundred.
+  int rowsPerScreen = static_cast<TcxCustomGridTableViewInfo*>(View->ViewInfo())->GetDefaultGridModeBufferCount();
+  ASSERT_GT(rowsPerScreen, 2);
+  EXPECT_EQ(data->GetDefaultGridModeBufferCount(), rowsPerScreen);
+  DataSet->SetRecNo(3);
+  EXPECT_TRUE(data->IsSequencedScrolling());
+  EXPECT_EQ(data->GetScrollBarPos(), 2);
+  EXPECT_GE(data->GetScrollBarRecordCount(), 4);
+  EXPECT_TRUE(data->SetScrollBarPos(0));
+  EXPECT_EQ(DataSet->RecNo(), 1);
+
+  // Grouped rows are no longer of one height.
+  Column("NAME")->SetGroupIndex(0);
+  EXPECT_FALSE(data->IsSequencedScrolling());
+  EXPECT_EQ(data->GetScrollBarPos(), -1);
+  EXPECT_EQ(data->GetScrollBarRecordCount(), -1);
+  EXPECT_FALSE(data->SetScrollBarPos(2));
+  EXPECT_EQ(DataSet->RecNo(), 1);
+
+  // Outside grid mode the view scrolls its loaded rows itself.
+  Column("NAME")->SetGroupIndex(-1);
+  data->DataModeController().SetGridMode(false);
+  EXPECT_FALSE(data->IsSequencedScrolling());
+  EXPECT_FALSE(data->DoScroll(true));
+}
+
+TEST_F(GridDBTableView, BestFitTakesTheWidestValueOfTheRecordsInRange) {
+  TcxGridDBColumn* name = Column("NAME");
+  name->SetPropertiesClass(&TcxTextEditProperties::StaticClass());
+  TcxCustomDataController* data = View->DataController();
+  data->ChangeFocusedRowIndex(3);
+  data->Edit();
+  name->SetEditValue(Variant("Maximilian"));
+  data->Post();
+  TcxStyleDrawParams params;
+  name->Styles()->GetContentParams(nullptr, params);
+  TcxCanvas* canvas = View->Painter()->GetCanvas();
+  canvas->SetFont(params.Font);
+  int longest = canvas->TextWidth("Maximilian");
+
+  int all = name->CalculateBestFitWidth();
+  EXPECT_GT(all, longest);
+  EXPECT_LT(all, longest + 20);
+  // Only the first record from the top: the short names.
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(1);
+  int first = name->CalculateBestFitWidth();
+  EXPECT_LT(first, all);
+  EXPECT_GT(first, canvas->TextWidth("Ann"));
+
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(0);
+  name->ApplyBestFit();
+  EXPECT_EQ(name->Width(), all);
+  EXPECT_FALSE(name->IsForcingWidth());
+}
+
+TEST_F(GridDBTableView, DataSourceOfAnotherModuleIsAComponentItDependsOn) {
+  std::vector<TComponent*> links;
+  View->GetFakeComponentLinks(links);
+  EXPECT_TRUE(links.empty()) << "a data source without owner";
+
+  auto module = std::make_unique<TComponent>(nullptr);
+  auto* source = new TDataSource(module.get());
+  source->SetDataSet(DataSet.get());
+  View->DataController()->SetDataSource(source);
+  links = {module.get()};
+  View->GetFakeComponentLinks(links);
+  EXPECT_EQ(std::count(links.begin(), links.end(), module.get()), 1);
+  links.clear();
+  View->GetFakeComponentLinks(links);
+  EXPECT_EQ(std::count(links.begin(), links.end(), module.get()), 1);
+
+  // One owned by the view's own owner is none.
+  auto* local = new TDataSource(View->Owner());
+  local->SetDataSet(DataSet.get());
+  View->DataController()->SetDataSource(local);
+  links.clear();
+  View->GetFakeComponentLinks(links);
+  EXPECT_EQ(std::count(links.begin(), links.end(), View->Owner()), 0);
+  View->DataController()->SetDataSource(Source.get());
+}
+
+} // namespace
