@@ -4,6 +4,7 @@
 #include "editors/properties/classinstance.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/filterbar/filterpopup.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -152,6 +153,10 @@ void TcxGridTableView::SetStoredPropertyValue(const std::string& name, const Var
 bool TcxGridTableView::HasSizeDependentLayout() {
   return TcxCustomGridTableView::HasSizeDependentLayout() || OptionsView()->ColumnAutoWidth() ||
          Preview()->Active() || IsMaster();
+}
+
+bool TcxGridTableView::IsControlFocused() {
+  return TcxCustomGridTableView::IsControlFocused() || cxGridFilterPopupVisible(this);
 }
 
 bool TcxGridTableView::CanOffset(int recordCountDelta) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/properties/classinstance.h"
+#include "grid/filterbar/filterpopup.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -247,7 +248,16 @@ TClass TcxGridColumnHeaderHorzSizingEdgeViewInfo::GetHitTestClass() {
   return &TcxGridColumnHeaderHorzSizingEdgeHitTest::StaticClass();
 }
 
+TcxGridColumnHeaderFilterButtonViewInfo::~TcxGridColumnHeaderFilterButtonViewInfo() {
+  auto* view = static_cast<TcxGridTableView*>(GetGridView());
+  if (TcxGridFilterPopup* popup = cxGridFilterPopup(view, false)) popup->FilterButtonDestroyed(this);
+}
+
 bool TcxGridColumnHeaderFilterButtonViewInfo::Active() { return Column()->Filtered(); }
+
+void TcxGridColumnHeaderFilterButtonViewInfo::DropDown() {
+  if (TcxGridFilterPopup* popup = cxGridFilterPopup(ColumnHeaderViewInfo()->GridView())) popup->PopupForButton(this);
+}
 
 void TcxGridColumnHeaderFilterButtonViewInfo::CloseUp() { SetState(gcsNormal); }
 
