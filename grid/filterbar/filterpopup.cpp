@@ -95,9 +95,15 @@ void TcxGridFilterPopup::InitPopup() {
   FListBox->Items()->Clear();
   for (const std::string& text : FTexts) FListBox->Items()->Add(text);
   TcxGridColumn* column = Column();
-  FListBox->SetItemIndex(column && FValueList ? FValueList->GetIndexByCriteriaItem(
-                                                    column->DataBinding()->GetFilterCriteriaItem())
-                                              : -1);
+  SelectEntry(column && FValueList ? FValueList->GetIndexByCriteriaItem(column->DataBinding()->GetFilterCriteriaItem())
+                                   : -1);
+}
+
+void TcxGridFilterPopup::SelectEntry(int index) {
+  FListBox->SetItemIndex(index);
+  // The list box re-selects its bound text whenever its data is refreshed
+  // (taking the focus does that): bind the selected entry's text.
+  FListBox->UpdateData();
 }
 
 void TcxGridFilterPopup::FillValues() {
@@ -204,7 +210,7 @@ void TcxGridFilterPopup::ListKeyDown(TObject*, uint16_t& key, TShiftState) {
 
 void TcxGridFilterPopup::ListMouseMove(TObject*, TShiftState, int x, int y) {
   int index = EntryAt(x, y);
-  if (index != -1 && index != FListBox->ItemIndex()) FListBox->SetItemIndex(index);
+  if (index != -1 && index != FListBox->ItemIndex()) SelectEntry(index);
 }
 
 void TcxGridFilterPopup::ListMouseUp(TObject*, TMouseButton, TShiftState, int x, int y) { ApplyEntry(EntryAt(x, y)); }

@@ -56,6 +56,7 @@ protected:
 
 private:
   TcxGridColumn* Column() const;
+  void SelectEntry(int index);
   void DrawListItem(TcxCanvas* canvas, int index, const TRect& rect);
   void ListKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
   void ListMouseMove(TObject* sender, TShiftState shift, int x, int y);

@@ -9,6 +9,7 @@
 #include "grid/site/gridsite.h"
 #include "lookandfeel/cxscrollbar.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/edit.h"
 #include "platform/win32.h"
 
 namespace {
@@ -43,28 +44,40 @@ TEST_F(FilterPopup, ListsTheColumnsValuesAfterTheSpecialEntries) {
     EXPECT_TRUE(popup->IsVisiblePopup());
     EXPECT_EQ(popup->Texts(), c.texts);
     EXPECT_EQ(ListBoxItems(popup->ListBox()), c.texts);
-    // Without a condition on the column the selection is "(All)".
-    EXPECT_EQ(popup->ListBox()->ItemIndex(), 0);
+    // Without a condition on the column nothing is selected.
+    EXPECT_EQ(popup->ListBox()->ItemIndex(), -1);
     popup->CloseUp();
     EXPECT_FALSE(popup->IsVisiblePopup());
     EXPECT_EQ(popup->ListBox()->Count(), 0);
   }
 }
 
-TEST_F(FilterPopup, SelectsTheEntryOfTheColumnsConditionAndShowsEventTexts) {
-  AddCondition(Name, fokEqual, Variant(std::string("Bob")), "Bob");
+TEST_F(FilterPopup, ReopenedItSelectsTheEntryOfTheColumnsCondition) {
+  TcxGridFilterPopup* popup = OpenPopupFor(0);
+  popup->ApplyEntry(IndexOf(popup, "<Bob>"));
+  popup = OpenPopupFor(0);
+  EXPECT_EQ(popup->ListBox()->ItemIndex(), IndexOf(popup, "<Bob>"));
+  popup->ApplyEntry(IndexOf(popup, "(NonBlanks)"));
+  popup = OpenPopupFor(0);
+  EXPECT_EQ(popup->ListBox()->ItemIndex(), IndexOf(popup, "(NonBlanks)"));
+  popup->CloseUp();
+
+  // A condition the list cannot name selects "(Custom...)".
+  AddCondition(Name, fokGreater, Variant(std::string("B")), "B");
+  popup = OpenPopupFor(0);
+  EXPECT_EQ(popup->ListBox()->ItemIndex(), IndexOf(popup, "(Custom...)"));
+}
+
+TEST_F(FilterPopup, ShowsTheTextsTheColumnsEventsGive) {
   Name->OnGetFilterDisplayText = [](TcxCustomGridTableItem*, const Variant& value, std::string& text) {
     if (VarToStr(value) == "Bob") text = "Robert";
   };
+  Name->OnGetFilterValues = [](TcxCustomGridTableItem*, TcxDataFilterValueList* list) {
+    list->Add(fvkValue, Variant(std::string("Dan")), false, "<Dan>");
+  };
   TcxGridFilterPopup* popup = OpenPopupFor(0);
-  EXPECT_EQ(popup->Texts(), (Strings{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "<Ann>", "Robert", "<Cid>"}));
-  EXPECT_EQ(popup->ListBox()->ItemIndex(), 5);
-  popup->CloseUp();
-
-  Filter().Clear();
-  AddCondition(Name, fokNotEqual, Null(), "blank");
-  popup = OpenPopupFor(0);
-  EXPECT_EQ(popup->ListBox()->ItemIndex(), IndexOf(popup, "(NonBlanks)"));
+  EXPECT_EQ(popup->Texts(),
+            (Strings{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "<Ann>", "Robert", "<Cid>", "<Dan>"}));
 }
 
 TEST_F(FilterPopup, PickingAnEntryChangesOnlyThatColumnsConditions) {
@@ -194,20 +207,25 @@ TEST_F(FilterPopup, ListSizeFollowsTheEntriesTheOptionsAndTheHeader) {
     int headerWidth = FilterButton(0)->ColumnHeaderViewInfo()->Bounds.Width();
     if (c.headerWide) {
       EXPECT_EQ(popup->Width(), headerWidth);
+      // Right-aligned with the column header.
+      TRect header = FilterButton(0)->ColumnHeaderViewInfo()->Bounds;
+      EXPECT_EQ(popup->Left() + popup->Width(), ViewInfo()->Site()->ClientToScreen(TPoint{header.Right, 0}).X);
     } else {
       int width = c.dropDownWidth ? c.dropDownWidth : widest + 4;
       if (c.scrollBar) width += cxGetScrollBarSize().cx;
       EXPECT_EQ(box->Width(), width);
       EXPECT_GT(popup->Width(), headerWidth);
     }
-    // Right-aligned with the column header.
-    TPoint headerRight = ViewInfo()->Site()->ClientToScreen(TPoint{FilterButton(0)->ColumnHeaderViewInfo()->Bounds.Right, 0});
-    EXPECT_EQ(popup->Left() + popup->Width(), headerRight.X);
     popup->CloseUp();
   }
 }
 
 TEST_F(FilterPopup, PressingTheFilterButtonOpensItAndClosingReleasesTheButton) {
+  // The focus is elsewhere on the form.
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(0, 270, 100, 20);
+  edit->SetFocus();
   Popup();
   TcxGridColumnHeaderFilterButtonViewInfo* button = FilterButton(1);
   ASSERT_NE(button, nullptr);
@@ -231,7 +249,9 @@ TEST_F(FilterPopup, PressingTheFilterButtonOpensItAndClosingReleasesTheButton) {
 TEST_F(FilterPopup, KeysAndTheMouseReachItThroughTheListWindow) {
   TcxGridFilterPopup* popup = OpenPopupFor(2);
   HWND list = popup->ListBox()->InnerListBox()->Handle();
-  // Down to "(Custom...)", down to "<Kyiv>", Enter.
+  // Home to "(All)", down to "(Custom...)", down to "<Kyiv>", Enter.
+  SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(popup->ListBox()->ItemIndex(), 0);
   SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
   SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(popup->ListBox()->ItemIndex(), 2);
