@@ -124,9 +124,7 @@ private:
   Variant FValue;
 };
 
-enum TcxFilterValueItemKind : uint8_t {
-  fvkAll = 0, fvkCustom = 1, fvkBlanks = 2, fvkNonBlanks = 3, fvkUserDefined = 4, fvkValue = 5
-};
+enum TcxFilterValueItemKind : uint8_t { fvkAll = 0, fvkCustom = 1, fvkBlanks = 2, fvkNonBlanks = 3, fvkValue = 5 };
 
 struct TcxFilterValueItem {
   TcxFilterValueItemKind Kind = fvkValue;

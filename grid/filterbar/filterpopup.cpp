@@ -65,7 +65,11 @@ void TcxGridFilterPopup::FilterButtonDestroyed(TcxGridColumnHeaderFilterButtonVi
 }
 
 TcxGridColumn* TcxGridFilterPopup::Column() const {
-  return FFilterButtonViewInfo ? FFilterButtonViewInfo->Column() : nullptr;
+  if (!FFilterButtonViewInfo) return nullptr;
+  // The button's column may have left the view while the popup was open
+  // (before the header was rebuilt): it is only compared, never used.
+  TcxGridColumn* column = FFilterButtonViewInfo->Column();
+  return FGridView->IndexOfItem(column) >= 0 ? column : nullptr;
 }
 
 void TcxGridFilterPopup::PopupForButton(TcxGridColumnHeaderFilterButtonViewInfo* button) {

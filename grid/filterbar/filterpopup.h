@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "datacontroller/filtercriteria.h"
 #include "lookandfeel/custompopup.h"
+
+// The kind of the value-list entries an OnGetFilterValues handler adds for
+// filtering of its own: picking one only fires the column's OnUserFiltering.
+constexpr TcxFilterValueItemKind fvkUserDefined = static_cast<TcxFilterValueItemKind>(4);
 
 class TcxDataFilterValueList;
 class TcxGridColumn;
 class TcxGridColumnHeaderFilterButtonViewInfo;
 class TcxGridTableView;
 class TcxListBox;
-struct TcxFilterValueItem;
 
 // One popup serves every column of a view; it is opened for a column
 // header's filter button and takes the focus while open, so that the

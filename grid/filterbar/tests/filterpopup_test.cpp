@@ -172,6 +172,14 @@ TEST_F(FilterPopup, WithoutAnEntryOrAButtonApplyingOnlyCloses) {
   popup->ApplyEntry(bob);
   EXPECT_FALSE(popup->IsVisiblePopup());
   EXPECT_EQ(Filter().FilterText(), before);
+
+  // A column that leaves the view while its popup is open takes no pick.
+  popup = OpenPopupFor(0);
+  bob = IndexOf(popup, "<Bob>");
+  delete Name;
+  popup->ApplyEntry(bob);
+  EXPECT_FALSE(popup->IsVisiblePopup());
+  EXPECT_EQ(Filter().FilterText(), before);
 }
 
 TEST_F(FilterPopup, ListSizeFollowsTheEntriesTheOptionsAndTheHeader) {
