@@ -150,7 +150,8 @@ void TcxGridFilterPopup::ApplyEntry(int index) {
   filter.BeginUpdate();
   auto endUpdate = TScopeExit([&filter] { filter.EndUpdate(); });
   if (entry.Kind > fvkCustom) filter.SetActive(true);
-  switch (entry.Kind) {
+  // The user-defined kind has no enumerator of its own: switch on the code.
+  switch (static_cast<int>(entry.Kind)) {
   case fvkAll: column->SetFiltered(false); break;
   case fvkCustom: FGridView->Filtering()->RunCustomizeDialog(column); break;
   case fvkBlanks:
