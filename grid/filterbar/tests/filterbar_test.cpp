@@ -2,6 +2,8 @@
 // buttons' hit tests and clicks, and its painting.
 #include "grid/filterbar/tests/filterfixture.h"
 
+#include <functional>
+
 #include "grid/filterbar/filterhittest.h"
 #include "lookandfeel/painters.h"
 #include "platform/graphics/bitmap.h"
@@ -47,6 +49,42 @@ TEST_F(FilterBar, VisibilityTextAndButtonsFollowTheFilter) {
     EXPECT_EQ(buttons->Items(0)->GetVisible(), c.closeAndActivate);
     EXPECT_EQ(buttons->Items(1)->GetVisible(), c.closeAndActivate);
     EXPECT_EQ(buttons->Items(2)->GetVisible(), c.customize);
+  }
+}
+
+TEST_F(FilterBar, ShowsTheFilterAsText) {
+  struct Case {
+    const char* name;
+    std::function<void()> build;
+    const char* text;
+  } cases[] = {
+      {"one value", [this] { AddCondition(Name, fokEqual, Variant(std::string("Ann")), "Ann"); },
+       "(Name = Ann)"},
+      {"blanks of one column and a value of another",
+       [this] {
+         AddCondition(Name, fokEqual, Null(), "blank");
+         AddCondition(City, fokNotEqual, Variant(std::string("Kyiv")), "Kyiv");
+       },
+       "(Name = blank) and (City <> Kyiv)"},
+      {"the column's display text",
+       [this] {
+         City->OnGetFilterDisplayText = [](TcxCustomGridTableItem*, const Variant&, std::string& text) {
+           text = "Київ";
+         };
+         AddCondition(City, fokEqual, Variant(std::string("Kyiv")), "Kyiv");
+       },
+       "(City = Київ)"},
+      {"a quote inside a value", [this] { AddCondition(Name, fokEqual, Variant(std::string("O'Neil")), "O'Neil"); },
+       "(Name = O'Neil)"},
+  };
+  View->Filtering()->SetVisible(fvAlways);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Filter().Clear();
+    c.build();
+    TcxGridFilterViewInfo* bar = LayOutFilterBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Text, c.text);
   }
 }
 
