@@ -367,7 +367,16 @@ void TcxCustomGridTableItem::SetGroupIndex(int value) {
   if (!FGridView || value == GroupIndex()) return;
   WithHourglass([&] {
     if (GroupIndex() == -1) FWasVisibleBeforeGrouping = FVisible;
-    FGridView->DataController()->Groups().ChangeGrouping(FIndex, value);
+    // The regrouped rows reach the view only when an update bracket ends.
+    TcxCustomDataController* data = FGridView->DataController();
+    data->BeginUpdate();
+    try {
+      data->Groups().ChangeGrouping(FIndex, value);
+    } catch (...) {
+      data->EndUpdate();
+      throw;
+    }
+    data->EndUpdate();
   });
 }
 

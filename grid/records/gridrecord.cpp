@@ -28,7 +28,9 @@ TcxCustomGridRecord* TcxCustomGridRecordMeta::CreateRecord(TcxCustomGridTableVie
 
 // --- TcxCustomGridRecord ------------------------------------------------------------------------------------
 
-TcxCustomGridRecord::~TcxCustomGridRecord() = default;
+TcxCustomGridRecord::~TcxCustomGridRecord() {
+  if (ViewInfoLink) ViewInfoLink->RecordDestroyed();
+}
 
 TcxCustomGridTableView* TcxCustomGridRecord::GridView() const { return FViewData->GridView(); }
 

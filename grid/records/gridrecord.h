@@ -16,6 +16,16 @@ class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 class TcxCustomGridTableViewData;
 
+// What a record's layout object answers: the record tells it when it goes,
+// so that no layout keeps a destroyed record.
+class TcxGridRecordViewInfoLink {
+public:
+  virtual void RecordDestroyed() = 0;
+
+protected:
+  ~TcxGridRecordViewInfoLink() = default;
+};
+
 // Records take three arguments to be made, so their classes carry a factory.
 class TcxCustomGridRecordMeta : public TObject::MetaClassType {
 public:
@@ -52,6 +62,8 @@ public:
   bool HasDataRecord() const;
   // The record's current layout object; nullptr while it is not laid out.
   TObject* ViewInfo = nullptr;
+  // The layout's link back, set with ViewInfo.
+  TcxGridRecordViewInfoLink* ViewInfoLink = nullptr;
   bool Visible() const { return ViewInfo != nullptr; }
 
   virtual void DoCollapse(bool recursive) {}

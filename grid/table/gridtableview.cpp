@@ -7,6 +7,8 @@
 #include "grid/filterbar/filterpopup.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
+#include "grid/tablelayout/tablepainter.h"
+#include "grid/tablelayout/tableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "lookandfeel/cxclasses.h"
@@ -197,9 +199,10 @@ TClass TcxGridTableView::GetSummaryGroupItemLinkClass() {
   return &TcxGridTableSummaryGroupItemLink::StaticClass();
 }
 TClass TcxGridTableView::GetSummaryItemClass() { return &TcxGridTableSummaryItem::StaticClass(); }
-TClass TcxGridTableView::GetPainterClass() { return &TcxCustomGridPainter::StaticClass(); }
+TClass TcxGridTableView::GetPainterClass() { return &TcxGridTablePainter::StaticClass(); }
 TClass TcxGridTableView::GetViewDataClass() { return &TcxGridViewData::StaticClass(); }
-TClass TcxGridTableView::GetViewInfoClass() { return &TcxCustomGridViewInfo::StaticClass(); }
+TClass TcxGridTableView::GetViewInfoClass() { return &TcxGridTableViewInfo::StaticClass(); }
+TClass TcxGridTableView::GetViewInfoCacheClass() { return &TcxGridTableViewInfoCache::StaticClass(); }
 TClass TcxGridTableView::GetBackgroundBitmapsClass() { return &TcxGridTableBackgroundBitmaps::StaticClass(); }
 TClass TcxGridTableView::GetOptionsSelectionClass() { return &TcxGridTableOptionsSelection::StaticClass(); }
 TClass TcxGridTableView::GetOptionsViewClass() { return &TcxGridTableOptionsView::StaticClass(); }

@@ -117,6 +117,7 @@ public:
   TClass GetPainterClass() override;
   TClass GetViewDataClass() override;
   TClass GetViewInfoClass() override;
+  TClass GetViewInfoCacheClass() override;
   TClass GetBackgroundBitmapsClass() override;
   TClass GetOptionsSelectionClass() override;
   TClass GetOptionsViewClass() override;

@@ -6,6 +6,7 @@
 #include "grid/filterbar/filterpopup.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableparts/columnhittest.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/autowidth.h"
 #include "lookandfeel/painters.h"
@@ -41,7 +42,10 @@ int SingleLineHeaderHeight(TcxCustomGridViewCellViewInfo* cell, TFont* font) {
 }
 
 TcxGridColumnHeaderViewInfo* NewHeader(TClass cls, TcxGridColumnContainerViewInfo* container, TcxGridColumn* column) {
-  return static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  TcxGridColumnHeaderViewInfo* header =
+      static_cast<const TcxGridColumnHeaderViewInfoMeta*>(cls)->CreateHeader(container, column);
+  header->CreateAreaViewInfos();
+  return header;
 }
 
 }  // namespace
@@ -52,6 +56,10 @@ TcxCustomGridPartViewInfo::TcxCustomGridPartViewInfo(TcxCustomGridViewInfo* grid
     : TcxCustomGridViewCellViewInfo(gridViewInfo) {}
 
 TRect TcxCustomGridPartViewInfo::GetPartBounds() {
+  if (auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo())) {
+    TRect r;
+    if (viewInfo->GetPartBounds(this, r)) return r;
+  }
   TRect client = GridViewInfo()->GetClientBounds();
   int width = IsFullWidth() ? client.Width() : CalculateWidth();
   return TRect{client.Left, client.Top, client.Left + width, client.Top + FHeight};
@@ -300,9 +308,7 @@ TcxGridColumnHeaderViewInfo* TcxGridColumnHeaderViewInfoMeta::CreateHeader(TcxGr
 
 TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo(TcxGridColumnContainerViewInfo* container,
                                                          TcxGridColumn* column)
-    : TcxCustomGridViewCellViewInfo(container->GridViewInfo()), FContainer(container), FColumn(column) {
-  CreateAreaViewInfos();
-}
+    : TcxCustomGridViewCellViewInfo(container->GridViewInfo()), FContainer(container), FColumn(column) {}
 
 TcxGridColumnHeaderViewInfo::~TcxGridColumnHeaderViewInfo() { MarkDestroying(); }
 
@@ -318,6 +324,8 @@ void TcxGridColumnHeaderViewInfo::EnumAreaClasses(std::vector<TClass>& classes) 
 }
 
 void TcxGridColumnHeaderViewInfo::CreateAreaViewInfos() {
+  if (FAreasCreated) return;
+  FAreasCreated = true;
   std::vector<TClass> classes;
   EnumAreaClasses(classes);
   for (TClass cls : classes)
@@ -541,6 +549,11 @@ TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxCustomGridViewInfo* gridViewInfo
     : TcxGridColumnContainerViewInfo(gridViewInfo), FSpecific(new TcxGridHeaderViewInfoSpecific(this)) {}
 
 TcxGridHeaderViewInfo::~TcxGridHeaderViewInfo() = default;
+
+int TcxGridHeaderViewInfo::GetFirstItemAdditionalWidth() {
+  auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+  return viewInfo ? viewInfo->GetFirstColumnIndent() : 0;
+}
 
 bool TcxGridHeaderViewInfo::IsAutoWidth() { return GridView()->OptionsView()->ColumnAutoWidth(); }
 

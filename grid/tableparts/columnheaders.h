@@ -18,6 +18,8 @@ class TcxGridColumnContainerViewInfo;
 class TcxCustomGridPartViewInfo : public TcxCustomGridViewCellViewInfo {
   DECLARE_CLASS(TcxCustomGridPartViewInfo, TcxCustomGridViewCellViewInfo)
 public:
+  // Made from the classes the table view info names, each with it.
+  using CreateArgType = TcxCustomGridViewInfo;
   enum TcxGridPartAlignment { gpaTop, gpaBottom };
   explicit TcxCustomGridPartViewInfo(TcxCustomGridViewInfo* gridViewInfo);
   TcxGridTableView* GridView() const { return static_cast<TcxGridTableView*>(GetGridView()); }
@@ -233,6 +235,9 @@ public:
   virtual bool CanBeClicked() { return true; }
   virtual bool HasSortingMark();
   virtual void EnumAreaClasses(std::vector<TClass>& classes);
+  // Makes the areas EnumAreaClasses names; run by the container right
+  // after construction, when the header's own class answers. Once only.
+  void CreateAreaViewInfos();
   virtual int GetRealLeft() { return Bounds.Right - RealWidth(); }
   virtual bool IsPressed() { return State() == gcsPressed; }
   virtual int GetMaxWidth();
@@ -275,7 +280,6 @@ protected:
   int FWidth = -1;
 
 private:
-  void CreateAreaViewInfos();
   // An area that takes text space sits on that side.
   bool HasOccupyingArea(TAlignment side) const;
   // The text space the areas take, with the gap beside them.
@@ -288,6 +292,7 @@ private:
   bool FHasLeftOccupyingArea = false;
   bool FHasRightOccupyingArea = false;
   int FRealWidth = -1;
+  bool FAreasCreated = false;
 };
 
 // The header's height: its container's item height.
@@ -324,6 +329,8 @@ public:
   TcxGridPartAlignment GetAlignment() override { return gpaTop; }
   bool IsFullWidth() override { return false; }
   bool IsScrollable() override { return true; }
+  // The first column also spans the rows' level indents.
+  int GetFirstItemAdditionalWidth() override;
   void CalculateInvisible() override;
   void CalculateVisible() override;
   int CalculateItemHeight() override;

@@ -467,14 +467,10 @@ void TcxCustomGridTableView::DoInitEdit(TcxCustomGridTableItem* item, TcxCustomE
 
 bool TcxCustomGridTableView::DrawSelectionActive(TcxCustomGridRecord* record) { return IsControlFocused(); }
 
-bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* record) {
-  return record && record->Index() == DataController()->GetFocusedRowIndex() && GetFocused();
-}
+// The record answers for the new-item record too, which has no row.
+bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* record) { return record && record->DrawFocused(); }
 
-bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* record) {
-  return record && DataController()->IsRowSelected(record->Index()) &&
-         (GetFocused() || OptionsSelection()->MultiSelect());
-}
+bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* record) { return record && record->DrawSelected(); }
 
 bool TcxCustomGridTableView::DrawRecordItemSelected(TcxCustomGridRecord* record, TcxCustomGridTableItem* item) {
   if (!record || !DrawRecordSelected(record)) return false;

@@ -1,7 +1,10 @@
 // Data cells.
 #include "grid/viewinfo/datacellviewinfo.h"
 
+#include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
+#include "editors/textedit/texteditview.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/hittest/gridhittest.h"
@@ -9,11 +12,17 @@
 #include "grid/records/gridrecord.h"
 #include "grid/site/gridsite.h"
 #include "grid/tableview/customtableview.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "lookandfeel/cxcanvas.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxGridTableDataCellViewInfo)
+IMPLEMENT_CLASS(TcxGridTableDataCellPainter)
 
 namespace {
 constexpr TcxEditCapabilities capClickActivation = 1;
@@ -24,10 +33,15 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridViewInfo
     : TcxCustomGridViewCellViewInfo(gridViewInfo), FRecord(record), FItem(item) {
   FItem->AddCell(this);
   FEditStyle = FItem->GetEditStyle();
+  if (TcxCustomEditProperties* properties = Properties())
+    FEditViewInfo = cxNewInstance<TcxCustomEditViewInfo>(properties->GetViewInfoClass(), properties->ClassName(),
+                                                         nullptr, false)
+                        .release();
 }
 
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
   MarkDestroying();
+  delete FEditViewInfo;
   if (FItem) {
     FItem->RemoveCell(this);
     FItem->ReleaseEditStyle();
@@ -136,4 +150,184 @@ bool TcxGridTableDataCellViewInfo::MouseUp(TcxCustomGridHitTest* hitTest, TMouse
   else if (FWasFocusedOnMouseDown && !view->Controller()->IsDblClick())
     editing->StartEditingByTimer(FItem);
   return true;
+}
+
+// --- Layout and drawing -------------------------------------------------------------------------
+
+bool TcxGridTableDataCellViewInfo::Selected() {
+  if (FSelected == -1) FSelected = FItem && GridView()->DrawRecordItemSelected(FRecord, FItem) ? 1 : 0;
+  return FSelected == 1;
+}
+
+bool TcxGridTableDataCellViewInfo::IsAutoHeight() { return FRecordViewInfo && FRecordViewInfo->IsAutoHeight(); }
+
+int TcxGridTableDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
+
+Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
+  TcxCustomEditProperties* properties = Properties();
+  if (properties && properties->GetDataValueSource(IsFocused()) == evsText) {
+    std::string text;
+    FRecord->GetDisplayText(FItem->Index(), text);
+    return Variant(text);
+  }
+  return FRecord->GetValue(FItem->Index());
+}
+
+void TcxGridTableDataCellViewInfo::InitEditStyle() {
+  if (FItem && FEditStyle) FItem->InitStyle(FEditStyle, Params, FRecord->Focused());
+}
+
+bool TcxGridTableDataCellViewInfo::IsIncSearchingCell() {
+  if (!FRecordViewInfo) return false;
+  return FRecordViewInfo->RecordsViewInfo()->GetIncSearchingCellViewInfo() == this;
+}
+
+void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* editViewInfo,
+                                                         const TPoint& mousePos) {
+  TcxCustomEditProperties* properties = Properties();
+  if (!FItem || !properties || !editViewInfo) return;
+  InitEditStyle();
+  bool isOwn = false;
+  TcxCustomEditViewData* data = FItem->GetEditViewData(properties, isOwn);
+  if (!data) return;
+  auto release = TScopeExit([&] { FItem->ReleaseEditViewData(data, isOwn); });
+  data->ContentOffset = GetEditContentOffsets();
+  data->PaintOptions = 0;
+  data->MaxRowCount = 0;
+  if (IsAutoHeight() || MultiLine) {
+    data->PaintOptions |= cxEditPaintMultiRow;
+    data->MaxRowCount = GetMaxLineCount();
+  }
+  if (GridView()->OptionsView()->CellEndEllipsis()) data->PaintOptions |= cxEditPaintEndEllipsis;
+  data->Selected = Selected();
+  editViewInfo->Transparent = HasBackgroundBitmap();
+  if (auto* textViewInfo = dynamic_cast<TcxCustomTextEditViewInfo*>(editViewInfo)) {
+    // The typed prefix of an incremental search shows in the search colours.
+    textViewInfo->SelStart = 0;
+    textViewInfo->SelLength = 0;
+    if (IsIncSearchingCell()) {
+      TcxCustomGridTableController* controller = GridView()->Controller();
+      textViewInfo->SelLength = static_cast<int>(Utf8Length(controller->IncSearchingText()));
+      TcxStyleDrawParams search;
+      GridView()->Styles()->GetStyleParams(TcxCustomGridTableViewStyles::vsIncSearch, nullptr, nullptr, search);
+      textViewInfo->SelBackgroundColor = search.Color;
+      textViewInfo->SelTextColor = search.TextColor;
+    }
+  }
+  TcxCanvas* canvas = GetCanvas();
+  data->EditValueToDrawValue(canvas, GetDisplayValue(), editViewInfo);
+  data->Calculate(canvas, ContentBounds(), false, editViewInfo, {}, 0, mousePos);
+}
+
+int TcxGridTableDataCellViewInfo::CalculateHeight() {
+  CalculateParamsOnce();
+  TcxCustomEditProperties* properties = Properties();
+  if (!FItem || !properties) return 0;
+  if (FItem->CanAutoHeight()) {
+    bool isOwn = false;
+    TcxCustomEditViewData* data = FItem->GetEditViewData(properties, isOwn);
+    if (data) {
+      auto release = TScopeExit([&] { FItem->ReleaseEditViewData(data, isOwn); });
+      TRect text;
+      GetTextAreaBounds(text);
+      TcxEditSizeProperties size;
+      size.Width = text.Width() + 2;
+      size.MaxLineCount = GetMaxLineCount();
+      data->PaintOptions |= cxEditPaintMultiRow;
+      int height = data->GetEditSize(GetCanvas(), GetDisplayValue(), size).cy;
+      return height ? height + 2 : 0;
+    }
+  }
+  return FItem->CalculateDefaultCellHeight(GetCanvas(), Params.Font);
+}
+
+void TcxGridTableDataCellViewInfo::GetViewParams(TcxStyleDrawParams& params) {
+  if (FItem) GridView()->GetDataCellParams(FRecord, FItem, params);
+}
+
+TBitmap* TcxGridTableDataCellViewInfo::GetBackgroundBitmap() {
+  return FRecordViewInfo ? FRecordViewInfo->GetBackgroundBitmap() : nullptr;
+}
+
+TcxCustomGridCellPainterClass TcxGridTableDataCellViewInfo::GetPainterClass() {
+  return &TcxGridTableDataCellPainter::StaticClass();
+}
+
+bool TcxGridTableDataCellViewInfo::HasCustomDraw() {
+  return (FItem && FItem->HasCustomDrawCell()) || static_cast<bool>(GridView()->OnCustomDrawCell);
+}
+
+bool TcxGridTableDataCellViewInfo::DoCustomDraw(TcxCanvas* canvas) {
+  bool done = TcxCustomGridViewCellViewInfo::DoCustomDraw(canvas);
+  if (!done && FItem) FItem->DoCustomDrawCell(canvas, this, done);
+  if (!done) GridView()->DoCustomDrawCell(canvas, this, done);
+  return done;
+}
+
+void TcxGridTableDataCellViewInfo::BeforeCustomDraw(TcxCanvas* canvas) {
+  TcxCustomGridViewCellViewInfo::BeforeCustomDraw(canvas);
+  if (!FEditViewInfo) return;
+  canvas->GetBrush()->SetColor(FEditViewInfo->BackgroundColor);
+  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo)) {
+    if (text->Font) canvas->SetFont(text->Font);
+    canvas->GetFont()->SetColor(text->TextColor);
+  }
+}
+
+void TcxGridTableDataCellViewInfo::AfterCustomDraw(TcxCanvas* canvas) {
+  TcxCustomGridViewCellViewInfo::AfterCustomDraw(canvas);
+  if (!FEditViewInfo) return;
+  FEditViewInfo->BackgroundColor = canvas->GetBrush()->Color();
+  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo)) {
+    text->Font = canvas->GetFont();
+    text->TextColor = canvas->GetFont()->Color();
+  }
+}
+
+bool TcxGridTableDataCellViewInfo::GetShowHint() { return GridView()->OptionsBehavior()->CellHints; }
+
+void TcxGridTableDataCellViewInfo::GetHintArea(TRect& r) {
+  GetContentBounds(r);
+  TRect area;
+  GridViewInfo()->GetRecordsAreaBounds(area);
+  IntersectRect(r, r, area);
+}
+
+bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& p, std::string& text, TRect& textBounds,
+                                                bool& isMultiLine) {
+  if (!FEditViewInfo) return false;
+  if (TCustomForm* form = GetParentForm(GetControl()); form && !form->Active()) return false;
+  return FEditViewInfo->NeedsHint(GetCanvas(), p, true, text, isMultiLine, textBounds);
+}
+
+void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  FSelected = -1;
+  TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
+  CalculateEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos);
+  auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo);
+  Text = text ? text->Text : std::string();
+  if (!GridViewInfo()->IsInternalUse() && IsEditing())
+    GridView()->Controller()->EditingController()->UpdateEditPlacement();
+}
+
+void TcxGridTableDataCellPainter::DrawContent() {
+  TcxGridTableDataCellViewInfo* info = CellViewInfo();
+  if (info->CustomDrawBackground(Canvas())) return;
+  if (info->HasBackgroundBitmap()) DrawBackgroundBitmap(Canvas(), info->ContentBounds());
+  if (info->EditViewInfo())
+    info->EditViewInfo()->Paint(Canvas());
+  else
+    DrawBackground();
+}
+
+void TcxGridTableDataCellPainter::DrawFocusRect() {
+  TcxGridTableDataCellViewInfo* info = CellViewInfo();
+  TcxCustomGridTableView* view = info->GridView();
+  if (!info->IsFocused() || view->OptionsSelection()->InvertSelect() || info->IsEditing()) return;
+  view->Painter()->DrawFocusRect(info->ContentBounds(), view->OptionsSelection()->HideFocusRect());
+}
+
+void TcxGridTableDataCellPainter::AfterPaint() {
+  DrawFocusRect();
+  TcxCustomGridCellPainter::AfterPaint();
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "grid/viewinfo/cellviewinfo.h"
+#include "platform/rtl/variant.h"
 
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
+class TcxCustomEditViewInfo;
+class TcxCustomGridRecordViewInfo;
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
@@ -19,6 +22,13 @@ public:
   ~TcxGridTableDataCellViewInfo() override;
 
   TcxCustomGridRecord* GridRecord() const { return FRecord; }
+  // The layout of the record the cell lies in; nullptr for a cell made
+  // outside a record layout.
+  TcxCustomGridRecordViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
+  void SetRecordViewInfo(TcxCustomGridRecordViewInfo* value) { FRecordViewInfo = value; }
+  // How the item's editor draws the value; made from the properties'
+  // view info class, owned.
+  TcxCustomEditViewInfo* EditViewInfo() const { return FEditViewInfo; }
   // nullptr once the item went.
   TcxCustomGridTableItem* Item() const { return FItem; }
   TcxCustomGridTableView* GridView() const;
@@ -39,10 +49,40 @@ public:
   // Recalculates (when asked) and repaints; a pending move of the editor
   // is not started by it.
   virtual void Update(bool recalculate);
+  // Lays the editor's drawing out over the content at `mousePos` (so that
+  // buttons show their hot state).
+  virtual void CalculateEditViewInfo(TcxCustomEditViewInfo* editViewInfo, const TPoint& mousePos);
+  virtual bool IsAutoHeight();
+  // The record's display text when the properties read text, else its value.
+  virtual Variant GetDisplayValue();
+  virtual int GetMaxLineCount();
+  // The editor content's offsets inside the cell: a pixel on each side.
+  virtual TRect GetEditContentOffsets() { return TRect{1, 1, 1, 1}; }
+  virtual void InitEditStyle();
+  virtual bool IsIncSearchingCell();
+  // Cached selection rule of the view, dropped at each Calculate.
+  bool Selected();
 
   bool HasMouseStates() override { return CanShowEditByMouse(); }
-  int CalculateHeight() override { return Bounds.Height(); }
+  // The editor's measured height when it sizes to its content, else the
+  // item's default cell height.
+  int CalculateHeight() override;
   int CalculateWidth() override { return Bounds.Width(); }
+  void GetViewParams(TcxStyleDrawParams& params) override;
+  TBitmap* GetBackgroundBitmap() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
+  bool HasCustomDraw() override;
+  bool DoCustomDraw(TcxCanvas* canvas) override;
+  void BeforeCustomDraw(TcxCanvas* canvas) override;
+  void AfterCustomDraw(TcxCanvas* canvas) override;
+  bool GetShowHint() override;
+  // The content clipped to the records area.
+  void GetHintArea(TRect& r) override;
+  // Only while the owning form is active (or there is none), and only
+  // when the editor's drawing cuts the value off.
+  bool NeedShowHint(const TPoint& p, std::string& text, TRect& textBounds, bool& isMultiLine) override;
+  void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
+  using TcxCustomGridCellViewInfo::Calculate;
   TColor GetBorderColor(TcxBorder) override { return clNone; }
   int GetBorderWidth(TcxBorder) override { return 0; }
   TClass GetHitTestClass() override;
@@ -54,5 +94,21 @@ private:
   TcxCustomGridRecord* FRecord;
   TcxCustomGridTableItem* FItem;
   TcxCustomEditStyle* FEditStyle = nullptr;
+  TcxCustomEditViewInfo* FEditViewInfo = nullptr;
+  TcxCustomGridRecordViewInfo* FRecordViewInfo = nullptr;
   bool FWasFocusedOnMouseDown = false;
+  int FSelected = -1;  // -1: not calculated
+};
+
+// Draws the value through the editor's view info, then a focus rectangle
+// around the focused cell when the view does not invert the selection.
+class TcxGridTableDataCellPainter : public TcxCustomGridCellPainter {
+  DECLARE_CLASS_META(TcxGridTableDataCellPainter, TcxCustomGridCellPainter,
+                     TcxGridCellPainterMetaOf<TcxGridTableDataCellPainter>)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  TcxGridTableDataCellViewInfo* CellViewInfo() const { return static_cast<TcxGridTableDataCellViewInfo*>(ViewInfo()); }
+  virtual void DrawFocusRect();
+  void DrawContent() override;
+  void AfterPaint() override;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "grid/filterbar/filterhittest.h"
+#include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/painters.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphicsobject.h"
@@ -245,6 +246,30 @@ TEST_F(FilterBar, PaintsItsBackgroundTextAndButtons) {
     for (int x = text.Left; x < text.Left + 40 && !textDrawn; ++x)
       textDrawn = bitmap->Canvas()->Pixels(x, y) != background;
   EXPECT_TRUE(textDrawn);
+}
+
+TEST_F(FilterBar, TheViewLaysItOutAtTheBottomAndPaintsIt) {
+  View->Filtering()->SetVisible(fvAlways);
+  auto* info = static_cast<TcxGridTableViewInfo*>(ViewInfo());
+  PumpMessages();
+  info->Recalculate();
+  auto* bar = dynamic_cast<TcxGridFilterViewInfo*>(info->FilterViewInfo());
+  ASSERT_NE(bar, nullptr);
+  // The bar spans the whole view at its very bottom, under the rows.
+  EXPECT_EQ(bar->Bounds.Left, info->Bounds.Left);
+  EXPECT_EQ(bar->Bounds.Right, info->Bounds.Right);
+  EXPECT_EQ(bar->Bounds.Bottom, info->Bounds.Bottom);
+  EXPECT_EQ(bar->Bounds.Height(), bar->CalculateHeight());
+  EXPECT_EQ(bar->Text, "<Filter is Empty>");
+  TcxCustomGridHitTest* hitTest = info->GetHitTest(Centre(bar->ButtonsViewInfo()->Items(2)->Bounds));
+  ASSERT_NE(hitTest, nullptr);
+  EXPECT_EQ(hitTest->HitTestCode(), 212);
+
+  // Hidden by the rule, it takes no room.
+  View->Filtering()->SetVisible(fvNever);
+  PumpMessages();
+  info->Recalculate();
+  EXPECT_EQ(info->FilterViewInfo()->Height(), 0);
 }
 
 }  // namespace

@@ -23,6 +23,17 @@
 
 namespace {
 
+// The strips are measured on their own here, in a client area the tests
+// set: the view keeps the plain view info, whose calculation leaves that
+// area alone, instead of the table layout that places the strips itself.
+class TStripsOnlyTableView : public TcxGridTableView {
+  DECLARE_CLASS(TStripsOnlyTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetViewInfoClass() override { return &TcxCustomGridViewInfo::StaticClass(); }
+  TClass GetPainterClass() override { return &TcxCustomGridPainter::StaticClass(); }
+};
+
 class ColumnHeaders : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -31,7 +42,7 @@ protected:
     Grid = new TRecordingGridControl(Form.get());
     Grid->SetParent(Form.get());
     Grid->SetBounds(0, 0, 450, 250);
-    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+    View = new TStripsOnlyTableView(static_cast<TcxControl*>(Grid));
     View->SetName("V");
     for (const char* name : {"First", "Second", "Third"}) {
       TcxGridColumn* column = View->CreateColumn();
@@ -466,4 +477,39 @@ TEST_F(ColumnHeaders, CustomDrawAsksTheColumnThenTheView) {
   EXPECT_EQ(calls, std::vector<std::string>{"column"});
 }
 
+// A header kind that shows only a sorting mark, whatever the column asks,
+// and the header strip that makes it.
+class TMarkOnlyHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+  DECLARE_CLASS_META(TMarkOnlyHeaderViewInfo, TcxGridColumnHeaderViewInfo,
+                     TcxGridColumnHeaderViewInfoMetaOf<TMarkOnlyHeaderViewInfo>)
+public:
+  using TcxGridColumnHeaderViewInfo::TcxGridColumnHeaderViewInfo;
+  void EnumAreaClasses(std::vector<TClass>& classes) override {
+    classes.push_back(&TcxGridColumnHeaderSortingMarkViewInfo::StaticClass());
+  }
+};
+
+class TMarkOnlyHeader : public TcxGridHeaderViewInfo {
+  DECLARE_CLASS(TMarkOnlyHeader, TcxGridHeaderViewInfo)
+public:
+  using TcxGridHeaderViewInfo::TcxGridHeaderViewInfo;
+  TClass GetItemClass() override { return &TMarkOnlyHeaderViewInfo::StaticClass(); }
+};
+
+TEST_F(ColumnHeaders, AHeaderKindChoosesItsOwnAreas) {
+  // The sizing edge and filter button the base would add stay out; the
+  // mark comes although the column is not sorted.
+  TMarkOnlyHeader header(ViewInfo());
+  header.CalculatePart();
+  TcxGridColumnHeaderViewInfo* item = header.Items(0);
+  ASSERT_EQ(item->AreaViewInfoCount(), 1);
+  EXPECT_NE(item->FindArea(&TcxGridColumnHeaderSortingMarkViewInfo::StaticClass()), nullptr);
+  EXPECT_EQ(item->FindArea(&TcxGridColumnHeaderHorzSizingEdgeViewInfo::StaticClass()), nullptr);
+  EXPECT_EQ(item->TextAreaBounds().Right, item->FindArea(&TcxGridColumnHeaderSortingMarkViewInfo::StaticClass())->Bounds.Left - 2);
+}
+
 }  // namespace
+
+IMPLEMENT_CLASS(TMarkOnlyHeaderViewInfo)
+IMPLEMENT_CLASS(TMarkOnlyHeader)
+IMPLEMENT_CLASS(TStripsOnlyTableView)

@@ -1,0 +1,700 @@
+// Data, new-item, master and group rows, their cells and painters.
+#include "grid/rows/gridrows.h"
+
+#include <algorithm>
+
+#include "editors/properties/classinstance.h"
+#include "grid/framework/gridcommon.h"
+#include "grid/tablelayout/tableviewinfo.h"
+#include "lookandfeel/painters.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxGridCellViewInfo)
+IMPLEMENT_CLASS(TcxGridDataCellViewInfo)
+IMPLEMENT_CLASS(TcxGridDataRowCellsAreaViewInfo)
+IMPLEMENT_CLASS(TcxGridPreviewCellViewInfo)
+IMPLEMENT_CLASS(TcxGridDataRowViewInfo)
+IMPLEMENT_CLASS(TcxGridNewItemRowViewInfo)
+IMPLEMENT_CLASS(TcxGridExpandButtonCellViewInfo)
+IMPLEMENT_CLASS(TcxGridMasterDataRowViewInfo)
+IMPLEMENT_CLASS(TcxGridGroupCellViewInfo)
+IMPLEMENT_CLASS(TcxGridGroupRowViewInfo)
+IMPLEMENT_CLASS(TcxGridDataCellPainter)
+IMPLEMENT_CLASS(TcxGridDataRowPainter)
+IMPLEMENT_CLASS(TcxGridNewItemRowPainter)
+IMPLEMENT_CLASS(TcxGridExpandButtonCellPainter)
+IMPLEMENT_CLASS(TcxGridMasterDataRowPainter)
+IMPLEMENT_CLASS(TcxGridGroupCellPainter)
+IMPLEMENT_CLASS(TcxGridGroupRowPainter)
+
+namespace {
+
+// The selection or inactive style when the cell is drawn selected.
+bool GetSelectionParams(TcxGridTableCellViewInfo* cell, TcxStyleDrawParams& params) {
+  if (!cell->Selected()) return false;
+  TcxCustomGridTableView* view = cell->GridView();
+  int index = view->DrawSelectionActive(cell->GridRecord()) ? TcxCustomGridTableViewStyles::vsSelection
+                                                             : TcxCustomGridTableViewStyles::vsInactive;
+  view->Styles()->GetStyleParams(index, nullptr, nullptr, params);
+  return true;
+}
+
+void FillArea(TcxCanvas* canvas, const TRect& r, TColor color) {
+  if (IsRectEmpty(r)) return;
+  canvas->GetBrush()->SetColor(color);
+  canvas->FillRect(r);
+}
+
+}  // namespace
+
+// --- Table row cells ----------------------------------------------------------------------------
+
+TColor TcxGridCellViewInfo::GetBorderColor(TcxBorder) { return RowViewInfo()->GridTableViewInfo()->GetGridLineColor(); }
+
+int TcxGridCellViewInfo::GetBorderWidth(TcxBorder) { return RowViewInfo()->GridTableViewInfo()->GetGridLineWidth(); }
+
+void TcxGridCellViewInfo::GetViewParams(TcxStyleDrawParams& params) {
+  if (!GetSelectionParams(this, params)) GridView()->Styles()->GetContentParams(GridRecord(), nullptr, params);
+}
+
+TcxGridDataCellViewInfo* TcxGridDataCellViewInfoMeta::CreateCell(TcxGridDataRowViewInfo* row,
+                                                                 TcxGridColumn* column) const {
+  return new TcxGridDataCellViewInfo(row, column);
+}
+
+TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* row, TcxGridColumn* column)
+    : TcxGridTableDataCellViewInfo(row->GridViewInfo(), row->GridRecord(), column), FRow(row) {
+  SetRecordViewInfo(row);
+}
+
+TcxGridColumn* TcxGridDataCellViewInfo::Column() const { return static_cast<TcxGridColumn*>(Item()); }
+
+int TcxGridDataCellViewInfo::CalculateWidth() {
+  TcxGridColumn* column = Column();
+  return column ? FRow->GetCellWidth(column->VisibleIndex()) : 0;
+}
+
+TcxBorders TcxGridDataCellViewInfo::GetBorders() {
+  TcxGridColumn* column = Column();
+  return FRow->GetCellBorders(column && column->IsMostRight());
+}
+
+TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder) { return FRow->GridTableViewInfo()->GetGridLineColor(); }
+int TcxGridDataCellViewInfo::GetBorderWidth(TcxBorder) { return FRow->GridTableViewInfo()->GetGridLineWidth(); }
+bool TcxGridDataCellViewInfo::GetMultiLine() { return FRow->IsAutoHeight(); }
+
+TcxCustomGridCellPainterClass TcxGridDataCellViewInfo::GetPainterClass() {
+  return &TcxGridDataCellPainter::StaticClass();
+}
+
+void TcxGridDataCellViewInfo::BeforeRecalculation() {
+  TcxGridTableDataCellViewInfo::BeforeRecalculation();
+  FRow->CellRecalculating(this);
+}
+
+TcxGridDataRowViewInfo* TcxGridDataRowCellsAreaViewInfo::DataRowViewInfo() const {
+  return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::GetVisible() { return GridView()->VisibleItemCount() == 0; }
+
+TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders() {
+  TcxGridDataRowViewInfo* row = DataRowViewInfo();
+  TcxBorders borders = row->GetCellBorders(true);
+  // A preview under the cells takes the bottom border.
+  TcxGridPreviewCellViewInfo* preview = row->PreviewViewInfo();
+  if (preview && row->TableView()->Preview()->Place() != ppTop && row->PreviewHeight() != 0) borders.Exclude(bBottom);
+  return borders;
+}
+
+// --- Preview ------------------------------------------------------------------------------------
+
+int TcxGridPreviewCellViewInfo::Height() {
+  TcxGridDataRowViewInfo* row = RowViewInfo();
+  TcxCustomGridRecord* record = GridRecord();
+  TcxCustomGridViewInfoCache* cache = row->GridView()->ViewInfoCache();
+  TcxGridTableViewInfoCacheItem* item = nullptr;
+  if (record && record->Index() >= 0 && record->Index() < cache->GetCount())
+    item = dynamic_cast<TcxGridTableViewInfoCacheItem*>(cache->GetItem(record->Index()));
+  if (item && item->IsPreviewHeightAssigned) return item->PreviewHeight;
+  int height = CalculateHeight();
+  if (item) item->SetPreviewHeight(height);
+  return height;
+}
+
+int TcxGridPreviewCellViewInfo::CalculateHeight() {
+  CalculateParamsOnce();
+  TcxGridPreview* preview = RowViewInfo()->TableView()->Preview();
+  int height;
+  if (preview->AutoHeight()) {
+    height = TcxGridDataCellViewInfo::CalculateHeight();
+  } else {
+    height = GridViewInfo()->GetFontHeight(Params.Font) * preview->MaxLineCount();
+    AddCellTextMargins(height);
+  }
+  return height == 0 ? 0 : RowViewInfo()->RowsViewInfo()->AdjustCellHeight(height);
+}
+
+int TcxGridPreviewCellViewInfo::CalculateWidth() { return RowViewInfo()->GetCellsAreaWidth(); }
+
+TcxBorders TcxGridPreviewCellViewInfo::GetBorders() { return RowViewInfo()->GetCellBorders(true); }
+
+int TcxGridPreviewCellViewInfo::GetMaxLineCount() { return RowViewInfo()->TableView()->Preview()->MaxLineCount(); }
+
+void TcxGridPreviewCellViewInfo::GetTextAreaBounds(TRect& r) {
+  TcxGridDataCellViewInfo::GetTextAreaBounds(r);
+  TcxGridPreview* preview = RowViewInfo()->TableView()->Preview();
+  r.Left += -2 + preview->LeftIndent();
+  r.Right -= -2 + preview->RightIndent();
+}
+
+TRect TcxGridPreviewCellViewInfo::GetEditContentOffsets() {
+  TcxGridPreview* preview = RowViewInfo()->TableView()->Preview();
+  return TRect{preview->LeftIndent(), 1, preview->RightIndent(), 1};
+}
+
+TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() {
+  return RowViewInfo()->TableView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbPreview);
+}
+
+void TcxGridPreviewCellViewInfo::GetViewParams(TcxStyleDrawParams& params) {
+  if (!Item()) return;
+  TcxGridTableView* view = RowViewInfo()->TableView();
+  if (view->DrawRecordItemSelected(GridRecord(), Item()))
+    view->GetDataCellParams(GridRecord(), Item(), params);
+  else
+    view->Styles()->GetPreviewParams(GridRecord(), Item(), params);
+}
+
+TClass TcxGridPreviewCellViewInfo::GetHitTestClass() { return &TcxGridPreviewHitTest::StaticClass(); }
+
+// --- Data row -----------------------------------------------------------------------------------
+
+TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo,
+                                               TcxCustomGridRecord* record)
+    : TcxCustomGridRowViewInfo(recordsViewInfo, record) {
+  TcxGridHeaderViewInfo* header = GridTableViewInfo()->HeaderViewInfo();
+  FCells.assign(static_cast<size_t>(header ? header->Count() : 0), nullptr);
+  FCellsArea = cxNewInstance<TcxGridDataRowCellsAreaViewInfo>(RowsViewInfo()->GetCellsAreaViewInfoClass(),
+                                                               ClassName(), this)
+                   .release();
+  TcxGridPreview* preview = TableView()->Preview();
+  if (preview->Active() && record && record->HasCells())
+    FPreview = static_cast<TcxGridPreviewCellViewInfo*>(
+        static_cast<const TcxGridDataCellViewInfoMeta*>(&TcxGridPreviewCellViewInfo::StaticClass())
+            ->CreateCell(this, preview->Column()));
+}
+
+TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
+  MarkDestroying();
+  delete FPreview;
+  delete FCellsArea;
+  for (TcxGridDataCellViewInfo* cell : FCells) delete cell;
+}
+
+TcxGridColumnHeaderViewInfo* TcxGridDataRowViewInfo::ColumnHeader(int index) {
+  return GridTableViewInfo()->HeaderViewInfo()->Items(index);
+}
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCell(int index) const {
+  if (index < 0 || index >= CellCount()) return nullptr;
+  return FCells[static_cast<size_t>(index)];
+}
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::Cells(int index) {
+  if (index < 0 || index >= CellCount())
+    throw EListError("Cell index " + std::to_string(index) + " is out of range 0.." + std::to_string(CellCount() - 1) +
+                     " of " + ClassName());
+  TcxGridDataCellViewInfo*& cell = FCells[static_cast<size_t>(index)];
+  if (!cell) {
+    auto cls = static_cast<const TcxGridDataCellViewInfoMeta*>(GetCellViewInfoClass(index));
+    cell = cls->CreateCell(this, ColumnHeader(index)->Column());
+  }
+  return cell;
+}
+
+TClass TcxGridDataRowViewInfo::GetCellViewInfoClass(int) { return &TcxGridDataCellViewInfo::StaticClass(); }
+TClass TcxGridDataRowViewInfo::GetCellsAreaViewInfoClass() { return RowsViewInfo()->GetCellsAreaViewInfoClass(); }
+TClass TcxGridDataRowViewInfo::GetPreviewViewInfoClass() { return &TcxGridPreviewCellViewInfo::StaticClass(); }
+
+int TcxGridDataRowViewInfo::PreviewHeight() { return FPreview ? FPreview->Height() : 0; }
+
+int TcxGridDataRowViewInfo::GetCellLeft(int index) { return ColumnHeader(index)->GetRealLeft(); }
+int TcxGridDataRowViewInfo::GetCellWidth(int index) { return ColumnHeader(index)->RealWidth(); }
+
+int TcxGridDataRowViewInfo::GetCellTop(int index) {
+  return CellsAreaBounds.Top + GridTableViewInfo()->GetCellTopOffset(index, CellsHeight);
+}
+
+int TcxGridDataRowViewInfo::GetCellHeight(int index) {
+  return GridTableViewInfo()->GetCellHeight(index, CellsHeight);
+}
+
+int TcxGridDataRowViewInfo::GetCellsHeight() {
+  if (IsAutoHeight()) return GetContentHeight() - PreviewHeight();
+  return RowsViewInfo()->DataRowHeight();
+}
+
+void TcxGridDataRowViewInfo::GetCellsAreaBounds(TRect& r) {
+  r.Left = GetCellsAreaLeft();
+  r.Right = r.Left + GetCellsAreaWidth();
+  r.Top = Bounds.Top;
+  r.Bottom = r.Top + GetContentHeight();
+  if (!HasPreview()) return;
+  if (TableView()->Preview()->Place() == ppTop)
+    r.Top += PreviewHeight();
+  else
+    r.Bottom -= PreviewHeight();
+}
+
+bool TcxGridDataRowViewInfo::IsCellVisible(int index) { return ColumnHeader(index)->Visible; }
+
+TcxBorders TcxGridDataRowViewInfo::GetCellBorders(bool isRight) {
+  return GridTableViewInfo()->GetCellBorders(isRight);
+}
+
+void TcxGridDataRowViewInfo::CalculateCell(int index) {
+  Cells(index)->Calculate(GetCellLeft(index), GetCellTop(index), GetCellWidth(index), GetCellHeight(index));
+}
+
+bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->CanDataRowSize(); }
+
+void TcxGridDataRowViewInfo::CheckRowHeight(int& height) { height = std::max(height, GetNonContentHeight() + 1); }
+
+void TcxGridDataRowViewInfo::SetRowHeight(int value) {
+  // 0 goes back to the automatic height.
+  if (value != 0) {
+    CheckRowHeight(value);
+    value -= GetNonContentHeight();
+  }
+  if (value != TableView()->OptionsView()->DataRowHeight()) TableView()->OptionsView()->SetDataRowHeight(value);
+}
+
+int TcxGridDataRowViewInfo::CalculateHeight() {
+  TcxGridRowsViewInfo* rows = RowsViewInfo();
+  int height = rows->DataRowHeight();
+  if (IsAutoHeight()) {
+    int cells = 0;
+    for (int i = 0; i < CellCount(); ++i) cells = std::max(cells, Cells(i)->CalculateHeight());
+    height = std::max(rows->AdjustCellHeight(cells), height);
+  }
+  return height + PreviewHeight() + GetNonContentHeight();
+}
+
+void TcxGridDataRowViewInfo::GetCellBoundsForItem(TcxCustomGridTableItem* item, TRect& r) {
+  TcxGridTableDataCellViewInfo* cell = GetCellViewInfoByItem(item);
+  r = cell ? cell->Bounds : TRect{};
+}
+
+TcxGridTableDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* item) {
+  if (FPreview && FPreview->Item() == item) return FPreview;
+  int index = item ? item->VisibleIndex() : -1;
+  if (index < 0 || index >= CellCount()) return nullptr;
+  return Cells(index);
+}
+
+TcxCustomGridCellPainterClass TcxGridDataRowViewInfo::GetPainterClass() {
+  return &TcxGridDataRowPainter::StaticClass();
+}
+
+TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(const TPoint& p) {
+  TcxCustomGridHitTest* hitTest = TcxCustomGridRowViewInfo::GetHitTest(p);
+  if (!hitTest || hitTest->ClassType() != &TcxGridRecordHitTest::StaticClass()) return hitTest;
+  for (TcxGridDataCellViewInfo* cell : FCells)
+    if (cell && cell->Calculated && cell->GetVisible())
+      if (TcxCustomGridHitTest* cellHitTest = cell->GetHitTest(p)) return cellHitTest;
+  if (FPreview && FPreview->Calculated)
+    if (TcxCustomGridHitTest* previewHitTest = FPreview->GetHitTest(p)) return previewHitTest;
+  // The cells' hit tests share objects with the row's: take the row's anew.
+  return TcxCustomGridRowViewInfo::GetHitTest(p);
+}
+
+void TcxGridDataRowViewInfo::Offset(int dx, int dy) {
+  TcxCustomGridRowViewInfo::Offset(dx, dy);
+  OffsetRect(CellsAreaBounds, dx, dy);
+  for (int i = 0; i < CellCount(); ++i) {
+    TcxGridDataCellViewInfo*& cell = FCells[static_cast<size_t>(i)];
+    if (IsCellVisible(i)) {
+      if (cell && cell->Calculated)
+        cell->DoOffset(dx, dy);
+      else
+        CalculateCell(i);
+    } else if (dx != 0 && cell) {
+      // Horizontal scrolling drops the cells of columns that left the view.
+      delete cell;
+      cell = nullptr;
+    }
+  }
+  if (FCellsArea->Calculated) FCellsArea->DoOffset(dx, dy);
+  if (FPreview && FPreview->Calculated) FPreview->DoOffset(dx, dy);
+}
+
+void TcxGridDataRowViewInfo::BeforeRecalculation() {
+  TcxCustomGridRowViewInfo::BeforeRecalculation();
+  for (TcxGridDataCellViewInfo* cell : FCells)
+    if (cell) cell->BeforeRecalculation();
+  FCellsArea->BeforeRecalculation();
+  if (FPreview) FPreview->BeforeRecalculation();
+}
+
+void TcxGridDataRowViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  TcxCustomGridRowViewInfo::Calculate(leftBound, topBound, width, height);
+  GetCellsAreaBounds(CellsAreaBounds);
+  if (HasPreview()) {
+    int previewTop = TableView()->Preview()->Place() == ppTop ? Bounds.Top : CellsAreaBounds.Bottom;
+    FPreview->Calculate(CellsAreaBounds.Left, previewTop, GetCellsAreaWidth(), PreviewHeight());
+  }
+  CellsHeight = GetCellsHeight();
+  for (int i = 0; i < CellCount(); ++i)
+    if (IsCellVisible(i)) CalculateCell(i);
+  if (FCellsArea->GetVisible()) FCellsArea->Calculate(CellsAreaBounds);
+}
+
+// --- New-item row -------------------------------------------------------------------------------
+
+bool TcxGridNewItemRowViewInfo::ShowInfoText() { return !DrawFocused(); }
+
+TRect TcxGridNewItemRowViewInfo::GetSeparatorBounds() {
+  TRect r = Bounds;
+  r.Top = r.Bottom - TableView()->OptionsView()->NewItemRowSeparatorWidth();
+  return r;
+}
+
+TRect TcxGridNewItemRowViewInfo::GetInfoTextBounds() {
+  TRect r;
+  GetContentBounds(r);
+  TRect area;
+  GridTableViewInfo()->GetScrollableAreaBounds(area);
+  r.Left = std::max(r.Left, area.Left);
+  r.Right = std::min(r.Right, area.Right);
+  return r;
+}
+
+int TcxGridNewItemRowViewInfo::GetNonContentHeight() {
+  return GetFootersHeight() + TableView()->OptionsView()->NewItemRowSeparatorWidth();
+}
+
+int TcxGridNewItemRowViewInfo::GetHeight() {
+  if (FHeight == -1) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+void TcxGridNewItemRowViewInfo::GetText(std::string& text) {
+  if (ShowInfoText())
+    text = TableView()->OptionsView()->NewItemRowInfoText();
+  else
+    text.clear();
+}
+
+void TcxGridNewItemRowViewInfo::GetViewParams(TcxStyleDrawParams& params) {
+  // The info text takes the row's content colours by default.
+  TcxGridDataCellPos pos(GridRecord(), nullptr);
+  TableView()->Styles()->GetStyleParams(TcxGridTableViewStyles::vsNewItemRowInfoText, &pos, nullptr, params);
+}
+
+TcxCustomGridCellPainterClass TcxGridNewItemRowViewInfo::GetPainterClass() {
+  return &TcxGridNewItemRowPainter::StaticClass();
+}
+
+// --- Master row ---------------------------------------------------------------------------------
+
+TcxGridMasterDataRowViewInfo* TcxGridExpandButtonCellViewInfo::MasterRow() const {
+  return static_cast<TcxGridMasterDataRowViewInfo*>(RecordViewInfo());
+}
+
+int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return MasterRow()->GetContentHeight(); }
+
+int TcxGridExpandButtonCellViewInfo::CalculateWidth() {
+  TcxGridMasterDataRowViewInfo* row = MasterRow();
+  return row->GetCellsAreaLeft() - row->GetContentLeft();
+}
+
+TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
+  TcxBorders borders = MasterRow()->GetCellBorders(false);
+  borders.Exclude(bRight);
+  return borders;
+}
+
+TcxCustomGridCellPainterClass TcxGridExpandButtonCellViewInfo::GetPainterClass() {
+  return &TcxGridExpandButtonCellPainter::StaticClass();
+}
+
+TcxGridMasterDataRowViewInfo::TcxGridMasterDataRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo,
+                                                           TcxCustomGridRecord* record)
+    : TcxGridDataRowViewInfo(recordsViewInfo, record), FExpandButtonCell(new TcxGridExpandButtonCellViewInfo(this)) {}
+
+TcxGridMasterDataRowViewInfo::~TcxGridMasterDataRowViewInfo() {
+  MarkDestroying();
+  delete FExpandButtonCell;
+}
+
+int TcxGridMasterDataRowViewInfo::GetCellsAreaLeft() {
+  return TcxGridDataRowViewInfo::GetCellsAreaLeft() + GridTableViewInfo()->LevelIndent;
+}
+
+int TcxGridMasterDataRowViewInfo::GetCellsAreaWidth() {
+  return TcxGridDataRowViewInfo::GetCellsAreaWidth() - GridTableViewInfo()->LevelIndent;
+}
+
+void TcxGridMasterDataRowViewInfo::GetExpandButtonAreaBounds(TRect& r) {
+  r = TRect{GetContentLeft(), Bounds.Top, GetCellsAreaLeft(), Bounds.Top + GetContentHeight()};
+}
+
+TcxCustomGridCellPainterClass TcxGridMasterDataRowViewInfo::GetPainterClass() {
+  return &TcxGridMasterDataRowPainter::StaticClass();
+}
+
+void TcxGridMasterDataRowViewInfo::Offset(int dx, int dy) {
+  TcxGridDataRowViewInfo::Offset(dx, dy);
+  if (FExpandButtonCell->Calculated) FExpandButtonCell->DoOffset(dx, dy);
+}
+
+void TcxGridMasterDataRowViewInfo::BeforeRecalculation() {
+  TcxGridDataRowViewInfo::BeforeRecalculation();
+  FExpandButtonCell->BeforeRecalculation();
+}
+
+void TcxGridMasterDataRowViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  TcxGridDataRowViewInfo::Calculate(leftBound, topBound, width, height);
+  FExpandButtonCell->Calculate(GetContentLeft(), Bounds.Top);
+}
+
+// --- Group row ----------------------------------------------------------------------------------
+
+TcxGridGroupRowViewInfo* TcxGridGroupCellViewInfo::GroupRowViewInfo() const {
+  return static_cast<TcxGridGroupRowViewInfo*>(RecordViewInfo());
+}
+
+int TcxGridGroupCellViewInfo::CalculateHeight() { return GroupRowViewInfo()->GetContentHeight(); }
+
+int TcxGridGroupCellViewInfo::CalculateWidth() {
+  TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
+  return row->GetWidth() - row->LevelIndentWidth();
+}
+
+TcxBorders TcxGridGroupCellViewInfo::GetBorders() { return GroupRowViewInfo()->GridTableViewInfo()->GetCellBorders(true); }
+
+int TcxGridGroupCellViewInfo::GetBottomBorderLeft() {
+  TcxGridGroupRowViewInfo* row = GroupRowViewInfo();
+  if (!row->Expanded()) return Bounds.Left;
+  // Above the children's indent: from the grid line right of this row's
+  // own level indent strip.
+  return row->GetLevelIndentVertLineBounds(row->Level()).Left;
+}
+
+void TcxGridGroupCellViewInfo::GetBorderBounds(TcxBorder side, TRect& r) {
+  TcxGridCellViewInfo::GetBorderBounds(side, r);
+  if (side == bBottom) r.Left = std::max(r.Left, GetBottomBorderLeft());
+}
+
+void TcxGridGroupCellViewInfo::GetText(std::string& text) {
+  auto* row = dynamic_cast<TcxGridGroupRow*>(GridRecord());
+  text = row ? row->GetGroupDisplayText() : std::string();
+}
+
+void TcxGridGroupCellViewInfo::GetTextAreaBounds(TRect& r) {
+  TcxGridCellViewInfo::GetTextAreaBounds(r);
+  r.Left += GroupRowViewInfo()->GridTableViewInfo()->LevelIndent;
+}
+
+void TcxGridGroupCellViewInfo::GetViewParams(TcxStyleDrawParams& params) {
+  if (GetSelectionParams(this, params)) return;
+  TcxCustomGridRecord* record = GridRecord();
+  GroupRowViewInfo()->TableView()->Styles()->GetGroupParams(record, record ? record->Level() : 0, params);
+}
+
+TBitmap* TcxGridGroupCellViewInfo::GetBackgroundBitmap() { return GroupRowViewInfo()->GetBackgroundBitmap(); }
+
+bool TcxGridGroupCellViewInfo::HasCustomDraw() {
+  return static_cast<bool>(GroupRowViewInfo()->TableView()->OnCustomDrawGroupCell);
+}
+
+bool TcxGridGroupCellViewInfo::DoCustomDraw(TcxCanvas* canvas) {
+  return TcxGridCellViewInfo::DoCustomDraw(canvas) ||
+         GroupRowViewInfo()->TableView()->DoCustomDrawGroupCell(canvas, this);
+}
+
+TcxCustomGridCellPainterClass TcxGridGroupCellViewInfo::GetPainterClass() {
+  return &TcxGridGroupCellPainter::StaticClass();
+}
+
+TcxGridGroupRowViewInfo::TcxGridGroupRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo,
+                                                 TcxCustomGridRecord* record)
+    : TcxCustomGridRowViewInfo(recordsViewInfo, record), FGroupCell(new TcxGridGroupCellViewInfo(this)) {}
+
+TcxGridGroupRowViewInfo::~TcxGridGroupRowViewInfo() {
+  MarkDestroying();
+  delete FGroupCell;
+}
+
+TRect TcxGridGroupRowViewInfo::GetLevelSeparatorBounds() {
+  if (!Expanded()) return TRect{};
+  TRect r = TcxCustomGridRowViewInfo::GetSeparatorBounds();
+  r.Right = r.Left + GridTableViewInfo()->LevelIndent;
+  return r;
+}
+
+bool TcxGridGroupRowViewInfo::CanSize() { return TableView()->OptionsCustomize()->GroupRowSizing; }
+
+void TcxGridGroupRowViewInfo::CheckRowHeight(int& height) { height = std::max(height, GetNonContentHeight() + 1); }
+
+void TcxGridGroupRowViewInfo::SetRowHeight(int value) {
+  if (value != 0) {
+    CheckRowHeight(value);
+    value -= GetNonContentHeight();
+  }
+  if (value != TableView()->OptionsView()->GroupRowHeight()) TableView()->OptionsView()->SetGroupRowHeight(value);
+}
+
+int TcxGridGroupRowViewInfo::CalculateHeight() {
+  TcxGridRowsViewInfo* rows = RowsViewInfo();
+  int height = rows->GroupRowHeight();
+  if (IsAutoHeight() && TableView()->OptionsView()->GroupRowHeight() == 0) {
+    FGroupCell->CalculateParamsOnce();
+    height = rows->CalculateGroupRowHeight(FGroupCell->Params);
+  }
+  return height + GetNonContentHeight();
+}
+
+bool TcxGridGroupRowViewInfo::HasFooter(int levelIndex) {
+  if (TcxCustomGridRowViewInfo::HasFooter(levelIndex)) return true;
+  // Collapsed, it shows its own group's footer right under it.
+  return levelIndex == 0 && TableView()->OptionsView()->GroupFooters() == gfAlwaysVisible && !Expanded();
+}
+
+TRect TcxGridGroupRowViewInfo::GetSeparatorBounds() {
+  TRect r = TcxCustomGridRowViewInfo::GetSeparatorBounds();
+  if (Expanded()) r.Left += GridTableViewInfo()->LevelIndent;
+  return r;
+}
+
+TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return RowsViewInfo()->GetGroupBackgroundBitmap(); }
+
+void TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds(TRect& r) {
+  FGroupCell->GetContentBounds(r);
+  r.Right = r.Left + GridTableViewInfo()->LevelIndent;
+}
+
+TcxCustomGridCellPainterClass TcxGridGroupRowViewInfo::GetPainterClass() {
+  return &TcxGridGroupRowPainter::StaticClass();
+}
+
+TcxCustomGridHitTest* TcxGridGroupRowViewInfo::GetHitTest(const TPoint& p) {
+  TcxCustomGridHitTest* hitTest = TcxCustomGridRowViewInfo::GetHitTest(p);
+  if (!hitTest || hitTest->ClassType() != &TcxGridRecordHitTest::StaticClass()) return hitTest;
+  if (FGroupCell->Calculated)
+    if (TcxCustomGridHitTest* cellHitTest = FGroupCell->GetHitTest(p)) return cellHitTest;
+  return TcxCustomGridRowViewInfo::GetHitTest(p);
+}
+
+void TcxGridGroupRowViewInfo::Offset(int dx, int dy) {
+  TcxCustomGridRowViewInfo::Offset(dx, dy);
+  if (FGroupCell->Calculated) FGroupCell->DoOffset(dx, dy);
+}
+
+void TcxGridGroupRowViewInfo::BeforeRecalculation() {
+  TcxCustomGridRowViewInfo::BeforeRecalculation();
+  FGroupCell->BeforeRecalculation();
+}
+
+void TcxGridGroupRowViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  TcxCustomGridRowViewInfo::Calculate(leftBound, topBound, width, height);
+  FGroupCell->Calculate(leftBound + LevelIndentWidth(), Bounds.Top);
+  // The expand button lies in the group cell, which is placed only now.
+  if (GridRecord() && GridRecord()->Expandable()) CalculateExpandButtonBounds(ExpandButtonBounds);
+}
+
+// --- Painters -----------------------------------------------------------------------------------
+
+void TcxGridDataRowPainter::PaintCells() {
+  TcxGridDataRowViewInfo* row = DataRowViewInfo();
+  TcxRegion* saved = Canvas()->GetClipRegion();
+  for (int i = 0; i < row->CellCount(); ++i)
+    if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(Canvas());
+  if (row->CellsAreaViewInfo()->Calculated) row->CellsAreaViewInfo()->Paint(Canvas());
+  if (row->PreviewViewInfo() && row->PreviewHeight() != 0) row->PreviewViewInfo()->Paint(Canvas());
+  Canvas()->SetClipRegion(saved, rcmCopy, true);
+}
+
+void TcxGridDataRowPainter::MainPaint() {
+  if (CanPaint() && DrawCells()) PaintCells();
+  TcxCustomGridRowPainter::MainPaint();
+}
+
+bool TcxGridNewItemRowPainter::DrawCells() {
+  return !static_cast<TcxGridNewItemRowViewInfo*>(ViewInfo())->ShowInfoText();
+}
+
+void TcxGridNewItemRowPainter::DrawBackground() {
+  auto* row = static_cast<TcxGridNewItemRowViewInfo*>(ViewInfo());
+  if (row->ShowInfoText() && !row->HasBackgroundBitmap())
+    FillArea(Canvas(), row->ContentBounds(), row->Params.Color);
+  else
+    TcxGridDataRowPainter::DrawBackground();
+}
+
+void TcxGridNewItemRowPainter::DrawSeparator() {
+  auto* row = static_cast<TcxGridNewItemRowViewInfo*>(ViewInfo());
+  TRect r = row->GetSeparatorBounds();
+  if (IsRectEmpty(r)) return;
+  TcxCustomLookAndFeelPainterClass painter = row->GetLookAndFeelPainter();
+  painter->DrawHeader(Canvas(), r, r, {}, cxBordersAll, cxbsNormal, taLeftJustify, vaTop, false, false, "",
+                      nullptr, painter->DefaultHeaderTextColor(), row->TableView()->OptionsView()->GetNewItemRowSeparatorColor());
+}
+
+void TcxGridNewItemRowPainter::AfterPaint() {
+  auto* row = static_cast<TcxGridNewItemRowViewInfo*>(ViewInfo());
+  if (row->ShowInfoText() && !row->Text.empty()) {
+    if (row->Params.Font) Canvas()->SetFont(row->Params.Font);
+    Canvas()->GetFont()->SetColor(row->Params.TextColor);
+    Canvas()->GetBrush()->SetStyle(bsClear);
+    Canvas()->DrawText(row->Text, row->GetInfoTextBounds(), cxtfAlignHCenter | cxtfAlignVCenter | cxtfSingleLine);
+    Canvas()->GetBrush()->SetStyle(bsSolid);
+  }
+  TcxGridDataRowPainter::AfterPaint();
+}
+
+void TcxGridMasterDataRowPainter::DrawExpandButtonCell() {
+  auto* row = static_cast<TcxGridMasterDataRowViewInfo*>(ViewInfo());
+  if (row->ExpandButtonCellViewInfo()->Calculated) row->ExpandButtonCellViewInfo()->Paint(Canvas());
+}
+
+void TcxGridMasterDataRowPainter::MainPaint() {
+  if (CanPaint()) DrawExpandButtonCell();
+  TcxGridDataRowPainter::MainPaint();
+}
+
+void TcxGridGroupCellPainter::DrawBorders() {
+  TcxCustomGridCellPainter::DrawBorders();
+  auto* cell = static_cast<TcxGridGroupCellViewInfo*>(ViewInfo());
+  if (!cell->Borders.Contains(bBottom)) return;
+  // The bottom strip left of where the border starts belongs to the group.
+  TRect border;
+  cell->TcxGridCellViewInfo::GetBorderBounds(bBottom, border);
+  TRect rest{cell->Bounds.Left, border.Top, cell->GetBottomBorderLeft(), border.Bottom};
+  if (IsRectEmpty(rest)) return;
+  if (!DrawBackgroundBitmap(Canvas(), rest)) {
+    TcxStyleDrawParams params;
+    TcxCustomGridRecord* record = cell->GridRecord();
+    cell->GroupRowViewInfo()->TableView()->Styles()->GetGroupParams(record, record ? record->Level() : 0, params);
+    FillArea(Canvas(), rest, params.Color);
+  }
+}
+
+void TcxGridGroupRowPainter::DrawSeparator() {
+  TcxCustomGridRowPainter::DrawSeparator();
+  auto* row = static_cast<TcxGridGroupRowViewInfo*>(ViewInfo());
+  TRect r = row->GetLevelSeparatorBounds();
+  if (IsRectEmpty(r)) return;
+  TcxStyleDrawParams params;
+  row->TableView()->Styles()->GetGroupParams(nullptr, row->Level(), params);
+  FillArea(Canvas(), r, params.Color);
+}
+
+void TcxGridGroupRowPainter::MainPaint() {
+  auto* row = static_cast<TcxGridGroupRowViewInfo*>(ViewInfo());
+  if (CanPaint() && row->GroupCellViewInfo()->Calculated) row->GroupCellViewInfo()->Paint(Canvas());
+  TcxCustomGridRowPainter::MainPaint();
+}

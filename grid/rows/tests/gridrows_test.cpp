@@ -1,0 +1,324 @@
+// The row kinds of the table view: group rows and the level indents they
+// give their children, the new-item row, the preview band, the filler of
+// a view without columns, and the colours the rows paint.
+#include "grid/tablelayout/tests/tablelayoutfixture.h"
+
+#include "grid/controller/tablecontroller.h"
+#include "lookandfeel/painters.h"
+#include "platform/graphics/bitmap.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class GridRows : public TableLayoutTest {
+public:
+  // Grouped by "City", every group expanded: groups of 3, 3 and 2 rows.
+  void GroupByCity() {
+    View->OptionsView()->SetGroupByBox(false);
+    View->Columns(1)->SetGroupIndex(0);
+    View->ViewData()->Expand(false);
+    LayOut(400);
+  }
+  TColor ContentColor() {
+    TcxStyleDrawParams params;
+    View->Styles()->GetContentParams(nullptr, View->Columns(0), params);
+    return params.Color;
+  }
+  TColor GroupColor(int level) {
+    TcxStyleDrawParams params;
+    View->Styles()->GetGroupParams(nullptr, level, params);
+    return params.Color;
+  }
+};
+
+TEST_F(GridRows, GroupRowsIndentTheirChildrenByOneLevel) {
+  GroupByCity();
+  ASSERT_EQ(View->ViewData()->RecordCount(), 11);
+  int indent = Info()->LevelIndent;
+  EXPECT_EQ(indent, Info()->ExpandButtonSize() + 6);
+  EXPECT_EQ(Info()->GetFirstColumnIndent(), indent);
+  TRect client = Client();
+  TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
+  int dataWidth = header->Bounds.Width();
+  EXPECT_EQ(header->Items(0)->Bounds.Width(), header->Items(0)->RealWidth() + indent);
+
+  auto* group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->Bounds, Rect(client.Left, client.Top, client.Left + dataWidth, client.Top + kGroupRowHeight));
+  TcxGridGroupCellViewInfo* cell = group->GroupCellViewInfo();
+  EXPECT_EQ(cell->Bounds, group->Bounds);
+  EXPECT_NE(cell->Text.find("City 0"), std::string::npos) << cell->Text;
+  // The expand button sits in the first indent's width of the cell.
+  int size = Info()->ExpandButtonSize();
+  TRect button = group->ExpandButtonBounds;
+  EXPECT_EQ(button.Left, cell->ContentBounds().Left + 3);
+  EXPECT_EQ(button.Width(), size);
+  EXPECT_EQ(button.Height(), size);
+  TRect content = cell->ContentBounds();
+  EXPECT_EQ(button.Top, content.Top + (content.Height() - size) / 2);
+  TRect textArea;
+  cell->GetTextAreaBounds(textArea);
+  EXPECT_GE(textArea.Left, content.Left + indent);
+
+  auto* data = dynamic_cast<TcxGridDataRowViewInfo*>(Row(1));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Bounds, Rect(client.Left, group->Bounds.Bottom, client.Left + dataWidth,
+                               group->Bounds.Bottom + kRowHeight));
+  EXPECT_EQ(data->GetContentLeft(), client.Left + indent);
+  EXPECT_EQ(data->Cells(0)->Bounds.Left, client.Left + indent);
+  EXPECT_EQ(data->Cells(0)->Bounds.Left, header->Items(0)->GetRealLeft());
+  EXPECT_EQ(data->Cells(0)->Bounds.Width(), header->Items(0)->RealWidth());
+  // The next group follows the last child of the first.
+  EXPECT_TRUE(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(4)) != nullptr);
+  EXPECT_EQ(Row(4)->Bounds.Top, Row(3)->Bounds.Bottom);
+
+  ExpectHitTestCodes({
+      {"group row's expand button", TPoint{button.Left + 1, button.Top + 1}, 103},
+      {"a child's level indent", TPoint{client.Left + 2, data->Bounds.Top + 5}, 216},
+      {"a child's cell", TPoint{data->Cells(0)->Bounds.Left + 5, data->Bounds.Top + 5}, 102},
+      {"the group cell's text", TPoint{textArea.Left + 10, group->Bounds.Top + 5}, 101},
+  });
+
+  // A press on the expand button collapses the group.
+  TcxCustomGridHitTest* hitTest = Info()->GetHitTest(TPoint{button.Left + 1, button.Top + 1});
+  EXPECT_TRUE(group->MouseDown(hitTest, mbLeft, {}));
+  Relayout();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  EXPECT_TRUE(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(1)) != nullptr) << "the next group follows at once";
+
+  // A double click on the focused site's group cell expands it again.
+  View->GetSite()->SetFocus();
+  PumpMessages();
+  ASSERT_TRUE(View->GetSite()->IsFocused());
+  auto* collapsed = static_cast<TcxGridGroupRowViewInfo*>(Row(0));
+  TcxGridGroupCellViewInfo* groupCell = collapsed->GroupCellViewInfo();
+  TPoint inCell{groupCell->Bounds.Right - 10, groupCell->Bounds.Top + 5};
+  hitTest = Info()->GetHitTest(inCell);
+  ASSERT_EQ(hitTest->ViewInfo, groupCell);
+  EXPECT_TRUE(groupCell->MouseDown(hitTest, mbLeft, TShiftState{ssDouble}));
+  Relayout();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 11);
+  EXPECT_TRUE(View->ViewData()->Records(0)->Focused());
+}
+
+TEST_F(GridRows, GroupRowsAndIndentsPaintInTheGroupColour) {
+  View->OptionsSelection()->SetHideSelection(true);
+  GroupByCity();
+  auto picture = RenderControl(View->GetSite());
+  TcxCustomGridRowViewInfo* data = Row(2);
+  TColor line = Info()->GetGridLineColor();
+  // The child's indent strip, less its grid line on the right.
+  TRect indent = data->GetLevelIndentBackgroundBounds(0);
+  EXPECT_TRUE(AreaHasColor(*picture, indent, GroupColor(0)));
+  EXPECT_TRUE(AreaHasColor(*picture, data->GetLevelIndentVertLineBounds(0), line));
+  // A cell: its inside in the content colour, its bottom border a grid line.
+  TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(data)->Cells(1);
+  TRect bounds = cell->Bounds;
+  EXPECT_TRUE(AreaHasColor(*picture, Rect(bounds.Right - 8, bounds.Top + 1, bounds.Right - 2, bounds.Bottom - 2),
+                           ContentColor()));
+  EXPECT_TRUE(AreaHasColor(*picture, Rect(bounds.Left, bounds.Bottom - 1, bounds.Right, bounds.Bottom), line));
+  EXPECT_TRUE(AreaHasColor(*picture, Rect(bounds.Right - 1, bounds.Top, bounds.Right, bounds.Bottom), line));
+  // The group cell left of its text is the group's colour (no selection shown).
+  TcxGridGroupCellViewInfo* groupCell = static_cast<TcxGridGroupRowViewInfo*>(Row(0))->GroupCellViewInfo();
+  TRect g = groupCell->Bounds;
+  EXPECT_GT(CountColor(*picture, Rect(g.Right - 20, g.Top + 1, g.Right - 2, g.Bottom - 2), GroupColor(0)), 0);
+}
+
+TEST_F(GridRows, NewItemRowShowsItsTextUntilFocused) {
+  View->OptionsView()->SetNewItemRow(true);
+  Relayout();
+  TcxGridNewItemRowViewInfo* row = Rows()->NewItemRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->ShowInfoText());
+  EXPECT_EQ(row->Text, "Click here to add a new row");
+  // Gray text on the rows' content colour.
+  EXPECT_EQ(row->Params.TextColor, clGrayText);
+  EXPECT_EQ(row->Params.Color, ContentColor());
+  EXPECT_EQ(row->GetSeparatorBounds(), Rect(row->Bounds.Left, row->Bounds.Bottom - 6, row->Bounds.Right,
+                                            row->Bounds.Bottom));
+  auto picture = RenderControl(View->GetSite());
+  TRect text = row->GetInfoTextBounds();
+  EXPECT_GT(CountColor(*picture, text, row->Params.TextColor), 0);
+  // The text is centred: as much of it left of the middle as right.
+  int middle = (text.Left + text.Right) / 2;
+  int left = CountColor(*picture, Rect(text.Left, text.Top, middle, text.Bottom), row->Params.TextColor);
+  int right = CountColor(*picture, Rect(middle, text.Top, text.Right, text.Bottom), row->Params.TextColor);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+}
+
+TEST_F(GridRows, PreviewTakesItsBandAboveOrBelowTheCells) {
+  TcxGridPreview* preview = View->Preview();
+  preview->SetColumn(View->Columns(2));
+  preview->SetAutoHeight(false);
+  preview->SetMaxLineCount(2);
+  preview->SetVisible(true);
+  struct Case {
+    const char* name;
+    TcxGridPreviewPlace place;
+  };
+  const Case cases[] = {{"bottom", ppBottom}, {"top", ppTop}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview->SetPlace(c.place);
+    Relayout();
+    auto* row = static_cast<TcxGridDataRowViewInfo*>(Row(0));
+    ASSERT_TRUE(row->HasPreview());
+    int previewHeight = row->PreviewHeight();
+    EXPECT_GT(previewHeight, 0);
+    EXPECT_EQ(row->Bounds.Height(), kRowHeight + previewHeight);
+    TRect band = row->PreviewViewInfo()->Bounds;
+    TRect cells = row->CellsAreaBounds;
+    EXPECT_EQ(cells.Height(), kRowHeight);
+    EXPECT_EQ(band.Width(), Info()->DataWidth()) << "the preview column leaves the header";
+    if (c.place == ppBottom) {
+      EXPECT_EQ(cells.Top, row->Bounds.Top);
+      EXPECT_EQ(band.Top, cells.Bottom);
+    } else {
+      EXPECT_EQ(band.Top, row->Bounds.Top);
+      EXPECT_EQ(cells.Top, band.Bottom);
+    }
+    EXPECT_EQ(row->Cells(0)->Bounds.Top, cells.Top);
+    EXPECT_EQ(row->GetCellViewInfoByItem(View->Columns(2)), row->PreviewViewInfo());
+  }
+}
+
+TEST_F(GridRows, RowsWithoutColumnsShowTheFiller) {
+  for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->SetVisible(false);
+  View->OptionsView()->SetColumnAutoWidth(true);
+  Relayout();
+  auto* row = static_cast<TcxGridDataRowViewInfo*>(Row(0));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->CellCount(), 0);
+  EXPECT_EQ(row->Bounds.Width(), Client().Width());
+  TcxGridDataRowCellsAreaViewInfo* filler = row->CellsAreaViewInfo();
+  EXPECT_TRUE(filler->GetVisible());
+  EXPECT_EQ(filler->Bounds, row->CellsAreaBounds);
+  auto picture = RenderControl(View->GetSite());
+  TRect inner = filler->ContentBounds();
+  EXPECT_TRUE(AreaHasColor(*picture, inner, filler->Params.Color));
+}
+
+TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool native;
+  };
+  const Case cases[] = {
+      {"flat", lfFlat, false},
+      {"standard", lfStandard, false},
+      {"ultra-flat", lfUltraFlat, false},
+      {"native", lfStandard, true},
+  };
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetNewItemRow(true);
+  GroupByCity();
+  View->DataController()->SetFocusedRowIndex(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->LookAndFeel()->SetKind(c.kind);
+    Grid->LookAndFeel()->SetNativeStyle(c.native);
+    Relayout();
+    auto picture = RenderControl(View->GetSite());
+    // Header captions, group captions and cell values all show their text.
+    TcxGridColumnHeaderViewInfo* header = Info()->HeaderViewInfo()->Items(0);
+    EXPECT_GT(CountColor(*picture, header->TextAreaBounds(), header->Params.TextColor), 0);
+    TcxGridGroupCellViewInfo* group = static_cast<TcxGridGroupRowViewInfo*>(Row(0))->GroupCellViewInfo();
+    EXPECT_GT(CountColor(*picture, group->ContentBounds(), group->Params.TextColor), 0);
+    TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(Row(2))->Cells(0);
+    EXPECT_GT(CountColor(*picture, cell->ContentBounds(), cell->Params.TextColor), 0);
+    // The focused row's indicator cell shows the arrow.
+    TRect arrow = Info()->IndicatorViewInfo()->GetRowItemBounds(Row(1)->GridRecord());
+    EXPECT_GT(CountColor(*picture, arrow, clBlack), 0);
+    if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+      SavePicture(*picture, std::string(out) + "/table-view-" + c.name + ".bmp");
+  }
+}
+
+TEST_F(GridRows, GroupingAndSortingThroughColumnsRebuildTheRows) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int rows;
+    bool groupFirst;
+    int firstRecord;
+  };
+  const Case cases[] = {
+      {"grouped by a column", [&] { View->Columns(1)->SetGroupIndex(0); }, 3, true, -1},
+      {"ungrouped", [&] { View->Columns(1)->SetGroupIndex(-1); }, 8, false, 0},
+      {"sorted down", [&] { View->Columns(0)->SetSortOrder(soDescending); }, 8, false, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Relayout();
+    EXPECT_EQ(View->ViewData()->RecordCount(), c.rows);
+    ASSERT_NE(Row(0), nullptr);
+    EXPECT_EQ(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0)) != nullptr, c.groupFirst);
+    if (c.firstRecord >= 0) EXPECT_EQ(Row(0)->GridRecord()->RecordIndex(), c.firstRecord);
+  }
+}
+
+TEST_F(GridRows, MasterRowsKeepAnExpandButtonColumnLeftOfTheirCells) {
+  // A child level makes the view a master: its rows get the column.
+  auto* detail = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+  detail->SetName("D");
+  auto* child = new TcxGridLevel(Form.get());
+  Level->AddItem(child);
+  child->SetGridView(detail);
+  View->OptionsView()->SetGroupByBox(false);
+  Relayout();
+  ASSERT_TRUE(View->IsMaster());
+  int indent = Info()->LevelIndent;
+  EXPECT_EQ(Info()->GetFirstColumnIndent(), indent);
+  auto* row = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(row, nullptr);
+  TRect client = Client();
+  TcxGridExpandButtonCellViewInfo* button = row->ExpandButtonCellViewInfo();
+  EXPECT_EQ(button->Bounds, Rect(client.Left, row->Bounds.Top, client.Left + indent, row->Bounds.Bottom));
+  EXPECT_FALSE(button->Borders.Contains(bRight)) << "no line between the button column and the cells";
+  EXPECT_EQ(row->Cells(0)->Bounds.Left, client.Left + indent);
+  EXPECT_EQ(row->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->GetRealLeft());
+  EXPECT_EQ(row->Cells(0)->Bounds.Width(), 80);
+  TRect area;
+  row->GetExpandButtonAreaBounds(area);
+  EXPECT_EQ(area, Rect(client.Left, row->Bounds.Top, client.Left + indent, row->Bounds.Bottom));
+  // Without detail rows the record has nothing to expand.
+  EXPECT_TRUE(IsRectEmpty(row->ExpandButtonBounds));
+}
+
+TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
+  View->OptionsBehavior()->CellHints = true;
+  View->DataController()->SetValue(0, 2, Variant(std::string(60, 'W')));
+  Relayout();
+  auto* row = static_cast<TcxGridDataRowViewInfo*>(Row(0));
+  struct Case {
+    const char* name;
+    TcxGridDataCellViewInfo* cell;
+    bool hint;
+  };
+  const Case cases[] = {
+      {"a value wider than its column", row->Cells(2), true},
+      {"a value that fits", row->Cells(0), false},
+  };
+  Form->SetFocus();
+  PumpMessages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.cell->GetShowHint());
+    std::string text;
+    TRect textBounds;
+    bool multiLine = false;
+    TPoint p{c.cell->Bounds.Left + 5, c.cell->Bounds.Top + 5};
+    EXPECT_EQ(c.cell->NeedShowHint(p, text, textBounds, multiLine), c.hint);
+    if (c.hint) EXPECT_EQ(text, std::string(60, 'W'));
+  }
+  TRect area;
+  row->Cells(2)->GetHintArea(area);
+  EXPECT_EQ(area, row->Cells(2)->ContentBounds());
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Painting of the table view's strips, indicator and rows.
+#include "grid/tablelayout/tablepainter.h"
+
+#include "grid/tablelayout/tableviewinfo.h"
+#include "lookandfeel/painters.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxGridTablePainter)
+IMPLEMENT_CLASS(TcxGridIndicatorPainter)
+IMPLEMENT_CLASS(TcxCustomGridIndicatorItemPainter)
+
+namespace {
+
+TcxButtonState HeaderButtonState(TcxGridCellState state) {
+  switch (state) {
+    case gcsPressed:
+      return cxbsPressed;
+    case gcsHot:
+      return cxbsHot;
+    default:
+      return cxbsNormal;
+  }
+}
+
+}  // namespace
+
+TcxGridTableViewInfo* TcxGridTablePainter::GridTableViewInfo() {
+  return static_cast<TcxGridTableViewInfo*>(ViewInfo());
+}
+
+void TcxGridTablePainter::DrawColumnHeader(TcxGridColumnHeaderViewInfo* header) {
+  if (!header->Calculated || !header->Visible || !GetCanvas()->RectVisible(header->Bounds)) return;
+  TcxCanvas* canvas = GetCanvas();
+  header->CalculateParamsOnce();
+  TcxCustomLookAndFeelPainterClass painter = header->GetLookAndFeelPainter();
+  painter->DrawHeader(canvas, header->Bounds, header->TextAreaBounds(), header->Neighbors(), header->Borders,
+                      HeaderButtonState(header->State()), header->AlignmentHorz, header->AlignmentVert,
+                      header->MultiLinePainting, header->GetShowEndEllipsis(), header->Text, header->Params.Font,
+                      header->Params.TextColor, header->Params.Color);
+  if (auto* mark = static_cast<TcxGridColumnHeaderSortingMarkViewInfo*>(
+          header->FindArea(&TcxGridColumnHeaderSortingMarkViewInfo::StaticClass())))
+    painter->DrawSortArrow(canvas, mark->Bounds, mark->SortAscending());
+  ExcludeFromBackground(header->Bounds);
+}
+
+void TcxGridTablePainter::DrawParts() {
+  TcxGridTableViewInfo* info = GridTableViewInfo();
+  for (int i = 0; i < info->PartCount(); ++i) {
+    TcxCustomGridPartViewInfo* part = info->Parts(i);
+    if (!part->Calculated || !part->GetVisible()) continue;
+    // A strip with a painter of its own paints itself; the column strips
+    // without one get their headers drawn here.
+    if (part->GetPainterClass() != &TcxCustomGridCellPainter::StaticClass()) {
+      part->Paint(GetCanvas());
+    } else if (auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(part)) {
+      if (!dynamic_cast<TcxGridHeaderViewInfo*>(container)) container->Paint(GetCanvas());
+      for (int j = 0; j < container->Count(); ++j) DrawColumnHeader(container->Items(j));
+    }
+    ExcludeFromBackground(part->Bounds);
+  }
+}
+
+void TcxGridTablePainter::DrawIndicator() {
+  TcxGridIndicatorViewInfo* indicator = GridTableViewInfo()->IndicatorViewInfo();
+  if (!indicator || !indicator->GetVisible() || !indicator->Calculated) return;
+  indicator->Paint(GetCanvas());
+  ExcludeFromBackground(indicator->Bounds);
+}
+
+void TcxGridTablePainter::PaintContent() {
+  DrawParts();
+  DrawIndicator();
+  TcxCustomGridTablePainter::PaintContent();
+}
+
+void TcxGridIndicatorPainter::DrawContent() {
+  auto* indicator = static_cast<TcxGridIndicatorViewInfo*>(ViewInfo());
+  TcxRegion* saved = Canvas()->GetClipRegion();
+  for (int i = 0; i < indicator->Count(); ++i) {
+    TcxCustomGridIndicatorItemViewInfo* item = indicator->Items(i);
+    if (!item->Calculated) continue;
+    item->Paint(Canvas());
+    Canvas()->ExcludeClipRect(item->Bounds);
+  }
+  DrawBackground();
+  Canvas()->SetClipRegion(saved, rcmCopy, true);
+}
+
+TcxIndicatorKind TcxCustomGridIndicatorItemPainter::GetIndicatorKind() {
+  if (auto* row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(ViewInfo())) return row->GetIndicatorKind();
+  return ikNone;
+}
+
+void TcxCustomGridIndicatorItemPainter::DrawContent() {
+  auto* item = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
+  item->GetLookAndFeelPainter()->DrawIndicatorCell(Canvas(), item->Bounds, item->Params.Color, {},
+                                                   GetIndicatorKind());
+}

@@ -1,0 +1,605 @@
+// Record cells, record layouts, the records area, the table view info
+// and their painters.
+#include "grid/tableviewinfo/customtableviewinfo.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editors/properties/classinstance.h"
+#include "grid/controller/tablecontroller.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/hittest/gridhittest.h"
+#include "grid/items/gridtableitem.h"
+#include "grid/site/gridsite.h"
+#include "grid/tableview/customtableview.h"
+#include "grid/viewinfo/datacellviewinfo.h"
+#include "lookandfeel/painters.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxGridTableCellViewInfo)
+IMPLEMENT_CLASS(TcxCustomGridRecordViewInfo)
+IMPLEMENT_CLASS(TcxCustomGridRecordsViewInfo)
+IMPLEMENT_CLASS(TcxCustomGridTableViewInfoCacheItem)
+IMPLEMENT_CLASS(TcxCustomGridTableViewInfoCache)
+IMPLEMENT_CLASS(TcxCustomGridTableViewInfo)
+IMPLEMENT_CLASS(TcxCustomGridRecordPainter)
+IMPLEMENT_CLASS(TcxCustomGridRecordsPainter)
+IMPLEMENT_CLASS(TcxCustomGridTablePainter)
+
+// --- Selection rule -----------------------------------------------------------------------------
+
+bool cxGridTableCellSelected(TcxCustomGridTableView* view, TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
+                             bool canDrawSelected, bool alwaysSelected) {
+  if (!canDrawSelected || !record) return false;
+  if (alwaysSelected)
+    return view->DrawRecordSelected(record) &&
+           (view->IsControlFocused() || !view->OptionsSelection()->HideSelection());
+  return view->DrawRecordItemSelected(record, item);
+}
+
+// --- Cells of a record --------------------------------------------------------------------------
+
+TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxCustomGridRecordViewInfo* recordViewInfo)
+    : TcxCustomGridViewCellViewInfo(recordViewInfo->GridViewInfo()), FRecordViewInfo(recordViewInfo) {}
+
+TcxCustomGridRecord* TcxGridTableCellViewInfo::GridRecord() const { return FRecordViewInfo->GridRecord(); }
+
+TcxCustomGridTableView* TcxGridTableCellViewInfo::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(GetGridView());
+}
+
+bool TcxGridTableCellViewInfo::Selected() {
+  if (FSelected == -1) FSelected = CalculateSelected() ? 1 : 0;
+  return FSelected == 1;
+}
+
+bool TcxGridTableCellViewInfo::CalculateSelected() {
+  return cxGridTableCellSelected(GridView(), GridRecord(), nullptr, CanDrawSelected(), IsAlwaysSelected());
+}
+
+TBitmap* TcxGridTableCellViewInfo::GetBackgroundBitmap() { return FRecordViewInfo->GetBackgroundBitmap(); }
+
+TClass TcxGridTableCellViewInfo::GetHitTestClass() { return &TcxGridRecordHitTest::StaticClass(); }
+
+void TcxGridTableCellViewInfo::InitHitTest(TcxCustomGridHitTest* hitTest) {
+  TcxCustomGridViewCellViewInfo::InitHitTest(hitTest);
+  if (auto* recordHitTest = dynamic_cast<TcxGridRecordHitTest*>(hitTest)) recordHitTest->SetGridRecord(GridRecord());
+}
+
+void TcxGridTableCellViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  FSelected = -1;
+  TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
+}
+
+bool TcxGridTableCellViewInfo::MouseDown(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) {
+  // The record may focus itself and so rebuild the layout: this cell goes
+  // on only when it survived.
+  TcxCustomGridViewInfo* viewInfo = GridViewInfo();
+  viewInfo->AddWatchedCell(this);
+  bool handled = FRecordViewInfo->MouseDown(hitTest, button, shift);
+  bool alive = viewInfo->IsCellAlive(this);
+  if (!alive) return handled;
+  viewInfo->RemoveWatchedCell(this);
+  if (handled) TcxCustomGridViewCellViewInfo::MouseDown(hitTest, button, shift);
+  return handled;
+}
+
+// --- Record layout ------------------------------------------------------------------------------
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordViewInfoMeta::CreateRecordViewInfo(
+    TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) const {
+  throw EInvalidOperation(Format("%s is abstract and cannot lay out a record", {ClassName()}));
+}
+
+TcxCustomGridRecordViewInfo::TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo,
+                                                         TcxCustomGridRecord* record)
+    : TcxCustomGridViewCellViewInfo(recordsViewInfo->GridViewInfo()), FRecordsViewInfo(recordsViewInfo),
+      FRecord(record) {
+  if (FRecord && !FRecord->ViewInfo) {
+    FRecord->ViewInfo = this;
+    FRecord->ViewInfoLink = this;
+    FOwnsRecordLink = true;
+  }
+}
+
+TcxCustomGridRecordViewInfo::~TcxCustomGridRecordViewInfo() {
+  MarkDestroying();
+  if (FRecord && FOwnsRecordLink) {
+    FRecord->ViewInfo = nullptr;
+    FRecord->ViewInfoLink = nullptr;
+  }
+}
+
+void TcxCustomGridRecordViewInfo::RecordDestroyed() {
+  FRecord = nullptr;
+  FOwnsRecordLink = false;
+}
+
+TcxCustomGridTableView* TcxCustomGridRecordViewInfo::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(GetGridView());
+}
+
+TcxCustomGridTableViewInfo* TcxCustomGridRecordViewInfo::TableViewInfo() const {
+  return FRecordsViewInfo->GridViewInfo();
+}
+
+bool TcxCustomGridRecordViewInfo::Expanded() { return FRecord && FRecord->Expanded(); }
+
+bool TcxCustomGridRecordViewInfo::DrawFocused() { return FRecord && FRecord->DrawFocused(); }
+
+bool TcxCustomGridRecordViewInfo::DrawSelected() {
+  if (FDrawSelected == -1) FDrawSelected = CalculateDrawSelected() ? 1 : 0;
+  return FDrawSelected == 1;
+}
+
+bool TcxCustomGridRecordViewInfo::CalculateDrawSelected() {
+  return FRecord && FRecord->DrawSelected();
+}
+
+int TcxCustomGridRecordViewInfo::Index() const { return FRecordsViewInfo->IndexOf(this); }
+
+void TcxCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& r) {
+  TRect area;
+  GetExpandButtonAreaBounds(area);
+  if (IsRectEmpty(Bounds) || IsRectEmpty(area)) {
+    r = TRect{};
+    return;
+  }
+  TcxCustomGridTableViewInfo* viewInfo = TableViewInfo();
+  int size = viewInfo->ExpandButtonSize();
+  r.Left = area.Left + viewInfo->ExpandButtonIndent;
+  r.Top = area.Top + (area.Height() - size) / 2;
+  r.Right = r.Left + size;
+  r.Bottom = r.Top + size;
+}
+
+bool TcxCustomGridRecordViewInfo::GetHideFocusRect() { return GridView()->OptionsSelection()->HideFocusRect(); }
+bool TcxCustomGridRecordViewInfo::HasFocusRect() { return GridView()->OptionsSelection()->InvertSelect(); }
+
+bool TcxCustomGridRecordViewInfo::CanSelectByMouse(TcxCustomGridHitTest* hitTest) {
+  auto* recordHitTest = dynamic_cast<TcxGridRecordHitTest*>(hitTest);
+  return recordHitTest && recordHitTest->CanSelect();
+}
+
+bool TcxCustomGridRecordViewInfo::FocusRecordByMouse(TcxCustomGridHitTest* hitTest, TMouseButton button,
+                                                     TShiftState shift) {
+  TcxCustomGridTableView* view = GridView();
+  TcxCustomGridView* guard = view;
+  view->AddFreeGuard(&guard);
+  view->Controller()->FocusRecord(FRecord);
+  if (!guard) return false;
+  guard->RemoveFreeGuard(&guard);
+  return true;
+}
+
+void TcxCustomGridRecordViewInfo::GetBoundsForItem(TcxCustomGridTableItem* item, TRect& r) {
+  if (item)
+    GetCellBoundsForItem(item, r);
+  else
+    r = Bounds;
+}
+
+TcxCanvas* TcxCustomGridRecordViewInfo::GetCanvas() { return GridViewInfo()->GetCanvas(); }
+
+TBitmap* TcxCustomGridRecordViewInfo::GetBackgroundBitmap() { return FRecordsViewInfo->BackgroundBitmap; }
+
+int TcxCustomGridRecordViewInfo::GetHeight() {
+  if (!FRecord || FRecord->Index() < 0) return CalculateHeight();
+  TcxCustomGridViewInfoCache* cache = GridView()->ViewInfoCache();
+  if (FRecord->Index() >= cache->GetCount()) return CalculateHeight();
+  auto* item = static_cast<TcxCustomGridTableViewInfoCacheItem*>(cache->GetItem(FRecord->Index()));
+  if (!item->IsHeightAssigned) item->SetHeight(CalculateHeight());
+  return item->Height;
+}
+
+int TcxCustomGridRecordViewInfo::GetWidth() { return FRecordsViewInfo->Bounds.Width(); }
+
+bool TcxCustomGridRecordViewInfo::GetVisible() {
+  if (!FRecord) return false;
+  int index = Index();
+  return index >= 0 && index < FRecordsViewInfo->VisibleCount;
+}
+
+TClass TcxCustomGridRecordViewInfo::GetHitTestClass() { return &TcxGridRecordHitTest::StaticClass(); }
+
+TcxCustomGridCellPainterClass TcxCustomGridRecordViewInfo::GetPainterClass() {
+  return &TcxCustomGridRecordPainter::StaticClass();
+}
+
+void TcxCustomGridRecordViewInfo::InitHitTest(TcxCustomGridHitTest* hitTest) {
+  TcxCustomGridViewCellViewInfo::InitHitTest(hitTest);
+  if (auto* recordHitTest = dynamic_cast<TcxGridRecordHitTest*>(hitTest)) recordHitTest->SetGridRecord(FRecord);
+}
+
+TcxCustomGridHitTest* TcxCustomGridRecordViewInfo::GetHitTest(const TPoint& p) {
+  if (FRecord && FRecord->Expandable()) {
+    TRect area;
+    GetExpandButtonAreaBounds(area);
+    if (PtInRect(area, p)) {
+      auto* hitTest = GetSharedHitTest<TcxGridExpandButtonHitTest>(p);
+      InitHitTest(hitTest);
+      return hitTest;
+    }
+  }
+  return TcxCustomGridViewCellViewInfo::GetHitTest(p);
+}
+
+bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) {
+  bool handled = TcxCustomGridViewCellViewInfo::MouseDown(hitTest, button, shift);
+  if (!FRecord) return handled;
+  if (!handled && button == mbLeft && hitTest && hitTest->InheritsFrom(&TcxGridExpandButtonHitTest::StaticClass())) {
+    FRecord->SetExpanded(!FRecord->Expanded());
+    return true;
+  }
+  if ((button == mbLeft || button == mbRight) && CanSelectByMouse(hitTest) && GridView()->GetSite()->IsFocused()) {
+    FocusRecordByMouse(hitTest, button, shift);
+    handled = true;
+  }
+  return handled;
+}
+
+void TcxCustomGridRecordViewInfo::Offset(int dx, int dy) {
+  TcxCustomGridViewCellViewInfo::Offset(dx, dy);
+  OffsetRect(ExpandButtonBounds, dx, dy);
+}
+
+void TcxCustomGridRecordViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
+  FDrawSelected = -1;
+  if (width == -1) width = GetWidth();
+  if (height == -1) height = GetHeight();
+  TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
+  if (FRecord && FRecord->Expandable())
+    CalculateExpandButtonBounds(ExpandButtonBounds);
+  else
+    ExpandButtonBounds = TRect{};
+}
+
+// --- Records area -------------------------------------------------------------------------------
+
+TcxCustomGridRecordsViewInfo::TcxCustomGridRecordsViewInfo(TcxCustomGridTableViewInfo* gridViewInfo)
+    : FGridViewInfo(gridViewInfo) {}
+
+TcxCustomGridRecordsViewInfo::~TcxCustomGridRecordsViewInfo() {
+  for (TcxCustomGridRecordViewInfo* item : FItems) delete item;
+}
+
+TcxCustomGridTableView* TcxCustomGridRecordsViewInfo::GridView() const { return FGridViewInfo->TableView(); }
+
+int TcxCustomGridRecordsViewInfo::MaxCount() {
+  int first = FGridViewInfo->FirstRecordIndex();
+  int count = GridView()->ViewData()->RecordCount();
+  if (count == 0 || first < 0) return 0;
+  return FGridViewInfo->CalculateDown ? std::max(0, count - first) : std::min(first + 1, count);
+}
+
+TcxCustomGridRecord* TcxCustomGridRecordsViewInfo::GetRecord(int index) {
+  int first = FGridViewInfo->FirstRecordIndex();
+  int recordIndex = FGridViewInfo->CalculateDown ? first + index : first - index;
+  return GridView()->ViewData()->GetRecordByIndex(recordIndex);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::FindItem(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  TcxCustomGridRecordViewInfo* item = FItems[static_cast<size_t>(index)];
+  return item && item->GridRecord() ? item : nullptr;
+}
+
+int TcxCustomGridRecordsViewInfo::IndexOf(const TcxCustomGridRecordViewInfo* item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::Items(int index) {
+  if (index < 0 || index >= MaxCount())
+    throw EListError(Format("%s: record layout %d out of range (0..%d)", {ClassName(), index, MaxCount() - 1}));
+  while (Count() <= index) {
+    TcxCustomGridRecord* record = GetRecord(Count());
+    if (!record) throw EListError(Format("%s: no record at layout %d", {ClassName(), Count()}));
+    auto cls = static_cast<const TcxCustomGridRecordViewInfoMeta*>(GetItemClass(record));
+    FItems.push_back(cls->CreateRecordViewInfo(this, record));
+  }
+  return FindItem(index);
+}
+
+bool TcxCustomGridRecordsViewInfo::CanCallEditingController() {
+  return !FGridViewInfo->IsInternalUseChain() && !FGridViewInfo->IsCalculatingSize();
+}
+
+void TcxCustomGridRecordsViewInfo::BeforeCalculate() {
+  BackgroundBitmap = GetBackgroundBitmap();
+  TcxCustomGridTableView* view = GridView();
+  if (CanCallEditingController()) view->Controller()->EditingController()->BeforeViewInfoCalculation();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->InitDefaultEditViewData();
+}
+
+void TcxCustomGridRecordsViewInfo::AfterCalculate() {
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->FreeDefaultEditViewData();
+  if (CanCallEditingController()) view->Controller()->EditingController()->AfterViewInfoCalculation();
+}
+
+void TcxCustomGridRecordsViewInfo::BeforeRecalculation() {
+  FGridViewInfo->UpdateMousePos();
+  InvalidateIncSearchingCell();
+}
+
+void TcxCustomGridRecordsViewInfo::GetBounds(TRect& r) { r = FGridViewInfo->GetClientBounds(); }
+
+TcxGridTableDataCellViewInfo* TcxCustomGridRecordsViewInfo::GetIncSearchingCellViewInfo() {
+  if (!FIncSearchingCellValid) {
+    TcxCustomGridTableController* controller = GridView()->Controller();
+    TcxCustomGridTableItem* item = controller->IsIncSearching() ? controller->IncSearchingItem() : nullptr;
+    FIncSearchingCell = item ? item->GetFocusedCellViewInfo() : nullptr;
+    FIncSearchingCellValid = true;
+  }
+  return FIncSearchingCell;
+}
+
+bool TcxCustomGridRecordsViewInfo::GetCellAutoHeight() { return GridView()->OptionsView()->CellAutoHeight(); }
+
+TBitmap* TcxCustomGridRecordsViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxCustomGridTableBackgroundBitmaps::bbContent);
+}
+
+void TcxCustomGridRecordsViewInfo::ViewShown() {
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRecordViewInfo* item = FindItem(i)) item->ViewShown();
+}
+
+void TcxCustomGridRecordsViewInfo::UpdateSite(bool visible) {
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRecordViewInfo* item = FindItem(i)) item->UpdateSite(visible);
+}
+
+bool TcxCustomGridRecordsViewInfo::CanOffset(int count) { return Count() > 0 && std::abs(count) < Count(); }
+
+int TcxCustomGridRecordsViewInfo::GetRealIndex(int index) {
+  int first = FGridViewInfo->FirstRecordIndex();
+  return FGridViewInfo->CalculateDown ? index - first : first - index;
+}
+
+TcxCustomGridHitTest* TcxCustomGridRecordsViewInfo::GetHitTest(const TPoint& p) {
+  for (int i = 0; i < Count(); ++i) {
+    TcxCustomGridRecordViewInfo* item = FindItem(i);
+    if (item && item->Calculated)
+      if (TcxCustomGridHitTest* hitTest = item->GetHitTest(p)) return hitTest;
+  }
+  return nullptr;
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::GetRealItem(TcxCustomGridRecord* record,
+                                                                      int recordIndex) {
+  int index = GetRealIndex(recordIndex);
+  if (index < -1 || index >= Count()) return nullptr;
+  return FindItem(index);
+}
+
+void TcxCustomGridRecordsViewInfo::Calculate() {
+  BeforeCalculate();
+  auto done = TScopeExit([this] { AfterCalculate(); });
+  CalculateBounds();
+}
+
+void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
+  PixelScrollSize = 0;
+  if (count == 0) return;
+  int moved = std::min(std::abs(count), Count());
+  if (count > 0) PixelScrollSize = GetPixelScrollSize(count);
+  // The layouts that leave the area go; the kept ones take their places.
+  if (count > 0) {
+    for (int i = 0; i < moved; ++i) delete FItems[static_cast<size_t>(i)];
+    FItems.erase(FItems.begin(), FItems.begin() + moved);
+  } else {
+    for (int i = Count() - moved; i < Count(); ++i) delete FItems[static_cast<size_t>(i)];
+    FItems.erase(FItems.end() - moved, FItems.end());
+  }
+  int kept = Count();
+  if (count > 0)
+    for (int i = 0; i < kept; ++i) OffsetItem(i, PixelScrollSize);
+  int maxCount = MaxCount();
+  if (Count() > maxCount) {
+    for (int i = maxCount; i < Count(); ++i) delete FItems[static_cast<size_t>(i)];
+    FItems.resize(static_cast<size_t>(maxCount));
+    kept = std::min(kept, maxCount);
+  }
+  if (count > 0) {
+    for (int i = kept; i < std::min(kept + moved, maxCount); ++i)
+      if (TcxCustomGridRecordViewInfo* item = Items(i)) item->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
+  } else {
+    // New layouts in front: made past the end, then moved to the start.
+    std::vector<TcxCustomGridRecordViewInfo*> keptItems(FItems.begin(), FItems.end());
+    FItems.clear();
+    for (int i = 0; i < std::min(moved, maxCount); ++i) Items(i);
+    FItems.insert(FItems.end(), keptItems.begin(), keptItems.end());
+    for (int i = 0; i < std::min(moved, maxCount); ++i)
+      if (TcxCustomGridRecordViewInfo* item = FindItem(i)) item->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
+    PixelScrollSize = GetPixelScrollSize(count);
+    for (int i = std::min(moved, maxCount); i < Count(); ++i) OffsetItem(i, PixelScrollSize);
+  }
+  CalculateVisibleCount();
+  for (int i = 0; i < Count(); ++i)
+    if (TcxCustomGridRecordViewInfo* item = FindItem(i); item && !item->Calculated)
+      item->Calculate(GetItemLeftBound(i), GetItemTopBound(i));
+}
+
+void TcxCustomGridRecordsViewInfo::Offset(int dx, int dy) { OffsetRect(Bounds, dx, dy); }
+
+void TcxCustomGridRecordsViewInfo::Paint(TcxCanvas* canvas) {
+  TcxCustomGridRecordsPainter painter(canvas, this);
+  painter.Paint();
+}
+
+// --- Cache --------------------------------------------------------------------------------------
+
+TcxCustomGridRecord* TcxCustomGridTableViewInfoCacheItem::GridRecord() {
+  auto* view = static_cast<TcxCustomGridTableView*>(Owner->GridView());
+  return view->ViewData()->GetRecordByIndex(Index);
+}
+
+TClass TcxCustomGridTableViewInfoCache::GetItemClass() {
+  return &TcxCustomGridTableViewInfoCacheItem::StaticClass();
+}
+
+// --- Table view info ----------------------------------------------------------------------------
+
+TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo(TcxCustomGridView* gridView)
+    : TcxCustomGridViewInfo(gridView) {}
+
+TcxCustomGridTableViewInfo::~TcxCustomGridTableViewInfo() { BeforeDestruction(); }
+
+TcxCustomGridTableView* TcxCustomGridTableViewInfo::TableView() const {
+  return static_cast<TcxCustomGridTableView*>(GridView());
+}
+
+int TcxCustomGridTableViewInfo::FirstRecordIndex() {
+  if (FirstRecordIndexOverride != -1) return FirstRecordIndexOverride;
+  return TableView()->Controller()->TopRecordIndex();
+}
+
+int TcxCustomGridTableViewInfo::VisibleRecordCount() const {
+  return FRecordsViewInfo ? FRecordsViewInfo->VisibleCount : 0;
+}
+
+int TcxCustomGridTableViewInfo::ExpandButtonSize() { return GridView()->GetLookAndFeelPainter()->GetExpandGlyphSize(); }
+
+void TcxCustomGridTableViewInfo::InvalidateIncSearchingCell() {
+  if (FRecordsViewInfo) FRecordsViewInfo->InvalidateIncSearchingCell();
+}
+
+void TcxCustomGridTableViewInfo::OffsetRecords(int count) { FRecordsViewInfo->OffsetRecords(count); }
+
+void TcxCustomGridTableViewInfo::Offset(int dx, int dy) { FRecordsViewInfo->Offset(dx, dy); }
+
+void TcxCustomGridTableViewInfo::CalculateExpandButtonParams() {
+  ExpandButtonIndent = 3;
+  LevelIndent = ExpandButtonSize() + 2 * ExpandButtonIndent;
+}
+
+bool TcxCustomGridTableViewInfo::CanCheckCoordinates() { return !IsInternalUse() && CheckCoordinates; }
+
+bool TcxCustomGridTableViewInfo::CanOffsetView(int count) { return FRecordsViewInfo->CanOffset(count); }
+
+void TcxCustomGridTableViewInfo::DoOffset(int count, int dx, int dy) {
+  if (!CanOffset(count, dx, dy)) {
+    Recalculate();
+    return;
+  }
+  TcxCustomGridTableController* controller = TableView()->Controller();
+  controller->BeforeRecordsOffset();
+  InvalidateIncSearchingCell();
+  if (count != 0)
+    OffsetRecords(count);
+  else
+    Offset(dx, dy);
+  controller->AfterRecordsOffset();
+}
+
+void TcxCustomGridTableViewInfo::CreateViewInfos() {
+  FRecordsViewInfo =
+      cxNewInstance<TcxCustomGridRecordsViewInfo>(GetRecordsViewInfoClass(), ClassName(), this).release();
+}
+
+void TcxCustomGridTableViewInfo::DestroyViewInfos(bool recreating) {
+  delete FRecordsViewInfo;
+  FRecordsViewInfo = nullptr;
+}
+
+void TcxCustomGridTableViewInfo::BeforeCalculating() {
+  TcxCustomGridViewInfo::BeforeCalculating();
+  CalculateExpandButtonParams();
+}
+
+void TcxCustomGridTableViewInfo::CalculateContent() {
+  FRecordsViewInfo->Calculate();
+  TcxCustomGridViewInfo::CalculateContent();
+}
+
+void TcxCustomGridTableViewInfo::AfterCalculating() {
+  TcxCustomGridViewInfo::AfterCalculating();
+  TcxCustomGridTableController* controller = TableView()->Controller();
+  if (CanCheckCoordinates()) controller->RecheckTopRecordIndex();
+  if (!IsInternalUseChain()) controller->ScheduleCheckEdit();
+}
+
+bool TcxCustomGridTableViewInfo::IsInternalUse() {
+  return TcxCustomGridViewInfo::IsInternalUse() || FirstRecordIndexOverride != -1;
+}
+
+void TcxCustomGridTableViewInfo::ViewShown() {
+  TcxCustomGridViewInfo::ViewShown();
+  if (FRecordsViewInfo) FRecordsViewInfo->ViewShown();
+}
+
+void TcxCustomGridTableViewInfo::UpdateSite(bool visible) {
+  TcxCustomGridViewInfo::UpdateSite(visible);
+  if (FRecordsViewInfo) FRecordsViewInfo->UpdateSite(visible);
+}
+
+TcxCustomGridHitTest* TcxCustomGridTableViewInfo::GetHitTest(const TPoint& p) {
+  if (FRecordsViewInfo && PtInRect(GetClientBounds(), p))
+    if (TcxCustomGridHitTest* hitTest = FRecordsViewInfo->GetHitTest(p)) return hitTest;
+  return TcxCustomGridViewInfo::GetHitTest(p);
+}
+
+// --- Painters -----------------------------------------------------------------------------------
+
+void TcxCustomGridRecordPainter::DrawExpandButton() {
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  info->GetLookAndFeelPainter()->DrawExpandGlyph(Canvas(), info->ExpandButtonBounds, clDefault, info->Expanded());
+}
+
+void TcxCustomGridRecordPainter::DrawFocusRect() {
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  if (!info->DrawFocused() || !info->HasFocusRect()) return;
+  TRect r;
+  info->GetFocusRectBounds(r);
+  info->GridView()->Painter()->DrawFocusRect(r, info->GetHideFocusRect());
+}
+
+void TcxCustomGridRecordPainter::BeforePaint() {
+  TcxCustomGridCellPainter::BeforePaint();
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  if (info->GridRecord() && info->GridRecord()->Expandable() && !IsRectEmpty(info->ExpandButtonBounds))
+    DrawExpandButton();
+}
+
+void TcxCustomGridRecordPainter::DrawBackground() {
+  TRect r;
+  RecordViewInfo()->GetBackgroundBitmapBounds(r);
+  DrawBackgroundBitmap(Canvas(), r);
+}
+
+void TcxCustomGridRecordPainter::DrawContent() {
+  // The record itself shows no content: its cells do.
+  DrawBackground();
+}
+
+void TcxCustomGridRecordPainter::AfterPaint() {
+  DrawFocusRect();
+  TcxCustomGridCellPainter::AfterPaint();
+  TcxCustomGridRecordViewInfo* info = RecordViewInfo();
+  info->GridView()->Painter()->ExcludeFromBackground(info->Bounds);
+}
+
+void TcxCustomGridRecordsPainter::Paint() {
+  for (int i = 0; i < FRecordsViewInfo->Count(); ++i) {
+    TcxCustomGridRecordViewInfo* item = FRecordsViewInfo->FindItem(i);
+    if (item && item->Calculated) item->Paint(FCanvas);
+  }
+}
+
+bool TcxCustomGridTablePainter::CanOffset() {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  return !info->GetBackgroundBitmap() && !info->RecordsViewInfo()->BackgroundBitmap;
+}
+
+void TcxCustomGridTablePainter::DrawRecords() { TableViewInfo()->RecordsViewInfo()->Paint(GetCanvas()); }
+
+void TcxCustomGridTablePainter::PaintContent() {
+  DrawNavigator();
+  TcxCustomGridPainter::PaintContent();
+  DrawRecords();
+}
