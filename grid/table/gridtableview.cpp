@@ -5,6 +5,7 @@
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/filterbar/filterpopup.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
 #include "grid/tablelayout/tablepainter.h"
@@ -155,6 +156,10 @@ void TcxGridTableView::SetStoredPropertyValue(const std::string& name, const Var
 bool TcxGridTableView::HasSizeDependentLayout() {
   return TcxCustomGridTableView::HasSizeDependentLayout() || OptionsView()->ColumnAutoWidth() ||
          Preview()->Active() || IsMaster();
+}
+
+bool TcxGridTableView::IsControlFocused() {
+  return TcxCustomGridTableView::IsControlFocused() || cxGridFilterPopupVisible(this);
 }
 
 bool TcxGridTableView::CanOffset(int recordCountDelta) {

@@ -100,6 +100,8 @@ public:
   Variant GetStoredPropertyValue(const std::string& name) override;
   void SetStoredPropertyValue(const std::string& name, const Variant& value) override;
   bool HasSizeDependentLayout() override;
+  // Also while the view's filter popup is open.
+  bool IsControlFocused() override;
   bool CanOffset(int recordCountDelta) override;
   bool IsEqualHeightRecords() override;
   void RemoveItem(TcxCustomGridTableItem* item) override;

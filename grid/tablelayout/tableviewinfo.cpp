@@ -5,6 +5,7 @@
 
 #include "editors/properties/classinstance.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/filterbar/filterbar.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
@@ -115,6 +116,8 @@ bool TcxGridTableViewInfo::GetPartBounds(TcxCustomGridPartViewInfo* part, TRect&
     r.Top = r.Bottom - height;
   return true;
 }
+
+TClass TcxGridTableViewInfo::GetFilterViewInfoClass() { return &TcxGridFilterViewInfo::StaticClass(); }
 
 int TcxGridTableViewInfo::GetFirstColumnIndent() {
   TcxGridTableView* view = GridTableView();

@@ -49,7 +49,7 @@ public:
   // indicator column, the data width moved by the scroll position for the
   // strips that scroll.
   bool GetPartBounds(TcxCustomGridPartViewInfo* part, TRect& r) override;
-  virtual TClass GetFilterViewInfoClass() { return nullptr; }
+  virtual TClass GetFilterViewInfoClass();
   int GetFirstColumnIndent() override;
   virtual TClass GetFooterViewInfoClass();
   virtual int GetGridLineWidth() { return 1; }

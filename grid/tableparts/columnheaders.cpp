@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/properties/classinstance.h"
+#include "grid/filterbar/filterpopup.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tablepainters/columnheaderpainters.h"
 #include "grid/tablepainters/partpainters.h"
@@ -265,7 +266,16 @@ TClass TcxGridColumnHeaderHorzSizingEdgeViewInfo::GetHitTestClass() {
   return &TcxGridColumnHeaderHorzSizingEdgeHitTest::StaticClass();
 }
 
+TcxGridColumnHeaderFilterButtonViewInfo::~TcxGridColumnHeaderFilterButtonViewInfo() {
+  auto* view = static_cast<TcxGridTableView*>(GetGridView());
+  if (TcxGridFilterPopup* popup = cxGridFilterPopup(view, false)) popup->FilterButtonDestroyed(this);
+}
+
 bool TcxGridColumnHeaderFilterButtonViewInfo::Active() { return Column()->Filtered(); }
+
+void TcxGridColumnHeaderFilterButtonViewInfo::DropDown() {
+  if (TcxGridFilterPopup* popup = cxGridFilterPopup(ColumnHeaderViewInfo()->GridView())) popup->PopupForButton(this);
+}
 
 void TcxGridColumnHeaderFilterButtonViewInfo::CloseUp() { SetState(gcsNormal); }
 

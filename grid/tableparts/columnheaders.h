@@ -153,12 +153,13 @@ class TcxGridColumnHeaderFilterButtonViewInfo : public TcxGridColumnHeaderAreaVi
   DECLARE_CLASS(TcxGridColumnHeaderFilterButtonViewInfo, TcxGridColumnHeaderAreaViewInfo)
 public:
   using TcxGridColumnHeaderAreaViewInfo::TcxGridColumnHeaderAreaViewInfo;
+  // Unlinks the view's filter popup when it was opened for this button.
+  ~TcxGridColumnHeaderFilterButtonViewInfo() override;
   // Drawn in its active look: the column takes part in the current filter.
   bool Active();
   virtual bool PressedStateLeft() { return false; }
-  // Opens the view's filter popup for this button; the view has no
-  // filter popup yet, so nothing opens.
-  virtual void DropDown() {}
+  // Opens the view's filter popup for this button.
+  virtual void DropDown();
   // The popup's closing sets the button back to normal.
   void CloseUp();
 

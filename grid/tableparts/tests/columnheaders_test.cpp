@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/control/gridlevel.h"
+#include "grid/filterbar/filterpopup.h"
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableparts/columnheaders.h"
@@ -427,14 +428,27 @@ TEST_F(ColumnHeaders, FilterButtonTogglesBetweenHotAndPressed) {
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->Active());
   TcxCustomGridHitTest* hitTest = header->GetHitTest(TPoint{button->Bounds.Left, button->Bounds.Top});
+  // Pressed, the button opens the view's filter popup; here without the
+  // popup's own message loop.
+  TcxGridFilterPopup* popup = cxGridFilterPopup(View);
+  popup->SetModalLoop(false);
   button->SetState(gcsHot);
   button->MouseDown(hitTest, mbLeft, TShiftState{});
   EXPECT_EQ(button->State(), gcsPressed);
+  EXPECT_TRUE(popup->IsVisiblePopup());
+  EXPECT_EQ(popup->FilterButtonViewInfo(), button);
   button->MouseDown(hitTest, mbLeft, TShiftState{});
   EXPECT_EQ(button->State(), gcsHot);
+  popup->CloseUp();
+  button->SetState(gcsHot);
   button->MouseDown(hitTest, mbLeft, TShiftState{});
-  button->CloseUp();
+  EXPECT_TRUE(popup->IsVisiblePopup());
+  // Closing the popup releases the button.
+  popup->CloseUp();
   EXPECT_EQ(button->State(), gcsNormal);
+  // A button that goes leaves the popup without one.
+  header.reset();
+  EXPECT_EQ(popup->FilterButtonViewInfo(), nullptr);
 }
 
 TEST_F(ColumnHeaders, CustomDrawAsksTheColumnThenTheView) {

@@ -1,0 +1,47 @@
+// The painters of the filter bar and its buttons.
+#pragma once
+
+#include "grid/viewinfo/cellviewinfo.h"
+
+class TcxCustomGridFilterButtonPainter : public TcxCustomGridCellPainter {
+  DECLARE_CLASS_META(TcxCustomGridFilterButtonPainter, TcxCustomGridCellPainter,
+                     TcxGridCellPainterMetaOf<TcxCustomGridFilterButtonPainter>)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  bool ExcludeFromClipRect() override { return true; }
+};
+
+class TcxGridFilterCloseButtonPainter : public TcxCustomGridFilterButtonPainter {
+  DECLARE_CLASS_META(TcxGridFilterCloseButtonPainter, TcxCustomGridFilterButtonPainter,
+                     TcxGridCellPainterMetaOf<TcxGridFilterCloseButtonPainter>)
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+  void DrawContent() override;
+};
+
+class TcxGridFilterActivateButtonPainter : public TcxCustomGridFilterButtonPainter {
+  DECLARE_CLASS_META(TcxGridFilterActivateButtonPainter, TcxCustomGridFilterButtonPainter,
+                     TcxGridCellPainterMetaOf<TcxGridFilterActivateButtonPainter>)
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+  void DrawContent() override;
+};
+
+// A caption button in the colours the look gives its state.
+class TcxGridFilterCustomizeButtonPainter : public TcxCustomGridFilterButtonPainter {
+  DECLARE_CLASS_META(TcxGridFilterCustomizeButtonPainter, TcxCustomGridFilterButtonPainter,
+                     TcxGridCellPainterMetaOf<TcxGridFilterCustomizeButtonPainter>)
+public:
+  using TcxCustomGridFilterButtonPainter::TcxCustomGridFilterButtonPainter;
+  void DoPaint() override;
+};
+
+// The bar's background and filter text, then its buttons.
+class TcxGridFilterPainter : public TcxCustomGridCellPainter {
+  DECLARE_CLASS_META(TcxGridFilterPainter, TcxCustomGridCellPainter, TcxGridCellPainterMetaOf<TcxGridFilterPainter>)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  virtual void DrawButtons();
+  bool ExcludeFromClipRect() override { return true; }
+  void DoPaint() override;
+};

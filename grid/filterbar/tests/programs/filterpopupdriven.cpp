@@ -1,0 +1,125 @@
+// A window for driving the filter popup with real input: a table view over
+// five records whose "City" column's filter button is pressed by F4, so
+// that the popup opens in its own message loop. After every change it
+// writes whether the popup is open, its selected entry, the screen points
+// of its rows and the column's filter condition.
+#include <memory>
+#include <string>
+
+#include "datacontroller/datacontroller.h"
+#include "datacontroller/datafilter.h"
+#include "editors/core/tests/programs/drivenprogram.h"
+#include "editors/listbox/listbox.h"
+#include "editors_ext/module/editorsextmodule.h"
+#include "grid/control/gridcontrol.h"
+#include "grid/control/gridlevel.h"
+#include "grid/filterbar/filterpopup.h"
+#include "grid/module/gridmodule.h"
+#include "grid/site/gridsite.h"
+#include "grid/table/gridtableview.h"
+#include "grid/tableparts/columnheaders.h"
+#include "grid/viewinfo/gridviewinfo.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/timer.h"
+#include "platform/win32.h"
+
+namespace {
+
+std::string PointText(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+class TFilterPopupDrivenForm : public TForm {
+public:
+  explicit TFilterPopupDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
+    SetCaption("Filter popup driven");
+    SetBorderStyle(bsNone);
+    SetBounds(0, 0, 480, 300);
+    SetKeyPreview(true);
+    Grid = new TcxGridControl(this);
+    Grid->SetParent(this);
+    Grid->SetBounds(10, 10, 460, 280);
+    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+    View->SetName("View");
+    for (const char* caption : {"Name", "City"}) {
+      TcxGridColumn* column = View->CreateColumn();
+      column->SetName(std::string("View") + caption);
+      column->SetCaption(caption);
+      column->SetWidth(150);
+      column->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
+    }
+    TcxCustomDataController* data = View->DataController();
+    data->SetRecordCount(5);
+    const char* names[] = {"Cid", "Ann", "Dan", "Bob", "Eve"};
+    const char* cities[] = {"Kyiv", "Lviv", "Kyiv", "Odesa", "Lviv"};
+    for (int r = 0; r < 5; ++r) {
+      data->SetValue(r, 0, Variant(std::string(names[r])));
+      data->SetValue(r, 1, Variant(std::string(cities[r])));
+    }
+    auto* level = new TcxGridLevel(this);
+    Grid->RootLevel()->AddItem(level);
+    level->SetGridView(View);
+    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
+      if (key != VK_F4) return;
+      key = 0;
+      OpenCityPopup();
+    };
+    auto* timer = new TTimer(this);
+    timer->SetInterval(100);
+    timer->SetOnTimer([this](TObject*) { WriteState(); });
+  }
+  ~TFilterPopupDrivenForm() override { FHeader.reset(); }
+
+  // The header strip is laid out here, at the top of the site: its filter
+  // button is what the popup opens for and aligns to.
+  void OpenCityPopup() {
+    View->ViewInfo()->SetClientBounds(Rect(0, 0, 440, 260));
+    FHeader = std::make_unique<TcxGridHeaderViewInfo>(View->ViewInfo());
+    FHeader->CalculatePart();
+    auto* button = static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
+        FHeader->Items(1)->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass()));
+    if (button) button->SetState(gcsPressed);
+  }
+
+  void WriteState() {
+    TcxGridFilterPopup* popup = cxGridFilterPopup(View, false);
+    bool open = popup && popup->IsVisiblePopup();
+    std::string state = "grid.ready=" + std::string(View->GetSite() ? "1" : "0") + "\n";
+    state += "popup.open=" + std::string(open ? "1" : "0") + "\n";
+    if (open) {
+      TcxListBox* list = popup->ListBox();
+      state += "list.count=" + std::to_string(list->Count()) + "\n";
+      state += "list.index=" + std::to_string(list->ItemIndex()) + "\n";
+      HWND focus = GetFocus();
+      bool focused = focus == list->Handle() || focus == list->InnerListBox()->Handle();
+      state += "list.focused=" + std::string(focused ? "1" : "0") + "\n";
+      for (int i = 0; i < list->Count(); ++i) {
+        RECT r{};
+        SendMessageW(list->InnerListBox()->Handle(), LB_GETITEMRECT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&r));
+        TPoint p = list->InnerListBox()->ClientToScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        state += "list.row" + std::to_string(i) + "=" + PointText(p) + "\n";
+      }
+    }
+    TcxFilterCriteriaItem* condition = View->Columns(1)->DataBinding()->GetFilterCriteriaItem();
+    state += "city.condition=" + (condition ? VarToStr(condition->Value()) : std::string()) + "\n";
+    state += "filter.active=" + std::string(View->DataController()->Filter().Active() ? "1" : "0") + "\n";
+    state += "outside=" + PointText(ClientToScreen({400, 280})) + "\n";
+    FState.Write(state);
+  }
+
+  TcxGridControl* Grid = nullptr;
+  TcxGridTableView* View = nullptr;
+
+private:
+  TDrivenStateFile FState;
+  std::unique_ptr<TcxGridHeaderViewInfo> FHeader;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<TModuleStep> modules = EditorsExtModules();
+  for (const TModuleStep& step : GridModules()) modules.push_back(step);
+  return RunDrivenForm(
+      argc, argv, "filterpopupdriven",
+      [](const std::string& stateFile) { return std::make_unique<TFilterPopupDrivenForm>(stateFile); }, modules);
+}
