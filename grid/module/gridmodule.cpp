@@ -1,6 +1,7 @@
 // The grid's start-up step.
 #include "grid/module/gridmodule.h"
 
+#include "editors_ext/filterdialog/filterdialog.h"
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "grid/control/gridlevel.h"
 #include "grid/data/griddatacontroller.h"
@@ -9,6 +10,7 @@
 #include "grid/framework/gridcommon.h"
 #include "grid/hittest/gridhittest.h"
 #include "grid/table/gridtableview.h"
+#include "grid/tableview/filterdialogs.h"
 
 namespace {
 
@@ -23,9 +25,18 @@ void InitializeCore() {
   cxSetGridDefaultRepositoryItemLookup([](TcxValueTypeClass valueTypeClass) {
     return GetDefaultEditDataRepositoryItems()->GetItemByValueTypeClass(valueTypeClass);
   });
+  // A column's "Custom..." filter opens the custom filter dialog.
+  TcxGridFilterDialogs& dialogs = cxGridFilterDialogs();
+  dialogs.ExecuteFilterDialog = [](TcxFilterCriteria* criteria, TObject* itemLink, TcxCustomEditProperties* properties,
+                                   TcxLookAndFeel* lookAndFeel, TcxValueTypeClass valueTypeClass,
+                                   const std::string& caption) {
+    return ExecuteFilterDialog(criteria, itemLink, properties, caption, valueTypeClass, lookAndFeel);
+  };
+  dialogs.IsFilterControlDialogNeeded = &IsFilterControlDialogNeeded;
 }
 
 void FinalizeCore() {
+  cxGridFilterDialogs() = {};
   cxSetGridDefaultRepositoryItemLookup(nullptr);
   cxGridFreeHitTests();
   cxGridFreeRegisteredViews();

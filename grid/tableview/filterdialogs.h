@@ -1,8 +1,8 @@
 // The filter dialogs a table view opens: the filter-control dialog over
 // all its filterable items and the custom filter dialog of one item. The
-// dialogs live with the filter control above the grid's own layers, so the
-// view reaches them through this replaceable table; an unset entry opens
-// nothing (the dialog counts as cancelled).
+// view reaches them through this replaceable table, which the grid's
+// start-up fills and tests replace; an unset entry opens nothing (the
+// dialog counts as cancelled).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // The grid tests start the platform, the look-and-feel, editor and grid steps.
 #include "editors/core/editorsmodule.h"
+#include "editors_ext/module/editorsextmodule.h"
 #include "grid/module/gridmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/platformstartup.h"
@@ -9,6 +10,7 @@ std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep& step : LookAndFeelModules()) modules.push_back(step);
   for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
+  for (const TModuleStep& step : EditorsExtModules()) modules.push_back(step);
   for (const TModuleStep& step : GridModules()) modules.push_back(step);
   return modules;
 }

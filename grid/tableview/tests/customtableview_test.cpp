@@ -4,8 +4,10 @@
 
 #include "datacontroller/filtercriteria.h"
 #include "grid/tableview/tests/tableviewfixture.h"
+#include "editors/textedit/texteditproperties.h"
 #include "grid/control/gridlevel.h"
 #include "lookandfeel/styles.h"
+#include "platform/controls/modalforms.h"
 
 namespace {
 
@@ -130,6 +132,8 @@ TEST_F(CustomTableView, CustomizeDialogs) {
   NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
   std::vector<std::string> calls;
   TcxGridFilterDialogs& dialogs = cxGridFilterDialogs();
+  // Without the check of the dialogs' own, any filter needs the control.
+  dialogs.IsFilterControlDialogNeeded = nullptr;
   dialogs.ExecuteFilterControlDialog = [&](IcxFilterableComponent* component, TcxLookAndFeel*, TColor color,
                                            const std::string&, TNotifyEvent, std::function<void()> apply) {
     calls.push_back("control " + std::to_string(component->GetItemCount()) + " " +
@@ -151,10 +155,26 @@ TEST_F(CustomTableView, CustomizeDialogs) {
   filter.SetActive(false);
   EXPECT_TRUE(View->Filtering()->RunCustomizeDialog(NameItem)) << "a filter that is not empty needs the control";
   EXPECT_TRUE(View->Filtering()->RunCustomizeDialog(nullptr));
-  EXPECT_EQ(calls, (std::vector<std::string>{"item Name", "control 1 Name", "control 1 Name"}));
+  // The age item filters through its value type's default editor.
+  EXPECT_EQ(calls, (std::vector<std::string>{"item Name", "control 2 Name", "control 2 Name"}));
   EXPECT_TRUE(filter.Active());
   cxGridFilterDialogs() = {};
   EXPECT_FALSE(View->Filtering()->RunCustomizeDialog(nullptr)) << "no dialogs: nothing accepted";
+}
+
+TEST_F(CustomTableView, AnItemsCustomFilterOpensTheCustomFilterDialog) {
+  NameItem->SetPropertiesClass(&TcxTextEditProperties::StaticClass());
+  NameItem->SetCaption("Name");
+  TScriptedModalForms forms;
+  std::string caption;
+  forms.OnShow = [&](TCustomForm* form, int) {
+    caption = form->Caption();
+    return mrCancel;
+  };
+  EXPECT_FALSE(View->Filtering()->RunCustomizeDialog(NameItem));
+  EXPECT_EQ(forms.Shown, 1);
+  EXPECT_EQ(caption, "Custom Filter");
+  EXPECT_TRUE(View->DataController()->Filter().IsEmpty());
 }
 
 TEST_F(CustomTableView, AssignLayoutCopiesItemsWithTheirIds) {

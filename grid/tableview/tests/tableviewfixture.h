@@ -12,6 +12,7 @@
 class TableViewTest : public ::testing::Test {
 public:
   void SetUp() override {
+    Dialogs = cxGridFilterDialogs();
     Root = std::make_unique<TComponent>(nullptr);
     Grid = new TRecordingGridControl(Root.get());
     View = new TTestTableView(static_cast<TcxControl*>(Grid));
@@ -30,7 +31,9 @@ public:
     Grid->Log.clear();
     View->Log.clear();
   }
-  void TearDown() override { cxGridFilterDialogs() = {}; }
+  // Tests replace the filter dialogs; the ones start-up installed come back.
+  void TearDown() override { cxGridFilterDialogs() = Dialogs; }
+  TcxGridFilterDialogs Dialogs;
 
   // Public: the tables of cases reach them through the fixture.
   TTestTableItem* AddItem(const std::string& name) {
