@@ -8,6 +8,8 @@
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
 #include "editors_ext/dateedit/dateeditmodule.h"
+#include "editors_ext/dblookup/dblookupmodule.h"
+#include "editors_ext/dbrepository/dbrepositorymodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/image/imagemodule.h"
 #include "editors_ext/imagecombo/imagecombomodule.h"
@@ -41,5 +43,8 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtDateEditModule(),
       EditorsExtRepositoryItemsModule(),
       EditorsExtDefaultEditorsModule(),
+      EditorsExtDBLookupModule(),
+      EditorsExtDBRepositoryItemsModule(),
+      EditorsExtDBDefaultEditorsModule(),
   };
 }
