@@ -2,7 +2,8 @@
 # Drives the lookup combo box over 100,000 dataset records with real mouse
 # and keyboard input under a virtual display: a Cyrillic prefix typed
 # letter by letter finds its first customer and Enter posts its key into
-# the bound field; Alt+Down, Down and Esc post nothing; a row clicked with
+# the bound field (the editor posts at once); Alt+Down, Down and Esc post
+# nothing; a row clicked with
 # the mouse posts its key. The program writes its state after every
 # change (see dblookupdriven.cpp).
 #
@@ -35,7 +36,8 @@ shot typed-cyrillic
 key Return
 expect "edit.open=0"
 expect_that "the key posted" '[ "$(state posted)" = "$(state expect.rusa.key)" ]'
-expect "posts=1"
+# Posting follows every change of the value while typing.
+posts=$(state posts)
 
 # Esc after moving takes and posts nothing.
 key alt+Down
@@ -44,17 +46,24 @@ key Down
 key Escape
 expect "edit.open=0"
 expect_that "the value kept" '[ "$(state edit.value)" = "$(state expect.rusa.key)" ]'
-expect "posts=1"
+expect "posts=$posts"
 
-# A click on a row takes it and posts its key.
+# With the text emptied the list opens with every customer, and a click
+# on a row takes it and posts its key.
+key Home
+key shift+End
+key BackSpace
+expect "edit.text="
+posts=$(state posts)
 key alt+Down
 expect "edit.open=1"
+expect "edit.rows=100000"
 expect_that "a third visible row" '[ -n "$(state edit.row2 2>/dev/null)" ]'
 picked=$(state edit.row2key)
 click $(point edit.row2)
 expect "edit.open=0"
 expect "edit.value=$picked"
 expect "posted=$picked"
-expect "posts=2"
+expect "posts=$((posts + 1))"
 shot picked-with-mouse
 echo "drive_dblookup: all steps passed"

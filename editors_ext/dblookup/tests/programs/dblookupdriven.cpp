@@ -26,7 +26,7 @@ std::string Centre(TControl* control, const TRect& r) {
   return Point(control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
 }
 
-std::string Text(const Variant& v) { return VarIsNull(v) || VarIsEmpty(v) ? std::string("null") : VarToStr(v); }
+std::string ValueText(const Variant& v) { return VarIsNull(v) || VarIsEmpty(v) ? std::string("null") : VarToStr(v); }
 
 class TDBLookupDrivenForm : public TForm {
 public:
@@ -74,11 +74,11 @@ public:
   void WriteState() {
     std::string state = FExpected;
     state += "edit.text=" + Edit->Text() + "\n";
-    state += "edit.key=" + Text(Edit->LookupData()->GetCurrentKey()) + "\n";
-    state += "edit.value=" + Text(Edit->EditValue()) + "\n";
+    state += "edit.key=" + ValueText(Edit->LookupData()->GetCurrentKey()) + "\n";
+    state += "edit.value=" + ValueText(Edit->EditValue()) + "\n";
     state += "edit.focused=" + std::string(Edit->Focused() ? "1" : "0") + "\n";
     state += "edit.open=" + std::string(Edit->HasPopupWindow() ? "1" : "0") + "\n";
-    state += "posted=" + Text(FOrders.FieldByName("CUSTOMER_ID")->Value()) + "\n";
+    state += "posted=" + ValueText(FOrders.FieldByName("CUSTOMER_ID")->Value()) + "\n";
     state += "posts=" + std::to_string(Edit->Binding()->Posts) + "\n";
     TcxLookupDBGrid* grid = Edit->Properties()->Grid();
     if (Edit->HasPopupWindow() && grid->HandleAllocated()) {
@@ -86,7 +86,7 @@ public:
       const auto& rows = grid->ViewInfo()->Rows;
       if (rows.size() > 2) {
         state += "edit.row2=" + Centre(grid, rows[2]->Bounds) + "\n";
-        state += "edit.row2key=" + Text(grid->DataController()->GetRecordKeyValue(rows[2]->RecordIndex)) + "\n";
+        state += "edit.row2key=" + ValueText(grid->DataController()->GetRecordKeyValue(rows[2]->RecordIndex)) + "\n";
       }
     }
     FState.Write(state);
