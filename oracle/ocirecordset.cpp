@@ -1276,14 +1276,14 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
       }
       case dtDateTime:
         StoreSlot<TDateTime>(Slot(column.Field, record), OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value)));
-        SetNull(fieldNo, record, false);
+        SetNotNull(fieldNo, record);
         break;
       case dtInt32:
       case dtFloat:
         // Oracle gives the value at the column's scale already: it goes
         // into the slot as it stands, without rounding it again.
         std::memcpy(Slot(column.Field, record), value, column.Field->DataType == dtInt32 ? 4 : 8);
-        SetNull(fieldNo, record, false);
+        SetNotNull(fieldNo, record);
         break;
       case dtNumber: {
         auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));

@@ -236,6 +236,10 @@ void TData::FreeRecBuf(void* recBuf) { std::free(recBuf); }
 
 void TData::InitRecord(void* recBuf) {
   if (FHasComplexFields) std::memset(recBuf, 0, static_cast<size_t>(FRecordSize));
+  MarkTopLevelFieldsNull(recBuf);
+}
+
+void TData::MarkTopLevelFieldsNull(void* recBuf) {
   // A child field's null state lives in its object, which a new record
   // does not have yet.
   for (int i = 1; i <= GetFieldCount(); ++i)

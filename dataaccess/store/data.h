@@ -265,6 +265,9 @@ protected:
   char* Slot(const TFieldDesc* field, void* recBuf) const {
     return static_cast<char*>(recBuf) + field->Offset;
   }
+  // The null marks of a new record, whose complex slots are empty: every
+  // top-level field null, field by field through SetNull.
+  virtual void MarkTopLevelFieldsNull(void* recBuf);
 
 public:
   // The text of a top-level dtString field, read where it lies (in the

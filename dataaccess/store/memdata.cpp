@@ -352,6 +352,13 @@ void TMemData::SetNull(int fieldNo, void* recBuf, bool value) {
   if (value) ClearBlobOnNull(field, recBuf);
 }
 
+void TMemData::MarkTopLevelFieldsNull(void* recBuf) {
+  auto* bits = static_cast<uint8_t*>(recBuf) + DataSize();
+  const int count = GetFieldCount();
+  for (int i = 0; i < count; ++i)
+    if (!Fields().Items(i)->HasParent()) bits[i >> 3] = static_cast<uint8_t>(bits[i >> 3] | (1u << (i & 7)));
+}
+
 // --- Position ---------------------------------------------------------------------
 
 bool TMemData::GetEOF() { return !FCurrentItem && FEOF; }

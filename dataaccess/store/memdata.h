@@ -173,6 +173,16 @@ public:
   int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
   bool GetNull(int fieldNo, void* recBuf) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
+  // Clears the null mark of a field whose value was just stored in its
+  // slot; a child field goes through SetNull.
+  void SetNotNull(int fieldNo, void* recBuf) {
+    const TFieldDesc* field = Fields().Items(fieldNo - 1);
+    if (field->HasParent()) {
+      SetNull(fieldNo, recBuf, false);
+      return;
+    }
+    static_cast<uint8_t*>(recBuf)[DataSize() + ((fieldNo - 1) >> 3)] &= static_cast<uint8_t>(~(1u << ((fieldNo - 1) & 7)));
+  }
 
   void InitData() override;
   void FreeData() override;
@@ -254,6 +264,11 @@ public:
   void ReorderItems(PItemHeader item, int mode);
   // Removes the current record without the log.
   void RemoveRecord();
+
+protected:
+  // All the top-level marks set at once: a new record's complex slots are
+  // empty, so what SetNull does beside the mark has nothing to act on.
+  void MarkTopLevelFieldsNull(void* recBuf) override;
 
 private:
   // The cached forms of a change: logged, with the old version kept.

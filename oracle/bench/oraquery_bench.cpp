@@ -4,7 +4,9 @@
 // database file, in the same run:
 //   oraquery_bench.exe [rows-per-fetch]
 // Prints the three medians and the ratios; the three sides run in turns
-// round by round so that all meet the same load.
+// round by round so that all meet the same load. With TARNEL_BENCH_PROFILE=N
+// in the environment it runs only the dataset's side, N times, printing each
+// time: a steady load for a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,6 +82,12 @@ int Run(int argc, char** argv) {
   WriteFile(file, alias.data(), static_cast<DWORD>(alias.size()), &written, nullptr);
   CloseHandle(file);
   SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", (folder + L"\\ocialias.ini").c_str());
+
+  auto RemoveFiles = [&] {
+    for (const wchar_t* leftover : {L"\\bench.db", L"\\bench.db-wal", L"\\bench.db-shm", L"\\ocialias.ini"})
+      DeleteFileW((folder + leftover).c_str());
+    RemoveDirectoryW(folder.c_str());
+  };
 
   TOraSession session(nullptr);
   session.SetConnectString("SYSTEM/MANAGER@bench");
@@ -213,6 +221,15 @@ int Run(int argc, char** argv) {
     sqlite3_finalize(raw);
   };
 
+  // For a profiler: only the dataset's side, many times over.
+  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    for (int i = std::atoi(profile); i > 0; --i) std::printf("%.3f\n", Timed(queryRun));
+    sqlite3_close(db);
+    session.Disconnect();
+    RemoveFiles();
+    return 0;
+  }
+
   // The three take turns round by round, so that all meet the same load of
   // a shared machine; the median of each counts.
   std::vector<double> queryTimes, ociTimes, rawTimes, openTimes;
@@ -236,9 +253,7 @@ int Run(int argc, char** argv) {
               querySeconds / ociSeconds, ociSeconds / rawSeconds, querySeconds / rawSeconds);
   if (queryRows != kRows || ociRows != kRows || rawRows != kRows || ociSum != rawSum || querySum != rawSum)
     std::printf("warning: the reads differ\n");
-  for (const wchar_t* leftover : {L"\\bench.db", L"\\bench.db-wal", L"\\bench.db-shm", L"\\ocialias.ini"})
-    DeleteFileW((folder + leftover).c_str());
-  RemoveDirectoryW(folder.c_str());
+  RemoveFiles();
   return 0;
 }
 
