@@ -173,15 +173,24 @@ TEST_F(DBLookupTest, ClosingWithNoSelectedRowChangesNothing) {
   EXPECT_EQ(Orders.FieldByName("CUSTOMER_ID")->AsInteger(), 7);
 }
 
+// A list of count items (ID = 1.., NAME = "Item <ID>") behind a data
+// source.
+struct TItemList {
+  explicit TItemList(int count) {
+    DataSet.AddDef("ID", ftInteger);
+    DataSet.AddDef("NAME", ftString, 20);
+    for (int i = 1; i <= count; ++i) DataSet.AddRow({Variant(i), Variant("Item " + std::to_string(i))});
+    DataSet.Open();
+    Source.SetDataSet(&DataSet);
+  }
+  TTestDataSet DataSet{nullptr};
+  TDataSource Source{nullptr};
+};
+
 TEST(DBLookupProperties, ListFieldNamesRebuildTheColumnsOnlyWhenTheyDiffer) {
-  TTestDataSet list(nullptr);
-  list.AddDef("ID", ftInteger);
-  list.AddDef("NAME", ftString, 20);
-  list.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&list);
+  TItemList list(0);
   TcxLookupComboBoxProperties properties(nullptr);
-  properties.SetListSource(&source);
+  properties.SetListSource(&list.Source);
   properties.SetKeyFieldNames("ID");
   int changes = 0;
   properties.SetOnPropertiesChanged([&](TObject*) { ++changes; });
@@ -236,16 +245,10 @@ TEST(DBLookupProperties, SeveralKeyFieldsMakeArrayKeys) {
 }
 
 TEST(DBLookupProperties, GridModeCachesTextsByKey) {
-  TTestDataSet list(nullptr);
-  list.AddDef("ID", ftInteger);
-  list.AddDef("NAME", ftString, 20);
-  for (int i = 1; i <= 50; ++i) list.AddRow({Variant(i), Variant("Item " + std::to_string(i))});
+  TItemList list(50);
   std::vector<std::string> log;
-  list.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&list);
   TcxLookupComboBoxProperties properties(nullptr);
-  properties.SetListSource(&source);
+  properties.SetListSource(&list.Source);
   properties.SetKeyFieldNames("ID");
   properties.SetListFieldNames("NAME");
   properties.SetGridMode(true);
@@ -258,16 +261,16 @@ TEST(DBLookupProperties, GridModeCachesTextsByKey) {
   // does not touch the dataset.
   properties.GetDisplayTextByKey(Variant(99), text);
   EXPECT_EQ(text, "");
-  list.Log = &log;
+  list.DataSet.Log = &log;
   properties.GetDisplayTextByKey(Variant(99), text);
   properties.GetDisplayTextByKey(Variant(42), text);
-  list.Log = nullptr;
+  list.DataSet.Log = nullptr;
   EXPECT_EQ(text, "Item 42");
   EXPECT_TRUE(log.empty());
   // Typed text is located in the dataset.
   int record = properties.FindRowByText(properties.GetListIndex(), "item 7", false);
   ASSERT_NE(record, -1);
-  EXPECT_EQ(list.FieldByName("ID")->AsInteger(), 7);
+  EXPECT_EQ(list.DataSet.FieldByName("ID")->AsInteger(), 7);
   properties.SetGridMode(false);
   EXPECT_FALSE(properties.GetDBDataController()->IsGridMode());
 }
@@ -345,15 +348,9 @@ TEST(DBLookupProperties, ALookupFieldDefinesTheList) {
 }
 
 TEST(DBLookupProperties, MissingKeyOrListFieldsAreReported) {
-  TTestDataSet list(nullptr);
-  list.AddDef("ID", ftInteger);
-  list.AddDef("NAME", ftString, 20);
-  list.AddRow({Variant(1), Variant("one")});
-  list.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&list);
+  TItemList list(1);
   TcxLookupComboBoxProperties properties(nullptr);
-  properties.SetListSource(&source);
+  properties.SetListSource(&list.Source);
   struct Case {
     const char* name;
     const char* keyFields;
@@ -384,25 +381,20 @@ TEST(DBLookupProperties, MissingKeyOrListFieldsAreReported) {
   properties.SetListFieldNames("NAME");
   std::string text;
   properties.GetDisplayTextByKey(Variant(1), text);
-  EXPECT_EQ(text, "one");
+  EXPECT_EQ(text, "Item 1");
 }
 
 TEST(DBLookupProperties, AssignCopiesTheListSettings) {
-  TTestDataSet list(nullptr);
-  list.AddDef("ID", ftInteger);
-  list.AddDef("NAME", ftString, 20);
-  list.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&list);
+  TItemList list(0);
   TcxLookupComboBoxProperties from(nullptr), to(nullptr);
-  from.SetListSource(&source);
+  from.SetListSource(&list.Source);
   from.SetKeyFieldNames("ID");
   from.SetListFieldNames("ID;NAME");
   from.SetListFieldIndex(1);
   from.SetGridMode(true);
   from.ListOptions()->SetShowHeader(false);
   to.Assign(&from);
-  EXPECT_EQ(to.ListSource(), &source);
+  EXPECT_EQ(to.ListSource(), &list.Source);
   EXPECT_EQ(to.KeyFieldNames(), "ID");
   EXPECT_EQ(to.ListFieldNames(), "ID;NAME");
   EXPECT_EQ(to.ListFieldIndex(), 1);
