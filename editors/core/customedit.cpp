@@ -183,8 +183,20 @@ void TcxCustomEdit::InitializeViewData(TcxCustomEditViewData* viewData) {
 }
 
 TcxEditDataBinding* TcxCustomEdit::DataBinding() {
+  // A binding asked for while a descendant's constructor had not run yet
+  // is of a base class: it is made again of the editor's own class, and
+  // the properties follow its provider.
+  bool remade = false;
+  if (FDataBinding && FDataBinding->ClassType() != GetDataBindingClass() &&
+      !ComponentState().Contains(csDestroying)) {
+    if (FProperties && !FIsInplace) FProperties->DropDefaultValuesProvider();
+    FDataBinding.reset();
+    remade = true;
+  }
   if (!FDataBinding) {
     FDataBinding = cxNewInstance<TcxEditDataBinding>(GetDataBindingClass(), Name(), this);
+    if (remade && FProperties && !FIsInplace)
+      FProperties->SetDefaultValuesProvider(FDataBinding->DefaultValuesProvider());
   }
   return FDataBinding.get();
 }

@@ -39,8 +39,9 @@ using TcxEditDisplayFormatOptions = TSet<TcxEditDisplayFormatOption>;
 using TcxEditCapabilities = uint32_t;
 constexpr TcxEditCapabilities cxEditCapabilityButtons = 16;
 
-// Where the data value of an editor comes from.
-enum TcxDataEditValueSource : uint8_t { evsValue, evsText };
+// Where the data value of an editor comes from: the value, the display
+// text, or the edit text (an editor bound to a lookup field while focused).
+enum TcxDataEditValueSource : uint8_t { evsValue, evsText, evsEditText };
 
 using TcxEditButtonClickEvent = TEventHandler<void(TObject* Sender, int AButtonIndex)>;
 using TcxEditValidateEvent =

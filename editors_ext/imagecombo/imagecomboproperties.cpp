@@ -3,6 +3,7 @@
 
 #include "datacontroller/variants.h"
 #include "editors/core/customedit.h"
+#include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
 #include "editors_ext/imagecombo/imagecomboview.h"
 #include "editors_ext/extbase/extsettings.h"
@@ -199,6 +200,13 @@ TClass TcxCustomImageComboBoxProperties::GetViewInfoClass() const {
 
 TcxEditCapabilities TcxCustomImageComboBoxProperties::GetEditCapabilities() const {
   return cxPictureComboCapabilities(this, FShowDescriptions);
+}
+
+TcxDataEditValueSource TcxCustomImageComboBoxProperties::GetDataValueSource(bool) const {
+  IcxEditDefaultValuesProvider* provider = DefaultValuesProvider();
+  auto* dataProvider =
+      provider ? dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(provider->GetInstance()) : nullptr;
+  return dataProvider && dataProvider->IsDataAvailable() ? evsText : evsValue;
 }
 
 void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {

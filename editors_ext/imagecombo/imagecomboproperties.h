@@ -92,6 +92,9 @@ public:
   TClass GetViewInfoClass() const override;
   // 204, with 16 for buttons and 32 with descriptions.
   TcxEditCapabilities GetEditCapabilities() const override;
+  // The display text where a data-aware provider has its data at hand,
+  // else the value.
+  TcxDataEditValueSource GetDataValueSource(bool focused) const override;
   TcxEditDisplayFormatOptions GetDisplayFormatOptions() const override { return {}; }
   bool IsEditValueValid(Variant&, bool) override { return true; }
   bool IsLookupItemText(const std::string& text) const override { return FindItemByText(text) != nullptr; }

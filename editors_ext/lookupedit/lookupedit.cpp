@@ -206,7 +206,7 @@ void TcxCustomLookupEditLookupData::SelectItem() {
 
 void TcxCustomLookupEditLookupData::SetCurrentKey(const Variant& key) {
   FCurrentKey = key;
-  FollowKeyRecord(RecordIndexOfKey(key, DataController()));
+  FollowKeyRecord(GetRecordIndexByKey(key));
   SyncList();
 }
 
@@ -228,9 +228,12 @@ void TcxCustomLookupEditLookupData::SetCurrentKeyByRecordIndex(int recordIndex) 
   FollowKeyRecord(recordIndex);
 }
 
+int TcxCustomLookupEditLookupData::GetRecordIndexByKey(const Variant& key) {
+  return RecordIndexOfKey(key, DataController());
+}
+
 void TcxCustomLookupEditLookupData::LocateCurrentKey() {
-  if (TcxCustomDataController* dataController = DataController())
-    FocusRecord(RecordIndexOfKey(FCurrentKey, dataController));
+  if (DataController()) FocusRecord(GetRecordIndexByKey(FCurrentKey));
 }
 
 void TcxCustomLookupEditLookupData::ListClick() { SelectItem(); }

@@ -69,6 +69,8 @@ public:
   virtual void DoSelectItem();
   // The key of a record: here the record index itself.
   virtual void SetCurrentKeyByRecordIndex(int recordIndex);
+  // The record a key names; -1 for none. Here the key is the index.
+  virtual int GetRecordIndexByKey(const Variant& key);
   // Focuses the record the current key names.
   virtual void LocateCurrentKey();
   virtual void Go(TcxEditLookupDataGoDirection direction, bool circular);
@@ -102,6 +104,8 @@ protected:
   };
   // The record the key stands for in the text editor machinery's int key.
   void FollowKeyRecord(int recordIndex);
+  // Stores the key without looking for its record.
+  void StoreCurrentKey(const Variant& key) { FCurrentKey = key; }
   void FocusRecord(int recordIndex);
 
 private:

@@ -64,8 +64,7 @@ TcxLookupGridColumn::TcxLookupGridColumn(TCollection* collection) : TCollectionI
   auto* columns = dynamic_cast<TcxLookupGridColumns*>(collection);
   TcxCustomLookupGrid* grid = columns ? columns->Grid() : nullptr;
   GridLocked(grid, [&] {
-    FDefaultValuesProvider.reset(static_cast<TcxLookupGridDefaultValuesProvider*>(
-        GetDefaultValuesProviderClass()->NewInstanceWith(this)));
+    RecreateDefaultValuesProvider();
     Changed();
     if (grid) grid->AddColumn(this);
   });
@@ -83,6 +82,11 @@ TcxLookupGridColumn::~TcxLookupGridColumn() {
     GridLocked(grid, finish);
   else
     finish();
+}
+
+void TcxLookupGridColumn::RecreateDefaultValuesProvider() {
+  FDefaultValuesProvider.reset(
+      static_cast<TcxCustomEditDefaultValuesProvider*>(GetDefaultValuesProviderClass()->NewInstanceWith(this)));
 }
 
 TcxCustomLookupGrid* TcxLookupGridColumn::Grid() const {
@@ -354,13 +358,23 @@ void cxSetFocusedRowSelected(TcxCustomDataController* dataController, bool selec
 
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomLookupGrid) {}
 
-TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* owner) : TcxControl(owner) {
-  FColumns = std::make_unique<TcxLookupGridColumns>(this, GetColumnClass());
+namespace {
+std::unique_ptr<TcxLookupGridColumns> NewLookupGridColumns(TcxCustomLookupGrid* grid, TClass columnClass) {
+  return std::make_unique<TcxLookupGridColumns>(grid, columnClass);
+}
+} // namespace
+
+TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* owner)
+    : TcxCustomLookupGrid(owner, TGridClasses{&NewLookupGridColumns, &TcxLookupGridColumn::StaticClass(),
+                                              &TcxLookupGridDataController::StaticClass()}) {}
+
+TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* owner, const TGridClasses& classes) : TcxControl(owner) {
+  FColumns = classes.NewColumns(this, classes.ColumnClass);
   FOptions = std::make_unique<TcxLookupGridOptions>(this);
   FPainter = std::make_unique<TcxLookupGridPainter>(this);
   FPainter->SetLFPainter(GetLookAndFeelPainter());
   FViewInfo = std::make_unique<TcxLookupGridViewInfo>(this);
-  FDataController.reset(static_cast<TcxLookupGridDataController*>(GetDataControllerClass()->NewInstanceWith(this)));
+  FDataController.reset(static_cast<TcxCustomDataController*>(classes.DataControllerClass->NewInstanceWith(this)));
   FDataController->OnUpdateControl = [this](TcxUpdateControlInfo* info) { UpdateControl(info); };
   SetColor(clWindow);
   SetParentColor(false);

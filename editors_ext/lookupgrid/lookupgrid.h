@@ -71,7 +71,7 @@ public:
   void SetWidth(int value);
   bool IsCaptionStored() const { return FCaptionAssigned; }
   bool IsWidthStored() const { return FWidthAssigned; }
-  TcxLookupGridDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
+  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
 
   // The listener side: a removed item is forgotten; a changed one relays.
   void ItemRemoved(TcxEditRepositoryItem* sender) override;
@@ -92,6 +92,11 @@ public:
   virtual bool IsRight() const;
   virtual void RestoreDefaults();
 
+protected:
+  // A constructor cannot reach a descendant's provider class: descendants
+  // call this from theirs.
+  void RecreateDefaultValuesProvider();
+
 private:
   void Changed() { TCollectionItem::Changed(false); }
   std::string FCaption;
@@ -104,7 +109,7 @@ private:
   bool FSorting = true;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   std::unique_ptr<TcxEditRepositoryItem> FInternalDefaultRepositoryItem;
-  std::unique_ptr<TcxLookupGridDefaultValuesProvider> FDefaultValuesProvider;
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
 };
 
 class TcxLookupGridColumns : public TCollection {
@@ -201,7 +206,7 @@ public:
   void ScrollPageUp();
   void FocusColumn(int index);
 
-  TcxLookupGridDataController* DataController() const { return FDataController.get(); }
+  TcxCustomDataController* DataController() const { return FDataController.get(); }
   TcxLookupGridColumn* FocusedColumn() const { return FFocusedColumn; }
   void SetFocusedColumn(TcxLookupGridColumn* value);
   int FocusedColumnIndex() const { return FFocusedColumn ? FFocusedColumn->Index() : -1; }
@@ -269,6 +274,15 @@ public:
   void LookAndFeelChanged(TcxLookAndFeel* sender, TcxLookAndFeelValues changedValues) override;
 
 protected:
+  // The classes a descendant's grid is made of: a constructor cannot reach
+  // the descendant's class-returning overrides.
+  struct TGridClasses {
+    std::unique_ptr<TcxLookupGridColumns> (*NewColumns)(TcxCustomLookupGrid* grid, TClass columnClass);
+    TClass ColumnClass;
+    TClass DataControllerClass;
+  };
+  TcxCustomLookupGrid(TComponent* owner, const TGridClasses& classes);
+
   void Paint() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -294,6 +308,6 @@ private:
   std::unique_ptr<TTimer> FScrollTimer;
   int32_t FTopRowIndex = 0;
   std::unique_ptr<TcxLookupGridViewInfo> FViewInfo;
-  std::unique_ptr<TcxLookupGridDataController> FDataController;
+  std::unique_ptr<TcxCustomDataController> FDataController;
   bool FDestroying = false;
 };

@@ -8,6 +8,8 @@
 #include "editors_ext/colorcombo/colorcombomodule.h"
 #include "editors_ext/currencyedit/currencyeditmodule.h"
 #include "editors_ext/dateedit/dateeditmodule.h"
+#include "editors_ext/dblookup/dblookupmodule.h"
+#include "editors_ext/dbrepository/dbrepositorymodule.h"
 #include "editors_ext/filteredit/filtereditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/image/imagemodule.h"
@@ -42,6 +44,9 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtDateEditModule(),
       EditorsExtRepositoryItemsModule(),
       EditorsExtDefaultEditorsModule(),
+      EditorsExtDBLookupModule(),
+      EditorsExtDBRepositoryItemsModule(),
+      EditorsExtDBDefaultEditorsModule(),
       EditorsExtFilterEditModule(),
   };
 }

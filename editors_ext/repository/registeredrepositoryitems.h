@@ -55,11 +55,11 @@ public:
 protected:
   // The registry stops listening to an item only when no entry holds it.
   void DeleteEntry(EntryList& list, int index);
-
-private:
+  // Whether any entry of the registry's lists holds item; a registry with
+  // lists of its own adds them.
+  virtual bool HoldsItem(const TcxEditRepositoryItem* item) const;
   // True when found; index is the entry's, or where it belongs.
   static bool Find(const EntryList& list, TcxRegisteredItemKey key, int32_t version, int& index);
-  bool HoldsItem(const TcxEditRepositoryItem* item) const;
 
   EntryList FDefaultItems;
   EntryList FItems;

@@ -21,14 +21,6 @@
 #include "editors_ext/timeedit/timeeditproperties.h"
 #include "platform/rtl/typinfo.h"
 
-#define CX_IMPLEMENT_EDIT_REPOSITORY_ITEM(Item, PropertiesClass)                                      \
-  IMPLEMENT_PUBLISHED_CLASS(Item) { p.Property("Properties", &Item::Properties, &Item::SetProperties); } \
-  TClass Item::GetPropertiesClass() const { return &PropertiesClass::StaticClass(); }                  \
-  PropertiesClass* Item::Properties() {                                                                \
-    return static_cast<PropertiesClass*>(TcxEditRepositoryItem::Properties());                         \
-  }                                                                                                    \
-  void Item::SetProperties(PropertiesClass* value) { TcxEditRepositoryItem::SetProperties(value); }
-
 CX_EDIT_REPOSITORY_ITEM_KINDS(CX_IMPLEMENT_EDIT_REPOSITORY_ITEM)
 
 std::vector<TClass> cxEditRepositoryItemClasses() {

@@ -45,5 +45,15 @@
 
 CX_EDIT_REPOSITORY_ITEM_KINDS(CX_DECLARE_EDIT_REPOSITORY_ITEM)
 
+// The definitions of a declared item class; the file that expands it
+// includes typinfo.h and the properties class.
+#define CX_IMPLEMENT_EDIT_REPOSITORY_ITEM(Item, PropertiesClass)                                      \
+  IMPLEMENT_PUBLISHED_CLASS(Item) { p.Property("Properties", &Item::Properties, &Item::SetProperties); } \
+  TClass Item::GetPropertiesClass() const { return &PropertiesClass::StaticClass(); }                  \
+  PropertiesClass* Item::Properties() {                                                                \
+    return static_cast<PropertiesClass*>(TcxEditRepositoryItem::Properties());                         \
+  }                                                                                                    \
+  void Item::SetProperties(PropertiesClass* value) { TcxEditRepositoryItem::SetProperties(value); }
+
 // Every item class of the list above, in its order.
 std::vector<TClass> cxEditRepositoryItemClasses();

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "platform/controls/forms.h"
+#include "platform/db/numericfields.h"
+#include "platform/db/tests/db_testdataset.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/uitesting.h"
 
@@ -73,6 +76,40 @@ TEST_F(ImageComboPropertiesTest, TextSearchIgnoresCaseAndNeedsDescriptions) {
     EXPECT_EQ(item ? item->Index() : -1, c.index);
     EXPECT_EQ(properties.IsLookupItemText(c.text), c.index != -1);
   }
+}
+
+TEST_F(ImageComboPropertiesTest, DataValueSourceIsTheTextOnlyWithDataAtHand) {
+  TTestDataSet dataSet(nullptr);
+  dataSet.AddDef("KIND", ftInteger);
+  // A field of its own outlives closing the dataset.
+  TIntegerField kind(nullptr);
+  kind.SetFieldName("KIND");
+  kind.SetDataSet(&dataSet);
+  TcxCustomDBEditDefaultValuesProvider dataProvider(nullptr);
+  TcxCustomEditDefaultValuesProvider plainProvider(nullptr);
+  struct Case {
+    const char* name;
+    IcxEditDefaultValuesProvider* provider;
+    bool open;
+    bool bound;
+    TcxDataEditValueSource source;
+  };
+  const Case cases[] = {
+      {"no provider", nullptr, true, false, evsValue},
+      {"a provider that knows no data", &plainProvider, true, false, evsValue},
+      {"a field provider without a field", &dataProvider, true, false, evsValue},
+      {"a field of a closed dataset", &dataProvider, false, true, evsValue},
+      {"a field of an open dataset", &dataProvider, true, true, evsText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dataSet.SetActive(c.open);
+    dataProvider.SetField(c.bound ? &kind : nullptr);
+    properties.SetDefaultValuesProvider(c.provider);
+    EXPECT_EQ(properties.GetDataValueSource(false), c.source);
+    EXPECT_EQ(properties.GetDataValueSource(true), c.source);
+  }
+  properties.SetDefaultValuesProvider(nullptr);
 }
 
 TEST(ImageComboItemsTest, NewItemsTakeTheirIndexWhileImagesLast) {

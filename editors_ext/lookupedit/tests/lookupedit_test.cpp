@@ -25,16 +25,7 @@ const std::vector<std::string>& Names() {
   return names;
 }
 
-// How many names begin with prefix, ignoring case, and the first of them.
-int CountPrefix(const std::string& prefix, int* first = nullptr) {
-  std::string upper = AnsiUpperCase(prefix);
-  int count = 0;
-  for (size_t i = 0; i < Names().size(); ++i) {
-    if (AnsiUpperCase(Names()[i]).compare(0, upper.size(), upper) != 0) continue;
-    if (count++ == 0 && first) *first = static_cast<int>(i);
-  }
-  return count;
-}
+int CountPrefix(const std::string& prefix, int* first = nullptr) { return CountLookupPrefix(Names(), prefix, first); }
 
 class LookupEditTest : public ::testing::Test {
 protected:

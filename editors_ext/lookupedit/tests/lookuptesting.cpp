@@ -4,6 +4,7 @@
 #include "editors_ext/lookupgrid/lookupgridview.h"
 #include "lookandfeel/lookandfeel.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TLookupGridListProperties)
@@ -71,6 +72,16 @@ void FillLookupList(TcxCustomLookupGrid* grid, const std::vector<std::string>& n
     dataController->SetValue(static_cast<int>(i), 1, Variant(names[i]));
   }
   grid->EndUpdate();
+}
+
+int CountLookupPrefix(const std::vector<std::string>& names, const std::string& prefix, int* first) {
+  std::string upper = AnsiUpperCase(prefix);
+  int count = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (AnsiUpperCase(names[i]).compare(0, upper.size(), upper) != 0) continue;
+    if (count++ == 0 && first) *first = static_cast<int>(i);
+  }
+  return count;
 }
 
 std::vector<std::string> MakeLookupNames(int count) {

@@ -47,6 +47,9 @@ public:
 // Two columns, a code (integer) and a name (string), and the records
 // given by name; the code of record i is i + 1.
 void FillLookupList(TcxCustomLookupGrid* grid, const std::vector<std::string>& names);
+// How many names begin with prefix, ignoring case; *first (when given)
+// becomes the index of the first of them.
+int CountLookupPrefix(const std::vector<std::string>& names, const std::string& prefix, int* first = nullptr);
 // count records named "<prefix><number>" through a fixed scramble of
 // Latin and Cyrillic syllables, so that prefixes match few records.
 std::vector<std::string> MakeLookupNames(int count);

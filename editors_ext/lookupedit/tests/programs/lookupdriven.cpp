@@ -43,12 +43,8 @@ public:
 
   // The first record whose name starts with prefix and how many do.
   std::string Expected(const std::string& prefix, const std::string& name) {
-    std::string upper = AnsiUpperCase(prefix);
-    int first = -1, count = 0;
-    for (size_t i = 0; i < FNames.size(); ++i) {
-      if (AnsiUpperCase(FNames[i]).compare(0, upper.size(), upper) != 0) continue;
-      if (count++ == 0) first = static_cast<int>(i);
-    }
+    int first = -1;
+    int count = CountLookupPrefix(FNames, prefix, &first);
     return "expect." + name + ".key=" + std::to_string(first) + "\nexpect." + name +
            ".rows=" + std::to_string(count) + "\n";
   }
