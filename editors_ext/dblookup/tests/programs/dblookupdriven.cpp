@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-std::string Point(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
-
-std::string Centre(TControl* control, const TRect& r) {
-  return Point(control->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-}
-
 std::string ValueText(const Variant& v) { return VarIsNull(v) || VarIsEmpty(v) ? std::string("null") : VarToStr(v); }
 
 class TDBLookupDrivenForm : public TForm {
