@@ -17,6 +17,7 @@
 #include "editors_ext/calcedit/calcedit.h"
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/dblookup/lookupcombobox.h"
 #include "editors_ext/filteredit/filtereditstrings.h"
 #include "editors_ext/hyperlinkedit/hyperlinkedit.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
@@ -316,6 +317,28 @@ void TcxFilterImageComboBoxHelper::InitializeProperties(TcxCustomEditProperties*
   }
 }
 
+// --- Lookup combo box ----------------------------------------------------------------------
+
+IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterLookupComboBoxHelper)
+FILTER_EDIT_CLASSES(TcxFilterLookupComboBoxHelper, TcxLookupComboBox)
+
+TcxFilterControlOperators TcxFilterLookupComboBoxHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
+                                                                                     bool) const {
+  return kEqualityOperators;
+}
+
+void TcxFilterLookupComboBoxHelper::InitializeProperties(TcxCustomEditProperties* properties,
+                                                         TcxCustomEditProperties* sourceProperties,
+                                                         bool keepButtons) const {
+  inherited::InitializeProperties(properties, sourceProperties, keepButtons);
+  if (auto* lookup = As<TcxCustomLookupEditProperties>(properties)) {
+    lookup->SetDropDownAutoSize(false);
+    lookup->SetDropDownListStyle(lsFixedList);
+    lookup->SetDropDownSizeable(true);
+    lookup->SetIncrementalFiltering(true);
+  }
+}
+
 // --- Memo and MRU edit ---------------------------------------------------------------------
 
 IMPLEMENT_FILTER_EDIT_HELPER(TcxFilterMemoHelper)
@@ -500,6 +523,7 @@ void cxInitializeFilterEditsController() {
       {&TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Instance()},
       {&TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Instance()},
       {&TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Instance()},
+      {&TcxLookupComboBoxProperties::StaticClass(), TcxFilterLookupComboBoxHelper::Instance()},
       {&TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Instance()},
       {&TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Instance()},
       {&TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Instance()},
@@ -508,8 +532,6 @@ void cxInitializeFilterEditsController() {
       {&TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Instance()},
       {&TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::Instance()},
   };
-  // Lookup combo box settings are served by the combo box family until
-  // they register a helper of their own.
   for (const TRegistration& r : registrations) gController->Register(r.PropertiesClass, r.Helper);
 }
 

@@ -188,6 +188,13 @@ CX_FILTER_EDIT_HELPER(TcxFilterHyperLinkEditHelper, TcxFilterTextEditHelper)
   CX_FILTER_EDIT_CLASSES
 };
 
+// A lookup is matched by its key: equal, not equal and blanks.
+CX_FILTER_EDIT_HELPER(TcxFilterLookupComboBoxHelper, TcxFilterComboBoxHelper)
+  CX_FILTER_EDIT_CLASSES
+  CX_FILTER_EDIT_OPERATORS
+  CX_FILTER_EDIT_SETUP
+};
+
 CX_FILTER_EDIT_HELPER(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
   CX_FILTER_EDIT_CLASSES
   // The display text is the item's description or value text.

@@ -23,6 +23,7 @@
 #include "editors_ext/colorcombo/colorcomboproperties.h"
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/dblookup/lookupcombobox.h"
 #include "editors_ext/hyperlinkedit/hyperlinkedit.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
 #include "editors_ext/mruedit/mruedit.h"
@@ -99,6 +100,8 @@ TEST(FilterEditHelpers, EachFamilyHasItsHelperEditorAndOperators) {
        &TcxImageComboBox::StaticClass(), "1,2,9,10", "1,2,9,10,13,14"},
       {"combo box", Make<TcxComboBoxProperties>, TcxFilterComboBoxHelper::Instance(), &TcxComboBox::StaticClass(),
        "1,2,3,4,5,6,7,8,9,10", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"},
+      {"lookup combo", Make<TcxLookupComboBoxProperties>, TcxFilterLookupComboBoxHelper::Instance(),
+       &TcxLookupComboBox::StaticClass(), "1,2,9,10", "1,2,9,10"},
       {"hyperlink", Make<TcxHyperLinkEditProperties>, TcxFilterHyperLinkEditHelper::Instance(),
        &TcxHyperLinkEdit::StaticClass(), "1,2,3,4,5,6,7,8,9,10", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"},
       {"MRU edit", Make<TcxMRUEditProperties>, TcxFilterMRUEditHelper::Instance(), &TcxTextEdit::StaticClass(),
@@ -118,6 +121,19 @@ TEST(FilterEditHelpers, EachFamilyHasItsHelperEditorAndOperators) {
     EXPECT_EQ(Codes(helper->GetSupportedFilterOperators(properties.get(), false)), c.plain);
     EXPECT_EQ(Codes(helper->GetSupportedFilterOperators(properties.get(), true)), c.extended);
   }
+}
+
+TEST(FilterEditHelpers, ALookupValueIsPickedFromItsFixedSizeableList) {
+  TcxLookupComboBoxProperties source(nullptr);
+  source.SetDropDownAutoSize(true);
+  source.SetDropDownListStyle(lsEditList);
+  source.SetIncrementalFiltering(false);
+  TcxLookupComboBoxProperties properties(nullptr);
+  TcxFilterLookupComboBoxHelper::Instance()->InitializeProperties(&properties, &source, false);
+  EXPECT_FALSE(properties.DropDownAutoSize());
+  EXPECT_EQ(properties.DropDownListStyle(), lsFixedList);
+  EXPECT_TRUE(properties.DropDownSizeable());
+  EXPECT_TRUE(properties.IncrementalFiltering());
 }
 
 TEST(FilterEditHelpers, ClassesOutsideEveryFamilyFindNoHelper) {
