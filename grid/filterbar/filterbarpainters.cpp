@@ -45,6 +45,6 @@ void TcxGridFilterPainter::DrawButtons() {
 }
 
 void TcxGridFilterPainter::DoPaint() {
-  TcxCustomGridCellPainter::DoPaint();
+  TcxCustomGridPartPainter::DoPaint();
   DrawButtons();
 }

@@ -1,6 +1,7 @@
 // The painters of the filter bar and its buttons.
 #pragma once
 
+#include "grid/tablepainters/partpainters.h"
 #include "grid/viewinfo/cellviewinfo.h"
 
 class TcxCustomGridFilterButtonPainter : public TcxCustomGridCellPainter {
@@ -37,10 +38,10 @@ public:
 };
 
 // The bar's background and filter text, then its buttons.
-class TcxGridFilterPainter : public TcxCustomGridCellPainter {
-  DECLARE_CLASS_META(TcxGridFilterPainter, TcxCustomGridCellPainter, TcxGridCellPainterMetaOf<TcxGridFilterPainter>)
+class TcxGridFilterPainter : public TcxCustomGridPartPainter {
+  DECLARE_CLASS_META(TcxGridFilterPainter, TcxCustomGridPartPainter, TcxGridCellPainterMetaOf<TcxGridFilterPainter>)
 public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  using TcxCustomGridPartPainter::TcxCustomGridPartPainter;
   virtual void DrawButtons();
   bool ExcludeFromClipRect() override { return true; }
   void DoPaint() override;
