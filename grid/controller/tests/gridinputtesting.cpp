@@ -10,6 +10,7 @@
 #include "grid/site/gridsite.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/activationtesting.h"
+#include "platform/win32.h"
 
 IMPLEMENT_CLASS(TLaidOutViewInfo)
 IMPLEMENT_CLASS(TLaidOutController)
@@ -93,25 +94,37 @@ namespace {
 void TakeBack(TCustomForm* form) {
   EXPECT_TRUE(TakeBackActivation(form)) << "the test's form did not get the activation back";
 }
+
+// After it scrolls the grid reads the real cursor (it posts a mouse move
+// there), so the cursor stands where the test's mouse input does, as a
+// user's would; else it lies wherever the desktop's last program left it.
+void PlaceCursor(TControl* control, TPoint p) {
+  TPoint screen = control->ClientToScreen(p);
+  SetCursorPos(screen.X, screen.Y);
+}
 }  // namespace
 
 void GridInputTest::MouseMove(TControl* control, TPoint p, TShiftState shift) {
   TakeBack(Form.get());
+  PlaceCursor(control, p);
   ::MouseMove(control, p, shift);
 }
 
 void GridInputTest::MouseDown(TControl* control, TMouseButton button, TPoint p, TShiftState shift) {
   TakeBack(Form.get());
+  PlaceCursor(control, p);
   ::MouseDown(control, button, p, shift);
 }
 
 void GridInputTest::MouseUp(TControl* control, TMouseButton button, TPoint p, TShiftState shift) {
   TakeBack(Form.get());
+  PlaceCursor(control, p);
   ::MouseUp(control, button, p, shift);
 }
 
 void GridInputTest::MousePressRelease(TControl* control, TPoint from, TPoint to) {
   TakeBack(Form.get());
+  PlaceCursor(control, from);
   ::MousePressRelease(control, from, to);
 }
 
