@@ -29,11 +29,19 @@ bool TakeBackActivation(TCustomForm* form, uint32_t timeoutMs) {
 bool HoldFocus(TWinControl* control, uint32_t timeoutMs) {
   HWND window = control->Handle();
   HWND top = GetAncestor(window, GA_ROOT);
+  // A control's own child windows (a combo box's edit field) hold its focus.
+  auto holds = [&] {
+    HWND focus = GetFocus();
+    return GetActiveWindow() == top && focus && (focus == window || IsChild(window, focus));
+  };
   return PumpUntil(
       [&] {
         if (GetActiveWindow() != top) SetForegroundWindow(top);
-        if (GetFocus() != window) control->SetFocus();
-        return GetActiveWindow() == top && GetFocus() == window;
+        if (!holds()) control->SetFocus();
+        // The form may still count the control as its active one after the
+        // control made a new window: then focus the window itself.
+        if (GetActiveWindow() == top && !holds()) ::SetFocus(window);
+        return holds();
       },
       timeoutMs);
 }

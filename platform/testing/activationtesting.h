@@ -14,6 +14,6 @@ class TWinControl;
 // waits until the focus is inside it again (the form hands it to its active
 // control); true when it is.
 bool TakeBackActivation(TCustomForm* form, uint32_t timeoutMs = 2000);
-// As TakeBackActivation for the control's form, then gives `control` itself
-// the focus; true when it holds it.
+// As TakeBackActivation for the control's form, then gives `control` the
+// focus; true when it or one of its own child windows holds it.
 bool HoldFocus(TWinControl* control, uint32_t timeoutMs = 2000);

@@ -10,6 +10,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/combobox.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/activationtesting.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -125,13 +126,9 @@ TEST_F(ComboBoxTest, TheUsersChoiceFiresOnChangeAndChoicesByCodeDoNot) {
     EXPECT_EQ(Box->ItemIndex(), 2);
     Box->SetItemIndex(2);
     EXPECT_TRUE(Changes.empty());
-    // The form still counts the box as its active control after the new
-    // window: focus the window itself.
-    ::SetFocus(Box->Handle());
-    PumpMessages();
     // Down arrow picks the next item: the system's CBN_SELCHANGE.
     // The edit field of a drop-down has the focus inside the box.
-    ASSERT_TRUE(GetFocus() == Box->Handle() || GetParent(GetFocus()) == Box->Handle());
+    ASSERT_TRUE(HoldFocus(Box));
     PressKey(VK_DOWN);
     PumpMessages();
     EXPECT_EQ(Box->ItemIndex(), 3);
@@ -149,6 +146,7 @@ TEST_F(ComboBoxTest, TheUsersChoiceFiresOnChangeAndChoicesByCodeDoNot) {
   ChangeTexts.clear();
   Box->SetText("");
   EXPECT_TRUE(Changes.empty());
+  ASSERT_TRUE(HoldFocus(Box));
   TypeText("x");
   PumpMessages();
   EXPECT_EQ(Box->Text(), "x");
