@@ -85,7 +85,7 @@ void SetClipboardFormat(unsigned format) { GGIFClipboardFormat = format; }
 namespace {
 // Smaller buffers the heap recycles well itself; larger ones are not kept.
 constexpr size_t kSpareMinimum = size_t(256) << 10;
-constexpr size_t kSpareMaximum = size_t(64) << 20;
+constexpr size_t kSpareMaximum = size_t(16) << 20;
 
 struct TSpare {
   std::mutex Lock;
