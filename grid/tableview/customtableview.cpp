@@ -12,6 +12,7 @@
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/records/gridrecord.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/properties/classinstance.h"
 #include "platform/rtl/exceptions.h"
@@ -394,6 +395,14 @@ bool TcxCustomGridTableView::CanTabStop() {
 bool TcxCustomGridTableView::IsControlFocused() {
   if (TcxCustomGridView::IsControlFocused()) return true;
   return Controller()->EditingController()->EditFocused();
+}
+
+bool TcxCustomGridTableView::IsDetailVisible(TcxCustomGridView* detail) {
+  int index = detail ? detail->GetMasterGridRecordIndex() : -1;
+  if (index < 0 || index >= ViewData()->RecordCount()) return false;
+  TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(index);
+  auto* layout = record ? dynamic_cast<TcxCustomGridRecordViewInfo*>(record->ViewInfoLink) : nullptr;
+  return layout && layout->IsDetailVisible(detail);
 }
 
 void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController()->UpdateValue(); }

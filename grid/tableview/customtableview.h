@@ -190,6 +190,8 @@ public:
   bool CanTabStop() override;
   // Also while the in-place editor holds the focus.
   bool IsControlFocused() override;
+  // Asks the layout of the detail's master record.
+  bool IsDetailVisible(TcxCustomGridView* detail) override;
   void UpdateItems() override;
   void SetName(const std::string& newName) override;
   void GetFakeComponentLinks(std::vector<TComponent*>& list) override;
