@@ -20,6 +20,8 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
 class TcxNavigatorControlNotifier;
+class TcxNavigatorControlButtons;
+class TcxGridTableViewNavigatorTarget;
 
 using TcxGridCanSelectRecordEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
@@ -205,6 +207,10 @@ public:
   TClass GetStylesClass() override;
   // The external navigators linked to the view.
   TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  // The buttons of the view's own navigator (OptionsView.Navigator); they
+  // act on the view's records. Setting them assigns.
+  TcxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
+  void SetNavigatorButtons(TcxNavigatorControlButtons* value);
   // The navigators that follow the view re-read their button states; so
   // do the grid's when the view is its focused view.
   void UpdateNavigator();
@@ -231,4 +237,6 @@ private:
   TcxCustomGridTableOptionsData* FOptionsData = nullptr;
   bool FTableDestroying = false;
   TcxNavigatorControlNotifier* FNavigatorNotifier = nullptr;
+  TcxNavigatorControlButtons* FNavigatorButtons = nullptr;
+  TcxGridTableViewNavigatorTarget* FNavigatorTarget = nullptr;
 };
