@@ -466,6 +466,14 @@ TcxBorders TcxGridDetailsAreaViewInfo::GetBorders() {
 TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* masterRow)
     : TcxCustomGridDetailsSiteViewInfo(masterRow->GridView()->Level()), FMasterRow(masterRow) {}
 
+TcxGridDetailsSiteViewInfo::~TcxGridDetailsSiteViewInfo() {
+  // The base hides the remembered detail view as the site goes; a layout
+  // made only for counting must not hide what the real layout shows, so
+  // it forgets the view first.
+  if (FMasterRow->GridViewInfo()->IsInternalUseChain() && HasActiveGridView())
+    Notification(GetActiveGridView(), opRemove);
+}
+
 TcxGridMasterTableViewInfoCacheItem* TcxGridDetailsSiteViewInfo::CacheItem() {
   TcxCustomGridRecord* record = FMasterRow->GridRecord();
   TcxCustomGridViewInfoCache* cache = FMasterRow->GridView()->ViewInfoCache();

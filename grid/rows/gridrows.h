@@ -219,6 +219,8 @@ class TcxGridDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
   DECLARE_CLASS(TcxGridDetailsSiteViewInfo, TcxCustomGridDetailsSiteViewInfo)
 public:
   explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* masterRow);
+  // A site of a temporary layout leaves the detail view's window alone.
+  ~TcxGridDetailsSiteViewInfo() override;
   TcxGridMasterDataRowViewInfo* MasterDataRowViewInfo() const { return FMasterRow; }
 
   TcxCanvas* GetCanvas() override;

@@ -230,9 +230,12 @@ void TcxGridTableViewInfo::GetHeight(int maxHeight, int& height, bool& fullyVisi
     TRect r = site->BoundsRect();
     if (r.Width() <= 0) r.Right = r.Left + (FIndicator ? FIndicator->CalculateWidth() : 0) + CalculateDataWidth();
     r.Bottom = r.Top + cxGridMeasuringHeight;
-    // A parked site keeps its place: only its size changes.
+    // A parked site keeps its place: only its size changes. The window
+    // gets its bounds back: only the layout is the measuring one.
+    TRect saved = site->BoundsRect();
     if (site->IsParked()) site->SetBoundsRect(r);
     Calculate(r);
+    site->SetBoundsRect(saved);
   }
   TcxGridRowsViewInfo* rows = RowsViewInfo();
   int bottomParts = 0;
