@@ -474,6 +474,10 @@ TcxGridDetailsSiteViewInfo::~TcxGridDetailsSiteViewInfo() {
     Notification(GetActiveGridView(), opRemove);
 }
 
+TcxGridMasterDataRow* TcxGridDetailsSiteViewInfo::MasterRecord() {
+  return dynamic_cast<TcxGridMasterDataRow*>(FMasterRow->GridRecord());
+}
+
 TcxGridMasterTableViewInfoCacheItem* TcxGridDetailsSiteViewInfo::CacheItem() {
   TcxCustomGridRecord* record = FMasterRow->GridRecord();
   TcxCustomGridViewInfoCache* cache = FMasterRow->GridView()->ViewInfoCache();
@@ -546,26 +550,26 @@ bool TcxGridDetailsSiteViewInfo::GetVisible() {
 }
 
 TcxCustomGridView* TcxGridDetailsSiteViewInfo::GetActiveGridViewValue() {
-  auto* row = dynamic_cast<TcxGridMasterDataRow*>(FMasterRow->GridRecord());
+  TcxGridMasterDataRow* row = MasterRecord();
   return row ? row->ActiveDetailGridView() : nullptr;
 }
 
 bool TcxGridDetailsSiteViewInfo::HasActiveGridView() {
   if (TcxCustomGridDetailsSiteViewInfo::HasActiveGridView()) return true;
-  auto* row = dynamic_cast<TcxGridMasterDataRow*>(FMasterRow->GridRecord());
+  TcxGridMasterDataRow* row = MasterRecord();
   if (!row || FMasterRow->Destroying() || !row->ActiveDetailGridViewExists()) return false;
   TcxCustomGridView* view = row->ActiveDetailGridView();
   return view && !view->IsDestroying();
 }
 
 TcxGridLevel* TcxGridDetailsSiteViewInfo::GetActiveLevel() {
-  auto* row = dynamic_cast<TcxGridMasterDataRow*>(FMasterRow->GridRecord());
+  TcxGridMasterDataRow* row = MasterRecord();
   int index = row ? row->ActiveDetailIndex() : -1;
   return index >= 0 && index < Level()->Count() ? Level()->Items(index) : nullptr;
 }
 
 void TcxGridDetailsSiteViewInfo::SetActiveLevel(TcxGridLevel* level) {
-  auto* row = dynamic_cast<TcxGridMasterDataRow*>(FMasterRow->GridRecord());
+  TcxGridMasterDataRow* row = MasterRecord();
   if (!row) return;
   for (int i = 0; i < Level()->Count(); ++i)
     if (Level()->Items(i) == level) row->SetActiveDetailIndex(i);

@@ -241,6 +241,8 @@ public:
 private:
   // The master row's cache item, or nullptr.
   TcxGridMasterTableViewInfoCacheItem* CacheItem();
+  // The row's record; nullptr once it went.
+  TcxGridMasterDataRow* MasterRecord();
   TcxGridMasterDataRowViewInfo* FMasterRow;
 };
 
