@@ -697,15 +697,9 @@ void TcxGridMasterDataRowViewInfo::Calculate(int leftBound, int topBound, int wi
   TcxGridDataRowViewInfo::Calculate(leftBound, topBound, width, height);
   FExpandButtonCell->Calculate(GetContentLeft(), Bounds.Top);
   FDetailsCalculated = false;
-  if (!DetailsSiteVisible()) return;
-  // Re-laying the detail view out is costly: a layout made while only
-  // offsetting leaves a detail that already shows where it is.
-  TcxCustomGridView* detail = FDetailsSite->GetActiveGridView();
-  bool parked = detail && detail->GetSite()->IsParked();
-  if (GridViewInfo()->IsCalculating() || parked || !detail || !detail->GetSite()->Parent())
-    CalculateDetails();
-  else
-    FDetailsCalculated = true;
+  // Also outside a calculation of the view (a row that scrolled in): the
+  // detail's window must follow the row wherever it is laid out.
+  if (DetailsSiteVisible()) CalculateDetails();
 }
 
 // --- Group row ----------------------------------------------------------------------------------

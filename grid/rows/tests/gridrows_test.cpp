@@ -348,6 +348,14 @@ TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
   auto picture = RenderControl(View->GetSite());
   if (const char* out = getenv("TARNEL_GRAPHICS_OUT")) SavePicture(*picture, std::string(out) + "/table-master-detail.bmp");
 
+  // Offset sideways without a new layout, the detail's window follows.
+  Info()->DoOffset(0, -10, 0);
+  ASSERT_TRUE(row->DetailsCalculated());
+  EXPECT_EQ(site->Bounds.Left, client.Left + indent - 10);
+  site->GetClientBounds(siteClient);
+  EXPECT_EQ(detailSite->BoundsRect(), siteClient);
+  Relayout();
+
   ASSERT_TRUE(data->ChangeDetailExpanding(1, false));
   Relayout();
   row = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1));
