@@ -129,6 +129,23 @@ TEST_F(GridTableControllerTest, AFocusedRecordOutOfViewIsScrolledIntoView) {
   EXPECT_GT(Controller()->TopRecordIndex() + shown, 25);
 }
 
+TEST_F(GridTableControllerTest, AFocusMoveRepaintsBothRowsInTheirNewState) {
+  // No full layout between: the rows' own layouts follow the focus.
+  Focus(2, 0);
+  auto selected = [&](int row) {
+    auto* data = dynamic_cast<TcxGridDataRowViewInfo*>(Rows()->GetRealItem(View->ViewData()->Records(row), row));
+    return data && data->Cells(1)->Selected();
+  };
+  ASSERT_TRUE(selected(2));
+  Data()->ChangeFocusedRowIndex(5);
+  PumpMessages();
+  EXPECT_FALSE(selected(2));
+  EXPECT_TRUE(selected(5));
+  Key(VK_UP);
+  EXPECT_TRUE(selected(4));
+  EXPECT_FALSE(selected(5));
+}
+
 TEST_F(GridTableControllerTest, LeftAndRightCollapseAndExpandAGroupRow) {
   Column(1)->SetGroupIndex(0);
   Relayout();

@@ -17,6 +17,8 @@ DRIVER=drive_tableview
 SCREEN=640x480
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../editors/core/tests/gui/statedriver.sh"
 start_program
+# Empties the editor's text: the caret to the end, then back over it.
+clear_text() { key End BackSpace BackSpace BackSpace BackSpace; }
 
 expect "grid.ready=1" 300
 expect_that "the rows are laid out" '[ -n "$(state row2.name)" ]'
@@ -60,28 +62,34 @@ expect "focused=5"
 expect_that "record 5 added to the selection" '[ "$(state selected)" = "0,1,2,5" ]'
 shot selected
 
-# F2 edits the focused cell; Enter posts the typed name.
+# F2 edits the focused cell; Enter accepts the typed name, and leaving
+# the record posts it.
 click $(point row4.name)
 expect "focused=4"
 expect "selected=4"
 key F2
 expect "editing=1"
 expect "focus=editor"
-key ctrl+a
+clear_text
 type_text "Zed"
 expect "editor.text=Zed"
 key Return
 expect "editing=0"
-expect "data.editing=0"
-expect "name.4=Zed"
 expect "focus=site"
+expect "name.4=Zed"
+key Down
+expect "focused=5"
+expect "data.editing=0"
+key Up
+expect "focused=4"
 shot posted
 
-# Esc gives an edit up and leaves the data as it was.
+# Enter edits too; Esc gives the edit up and leaves the data as it was.
 key Return
 expect "editing=1"
-key ctrl+a
+clear_text
 type_text "Q"
+expect "editor.text=Q"
 key Escape
 expect "editing=0"
 expect "name.4=Zed"
@@ -91,25 +99,27 @@ expect "name.4=Zed"
 sleep 1
 click $(point row4.name)
 expect "editing=1"
-key ctrl+a
+clear_text
 type_text "Yan"
 key Tab
 expect "item=1"
+expect "name.4=Yan"
 key Down
 expect "focused=5"
 expect "data.editing=0"
 expect "name.4=Yan"
 
 # With the immediate editor a click edits at once, and Down inside the
-# editor moves the focus on.
+# editor moves the focus on and posts the record.
 key F9
 click $(point row7.name)
 expect "focused=7"
 expect "editing=1"
-key ctrl+a
+clear_text
 type_text "Xia"
 key Down
 expect "focused=8"
+expect "data.editing=0"
 expect "name.7=Xia"
 shot immediate
 echo "$DRIVER: passed"

@@ -127,7 +127,9 @@ public:
         state += prefix + ".name=" + Centre(site, row->Cells(0)->Bounds) + "\n";
         state += prefix + ".city=" + Centre(site, row->Cells(1)->Bounds) + "\n";
         TcxCustomGridRecord* record = row->GridRecord();
-        if (record->Focused()) state += "color.focusedrow=" + CellColor(site, row->Cells(1)->Bounds) + "\n";
+        if (record->Focused()) {
+          state += "color.focusedrow=" + CellColor(site, row->Cells(1)->Bounds) + "\n";
+        }
         else if (!record->Selected()) state += "color.plainrow=" + CellColor(site, row->Cells(1)->Bounds) + "\n";
       }
     }
