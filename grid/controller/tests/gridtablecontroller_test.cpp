@@ -412,6 +412,35 @@ TEST_F(GridTableControllerTest, TheFilterPopupIsMadeOnceAndSharedWithTheHeaders)
   EXPECT_EQ(popup->GridView(), View);
 }
 
+TEST_F(GridTableControllerTest, TheVerticalScrollBarScrollsByRecordsAndPages) {
+  Fill(40);
+  Relayout();
+  int shown = Rows()->FullyVisibleRowCount();
+  ASSERT_GT(shown, 2);
+  struct Case {
+    const char* name;
+    TScrollCode code;
+    int from, position, expected;
+  };
+  const Case cases[] = {
+      {"line down", scLineDown, 3, 0, 4},
+      {"line up", scLineUp, 3, 0, 2},
+      {"line up at the top", scLineUp, 0, 0, 0},
+      {"page down keeps one row", scPageDown, 0, 0, shown - 1},
+      {"page up", scPageUp, shown - 1, 0, 0},
+      {"thumb dragged", scTrack, 0, 12, 12},
+      {"thumb past the end", scTrack, 0, 39, 40 - shown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller()->SetTopRecordIndex(c.from);
+    int position = c.position;
+    Controller()->Scroll(sbVertical, c.code, position);
+    EXPECT_EQ(Controller()->TopRecordIndex(), c.expected);
+    EXPECT_EQ(position, c.expected);
+  }
+}
+
 TEST_F(GridTableControllerTest, ShowNextPageKeepsOneRowOfTheLastPage) {
   Fill(40);
   Relayout();
