@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editors/properties/classinstance.h"
-#include "grid/controller/tablecontroller.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/filterbar/filterbar.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
@@ -86,6 +86,11 @@ int TcxGridTableViewInfo::CalculateDataWidth() {
   int width = FHeader ? FHeader->CalculateWidth() : 0;
   if (width == 0 && GridTableView()->OptionsView()->ColumnAutoWidth()) width = GetClientWidth();
   return width;
+}
+
+int TcxGridTableViewInfo::LeftPos() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  return controller ? controller->LeftPos() : 0;
 }
 
 int TcxGridTableViewInfo::DataWidth() {

@@ -386,6 +386,14 @@ void TcxCustomGridTableView::SearchChanged() {
 
 void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
   if (info->GetCount() == 0) {
+    // Every shown record is laid out again: its cells keep whether they
+    // are selected from their last calculation.
+    auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+    TcxCustomGridRecordsViewInfo* records = viewInfo ? viewInfo->RecordsViewInfo() : nullptr;
+    for (int i = 0; records && i < records->Count(); ++i)
+      if (TcxCustomGridRecordViewInfo* item = records->FindItem(i); item && item->GridRecord())
+        item->GridRecord()->Invalidate(nullptr);
+    InvalidateNewItemRecord();
     ViewChanged();
   } else {
     for (int i = 0; i < info->GetCount(); ++i) InvalidateRecord(info->GetRowIndex(i));
@@ -494,6 +502,32 @@ bool TcxCustomGridTableView::DrawSelectionActive(TcxCustomGridRecord* record) { 
 
 // The record answers for the new-item record too, which has no row.
 bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* record) { return record && record->DrawFocused(); }
+
+// --- Record repaints ---------------------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
+                                               TRect& repaintBounds) {
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  TcxCustomGridRecordsViewInfo* records = info ? info->RecordsViewInfo() : nullptr;
+  if (!records || !record) return false;
+  int index = record->IsNewItemRecord() ? -1 : record->Index();
+  TcxCustomGridRecordViewInfo* recordViewInfo = records->GetRealItem(record, index);
+  // A record scrolled out of view has no layout to recalculate.
+  if (!recordViewInfo || !recordViewInfo->Calculated || recordViewInfo->GridRecord() != record) return false;
+  recordViewInfo->Recalculate();
+  recordViewInfo->GetBoundsForItem(item, repaintBounds);
+  return true;
+}
+
+void TcxCustomGridTableView::InvalidateRecord(int rowIndex) {
+  if (TcxCustomGridRecord* record = GetRecordByIndex(rowIndex)) record->Invalidate(nullptr);
+}
+
+void TcxCustomGridTableView::InvalidateNewItemRecord() {
+  TcxCustomGridTableViewData* data = ViewData();
+  if (TcxCustomGridRecord* record = data && data->HasNewItemRecord() ? data->NewItemRecord() : nullptr)
+    record->Invalidate(nullptr);
+}
 
 bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* record) { return record && record->DrawSelected(); }
 

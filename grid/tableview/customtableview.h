@@ -169,10 +169,9 @@ public:
   TcxCustomGridTableViewData* ViewData();
   // Recalculates the shown record's layout and gives what to repaint for
   // the item (the whole record for nullptr); false when it is not shown.
-  virtual bool RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TRect& repaintBounds) {
-    return false;
-  }
-  virtual void InvalidateRecord(int rowIndex) {}
+  virtual bool RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TRect& repaintBounds);
+  // Asks for the record's layout to be recalculated and repainted.
+  virtual void InvalidateRecord(int rowIndex);
   // Whether a data cell of `item` in `record` paints in the selection (or
   // inactive) style; cells of kinds that never show selection are left to
   // their view infos.
@@ -183,7 +182,7 @@ public:
   // Selection when selected and active, Inactive when selected and not,
   // the item's content parameters otherwise.
   void GetDataCellParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TcxStyleDrawParams& params);
-  virtual void InvalidateNewItemRecord() {}
+  virtual void InvalidateNewItemRecord();
 
   void UpdateControl(TcxUpdateControlInfo* info) override;
   // Detached from its grid, the view ends an edit without validating it.
