@@ -210,6 +210,20 @@ TEST_P(TablePictures, EveryStripIsLaidOutAndPaintedInEveryLook) {
     TcxGridRowFooterViewInfo* groupFooter = groupFooters->Items(0);
     EXPECT_EQ(groupFooter->Cells(2)->Text, "128.00");
     EXPECT_GT(inked(groupFooter->Cells(2)), 0) << "the group footer's sum";
+    // Texts stand where their columns align them: the names on the left;
+    // the ages on the right where the integer field says so.
+    auto* cid = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(2));
+    ASSERT_NE(cid, nullptr);
+    for (int column : {0, 2}) {
+      SCOPED_TRACE(column);
+      TcxGridDataCellViewInfo* cell = cid->Cells(column);
+      TRect r = ClientOnPicture(View->GetSite(), cell->Bounds);
+      TRect left = r, right = r;
+      left.Right = right.Left = (r.Left + r.Right) / 2;
+      bool toTheRight = column == 2 && GetParam().dataset;
+      EXPECT_EQ(CountColor(*picture, left, cell->Params.TextColor) > 0, !toTheRight);
+      EXPECT_EQ(CountColor(*picture, right, cell->Params.TextColor) > 0, toTheRight);
+    }
     // The focused row's indicator cell shows its arrow.
     TcxCustomGridRowViewInfo* focused = rows->Rows(1);
     EXPECT_GT(CountColor(*picture, ClientOnPicture(View->GetSite(), indicator->GetRowItemBounds(focused->GridRecord())),
