@@ -243,6 +243,9 @@ int Run(int records, int rounds) {
     alone.AddItem(aloneItems.back().get());
     alone.ChangeFieldName(alone.GetItemCount() - 1, field);
   }
+  // The view's own settings of its controller (saving expanded groups
+  // among them) hold for the other one too.
+  alone.SetOptions(data->Options());
   alone.SetDataSource(&source);
   if (alone.GetRowCount() != records) {
     std::printf("the controller alone holds %d rows, not %d\n", alone.GetRowCount(), records);
