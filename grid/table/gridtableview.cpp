@@ -5,6 +5,7 @@
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/customization/customizationform.h"
 #include "grid/filterbar/filterpopup.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
@@ -36,6 +37,9 @@ TcxGridTableView::TcxGridTableView(TComponent* owner) : TcxCustomGridTableView(o
 TcxGridTableView::TcxGridTableView(TcxControl* control) : TcxCustomGridTableView(control) {}
 
 TcxGridTableView::~TcxGridTableView() {
+  // The customization form closes (and OnCustomization fires) while the
+  // view is whole.
+  if (TcxGridTableController* controller = TableController()) controller->SetCustomization(false);
   // The base's destructor reaches only its own option groups.
   FreeAndNil(FPreview);
 }
@@ -175,11 +179,14 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   if (FPreview && item && item->GridView() == this) FPreview->ItemRemoved(static_cast<TcxGridColumn*>(item));
   TcxCustomGridTableView::RemoveItem(item);
   CancelClickSelection();
+  // The form's list must not keep the column.
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible) {
   TcxCustomGridTableView::ItemVisibilityChanged(item, visible);
   CancelClickSelection();
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::BroadcastToClones() {
@@ -189,6 +196,15 @@ void TcxGridTableView::BroadcastToClones() {
 
 void TcxGridTableView::CancelClickSelection() {
   if (HandlersCreated()) Controller()->CancelClickSelection();
+}
+
+TcxGridTableController* TcxGridTableView::TableController() {
+  return HandlersCreated() ? dynamic_cast<TcxGridTableController*>(Controller()) : nullptr;
+}
+
+void TcxGridTableView::RefreshCustomizationForm() {
+  if (TcxGridTableController* controller = TableController())
+    if (TcxGridTableCustomizationForm* form = controller->CustomizationForm()) form->RefreshData();
 }
 
 TClass TcxGridTableView::GetItemClass() { return &TcxGridColumn::StaticClass(); }
