@@ -1,8 +1,9 @@
 // A window for driving the customization form with real input: a table
-// view with a group-by box over four columns, "City" hidden; F2 opens and
-// closes the form. After every change it writes whether the form is open,
-// the listed columns with the screen points of their entries, the screen
-// points of the headers and the group-by box, and the columns' layout.
+// view with a group-by box over four columns, "City" and "Zip" hidden; F2
+// opens and closes the form. After every change it writes whether the form
+// is open, the listed columns with the screen points of their entries, the
+// screen points of the headers and the group-by box, and the columns'
+// layout.
 #include <memory>
 #include <string>
 
@@ -45,6 +46,7 @@ public:
       column->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
     }
     View->Columns(1)->SetVisible(false);
+    View->Columns(3)->SetVisible(false);
     TcxCustomDataController* data = View->DataController();
     data->SetRecordCount(5);
     const char* names[] = {"Cid", "Ann", "Dan", "Bob", "Eve"};
