@@ -162,6 +162,10 @@ TEST_F(CustomizationForm, LaysOutFromTheFontAndTheLookAndFeel) {
     int border = View->GetLookAndFeelPainter()->GetHeaderBorderWidth();
     EXPECT_EQ(List()->ItemHeight(), h + 2 * (border + 2));
     EXPECT_EQ(List()->BorderStyle(), border > 1 ? bsSingle : bsNone);
+    if (border <= 1) {
+      EXPECT_EQ(List()->ClientWidth(), List()->Width() - 2) << "a one-pixel frame of its own";
+      EXPECT_EQ(List()->ClientHeight(), List()->Height() - 2);
+    }
     EXPECT_EQ(List()->Color(), clBtnFace);
     EXPECT_EQ(List()->Style(), lbOwnerDrawFixed);
     // The page control follows the form's size.
@@ -248,8 +252,11 @@ TEST_F(CustomizationForm, HeadersDraggedOntoTheFormHide) {
 
   TcxCustomGridController* controller = View->Controller();
   TcxGridSite* site = View->GetSite();
+  TcxGridTableCustomizationForm* form = Controller()->CustomizationForm();
+  form->PageControl()->SetActivePage(nullptr);
   ASSERT_TRUE(controller->StartDragAndDrop(Center(HeaderOf(1))));
   site->BeginDragAndDrop();
+  EXPECT_EQ(form->PageControl()->ActivePage(), form->ColumnsPage()) << "a drag shows the columns page";
   bool accepted = false;
   site->DragAndDrop(overForm, accepted);
   auto* moving = static_cast<TcxGridColumnHeaderMovingObject*>(controller->GetDragAndDropObject());
@@ -303,6 +310,13 @@ TEST_F(CustomizationForm, EntriesDraggedIntoTheHeaderOrTheGroupByBox) {
       EXPECT_EQ(List()->DragItemIndex(), -1);
       ASSERT_EQ(site->DragAndDropPhase(), dndDragging);
       EXPECT_EQ(Controller()->MovingColumn(), Column("City"));
+      // The picture is the entry's, held where it was pressed.
+      auto* moving = static_cast<TcxGridColumnHeaderMovingObject*>(Controller()->GetDragAndDropObject());
+      EXPECT_EQ(moving->SourceKind(), ckCustomizationForm);
+      ASSERT_NE(moving->DragImage(), nullptr);
+      EXPECT_EQ(moving->DragImage()->Width(), entry.Width());
+      EXPECT_EQ(moving->DragImage()->Height(), entry.Height());
+      EXPECT_EQ(moving->HotSpot(), (TPoint{press.X - entry.Left, press.Y - entry.Top}));
       MouseMove(site, target, TShiftState{ssLeft});
       MouseUp(site, mbLeft, target);
     } else {
