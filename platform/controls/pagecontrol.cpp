@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/controls/controlmessages.h"
-#include "platform/controls/forms.h"
+#include "platform/controls/controls_internal.h"
 #include "platform/controls/nativecontrol_internal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -141,7 +141,7 @@ void TPageControl::RemovePage(TTabSheet* page) {
   if (FActivePage == page) {
     FActivePage = nullptr;
     page->SetVisible(false);
-    ChangeActivePage(FirstPageWithTab(index), true);
+    ChangeActivePage(FirstPageWithTab(index));
   }
   UpdateTabs();
 }
@@ -151,9 +151,9 @@ void TPageControl::RemovePage(TTabSheet* page) {
 void TPageControl::TabsChanged() {
   if (ComponentState().Contains(csDestroying)) return;
   if (FActivePage && !FActivePage->FTabVisible)
-    ChangeActivePage(FirstPageWithTab(FActivePage->PageIndex()), true);
+    ChangeActivePage(FirstPageWithTab(FActivePage->PageIndex()));
   else if (!FActivePage)
-    ChangeActivePage(FirstPageWithTab(0), true);
+    ChangeActivePage(FirstPageWithTab(0));
   UpdateTabs();
   // The strip may have grown or shrunk a row.
   Realign();
@@ -188,33 +188,25 @@ void TPageControl::UpdateTabs() {
 void TPageControl::SetActivePage(TTabSheet* page) {
   if (page && page->FPageControl != this)
     throw EInvalidOperation("Tab sheet '" + page->Name() + "' is not a page of page control '" + Name() + "'");
-  ChangeActivePage(page, true);
+  ChangeActivePage(page);
   UpdateTabs();
 }
 
 void TPageControl::SetActivePageIndex(int value) { SetActivePage(value == -1 ? nullptr : Pages(value)); }
 
-void TPageControl::ChangeActivePage(TTabSheet* page, bool notify) {
+void TPageControl::ChangeActivePage(TTabSheet* page) {
   if (FActivePage == page) return;
   TTabSheet* old = FActivePage;
-  TCustomForm* form = GetParentForm(this);
   // The focus must not stay on a control of the sheet being hidden.
-  bool hadFocus = form && form->ActiveControl() && old && old->ContainsControl(form->ActiveControl());
+  bool hadFocus = controls_internal::PageHoldsFocus(old);
   FActivePage = page;
   if (page) {
     page->BringToFront();
     page->SetVisible(true);
   }
   if (old) old->SetVisible(false);
-  if (hadFocus) {
-    TWinControl* next = page ? page->FindNextControl(nullptr, true, true, false) : nullptr;
-    TWinControl* target = next ? next : (CanFocus() ? this : nullptr);
-    if (target && target->CanFocus())
-      form->SetActiveControl(target);
-    else
-      form->DefocusControl(old, false);
-  }
-  if (notify && OnChange) OnChange(this);
+  if (hadFocus) controls_internal::FocusShownPage(this, old, page);
+  if (OnChange) OnChange(this);
 }
 
 void TPageControl::AdjustClientRect(TRect& rect) {
@@ -241,7 +233,7 @@ void TPageControl::CNNotify(TMessage& m) {
   auto* header = reinterpret_cast<NMHDR*>(m.LParam);
   if (header->code != static_cast<UINT>(TCN_SELCHANGE)) return;
   int tab = static_cast<int>(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0));
-  ChangeActivePage(TabSheet(tab), true);
+  ChangeActivePage(TabSheet(tab));
 }
 
 void TPageControl::WMPaint(TMessage& m) {

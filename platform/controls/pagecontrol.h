@@ -81,7 +81,7 @@ private:
   void TabsChanged();
   // Rebuilds the window's tabs from the sheets and selects the active one.
   void UpdateTabs();
-  void ChangeActivePage(TTabSheet* page, bool notify);
+  void ChangeActivePage(TTabSheet* page);
   TTabSheet* FirstPageWithTab(int from) const;
   void CNNotify(TMessage& m);
   void WMPaint(TMessage& m);
