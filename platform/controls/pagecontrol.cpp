@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/filer.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/nativecontrol_internal.h"
@@ -19,6 +20,7 @@ IMPLEMENT_PUBLISHED_CLASS(TTabSheet) {
   p.Property("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(true);
   // Which sheet shows follows the page control's active page.
   p.Redeclare("Visible").Stored(false);
+  p.Redeclare("Align").Default(alClient);
   p.Message<&TTabSheet::CMTextChanged>(CM_TEXTCHANGED);
 }
 
@@ -59,6 +61,14 @@ void TTabSheet::SetTabVisible(bool value) {
   if (FTabVisible == value) return;
   FTabVisible = value;
   if (FPageControl) FPageControl->TabsChanged();
+}
+
+void TTabSheet::ReadState(TReader& reader) {
+  if (auto* control = dynamic_cast<TPageControl*>(reader.Parent()); control && !FPageControl) {
+    SetParent(control);
+    control->InsertPage(this);
+  }
+  TCustomControl::ReadState(reader);
 }
 
 void TTabSheet::CMTextChanged(TMessage&) {

@@ -9,6 +9,7 @@
 #include "platform/controls/wincontrol.h"
 
 class TPageControl;
+class TReader;
 
 // One page of a page control; its Caption is the text of its tab.
 class TTabSheet : public TCustomControl {
@@ -27,6 +28,8 @@ public:
   int TabIndex() const;
   bool TabVisible() const { return FTabVisible; }
   void SetTabVisible(bool value);
+  // A sheet read as a page control's child becomes its last page.
+  void ReadState(TReader& reader) override;
 
 private:
   friend class TPageControl;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/classes/filer.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/rtl/exceptions.h"
@@ -170,4 +171,25 @@ TEST_F(PageControlTest, SheetsFillTheAreaUnderTheTabs) {
   delete Sheet(1);
   EXPECT_EQ(Pages->PageCount(), 1);
   EXPECT_EQ(WindowTabs(), "Смуги");
+}
+
+TEST_F(PageControlTest, SheetsStreamAsTheControlsChildren) {
+  Pages->Pages(0)->SetName("Columns");
+  Pages->Pages(1)->SetName("Bands");
+  Pages->Pages(2)->SetName("Rows");
+  Sheet(1)->SetTabVisible(false);
+  auto* edit = new TEdit(Form.get());
+  edit->SetName("OnRows");
+  edit->SetParent(Sheet(2));
+  std::string text = WriteComponentText(Form.get());
+  auto copy = MakeForm<TForm>();
+  ReadComponentText(text, copy.get());
+  auto* pages = dynamic_cast<TPageControl*>(copy->FindComponent("Pages"));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_EQ(pages->PageCount(), 3);
+  EXPECT_EQ(pages->Pages(2)->Name(), "Rows");
+  EXPECT_FALSE(pages->Pages(1)->TabVisible());
+  EXPECT_EQ(pages->TabCount(), 2);
+  EXPECT_EQ(pages->ActivePage(), pages->Pages(0));
+  EXPECT_EQ(copy->FindComponent("OnRows")->GetParentComponent(), pages->Pages(2));
 }
