@@ -6,9 +6,11 @@
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/customization/customizationform.h"
+#include "grid/dragobjects/tabledragobjects.h"
 #include "grid/filterbar/filterpopup.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
+#include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -176,6 +178,7 @@ bool TcxGridTableView::IsEqualHeightRecords() {
 }
 
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
+  CancelColumnDrag(item);
   if (FPreview && item && item->GridView() == this) FPreview->ItemRemoved(static_cast<TcxGridColumn*>(item));
   TcxCustomGridTableView::RemoveItem(item);
   CancelClickSelection();
@@ -200,6 +203,20 @@ void TcxGridTableView::CancelClickSelection() {
 
 TcxGridTableController* TcxGridTableView::TableController() {
   return HandlersCreated() ? dynamic_cast<TcxGridTableController*>(Controller()) : nullptr;
+}
+
+// The drag objects hold their column by pointer: a drag that moves or
+// sizes a column going away is cancelled while the column is whole.
+void TcxGridTableView::CancelColumnDrag(TcxCustomGridTableItem* item) {
+  TcxGridSite* site = HandlersCreated() ? GetSite() : nullptr;
+  if (!site || site->DragAndDropPhase() == dndNone) return;
+  TcxCustomGridDragAndDropObject* object = Controller()->GetDragAndDropObject();
+  TcxGridColumn* column = nullptr;
+  if (auto* moving = dynamic_cast<TcxGridColumnHeaderMovingObject*>(object))
+    column = moving->Column();
+  else if (auto* sizing = dynamic_cast<TcxCustomGridColumnSizingObject*>(object))
+    column = sizing->Column();
+  if (column && column == item) site->FinishDragAndDrop(false);
 }
 
 void TcxGridTableView::RefreshCustomizationForm() {

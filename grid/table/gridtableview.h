@@ -132,6 +132,8 @@ public:
   TcxGridTableController* TableController();
   // Lists the hidden columns anew on an open customization form.
   void RefreshCustomizationForm();
+  // Cancels a drag that moves or sizes `item`.
+  void CancelColumnDrag(TcxCustomGridTableItem* item);
 
 protected:
   void CreateOptions() override;

@@ -332,3 +332,42 @@ TEST_F(CustomizationForm, EntriesDraggedIntoTheHeaderOrTheGroupByBox) {
     Controller()->SetCustomization(false);
   }
 }
+
+// A drag holds its column: one deleted meanwhile ends the drag first.
+TEST_F(CustomizationForm, AColumnDeletedDuringADragEndsIt) {
+  struct Case {
+    const char* name;
+    bool fromList;
+  };
+  const Case cases[] = {{"dragged from the list", true}, {"dragged from the header", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxGridColumn* column = View->CreateColumn();
+    column->SetCaption("Temp");
+    column->SetVisible(!c.fromList);
+    Open();
+    Relayout();
+    TcxGridSite* site = View->GetSite();
+    if (c.fromList) {
+      TRect entry = List()->ItemRect(0);
+      TPoint press{entry.Left + 10, (entry.Top + entry.Bottom) / 2};
+      MouseDown(List(), mbLeft, press);
+      MouseMove(List(), TPoint{press.X + 20, press.Y + 20}, TShiftState{ssLeft});
+    } else {
+      ASSERT_TRUE(View->Controller()->StartDragAndDrop(Center(HeaderOf(3))));
+      site->BeginDragAndDrop();
+    }
+    ASSERT_EQ(site->DragAndDropPhase(), dndDragging);
+    ASSERT_EQ(Controller()->MovingColumn(), column);
+    PosChanged.clear();
+    delete column;
+    EXPECT_EQ(site->DragAndDropPhase(), dndNone);
+    EXPECT_EQ(Controller()->MovingColumn(), nullptr);
+    MouseUp(site, mbLeft, Center(HeaderOf(0)));
+    Relayout();
+    EXPECT_EQ(Layout(), "Name City Note |");
+    EXPECT_EQ(Listed(), "");
+    EXPECT_EQ(PosChanged, "") << "a cancelled drag applies nothing";
+    Controller()->SetCustomization(false);
+  }
+}
