@@ -21,6 +21,8 @@
 namespace {
 // The data controller's edit state bit of an insertion.
 constexpr int kEditStateInserting = 1;
+// The height of the layout a detail's natural height is measured on.
+constexpr int cxGridMeasuringHeight = 30000;
 }  // namespace
 
 IMPLEMENT_CLASS(TcxGridTableViewInfo)
@@ -224,7 +226,20 @@ void TcxGridTableViewInfo::GetDefaultClientBounds(TRect& r) {
 }
 
 void TcxGridTableViewInfo::GetHeight(int maxHeight, int& height, bool& fullyVisible) {
-  // Measured on the current layout.
+  // Measured on a layout as tall as any detail may be, at the width the
+  // site has; the caller lays the view out at its real bounds afterwards.
+  if (!IsCalculating()) {
+    TcxGridSite* site = Site();
+    TRect r = site->BoundsRect();
+    if (r.Width() <= 0) r.Right = r.Left + (FIndicator ? FIndicator->CalculateWidth() : 0) + CalculateDataWidth();
+    r.Bottom = r.Top + cxGridMeasuringHeight;
+    // A parked site keeps its place: only its size changes. The window
+    // gets its bounds back: only the layout is the measuring one.
+    TRect saved = site->BoundsRect();
+    if (site->IsParked()) site->SetBoundsRect(r);
+    Calculate(r);
+    site->SetBoundsRect(saved);
+  }
   TcxGridRowsViewInfo* rows = RowsViewInfo();
   int bottomParts = 0;
   for (size_t i = 0; i < FParts.size(); ++i)

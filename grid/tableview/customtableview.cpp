@@ -12,6 +12,9 @@
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/records/gridrecord.h"
+#include "grid/tableview/tablenavigator.h"
+#include "grid/tableview/tableviewoptions.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/properties/classinstance.h"
 #include "platform/rtl/exceptions.h"
@@ -50,16 +53,30 @@ bool TcxCustomGridTableView::IsDestroyingOrLoading() {
 void TcxCustomGridTableView::CreateHandlers() {
   FNavigatorNotifier = new TcxNavigatorControlNotifier();
   TcxCustomGridView::CreateHandlers();
+  // The view info shows the buttons in the navigator site.
+  FNavigatorTarget = new TcxGridTableViewNavigatorTarget(this);
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  FNavigatorButtons = new TcxNavigatorControlButtons(info ? info->NavigatorOwner() : nullptr);
+  FNavigatorButtons->SetConfirmDelete(false);
+  FNavigatorButtons->GetTarget = [this]() -> IcxNavigatorTarget* { return FNavigatorTarget; };
 }
 
 void TcxCustomGridTableView::DestroyHandlers() {
   while (!FItems.empty()) delete FItems.back();
+  delete FNavigatorButtons;
+  FNavigatorButtons = nullptr;
+  delete FNavigatorTarget;
+  FNavigatorTarget = nullptr;
   TcxCustomGridView::DestroyHandlers();
   delete FNavigatorNotifier;
   FNavigatorNotifier = nullptr;
 }
 
+void TcxCustomGridTableView::SetNavigatorButtons(TcxNavigatorControlButtons* value) { FNavigatorButtons->Assign(value); }
+
 void TcxCustomGridTableView::UpdateNavigator() {
+  if (auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo()); info && OptionsView()->Navigator())
+    info->UpdateNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->NotifyAll();
   if (TcxGridControl* grid = GridControl(); grid && grid->FocusedView() == this) grid->NotifyNavigators();
 }
@@ -394,6 +411,14 @@ bool TcxCustomGridTableView::CanTabStop() {
 bool TcxCustomGridTableView::IsControlFocused() {
   if (TcxCustomGridView::IsControlFocused()) return true;
   return Controller()->EditingController()->EditFocused();
+}
+
+bool TcxCustomGridTableView::IsDetailVisible(TcxCustomGridView* detail) {
+  int index = detail ? detail->GetMasterGridRecordIndex() : -1;
+  if (index < 0 || index >= ViewData()->RecordCount()) return false;
+  TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(index);
+  auto* layout = record ? dynamic_cast<TcxCustomGridRecordViewInfo*>(record->ViewInfoLink) : nullptr;
+  return layout && layout->IsDetailVisible(detail);
 }
 
 void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController()->UpdateValue(); }

@@ -20,6 +20,8 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
 class TcxNavigatorControlNotifier;
+class TcxNavigatorControlButtons;
+class TcxGridTableViewNavigatorTarget;
 
 using TcxGridCanSelectRecordEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
@@ -190,6 +192,8 @@ public:
   bool CanTabStop() override;
   // Also while the in-place editor holds the focus.
   bool IsControlFocused() override;
+  // Asks the layout of the detail's master record.
+  bool IsDetailVisible(TcxCustomGridView* detail) override;
   void UpdateItems() override;
   void SetName(const std::string& newName) override;
   void GetFakeComponentLinks(std::vector<TComponent*>& list) override;
@@ -203,6 +207,10 @@ public:
   TClass GetStylesClass() override;
   // The external navigators linked to the view.
   TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  // The buttons of the view's own navigator (OptionsView.Navigator); they
+  // act on the view's records. Setting them assigns.
+  TcxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
+  void SetNavigatorButtons(TcxNavigatorControlButtons* value);
   // The navigators that follow the view re-read their button states; so
   // do the grid's when the view is its focused view.
   void UpdateNavigator();
@@ -229,4 +237,6 @@ private:
   TcxCustomGridTableOptionsData* FOptionsData = nullptr;
   bool FTableDestroying = false;
   TcxNavigatorControlNotifier* FNavigatorNotifier = nullptr;
+  TcxNavigatorControlButtons* FNavigatorButtons = nullptr;
+  TcxGridTableViewNavigatorTarget* FNavigatorTarget = nullptr;
 };
