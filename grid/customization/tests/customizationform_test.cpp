@@ -48,14 +48,6 @@ public:
       if (View->Columns(i)->Caption() == caption) return View->Columns(i);
     return nullptr;
   }
-  // The visible columns' captions in order, then "|" and the grouped ones.
-  std::string Layout() {
-    std::string s;
-    for (int i = 0; i < View->VisibleColumnCount(); ++i) s += View->VisibleColumns(i)->Caption() + " ";
-    s += "|";
-    for (int i = 0; i < View->GroupedItemCount(); ++i) s += " " + View->GroupedItems(i)->Caption();
-    return s;
-  }
   TRect HeaderOf(int visibleIndex) { return Info()->HeaderViewInfo()->Items(visibleIndex)->Bounds; }
   static TPoint Center(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
   // A site point over the open form's list.
@@ -265,7 +257,7 @@ TEST_F(CustomizationForm, HeadersDraggedOntoTheFormHide) {
   EXPECT_TRUE(moving->CanRemove()) << "the open form lets headers go without column hiding";
   site->FinishDragAndDrop(true);
   Relayout();
-  EXPECT_EQ(Layout(), "Name Note |");
+  EXPECT_EQ(ColumnLayout(), "Name Note |");
   EXPECT_EQ(Listed(), "City");
   EXPECT_EQ(PosChanged, "City;");
 }
@@ -326,7 +318,7 @@ TEST_F(CustomizationForm, EntriesDraggedIntoTheHeaderOrTheGroupByBox) {
     EXPECT_EQ(site->DragAndDropPhase(), dndNone);
     EXPECT_EQ(Controller()->MovingColumn(), nullptr);
     Relayout();
-    EXPECT_EQ(Layout(), c.layout);
+    EXPECT_EQ(ColumnLayout(), c.layout);
     EXPECT_EQ(Listed(), c.listed);
     EXPECT_EQ(PosChanged, c.posChanged);
     Controller()->SetCustomization(false);
@@ -365,7 +357,7 @@ TEST_F(CustomizationForm, AColumnDeletedDuringADragEndsIt) {
     EXPECT_EQ(Controller()->MovingColumn(), nullptr);
     MouseUp(site, mbLeft, Center(HeaderOf(0)));
     Relayout();
-    EXPECT_EQ(Layout(), "Name City Note |");
+    EXPECT_EQ(ColumnLayout(), "Name City Note |");
     EXPECT_EQ(Listed(), "");
     EXPECT_EQ(PosChanged, "") << "a cancelled drag applies nothing";
     Controller()->SetCustomization(false);
