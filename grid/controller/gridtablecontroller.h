@@ -2,8 +2,9 @@
 // controller it scrolls the columns in pixels, keeps the new-item row in
 // the keyboard's way, moves the focus cell by cell with Left and Right,
 // sorts by header clicks, marks the column a header press, a move or a
-// sizing drag holds, scrolls while a drag rests at an edge, and owns the
-// column headers' filter popup.
+// sizing drag holds, scrolls while a drag rests at an edge, owns the
+// column headers' filter popup, and opens and closes the customization
+// form.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 class TcxGridColumn;
 class TcxGridFilterPopup;
+class TcxGridTableCustomizationForm;
 class TcxGridTableView;
 class TcxGridTableViewInfo;
 class TTimer;
@@ -89,6 +91,21 @@ public:
   void MakeItemVisible(TcxCustomGridTableItem* item) override;
   void MakeRecordVisible(TcxCustomGridRecord* record) override;
 
+  // --- Customization form ------------------------------------------------------------
+  // True makes the form from GetCustomizationFormClass and shows it; false
+  // frees it. Either way the grid's listeners hear kind 4 and the view
+  // fires OnCustomization.
+  bool Customization() const { return FCustomization; }
+  void SetCustomization(bool value);
+  TcxGridTableCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  // Screen bounds the form opens with; empty: the default place.
+  TRect CustomizationFormBounds() const { return FCustomizationFormBounds; }
+  void SetCustomizationFormBounds(const TRect& value) { FCustomizationFormBounds = value; }
+  // 180 by 300 pixels at the bottom-right corner of the site's client
+  // area, in screen coordinates, unless CustomizationFormBounds is set.
+  void GetCustomizationFormDefaultBounds(TRect& r);
+  virtual TClass GetCustomizationFormClass();
+
 protected:
   TcxCustomGridRecord* GetFocusedRecord() override;
 
@@ -102,6 +119,9 @@ private:
   void SortByHeaderClick(TcxGridColumn* column, TShiftState shift);
   int MaxLeftPos();
 
+  bool FCustomization = false;
+  TcxGridTableCustomizationForm* FCustomizationForm = nullptr;
+  TRect FCustomizationFormBounds;
   TcxGridColumn* FMovingColumn = nullptr;
   TcxGridColumn* FSizingColumn = nullptr;
   TcxGridColumn* FPressedColumn = nullptr;

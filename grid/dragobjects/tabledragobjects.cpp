@@ -4,6 +4,7 @@
 
 #include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
+#include "grid/customization/customizationform.h"
 #include "grid/records/gridrecord.h"
 #include "grid/rows/gridrows.h"
 #include "grid/rows/rowviewinfo.h"
@@ -11,6 +12,7 @@
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -60,6 +62,13 @@ namespace {
 
 constexpr int cArrowWidth = 11, cArrowHeight = 9;
 
+// The list box a drag came from and the index of its source entry in it;
+// -1 when the entry (or the list) has gone meanwhile.
+int SourceEntry(TcxCustomGridMovingObject* object, TcxCustomGridTableItemsListBox*& listBox) {
+  listBox = dynamic_cast<TcxCustomGridTableItemsListBox*>(object->GetSourceListBox());
+  return listBox ? listBox->Items()->IndexOfObject(object->GetSourceItem()) : -1;
+}
+
 // `value` scaled by num/den, the way a bitmap scales a point.
 int Scale(int value, int num, int den) { return static_cast<int>(static_cast<int64_t>(value) * num / den); }
 
@@ -107,8 +116,17 @@ void TcxCustomGridMovingObject::BeginDragAndDropImpl() {
 }
 
 // The header is on the site as it stands, so its picture is taken from
-// there; a list box item has no picture on the site.
+// there; a list box entry is painted by its list box.
 void TcxCustomGridMovingObject::PaintDragImage() {
+  if (IsSourceListBox()) {
+    TcxCustomGridTableItemsListBox* listBox;
+    int index = SourceEntry(this, listBox);
+    if (index < 0) return;
+    TcxCanvas canvas(FDragImage->Canvas());
+    canvas.SetFont(listBox->Font());
+    listBox->PaintItem(&canvas, TRect{0, 0, FDragImage->Width(), FDragImage->Height()}, false, index);
+    return;
+  }
   if (!GetSourceHeaderViewInfo() || !Canvas()) return;
   TRect source;
   GetSourceBounds(source);
@@ -116,11 +134,20 @@ void TcxCustomGridMovingObject::PaintDragImage() {
   FDragImage->Canvas()->CopyRect(TRect{0, 0, FDragImage->Width(), FDragImage->Height()}, Canvas()->Canvas(), source);
 }
 
+// A list box entry's rectangle is taken into the site's coordinates, where
+// the source point is.
 void TcxCustomGridMovingObject::GetSourceBounds(TRect& r) {
-  if (TcxGridColumnHeaderViewInfo* header = GetSourceHeaderViewInfo())
+  r = TRect{0, 0, 0, 0};
+  if (IsSourceListBox()) {
+    TcxCustomGridTableItemsListBox* listBox;
+    int index = SourceEntry(this, listBox);
+    if (index < 0 || !listBox->HandleAllocated()) return;
+    TRect item = listBox->ItemRect(index);
+    TPoint topLeft = Control()->ScreenToClient(listBox->ClientToScreen(item.TopLeft()));
+    r = TRect{topLeft.X, topLeft.Y, topLeft.X + item.Width(), topLeft.Y + item.Height()};
+  } else if (TcxGridColumnHeaderViewInfo* header = GetSourceHeaderViewInfo()) {
     r = header->Bounds;
-  else
-    r = TRect{0, 0, 0, 0};
+  }
 }
 
 void TcxCustomGridMovingObject::GetImageBounds(const TPoint& p, TRect& r) {
@@ -254,13 +281,6 @@ void TcxCustomGridMovingObject::AfterScrolling() {
 
 // --- TcxGridColumnHeaderMovingObject ---------------------------------------------------------------------------
 
-namespace {
-
-// The view has no customization form yet, so it is never open.
-bool CustomizationFormOpen() { return false; }
-
-}  // namespace
-
 TcxGridColumnHeaderMovingObject::~TcxGridColumnHeaderMovingObject() = default;
 
 void TcxGridColumnHeaderMovingObject::Init(const TPoint& p, TcxCustomGridHitTest* hitTest) {
@@ -271,7 +291,18 @@ void TcxGridColumnHeaderMovingObject::Init(const TPoint& p, TcxCustomGridHitTest
   }
 }
 
+TcxGridTableCustomizationForm* TcxGridColumnHeaderMovingObject::CustomizationForm() const {
+  TcxGridTableController* controller = Controller();
+  return controller ? controller->CustomizationForm() : nullptr;
+}
+
+TObject* TcxGridColumnHeaderMovingObject::GetSourceListBox() {
+  TcxGridTableCustomizationForm* form = CustomizationForm();
+  return IsSourceListBox() && form ? form->ColumnsListBox() : nullptr;
+}
+
 void TcxGridColumnHeaderMovingObject::BeginDragAndDropImpl() {
+  if (TcxGridTableCustomizationForm* form = CustomizationForm()) form->ActivatePage(form->ColumnsPage());
   if (TcxGridTableController* controller = Controller()) controller->SetMovingColumn(FColumn);
   TcxCustomGridMovingObject::BeginDragAndDropImpl();
 }
@@ -306,7 +337,7 @@ bool TcxGridColumnHeaderMovingObject::CanRemove() {
   if (!FColumn) return false;
   if (FSourceKind == ckGroupByBox) return FColumn->CanGroup();
   if (FSourceKind == ckHeader)
-    return FColumn->CanHide() && (GridView()->OptionsCustomize()->ColumnHiding || CustomizationFormOpen());
+    return FColumn->CanHide() && (GridView()->OptionsCustomize()->ColumnHiding || CustomizationForm());
   return false;
 }
 

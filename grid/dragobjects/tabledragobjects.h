@@ -18,6 +18,7 @@ class TcxCustomGridRowViewInfo;
 class TcxGridColumnHeaderViewInfo;
 class TcxGridMasterDataRow;
 class TcxGridTableController;
+class TcxGridTableCustomizationForm;
 class TcxGridTableView;
 class TcxGridTableViewInfo;
 
@@ -121,7 +122,8 @@ public:
   void DragAndDropFinish(bool accepted) override;
   bool CanRemove() override;
   void GetArrowAreaBounds(TcxArrowPlace place, TRect& r) override;
-  TObject* GetSourceListBox() override { return nullptr; }
+  // The customization form's columns list when the drag came from there.
+  TObject* GetSourceListBox() override;
   TObject* GetSourceItem() override { return FColumn; }
   TcxGridColumnHeaderViewInfo* GetSourceHeaderViewInfo() override;
   bool IsSourceListBox() override { return FSourceKind == ckCustomizationForm; }
@@ -132,6 +134,8 @@ public:
   virtual bool IsNewPosition();
 
 private:
+  // The controller's open customization form, or nullptr.
+  TcxGridTableCustomizationForm* CustomizationForm() const;
   void SetDest(int kind, TcxGridColumnContainerZone* zone);
   int ZoneIndex() const;
   TcxGridColumn* FColumn = nullptr;

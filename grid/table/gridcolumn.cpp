@@ -185,12 +185,16 @@ void TcxGridColumn::HiddenChanged() {
   if (TcxGridTableView* view = TableView()) {
     view->RefreshFilterableItemsList();
     view->CancelClickSelection();
+    view->RefreshCustomizationForm();
   }
 }
 
 void TcxGridColumn::CaptionChanged() {
   TcxCustomGridTableItem::CaptionChanged();
-  if (TcxGridTableView* view = TableView()) view->CancelClickSelection();
+  if (TcxGridTableView* view = TableView()) {
+    view->CancelClickSelection();
+    view->RefreshCustomizationForm();
+  }
 }
 
 bool TcxGridColumn::HideOnGrouping() {

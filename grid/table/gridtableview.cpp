@@ -5,9 +5,12 @@
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/customization/customizationform.h"
+#include "grid/dragobjects/tabledragobjects.h"
 #include "grid/filterbar/filterpopup.h"
 #include "grid/framework/customgridview.h"
 #include "grid/records/gridrecord.h"
+#include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -36,6 +39,9 @@ TcxGridTableView::TcxGridTableView(TComponent* owner) : TcxCustomGridTableView(o
 TcxGridTableView::TcxGridTableView(TcxControl* control) : TcxCustomGridTableView(control) {}
 
 TcxGridTableView::~TcxGridTableView() {
+  // The customization form closes (and OnCustomization fires) while the
+  // view is whole.
+  if (TcxGridTableController* controller = TableController()) controller->SetCustomization(false);
   // The base's destructor reaches only its own option groups.
   FreeAndNil(FPreview);
 }
@@ -172,14 +178,18 @@ bool TcxGridTableView::IsEqualHeightRecords() {
 }
 
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
+  CancelColumnDrag(item);
   if (FPreview && item && item->GridView() == this) FPreview->ItemRemoved(static_cast<TcxGridColumn*>(item));
   TcxCustomGridTableView::RemoveItem(item);
   CancelClickSelection();
+  // The form's list must not keep the column.
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* item, bool visible) {
   TcxCustomGridTableView::ItemVisibilityChanged(item, visible);
   CancelClickSelection();
+  RefreshCustomizationForm();
 }
 
 void TcxGridTableView::BroadcastToClones() {
@@ -189,6 +199,29 @@ void TcxGridTableView::BroadcastToClones() {
 
 void TcxGridTableView::CancelClickSelection() {
   if (HandlersCreated()) Controller()->CancelClickSelection();
+}
+
+TcxGridTableController* TcxGridTableView::TableController() {
+  return HandlersCreated() ? dynamic_cast<TcxGridTableController*>(Controller()) : nullptr;
+}
+
+// The drag objects hold their column by pointer: a drag that moves or
+// sizes a column going away is cancelled while the column is whole.
+void TcxGridTableView::CancelColumnDrag(TcxCustomGridTableItem* item) {
+  TcxGridSite* site = HandlersCreated() ? GetSite() : nullptr;
+  if (!site || site->DragAndDropPhase() == dndNone) return;
+  TcxCustomGridDragAndDropObject* object = Controller()->GetDragAndDropObject();
+  TcxGridColumn* column = nullptr;
+  if (auto* moving = dynamic_cast<TcxGridColumnHeaderMovingObject*>(object))
+    column = moving->Column();
+  else if (auto* sizing = dynamic_cast<TcxCustomGridColumnSizingObject*>(object))
+    column = sizing->Column();
+  if (column && column == item) site->FinishDragAndDrop(false);
+}
+
+void TcxGridTableView::RefreshCustomizationForm() {
+  if (TcxGridTableController* controller = TableController())
+    if (TcxGridTableCustomizationForm* form = controller->CustomizationForm()) form->RefreshData();
 }
 
 TClass TcxGridTableView::GetItemClass() { return &TcxGridColumn::StaticClass(); }

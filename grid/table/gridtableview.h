@@ -14,6 +14,7 @@
 #include "platform/rtl/startup.h"
 
 class TcxCustomGridIndicatorItemViewInfo;
+class TcxGridTableController;
 class TcxGridTableDataCellViewInfo;
 
 using TcxGridColumnEvent = std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)>;
@@ -127,6 +128,12 @@ public:
   // A click that waits for the mouse release to change the selection is
   // dropped once the columns it was made over change.
   void CancelClickSelection();
+  // The controller when the handlers exist, else nullptr.
+  TcxGridTableController* TableController();
+  // Lists the hidden columns anew on an open customization form.
+  void RefreshCustomizationForm();
+  // Cancels a drag that moves or sizes `item`.
+  void CancelColumnDrag(TcxCustomGridTableItem* item);
 
 protected:
   void CreateOptions() override;

@@ -5,10 +5,13 @@
 
 #include "editors/properties/classinstance.h"
 #include "grid/controller/gridtablecontroller.h"
+#include "grid/controller/tablecontroller.h"
+#include "grid/customization/customizationform.h"
 #include "grid/filterbar/filterbar.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
+#include "grid/tableparts/columnhittest.h"
 #include "lookandfeel/painters.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/font.h"
@@ -266,6 +269,16 @@ void TcxGridTableViewInfo::GetWidth(int maxWidth, int& width) {
 }
 
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(const TPoint& p) {
+  // The customization form floats above the site: a point over it is
+  // the form's, whatever lies below.
+  if (auto* controller = dynamic_cast<TcxGridTableController*>(GridTableView()->Controller()))
+    if (TcxGridTableCustomizationForm* form = controller->CustomizationForm();
+        form && form->Visible() && Site() && PtInRect(form->BoundsRect(), Site()->ClientToScreen(p))) {
+      auto* hitTest = GetSharedHitTest<TcxGridCustomozationFormHitTest>(p);
+      hitTest->ViewInfo = nullptr;
+      hitTest->GridView = GridTableView();
+      return hitTest;
+    }
   if (PtInRect(Bounds, p)) {
     if (FIndicator && FIndicator->GetVisible())
       if (TcxCustomGridHitTest* hitTest = FIndicator->GetHitTest(p)) return hitTest;

@@ -40,4 +40,11 @@ void ForgetControl(TControl* control);
 // A unique child-window identifier for WM_COMMAND and GetDlgItem.
 int NextControlId();
 
+// Pages of notebooks and page controls: whether the form's focused control
+// lies on `page`, asked before it is hidden; then the focus moves to the
+// first control of `shown` (which may be nullptr), else to `book`, else
+// off the hidden page.
+bool PageHoldsFocus(TWinControl* page);
+void FocusShownPage(TWinControl* book, TWinControl* hidden, TWinControl* shown);
+
 } // namespace controls_internal

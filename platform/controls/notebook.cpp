@@ -6,6 +6,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/controls/controls_internal.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
@@ -163,23 +164,31 @@ void TNotebook::SetPageIndex(int value) {
 void TNotebook::ShowPage(int index) {
   TPage* page = FPages[static_cast<size_t>(index)];
   TPage* old = FPageIndex >= 0 && FPageIndex < PageCount() ? FPages[static_cast<size_t>(FPageIndex)] : nullptr;
-  TCustomForm* form = GetParentForm(this);
   // The focus must not stay on a control of the page being hidden.
-  bool hadFocus = form && form->ActiveControl() && old && old->ContainsControl(form->ActiveControl());
+  bool hadFocus = controls_internal::PageHoldsFocus(old);
   page->BringToFront();
   page->SetAlign(alClient);
   page->SetVisible(true);
   if (old && old != page) old->SetVisible(false);
   FPageIndex = index;
-  if (hadFocus) {
-    TWinControl* next = page->FindNextControl(nullptr, true, true, false);
-    TWinControl* target = next ? next : (CanFocus() ? this : nullptr);
-    if (target && target->CanFocus())
-      form->SetActiveControl(target);
-    else
-      form->DefocusControl(old, false);
-  }
+  if (hadFocus) controls_internal::FocusShownPage(this, old, page);
   if (OnPageChanged) OnPageChanged(this);
+}
+
+bool controls_internal::PageHoldsFocus(TWinControl* page) {
+  TCustomForm* form = page ? GetParentForm(page) : nullptr;
+  return form && form->ActiveControl() && page->ContainsControl(form->ActiveControl());
+}
+
+void controls_internal::FocusShownPage(TWinControl* book, TWinControl* hidden, TWinControl* shown) {
+  TCustomForm* form = GetParentForm(book);
+  if (!form) return;
+  TWinControl* next = shown ? shown->FindNextControl(nullptr, true, true, false) : nullptr;
+  TWinControl* target = next ? next : (book->CanFocus() ? book : nullptr);
+  if (target && target->CanFocus())
+    form->SetActiveControl(target);
+  else
+    form->DefocusControl(hidden, false);
 }
 
 std::string TNotebook::ActivePage() const {

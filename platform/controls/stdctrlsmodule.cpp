@@ -14,6 +14,7 @@
 #include "platform/controls/listview.h"
 #include "platform/controls/maskedit.h"
 #include "platform/controls/notebook.h"
+#include "platform/controls/pagecontrol.h"
 #include "platform/controls/paintbox.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/richedit.h"
@@ -32,7 +33,8 @@ const std::initializer_list<TClass>& StandardControlClasses() {
       &TTreeView::StaticClass(), &TListView::StaticClass(),    &TRichEdit::StaticClass(),
       &TComboBox::StaticClass(), &TSpeedButton::StaticClass(),  &TOpenDialog::StaticClass(),
       &TSaveDialog::StaticClass(), &TOpenPictureDialog::StaticClass(), &TSavePictureDialog::StaticClass(),
-      &TColorDialog::StaticClass()};
+      &TColorDialog::StaticClass(),
+      &TPageControl::StaticClass(), &TTabSheet::StaticClass()};
   return classes;
 }
 } // namespace

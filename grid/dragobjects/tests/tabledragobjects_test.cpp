@@ -61,14 +61,6 @@ public:
   static TPoint LeftPart(const TRect& r) { return TPoint{r.Left + r.Width() / 4, (r.Top + r.Bottom) / 2}; }
   TPoint BelowEverything() { return TPoint{Client().Left + 10, Client().Bottom - 5}; }
 
-  // The visible columns' captions in order, then "|" and the grouped ones.
-  std::string Layout() {
-    std::string s;
-    for (int i = 0; i < View->VisibleColumnCount(); ++i) s += View->VisibleColumns(i)->Caption() + " ";
-    s += "|";
-    for (int i = 0; i < View->GroupedItemCount(); ++i) s += " " + View->GroupedItems(i)->Caption();
-    return s;
-  }
 
   std::string PosChanged, SizeChanged;
 };
@@ -152,7 +144,7 @@ TEST_F(TableDragObjects, MovingAHeaderReordersGroupsOrHides) {
     EXPECT_EQ(r.accepted, c.destKind != dkNone);
     EXPECT_NE(r.movingColumn, nullptr) << "the controller marks the moving column during the drag";
     EXPECT_EQ(static_cast<TcxGridTableController*>(View->Controller())->MovingColumn(), nullptr);
-    EXPECT_EQ(Layout(), c.layout);
+    EXPECT_EQ(ColumnLayout(), c.layout);
     EXPECT_EQ(PosChanged, c.posChanged);
     if (c.destKind == dkNone) {
       EXPECT_EQ(r.cursor, c.columnHiding ? crcxRemove : crcxNoDrop);
@@ -221,7 +213,7 @@ TEST_F(TableDragObjects, ArrowsPointAtTheInsertionLine) {
     site->FinishDragAndDrop(false);
     Relayout();
   }
-  EXPECT_EQ(Layout(), "Name City Note | Name") << "cancelled drags change nothing";
+  EXPECT_EQ(ColumnLayout(), "Name City Note | Name") << "cancelled drags change nothing";
 }
 
 TEST_F(TableDragObjects, OnlyVisibleColumnStaysWhenDraggedOut) {
@@ -232,7 +224,7 @@ TEST_F(TableDragObjects, OnlyVisibleColumnStaysWhenDraggedOut) {
   TDragResult r = Drag(Center(HeaderOf(0)), BelowEverything());
   EXPECT_FALSE(r.accepted);
   EXPECT_EQ(r.cursor, crcxNoDrop);
-  EXPECT_EQ(Layout(), "Name |");
+  EXPECT_EQ(ColumnLayout(), "Name |");
   EXPECT_EQ(PosChanged, "");
 }
 
@@ -242,36 +234,36 @@ TEST_F(TableDragObjects, GroupedColumnsMoveWithinAndOutOfTheBox) {
   View->Columns(2)->SetGroupIndex(0);
   Relayout();
   Drag(Center(HeaderOf(1)), TPoint{Grouped(0).Right + 20, Center(Grouped(0)).Y});
-  ASSERT_EQ(Layout(), "Name | Note City") << "grouping hides the column";
+  ASSERT_EQ(ColumnLayout(), "Name | Note City") << "grouping hides the column";
   Drag(Center(HeaderOf(0)), TPoint{Grouped(1).Right + 20, Center(Grouped(1)).Y});
-  ASSERT_EQ(Layout(), "Name | Note City Name") << "the last visible column stays";
+  ASSERT_EQ(ColumnLayout(), "Name | Note City Name") << "the last visible column stays";
 
   // Further right: its own slot is taken out before the insertion index.
   TDragResult right = Drag(Center(Grouped(0)), TPoint{Grouped(2).Right + 20, Center(Grouped(2)).Y});
   EXPECT_EQ(right.destKind, dkGroupByBox);
-  EXPECT_EQ(Layout(), "Name | City Name Note");
+  EXPECT_EQ(ColumnLayout(), "Name | City Name Note");
 
   // Out of the box onto nothing: ungrouped, shown again only when it was
   // visible before grouping.
   Drag(Center(Grouped(2)), BelowEverything());
-  EXPECT_EQ(Layout(), "Name | City Name");
+  EXPECT_EQ(ColumnLayout(), "Name | City Name");
   Drag(Center(Grouped(0)), BelowEverything());
-  EXPECT_EQ(Layout(), "Name City | Name");
+  EXPECT_EQ(ColumnLayout(), "Name City | Name");
   EXPECT_EQ(PosChanged, "City;Name;Note;Note;City;");
 }
 
 TEST_F(TableDragObjects, GroupedColumnBackIntoTheHeader) {
   Drag(Center(HeaderOf(1)), Center(Info()->GroupByBoxViewInfo()->Bounds));
-  ASSERT_EQ(Layout(), "Name Note | City");
+  ASSERT_EQ(ColumnLayout(), "Name Note | City");
   TDragResult r = Drag(Center(Grouped(0)), LeftPart(HeaderOf(0)));
   EXPECT_EQ(r.destKind, dkHeader);
   EXPECT_TRUE(r.canDrop);
-  EXPECT_EQ(Layout(), "City Name Note |");
+  EXPECT_EQ(ColumnLayout(), "City Name Note |");
 }
 
 TEST_F(TableDragObjects, CancelledMoveAppliesNothing) {
   Drag(Center(HeaderOf(0)), RightPart(HeaderOf(2)), /*cancel=*/true);
-  EXPECT_EQ(Layout(), "Name City Note |");
+  EXPECT_EQ(ColumnLayout(), "Name City Note |");
   EXPECT_EQ(PosChanged, "");
 }
 
@@ -363,7 +355,7 @@ TEST_F(TableDragObjects, GroupingByDropHidesTheHeaderWhenTheOptionAsks) {
     }
     // The view lays itself out again on its own.
     PumpMessages();
-    EXPECT_EQ(Layout(), c.layout);
+    EXPECT_EQ(ColumnLayout(), c.layout);
     EXPECT_EQ(Info()->HeaderViewInfo()->Count(), c.headers);
     View->Columns(1)->SetGroupIndex(-1);
     View->Columns(1)->SetVisible(true);

@@ -79,6 +79,15 @@ public:
     Info()->Recalculate();
   }
 
+  // The visible columns' captions in order, then "|" and the grouped ones.
+  std::string ColumnLayout() {
+    std::string s;
+    for (int i = 0; i < View->VisibleColumnCount(); ++i) s += View->VisibleColumns(i)->Caption() + " ";
+    s += "|";
+    for (int i = 0; i < View->GroupedItemCount(); ++i) s += " " + View->GroupedItems(i)->Caption();
+    return s;
+  }
+
   TcxGridTableViewInfo* Info() { return static_cast<TcxGridTableViewInfo*>(View->ViewInfo()); }
   TcxGridRowsViewInfo* Rows() { return Info()->RowsViewInfo(); }
   TcxCustomGridRowViewInfo* Row(int index) { return Rows()->Rows(index); }
