@@ -648,17 +648,23 @@ int TcxCustomDataController::GetRowIndexByRecordIndex(int recordIndex, bool make
   return FInfo->GetRowIndexByRecordIndex(recordIndex, makeVisible);
 }
 
+// A group row reads its level's grouping item. The new item row is an
+// internal record (negative; 0 means there is none, so record 0 is never
+// taken for it) and reads the item asked for.
+bool TcxCustomDataController::IsGroupRowOf(const TcxRowInfo& rowInfo) {
+  bool newItemRow = FNewItemRecordIndex != 0 && rowInfo.RecordIndex == FNewItemRecordIndex;
+  return rowInfo.Level < FInfo->DataGroups.LevelCount() && !newItemRow;
+}
+
 void TcxCustomDataController::GetRowDisplayText(const TcxRowInfo& rowInfo, int itemIndex, std::string& text) {
   int item = itemIndex;
-  if (rowInfo.Level < FInfo->DataGroups.LevelCount() && rowInfo.RecordIndex != FNewItemRecordIndex)
-    item = FGroups.GetGroupingItemIndex(rowInfo.Level);
+  if (IsGroupRowOf(rowInfo)) item = FGroups.GetGroupingItemIndex(rowInfo.Level);
   GetDisplayText(rowInfo.RecordIndex, item, text);
 }
 
 void TcxCustomDataController::GetRowValue(const TcxRowInfo& rowInfo, int itemIndex, Variant& value) {
   int item = itemIndex;
-  if (rowInfo.Level < FInfo->DataGroups.LevelCount() && rowInfo.RecordIndex != FNewItemRecordIndex)
-    item = FGroups.GetGroupingItemIndex(rowInfo.Level);
+  if (IsGroupRowOf(rowInfo)) item = FGroups.GetGroupingItemIndex(rowInfo.Level);
   GetValue(rowInfo.RecordIndex, item, value);
 }
 

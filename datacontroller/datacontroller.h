@@ -454,6 +454,7 @@ private:
   void SendFocusNotices();
   void SendSelectionNotice();
   void RepairFocusAfterDelete();
+  bool IsGroupRowOf(const TcxRowInfo& rowInfo);
   friend class TcxCustomDataProvider;
   friend class TcxCustomDataControllerInfo;
 

@@ -105,6 +105,27 @@ TEST(Grouping, TreeRowsAndExpanding) {
   EXPECT_EQ(t.dc.GetRowCount(), 3);
 }
 
+// A group row shows its grouping item whatever item is asked for, also
+// when its record is record 0 and no new item record exists.
+TEST(Grouping, AGroupRowOfRecordZeroReadsItsGroupingItem) {
+  TPeople t;
+  t.dc.Groups().ChangeGrouping(0, 0);
+  // As a reload of the records does: no new item record is left.
+  t.dc.Storage().ClearInternalRecords();
+  TcxRowInfo g = t.dc.GetRowInfo(1);
+  ASSERT_EQ(g.RecordIndex, 0);
+  std::string text;
+  t.dc.GetRowDisplayText(g, 1, text);
+  EXPECT_EQ(text, "2");
+  Variant value;
+  t.dc.GetRowValue(g, 1, value);
+  EXPECT_EQ(value.AsInteger(), 2);
+  // A data row reads the item asked for.
+  t.dc.ChangeExpanding(1, true, false);
+  t.dc.GetRowDisplayText(t.dc.GetRowInfo(2), 1, text);
+  EXPECT_EQ(text, "b");
+}
+
 TEST(Grouping, TwoLevels) {
   TTestController t({TcxStringValueType::Instance(), TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
   t.Fill({{Variant("x"), 1, 10}, {Variant("y"), 1, 11}, {Variant("x"), 2, 12}, {Variant("x"), 1, 13}});

@@ -156,8 +156,9 @@ TEST_F(DBTableOverQuery, ACellEditedWithKeysIsPostedToTheDatabase) {
   Key(VK_RETURN);
   EXPECT_FALSE(controller->EditingController()->IsEditing());
   EXPECT_TRUE(View->DataController()->IsEditing()) << "the record stays in edit until the focus leaves it";
-  // Posted as the navigator's Post button does.
-  View->DataController()->Post();
+  // Leaving the record posts it; the group row of the first record (record
+  // 0) is laid out again while the post runs.
+  ASSERT_TRUE(controller->FocusRecordWithSelection(RowOf("Koval"), false));
   EXPECT_FALSE(View->DataController()->IsEditing());
   EXPECT_EQ(Employees->State(), dsBrowse);
 
