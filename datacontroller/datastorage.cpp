@@ -430,7 +430,8 @@ const uint8_t* TcxDataStorage::PresentSlot(int recordIndex, TcxValueDef* valueDe
 const TcxFloatColumn* TcxDataStorage::FloatColumn(TcxValueDef* valueDef) {
   CheckStructure();
   if (!valueDef || valueDef->ValueDefs() != FValueDefs.get() || !SlotStored(valueDef) ||
-      valueDef->ValueTypeClass() != TcxFloatValueType::Instance())
+      (valueDef->ValueTypeClass() != TcxFloatValueType::Instance() &&
+       valueDef->ValueTypeClass() != TcxDateTimeValueType::Instance()))
     return nullptr;
   auto it = FFloatColumns.find(valueDef);
   if (it != FFloatColumns.end()) return &it->second;

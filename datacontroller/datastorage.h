@@ -19,8 +19,9 @@
 class TcxDataStorage;
 class TcxValueDefs;
 
-// The values of one float definition over the normal records, kept beside
-// the record buffers for bulk readers such as the summaries: Values[r] is
+// The values of one float or date definition over the normal records, kept
+// beside the record buffers for bulk readers such as the summaries and the
+// group tree: Values[r] is
 // record r's value where Present[r] is non-zero, else -0.0 (adding it leaves
 // any sum as it was), and both are as long as the record list. Reading them
 // is a walk over two arrays instead of a visit to every record's buffer.
@@ -196,7 +197,7 @@ public:
   // Records are read as GetValue reads them; a bad index raises.
   template <class F>
   void ForEachPresentSlot(const int* records, size_t count, TcxValueDef* valueDef, F&& visit);
-  // The column of a stored normal definition of the float type, made from
+  // The column of a stored normal definition of the float or date type, made from
   // the records on first use and kept in step with every later change of
   // them; nullptr for any other definition. The column stays valid until
   // the next change of the storage.
