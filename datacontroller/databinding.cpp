@@ -41,18 +41,23 @@ TDateTime cxGetWeekStart(TDateTime date) {
   return first <= day ? d - (day - first) : d - 7 + (first - day);
 }
 
-bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool partial) {
-  // One text: mapping it beats making the matcher's table.
-  const std::string upper = AnsiUpperCase(prefix);
-  const size_t length = Utf8Length(prefix);
-  if (length == 0) return text.empty();
-  if (!partial) return AnsiUpperCase(text) == upper;
-  return AnsiUpperCase(std::string_view(text).substr(0, Utf8ByteIndex(text, length))) == upper;
-}
-
 namespace {
 constexpr char32_t kTableEnd = 0x800;
+
+// The test through the case mapping of the text; `length` counts the
+// prefix's characters and is not 0.
+bool MappedMatches(std::string_view text, const std::string& upperPrefix, size_t length, bool partial) {
+  if (!partial) return AnsiUpperCase(text) == upperPrefix;
+  return AnsiUpperCase(text.substr(0, Utf8ByteIndex(text, length))) == upperPrefix;
+}
 } // namespace
+
+bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool partial) {
+  // One text: mapping it beats making the matcher's table.
+  const size_t length = Utf8Length(prefix);
+  if (length == 0) return text.empty();
+  return MappedMatches(text, AnsiUpperCase(prefix), length, partial);
+}
 
 TcxTextPrefixMatcher::TcxTextPrefixMatcher(const std::string& prefix, bool partial)
     : FPrefix(prefix), FUpperPrefix(AnsiUpperCase(prefix)), FLength(Utf8Length(prefix)), FPartial(partial) {
@@ -62,12 +67,7 @@ TcxTextPrefixMatcher::TcxTextPrefixMatcher(const std::string& prefix, bool parti
 bool TcxTextPrefixMatcher::Matches(std::string_view text) const {
   if (FLength == 0) return text.empty();
   const int byTable = MatchesByTable(text);
-  return byTable >= 0 ? byTable == 1 : MatchesMapped(text);
-}
-
-bool TcxTextPrefixMatcher::MatchesMapped(std::string_view text) const {
-  if (!FPartial) return AnsiUpperCase(text) == FUpperPrefix;
-  return AnsiUpperCase(text.substr(0, Utf8ByteIndex(text, FLength))) == FUpperPrefix;
+  return byTable >= 0 ? byTable == 1 : MappedMatches(text, FUpperPrefix, FLength, FPartial);
 }
 
 int TcxTextPrefixMatcher::MatchesByTable(std::string_view text) const {

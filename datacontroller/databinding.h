@@ -74,7 +74,6 @@ public:
   const std::string& Prefix() const { return FPrefix; }
 
 private:
-  bool MatchesMapped(std::string_view text) const;
   // 1 for a match, 0 for none, -1 where the table cannot tell.
   int MatchesByTable(std::string_view text) const;
 
