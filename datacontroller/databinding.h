@@ -60,15 +60,31 @@ bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool p
 // one prefix against many texts. With `partial`, only as many leading
 // characters of a text as the prefix has are upper-cased: case mapping keeps
 // the character count, so the outcome is that of upper-casing the whole text.
+//
+// Texts whose leading characters lie below U+0800 (Latin, Greek, Cyrillic
+// and their neighbours) are compared character by character through a table
+// of those characters' upper-case forms, made once per matcher with one
+// case mapping; the rest go through the case mapping of the text itself.
+// Both ways give the same answer, as the mapping works character by
+// character.
 class TcxTextPrefixMatcher {
 public:
   TcxTextPrefixMatcher(const std::string& prefix, bool partial);
   bool Matches(std::string_view text) const;
+  const std::string& Prefix() const { return FPrefix; }
 
 private:
-  std::string FUpperPrefix;
+  // 1 for a match, 0 for none, -1 where the table cannot tell.
+  int MatchesByTable(std::string_view text) const;
+
+  std::string FPrefix, FUpperPrefix;
+  std::u32string FUpperChars; // FUpperPrefix by characters
   size_t FLength; // in characters; 0 for the empty prefix
   bool FPartial;
+  // Upper-case forms of U+0000..U+07FF by code point; empty until the first
+  // text needs it, and left empty when the mapping does not allow it.
+  mutable std::u16string FTable;
+  mutable bool FTableTried = false;
 };
 // A number format for currency values from the regional settings, such as
 // "$,0.00".

@@ -946,9 +946,21 @@ bool TcxCustomDataController::NeedDisplayTextConversion(TcxCustomDataField* fiel
 // --- Filtering ------------------------------------------------------------
 
 bool TcxCustomDataController::FitsIncrementalFilter(int recordIndex) {
+  if (!FIncrementalMatcher || FIncrementalMatcher->Prefix() != FIncrementalFilterText)
+    FIncrementalMatcher = std::make_unique<TcxTextPrefixMatcher>(FIncrementalFilterText, true);
   std::string text;
-  GetInternalDisplayText(recordIndex, FIncrementalFilterField, text);
-  return cxTextStartsWith(text, FIncrementalFilterText, true);
+  return TextMatches(*FIncrementalMatcher, recordIndex, FIncrementalFilterField, text);
+}
+
+bool TcxCustomDataController::TextMatches(const TcxTextPrefixMatcher& matcher, int recordIndex,
+                                          TcxCustomDataField* field, std::string& scratch) {
+  // Where the text lives in the storage it is compared in place.
+  std::string_view view;
+  if (field->ValueDef() && !(IsProviderField(field) && (IsProviderMode() || IsGridMode())) &&
+      FStorage.PeekDisplayText(recordIndex, field->ValueDef(), view))
+    return matcher.Matches(view);
+  GetInternalDisplayText(recordIndex, field, scratch);
+  return matcher.Matches(scratch);
 }
 
 void TcxCustomDataController::FilterChanged() {
@@ -988,16 +1000,8 @@ int TcxCustomDataController::FindRowByText(int startIndex, int itemIndex, const 
   if (startIndex < 0 || startIndex >= count) return -1;
   TcxCustomDataField* f = GetItemField(itemIndex);
   const TcxTextPrefixMatcher matcher(text, partial);
-  // Where the text lives in the storage it is compared in place.
-  const bool stored = f->ValueDef() && !(IsProviderField(f) && (IsProviderMode() || IsGridMode()));
   std::string t;
-  auto matches = [&](int p) {
-    const int recordIndex = FInfo->GetRecordListItem(p);
-    std::string_view view;
-    if (stored && FStorage.PeekDisplayText(recordIndex, f->ValueDef(), view)) return matcher.Matches(view);
-    GetInternalDisplayText(recordIndex, f, t);
-    return matcher.Matches(t);
-  };
+  auto matches = [&](int p) { return TextMatches(matcher, FInfo->GetRecordListItem(p), f, t); };
   auto walk = [&](int from, int to, int step) {
     for (int p = from; p != to + step; p += step)
       if (matches(p)) return p;

@@ -82,6 +82,7 @@ class TcxBookmarkChangedInfo : public TcxUpdateControlInfo {
 };
 
 class TcxCustomDataController;
+class TcxTextPrefixMatcher;
 using TcxDataControllerCompareEvent = std::function<void(TcxCustomDataController* sender, int recordIndex1,
                                                          int recordIndex2, int itemIndex, const Variant& v1,
                                                          const Variant& v2, int& compare)>;
@@ -378,6 +379,10 @@ public:
 
   // Filtering.
   virtual bool FitsIncrementalFilter(int recordIndex);
+  // Whether the display text of the field in the record passes `matcher`;
+  // `scratch` holds a text that has to be made.
+  bool TextMatches(const TcxTextPrefixMatcher& matcher, int recordIndex, TcxCustomDataField* field,
+                   std::string& scratch);
   virtual void GetFilterDataValue(int recordIndex, TcxCustomDataField* field, Variant& value) {
     GetInternalValue(recordIndex, field, value);
   }
@@ -491,6 +496,8 @@ private:
   int FLastSingleSelectedRow = -1;
   TcxCustomDataField* FIncrementalFilterField = nullptr;
   std::string FIncrementalFilterText;
+  // The incremental filter text, prepared; made again when the text changed.
+  std::unique_ptr<TcxTextPrefixMatcher> FIncrementalMatcher;
   TcxCustomDataField* FRecordHandleField = nullptr;
   uint16_t FChanges = 0;
   TcxDataChangeKind FDataChangeKind = TcxDataChangeKind::All;

@@ -417,6 +417,22 @@ bool TcxCustomDataControllerInfo::RawSort() {
     TcxValueDef* def = entry.Field->ValueDef();
     if (entry.Field->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) return false;
   }
+  // No keys: the comparison chain ends in the record index alone, and the
+  // list holds each normal record at most once.
+  if (TotalSortingFieldList.GetCount() == 0) {
+    std::vector<uint8_t> listed(static_cast<size_t>(storage.RecordCount()), 0);
+    for (int r : RecordList) {
+      if (r < 0 || r >= storage.RecordCount() || listed[static_cast<size_t>(r)]) {
+        std::sort(RecordList.begin(), RecordList.end());
+        return true;
+      }
+      listed[static_cast<size_t>(r)] = 1;
+    }
+    size_t p = 0;
+    for (size_t r = 0; r < listed.size(); ++r)
+      if (listed[r]) RecordList[p++] = static_cast<int>(r);
+    return true;
+  }
   // One key of a common type is ranked by a radix sort.
   if (TotalSortingFieldList.GetCount() == 1) {
     const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(0);
@@ -520,19 +536,29 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   std::vector<int> reference(static_cast<size_t>(levels)); // list positions of their first records
   // Levels whose values compare as stored (as the sort just compared them)
   // are compared through their slots, read once for the whole list.
+  // Float and date levels read the store's column of their values instead.
   std::vector<std::vector<const uint8_t*>> slots(static_cast<size_t>(levels));
   std::vector<TcxValueTypeClass> types(static_cast<size_t>(levels), nullptr);
+  std::vector<const TcxFloatColumn*> columns(static_cast<size_t>(levels), nullptr);
   if (!dc->OnCompare && !dc->IsProviderMode()) {
     for (int l = 0; l < levels; ++l) {
       TcxCustomDataField* f = TotalSortingFieldList.GetItem(l).Field;
       TcxValueDef* def = f->ValueDef();
       if (f->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) continue;
+      if ((columns[static_cast<size_t>(l)] = dc->Storage().FloatColumn(def))) continue;
       dc->Storage().GetPresentSlots(RecordList, def, slots[static_cast<size_t>(l)]);
       types[static_cast<size_t>(l)] = def->ValueTypeClass();
     }
   }
   auto differ = [&](int l, int a, int b) {
     const size_t level = static_cast<size_t>(l);
+    if (const TcxFloatColumn* column = columns[level]) {
+      // As the type compares: values neither less nor greater are equal.
+      const size_t ra = static_cast<size_t>(RecordList[static_cast<size_t>(a)]);
+      const size_t rb = static_cast<size_t>(RecordList[static_cast<size_t>(b)]);
+      if (column->Present[ra] != column->Present[rb]) return true;
+      return column->Present[ra] && cxCompareFloats(column->Values[ra], column->Values[rb]) != 0;
+    }
     if (types[level]) {
       const uint8_t* sa = slots[level][static_cast<size_t>(a)];
       const uint8_t* sb = slots[level][static_cast<size_t>(b)];

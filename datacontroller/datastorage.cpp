@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datacontroller/dcmessages.h"
+#include "datacontroller/slots_internal.h"
 #include "datacontroller/variants.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -257,14 +258,31 @@ TcxValueDef* TcxDataStorage::CheckValueDef(int recordIndex, TcxValueDef* valueDe
   return valueDef;
 }
 
+template <class F>
+void TcxDataStorage::ChangeColumns(F&& change) {
+  try {
+    for (auto& [def, column] : FFloatColumns) change(column);
+  } catch (...) {
+    DropColumns();
+  }
+}
+
 int TcxDataStorage::AppendRecord() {
   FRecords.push_back(nullptr);
+  ChangeColumns([](TcxFloatColumn& c) {
+    c.Values.push_back(-0.0);
+    c.Present.push_back(0);
+  });
   return RecordCount() - 1;
 }
 
 void TcxDataStorage::InsertRecord(int index) {
   if (index < 0 || index > RecordCount()) RecordIndexError(index);
   FRecords.insert(FRecords.begin() + index, nullptr);
+  ChangeColumns([index](TcxFloatColumn& c) {
+    c.Values.insert(c.Values.begin() + index, -0.0);
+    c.Present.insert(c.Present.begin() + index, 0);
+  });
 }
 
 void TcxDataStorage::DeleteRecord(int recordIndex) {
@@ -274,6 +292,10 @@ void TcxDataStorage::DeleteRecord(int recordIndex) {
   }
   FreeAndNilRecordBuffer(Slot(recordIndex), FValueDefs.get());
   FRecords.erase(FRecords.begin() + recordIndex);
+  ChangeColumns([recordIndex](TcxFloatColumn& c) {
+    c.Values.erase(c.Values.begin() + recordIndex);
+    c.Present.erase(c.Present.begin() + recordIndex);
+  });
 }
 
 void TcxDataStorage::SetRecordCount(int count) {
@@ -283,6 +305,10 @@ void TcxDataStorage::SetRecordCount(int count) {
     FRecords.pop_back();
   }
   FRecords.resize(static_cast<size_t>(count), nullptr);
+  ChangeColumns([count](TcxFloatColumn& c) {
+    c.Values.resize(static_cast<size_t>(count), -0.0);
+    c.Present.resize(static_cast<size_t>(count), 0);
+  });
 }
 
 int TcxDataStorage::AppendInternalRecord() {
@@ -332,12 +358,20 @@ void TcxDataStorage::SetValue(int recordIndex, TcxValueDef* valueDef, const Vari
       std::memset(data, 0, def->DataSize());
       *flag = 0;
     }
-    return;
+  } else {
+    // The value is stored first and marked present after, so that a value
+    // the type cannot convert leaves the record as it was.
+    def->ValueTypeClass()->SetValue(data, value);
+    *flag = 1;
   }
-  // The value is stored first and marked present after, so that a value the
-  // type cannot convert leaves the record as it was.
-  def->ValueTypeClass()->SetValue(data, value);
-  *flag = 1;
+  if (recordIndex >= 0 && !FFloatColumns.empty()) {
+    auto it = FFloatColumns.find(def);
+    if (it != FFloatColumns.end()) {
+      const size_t r = static_cast<size_t>(recordIndex);
+      it->second.Present[r] = *flag;
+      it->second.Values[r] = *flag ? cxLoadSlot<double>(static_cast<const uint8_t*>(data)) : -0.0;
+    }
+  }
 }
 
 void TcxDataStorage::GetDisplayText(int recordIndex, TcxValueDef* valueDef, std::string& text) {
@@ -391,6 +425,27 @@ const uint8_t* TcxDataStorage::PresentSlot(int recordIndex, TcxValueDef* valueDe
   TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
   if (!buffer || !def || !SlotStored(def) || buffer[def->Offset()] == 0) return nullptr;
   return buffer + def->Offset() + 1;
+}
+
+const TcxFloatColumn* TcxDataStorage::FloatColumn(TcxValueDef* valueDef) {
+  CheckStructure();
+  if (!valueDef || valueDef->ValueDefs() != FValueDefs.get() || !SlotStored(valueDef) ||
+      (valueDef->ValueTypeClass() != TcxFloatValueType::Instance() &&
+       valueDef->ValueTypeClass() != TcxDateTimeValueType::Instance()))
+    return nullptr;
+  auto it = FFloatColumns.find(valueDef);
+  if (it != FFloatColumns.end()) return &it->second;
+  TcxFloatColumn column;
+  column.Values.resize(FRecords.size(), -0.0);
+  column.Present.resize(FRecords.size(), 0);
+  const size_t offset = valueDef->Offset();
+  for (size_t r = 0; r < FRecords.size(); ++r) {
+    const uint8_t* buffer = FRecords[r];
+    if (!buffer || !buffer[offset]) continue;
+    column.Present[r] = 1;
+    column.Values[r] = cxLoadSlot<double>(buffer + offset + 1);
+  }
+  return &FFloatColumns.emplace(valueDef, std::move(column)).first->second;
 }
 
 void TcxDataStorage::GetPresentSlots(const std::vector<int>& records, TcxValueDef* valueDef,
@@ -459,6 +514,7 @@ void TcxDataStorage::FreeAndNilRecordBuffer(uint8_t*& slot, TcxValueDefs* defs) 
 }
 
 void TcxDataStorage::FreeRecordBuffers(TRecordList& list, TcxValueDefs* defs) {
+  if (&list == &FRecords) DropColumns();
   for (uint8_t*& slot : list) FreeAndNilRecordBuffer(slot, defs);
 }
 
@@ -505,6 +561,7 @@ void TcxDataStorage::InsertValueDef(TcxValueDefs* defs, TcxValueDef* def) {
 }
 
 void TcxDataStorage::RemoveValueDef(TcxValueDefs* defs, TcxValueDef* def) {
+  FFloatColumns.erase(def);
   if (!defs->IsInternal()) FInternalValueDefs->RemoveByLinkObject(def);
   auto it = std::find(defs->FItems.begin(), defs->FItems.end(), def);
   if (it == defs->FItems.end()) return;

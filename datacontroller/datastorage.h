@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,17 @@
 
 class TcxDataStorage;
 class TcxValueDefs;
+
+// The values of one float or date definition over the normal records, kept
+// beside the record buffers for bulk readers such as the summaries and the
+// group tree: Values[r] is
+// record r's value where Present[r] is non-zero, else -0.0 (adding it leaves
+// any sum as it was), and both are as long as the record list. Reading them
+// is a walk over two arrays instead of a visit to every record's buffer.
+struct TcxFloatColumn {
+  std::vector<double> Values;
+  std::vector<uint8_t> Present;
+};
 
 // One slot of a record layout. Freeing a definition takes it (and its slot
 // in every record buffer of its set) out of its storage.
@@ -185,6 +197,11 @@ public:
   // Records are read as GetValue reads them; a bad index raises.
   template <class F>
   void ForEachPresentSlot(const int* records, size_t count, TcxValueDef* valueDef, F&& visit);
+  // The column of a stored normal definition of the float or date type, made from
+  // the records on first use and kept in step with every later change of
+  // them; nullptr for any other definition. The column stays valid until
+  // the next change of the storage.
+  const TcxFloatColumn* FloatColumn(TcxValueDef* valueDef);
 
   void ReadRecord(int recordIndex, TcxValueDefReader* reader, bool skipInternal);
   void ForEachValueDef(int recordIndex, void* data, const TcxValueDefProc& proc, TObject* controller,
@@ -213,6 +230,11 @@ private:
   void FreeRecordBuffers(TRecordList& list, TcxValueDefs* defs);
   void InsertValueDef(TcxValueDefs* defs, TcxValueDef* valueDef);
   void RemoveValueDef(TcxValueDefs* defs, TcxValueDef* valueDef);
+  // Keeping the columns in step with the record list: `change` edits each
+  // column; when it fails every column is dropped (they are remade on use).
+  template <class F>
+  void ChangeColumns(F&& change);
+  void DropColumns() { FFloatColumns.clear(); }
 
   bool FDestroying = false;
   bool FStoredValuesOnly = false;
@@ -221,6 +243,7 @@ private:
   TRecordList FInternalRecords;
   std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
   std::unique_ptr<TcxValueDefs> FValueDefs;
+  std::map<const TcxValueDef*, TcxFloatColumn> FFloatColumns;
 };
 
 template <class F>

@@ -1,12 +1,14 @@
 // Summary items, their collections and the footer and group calculation.
 #include "datacontroller/datasummary.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "datacontroller/databinding.h"
 #include "datacontroller/datacontroller.h"
 #include "datacontroller/datastorage.h"
-#include "datacontroller/slots_internal.h"
 #include "datacontroller/valuetypes.h"
 #include "datacontroller/variants.h"
 #include "platform/rtl/datetime.h"
@@ -409,13 +411,52 @@ int TcxDataSummary::GetSummaryRecordIndex(int recordListIndex) {
 
 namespace {
 
+// Whether, lane by lane, t = s + x in doubles is also what the Variant
+// addition makes of s + x: added in extended precision, then rounded to a
+// double. The two differ only where the extended result lands on the
+// midpoint between two doubles while the exact sum does not (the second
+// rounding then goes to the even neighbour), which needs the exact error of
+// t within a hair of half an ulp. A lane is clear when the error (exact, by
+// the two-sum steps) stays under half an ulp less twice that hair, the ulp
+// taken from below t so that a t at a power of two counts the finer spacing
+// under it. Sums near the subnormal range, infinities and NaNs are never
+// clear.
+__m128d AgreeingLanes(__m128d s, __m128d x, __m128d t) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d exponent = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
+  const __m128d back = _mm_sub_pd(t, s);
+  const __m128d error = _mm_add_pd(_mm_sub_pd(s, _mm_sub_pd(t, back)), _mm_sub_pd(x, back));
+  const __m128d size = _mm_and_pd(t, magnitude);
+  const __m128d below = _mm_sub_pd(size, _mm_mul_pd(size, _mm_set1_pd(0x1p-53)));
+  const __m128d limit = _mm_mul_pd(_mm_and_pd(below, exponent), _mm_set1_pd(0x1p-53 - 0x1p-63));
+  return _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(error, magnitude), limit), _mm_cmpgt_pd(size, _mm_set1_pd(0x1p-960)));
+}
+
+// sum + x as the Variant addition makes it.
+double AddAsVariants(double sum, double x) {
+  const double t = sum + x;
+  if (_mm_movemask_pd(AgreeingLanes(_mm_set1_pd(sum), _mm_set1_pd(x), _mm_set1_pd(t))) == 3) return t;
+  return static_cast<double>(static_cast<long double>(sum) + x);
+}
+
+// Whether partial[i + 1] = partial[i] + xs[i] for i in 0..n - 1 are each
+// what the Variant addition makes of that step; checked two at a time.
+bool BlockAgrees(const double* partial, const double* xs, int n) {
+  __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  int i = 0;
+  for (; i + 1 < n; i += 2)
+    agree = _mm_and_pd(agree, AgreeingLanes(_mm_loadu_pd(partial + i), _mm_loadu_pd(xs + i), _mm_loadu_pd(partial + i + 1)));
+  if (i < n)
+    agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(partial[i]), _mm_set1_pd(xs[i]), _mm_set1_pd(partial[i + 1])));
+  return _mm_movemask_pd(agree) == 3;
+}
+
 // The sum or average of a float column over the record list's positions
-// from..to, read straight from the typed storage: the additions of the
-// Variant path (each in extended precision, rounded to a double), in the
-// same order, with the same handling of nulls. Answers false, changing
-// nothing, where that path must run: another kind or type, a summary
-// event, values from the provider, or a sum that overflows (the Variant
-// path raises there).
+// from..to, read from the storage's column of the field: the additions of
+// the Variant path, in the same order, with the same handling of nulls.
+// Answers false, changing nothing, where that path must run: another kind
+// or type, a summary event, values from the provider, or a sum that
+// overflows (the Variant path raises there).
 bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryItem* item, int from, int to,
                   int& count, Variant& value) {
   if (item->SummaryItems()->OnSummary || (item->Kind() != skSum && item->Kind() != skAverage)) return false;
@@ -425,6 +466,10 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
   if (dc->IsProviderField(field) && (dc->IsProviderMode() || dc->IsGridMode())) return false;
   const std::vector<int>& list = dc->Info().RecordList;
   if (from < 0 || from > to || to >= static_cast<int>(list.size())) return false;
+  const TcxFloatColumn* column = dc->Storage().FloatColumn(field->ValueDef());
+  if (!column) return false;
+  const int* records = list.data();
+  const size_t n = column->Values.size();
   // The running value: none yet, the integer 0 (only nulls so far) or a double.
   enum class TState { Empty, Zero, Sum } state;
   double sum = 0;
@@ -432,24 +477,51 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
   else if (VarType(value) == varDouble) state = TState::Sum, sum = value.AsDouble();
   else if (VarType(value) == varInteger && value.AsInteger() == 0) state = TState::Zero;
   else return false;
-  int n = count;
-  auto add = [&](const uint8_t* slot) {
-    if (!slot) {
-      if (nullIgnore) return;
-      if (state == TState::Empty) state = TState::Zero;
-    } else if (state == TState::Empty) {
-      sum = cxLoadSlot<double>(slot);
+  const double* values = column->Values.data();
+  const uint8_t* present = column->Present.data();
+  int p = from, added = 0;
+  // Up to the first value the state changes; after it every null is
+  // skipped or merely counted and every value added.
+  for (; p <= to && state != TState::Sum; ++p) {
+    const size_t r = static_cast<size_t>(records[p]);
+    if (r >= n) return false;
+    if (present[r]) {
+      // The integer 0 adds as 0.0, which leaves the value as it is but
+      // for the sign of a negative zero.
+      sum = state == TState::Empty ? values[r] : AddAsVariants(0, values[r]);
       state = TState::Sum;
-    } else {
-      // The integer 0 adds as 0.0.
-      sum = static_cast<double>(static_cast<long double>(sum) + cxLoadSlot<double>(slot));
-      state = TState::Sum;
+      ++added;
+    } else if (!nullIgnore) {
+      state = TState::Zero;
+      ++added;
     }
-    ++n;
-  };
-  dc->Storage().ForEachPresentSlot(list.data() + from, static_cast<size_t>(to - from + 1), field->ValueDef(), add);
+  }
+  // Then block by block: the double sums in order, nulls adding the column's
+  // -0.0 (which changes no sum), then the check of every step; a block with
+  // a step in doubt is added again step by step.
+  constexpr int kBlock = 256;
+  double xs[kBlock], partial[kBlock + 1];
+  while (p <= to) {
+    const int end = std::min(to + 1, p + kBlock), size = end - p;
+    int presentCount = 0;
+    partial[0] = sum;
+    for (int i = 0; i < size; ++i) {
+      const size_t r = static_cast<size_t>(records[p + i]);
+      if (r >= n) return false;
+      xs[i] = values[r];
+      partial[i + 1] = partial[i] + xs[i];
+      presentCount += present[r] != 0;
+    }
+    sum = partial[size];
+    if (!BlockAgrees(partial, xs, size)) {
+      sum = partial[0];
+      for (int i = 0; i < size; ++i) sum = AddAsVariants(sum, xs[i]);
+    }
+    added += nullIgnore ? presentCount : size;
+    p = end;
+  }
   if (state == TState::Sum && std::isinf(sum)) return false;
-  count = n;
+  count += added;
   if (state == TState::Sum) value = Variant(sum);
   else if (state == TState::Zero) value = Variant(0);
   return true;

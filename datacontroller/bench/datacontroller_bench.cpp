@@ -170,22 +170,17 @@ int main() {
   dc.GetItemField(2)->SetItem(&floatItem);
   sum->SetItemLink(&floatItem);
   {
-    // Where the footer's time goes: walking the record buffers to the
-    // slots alone, without adding.
-    std::vector<double> ours, plain, walk;
+    // The first calculation also makes the store's column of the field
+    // from the record buffers; later ones read the kept column.
+    t = Clock::now();
+    dc.Summary().Calculate();
+    const double first = Seconds(t);
+    std::vector<double> ours, plain;
     double raw = 0;
-    std::vector<int> all(static_cast<size_t>(count));
-    std::iota(all.begin(), all.end(), 0);
     for (int round = 0; round < rounds; ++round) {
       t = Clock::now();
       dc.Summary().Calculate();
       ours.push_back(Seconds(t));
-      t = Clock::now();
-      size_t present = 0;
-      storage.ForEachPresentSlot(all.data(), all.size(), dc.GetItemField(2)->ValueDef(),
-                                 [&](const uint8_t* slot) { present += slot != nullptr; });
-      walk.push_back(Seconds(t));
-      if (present != all.size()) std::printf("  slots missing!\n");
       t = Clock::now();
       double total = 0;
       for (double f : floats) total += f;
@@ -196,7 +191,7 @@ int main() {
     dc.Summary().GetFooterSummaryValue(0, footer);
     std::printf("%-36s %9.5f s  plain loop over the doubles %9.5f s  ratio %6.2f\n", "footer sum of a float column",
                 Median(ours), Median(plain), Median(ours) / Median(plain));
-    std::printf("  of which walking the record buffers to the slots: %9.5f s\n", Median(walk));
+    std::printf("  first calculation, making the column from the record buffers: %9.5f s\n", first);
     std::printf("  (sum %.2f, controller %s)\n", raw, VarToStr(footer).c_str());
   }
 

@@ -3,6 +3,7 @@
 
 #include "datacontroller/databinding.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/strings.h"
 
 namespace {
 
@@ -55,6 +56,14 @@ TEST(TextStartsWith, PartialAndWhole) {
       {"prefix as long as text", "Тот", "тот", true, true},
       {"mixed scripts", "Kaру 7", "kaР", true, true},
       {"multi-byte text, one-byte prefix", "ёж", "e", true, false},
+      {"Latin-1 and Greek", "Éλα", "éΛ", true, true},
+      {"whole, text longer", "рубины", "РУБИН", false, false},
+      {"three-byte characters", "€uro", "€U", true, true},
+      {"three-byte characters differ", "€uro", "€A", true, false},
+      {"after a table character, a wide one", "a日本", "A日", true, true},
+      {"beyond the basic plane", "\U0001F600a", "\U0001F600A", true, true},
+      {"a broken sequence in the text", "a\xC3", "A\xC3", true, true},
+      {"a broken sequence differs", "a\xC3", "Ab", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,6 +73,21 @@ TEST(TextStartsWith, PartialAndWhole) {
     EXPECT_EQ(matcher.Matches(c.text), c.expected);
     EXPECT_EQ(matcher.Matches(c.text), c.expected);
   }
+}
+
+// Every character the prepared prefix compares by its own table: typed in
+// lower case, it finds a text starting with the character as the case
+// mapping of the text itself does.
+TEST(TextStartsWith, PreparedPrefixAgreesOverEveryTableCharacter) {
+  std::string differ;
+  for (char32_t c = 1; c < 0x800; ++c) {
+    const std::string text = CodePointToUtf8(c) + "z";
+    const std::string prefix = AnsiLowerCase(text);
+    for (bool partial : {true, false})
+      if (TcxTextPrefixMatcher(prefix, partial).Matches(text) != cxTextStartsWith(text, prefix, partial))
+        differ += " U+" + IntToHex(static_cast<int>(c), 4);
+  }
+  EXPECT_EQ(differ, "");
 }
 
 TEST_F(Regional, CurrencyDisplayFormat) {

@@ -179,6 +179,41 @@ TEST(Grouping, BlanksFormOneGroupWhetherOrNotTheRecordWasEverWritten) {
   EXPECT_EQ(t.dc.Groups().GetChildCount(0), 2);
 }
 
+// Float and date levels find their group bounds in the store's column of
+// the values: blanks, never-written records, zeros of both signs (equal) and
+// NaNs (equal to each other), and values changed after a first grouping.
+TEST(Grouping, FloatAndDateLevelsGroupAsTheyCompare) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    TcxValueTypeClass type;
+  } cases[] = {{"float", TcxFloatValueType::Instance()}, {"date", TcxDateTimeValueType::Instance()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestController t({c.type, TcxIntegerValueType::Instance()});
+    t.dc.SetRecordCount(1); // never written
+    t.Fill({{Variant(2.5), 1}, {Variant(0.0), 2}, {Null(), 3}, {Variant(-0.0), 4}, {Variant(nan), 5},
+            {Variant(2.5), 6}, {Variant(nan), 7}});
+    auto groups = [&] {
+      t.dc.Groups().ChangeGrouping(0, 0);
+      std::vector<int> sizes;
+      for (int g = 0; g < t.dc.Groups().GetChildCount(-1); ++g)
+        sizes.push_back(t.dc.Groups().GetChildCount(t.dc.Groups().GetChildDataGroupIndex(-1, g)));
+      t.dc.Groups().ChangeGrouping(0, -1);
+      return sizes;
+    };
+    // blanks {0, 3}, zeros {2, 4}, 2.5 {1, 6}, NaNs {5, 7}
+    EXPECT_EQ(groups(), (std::vector<int>{2, 2, 2, 2}));
+    t.dc.SetValue(4, 0, Variant(2.5));
+    t.dc.SetValue(0, 0, Variant(7.0));
+    EXPECT_EQ(groups(), (std::vector<int>{1, 1, 3, 1, 2}));
+    // Without grouping or sorting the rows are back in record order.
+    std::vector<int> order(8);
+    for (int i = 0; i < 8; ++i) order[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(t.RowRecords(), order);
+  }
+}
+
 TEST(Sorting, BlanksSortFirstInStorageOrder) {
   TTestController t({TcxFloatValueType::Instance(), TcxIntegerValueType::Instance()});
   t.dc.SetRecordCount(5);

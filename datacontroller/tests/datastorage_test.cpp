@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "datacontroller/datastorage.h"
 #include "datacontroller/variants.h"
@@ -145,6 +146,74 @@ TEST_F(Storage, TurningTextStoredOnDiscardsValues) {
   storage.GetDisplayText(0, qty, text);
   EXPECT_EQ(text, "two");
   EXPECT_EQ(storage.GetValue(0, qty).AsInteger(), 2);
+}
+
+// A float column, once made, follows every change of the records and of the
+// definitions: after each step it reads as GetValue does, record by record.
+TEST_F(Storage, FloatColumnFollowsEveryChange) {
+  TObject priceLink;
+  TcxValueDef* price = storage.ValueDefs()->Add(TcxFloatValueType::Instance(), true, false, &priceLink);
+  EXPECT_EQ(storage.FloatColumn(qty), nullptr);
+  EXPECT_EQ(storage.FloatColumn(storage.InternalValueDefs()->FindByLinkObject(price)), nullptr);
+  storage.SetRecordCount(4);
+  storage.SetValue(1, price, Variant(1.5));
+  storage.SetValue(3, price, Variant(-2.25));
+  auto agrees = [&] {
+    const TcxFloatColumn* column = storage.FloatColumn(price);
+    if (!column) return std::string("no column");
+    if (column->Values.size() != static_cast<size_t>(storage.RecordCount()) ||
+        column->Present.size() != column->Values.size())
+      return "size " + std::to_string(column->Values.size());
+    std::string wrong;
+    for (int r = 0; r < storage.RecordCount(); ++r) {
+      Variant v = storage.GetValue(r, price);
+      const size_t k = static_cast<size_t>(r);
+      if (VarIsNull(v) != !column->Present[k] || (!VarIsNull(v) && v.AsDouble() != column->Values[k]))
+        wrong += " " + std::to_string(r);
+    }
+    return wrong.empty() ? std::string("agrees") : "differs at" + wrong;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"made from the records", [] {}},
+      {"a value set", [&] { storage.SetValue(0, price, Variant(7.0)); }},
+      {"a value replaced", [&] { storage.SetValue(1, price, Variant(8)); }},
+      {"a value cleared", [&] { storage.SetValue(3, price, Null()); }},
+      {"a value the type refuses", [&] { EXPECT_THROW(storage.SetValue(1, price, Variant("x")), EVariantError); }},
+      {"another definition set", [&] { storage.SetValue(2, qty, Variant(3)); }},
+      {"an internal record set", [&] { storage.SetValue(storage.AppendInternalRecord(), price, Variant(9.0)); }},
+      {"a record appended", [&] { storage.SetValue(storage.AppendRecord(), price, Variant(0.5)); }},
+      {"a record inserted", [&] {
+         storage.InsertRecord(1);
+         storage.SetValue(2, price, Variant(4.0));
+       }},
+      {"a record deleted", [&] { storage.DeleteRecord(0); }},
+      {"records added by count", [&] {
+         storage.SetRecordCount(8);
+         storage.SetValue(7, price, Variant(1e10));
+       }},
+      {"records cut by count", [&] { storage.SetRecordCount(3); }},
+      {"a definition added", [&] {
+         TObject link;
+         storage.ValueDefs()->Add(TcxStringValueType::Instance(), true, false, &link);
+       }},
+      {"a definition removed", [&] { delete name; }},
+      {"the layout changed", [&] { qty->SetTextStored(true); }},
+      {"values after the layout change", [&] { storage.SetValue(1, price, Variant(6.0)); }},
+      {"the records cleared", [&] {
+         storage.ClearRecords(false);
+         storage.SetValue(0, price, Variant(2.0));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    EXPECT_EQ(agrees(), "agrees");
+  }
+  delete price;
+  EXPECT_EQ(storage.RecordCount(), 3);
 }
 
 TEST_F(Storage, InternalRecordsReuseFreedSlots) {

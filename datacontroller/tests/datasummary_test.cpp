@@ -1,7 +1,10 @@
 // The controller's filter, incremental filter, summaries and search.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
 
 #include "datacontroller/dcmessages.h"
 #include "platform/classes/streams.h"
@@ -193,6 +196,34 @@ std::string Exactly(const Variant& v) {
   return "double " + std::to_string(bits);
 }
 
+// Values whose running sum rounds differently in extended precision than in
+// double precision: each pair puts the exact sum a hair past the midpoint
+// between two doubles, where the extended result rounds onto the midpoint
+// and then to the even neighbour; around them, values of every magnitude and
+// sign, sums near powers of two, and cancellations.
+std::vector<Variant> AwkwardFloats() {
+  std::vector<Variant> values;
+  std::mt19937_64 random(20261214);
+  for (int i = 0; i < 3000; ++i) {
+    switch (random() % 6) {
+      case 0: { // a hair past half an ulp of 1.0 .. 2^40
+        const int e = static_cast<int>(random() % 40);
+        values.push_back(std::ldexp(1.0, e));
+        values.push_back(std::ldexp(1.0 + std::ldexp(1.0, -27 - static_cast<int>(random() % 20)), e - 53));
+        break;
+      }
+      case 1: values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 90)); break;
+      case 2: values.push_back(-std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 60) - 40)); break;
+      case 3: values.push_back(static_cast<double>(random() % 1000000) / 100.0); break;
+      case 4: values.push_back(Null()); break;
+      default: // cancels the value before it
+        values.push_back(values.empty() || VarIsNull(values.back()) ? Variant(0.5) : Variant(-values.back().AsDouble()));
+        break;
+    }
+  }
+  return values;
+}
+
 // Float sums and averages are read in bulk from the record store; a summary
 // event makes the calculation go value by value. Both give the same value
 // of the same type, the same count and the same error.
@@ -210,8 +241,13 @@ TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
       {"average", skAverage, false, {Null(), 1.0, 2.0, 4.0}},
       {"average ignoring nulls", skAverage, true, {Null(), 1.0, 2.0}},
       {"negative zero alone", skSum, false, {-0.0}},
+      {"negative zero, then nulls", skSum, false, {-0.0, Null(), Null(), -0.0, Null()}},
       {"overflow", skSum, false, {1e308, 1e308}},
       {"no records", skAverage, false, {}},
+      {"extended rounding to the even neighbour", skSum, false, {1.0, 0x1.0000002p-53, 0x1.0000002p-53}},
+      {"just below a power of two", skSum, false, {1.0, -0x1.0000002p-54, -0x1p-80, 0x1p-53}},
+      {"many awkward values", skSum, false, AwkwardFloats()},
+      {"many awkward values ignoring nulls", skAverage, true, AwkwardFloats()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,6 +293,50 @@ TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
       return all;
     };
     EXPECT_EQ(groups(false), groups(true));
+  }
+}
+
+// The bulk path reads a column the store keeps beside the records; edits,
+// insertions and deletions through the controller after a first footer keep
+// its value the one the value-by-value path gives.
+TEST(Summary, FloatFooterFollowsEditsInsertsAndDeletes) {
+  TTestController t({TcxFloatValueType::Instance(), TcxIntegerValueType::Instance()});
+  TcxDataFooterSummaryItems* items = t.dc.Summary().FooterSummaryItems();
+  TcxDataSummaryItem* item = items->Add();
+  item->SetKind(skSum);
+  item->SetItemLink(t.Item(0));
+  t.Fill({{0.5, 1}, {}, {2.25, 2}, {100.0, 3}, {1.0, 4}});
+  auto footer = [&](bool valueByValue) {
+    items->OnSummary = valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+    t.dc.Summary().Calculate();
+    return Exactly(Footer(t.dc, 0));
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    const char* expected; // the footer as text
+  } steps[] = {
+      {"as filled", [] {}, "103.75"},
+      {"a value edited", [&] { t.dc.SetValue(2, 0, Variant(3.0)); }, "104.5"},
+      {"a value cleared", [&] { t.dc.SetValue(3, 0, Null()); }, "4.5"},
+      {"a record appended", [&] {
+         int r = t.dc.AppendRecord();
+         t.dc.SetValue(r, 0, Variant(-0.25));
+       }, "4.25"},
+      {"a record inserted", [&] {
+         t.dc.InternalInsertRecord(0);
+         t.dc.SetValue(0, 0, Variant(10.0));
+       }, "14.25"},
+      {"a record deleted", [&] { t.dc.InternalDeleteRecord(1); }, "13.75"},
+      {"records cut by count", [&] { t.dc.SetRecordCount(2); }, "10"},
+      {"sorted the other way", [&] { t.dc.ChangeSorting(1, soDescending); }, "10"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const std::string bulk = footer(false);
+    EXPECT_EQ(bulk, footer(true));
+    EXPECT_EQ(VarToStr(Footer(t.dc, 0)), step.expected);
   }
 }
 
