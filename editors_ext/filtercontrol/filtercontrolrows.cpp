@@ -5,8 +5,10 @@
 
 #include "datacontroller/filteroperators.h"
 #include "datacontroller/variants.h"
+#include "editors/core/editdatabinding.h"
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/rtl/scopeexit.h"
@@ -75,6 +77,9 @@ void TcxGroupViewInfo::ClearRows() {
 }
 
 IMPLEMENT_CLASS(TcxValueInfo)
+
+TcxValueInfo::TcxValueInfo() = default;
+TcxValueInfo::~TcxValueInfo() = default;
 IMPLEMENT_CLASS(TcxValuesViewInfo)
 
 TcxValueInfo* TcxValuesViewInfo::Values(int index) const {
@@ -122,6 +127,7 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxFilterControlRows* control, TcxGro
 }
 
 TcxConditionViewInfo::~TcxConditionViewInfo() {
+  delete FEditData;
   if (FEditorProperties) Control()->Host()->DropValueEditor(FEditorProperties.get());
 }
 
