@@ -117,7 +117,7 @@ void TcxCustomFilterControl::SetFontDefaults(TFont* font, TColor color, bool und
 
 void TcxCustomFilterControl::CreateInternalControls() {
   FDefaultProperties = std::make_unique<TcxTextEditProperties>(nullptr);
-  FValueStyle = std::make_unique<TcxCustomEditStyle>(nullptr, true);
+  FValueStyle = std::make_unique<TcxCustomEditStyle>(nullptr);
   FValueStyle->Font()->Assign(FFontValue.get());
   FValueStyle->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
   FValueStyle->SetButtonTransparency(ebtHideUnselected);
@@ -238,8 +238,9 @@ void TcxCustomFilterControl::DoLayoutChanged() {
 
 void TcxCustomFilterControl::RecalculateAndShow() {
   if (!HandleAllocated()) return;
-  FViewInfo->Calculate();
-  UpdateScrollBars();
+  // The layout change also scrolls back rows that removing left hanging
+  // above an empty bottom.
+  LayoutChanged();
   MakeFocusedVisible();
 }
 

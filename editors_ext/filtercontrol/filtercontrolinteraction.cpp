@@ -503,6 +503,15 @@ void TcxCustomFilterControl::CreateValueEditor() {
   edit->OnAfterKeyDown = [this](TObject* s, uint16_t& k, TShiftState shift) { ValueEditorAfterKeyDown(s, k, shift); };
   edit->OnExit = [this](TObject* s) { ValueEditorExit(s); };
   edit->OnFocusChanged = [this](TObject* s) { ValueEditorFocusChanged(s); };
+  // The text editor takes any printable character: a wildcard typed for
+  // an operator other than like is refused here.
+  edit->OnKeyPress = [this](TObject*, wchar_t& key) {
+    TcxConditionViewInfo* focused = FocusedCondition();
+    if (!focused || IsLike(focused->Operator())) return;
+    if (key == static_cast<unsigned char>(FCriteria->PercentWildcard()) ||
+        key == static_cast<unsigned char>(FCriteria->UnderscoreWildcard()))
+      key = 0;
+  };
 }
 
 void TcxCustomFilterControl::EndValueEditing(bool accept) {
