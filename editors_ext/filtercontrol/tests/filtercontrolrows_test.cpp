@@ -198,6 +198,41 @@ TEST_F(FilterControlRowsTest, ABetweenConditionIsStoredInAscendingOrder) {
   EXPECT_EQ(leaf->DisplayValue(), "7;50");
 }
 
+// Stored ranges and lists of odd shapes (from an old or damaged file) load
+// as they will be saved, so that saving and loading again changes nothing.
+TEST_F(FilterControlRowsTest, OddRangesAndListsLoadAsTheyWillSave) {
+  Variant empty = VarArrayOf({});
+  Variant twins;
+  cxVarBetweenArrayCreate(twins, Variant(5), Variant(5));
+  struct Case {
+    const char* name;
+    TcxFilterOperatorKind kind;
+    Variant value;
+    const char* display;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a list with one plain value keeps that value's text", fokInList, Variant("a"), "a;b", "Name in [a]"},
+      {"an empty list gets a value to edit", fokInList, empty, "", "Name in []"},
+      {"a range with one plain value has it as both bounds", fokBetween, Variant("a"), "a;b", "Name between [a] [a]"},
+      {"equal bounds keep their texts in order", fokBetween, twins, "five;5", "Name between [five] [5]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Criteria.Clear();
+    Criteria.AddItem(nullptr, L(0), c.kind, c.value, c.display);
+    Rows.BuildFromCriteria();
+    ASSERT_EQ(Outline(Rows).size(), 2u);
+    EXPECT_EQ(Outline(Rows)[1], std::string("  ") + c.shown);
+    // Saved and read again, the condition stays as it was shown.
+    Rows.UpdateCriteria();
+    std::string written = static_cast<TcxFilterCriteriaItem*>(Criteria.Root()->Items(0))->DisplayValue();
+    Rows.BuildFromCriteria();
+    Rows.UpdateCriteria();
+    EXPECT_EQ(static_cast<TcxFilterCriteriaItem*>(Criteria.Root()->Items(0))->DisplayValue(), written);
+  }
+}
+
 TEST_F(FilterControlRowsTest, ANotBlankLeafRoundTrips) {
   Criteria.AddItem(nullptr, L(0), fokNotEqual, Null(), "");
   Rows.BuildFromCriteria();
