@@ -474,26 +474,7 @@ void TcxCustomFilterControl::CreateValueEditor() {
   TcxCustomEdit* edit = GetFilterEdit(helper, condition->EditorProperties(), FInplaceEditList.get());
   FValueEditor = edit;
   helper->SetFilterValue(edit, condition->EditorProperties(), value->Value);
-  if (auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit)) {
-    auto* properties = static_cast<TcxCustomTextEditProperties*>(textEdit->ActiveProperties());
-    const char32_t wildcards[] = {static_cast<unsigned char>(FCriteria->PercentWildcard()),
-                                  static_cast<unsigned char>(FCriteria->UnderscoreWildcard())};
-    if (IsLike(condition->Operator())) {
-      for (char32_t c : wildcards) properties->AcceptedChars().insert(c);
-    } else {
-      for (char32_t c : wildcards) properties->AcceptedChars().erase(c);
-      // A wildcard of one byte is dropped byte by byte without splitting
-      // a character of the text.
-      auto isWildcard = [this](char c) {
-        return static_cast<unsigned char>(c) < 0x80 &&
-               (c == FCriteria->PercentWildcard() || c == FCriteria->UnderscoreWildcard());
-      };
-      std::string text = textEdit->Text(), kept;
-      for (char c : text)
-        if (!isWildcard(c)) kept += c;
-      if (kept != text) textEdit->SetText(kept);
-    }
-  }
+  cxPrepareFilterEditForWildcards(edit, FCriteria.get(), IsLike(condition->Operator()));
   edit->SetParent(this);
   edit->Style()->Assign(FValueStyle.get());
   edit->Style()->SetColor(clWindow);
@@ -503,15 +484,6 @@ void TcxCustomFilterControl::CreateValueEditor() {
   edit->OnAfterKeyDown = [this](TObject* s, uint16_t& k, TShiftState shift) { ValueEditorAfterKeyDown(s, k, shift); };
   edit->OnExit = [this](TObject* s) { ValueEditorExit(s); };
   edit->OnFocusChanged = [this](TObject* s) { ValueEditorFocusChanged(s); };
-  // The text editor takes any printable character: a wildcard typed for
-  // an operator other than like is refused here.
-  edit->OnKeyPress = [this](TObject*, wchar_t& key) {
-    TcxConditionViewInfo* focused = FocusedCondition();
-    if (!focused || IsLike(focused->Operator())) return;
-    if (key == static_cast<unsigned char>(FCriteria->PercentWildcard()) ||
-        key == static_cast<unsigned char>(FCriteria->UnderscoreWildcard()))
-      key = 0;
-  };
 }
 
 void TcxCustomFilterControl::EndValueEditing(bool accept) {

@@ -32,18 +32,7 @@ namespace {
 
 std::vector<std::string> Outline(TcxCustomFilterControl* control) {
   std::vector<std::string> lines;
-  for (int i = 0; i < control->RowCount(); ++i) {
-    TcxCustomRowViewInfo* row = control->Rows(i);
-    std::string line(static_cast<size_t>(row->Level() * 2), ' ');
-    if (auto* group = dynamic_cast<TcxGroupViewInfo*>(row)) {
-      line += group->BoolOperatorText();
-    } else {
-      auto* c = static_cast<TcxConditionViewInfo*>(row);
-      line += c->ItemText() + " " + c->OperatorText();
-      for (int v = 0; v < c->Values()->Count(); ++v) line += " [" + c->Values()->Values(v)->ValueText + "]";
-    }
-    lines.push_back(line);
-  }
+  for (int i = 0; i < control->RowCount(); ++i) lines.push_back(FilterRowText(control->Rows(i)));
   return lines;
 }
 

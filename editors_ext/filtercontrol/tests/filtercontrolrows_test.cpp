@@ -15,6 +15,7 @@
 #include "editors/spin/spineditproperties.h"
 #include "editors/textedit/texteditproperties.h"
 #include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/filtercontrol/tests/filterlinktesting.h"
 #include "platform/testing/raises.h"
 
 namespace {
@@ -75,23 +76,9 @@ public:
 
 TObject* L(int index) { return cxFilterControlItemLink(index); }
 
-// One line a row: indent, then the group's bool operator or the condition's
-// item, operator and value texts.
 std::vector<std::string> Outline(TcxFilterControlRows& rows) {
   std::vector<std::string> lines;
-  for (int i = 0; i < rows.RowCount(); ++i) {
-    TcxCustomRowViewInfo* row = rows.Rows(i);
-    std::string line(static_cast<size_t>(row->Level() * 2), ' ');
-    if (auto* group = dynamic_cast<TcxGroupViewInfo*>(row)) {
-      line += group->BoolOperatorText();
-    } else {
-      auto* c = static_cast<TcxConditionViewInfo*>(row);
-      line += c->ItemText() + " " + c->OperatorText();
-      for (int v = 0; v < c->Values()->Count(); ++v)
-        line += " [" + c->Values()->Values(v)->ValueText + "]";
-    }
-    lines.push_back(line);
-  }
+  for (int i = 0; i < rows.RowCount(); ++i) lines.push_back(FilterRowText(rows.Rows(i)));
   return lines;
 }
 

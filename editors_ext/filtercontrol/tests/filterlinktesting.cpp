@@ -3,6 +3,7 @@
 
 #include "datacontroller/datafilter.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors_ext/filtercontrol/filtercontrolrows.h"
 
 namespace {
 
@@ -67,3 +68,12 @@ TcxCustomEditProperties* TFilterLink::GetProperties(int index) {
 }
 
 TcxValueTypeClass TFilterLink::GetValueType(int index) { return TypeOf(index); }
+
+std::string FilterRowText(TcxCustomRowViewInfo* row) {
+  std::string line(static_cast<size_t>(row->Level() * 2), ' ');
+  if (auto* group = dynamic_cast<TcxGroupViewInfo*>(row)) return line + group->BoolOperatorText();
+  auto* c = static_cast<TcxConditionViewInfo*>(row);
+  line += c->ItemText() + " " + c->OperatorText();
+  for (int v = 0; v < c->Values()->Count(); ++v) line += " [" + c->Values()->Values(v)->ValueText + "]";
+  return line;
+}

@@ -10,7 +10,12 @@
 #include "editors_ext/filtercontrol/filtercontrolcriteria.h"
 #include "platform/classes/component.h"
 
+class TcxCustomRowViewInfo;
 class TcxTextEditProperties;
+
+// A row as one line: two spaces a level, then a group's bool operator or a
+// condition's item, operator and value texts, each value in brackets.
+std::string FilterRowText(TcxCustomRowViewInfo* row);
 
 class TPeopleController : public TcxDataController {
 public:

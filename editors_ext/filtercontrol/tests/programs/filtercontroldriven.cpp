@@ -17,15 +17,6 @@
 
 namespace {
 
-std::string RowText(TcxCustomRowViewInfo* row) {
-  std::string line(static_cast<size_t>(row->Level() * 2), ' ');
-  if (auto* group = dynamic_cast<TcxGroupViewInfo*>(row)) return line + group->BoolOperatorText();
-  auto* c = static_cast<TcxConditionViewInfo*>(row);
-  line += c->ItemText() + " " + c->OperatorText();
-  for (int v = 0; v < c->Values()->Count() && c->HasValues(); ++v) line += " [" + c->Values()->Values(v)->ValueText + "]";
-  return line;
-}
-
 class TFilterControlDrivenForm : public TForm {
 public:
   explicit TFilterControlDrivenForm(const std::string& stateFile)
@@ -62,7 +53,7 @@ public:
     for (int i = 0; i < Control->RowCount(); ++i) {
       TcxCustomRowViewInfo* row = Control->Rows(i);
       std::string name = "row" + std::to_string(i);
-      s += name + "=" + RowText(row) + "\n";
+      s += name + "=" + FilterRowText(row) + "\n";
       s += name + ".button=" + Centre(Control, row->ButtonRect) + "\n";
       if (auto* group = dynamic_cast<TcxGroupViewInfo*>(row)) {
         s += name + ".boolop=" + Centre(Control, group->BoolOperatorRect) + "\n";
