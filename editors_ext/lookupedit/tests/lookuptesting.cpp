@@ -84,6 +84,14 @@ int CountLookupPrefix(const std::vector<std::string>& names, const std::string& 
   return count;
 }
 
+std::string ExpectedPrefixLines(const std::vector<std::string>& names, const std::string& prefix,
+                                const std::string& name, int keyOffset) {
+  int first = -1;
+  int count = CountLookupPrefix(names, prefix, &first);
+  return "expect." + name + ".key=" + std::to_string(first + keyOffset) + "\nexpect." + name +
+         ".rows=" + std::to_string(count) + "\n";
+}
+
 std::vector<std::string> MakeLookupNames(int count) {
   static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ру", "са", "то", "ви", "da", "ze"};
   std::vector<std::string> names;

@@ -53,3 +53,8 @@ int CountLookupPrefix(const std::vector<std::string>& names, const std::string& 
 // count records named "<prefix><number>" through a fixed scramble of
 // Latin and Cyrillic syllables, so that prefixes match few records.
 std::vector<std::string> MakeLookupNames(int count);
+// A driven program's expected-state lines for typing prefix:
+// "expect.<name>.key=" the key of the first name that begins with it (its
+// index plus keyOffset) and "expect.<name>.rows=" how many names do.
+std::string ExpectedPrefixLines(const std::vector<std::string>& names, const std::string& prefix,
+                                const std::string& name, int keyOffset);

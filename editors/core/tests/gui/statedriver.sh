@@ -6,7 +6,7 @@
 # program) and SCREEN (WxH). It ends the program and the display on exit.
 # Offers start_program, expect LINE [TRIES], state KEY, point KEY, shot NAME,
 # expect_that WHAT CONDITION, fail MESSAGE, click X Y [BUTTON], key KEYS...,
-# type_text TEXT.
+# type_text TEXT, type_letters FIELD LETTER....
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
 for tool in Xvfb import xdotool; do
@@ -87,4 +87,26 @@ expect_that() {
     sleep 0.1
   done
   fail "never saw $what"
+}
+# Types LETTERs one at a time into the field whose text the state line
+# FIELD holds, waiting after each until the field begins with what was typed
+# so far. xdotool types a letter the keyboard lacks (Cyrillic) through a
+# keycode it remaps for it, and when the program reads the key late, as
+# under load, the remap may already be gone and the letter lost: a lost
+# letter is typed again.
+type_letters() {
+  local field=$1 typed="" letter attempt
+  shift
+  for letter in "$@"; do
+    typed+=$letter
+    for attempt in 1 2 3; do
+      xdotool type --delay 150 "$letter"
+      for _ in $(seq 1 30); do
+        case "$(state "$field")" in "$typed"*) continue 3 ;; esac
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+        sleep 0.1
+      done
+    done
+    fail "never saw '$typed' typed into $field"
+  done
 }

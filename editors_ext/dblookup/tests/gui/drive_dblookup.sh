@@ -25,10 +25,7 @@ sleep 0.5
 # (each letter goes through a keycode the virtual keyboard remaps for it).
 key Home
 key shift+End
-for letter in р у с а; do
-  xdotool type --delay 150 "$letter"
-  sleep 0.5
-done
+type_letters edit.text р у с а
 expect "edit.open=1"
 expect_that "the first Cyrillic match" '[ "$(state edit.key)" = "$(state expect.rusa.key)" ]'
 expect_that "only the matching customers" '[ "$(state edit.rows)" = "$(state expect.rusa.rows)" ]'

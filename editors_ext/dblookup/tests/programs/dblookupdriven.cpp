@@ -50,19 +50,10 @@ public:
     properties->SetImmediatePost(true);
     Edit->Binding()->Bind(FOrders.FieldByName("CUSTOMER_ID"));
     Edit->SetEditValue(FOrders.FieldByName("CUSTOMER_ID")->Value());
-    FExpected = Expected("Kalo", "kalo") + Expected("руса", "rusa");
+    FExpected = ExpectedPrefixLines(FNames, "Kalo", "kalo", 1) + ExpectedPrefixLines(FNames, "руса", "rusa", 1);
     auto* timer = new TTimer(this);
     timer->SetInterval(50);
     timer->SetOnTimer([this](TObject*) { WriteState(); });
-  }
-
-  // The key of the first customer whose name starts with prefix, and how
-  // many do.
-  std::string Expected(const std::string& prefix, const std::string& name) {
-    int first = -1;
-    int count = CountLookupPrefix(FNames, prefix, &first);
-    return "expect." + name + ".key=" + std::to_string(first + 1) + "\nexpect." + name +
-           ".rows=" + std::to_string(count) + "\n";
   }
 
   void WriteState() {

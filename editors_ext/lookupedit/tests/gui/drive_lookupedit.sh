@@ -33,13 +33,7 @@ expect_that "the found record taken" '[ "$(state edit1.value)" = "$(state expect
 # Cyrillic: the whole text replaced by a new prefix.
 key Home
 key shift+End
-# One letter at a time: each Cyrillic letter is typed through a keycode
-# the virtual keyboard remaps for it, and a remap that comes too fast
-# after the last one may drop its letter.
-for letter in р у с а; do
-  xdotool type --delay 150 "$letter"
-  sleep 0.5
-done
+type_letters edit1.text р у с а
 expect "edit1.open=1"
 expect_that "the first Cyrillic match" '[ "$(state edit1.key)" = "$(state expect.rusa.key)" ]'
 expect_that "the Cyrillic matches" '[ "$(state edit1.rows)" = "$(state expect.rusa.rows)" ]'

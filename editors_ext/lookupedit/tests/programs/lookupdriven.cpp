@@ -35,18 +35,10 @@ public:
     }
     Edits[1]->ListProperties()->SetIncrementalFiltering(false);
     Edits[1]->SetEditValue(Variant(10));
-    FExpected = Expected("Kalo", "kalo") + Expected("руса", "rusa");
+    FExpected = ExpectedPrefixLines(FNames, "Kalo", "kalo", 0) + ExpectedPrefixLines(FNames, "руса", "rusa", 0);
     auto* timer = new TTimer(this);
     timer->SetInterval(50);
     timer->SetOnTimer([this](TObject*) { WriteState(); });
-  }
-
-  // The first record whose name starts with prefix and how many do.
-  std::string Expected(const std::string& prefix, const std::string& name) {
-    int first = -1;
-    int count = CountLookupPrefix(FNames, prefix, &first);
-    return "expect." + name + ".key=" + std::to_string(first) + "\nexpect." + name +
-           ".rows=" + std::to_string(count) + "\n";
   }
 
   void WriteState() {
