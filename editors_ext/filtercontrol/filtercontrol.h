@@ -240,6 +240,8 @@ private:
   TcxGroupViewInfo* FocusedGroup() const;
   TcxGroupViewInfo* NearestGroup(TcxCustomRowViewInfo* row) const;
   void FocusPrevRowEnd(TcxCustomRowViewInfo* target);
+  // Tab forwards, Shift+Tab backwards.
+  void FocusByTab(TShiftState shift);
   void SetFontDefaults(TFont* font, TColor color, bool underline);
   void InvalidateRowOf(TcxCustomRowViewInfo* row);
   void RefreshAddConditionState();

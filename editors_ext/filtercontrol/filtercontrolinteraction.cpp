@@ -175,6 +175,13 @@ void TcxCustomFilterControl::FocusUp(bool tab) {
   FocusPrevRowEnd(target);
 }
 
+void TcxCustomFilterControl::FocusByTab(TShiftState shift) {
+  if (shift.Contains(ssShift))
+    FocusPrev(true);
+  else
+    FocusNext(true);
+}
+
 void TcxCustomFilterControl::FocusPrevRowEnd(TcxCustomRowViewInfo* target) {
   FFocused.Row = target;
   auto* condition = dynamic_cast<TcxConditionViewInfo*>(target);
@@ -525,10 +532,7 @@ void TcxCustomFilterControl::ValueEditorKeyDown(TObject*, uint16_t& key, TShiftS
       if (!FWantTabs) return;
       EndValueEditing(true);
       SetFocus();
-      if (shift.Contains(ssShift))
-        FocusPrev(true);
-      else
-        FocusNext(true);
+      FocusByTab(shift);
       key = 0;
       break;
     case VK_RETURN:
@@ -605,10 +609,7 @@ void TcxCustomFilterControl::KeyDown(uint16_t& key, TShiftState shift) {
       if (shift.Contains(ssCtrl)) {
         if (Parent()) Parent()->SelectNext(this, !shift.Contains(ssShift), true);
       } else if (!shift.Contains(ssAlt)) {
-        if (shift.Contains(ssShift))
-          FocusPrev(true);
-        else
-          FocusNext(true);
+        FocusByTab(shift);
       }
       key = 0;
       break;
