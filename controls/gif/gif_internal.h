@@ -46,6 +46,15 @@ void EncodeLZW(const TEncodeRequest& request, std::vector<uint8_t>& out, const T
 // The raw bytes of a GIF file from an image's frames and data.
 [[noreturn]] void Fail(const std::string& message);
 
+// Buffers for frames' data: a large buffer given back when its frame data
+// are freed is handed to the next large frame read, since touching fresh
+// memory costs more than copying into it. Taken buffers are empty with at
+// least `size` bytes of capacity.
+std::vector<uint8_t> TakeDataBuffer(size_t size);
+void GiveBackDataBuffer(std::vector<uint8_t>&& buffer);
+// Frees the kept buffer (shut-down, tests).
+void ReleaseSpareDataBuffer();
+
 // Little-endian helpers.
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline void Put16(std::vector<uint8_t>& out, unsigned v) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "controls/gif/gif_internal.h"
 #include "platform/classes/streams.h"
@@ -80,7 +81,54 @@ void SetGIFDefaultReduction(int method) { GDefaultReduction = method; }
 unsigned CF_GIF() { return GGIFClipboardFormat; }
 namespace gif_detail {
 void SetClipboardFormat(unsigned format) { GGIFClipboardFormat = format; }
+
+namespace {
+// Smaller buffers the heap recycles well itself; larger ones are not kept.
+constexpr size_t kSpareMinimum = size_t(256) << 10;
+constexpr size_t kSpareMaximum = size_t(16) << 20;
+
+struct TSpare {
+  std::mutex Lock;
+  std::vector<uint8_t> Buffer;
+};
+TSpare& Spare() {
+  static TSpare spare;
+  return spare;
 }
+} // namespace
+
+std::vector<uint8_t> TakeDataBuffer(size_t size) {
+  std::vector<uint8_t> buffer;
+  if (size >= kSpareMinimum) {
+    TSpare& spare = Spare();
+    std::lock_guard<std::mutex> guard(spare.Lock);
+    // A spare much larger than asked for would hold its memory for a
+    // small frame's whole life: it waits for a frame of its size.
+    const size_t capacity = spare.Buffer.capacity();
+    if (capacity >= size && capacity / 2 <= size) buffer.swap(spare.Buffer);
+  }
+  buffer.clear();
+  buffer.reserve(size);
+  return buffer;
+}
+
+void GiveBackDataBuffer(std::vector<uint8_t>&& buffer) {
+  const size_t capacity = buffer.capacity();
+  if (capacity >= kSpareMinimum && capacity <= kSpareMaximum) {
+    TSpare& spare = Spare();
+    std::lock_guard<std::mutex> guard(spare.Lock);
+    // The larger of the two stays: it fits more frames.
+    if (capacity > spare.Buffer.capacity()) spare.Buffer.swap(buffer);
+  }
+  std::vector<uint8_t>().swap(buffer);
+}
+
+void ReleaseSpareDataBuffer() {
+  TSpare& spare = Spare();
+  std::lock_guard<std::mutex> guard(spare.Lock);
+  std::vector<uint8_t>().swap(spare.Buffer);
+}
+} // namespace gif_detail
 
 int ColorCountToBits(int count) {
   for (int bits = 1; bits <= 8; ++bits)
@@ -114,6 +162,7 @@ void TGIFData::FreeHandle() { Comment->Clear(); }
 
 IMPLEMENT_CLASS(TGIFItem)
 void TGIFItem::FreeHandle() {
+  GiveBackDataBuffer(std::move(ImageData));
   ImageData.clear();
   HasData = false;
 }
@@ -283,7 +332,7 @@ void TGIFFrame::ReadImage(const uint8_t*& pos, const uint8_t* end) {
       pos += length + 1;
       if (length == 0) break;
     }
-    item.ImageData.reserve(1 + static_cast<size_t>(pos - blocks));
+    item.ImageData = TakeDataBuffer(1 + static_cast<size_t>(pos - blocks));
     item.ImageData.push_back(minimum);
     item.ImageData.insert(item.ImageData.end(), blocks, pos);
     if (FCorrupted) pos = end;

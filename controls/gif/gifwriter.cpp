@@ -559,4 +559,5 @@ void UnregisterGIFImage() {
   TPicture::UnregisterGraphicClass(&TGIFImage::StaticClass());
   UnRegisterClass(&TGIFImage::StaticClass());
   UnRegisterClass(&TGIFFrame::StaticClass());
+  ReleaseSpareDataBuffer();
 }

@@ -784,7 +784,68 @@ bool TMemDataSet::GetFieldData(int fieldNo, void* buffer) {
   return !isNull;
 }
 
+namespace {
+// Store types whose values the store copies out as they lie, with nothing
+// but the null indicator to look at.
+bool IsScalarSlot(uint16_t type) {
+  switch (type) {
+    case dtInt8:
+    case dtInt16:
+    case dtUInt16:
+    case dtBoolean:
+    case dtInt32:
+    case dtFloat:
+    case dtCurrency:
+    case dtInt64:
+    case dtDate:
+    case dtTime:
+    case dtDateTime: return true;
+    default: return false;
+  }
+}
+
+// Field types read straight from such a slot (dates and times converted
+// from the store's native form).
+bool IsScalarField(TFieldType type) {
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return true;
+    default: return false;
+  }
+}
+} // namespace
+
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
+  // A scalar of the record takes the short way: the null indicator, then
+  // the store's own copy (and a date's conversion), as the general way
+  // below does through more calls.
+  const int fieldNo = field->FieldNo();
+  if (buffer && fieldNo > 0 && fieldNo <= FData->GetFieldCount() && IsScalarField(field->DataType())) {
+    TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
+    if (!desc->HasParent() && IsScalarSlot(desc->DataType)) {
+      TRecordBuffer recBuf = GetActiveRecBuf();
+      if (!recBuf || FData->GetNull(fieldNo, recBuf)) return false;
+      const TFieldType type = field->DataType();
+      if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime)) {
+        FData->GetFieldData(desc, recBuf, buffer);
+        return true;
+      }
+      alignas(8) uint8_t native[16] = {};
+      if (field->DataSize() > static_cast<int>(sizeof native)) return TDataSet::GetFieldData(field, buffer, nativeFormat);
+      FData->GetFieldData(desc, recBuf, native);
+      DataConvert(field, native, buffer, false);
+      return true;
+    }
+  }
   if (field->DataType() == ftWideString && buffer && !nativeFormat) {
     std::vector<char> native(static_cast<size_t>(field->DataSize()) + 18, 0);
     if (!GetFieldData(field, native.data())) {

@@ -1,6 +1,7 @@
 // Record and focused-record change requests.
 #include "grid/data/gridrecordchanges.h"
 
+#include "grid/controller/tablecontroller.h"
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/typinfo.h"
 
@@ -32,7 +33,11 @@ bool TcxGridRecordChange::IsEqual(TcxCustomGridChange* change) {
 void TcxGridFocusedRecordChange::Execute() {
   auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
   if (!view || !view->CanRecalculate()) return;
-  view->Controller()->MakeFocusedItemValid();
+  TcxCustomGridTableController* controller = view->Controller();
+  controller->MakeFocusedItemValid();
+  // A record that took the focus is scrolled into view.
+  if (FocusedRecordIndex != PrevFocusedRecordIndex || NewItemRecordFocusingChanged)
+    controller->MakeFocusedRecordVisible();
   int rowCount = view->DataController()->GetRowCount();
   if (PrevFocusedRecordIndex >= 0 && PrevFocusedRecordIndex < rowCount) view->InvalidateRecord(PrevFocusedRecordIndex);
   if (FocusedRecordIndex >= 0 && FocusedRecordIndex < rowCount) view->InvalidateRecord(FocusedRecordIndex);

@@ -231,8 +231,8 @@ void TcxCustomGridMovingObject::HideArrows() {
 void TcxCustomGridMovingObject::DragAndDropMove(const TPoint& p, bool& accepted) {
   TcxGridDragAndDropObject::DragAndDropMove(p, accepted);
   if (!Dirty() && FDragImage) ShowImage(p);
-  // The table controller's drag scrolling answers for records only; a
-  // moved header does not scroll the rows.
+  // Resting at the left or right edge scrolls the columns.
+  if (TcxGridTableController* controller = Controller()) controller->CheckDragScrolling(p);
 }
 
 void TcxCustomGridMovingObject::DragAndDropFinish(bool accepted) {

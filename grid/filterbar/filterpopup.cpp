@@ -7,6 +7,7 @@
 #include "datacontroller/filteroperators.h"
 #include "editors/listbox/listbox.h"
 #include "grid/control/gridcontrol.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableparts/columnheaders.h"
@@ -229,6 +230,8 @@ TcxGridFilterPopup* cxGridFilterPopup(TcxGridTableView* view, bool create) {
     if (auto* popup = dynamic_cast<TcxGridFilterPopup*>(site->Components(i)); popup && popup->GridView() == view)
       return popup;
   if (!create) return nullptr;
+  // The table controller makes it of the class it names.
+  if (auto* controller = dynamic_cast<TcxGridTableController*>(view->Controller())) return controller->FilterPopup();
   auto* popup = new TcxGridFilterPopup(view);
   popup->SetTransient(true);
   site->InsertComponent(popup);

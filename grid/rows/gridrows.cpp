@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "editors/properties/classinstance.h"
+#include "grid/control/gridlevel.h"
 #include "grid/framework/gridcommon.h"
+#include "grid/site/gridsite.h"
+#include "grid/tablelayout/tablepainter.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/painters.h"
 #include "platform/graphics/canvas.h"
@@ -18,6 +21,8 @@ IMPLEMENT_CLASS(TcxGridPreviewCellViewInfo)
 IMPLEMENT_CLASS(TcxGridDataRowViewInfo)
 IMPLEMENT_CLASS(TcxGridNewItemRowViewInfo)
 IMPLEMENT_CLASS(TcxGridExpandButtonCellViewInfo)
+IMPLEMENT_CLASS(TcxGridDetailsAreaViewInfo)
+IMPLEMENT_CLASS(TcxGridDetailsSiteViewInfo)
 IMPLEMENT_CLASS(TcxGridMasterDataRowViewInfo)
 IMPLEMENT_CLASS(TcxGridGroupCellViewInfo)
 IMPLEMENT_CLASS(TcxGridGroupRowViewInfo)
@@ -404,7 +409,12 @@ TcxGridMasterDataRowViewInfo* TcxGridExpandButtonCellViewInfo::MasterRow() const
   return static_cast<TcxGridMasterDataRowViewInfo*>(RecordViewInfo());
 }
 
-int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return MasterRow()->GetContentHeight(); }
+int TcxGridExpandButtonCellViewInfo::CalculateHeight() {
+  TcxGridMasterDataRowViewInfo* row = MasterRow();
+  int height = row->GetContentHeight();
+  if (row->DetailsSiteVisible()) height += row->DetailsAreaViewInfo()->CalculateHeight();
+  return height;
+}
 
 int TcxGridExpandButtonCellViewInfo::CalculateWidth() {
   TcxGridMasterDataRowViewInfo* row = MasterRow();
@@ -412,22 +422,217 @@ int TcxGridExpandButtonCellViewInfo::CalculateWidth() {
 }
 
 TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
-  TcxBorders borders = MasterRow()->GetCellBorders(false);
-  borders.Exclude(bRight);
+  TcxGridMasterDataRowViewInfo* row = MasterRow();
+  TcxBorders borders = row->GetCellBorders(false);
+  // The line between the column and the details of an expanded row.
+  if (row->DetailsSiteVisible() && borders.Contains(bBottom))
+    borders.Include(bRight);
+  else
+    borders.Exclude(bRight);
   return borders;
 }
+
+void TcxGridExpandButtonCellViewInfo::GetBorderBounds(TcxBorder side, TRect& r) {
+  TcxGridCellViewInfo::GetBorderBounds(side, r);
+  if (side != bRight) return;
+  r.Top = Bounds.Top + MasterRow()->GetContentHeight();
+  if (Borders.Contains(bBottom)) r.Bottom = Bounds.Bottom - GetBorderWidth(bBottom);
+}
+
+TRect TcxGridExpandButtonCellViewInfo::GetRightBorderRestBounds() {
+  if (!Borders.Contains(bRight)) return TRect{};
+  return TRect{Bounds.Right - GetBorderWidth(bRight), Bounds.Top, Bounds.Right,
+               Bounds.Top + MasterRow()->GetContentHeight()};
+}
+
+TBitmap* TcxGridExpandButtonCellViewInfo::GetBackgroundBitmap() { return MasterRow()->GetBackgroundBitmap(); }
 
 TcxCustomGridCellPainterClass TcxGridExpandButtonCellViewInfo::GetPainterClass() {
   return &TcxGridExpandButtonCellPainter::StaticClass();
 }
 
+TcxGridMasterDataRowViewInfo* TcxGridDetailsAreaViewInfo::MasterRow() const {
+  return static_cast<TcxGridMasterDataRowViewInfo*>(RecordViewInfo());
+}
+
+int TcxGridDetailsAreaViewInfo::CalculateHeight() { return MasterRow()->DetailsSiteViewInfo()->GetHeight(); }
+
+int TcxGridDetailsAreaViewInfo::CalculateWidth() { return MasterRow()->DetailsSiteViewInfo()->GetMaxWidth(); }
+
+TcxBorders TcxGridDetailsAreaViewInfo::GetBorders() {
+  return MasterRow()->GridTableViewInfo()->HasGridLinesHorz() ? TcxBorders{bBottom} : TcxBorders{};
+}
+
+TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* masterRow)
+    : TcxCustomGridDetailsSiteViewInfo(masterRow->GridView()->Level()), FMasterRow(masterRow) {}
+
+TcxGridDetailsSiteViewInfo::~TcxGridDetailsSiteViewInfo() {
+  // The base hides the remembered detail view as the site goes; a layout
+  // made only for counting must not hide what the real layout shows, so
+  // it forgets the view first.
+  if (FMasterRow->GridViewInfo()->IsInternalUseChain() && HasActiveGridView())
+    Notification(GetActiveGridView(), opRemove);
+}
+
+TcxGridMasterDataRow* TcxGridDetailsSiteViewInfo::MasterRecord() {
+  return dynamic_cast<TcxGridMasterDataRow*>(FMasterRow->GridRecord());
+}
+
+TcxGridMasterTableViewInfoCacheItem* TcxGridDetailsSiteViewInfo::CacheItem() {
+  TcxCustomGridRecord* record = FMasterRow->GridRecord();
+  TcxCustomGridViewInfoCache* cache = FMasterRow->GridView()->ViewInfoCache();
+  if (!record || record->Index() < 0 || record->Index() >= cache->GetCount()) return nullptr;
+  return dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(cache->GetItem(record->Index()));
+}
+
+TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterRow->GridViewInfo()->GetCanvas(); }
+
+TcxCustomLookAndFeelPainterClass TcxGridDetailsSiteViewInfo::GetLookAndFeelPainter() {
+  return FMasterRow->GetLookAndFeelPainter();
+}
+
+int TcxGridDetailsSiteViewInfo::GetHeight() {
+  TcxGridMasterTableViewInfoCacheItem* item = CacheItem();
+  if (item && item->IsDetailsSiteHeightAssigned) return item->DetailsSiteHeight;
+  int height = CalculateHeight();
+  if (item) {
+    item->DetailsSiteHeight = height;
+    item->IsDetailsSiteHeightAssigned = true;
+    item->DetailsSiteNormalHeight = NormalHeight;
+    item->IsDetailsSiteNormalHeightAssigned = true;
+  }
+  return height;
+}
+
+int TcxGridDetailsSiteViewInfo::GetNormalHeight() {
+  TcxGridMasterTableViewInfoCacheItem* item = CacheItem();
+  if (item && item->IsDetailsSiteNormalHeightAssigned) return item->DetailsSiteNormalHeight;
+  // Measuring the height gives the normal height too.
+  CalculateHeight();
+  if (item) {
+    item->DetailsSiteNormalHeight = NormalHeight;
+    item->IsDetailsSiteNormalHeightAssigned = true;
+  }
+  return NormalHeight;
+}
+
+int TcxGridDetailsSiteViewInfo::GetWidth() {
+  TcxGridMasterTableViewInfoCacheItem* item = CacheItem();
+  if (item && item->IsDetailsSiteWidthAssigned) return item->DetailsSiteWidth;
+  int width = CalculateWidth();
+  if (item) {
+    item->DetailsSiteWidth = width;
+    item->IsDetailsSiteWidthAssigned = true;
+  }
+  return width;
+}
+
+int TcxGridDetailsSiteViewInfo::GetMaxHeight() {
+  int height = std::max(0, FMasterRow->DetailsAvailableHeight);
+  Level()->CheckHeight(height);
+  return height;
+}
+
+int TcxGridDetailsSiteViewInfo::GetMaxNormalHeight() {
+  int height = TcxCustomGridDetailsSiteViewInfo::GetMaxNormalHeight();
+  Level()->CheckHeight(height);
+  return height;
+}
+
+int TcxGridDetailsSiteViewInfo::GetMaxWidth() {
+  int width = FMasterRow->GridViewInfo()->GetClientWidth() - FMasterRow->LevelIndentWidth() -
+              FMasterRow->ExpandButtonCellViewInfo()->CalculateWidth();
+  return std::max(width, 0);
+}
+
+bool TcxGridDetailsSiteViewInfo::GetVisible() {
+  return FMasterRow->Expanded() && TcxCustomGridDetailsSiteViewInfo::GetVisible();
+}
+
+TcxCustomGridView* TcxGridDetailsSiteViewInfo::GetActiveGridViewValue() {
+  TcxGridMasterDataRow* row = MasterRecord();
+  return row ? row->ActiveDetailGridView() : nullptr;
+}
+
+bool TcxGridDetailsSiteViewInfo::HasActiveGridView() {
+  if (TcxCustomGridDetailsSiteViewInfo::HasActiveGridView()) return true;
+  TcxGridMasterDataRow* row = MasterRecord();
+  if (!row || FMasterRow->Destroying() || !row->ActiveDetailGridViewExists()) return false;
+  TcxCustomGridView* view = row->ActiveDetailGridView();
+  return view && !view->IsDestroying();
+}
+
+TcxGridLevel* TcxGridDetailsSiteViewInfo::GetActiveLevel() {
+  TcxGridMasterDataRow* row = MasterRecord();
+  int index = row ? row->ActiveDetailIndex() : -1;
+  return index >= 0 && index < Level()->Count() ? Level()->Items(index) : nullptr;
+}
+
+void TcxGridDetailsSiteViewInfo::SetActiveLevel(TcxGridLevel* level) {
+  TcxGridMasterDataRow* row = MasterRecord();
+  if (!row) return;
+  for (int i = 0; i < Level()->Count(); ++i)
+    if (Level()->Items(i) == level) row->SetActiveDetailIndex(i);
+}
+
+void TcxGridDetailsSiteViewInfo::InitTabHitTest(TcxCustomGridHitTest*) {
+  // A tab names its level; the site itself knows the master row.
+}
+
 TcxGridMasterDataRowViewInfo::TcxGridMasterDataRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo,
                                                            TcxCustomGridRecord* record)
-    : TcxGridDataRowViewInfo(recordsViewInfo, record), FExpandButtonCell(new TcxGridExpandButtonCellViewInfo(this)) {}
+    : TcxGridDataRowViewInfo(recordsViewInfo, record),
+      FExpandButtonCell(new TcxGridExpandButtonCellViewInfo(this)),
+      FDetailsArea(new TcxGridDetailsAreaViewInfo(this)),
+      FDetailsSite(new TcxGridDetailsSiteViewInfo(this)) {}
 
 TcxGridMasterDataRowViewInfo::~TcxGridMasterDataRowViewInfo() {
   MarkDestroying();
+  // The site hides the detail view's window as it goes.
+  delete FDetailsSite;
+  delete FDetailsArea;
   delete FExpandButtonCell;
+}
+
+bool TcxGridMasterDataRowViewInfo::DetailsSiteVisible() { return FDetailsSite->GetVisible(); }
+
+int TcxGridMasterDataRowViewInfo::GetDetailsAvailableHeight(int height) {
+  return std::max(0, RowsViewInfo()->AvailableHeight() - height);
+}
+
+TClass TcxGridMasterDataRowViewInfo::GetDetailsAreaViewInfoClass() {
+  return &TcxGridDetailsAreaViewInfo::StaticClass();
+}
+TClass TcxGridMasterDataRowViewInfo::GetDetailsSiteViewInfoClass() {
+  return &TcxGridDetailsSiteViewInfo::StaticClass();
+}
+TClass TcxGridMasterDataRowViewInfo::GetExpandButtonCellViewInfoClass() {
+  return &TcxGridExpandButtonCellViewInfo::StaticClass();
+}
+
+int TcxGridMasterDataRowViewInfo::CalculateHeight() {
+  int height = TcxGridDataRowViewInfo::CalculateHeight();
+  if (DetailsSiteVisible()) {
+    DetailsAvailableHeight = GetDetailsAvailableHeight(height);
+    height += FDetailsSite->GetHeight();
+  }
+  return height;
+}
+
+int TcxGridMasterDataRowViewInfo::GetContentHeight() {
+  int height = TcxGridDataRowViewInfo::GetContentHeight();
+  if (DetailsSiteVisible()) height -= FDetailsSite->GetHeight();
+  return height;
+}
+
+int TcxGridMasterDataRowViewInfo::GetFullHeight() {
+  int height = TcxGridDataRowViewInfo::GetFullHeight();
+  if (!DetailsSiteVisible()) return height;
+  int shown = FDetailsSite->GetHeight(), normal = FDetailsSite->GetNormalHeight();
+  // Laid out upwards, a row whose details are cut never counts as fitting
+  // unless it is the first one.
+  if (normal > shown && !GridTableViewInfo()->CalculateDown && Index() > 0) return 1073741823;
+  return height + normal - shown;
 }
 
 int TcxGridMasterDataRowViewInfo::GetCellsAreaLeft() {
@@ -442,6 +647,27 @@ void TcxGridMasterDataRowViewInfo::GetExpandButtonAreaBounds(TRect& r) {
   r = TRect{GetContentLeft(), Bounds.Top, GetCellsAreaLeft(), Bounds.Top + GetContentHeight()};
 }
 
+bool TcxGridMasterDataRowViewInfo::IsDetailVisible(TcxCustomGridView* view) {
+  return view && DetailsSiteVisible() && FDetailsSite->GetActiveLevel() == view->Level();
+}
+
+void TcxGridMasterDataRowViewInfo::ViewShown() {
+  TcxGridDataRowViewInfo::ViewShown();
+  if (DetailsSiteVisible())
+    if (TcxCustomGridView* view = FDetailsSite->GetActiveGridView()) view->Controller()->ViewShown();
+}
+
+void TcxGridMasterDataRowViewInfo::UpdateSite(bool visible) {
+  TcxGridDataRowViewInfo::UpdateSite(visible);
+  if (DetailsSiteVisible()) FDetailsSite->VisibilityChanged(visible);
+}
+
+TcxCustomGridHitTest* TcxGridMasterDataRowViewInfo::GetHitTest(const TPoint& p) {
+  if (FDetailsCalculated && DetailsSiteVisible() && PtInRect(FDetailsSite->Bounds, p))
+    if (TcxCustomGridHitTest* hitTest = FDetailsSite->GetHitTest(p)) return hitTest;
+  return TcxGridDataRowViewInfo::GetHitTest(p);
+}
+
 TcxCustomGridCellPainterClass TcxGridMasterDataRowViewInfo::GetPainterClass() {
   return &TcxGridMasterDataRowPainter::StaticClass();
 }
@@ -449,16 +675,31 @@ TcxCustomGridCellPainterClass TcxGridMasterDataRowViewInfo::GetPainterClass() {
 void TcxGridMasterDataRowViewInfo::Offset(int dx, int dy) {
   TcxGridDataRowViewInfo::Offset(dx, dy);
   if (FExpandButtonCell->Calculated) FExpandButtonCell->DoOffset(dx, dy);
+  if (FDetailsArea->Calculated) FDetailsArea->DoOffset(dx, dy);
+  // The detail view's window moves with the row.
+  if (FDetailsCalculated) CalculateDetails();
 }
 
 void TcxGridMasterDataRowViewInfo::BeforeRecalculation() {
   TcxGridDataRowViewInfo::BeforeRecalculation();
+  FDetailsArea->BeforeRecalculation();
   FExpandButtonCell->BeforeRecalculation();
+}
+
+void TcxGridMasterDataRowViewInfo::CalculateDetails() {
+  int left = FExpandButtonCell->Bounds.Right, top = Bounds.Top + GetContentHeight();
+  FDetailsSite->Calculate(left, top);
+  FDetailsArea->Calculate(left, top);
+  FDetailsCalculated = true;
 }
 
 void TcxGridMasterDataRowViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   TcxGridDataRowViewInfo::Calculate(leftBound, topBound, width, height);
   FExpandButtonCell->Calculate(GetContentLeft(), Bounds.Top);
+  FDetailsCalculated = false;
+  // Also outside a calculation of the view (a row that scrolled in): the
+  // detail's window must follow the row wherever it is laid out.
+  if (DetailsSiteVisible()) CalculateDetails();
 }
 
 // --- Group row ----------------------------------------------------------------------------------
@@ -608,6 +849,30 @@ void TcxGridGroupRowViewInfo::Calculate(int leftBound, int topBound, int width, 
 
 // --- Painters -----------------------------------------------------------------------------------
 
+TcxGridTablePainter* TcxGridDataCellPainter::GridLinesCollector() {
+  TcxGridDataCellViewInfo* cell = DataCellViewInfo();
+  if (!IsMainCanvasInUse() || cell->RowViewInfo()->CellsAreaViewInfo()->GetVisible()) return nullptr;
+  auto* painter = dynamic_cast<TcxGridTablePainter*>(cell->GridView()->Painter());
+  return painter && painter->GridLines() ? painter : nullptr;
+}
+
+void TcxGridDataCellPainter::DrawBorder(TcxBorder side) {
+  TcxGridTablePainter* collector = GridLinesCollector();
+  if (!collector) {
+    TcxGridTableDataCellPainter::DrawBorder(side);
+    return;
+  }
+  TRect r;
+  ViewInfo()->GetBorderBounds(side, r);
+  if (!IsRectEmpty(r)) collector->AddGridLine(r);
+}
+
+bool TcxGridDataCellPainter::ExcludeFromClipRect() {
+  // Only beside the filler: the collected grid lines are drawn over the
+  // cells afterwards and must not be clipped away.
+  return DataCellViewInfo()->RowViewInfo()->CellsAreaViewInfo()->GetVisible();
+}
+
 void TcxGridDataRowPainter::PaintCells() {
   TcxGridDataRowViewInfo* row = DataRowViewInfo();
   TcxRegion* saved = Canvas()->GetClipRegion();
@@ -656,13 +921,38 @@ void TcxGridNewItemRowPainter::AfterPaint() {
   TcxGridDataRowPainter::AfterPaint();
 }
 
+void TcxGridExpandButtonCellPainter::DrawBorders() {
+  TcxCustomGridCellPainter::DrawBorders();
+  auto* cell = static_cast<TcxGridExpandButtonCellViewInfo*>(ViewInfo());
+  FillArea(Canvas(), cell->GetRightBorderRestBounds(), cell->Params.Color);
+}
+
 void TcxGridMasterDataRowPainter::DrawExpandButtonCell() {
-  auto* row = static_cast<TcxGridMasterDataRowViewInfo*>(ViewInfo());
+  TcxGridMasterDataRowViewInfo* row = MasterRowViewInfo();
   if (row->ExpandButtonCellViewInfo()->Calculated) row->ExpandButtonCellViewInfo()->Paint(Canvas());
 }
 
+void TcxGridMasterDataRowPainter::DrawDetailsSite() { MasterRowViewInfo()->DetailsSiteViewInfo()->Paint(Canvas()); }
+
+void TcxGridMasterDataRowPainter::DrawDetailsArea() {
+  TcxGridMasterDataRowViewInfo* row = MasterRowViewInfo();
+  if (row->DetailsAreaViewInfo()->Calculated) row->DetailsAreaViewInfo()->Paint(Canvas());
+}
+
+bool TcxGridMasterDataRowPainter::CanPaint() {
+  if (TcxGridDataRowPainter::CanPaint()) return true;
+  TcxGridMasterDataRowViewInfo* row = MasterRowViewInfo();
+  return row->DetailsCalculated() && Canvas()->RectVisible(row->DetailsSiteViewInfo()->Bounds);
+}
+
 void TcxGridMasterDataRowPainter::MainPaint() {
-  if (CanPaint()) DrawExpandButtonCell();
+  if (CanPaint()) {
+    DrawExpandButtonCell();
+    if (MasterRowViewInfo()->DetailsCalculated()) {
+      DrawDetailsSite();
+      DrawDetailsArea();
+    }
+  }
   TcxGridDataRowPainter::MainPaint();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/rows/rowviewinfo.h"
+#include "grid/site/detailssite.h"
 #include "grid/viewinfo/datacellviewinfo.h"
 
 class TcxGridColumn;
@@ -14,6 +15,8 @@ class TcxGridColumnHeaderViewInfo;
 class TcxGridDataRowViewInfo;
 class TcxGridGroupRowViewInfo;
 class TcxGridMasterDataRowViewInfo;
+class TcxGridTablePainter;
+class TcxGridMasterTableViewInfoCacheItem;
 
 // A cell inside a table row: grid-line borders, the content style.
 class TcxGridCellViewInfo : public TcxGridTableCellViewInfo {
@@ -178,21 +181,74 @@ private:
   int FHeight = -1;
 };
 
+// The expand-button column of a master row; while the row is expanded it
+// runs on down beside the details.
 class TcxGridExpandButtonCellViewInfo : public TcxGridCellViewInfo {
   DECLARE_CLASS(TcxGridExpandButtonCellViewInfo, TcxGridCellViewInfo)
 public:
   using CreateArgType = TcxCustomGridRecordViewInfo;
   explicit TcxGridExpandButtonCellViewInfo(TcxCustomGridRecordViewInfo* row) : TcxGridCellViewInfo(row) {}
   TcxGridMasterDataRowViewInfo* MasterRow() const;
+  // The strip of the right edge beside the data part, which shows no line.
+  TRect GetRightBorderRestBounds();
   int CalculateHeight() override;
   int CalculateWidth() override;
   TcxBorders GetBorders() override;
+  void GetBorderBounds(TcxBorder side, TRect& r) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
+// The area under an expanded master row's data part that holds the
+// details site.
+class TcxGridDetailsAreaViewInfo : public TcxGridCellViewInfo {
+  DECLARE_CLASS(TcxGridDetailsAreaViewInfo, TcxGridCellViewInfo)
+public:
+  using CreateArgType = TcxCustomGridRecordViewInfo;
+  explicit TcxGridDetailsAreaViewInfo(TcxCustomGridRecordViewInfo* row) : TcxGridCellViewInfo(row) {}
+  TcxGridMasterDataRowViewInfo* MasterRow() const;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxBorders GetBorders() override;
+};
+
+// The details site of a master row: it shows the row's active detail view
+// below the row's data part; its sizes are kept per record in the view
+// info cache.
+class TcxGridDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
+  DECLARE_CLASS(TcxGridDetailsSiteViewInfo, TcxCustomGridDetailsSiteViewInfo)
+public:
+  explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* masterRow);
+  // A site of a temporary layout leaves the detail view's window alone.
+  ~TcxGridDetailsSiteViewInfo() override;
+  TcxGridMasterDataRowViewInfo* MasterDataRowViewInfo() const { return FMasterRow; }
+
+  TcxCanvas* GetCanvas() override;
+  TcxCustomLookAndFeelPainterClass GetLookAndFeelPainter() override;
+  int GetHeight() override;
+  int GetNormalHeight() override;
+  int GetWidth() override;
+  int GetMaxHeight() override;
+  int GetMaxNormalHeight() override;
+  int GetMaxWidth() override;
+  bool GetVisible() override;
+  TcxCustomGridView* GetActiveGridViewValue() override;
+  bool HasActiveGridView() override;
+  TcxGridLevel* GetActiveLevel() override;
+  void SetActiveLevel(TcxGridLevel* level) override;
+  void InitTabHitTest(TcxCustomGridHitTest* hitTest) override;
+
+private:
+  // The master row's cache item, or nullptr.
+  TcxGridMasterTableViewInfoCacheItem* CacheItem();
+  // The row's record; nullptr once it went.
+  TcxGridMasterDataRow* MasterRecord();
+  TcxGridMasterDataRowViewInfo* FMasterRow;
+};
+
 // A data row of a view with detail levels: an expand-button column on the
-// left. The details of an expanded row are not laid out inside the row
-// yet; the row keeps the data part only.
+// left and, while the row is expanded, the details site with the detail
+// view under the row's data part.
 class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
   DECLARE_CLASS_META(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo,
                      TcxGridRecordViewInfoMetaOf<TcxGridMasterDataRowViewInfo>)
@@ -200,10 +256,30 @@ public:
   TcxGridMasterDataRowViewInfo(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record);
   ~TcxGridMasterDataRowViewInfo() override;
   TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCell; }
+  TcxGridDetailsAreaViewInfo* DetailsAreaViewInfo() const { return FDetailsArea; }
+  TcxGridDetailsSiteViewInfo* DetailsSiteViewInfo() const { return FDetailsSite; }
+  // The height the rows area has left for the details when the height
+  // was last measured.
+  int DetailsAvailableHeight = 0;
+  bool DetailsSiteVisible();
+  // Whether the details site was laid out with the row.
+  bool DetailsCalculated() const { return FDetailsCalculated; }
 
+  virtual int GetDetailsAvailableHeight(int height);
+  virtual TClass GetDetailsAreaViewInfoClass();
+  virtual TClass GetDetailsSiteViewInfoClass();
+  virtual TClass GetExpandButtonCellViewInfoClass();
+
+  int CalculateHeight() override;
+  int GetContentHeight() override;
+  int GetFullHeight() override;
   int GetCellsAreaLeft() override;
   int GetCellsAreaWidth() override;
   void GetExpandButtonAreaBounds(TRect& r) override;
+  bool IsDetailVisible(TcxCustomGridView* view) override;
+  void ViewShown() override;
+  void UpdateSite(bool visible) override;
+  TcxCustomGridHitTest* GetHitTest(const TPoint& p) override;
   TcxCustomGridCellPainterClass GetPainterClass() override;
   void Offset(int dx, int dy) override;
   void BeforeRecalculation() override;
@@ -211,7 +287,11 @@ public:
   using TcxCustomGridCellViewInfo::Calculate;
 
 private:
+  void CalculateDetails();
   TcxGridExpandButtonCellViewInfo* FExpandButtonCell = nullptr;
+  TcxGridDetailsAreaViewInfo* FDetailsArea = nullptr;
+  TcxGridDetailsSiteViewInfo* FDetailsSite = nullptr;
+  bool FDetailsCalculated = false;
 };
 
 class TcxGridGroupCellViewInfo : public TcxGridCellViewInfo {
@@ -272,12 +352,22 @@ private:
 
 // --- Painters -----------------------------------------------------------------------------------
 
-// Draws its borders itself: the rows' grid lines are the cells' borders.
+// The rows' grid lines are the data cells' borders: while the view's rows
+// paint, each border goes to the table painter, which draws them all at
+// the end. A row without column cells (only its preview) and a cell
+// painted on another canvas draw their borders themselves.
 class TcxGridDataCellPainter : public TcxGridTableDataCellPainter {
   DECLARE_CLASS_META(TcxGridDataCellPainter, TcxGridTableDataCellPainter,
                      TcxGridCellPainterMetaOf<TcxGridDataCellPainter>)
 public:
   using TcxGridTableDataCellPainter::TcxGridTableDataCellPainter;
+  TcxGridDataCellViewInfo* DataCellViewInfo() const { return static_cast<TcxGridDataCellViewInfo*>(ViewInfo()); }
+  void DrawBorder(TcxBorder side) override;
+  bool ExcludeFromClipRect() override;
+
+protected:
+  // The table painter collecting grid lines now, or nullptr.
+  TcxGridTablePainter* GridLinesCollector();
 };
 
 class TcxGridDataRowPainter : public TcxCustomGridRowPainter {
@@ -309,6 +399,8 @@ class TcxGridExpandButtonCellPainter : public TcxCustomGridCellPainter {
                      TcxGridCellPainterMetaOf<TcxGridExpandButtonCellPainter>)
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  // Then the right edge beside the data part in the cell's colour.
+  void DrawBorders() override;
 };
 
 class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {
@@ -316,7 +408,14 @@ class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {
                      TcxGridCellPainterMetaOf<TcxGridMasterDataRowPainter>)
 public:
   using TcxGridDataRowPainter::TcxGridDataRowPainter;
+  TcxGridMasterDataRowViewInfo* MasterRowViewInfo() const {
+    return static_cast<TcxGridMasterDataRowViewInfo*>(ViewInfo());
+  }
+  virtual void DrawDetailsSite();
+  virtual void DrawDetailsArea();
   virtual void DrawExpandButtonCell();
+  // Also when only the details show on the canvas.
+  bool CanPaint() override;
   void MainPaint() override;
 };
 

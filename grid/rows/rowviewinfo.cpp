@@ -177,8 +177,16 @@ TcxCustomGridCellPainterClass TcxCustomGridRowViewInfo::GetPainterClass() {
 }
 
 TcxGridRowFootersViewInfo* TcxCustomGridRowViewInfo::FootersViewInfo() {
+  // Every row is laid out on every pass: without group footers no row
+  // needs the object, so none is made.
+  if (TableView()->OptionsView()->GroupFooters() == gfInvisible) return nullptr;
   if (!FFootersViewInfo) FFootersViewInfo = std::make_unique<TcxGridRowFootersViewInfo>(this);
   return FFootersViewInfo.get();
+}
+
+int TcxCustomGridRowViewInfo::GetFootersHeight() {
+  TcxGridRowFootersViewInfo* footers = FootersViewInfo();
+  return footers ? footers->Height() : 0;
 }
 
 void TcxCustomGridRowViewInfo::Offset(int dx, int dy) {
@@ -204,8 +212,8 @@ void TcxCustomGridRowViewInfo::Calculate(int leftBound, int topBound, int width,
   FFootersViewInfo.reset();
   FFootersCalculated = false;
   TcxCustomGridRecordViewInfo::Calculate(leftBound, topBound, width, height);
-  if (FootersViewInfo()->Height() > 0) {
-    FFootersViewInfo->Calculate(GetContentLeft(), Bounds.Bottom - GetNonContentHeight());
+  if (TcxGridRowFootersViewInfo* footers = FootersViewInfo(); footers && footers->Height() > 0) {
+    footers->Calculate(GetContentLeft(), Bounds.Bottom - GetNonContentHeight());
     FFootersCalculated = true;
   }
   if (!FIndicatorItem) return;

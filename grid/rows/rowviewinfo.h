@@ -87,13 +87,14 @@ public:
   int GetContentHeight() override;
   virtual int GetCellsAreaLeft() { return GetContentLeft(); }
   virtual int GetCellsAreaWidth() { return GetWidth() - LevelIndentWidth(); }
-  // The group footers under the row's data, made anew at each layout.
+  // The group footers under the row's data, made anew at each layout;
+  // nullptr while the view shows no group footers at all.
   TcxGridRowFootersViewInfo* FootersViewInfo();
   // The footers when the last layout placed any, else nullptr.
   TcxGridRowFootersViewInfo* CalculatedFootersViewInfo() const {
     return FFootersCalculated ? FFootersViewInfo.get() : nullptr;
   }
-  virtual int GetFootersHeight() { return FootersViewInfo()->Height(); }
+  virtual int GetFootersHeight();
   virtual TRect GetLastHorzGridLineBounds();
   // The height a scroll by this row covers.
   virtual int GetFullHeight() { return GetHeight(); }

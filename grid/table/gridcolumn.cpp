@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "editors/properties/editproperties.h"
-#include "grid/controller/tablecontroller.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "grid/tableparts/columnheaders.h"
@@ -260,12 +260,9 @@ bool TcxGridColumn::IsFilterable() { return TcxCustomGridTableItem::IsFilterable
 // out the rest.
 bool TcxGridColumn::IsForcingWidth() {
   if (TcxCustomGridTableItem::IsForcingWidth() || !Options()->HorzSizing()) return true;
-  TcxCustomGridTableView* view = GridView();
-  TcxCustomGridTableItem* forced = view ? view->Controller()->ForcingWidthItem : nullptr;
-  if (!forced || forced->VisibleIndex() < 0 || VisibleIndex() < 0) return false;
-  if (forced == this) return true;
-  bool forcedIsLast = forced->VisibleIndex() == view->VisibleItemCount() - 1;
-  return !forcedIsLast && VisibleIndex() < forced->VisibleIndex();
+  TcxGridTableView* view = TableView();
+  auto* controller = view ? dynamic_cast<TcxGridTableController*>(view->Controller()) : nullptr;
+  return controller && controller->IsColumnFixedDuringHorzSizing(this);
 }
 
 namespace {

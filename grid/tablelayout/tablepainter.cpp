@@ -3,7 +3,12 @@
 
 #include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/painters.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/polypolyline.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxGridTablePainter)
@@ -72,6 +77,41 @@ void TcxGridTablePainter::PaintContent() {
   DrawParts();
   DrawIndicator();
   TcxCustomGridTablePainter::PaintContent();
+}
+
+void TcxGridTablePainter::AddGridLine(const TRect& bounds) {
+  if (!FGridLines)
+    throw EInvalidOperation("Grid line (" + std::to_string(bounds.Left) + ", " + std::to_string(bounds.Top) + ", " +
+                            std::to_string(bounds.Right) + ", " + std::to_string(bounds.Bottom) + ") of " +
+                            GridView()->Name() + " reported while no rows are painted");
+  FGridLines->push_back(bounds);
+}
+
+void TcxGridTablePainter::DrawRecords() {
+  FGridLines = std::make_unique<std::vector<TRect>>();
+  auto done = TScopeExit([this] { FGridLines.reset(); });
+  TcxCustomGridTablePainter::DrawRecords();
+  DrawGridLines();
+}
+
+void TcxGridTablePainter::DrawGridLines() {
+  if (FGridLines->empty()) return;
+  // A line leaves out its end point, so each covers exactly the pixels of
+  // its one-pixel-wide rectangle.
+  std::vector<TPoint> points;
+  points.reserve(FGridLines->size() * 2);
+  for (const TRect& r : *FGridLines) {
+    points.push_back(TPoint{r.Left, r.Top});
+    if (r.Height() == 1)
+      points.push_back(TPoint{r.Right, r.Top});
+    else
+      points.push_back(TPoint{r.Left, r.Bottom});
+  }
+  TCanvas* canvas = GetCanvas()->Canvas();
+  canvas->Pen()->SetColor(GridTableViewInfo()->GetGridLineColor());
+  canvas->Pen()->SetWidth(1);
+  canvas->Pen()->SetStyle(psSolid);
+  PolyPolyline(canvas, points, std::vector<int>(FGridLines->size(), 2));
 }
 
 void TcxGridIndicatorPainter::DrawContent() {

@@ -1,7 +1,10 @@
 // The table view's painting as far as its layout goes: the strips (the
 // group-by box and the column headers drawn by the look-and-feel
-// painter), the indicator column, then the rows.
+// painter), the indicator column, then the rows with their grid lines.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "grid/tableviewinfo/customtableviewinfo.h"
 
@@ -19,8 +22,21 @@ public:
   virtual void DrawIndicator();
   void PaintContent() override;
 
+  // The data cells' borders, collected while the rows paint and drawn
+  // together after them; nullptr outside DrawRecords.
+  const std::vector<TRect>* GridLines() const { return FGridLines.get(); }
+  // Raises EInvalidOperation outside DrawRecords.
+  void AddGridLine(const TRect& bounds);
+  // The rows, then every collected grid line with one call. Nothing is
+  // drawn and nothing kept when painting a row raises.
+  void DrawRecords() override;
+
 protected:
   void DrawColumnHeader(TcxGridColumnHeaderViewInfo* header);
+  virtual void DrawGridLines();
+
+private:
+  std::unique_ptr<std::vector<TRect>> FGridLines;
 };
 
 // Items first, then the indicator's background wherever no item lies.

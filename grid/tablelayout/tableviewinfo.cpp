@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editors/properties/classinstance.h"
-#include "grid/controller/tablecontroller.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/filterbar/filterbar.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
@@ -18,6 +18,8 @@
 namespace {
 // The data controller's edit state bit of an insertion.
 constexpr int kEditStateInserting = 1;
+// The height of the layout a detail's natural height is measured on.
+constexpr int cxGridMeasuringHeight = 30000;
 }  // namespace
 
 IMPLEMENT_CLASS(TcxGridTableViewInfo)
@@ -84,6 +86,11 @@ int TcxGridTableViewInfo::CalculateDataWidth() {
   int width = FHeader ? FHeader->CalculateWidth() : 0;
   if (width == 0 && GridTableView()->OptionsView()->ColumnAutoWidth()) width = GetClientWidth();
   return width;
+}
+
+int TcxGridTableViewInfo::LeftPos() {
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  return controller ? controller->LeftPos() : 0;
 }
 
 int TcxGridTableViewInfo::DataWidth() {
@@ -221,7 +228,20 @@ void TcxGridTableViewInfo::GetDefaultClientBounds(TRect& r) {
 }
 
 void TcxGridTableViewInfo::GetHeight(int maxHeight, int& height, bool& fullyVisible) {
-  // Measured on the current layout.
+  // Measured on a layout as tall as any detail may be, at the width the
+  // site has; the caller lays the view out at its real bounds afterwards.
+  if (!IsCalculating()) {
+    TcxGridSite* site = Site();
+    TRect r = site->BoundsRect();
+    if (r.Width() <= 0) r.Right = r.Left + (FIndicator ? FIndicator->CalculateWidth() : 0) + CalculateDataWidth();
+    r.Bottom = r.Top + cxGridMeasuringHeight;
+    // A parked site keeps its place: only its size changes. The window
+    // gets its bounds back: only the layout is the measuring one.
+    TRect saved = site->BoundsRect();
+    if (site->IsParked()) site->SetBoundsRect(r);
+    Calculate(r);
+    site->SetBoundsRect(saved);
+  }
   TcxGridRowsViewInfo* rows = RowsViewInfo();
   int bottomParts = 0;
   for (size_t i = 0; i < FParts.size(); ++i)

@@ -34,8 +34,8 @@ public:
   int DataWidth();
   // The data row height of the previous calculation.
   int PrevDataRowHeight() const { return FPrevDataRowHeight; }
-  // The table controller's horizontal scroll position.
-  virtual int LeftPos() { return 0; }
+  // The table controller's horizontal scroll position; 0 under another controller.
+  virtual int LeftPos();
 
   // The footer's cells follow the header's columns across the data width.
   TcxGridHeaderViewInfo* FootersHeaderViewInfo() override { return FHeader; }

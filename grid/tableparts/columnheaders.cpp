@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editors/properties/classinstance.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/filterbar/filterpopup.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tablepainters/columnheaderpainters.h"
@@ -363,6 +364,12 @@ bool TcxGridColumnHeaderViewInfo::HasSizingEdge() {
   return FColumn->CanHorzSize() && FContainer->GetKind() == ckHeader;
 }
 bool TcxGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilter(true); }
+bool TcxGridColumnHeaderViewInfo::IsPressed() {
+  if (State() == gcsPressed) return true;
+  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  return controller && (controller->PressedColumn() == FColumn || controller->MovingColumn() == FColumn);
+}
+
 bool TcxGridColumnHeaderViewInfo::HasSortingMark() { return FColumn->SortOrder() != soNone; }
 bool TcxGridColumnHeaderViewInfo::HasGlyph() {
   TBitmap* glyph = FColumn->HeaderGlyph();
@@ -560,6 +567,8 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::GetHitTest(const TPoint& p) {
 bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) {
   bool result = TcxCustomGridViewCellViewInfo::MouseDown(hitTest, button, shift);
   if (button == mbLeft && !shift.Contains(ssDouble) && CanBeClicked()) {
+    if (auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller()))
+      controller->SetPressedColumn(FColumn);
     FColumn->DoHeaderClick();
     result = true;
   }

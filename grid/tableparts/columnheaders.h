@@ -246,7 +246,8 @@ public:
   // after construction, when the header's own class answers. Once only.
   void CreateAreaViewInfos();
   virtual int GetRealLeft() { return Bounds.Right - RealWidth(); }
-  virtual bool IsPressed() { return State() == gcsPressed; }
+  // Pressed by the mouse, or the column the controller holds pressed or moving.
+  virtual bool IsPressed();
   virtual int GetMaxWidth();
   virtual int GetMinWidth();
   virtual bool HasGlyph();

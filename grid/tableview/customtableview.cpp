@@ -12,6 +12,9 @@
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/records/gridrecord.h"
+#include "grid/tableview/tablenavigator.h"
+#include "grid/tableview/tableviewoptions.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/properties/classinstance.h"
 #include "platform/rtl/exceptions.h"
@@ -50,16 +53,30 @@ bool TcxCustomGridTableView::IsDestroyingOrLoading() {
 void TcxCustomGridTableView::CreateHandlers() {
   FNavigatorNotifier = new TcxNavigatorControlNotifier();
   TcxCustomGridView::CreateHandlers();
+  // The view info shows the buttons in the navigator site.
+  FNavigatorTarget = new TcxGridTableViewNavigatorTarget(this);
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  FNavigatorButtons = new TcxNavigatorControlButtons(info ? info->NavigatorOwner() : nullptr);
+  FNavigatorButtons->SetConfirmDelete(false);
+  FNavigatorButtons->GetTarget = [this]() -> IcxNavigatorTarget* { return FNavigatorTarget; };
 }
 
 void TcxCustomGridTableView::DestroyHandlers() {
   while (!FItems.empty()) delete FItems.back();
+  delete FNavigatorButtons;
+  FNavigatorButtons = nullptr;
+  delete FNavigatorTarget;
+  FNavigatorTarget = nullptr;
   TcxCustomGridView::DestroyHandlers();
   delete FNavigatorNotifier;
   FNavigatorNotifier = nullptr;
 }
 
+void TcxCustomGridTableView::SetNavigatorButtons(TcxNavigatorControlButtons* value) { FNavigatorButtons->Assign(value); }
+
 void TcxCustomGridTableView::UpdateNavigator() {
+  if (auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo()); info && OptionsView()->Navigator())
+    info->UpdateNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->NotifyAll();
   if (TcxGridControl* grid = GridControl(); grid && grid->FocusedView() == this) grid->NotifyNavigators();
 }
@@ -369,6 +386,14 @@ void TcxCustomGridTableView::SearchChanged() {
 
 void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {
   if (info->GetCount() == 0) {
+    // Every shown record is laid out again: its cells keep whether they
+    // are selected from their last calculation.
+    auto* viewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+    TcxCustomGridRecordsViewInfo* records = viewInfo ? viewInfo->RecordsViewInfo() : nullptr;
+    for (int i = 0; records && i < records->Count(); ++i)
+      if (TcxCustomGridRecordViewInfo* item = records->FindItem(i); item && item->GridRecord())
+        item->GridRecord()->Invalidate(nullptr);
+    InvalidateNewItemRecord();
     ViewChanged();
   } else {
     for (int i = 0; i < info->GetCount(); ++i) InvalidateRecord(info->GetRowIndex(i));
@@ -394,6 +419,14 @@ bool TcxCustomGridTableView::CanTabStop() {
 bool TcxCustomGridTableView::IsControlFocused() {
   if (TcxCustomGridView::IsControlFocused()) return true;
   return Controller()->EditingController()->EditFocused();
+}
+
+bool TcxCustomGridTableView::IsDetailVisible(TcxCustomGridView* detail) {
+  int index = detail ? detail->GetMasterGridRecordIndex() : -1;
+  if (index < 0 || index >= ViewData()->RecordCount()) return false;
+  TcxCustomGridRecord* record = ViewData()->GetRecordByIndex(index);
+  auto* layout = record ? dynamic_cast<TcxCustomGridRecordViewInfo*>(record->ViewInfoLink) : nullptr;
+  return layout && layout->IsDetailVisible(detail);
 }
 
 void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController()->UpdateValue(); }
@@ -469,6 +502,32 @@ bool TcxCustomGridTableView::DrawSelectionActive(TcxCustomGridRecord* record) { 
 
 // The record answers for the new-item record too, which has no row.
 bool TcxCustomGridTableView::DrawRecordFocused(TcxCustomGridRecord* record) { return record && record->DrawFocused(); }
+
+// --- Record repaints ---------------------------------------------------------------------------------------
+
+bool TcxCustomGridTableView::RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
+                                               TRect& repaintBounds) {
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  TcxCustomGridRecordsViewInfo* records = info ? info->RecordsViewInfo() : nullptr;
+  if (!records || !record) return false;
+  int index = record->IsNewItemRecord() ? -1 : record->Index();
+  TcxCustomGridRecordViewInfo* recordViewInfo = records->GetRealItem(record, index);
+  // A record scrolled out of view has no layout to recalculate.
+  if (!recordViewInfo || !recordViewInfo->Calculated || recordViewInfo->GridRecord() != record) return false;
+  recordViewInfo->Recalculate();
+  recordViewInfo->GetBoundsForItem(item, repaintBounds);
+  return true;
+}
+
+void TcxCustomGridTableView::InvalidateRecord(int rowIndex) {
+  if (TcxCustomGridRecord* record = GetRecordByIndex(rowIndex)) record->Invalidate(nullptr);
+}
+
+void TcxCustomGridTableView::InvalidateNewItemRecord() {
+  TcxCustomGridTableViewData* data = ViewData();
+  if (TcxCustomGridRecord* record = data && data->HasNewItemRecord() ? data->NewItemRecord() : nullptr)
+    record->Invalidate(nullptr);
+}
 
 bool TcxCustomGridTableView::DrawRecordSelected(TcxCustomGridRecord* record) { return record && record->DrawSelected(); }
 

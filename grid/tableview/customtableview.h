@@ -20,6 +20,8 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
 class TcxNavigatorControlNotifier;
+class TcxNavigatorControlButtons;
+class TcxGridTableViewNavigatorTarget;
 
 using TcxGridCanSelectRecordEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
@@ -167,10 +169,9 @@ public:
   TcxCustomGridTableViewData* ViewData();
   // Recalculates the shown record's layout and gives what to repaint for
   // the item (the whole record for nullptr); false when it is not shown.
-  virtual bool RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TRect& repaintBounds) {
-    return false;
-  }
-  virtual void InvalidateRecord(int rowIndex) {}
+  virtual bool RecalculateRecord(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TRect& repaintBounds);
+  // Asks for the record's layout to be recalculated and repainted.
+  virtual void InvalidateRecord(int rowIndex);
   // Whether a data cell of `item` in `record` paints in the selection (or
   // inactive) style; cells of kinds that never show selection are left to
   // their view infos.
@@ -181,7 +182,7 @@ public:
   // Selection when selected and active, Inactive when selected and not,
   // the item's content parameters otherwise.
   void GetDataCellParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TcxStyleDrawParams& params);
-  virtual void InvalidateNewItemRecord() {}
+  virtual void InvalidateNewItemRecord();
 
   void UpdateControl(TcxUpdateControlInfo* info) override;
   // Detached from its grid, the view ends an edit without validating it.
@@ -190,6 +191,8 @@ public:
   bool CanTabStop() override;
   // Also while the in-place editor holds the focus.
   bool IsControlFocused() override;
+  // Asks the layout of the detail's master record.
+  bool IsDetailVisible(TcxCustomGridView* detail) override;
   void UpdateItems() override;
   void SetName(const std::string& newName) override;
   void GetFakeComponentLinks(std::vector<TComponent*>& list) override;
@@ -203,6 +206,10 @@ public:
   TClass GetStylesClass() override;
   // The external navigators linked to the view.
   TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  // The buttons of the view's own navigator (OptionsView.Navigator); they
+  // act on the view's records. Setting them assigns.
+  TcxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
+  void SetNavigatorButtons(TcxNavigatorControlButtons* value);
   // The navigators that follow the view re-read their button states; so
   // do the grid's when the view is its focused view.
   void UpdateNavigator();
@@ -229,4 +236,6 @@ private:
   TcxCustomGridTableOptionsData* FOptionsData = nullptr;
   bool FTableDestroying = false;
   TcxNavigatorControlNotifier* FNavigatorNotifier = nullptr;
+  TcxNavigatorControlButtons* FNavigatorButtons = nullptr;
+  TcxGridTableViewNavigatorTarget* FNavigatorTarget = nullptr;
 };

@@ -6,13 +6,17 @@
 #include <cstdlib>
 
 #include "editors/properties/classinstance.h"
+#include "grid/control/gridcontrol.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/hittest/gridhittest.h"
 #include "grid/items/gridtableitem.h"
 #include "grid/site/gridsite.h"
 #include "grid/tableview/customtableview.h"
+#include "grid/tableview/tableviewoptions.h"
 #include "grid/viewinfo/datacellviewinfo.h"
+#include "editors_ext/navigator/navigatorviewinfo.h"
+#include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/painters.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -28,6 +32,8 @@ IMPLEMENT_CLASS(TcxCustomGridTableViewInfo)
 IMPLEMENT_CLASS(TcxCustomGridRecordPainter)
 IMPLEMENT_CLASS(TcxCustomGridRecordsPainter)
 IMPLEMENT_CLASS(TcxCustomGridTablePainter)
+IMPLEMENT_CLASS(TcxNavigatorSiteViewInfo)
+IMPLEMENT_CLASS(TcxNavigatorSitePainter)
 
 // --- Selection rule -----------------------------------------------------------------------------
 
@@ -443,10 +449,138 @@ TClass TcxCustomGridTableViewInfoCache::GetItemClass() {
   return &TcxCustomGridTableViewInfoCacheItem::StaticClass();
 }
 
+// --- Navigator site -----------------------------------------------------------------------------
+
+// The view info's side of the navigator: the view info's own GetCanvas
+// answers a TcxCanvas, so the owner interface is a small object of its own.
+class TcxGridTableNavigatorOwner : public IcxNavigatorOwner {
+public:
+  explicit TcxGridTableNavigatorOwner(TcxCustomGridTableViewInfo* viewInfo) : FViewInfo(viewInfo) {}
+  virtual ~TcxGridTableNavigatorOwner() = default;
+  TRect GetBounds() override {
+    TRect r;
+    FViewInfo->GetNavigatorSiteBounds(r);
+    return r;
+  }
+  TcxCustomNavigatorButtons* GetButtons() override { return FViewInfo->TableView()->NavigatorButtons(); }
+  TCanvas* GetCanvas() override { return FViewInfo->GetCanvas()->Canvas(); }
+  TWinControl* GetControl() override { return FViewInfo->Site(); }
+  bool GetFocused() override { return FViewInfo->Site()->IsFocused(); }
+  TcxLookAndFeel* GetLookAndFeel() override {
+    TcxGridControl* control = FViewInfo->GridView()->GridControl();
+    return control ? control->LookAndFeel() : nullptr;
+  }
+  TComponent* GetOwnerComponent() override { return FViewInfo->GridView(); }
+  bool GetShowHint() override { return FViewInfo->TableView()->OptionsBehavior()->NavigatorHints; }
+  bool GetTabStop() override { return false; }
+  void RefreshButtonsState() override { FViewInfo->UpdateNavigatorButtons(); }
+  void RefreshLayout() override {
+    TcxNavigatorViewInfo* navigator = FViewInfo->NavigatorViewInfo();
+    if (!navigator || !FViewInfo->IsNavigatorVisible()) return;
+    navigator->SetDirty();
+    TSize size{};
+    navigator->CalculateSize(size.cx, size.cy);
+    // The same size only repaints; another one moves the scroll bar.
+    if (size.cx == FViewInfo->NavigatorSize.cx && size.cy == FViewInfo->NavigatorSize.cy)
+      FViewInfo->GridView()->Painter()->Invalidate();
+    else if (!FViewInfo->GridView()->IsPattern())
+      FViewInfo->GridView()->LayoutChanged();
+  }
+
+private:
+  TcxCustomGridTableViewInfo* FViewInfo;
+};
+
+TcxNavigatorSiteViewInfo::TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* gridViewInfo)
+    : TcxCustomGridViewCellViewInfo(gridViewInfo) {}
+
+TcxCustomGridTableViewInfo* TcxNavigatorSiteViewInfo::TableViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(GridViewInfo());
+}
+
+TcxNavigatorViewInfo* TcxNavigatorSiteViewInfo::NavigatorViewInfo() const { return TableViewInfo()->NavigatorViewInfo(); }
+
+int TcxNavigatorSiteViewInfo::CalculateWidth() {
+  return TableViewInfo()->GetNavigatorOffset() + TableViewInfo()->NavigatorSize.cx;
+}
+
+bool TcxNavigatorSiteViewInfo::GetVisible() { return TableViewInfo()->IsNavigatorVisible(); }
+
+TClass TcxNavigatorSiteViewInfo::GetHitTestClass() { return &TcxGridNavigatorHitTest::StaticClass(); }
+
+void TcxNavigatorSiteViewInfo::GetViewParams(TcxStyleDrawParams& params) { params.Color = clBtnFace; }
+
+TcxCustomGridCellPainterClass TcxNavigatorSiteViewInfo::GetPainterClass() {
+  return &TcxNavigatorSitePainter::StaticClass();
+}
+
+bool TcxNavigatorSiteViewInfo::MouseDown(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) {
+  TcxCustomGridViewCellViewInfo::MouseDown(hitTest, button, shift);
+  if (TcxNavigatorViewInfo* navigator = NavigatorViewInfo(); navigator && button == mbLeft) {
+    navigator->MouseDown(hitTest->Pos.X, hitTest->Pos.Y);
+    return true;
+  }
+  return false;
+}
+
+bool TcxNavigatorSiteViewInfo::MouseMove(TcxCustomGridHitTest* hitTest, TShiftState shift) {
+  bool result = TcxCustomGridViewCellViewInfo::MouseMove(hitTest, shift);
+  if (TcxNavigatorViewInfo* navigator = NavigatorViewInfo())
+    if (hitTest && hitTest->ViewInfo == this) navigator->MouseMove(hitTest->Pos.X, hitTest->Pos.Y);
+  return result;
+}
+
+bool TcxNavigatorSiteViewInfo::MouseUp(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) {
+  TcxCustomGridViewCellViewInfo::MouseUp(hitTest, button, shift);
+  if (TcxNavigatorViewInfo* navigator = NavigatorViewInfo(); navigator && button == mbLeft) {
+    navigator->MouseUp();
+    return true;
+  }
+  return false;
+}
+
+void TcxNavigatorSiteViewInfo::StateChanged() {
+  TcxCustomGridViewCellViewInfo::StateChanged();
+  if (TcxNavigatorViewInfo* navigator = NavigatorViewInfo(); navigator && State() == gcsNormal)
+    navigator->MouseMove(-1, -1);
+}
+
 // --- Table view info ----------------------------------------------------------------------------
 
 TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo(TcxCustomGridView* gridView)
-    : TcxCustomGridViewInfo(gridView) {}
+    : TcxCustomGridViewInfo(gridView), FNavigatorOwner(std::make_unique<TcxGridTableNavigatorOwner>(this)) {}
+
+IcxNavigatorOwner* TcxCustomGridTableViewInfo::NavigatorOwner() { return FNavigatorOwner.get(); }
+
+bool TcxCustomGridTableViewInfo::IsNavigatorVisible() { return TableView()->OptionsView()->Navigator(); }
+
+void TcxCustomGridTableViewInfo::UpdateNavigatorButtons() {
+  if (FNavigatorViewInfo && IsNavigatorVisible()) FNavigatorViewInfo->UpdateButtonsEnabled();
+}
+
+int TcxCustomGridTableViewInfo::GetNavigatorOffset() { return TableView()->OptionsView()->NavigatorOffset(); }
+
+void TcxCustomGridTableViewInfo::GetNavigatorBounds(TRect& r) {
+  TRect client = Site()->GetClientBounds();
+  int width = FNavigatorSiteViewInfo ? FNavigatorSiteViewInfo->CalculateWidth() : 0;
+  r = TRect{client.Left, client.Bottom, std::min(client.Left + width, client.Right),
+            client.Bottom + (Site()->HScrollBar() ? Site()->HScrollBar()->Height() : 0)};
+}
+
+void TcxCustomGridTableViewInfo::GetNavigatorSiteBounds(TRect& r) {
+  r = FNavigatorSiteViewInfo ? FNavigatorSiteViewInfo->Bounds : TRect{};
+  r.Right -= GetNavigatorOffset();
+  if (r.Right < r.Left) r.Right = r.Left;
+}
+
+TClass TcxCustomGridTableViewInfo::GetNavigatorSiteViewInfoClass() {
+  return &TcxNavigatorSiteViewInfo::StaticClass();
+}
+
+void TcxCustomGridTableViewInfo::AdjustHScrollBarBounds(TRect& r) {
+  if (!IsNavigatorVisible() || !FNavigatorSiteViewInfo || !FNavigatorSiteViewInfo->Calculated) return;
+  r.Left = std::min(r.Left + FNavigatorSiteViewInfo->Bounds.Width(), r.Right);
+}
 
 TcxCustomGridTableViewInfo::~TcxCustomGridTableViewInfo() { BeforeDestruction(); }
 
@@ -498,6 +632,8 @@ void TcxCustomGridTableViewInfo::DoOffset(int count, int dx, int dy) {
 }
 
 void TcxCustomGridTableViewInfo::CreateViewInfos() {
+  FNavigatorSiteViewInfo =
+      cxNewInstance<TcxNavigatorSiteViewInfo>(GetNavigatorSiteViewInfoClass(), ClassName(), this).release();
   FRecordsViewInfo =
       cxNewInstance<TcxCustomGridRecordsViewInfo>(GetRecordsViewInfoClass(), ClassName(), this).release();
 }
@@ -505,6 +641,9 @@ void TcxCustomGridTableViewInfo::CreateViewInfos() {
 void TcxCustomGridTableViewInfo::DestroyViewInfos(bool recreating) {
   delete FRecordsViewInfo;
   FRecordsViewInfo = nullptr;
+  if (!recreating) FNavigatorViewInfo.reset();
+  delete FNavigatorSiteViewInfo;
+  FNavigatorSiteViewInfo = nullptr;
 }
 
 void TcxCustomGridTableViewInfo::BeforeCalculating() {
@@ -515,6 +654,16 @@ void TcxCustomGridTableViewInfo::BeforeCalculating() {
 void TcxCustomGridTableViewInfo::CalculateContent() {
   FRecordsViewInfo->Calculate();
   TcxCustomGridViewInfo::CalculateContent();
+  if (!IsNavigatorVisible()) return;
+  // Made on the first layout that shows it: most views never do.
+  if (!FNavigatorViewInfo) FNavigatorViewInfo = std::make_unique<TcxNavigatorViewInfo>(NavigatorOwner(), true);
+  FNavigatorViewInfo->SetDirty();
+  FNavigatorViewInfo->CalculateSize(NavigatorSize.cx, NavigatorSize.cy);
+  TRect r;
+  GetNavigatorBounds(r);
+  FNavigatorSiteViewInfo->Calculate(r);
+  // The buttons go where the site now is.
+  FNavigatorViewInfo->Recalculate();
 }
 
 void TcxCustomGridTableViewInfo::AfterCalculating() {
@@ -539,8 +688,11 @@ void TcxCustomGridTableViewInfo::UpdateSite(bool visible) {
 }
 
 TcxCustomGridHitTest* TcxCustomGridTableViewInfo::GetHitTest(const TPoint& p) {
-  if (FRecordsViewInfo && PtInRect(GetClientBounds(), p))
+  if (FRecordsViewInfo && PtInRect(GetClientBounds(), p)) {
     if (TcxCustomGridHitTest* hitTest = FRecordsViewInfo->GetHitTest(p)) return hitTest;
+  } else if (FNavigatorSiteViewInfo && FNavigatorSiteViewInfo->Calculated && FNavigatorSiteViewInfo->GetVisible()) {
+    if (TcxCustomGridHitTest* hitTest = FNavigatorSiteViewInfo->GetHitTest(p)) return hitTest;
+  }
   return TcxCustomGridViewInfo::GetHitTest(p);
 }
 
@@ -594,6 +746,14 @@ void TcxCustomGridRecordsPainter::Paint() {
 bool TcxCustomGridTablePainter::CanOffset() {
   TcxCustomGridTableViewInfo* info = TableViewInfo();
   return !info->GetBackgroundBitmap() && !info->RecordsViewInfo()->BackgroundBitmap;
+}
+
+void TcxCustomGridTablePainter::DrawNavigator() {
+  TcxCustomGridTableViewInfo* info = TableViewInfo();
+  TcxNavigatorSiteViewInfo* site = info->NavigatorSiteViewInfo();
+  if (!site || !site->Calculated || !site->GetVisible() || !info->NavigatorViewInfo()) return;
+  info->NavigatorViewInfo()->Paint();
+  site->Paint(GetCanvas());
 }
 
 void TcxCustomGridTablePainter::DrawRecords() { TableViewInfo()->RecordsViewInfo()->Paint(GetCanvas()); }

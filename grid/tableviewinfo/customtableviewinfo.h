@@ -4,8 +4,10 @@
 // their painters.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "editors_ext/navigator/navigatorbuttons.h"
 #include "grid/records/gridrecord.h"
 #include "grid/viewinfo/cellviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -17,6 +19,8 @@ class TcxCustomGridTableViewInfo;
 class TcxCustomGridPartViewInfo;
 class TcxCustomGridTableItem;
 class TcxGridTableDataCellViewInfo;
+class TcxNavigatorViewInfo;
+class TcxGridTableNavigatorOwner;
 
 // A cell inside a record's layout: it draws on the view's canvas, carries
 // its record in its hit test and lets the record take a press first.
@@ -232,6 +236,32 @@ public:
   TClass GetItemClass() override;
 };
 
+// The strip left of the horizontal scroll bar where the view's own
+// navigator shows; mouse input over it goes to the navigator.
+class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
+  DECLARE_CLASS(TcxNavigatorSiteViewInfo, TcxCustomGridViewCellViewInfo)
+public:
+  using CreateArgType = TcxCustomGridTableViewInfo;
+  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* gridViewInfo);
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
+  TcxNavigatorViewInfo* NavigatorViewInfo() const;
+
+  int CalculateHeight() override { return Bounds.Height(); }
+  int CalculateWidth() override;
+  TColor GetBorderColor(TcxBorder) override { return clNone; }
+  int GetBorderWidth(TcxBorder) override { return 0; }
+  bool GetVisible() override;
+  TClass GetHitTestClass() override;
+  bool HasMouseStates() override { return true; }
+  void GetViewParams(TcxStyleDrawParams& params) override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
+  bool MouseDown(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) override;
+  bool MouseMove(TcxCustomGridHitTest* hitTest, TShiftState shift) override;
+  bool MouseUp(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) override;
+  // Leaving the site clears the navigator's hot button.
+  void StateChanged() override;
+};
+
 // The view-level layout of the table views: the records area (from the
 // class the view info names), the expand-button geometry and the records
 // offset that scrolls without a full recalculation.
@@ -250,12 +280,28 @@ public:
   int FirstRecordIndexOverride = -1;
   int LevelIndent = 0;
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
+  TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo; }
+  // Made with the first layout and kept while the layouts are remade.
+  TcxNavigatorViewInfo* NavigatorViewInfo() const { return FNavigatorViewInfo.get(); }
+  // What the view's navigator buttons are shown through.
+  IcxNavigatorOwner* NavigatorOwner();
+  // The size the navigator's buttons take.
+  TSize NavigatorSize{};
+  bool IsNavigatorVisible();
+  // Re-reads the buttons' enabled states.
+  void UpdateNavigatorButtons();
   int FirstRecordIndex();
   int VisibleRecordCount() const;
   int ExpandButtonSize();
 
+  // The navigator site less the gap before the scroll bar.
+  virtual void GetNavigatorSiteBounds(TRect& r);
   virtual void InvalidateIncSearchingCell();
   virtual int GetDefaultGridModeBufferCount() { return 0; }
+  virtual int GetNavigatorOffset();
+  // Where the horizontal scroll bar would begin, as wide as the site.
+  virtual void GetNavigatorBounds(TRect& r);
+  virtual TClass GetNavigatorSiteViewInfoClass();
   virtual TClass GetRecordsViewInfoClass() = 0;
   virtual void GetContentBounds(TRect& r) { GetRecordsAreaBounds(r); }
   virtual void GetScrollableAreaBounds(TRect& r) { GetRecordsAreaBounds(r); }
@@ -275,6 +321,8 @@ public:
   // The extra width of the leftmost column: the rows' level indents.
   virtual int GetFirstColumnIndent() { return 0; }
 
+  // The bar moves right to make room for the navigator site.
+  void AdjustHScrollBarBounds(TRect& r) override;
   void CreateViewInfos() override;
   void DestroyViewInfos(bool recreating) override;
   void BeforeCalculating() override;
@@ -288,6 +336,9 @@ public:
 
 private:
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo = nullptr;
+  TcxNavigatorSiteViewInfo* FNavigatorSiteViewInfo = nullptr;
+  std::unique_ptr<TcxGridTableNavigatorOwner> FNavigatorOwner;
+  std::unique_ptr<TcxNavigatorViewInfo> FNavigatorViewInfo;
 };
 
 // Paints a record layout: the expand button, the background bitmap, then
@@ -323,6 +374,15 @@ private:
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo;
 };
 
+// Leaves the clip area after painting, so that nothing covers it.
+class TcxNavigatorSitePainter : public TcxCustomGridCellPainter {
+  DECLARE_CLASS_META(TcxNavigatorSitePainter, TcxCustomGridCellPainter,
+                     TcxGridCellPainterMetaOf<TcxNavigatorSitePainter>)
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+  bool ExcludeFromClipRect() override { return true; }
+};
+
 class TcxCustomGridTablePainter : public TcxCustomGridPainter {
   DECLARE_CLASS(TcxCustomGridTablePainter, TcxCustomGridPainter)
 public:
@@ -330,7 +390,8 @@ public:
   TcxCustomGridTableViewInfo* TableViewInfo() { return static_cast<TcxCustomGridTableViewInfo*>(ViewInfo()); }
   // Pixels can move only without background bitmaps.
   virtual bool CanOffset();
-  virtual void DrawNavigator() {}
+  // The navigator's buttons, then the rest of its site.
+  virtual void DrawNavigator();
   virtual void DrawRecords();
   // A shift of already painted rows by `distance` pixels; the base repaints.
   virtual void OffsetRecords(int distance) { Invalidate(); }

@@ -22,6 +22,11 @@ using TClock = std::chrono::steady_clock;
 
 double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 std::vector<std::string> MakeSource(int lines) {
   static const char* const kBody[] = {
       "  -- Коментар: крок обробки рядка",
@@ -52,7 +57,9 @@ public:
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "open": the open alone, without the long scroll.
+  const bool openOnly = argc > 1 && std::string(argv[1]) == "open";
   Startup({MemoModule()});
   const int kLines = 100000;
   std::vector<std::string> source = MakeSource(kLines);
@@ -101,38 +108,52 @@ int main() {
   form->Show();
 
   // The floor of adding the lines: copies of them into a plain vector, the
-  // memory they take asked for anew as the memo's list asks for it.
-  t0 = TClock::now();
-  {
+  // memory they take asked for anew as the memo's list asks for it. The
+  // floor and the memo's open take turns round by round; the medians count,
+  // and the first round, which meets memory never touched before, is shown
+  // as well. Freeing the lines (the floor's vector, the memo's Clear) lies
+  // outside the timings.
+  constexpr int kOpenRounds = 5;
+  std::vector<double> copyings, addings, paints;
+  for (int round = 0; round < kOpenRounds; ++round) {
     std::vector<std::string> copies;
+    t0 = TClock::now();
     for (const std::string& line : source) copies.push_back(line);
-  }
-  const double copying = Seconds(t0);
+    copyings.push_back(Seconds(t0));
+    copies = {};
 
-  t0 = TClock::now();
-  memo->Lines()->Clear();
-  for (const std::string& line : source) memo->Lines()->Add(line);
-  const double adding = Seconds(t0);
-  memo->Update();
-  double open = Seconds(t0);
-
-  t0 = TClock::now();
-  int pages = 0;
-  double moving = 0;
-  for (int top = 0; top < kLines; top += memo->VisibleRows()) {
-    auto m0 = TClock::now();
-    memo->SetTopLine(top);
-    moving += Seconds(m0);
+    memo->Lines()->Clear();
     memo->Update();
-    ++pages;
+    t0 = TClock::now();
+    for (const std::string& line : source) memo->Lines()->Add(line);
+    addings.push_back(Seconds(t0));
+    t0 = TClock::now();
+    memo->Update();
+    paints.push_back(Seconds(t0));
   }
-  double scroll = Seconds(t0);
-  std::printf("open (Clear + Add per line, first paint): %8.3f s (adding the lines %.3f s, first paint %.3f s)\n", open,
-              adding, open - adding);
-  std::printf("  floor of adding: the lines copied into a std::vector<std::string>: %.3f s\n", copying);
-  std::printf("scroll to the end page by page (%d pages): %8.3f s (%.2f ms a page; moving the top line %.2f ms, "
-              "painting %.2f ms)\n",
-              pages, scroll, scroll * 1000 / pages, moving * 1000 / pages, (scroll - moving) * 1000 / pages);
+  const double copying = Median(copyings), adding = Median(addings), paint = Median(paints);
+
+  std::printf("open (Add per line, first paint), medians of %d rounds interleaved with the floor's:\n", kOpenRounds);
+  std::printf("  open %8.3f s (adding the lines %.3f s, first paint %.3f s); first round %.3f s (%.3f + %.3f)\n",
+              adding + paint, adding, paint, addings[0] + paints[0], addings[0], paints[0]);
+  std::printf("  floor of adding: the lines copied into a std::vector<std::string>: %.3f s; first round %.3f s\n",
+              copying, copyings[0]);
+  if (!openOnly) {
+    t0 = TClock::now();
+    int pages = 0;
+    double moving = 0;
+    for (int top = 0; top < kLines; top += memo->VisibleRows()) {
+      auto m0 = TClock::now();
+      memo->SetTopLine(top);
+      moving += Seconds(m0);
+      memo->Update();
+      ++pages;
+    }
+    double scroll = Seconds(t0);
+    std::printf("scroll to the end page by page (%d pages): %8.3f s (%.2f ms a page; moving the top line %.2f ms, "
+                "painting %.2f ms)\n",
+                pages, scroll, scroll * 1000 / pages, moving * 1000 / pages, (scroll - moving) * 1000 / pages);
+  }
   form->Free();
   styler.AllStyles()->SetMemo(nullptr);
   Shutdown();

@@ -1,6 +1,7 @@
 // String lists.
 #include "platform/classes/stringlist.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/classes/filer.h"
@@ -536,7 +537,10 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
 void TStringList::SetCapacity(int newCapacity) {
   if (newCapacity < GetCount()) Error(SListCapacityError, newCapacity);
   if (newCapacity > FCapacity) {
-    FList.reserve(static_cast<size_t>(newCapacity));
+    // The list grows by a quarter at a time; its storage at least doubles,
+    // so that a long run of adds moves each item about once, not four times.
+    if (static_cast<size_t>(newCapacity) > FList.capacity())
+      FList.reserve(std::max(static_cast<size_t>(newCapacity), 2 * FList.capacity()));
   } else if (newCapacity == 0) {
     std::vector<TStringItem>().swap(FList);
   }

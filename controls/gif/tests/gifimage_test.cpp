@@ -566,6 +566,61 @@ TEST(GIFImage, DecodesIntoAUsedBufferAsIntoAFreshOne) {
   }
 }
 
+// Large frames' data buffers pass from freed images to images read later:
+// an image reading into a buffer another image held keeps exactly its own
+// bytes and pixels, whichever order the images come and go in.
+TEST(GIFImage, LargeImagesReadOneAfterAnotherKeepTheirOwnData) {
+  auto noise = [](int width, int height, uint32_t seed) {
+    File file;
+    file.Width = width;
+    file.Height = height;
+    file.GlobalTable = Palette(256);
+    Frame frame;
+    frame.Width = width;
+    frame.Height = height;
+    frame.Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (uint8_t& p : frame.Pixels) {
+      seed = seed * 1664525u + 1013904223u;
+      p = static_cast<uint8_t>(seed >> 24);
+    }
+    file.Frames.push_back(frame);
+    return std::make_pair(Build(file), frame.Pixels);
+  };
+  // Noise hardly compresses: some hundreds of kilobytes of data each.
+  const auto large = noise(640, 480, 1), smaller = noise(520, 400, 2), larger = noise(700, 500, 3);
+  auto expect = [](TGIFImage& image, const std::pair<Bytes, std::vector<uint8_t>>& gif, int width) {
+    EXPECT_TRUE(Save(image) == gif.first);
+    std::vector<uint8_t> dib;
+    image.Frames(0)->DecodeToDIB(dib);
+    const size_t height = gif.second.size() / static_cast<size_t>(width);
+    ASSERT_EQ(dib.size(), 54 + 1024 + gif.second.size());  // lines without pads
+    size_t mismatches = 0;
+    for (size_t y = 0; y < height; ++y)
+      mismatches += std::memcmp(&dib[54 + 1024 + (height - 1 - y) * width], &gif.second[y * width], width) != 0;
+    EXPECT_EQ(mismatches, 0u);
+  };
+  struct Case {
+    const char* name;
+    const std::pair<Bytes, std::vector<uint8_t>>* second;
+    int secondWidth;
+    bool firstStays;
+  };
+  const Case cases[] = {{"smaller after a freed larger one", &smaller, 520, false},
+                        {"larger after a freed smaller one", &larger, 700, false},
+                        {"smaller while the first lives", &smaller, 520, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(large.first.size(), c.second->first.size() / 2);
+    auto first = std::make_unique<TGIFImage>();
+    first->ReadGIF(large.first.data(), large.first.size(), false);
+    if (!c.firstStays) first.reset();
+    TGIFImage second;
+    second.ReadGIF(c.second->first.data(), c.second->first.size(), false);
+    expect(second, *c.second, c.secondWidth);
+    if (first) expect(*first, large, 640);
+  }
+}
+
 // Hostile input costs work in proportion to its size, counted in the bytes
 // allocated while loading it: a long chain of comment extensions loads as
 // comments, a long run of zero bytes as an empty picture, and twice the

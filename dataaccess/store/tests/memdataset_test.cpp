@@ -3,6 +3,8 @@
 // bookmarks, data links, filters, locate and lookup, cached updates.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/testloader.h"
@@ -173,6 +175,50 @@ TEST(MemDataSetTypes, FieldTypesOfDataTypes) {
     SCOPED_TRACE(static_cast<int>(b.fieldType));
     EXPECT_EQ(DataTypeOfFieldType(b.fieldType), b.dataType);
   }
+}
+
+// Scalars read through their fields give what the store holds, in the
+// dataset's form and in the store's native form, while browsing and while
+// editing; nulls read as null.
+TEST(MemDataSetScalars, FieldsReadWhatTheStoreHolds) {
+  TTestMemDataSet ds;
+  ds.Loader->Columns = {{"I16", dtInt16, 2},  {"I32", dtInt32, 4},      {"F", dtFloat, 8}, {"D", dtDate, 8},
+                        {"T", dtTime, 8},     {"DT", dtDateTime, 8},    {"B", dtBoolean, 2}};
+  const TDateTime early = EncodeDate(1850, 6, 1);
+  ds.Loader->Rows = {
+      {-300, 123456, 2.5, VarFromDateTime(EncodeDate(2000, 1, 1)), VarFromDateTime(0.25),
+       VarFromDateTime(EncodeDate(2000, 1, 1) + 0.5), true},
+      {Null(), Null(), Null(), Null(), Null(), Null(), Null()},
+      {7, -1, -0.125, VarFromDateTime(early), VarFromDateTime(0.0), VarFromDateTime(early + 0.75), false}};
+  ds.Open();
+  auto check = [&](const std::string& where) {
+    SCOPED_TRACE(where);
+    void* rec = ds.GetActiveRecBuf();
+    for (int no = 1; no <= 7; ++no) {
+      TField* field = ds.FieldByNumber(no);
+      SCOPED_TRACE(field->FieldName());
+      const Variant expected = ds.Loader->GetFieldAsVariant(no, rec);
+      EXPECT_EQ(field->IsNull(), VarIsNull(expected));
+      if (!VarIsNull(expected)) EXPECT_TRUE(VarSameValue(field->Value(), expected));
+      uint8_t native[16] = {}, stored[16] = {};
+      bool isNull = false;
+      ds.Loader->GetField(no, rec, isNull, stored);
+      EXPECT_EQ(field->GetData(native, true), !isNull);
+      EXPECT_EQ(std::memcmp(native, stored, sizeof native), 0);
+    }
+  };
+  int row = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) check("row " + std::to_string(++row));
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("I32")->SetAsInteger(99);
+  ds.FieldByName("D")->SetAsDateTime(early);
+  ds.FieldByName("DT")->Clear();
+  check("editing");
+  EXPECT_EQ(ds.FieldByName("I32")->AsInteger(), 99);
+  EXPECT_EQ(ds.FieldByName("D")->AsDateTime(), early);
+  EXPECT_TRUE(ds.FieldByName("DT")->IsNull());
+  ds.Cancel();
 }
 
 TEST_F(MemDataSet, EditingCallsTheWriteOperations) {

@@ -84,7 +84,10 @@ TEST_F(GridDataController, FocusedRecordChangeRepaintsBothRows) {
   View->Log.clear();
   Grid->Log.clear();
   data->ChangeFocusedRowIndex(3);
-  EXPECT_EQ(Grid->Log, std::vector<std::string>{"FocusedRecordChange(V)"});
+  // The view shows no rows here: the record scrolled into view becomes the
+  // top one, which lays the view out anew.
+  EXPECT_EQ(Grid->Log, (std::vector<std::string>{"FocusedRecordChange(V)", "LayoutChange(V)"}));
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 3);
   EXPECT_EQ(View->Log, (std::vector<std::string>{"invalidate 1", "invalidate 3"}));
   EXPECT_EQ(data->GetSelectionAnchorRowIndex(), 1) << "the anchor set by the first focus stays";
 }

@@ -328,3 +328,47 @@ TEST_F(TableDragObjects, RowSizingSetsTheDataRowHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hiding a grouped column is what a drop into the group-by box does, as
+// the option asks; grouping in code leaves the header alone.
+TEST_F(TableDragObjects, GroupingByDropHidesTheHeaderWhenTheOptionAsks) {
+  struct Case {
+    const char* name;
+    bool byDrop;
+    bool hidingOnGrouping;
+    const char* layout;
+    int headers;
+  };
+  const Case cases[] = {
+      {"dropped, hiding on (the default)", true, true, "Name Note | City", 2},
+      {"dropped, hiding off", true, false, "Name City Note | City", 3},
+      {"grouped in code", false, true, "Name City Note | City", 3},
+  };
+  EXPECT_TRUE(View->OptionsCustomize()->ColumnHidingOnGrouping) << "on by default";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View->OptionsCustomize()->ColumnHidingOnGrouping = c.hidingOnGrouping;
+    if (c.byDrop) {
+      TcxCustomGridController* controller = View->Controller();
+      ASSERT_TRUE(controller->StartDragAndDrop(Center(HeaderOf(1))));
+      TcxGridSite* site = View->GetSite();
+      site->BeginDragAndDrop();
+      bool accepted = false;
+      site->DragAndDrop(Center(Info()->GroupByBoxViewInfo()->Bounds), accepted);
+      site->FinishDragAndDrop(true);
+    } else {
+      View->Columns(1)->SetGroupIndex(0);
+    }
+    // The view lays itself out again on its own.
+    PumpMessages();
+    EXPECT_EQ(Layout(), c.layout);
+    EXPECT_EQ(Info()->HeaderViewInfo()->Count(), c.headers);
+    View->Columns(1)->SetGroupIndex(-1);
+    View->Columns(1)->SetVisible(true);
+    Relayout();
+  }
+}
+
+}  // namespace

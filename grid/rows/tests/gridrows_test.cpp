@@ -290,6 +290,82 @@ TEST_F(GridRows, MasterRowsKeepAnExpandButtonColumnLeftOfTheirCells) {
   EXPECT_TRUE(IsRectEmpty(row->ExpandButtonBounds));
 }
 
+TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
+  auto* detail = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+  detail->SetName("D");
+  detail->CreateColumn()->SetCaption("Detail");
+  detail->OptionsView()->SetScrollBars(ssNone);
+  detail->OptionsView()->SetDataRowHeight(kRowHeight);
+  auto* child = new TcxGridLevel(Form.get());
+  Level->AddItem(child);
+  child->SetGridView(detail);
+  View->OptionsView()->SetGroupByBox(false);
+  LayOut(400);
+  TcxCustomDataController* data = View->DataController();
+  data->GetDetailDataController(1, 0)->SetRecordCount(3);
+  ASSERT_TRUE(data->ChangeDetailExpanding(1, true));
+  auto* shown = dynamic_cast<TcxCustomGridView*>(data->GetDetailLinkObject(1, 0));
+  ASSERT_NE(shown, nullptr);
+  Relayout();
+
+  auto* row = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->DetailsSiteVisible());
+  ASSERT_TRUE(row->DetailsCalculated());
+  const int indent = Info()->LevelIndent;
+  const TRect client = Client();
+  TcxGridDetailsSiteViewInfo* site = row->DetailsSiteViewInfo();
+  // Under the data part, right of the expand-button column, the row
+  // growing by the site; the next row follows it.
+  EXPECT_EQ(site->Bounds.Left, client.Left + indent);
+  EXPECT_EQ(site->Bounds.Top, row->Bounds.Top + kRowHeight);
+  EXPECT_EQ(site->Bounds.Width(), client.Width() - indent);
+  EXPECT_GT(site->Bounds.Height(), 3 * kRowHeight) << "room for the detail's three rows";
+  EXPECT_EQ(row->Bounds.Height(), kRowHeight + site->Bounds.Height());
+  EXPECT_EQ(row->Cells(0)->Bounds.Height(), kRowHeight) << "the cells keep the data part";
+  EXPECT_EQ(Row(2)->Bounds.Top, row->Bounds.Bottom);
+  EXPECT_EQ(row->DetailsAreaViewInfo()->Bounds, site->Bounds);
+  // The expand-button column runs down beside the details, a line
+  // between them below the data part.
+  TcxGridExpandButtonCellViewInfo* button = row->ExpandButtonCellViewInfo();
+  EXPECT_EQ(button->Bounds, Rect(client.Left, row->Bounds.Top, client.Left + indent, row->Bounds.Bottom));
+  EXPECT_TRUE(button->Borders.Contains(bRight));
+  TRect line;
+  button->GetBorderBounds(bRight, line);
+  EXPECT_EQ(line, Rect(button->Bounds.Right - 1, site->Bounds.Top, button->Bounds.Right, button->Bounds.Bottom - 1));
+  // The detail's own window lies in the site's client area.
+  TcxGridSite* detailSite = shown->GetSite();
+  EXPECT_EQ(detailSite->Parent(), View->GetSite());
+  TRect siteClient;
+  site->GetClientBounds(siteClient);
+  EXPECT_EQ(detailSite->BoundsRect(), siteClient);
+  EXPECT_TRUE(View->IsDetailVisible(shown));
+  // Points in the site are the detail view's.
+  auto* hitTest = dynamic_cast<TcxCustomGridViewHitTest*>(
+      Info()->GetHitTest(TPoint{siteClient.Left + 30, siteClient.Top + 5}));
+  ASSERT_NE(hitTest, nullptr);
+  EXPECT_EQ(hitTest->GridView, shown);
+  auto picture = RenderControl(View->GetSite());
+  if (const char* out = getenv("TARNEL_GRAPHICS_OUT")) SavePicture(*picture, std::string(out) + "/table-master-detail.bmp");
+
+  // Offset sideways without a new layout, the detail's window follows.
+  Info()->DoOffset(0, -10, 0);
+  ASSERT_TRUE(row->DetailsCalculated());
+  EXPECT_EQ(site->Bounds.Left, client.Left + indent - 10);
+  site->GetClientBounds(siteClient);
+  EXPECT_EQ(detailSite->BoundsRect(), siteClient);
+  Relayout();
+
+  ASSERT_TRUE(data->ChangeDetailExpanding(1, false));
+  Relayout();
+  row = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1));
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->DetailsSiteVisible());
+  EXPECT_EQ(row->Bounds.Height(), kRowHeight);
+  EXPECT_FALSE(row->ExpandButtonCellViewInfo()->Borders.Contains(bRight));
+  EXPECT_FALSE(View->IsDetailVisible(shown));
+}
+
 TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
   View->OptionsBehavior()->CellHints = true;
   View->DataController()->SetValue(0, 2, Variant(std::string(60, 'W')));
@@ -354,6 +430,42 @@ TEST_F(GridRows, TheLastRowOfAGroupCarriesItsGroupFooter) {
 
   const TRect cell = footer->Cells(0)->Bounds;
   ExpectHitTestCodes({{"the group footer's cell", TPoint{cell.Left + 3, cell.Top + 3}, 208}});
+}
+
+TEST_F(GridRows, RowsMakeGroupFootersOnlyWhileTheViewShowsThem) {
+  auto* count = static_cast<TcxGridTableSummaryItem*>(
+      View->DataController()->Summary().DefaultGroupSummaryItems()->Add());
+  count->SetColumn(View->Columns(0));
+  count->SetKind(skCount);
+  count->SetPosition(spFooter);
+  struct Case {
+    const char* name;
+    TcxGridGroupFootersMode mode;
+    bool footers;  // the last row of a group carries one
+  };
+  const Case cases[] = {
+      {"invisible", gfInvisible, false},
+      {"visible when expanded", gfVisibleWhenExpanded, true},
+      {"always visible", gfAlwaysVisible, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    View->OptionsView()->SetGroupFooters(c.mode);
+    GroupByCity();
+    for (int i = 0; i < Rows()->RowCount(); ++i) {
+      SCOPED_TRACE(i);
+      TcxCustomGridRowViewInfo* row = Row(i);
+      ASSERT_NE(row, nullptr);
+      if (!c.footers) {
+        EXPECT_EQ(row->FootersViewInfo(), nullptr) << "no footers object is made at all";
+        EXPECT_EQ(row->GetFootersHeight(), 0);
+      }
+    }
+    auto* last = Row(3);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->CalculatedFootersViewInfo() != nullptr, c.footers);
+    EXPECT_EQ(last->Bounds.Height() > kRowHeight, c.footers);
+  }
 }
 
 } // namespace

@@ -31,7 +31,7 @@ public:
     Grid = new TcxGridControl(Form.get());
     Grid->SetParent(Form.get());
     Grid->SetBounds(0, 0, 500, 300);
-    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+    View = CreateView();
     View->SetName("V");
     const char* names[] = {"Name", "City", "Note"};
     const int widths[] = {80, 60, 100};
@@ -54,6 +54,9 @@ public:
     PumpMessages();
     Relayout();
   }
+
+  // The view under test; a fixture may show a descendant.
+  virtual TcxGridTableView* CreateView() { return new TcxGridTableView(static_cast<TcxControl*>(Grid)); }
 
   // Records "Name i", "City i % 3", "Note i".
   void Fill(int count) {

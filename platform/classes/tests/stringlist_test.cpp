@@ -182,6 +182,32 @@ TEST(StringListTest, AddReturnsThePositionTaken) {
   EXPECT_EQ(Joined(list), "b|c|d");
 }
 
+// Capacity reports the list's own growth steps (4, 4, 16, then a quarter)
+// however its storage grows underneath; adds, inserts and a capacity set
+// by hand keep every string in place.
+TEST(StringListTest, CapacityFollowsTheGrowthStepsAsStringsArrive) {
+  struct Case {
+    const char* name;
+    int adds;
+    int capacity;
+  };
+  const Case cases[] = {{"first step", 1, 4},        {"second step", 5, 8},      {"third step", 9, 12},
+                        {"steps of 16", 13, 28},     {"last step of 16", 61, 76}, {"quarters", 77, 95},
+                        {"quarters again", 96, 118}, {"many", 1000, 1085}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStringList list;
+    for (int i = 0; i < c.adds; ++i) list.Add("line " + std::to_string(i));
+    EXPECT_EQ(list.Capacity(), c.capacity);
+    list.Insert(0, "first");
+    list.SetCapacity(list.Count() + 50);
+    EXPECT_EQ(list.Capacity(), c.adds + 51);
+    ASSERT_EQ(list.Count(), c.adds + 1);
+    EXPECT_EQ(list.Strings(0), "first");
+    for (int i = 0; i < c.adds; ++i) ASSERT_EQ(list.Strings(i + 1), "line " + std::to_string(i));
+  }
+}
+
 TEST(StringListTest, ChangingTheCaseRuleResortsASortedList) {
   TStringList list;
   list.SetDuplicates(dupAccept);

@@ -1,0 +1,119 @@
+// The table painter's grid lines: the data cells' borders collected while
+// the rows paint and drawn together afterwards, at exactly the border
+// pixels, in every look; and nothing kept when painting a row fails.
+#include "grid/tablelayout/tests/tablelayoutfixture.h"
+
+#include <cstdlib>
+
+#include "grid/tablelayout/tablepainter.h"
+#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/lookandfeel.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/geometry.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+class TableGridLines : public TableLayoutTest {
+public:
+  static constexpr TColor kLine = clRed;
+  void SetUp() override {
+    TableLayoutTest::SetUp();
+    View->OptionsView()->SetGridLineColor(kLine);
+    // Row 0 keeps the focus: the rows checked below show no focus frame.
+    View->DataController()->SetFocusedRowIndex(0);
+    Relayout();
+  }
+  TcxGridDataRowViewInfo* DataRow(int index) { return static_cast<TcxGridDataRowViewInfo*>(Row(index)); }
+  TcxGridTablePainter* TablePainter() { return static_cast<TcxGridTablePainter*>(View->Painter()); }
+};
+
+TEST_F(TableGridLines, LinesCoverExactlyTheCellBordersInEveryLook) {
+  struct Look {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool native;
+  };
+  const Look looks[] = {
+      {"flat", lfFlat, false},
+      {"standard", lfStandard, false},
+      {"ultra-flat", lfUltraFlat, false},
+      {"native", lfStandard, true},
+  };
+  const TcxGridLines modes[] = {glBoth, glHorizontal, glVertical, glNone};
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    Grid->LookAndFeel()->SetKind(look.kind);
+    Grid->LookAndFeel()->SetNativeStyle(look.native);
+    for (TcxGridLines mode : modes) {
+      SCOPED_TRACE(static_cast<int>(mode));
+      View->OptionsView()->SetGridLines(mode);
+      Relayout();
+      auto picture = RenderControl(View->GetSite());
+      if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+        if (mode == glBoth) SavePicture(*picture, std::string(out) + "/table-grid-lines-" + look.name + ".bmp");
+      for (int r = 1; r <= 3; ++r) {
+        for (int i = 0; i < DataRow(r)->CellCount(); ++i) {
+          SCOPED_TRACE(testing::Message() << "row " << r << ", cell " << i);
+          TcxGridDataCellViewInfo* cell = DataRow(r)->Cells(i);
+          EXPECT_EQ(CountColor(*picture, cell->ContentBounds(), kLine), 0) << "no line inside the cell";
+          for (TcxBorder side : {bRight, bBottom}) {
+            TRect border;
+            cell->GetBorderBounds(side, border);
+            if (cell->Borders.Contains(side)) {
+              EXPECT_TRUE(AreaHasColor(*picture, border, kLine)) << "border " << side;
+            } else {
+              // Its last pixel may belong to the other side's line.
+              (side == bRight ? border.Bottom : border.Right) -= 1;
+              EXPECT_EQ(CountColor(*picture, border, kLine), 0) << "no border " << side;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TableGridLines, RowsPaintBeforeAnyGridLine) {
+  // While the cells of row 2 paint, the bottom border of row 1 is still
+  // unpainted: the lines come after every row.
+  View->OptionsView()->SetGridLines(glBoth);
+  Relayout();
+  TRect earlier;
+  DataRow(1)->Cells(0)->GetBorderBounds(bBottom, earlier);
+  int checked = 0, redEarlier = 0;
+  bool collecting = true;
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* cell,
+                               bool&) {
+    if (cell->RecordViewInfo() != DataRow(2)) return;
+    ++checked;
+    if (canvas->Canvas()->Pixels(earlier.Left + 1, earlier.Top) == kLine) ++redEarlier;
+    collecting = collecting && TablePainter()->GridLines() != nullptr;
+  };
+  auto picture = RenderControl(View->GetSite());
+  View->OnCustomDrawCell = nullptr;
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(redEarlier, 0);
+  EXPECT_TRUE(collecting);
+  EXPECT_TRUE(AreaHasColor(*picture, earlier, kLine)) << "and after all rows the line is there";
+  EXPECT_EQ(TablePainter()->GridLines(), nullptr);
+}
+
+TEST_F(TableGridLines, AFailingRowLeavesNoCollectedLinesBehind) {
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridTableDataCellViewInfo* cell, bool&) {
+    if (cell->RecordViewInfo() == DataRow(2)) throw EAbort("custom drawing failed");
+  };
+  EXPECT_THROW(TablePainter()->DrawRecords(), EAbort);
+  EXPECT_EQ(TablePainter()->GridLines(), nullptr);
+  EXPECT_THROW(TablePainter()->AddGridLine(Rect(0, 0, 1, 10)), EInvalidOperation)
+      << "a line reported outside the rows' painting";
+
+  View->OnCustomDrawCell = nullptr;
+  auto picture = RenderControl(View->GetSite());
+  TRect border;
+  DataRow(2)->Cells(0)->GetBorderBounds(bRight, border);
+  EXPECT_TRUE(AreaHasColor(*picture, border, kLine)) << "the next painting draws the lines again";
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// What a table view's own navigator buttons act on: the view's controller,
+// its data controller, the editor being edited and the filter dialog.
+#pragma once
+
+#include "editors_ext/navigator/navigatorbuttons.h"
+
+class TcxCustomGridTableView;
+
+class TcxGridTableViewNavigatorTarget : public IcxNavigatorTarget {
+public:
+  explicit TcxGridTableViewNavigatorTarget(TcxCustomGridTableView* view) : FView(view) {}
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  // Raises EListError for an index that names no button.
+  void ExecuteButtonAction(int buttonIndex) override;
+  TcxNavigatorControlNotifier* GetNotifier() override;
+  bool IsActive() override { return true; }
+
+private:
+  TcxCustomGridTableView* FView;
+};
