@@ -1,6 +1,7 @@
 // A table view's filterable items as a filter control's link.
 #include "grid/module/gridfiltercontrollink.h"
 
+#include "editors_ext/filterbuilder/filterbuilder.h"
 #include "grid/tableview/filterdialogs.h"
 
 void TcxGridFilterControlLink::GetCaption(int index, std::string& text) { text = FComponent->GetItemCaption(index); }
@@ -23,4 +24,11 @@ TcxCustomEditProperties* TcxGridFilterControlLink::GetProperties(int index) {
 
 TcxValueTypeClass TcxGridFilterControlLink::GetValueType(int index) {
   return FComponent->GetItemValueTypeClass(index);
+}
+
+bool cxGridExecuteFilterControlDialog(IcxFilterableComponent* component, TcxLookAndFeel* lookAndFeel, TColor color,
+                                      const std::string&, TNotifyEvent onShowDialog, std::function<void()> apply) {
+  TcxGridFilterControlLink link(component);
+  return ExecuteFilterControlDialog(
+      &link, lookAndFeel, [apply](TObject*) { if (apply) apply(); }, onShowDialog, color);
 }

@@ -1,7 +1,6 @@
 // The grid's start-up step.
 #include "grid/module/gridmodule.h"
 
-#include "editors_ext/filterbuilder/filterbuilder.h"
 #include "editors_ext/filterdialog/filterdialog.h"
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "grid/control/gridlevel.h"
@@ -10,7 +9,6 @@
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/hittest/gridhittest.h"
-#include "grid/module/gridfiltercontrollink.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableview/filterdialogs.h"
 
@@ -35,14 +33,6 @@ void InitializeCore() {
     return ExecuteFilterDialog(criteria, itemLink, properties, caption, valueTypeClass, lookAndFeel);
   };
   dialogs.IsFilterControlDialogNeeded = &IsFilterControlDialogNeeded;
-  // "Customize..." on a filter the custom dialog cannot show opens the
-  // filter builder over all the view's items.
-  dialogs.ExecuteFilterControlDialog = [](IcxFilterableComponent* component, TcxLookAndFeel* lookAndFeel, TColor color,
-                                          const std::string&, TNotifyEvent onShowDialog, std::function<void()> apply) {
-    TcxGridFilterControlLink link(component);
-    return ExecuteFilterControlDialog(&link, lookAndFeel, [apply](TObject*) { if (apply) apply(); }, onShowDialog,
-                                      color);
-  };
 }
 
 void FinalizeCore() {

@@ -1,4 +1,4 @@
-// The filter builder installed at start-up for a table view's
+// The filter builder as a table view's filter-control dialog for
 // "Customize...": the view's items offered to its filter control by ID,
 // and the filter built there applied to the view's data.
 #include "grid/module/gridfiltercontrollink.h"
@@ -19,6 +19,7 @@ using GridFilterBuilder = TableViewTest;
 
 TEST_F(GridFilterBuilder, CustomizeOpensTheBuilderOverTheViewsItems) {
   TScriptedModalForms forms;
+  cxGridFilterDialogs().ExecuteFilterControlDialog = &cxGridExecuteFilterControlDialog;
   // A condition is complete (and written) only with an item caption.
   NameItem->SetCaption("Name");
   AgeItem->SetCaption("Age");
