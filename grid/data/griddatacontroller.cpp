@@ -210,6 +210,8 @@ void cxSetGridDefaultRepositoryItemLookup(TcxGridDefaultRepositoryItemLookup loo
   DefaultRepositoryItemLookup() = std::move(lookup);
 }
 
+TcxGridDefaultRepositoryItemLookup cxGridDefaultRepositoryItemLookup() { return DefaultRepositoryItemLookup(); }
+
 TcxEditRepositoryItem* cxGridDefaultRepositoryItem(TcxValueTypeClass valueTypeClass) {
   const auto& lookup = DefaultRepositoryItemLookup();
   return lookup ? lookup(valueTypeClass) : nullptr;

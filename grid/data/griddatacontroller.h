@@ -132,6 +132,8 @@ TcxFilterCriteriaItem* cxGridAddItemToFilter(TcxCustomDataController* dataContro
 // is none and items without properties of their own show plain values.
 using TcxGridDefaultRepositoryItemLookup = std::function<TcxEditRepositoryItem*(TcxValueTypeClass)>;
 void cxSetGridDefaultRepositoryItemLookup(TcxGridDefaultRepositoryItemLookup lookup);
+// The lookup in use, for a caller that puts it back after replacing it.
+TcxGridDefaultRepositoryItemLookup cxGridDefaultRepositoryItemLookup();
 TcxEditRepositoryItem* cxGridDefaultRepositoryItem(TcxValueTypeClass valueTypeClass);
 
 class TcxGridItemDataBinding;

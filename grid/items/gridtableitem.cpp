@@ -778,6 +778,9 @@ void TcxCustomGridTableItem::FreeEditViewData(TcxCustomEditViewData*& viewData) 
 
 void TcxCustomGridTableItem::InitDefaultEditViewData() {
   FreeDefaultEditViewData();
+  // The view data keeps what the properties give now (the alignment among
+  // them); properties shared by several items must answer for this one.
+  InitProperties(FEffectiveProperties);
   FDefaultEditViewData = CreateEditViewData(FEffectiveProperties);
 }
 

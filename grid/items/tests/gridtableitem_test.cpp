@@ -19,8 +19,10 @@ TEST_F(GridTableItem, EffectivePropertiesPrecedence) {
   TComponent repository(nullptr);
   auto* shared = new TGridTestRepositoryItem(&repository);
   auto* byType = new TGridTestRepositoryItem(&repository);
+  TcxGridDefaultRepositoryItemLookup previous = cxGridDefaultRepositoryItemLookup();
   cxSetGridDefaultRepositoryItemLookup([byType](TcxValueTypeClass) { return byType; });
-  auto restore = TScopeExit([] { cxSetGridDefaultRepositoryItemLookup(nullptr); });
+  // The start-up's lookup comes back for the tests after this one.
+  auto restore = TScopeExit([previous] { cxSetGridDefaultRepositoryItemLookup(previous); });
 
   struct Case {
     const char* name;
@@ -55,8 +57,10 @@ TEST_F(GridTableItem, EffectivePropertiesPrecedence) {
 TEST_F(GridTableItem, RepositoryItemsThatGoAway) {
   TComponent repository(nullptr);
   auto* byType = new TGridTestRepositoryItem(&repository);
+  TcxGridDefaultRepositoryItemLookup previous = cxGridDefaultRepositoryItemLookup();
   cxSetGridDefaultRepositoryItemLookup([&byType](TcxValueTypeClass) { return byType; });
-  auto restore = TScopeExit([] { cxSetGridDefaultRepositoryItemLookup(nullptr); });
+  // The start-up's lookup comes back for the tests after this one.
+  auto restore = TScopeExit([previous] { cxSetGridDefaultRepositoryItemLookup(previous); });
   TTestTableItem* item = AddItem("VTest");
   auto* shared = new TGridTestRepositoryItem(&repository);
   item->SetRepositoryItem(shared);
@@ -170,19 +174,26 @@ TEST_F(GridTableItem, GroupingAndSortingLiveInTheDataController) {
 }
 
 TEST_F(GridTableItem, CapabilitiesFollowPropertiesAndOptions) {
-  EXPECT_FALSE(NameItem->CanSort()) << "no properties, no capabilities";
-  NameItem->SetPropertiesClass(&TGridTestProperties::StaticClass());
-  EXPECT_TRUE(NameItem->CanSort());
-  EXPECT_TRUE(NameItem->CanFilter(false));
-  EXPECT_TRUE(NameItem->IsFilterable());
-  EXPECT_EQ(View->FilterableItemCount(), 1);
-  NameItem->Options()->SetFiltering(false);
-  EXPECT_EQ(View->FilterableItemCount(), 0);
+  // No default editor for the value type: a new item starts without properties.
+  TcxGridDefaultRepositoryItemLookup previous = cxGridDefaultRepositoryItemLookup();
+  cxSetGridDefaultRepositoryItemLookup(nullptr);
+  auto restore = TScopeExit([previous] { cxSetGridDefaultRepositoryItemLookup(previous); });
+  TTestTableItem* item = AddItem("VBare");
+  const int filterable = View->FilterableItemCount();
+  EXPECT_FALSE(item->CanSort()) << "no properties, no capabilities";
+  EXPECT_FALSE(item->IsFilterable());
+  item->SetPropertiesClass(&TGridTestProperties::StaticClass());
+  EXPECT_TRUE(item->CanSort());
+  EXPECT_TRUE(item->CanFilter(false));
+  EXPECT_TRUE(item->IsFilterable());
+  EXPECT_EQ(View->FilterableItemCount(), filterable + 1);
+  item->Options()->SetFiltering(false);
+  EXPECT_EQ(View->FilterableItemCount(), filterable);
   View->OptionsCustomize()->ItemSorting = false;
-  EXPECT_FALSE(NameItem->CanSort());
-  EXPECT_FALSE(NameItem->CanIncSearch()) << "the view's incremental search is off";
+  EXPECT_FALSE(item->CanSort());
+  EXPECT_FALSE(item->CanIncSearch()) << "the view's incremental search is off";
   View->OptionsBehavior()->SetIncSearch(true);
-  EXPECT_TRUE(NameItem->CanIncSearch());
+  EXPECT_TRUE(item->CanIncSearch());
 }
 
 TEST_F(GridTableItem, OptionsOfAnotherClassAreRefused) {

@@ -1,0 +1,84 @@
+// A copy of the installed demo schema for the grid's tests over a query.
+#include "app/tests/grid/demoschema.h"
+
+#include "dataaccess/components/daconnection.h"
+#include "dataaccess/store/data.h"
+#include "oracle/ociclient.h"
+#include "oracle/oradataset.h"
+#include "oracle/orasession.h"
+#include "platform/classes/stringlist.h"
+#include "platform/db/field.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/tempfolder.h"
+#include "platform/win32.h"
+
+struct TDemoSchema::TState {
+  TTempFolder Folder;
+  std::unique_ptr<TOraSession> Session;
+  std::unique_ptr<TOraQuery> Employees;
+};
+
+namespace {
+
+std::unique_ptr<TOraSession> LogonAsOwner() {
+  auto session = std::make_unique<TOraSession>(nullptr);
+  session->SetUsername("ODB");
+  session->SetPassword("qzvkrul");
+  session->SetServer("odb");
+  session->SetConnectPrompt(false);
+  session->Connect();
+  return session;
+}
+
+} // namespace
+
+TDemoSchema::TDemoSchema() : FState(std::make_unique<TState>()) {
+  const std::string installed = TARNEL_DEMO_DB;
+  // Set-up installs the OCI substitute with the demo database.
+  if (!CopyFileW(Utf8ToWide(installed).c_str(), Utf8ToWide(FState->Folder / "odb.db").c_str(), FALSE))
+    RaiseLastOSError("CopyFileW '" + installed + "'");
+  TStringList aliases;
+  aliases.Add("; the demo schema's copy");
+  aliases.Add("odb = odb.db");
+  std::string file = FState->Folder / "ocialias.ini";
+  aliases.SaveToFile(file);
+  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", Utf8ToWide(file).c_str());
+  FState->Session = LogonAsOwner();
+}
+
+TDemoSchema::~TDemoSchema() {
+  FState->Employees.reset();
+  FState->Session.reset();
+  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", nullptr);
+}
+
+TDataSet* TDemoSchema::Employees() {
+  if (!FState->Employees) {
+    auto query = std::make_unique<TOraQuery>(nullptr);
+    query->SetSession(FState->Session.get());
+    query->SQL()->SetText("SELECT emp_id, first_name, last_name, dept_id, salary FROM employees ORDER BY emp_id");
+    query->SQLUpdate()->SetText(
+        "UPDATE employees SET first_name = :FIRST_NAME, last_name = :LAST_NAME, dept_id = :DEPT_ID, "
+        "salary = :SALARY WHERE emp_id = :OLD_EMP_ID");
+    query->SetKeyFields("EMP_ID");
+    FState->Employees = std::move(query);
+  }
+  FState->Employees->Open();
+  return FState->Employees.get();
+}
+
+std::vector<std::string> TDemoSchema::ReadBack(const std::string& sql, const std::string& column) {
+  auto session = LogonAsOwner();
+  TOraQuery query(nullptr);
+  query.SetSession(session.get());
+  query.SQL()->SetText(sql);
+  query.Open();
+  std::vector<std::string> values;
+  for (query.First(); !query.Eof(); query.Next()) values.push_back(query.FieldByName(column)->AsString());
+  return values;
+}
+
+std::vector<TModuleStep> DemoSchemaModules() {
+  return {DataAccessModule(), DAComponentsModule(), OracleClientModule(), OracleComponentsModule()};
+}
