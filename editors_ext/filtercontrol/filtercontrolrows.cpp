@@ -5,8 +5,10 @@
 
 #include "datacontroller/filteroperators.h"
 #include "datacontroller/variants.h"
+#include "editors/core/editdatabinding.h"
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/rtl/scopeexit.h"
@@ -75,6 +77,9 @@ void TcxGroupViewInfo::ClearRows() {
 }
 
 IMPLEMENT_CLASS(TcxValueInfo)
+
+TcxValueInfo::TcxValueInfo() = default;
+TcxValueInfo::~TcxValueInfo() = default;
 IMPLEMENT_CLASS(TcxValuesViewInfo)
 
 TcxValueInfo* TcxValuesViewInfo::Values(int index) const {
@@ -122,6 +127,7 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxFilterControlRows* control, TcxGro
 }
 
 TcxConditionViewInfo::~TcxConditionViewInfo() {
+  delete FEditData;
   if (FEditorProperties) Control()->Host()->DropValueEditor(FEditorProperties.get());
 }
 
@@ -135,11 +141,25 @@ void TcxConditionViewInfo::LoadValues(TcxFilterCriteriaItem* criteriaItem) {
       info->Value = VarArrayGet(value, {i});
       cxGetFilterValueToken(criteriaItem->DisplayValue(), pos, info->ValueText);
     }
+    // A stored range or list of the wrong size is brought to the values its
+    // operator takes, as the user would see it edited.
+    ResetValues(true);
     return;
   }
   TcxValueInfo* info = FValues->AddValue();
   info->Value = value;
   info->ValueText = criteriaItem->DisplayValue();
+  if (!ranged) return;
+  // A range or list stored with a single value shows it as it will be
+  // saved: its own text (the whole ";"-joined text would be split on the
+  // next load), and for a range as both bounds.
+  size_t pos = 1;
+  cxGetFilterValueToken(criteriaItem->DisplayValue(), pos, info->ValueText);
+  if (FOperator == fcoBetween || FOperator == fcoNotBetween) {
+    TcxValueInfo* high = FValues->AddValue();
+    high->Value = value;
+    high->ValueText = info->ValueText;
+  }
 }
 
 void TcxConditionViewInfo::SetOperator(TcxFilterControlOperator value) {
@@ -303,7 +323,9 @@ void TcxFilterControlRows::WriteCondition(TcxConditionViewInfo* condition, TcxFi
       const TcxValueInfo* low = values->Count() > 0 ? values->Values(0) : nullptr;
       const TcxValueInfo* high = values->Count() > 1 ? values->Values(1) : low;
       if (!low) break;
-      if (cxVarCompare(low->Value, high->Value) >= 0) std::swap(low, high);
+      // Equal bounds keep their order: swapping them would turn their texts
+      // round on every save.
+      if (cxVarCompare(low->Value, high->Value) > 0) std::swap(low, high);
       cxVarBetweenArrayCreate(value, low->Value, high->Value);
       text = ValueText(low) + ";" + ValueText(high);
       break;

@@ -13,6 +13,8 @@
 #include "platform/graphics/geometry.h"
 
 class TcxConditionViewInfo;
+class TcxCustomEditData;
+class TcxCustomEditViewInfo;
 class TcxFilterControlRows;
 class TcxGroupViewInfo;
 
@@ -80,10 +82,14 @@ private:
 class TcxValueInfo : public TObject {
   DECLARE_CLASS(TcxValueInfo, TObject)
 public:
+  TcxValueInfo();
+  ~TcxValueInfo() override;
   Variant Value = Null();
   // The text shown for the value.
   std::string ValueText;
   TRect ValueRect{};
+  // How the value is drawn; made by the control's layout.
+  std::unique_ptr<TcxCustomEditViewInfo> EditViewInfo;
 };
 
 // The values of a condition: one for most operators, two for between, one
@@ -141,6 +147,8 @@ public:
   TcxFilterControlOperators SupportedOperators() const { return FSupportedOperators; }
   TcxValueTypeClass ValueTypeClass() const { return FValueTypeClass; }
   TcxValuesViewInfo* Values() const { return FValues.get(); }
+  // The value editor's state across activations; owned.
+  TcxCustomEditData*& EditData() { return FEditData; }
 
   bool HasValues() const { return cxFilterControlOperatorHasValues(FOperator); }
   // An item and an operator are chosen.
@@ -166,6 +174,7 @@ private:
   TcxFilterControlOperators FSupportedOperators;
   TcxValueTypeClass FValueTypeClass = nullptr;
   std::unique_ptr<TcxValuesViewInfo> FValues;
+  TcxCustomEditData* FEditData = nullptr;
 };
 
 // The rows of one filter control: the root group over the criteria's root

@@ -138,25 +138,7 @@ void TcxFilterDialog::ShowCondition(TcxFilterCriteriaItem* item, TcxComboBox* li
 }
 
 void TcxFilterDialog::PrepareForWildcards(TcxCustomEdit* edit, TcxComboBox* list) {
-  auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
-  if (!textEdit || !FCriteria) return;
-  auto* properties = static_cast<TcxCustomTextEditProperties*>(textEdit->ActiveProperties());
-  const char32_t wildcards[] = {static_cast<unsigned char>(FCriteria->UnderscoreWildcard()),
-                                static_cast<unsigned char>(FCriteria->PercentWildcard())};
-  if (IsLike(GetOperator(list))) {
-    for (char32_t c : wildcards) properties->AcceptedChars().insert(c);
-    return;
-  }
-  for (char32_t c : wildcards) properties->AcceptedChars().erase(c);
-  // Only a wildcard of one byte can be dropped byte by byte without
-  // splitting a character of the text.
-  auto isWildcard = [this](char c) {
-    return static_cast<unsigned char>(c) < 0x80 && (c == FCriteria->UnderscoreWildcard() || c == FCriteria->PercentWildcard());
-  };
-  std::string text = textEdit->Text(), kept;
-  for (char c : text)
-    if (!isWildcard(c)) kept += c;
-  if (kept != text) textEdit->SetText(kept);
+  cxPrepareFilterEditForWildcards(edit, FCriteria, IsLike(GetOperator(list)));
 }
 
 void TcxFilterDialog::UpdateHints() {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "datacontroller/filtercriteria.h"
 #include "datacontroller/filteroperators.h"
 #include "editors/checkbox/checkbox.h"
 #include "editors/combobox/combobox.h"
@@ -573,4 +574,32 @@ void ValidateFilterValue(TWinControl* control, Variant& value, TcxFilterControlO
   TCustomForm* form = control ? GetParentForm(control) : nullptr;
   if (form && form->CanFocus() && control->CanFocus()) control->SetFocus();
   throw Exception(cxGetResourceString(cxSFilterControlInvalidValue));
+}
+
+void cxPrepareFilterEditForWildcards(TcxCustomEdit* edit, TcxFilterCriteria* criteria, bool like) {
+  auto* textEdit = dynamic_cast<TcxCustomTextEdit*>(edit);
+  if (!textEdit || !criteria) return;
+  auto* properties = static_cast<TcxCustomTextEditProperties*>(textEdit->ActiveProperties());
+  const char percent = criteria->PercentWildcard(), underscore = criteria->UnderscoreWildcard();
+  const char32_t wildcards[] = {static_cast<unsigned char>(underscore), static_cast<unsigned char>(percent)};
+  // The text editor takes any printable character: a wildcard typed for
+  // an operator other than like is refused here.
+  textEdit->OnKeyPress = [like, percent, underscore](TObject*, wchar_t& key) {
+    if (!like && (key == static_cast<unsigned char>(percent) || key == static_cast<unsigned char>(underscore)))
+      key = 0;
+  };
+  if (like) {
+    for (char32_t c : wildcards) properties->AcceptedChars().insert(c);
+    return;
+  }
+  for (char32_t c : wildcards) properties->AcceptedChars().erase(c);
+  // Only a wildcard of one byte can be dropped byte by byte without
+  // splitting a character of the text.
+  auto isWildcard = [percent, underscore](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && (c == underscore || c == percent);
+  };
+  std::string text = textEdit->Text(), kept;
+  for (char c : text)
+    if (!isWildcard(c)) kept += c;
+  if (kept != text) textEdit->SetText(kept);
 }

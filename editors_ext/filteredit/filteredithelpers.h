@@ -16,6 +16,7 @@
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;
+class TcxFilterCriteria;
 class TcxInplaceEditList;
 class TWinControl;
 
@@ -289,3 +290,9 @@ TcxCustomEdit* GetFilterEdit(TcxFilterEditHelperClass helper, TcxCustomEditPrope
 // not fit focuses `control` (when given) and raises Exception "Invalid value".
 void ValidateFilterValue(TWinControl* control, Variant& value, TcxFilterControlOperator code,
                          TcxValueTypeClass valueTypeClass);
+
+// Fits a text value editor to its operator: with like (`like` true) the
+// criteria's wildcard characters can be typed; otherwise typing them is
+// refused and they are dropped from the text. Other editors stay as they
+// are.
+void cxPrepareFilterEditForWildcards(TcxCustomEdit* edit, TcxFilterCriteria* criteria, bool like);

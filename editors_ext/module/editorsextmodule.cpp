@@ -10,6 +10,7 @@
 #include "editors_ext/dateedit/dateeditmodule.h"
 #include "editors_ext/dblookup/dblookupmodule.h"
 #include "editors_ext/dbrepository/dbrepositorymodule.h"
+#include "editors_ext/filtercontrol/filtercontrolmodule.h"
 #include "editors_ext/filteredit/filtereditmodule.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditmodule.h"
 #include "editors_ext/image/imagemodule.h"
@@ -48,5 +49,6 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtDBRepositoryItemsModule(),
       EditorsExtDBDefaultEditorsModule(),
       EditorsExtFilterEditModule(),
+      EditorsExtFilterControlModule(),
   };
 }

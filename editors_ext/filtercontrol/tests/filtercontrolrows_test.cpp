@@ -15,6 +15,7 @@
 #include "editors/spin/spineditproperties.h"
 #include "editors/textedit/texteditproperties.h"
 #include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/filtercontrol/tests/filterlinktesting.h"
 #include "platform/testing/raises.h"
 
 namespace {
@@ -75,23 +76,9 @@ public:
 
 TObject* L(int index) { return cxFilterControlItemLink(index); }
 
-// One line a row: indent, then the group's bool operator or the condition's
-// item, operator and value texts.
 std::vector<std::string> Outline(TcxFilterControlRows& rows) {
   std::vector<std::string> lines;
-  for (int i = 0; i < rows.RowCount(); ++i) {
-    TcxCustomRowViewInfo* row = rows.Rows(i);
-    std::string line(static_cast<size_t>(row->Level() * 2), ' ');
-    if (auto* group = dynamic_cast<TcxGroupViewInfo*>(row)) {
-      line += group->BoolOperatorText();
-    } else {
-      auto* c = static_cast<TcxConditionViewInfo*>(row);
-      line += c->ItemText() + " " + c->OperatorText();
-      for (int v = 0; v < c->Values()->Count(); ++v)
-        line += " [" + c->Values()->Values(v)->ValueText + "]";
-    }
-    lines.push_back(line);
-  }
+  for (int i = 0; i < rows.RowCount(); ++i) lines.push_back(FilterRowText(rows.Rows(i)));
   return lines;
 }
 
@@ -196,6 +183,41 @@ TEST_F(FilterControlRowsTest, ABetweenConditionIsStoredInAscendingOrder) {
   EXPECT_EQ(VarToStr(VarArrayGet(leaf->Value(), {0})), "7");
   EXPECT_EQ(VarToStr(VarArrayGet(leaf->Value(), {1})), "50");
   EXPECT_EQ(leaf->DisplayValue(), "7;50");
+}
+
+// Stored ranges and lists of odd shapes (from an old or damaged file) load
+// as they will be saved, so that saving and loading again changes nothing.
+TEST_F(FilterControlRowsTest, OddRangesAndListsLoadAsTheyWillSave) {
+  Variant empty = VarArrayOf({});
+  Variant twins;
+  cxVarBetweenArrayCreate(twins, Variant(5), Variant(5));
+  struct Case {
+    const char* name;
+    TcxFilterOperatorKind kind;
+    Variant value;
+    const char* display;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a list with one plain value keeps that value's text", fokInList, Variant("a"), "a;b", "Name in [a]"},
+      {"an empty list gets a value to edit", fokInList, empty, "", "Name in []"},
+      {"a range with one plain value has it as both bounds", fokBetween, Variant("a"), "a;b", "Name between [a] [a]"},
+      {"equal bounds keep their texts in order", fokBetween, twins, "five;5", "Name between [five] [5]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Criteria.Clear();
+    Criteria.AddItem(nullptr, L(0), c.kind, c.value, c.display);
+    Rows.BuildFromCriteria();
+    ASSERT_EQ(Outline(Rows).size(), 2u);
+    EXPECT_EQ(Outline(Rows)[1], std::string("  ") + c.shown);
+    // Saved and read again, the condition stays as it was shown.
+    Rows.UpdateCriteria();
+    std::string written = static_cast<TcxFilterCriteriaItem*>(Criteria.Root()->Items(0))->DisplayValue();
+    Rows.BuildFromCriteria();
+    Rows.UpdateCriteria();
+    EXPECT_EQ(static_cast<TcxFilterCriteriaItem*>(Criteria.Root()->Items(0))->DisplayValue(), written);
+  }
 }
 
 TEST_F(FilterControlRowsTest, ANotBlankLeafRoundTrips) {
