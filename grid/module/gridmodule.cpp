@@ -9,6 +9,7 @@
 #include "grid/framework/customgridview.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/hittest/gridhittest.h"
+#include "grid/module/gridfiltercontrollink.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableview/filterdialogs.h"
 
@@ -33,6 +34,9 @@ void InitializeCore() {
     return ExecuteFilterDialog(criteria, itemLink, properties, caption, valueTypeClass, lookAndFeel);
   };
   dialogs.IsFilterControlDialogNeeded = &IsFilterControlDialogNeeded;
+  // The filter bar's "Customize..." and conditions the custom filter
+  // dialog cannot show open the filter builder.
+  dialogs.ExecuteFilterControlDialog = &cxGridExecuteFilterControlDialog;
 }
 
 void FinalizeCore() {

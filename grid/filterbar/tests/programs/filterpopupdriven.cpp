@@ -102,7 +102,9 @@ public:
     TcxFilterCriteriaItem* condition = View->Columns(1)->DataBinding()->GetFilterCriteriaItem();
     state += "city.condition=" + (condition ? VarToStr(condition->Value()) : std::string()) + "\n";
     state += "filter.active=" + std::string(View->DataController()->Filter().Active() ? "1" : "0") + "\n";
-    state += "outside=" + PointText(ClientToScreen({400, 280})) + "\n";
+    // The form's margin beside the grid: a click on the grid could reach the
+    // filter bar's buttons.
+    state += "outside=" + PointText(ClientToScreen({475, 295})) + "\n";
     FState.Write(state);
   }
 
