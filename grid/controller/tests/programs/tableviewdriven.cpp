@@ -12,13 +12,11 @@
 
 #include "datacontroller/datacontroller.h"
 #include "editors/core/customedit.h"
-#include "editors/core/tests/programs/drivenprogram.h"
-#include "editors_ext/module/editorsextmodule.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/editing/editingcontroller.h"
-#include "grid/module/gridmodule.h"
+#include "grid/module/tests/griddrivenform.h"
 #include "grid/records/gridrecord.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
@@ -40,18 +38,9 @@ std::string ColorText(COLORREF c) {
   return text;
 }
 
-class TTableViewDrivenForm : public TForm {
+class TTableViewDrivenForm : public TGridDrivenForm {
 public:
-  explicit TTableViewDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
-    SetCaption("Table view driven");
-    SetBorderStyle(bsNone);
-    SetBounds(0, 0, 480, 320);
-    SetKeyPreview(true);
-    Grid = new TcxGridControl(this);
-    Grid->SetParent(this);
-    Grid->SetBounds(10, 10, 460, 300);
-    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
-    View->SetName("View");
+  explicit TTableViewDrivenForm(const std::string& stateFile) : TGridDrivenForm(stateFile, "Table view driven", 480, 320) {
     View->OptionsSelection()->SetMultiSelect(true);
     View->OptionsBehavior()->SetFocusCellOnTab(true);
     View->OptionsBehavior()->ImmediateEditor = false;
@@ -136,20 +125,13 @@ public:
     state += "color.highlight=" + ColorText(ColorToRGB(clHighlight)) + "\n";
     FState.Write(state);
   }
-
-  TcxGridControl* Grid = nullptr;
-  TcxGridTableView* View = nullptr;
-
-private:
-  TDrivenStateFile FState;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<TModuleStep> modules = EditorsExtModules();
-  for (const TModuleStep& step : GridModules()) modules.push_back(step);
   return RunDrivenForm(
       argc, argv, "tableviewdriven",
-      [](const std::string& stateFile) { return std::make_unique<TTableViewDrivenForm>(stateFile); }, modules);
+      [](const std::string& stateFile) { return std::make_unique<TTableViewDrivenForm>(stateFile); },
+      GridDrivenModules());
 }

@@ -8,13 +8,11 @@
 #include <string>
 
 #include "datacontroller/datacontroller.h"
-#include "editors/core/tests/programs/drivenprogram.h"
-#include "editors_ext/module/editorsextmodule.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/customization/customizationform.h"
-#include "grid/module/gridmodule.h"
+#include "grid/module/tests/griddrivenform.h"
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
@@ -25,18 +23,9 @@
 
 namespace {
 
-class TCustomizationDrivenForm : public TForm {
+class TCustomizationDrivenForm : public TGridDrivenForm {
 public:
-  explicit TCustomizationDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
-    SetCaption("Customization driven");
-    SetBorderStyle(bsNone);
-    SetBounds(0, 0, 640, 420);
-    SetKeyPreview(true);
-    Grid = new TcxGridControl(this);
-    Grid->SetParent(this);
-    Grid->SetBounds(10, 10, 620, 400);
-    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
-    View->SetName("View");
+  explicit TCustomizationDrivenForm(const std::string& stateFile) : TGridDrivenForm(stateFile, "Customization driven", 640, 420) {
     View->OptionsView()->SetGroupByBox(true);
     for (const char* caption : {"Name", "City", "Note", "Zip"}) {
       TcxGridColumn* column = View->CreateColumn();
@@ -109,20 +98,13 @@ public:
     state += "dragging=" + std::string(site->DragAndDropPhase() == dndDragging ? "1" : "0") + "\n";
     FState.Write(state);
   }
-
-  TcxGridControl* Grid = nullptr;
-  TcxGridTableView* View = nullptr;
-
-private:
-  TDrivenStateFile FState;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<TModuleStep> modules = EditorsExtModules();
-  for (const TModuleStep& step : GridModules()) modules.push_back(step);
   return RunDrivenForm(
       argc, argv, "customizationdriven",
-      [](const std::string& stateFile) { return std::make_unique<TCustomizationDrivenForm>(stateFile); }, modules);
+      [](const std::string& stateFile) { return std::make_unique<TCustomizationDrivenForm>(stateFile); },
+      GridDrivenModules());
 }

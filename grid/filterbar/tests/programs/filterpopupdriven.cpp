@@ -8,13 +8,11 @@
 
 #include "datacontroller/datacontroller.h"
 #include "datacontroller/datafilter.h"
-#include "editors/core/tests/programs/drivenprogram.h"
 #include "editors/listbox/listbox.h"
-#include "editors_ext/module/editorsextmodule.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/filterbar/filterpopup.h"
-#include "grid/module/gridmodule.h"
+#include "grid/module/tests/griddrivenform.h"
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableparts/columnheaders.h"
@@ -27,18 +25,9 @@ namespace {
 
 std::string PointText(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
 
-class TFilterPopupDrivenForm : public TForm {
+class TFilterPopupDrivenForm : public TGridDrivenForm {
 public:
-  explicit TFilterPopupDrivenForm(const std::string& stateFile) : TForm(nullptr, TCreateNew{}), FState(stateFile) {
-    SetCaption("Filter popup driven");
-    SetBorderStyle(bsNone);
-    SetBounds(0, 0, 480, 300);
-    SetKeyPreview(true);
-    Grid = new TcxGridControl(this);
-    Grid->SetParent(this);
-    Grid->SetBounds(10, 10, 460, 280);
-    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
-    View->SetName("View");
+  explicit TFilterPopupDrivenForm(const std::string& stateFile) : TGridDrivenForm(stateFile, "Filter popup driven", 480, 300) {
     for (const char* caption : {"Name", "City"}) {
       TcxGridColumn* column = View->CreateColumn();
       column->SetName(std::string("View") + caption);
@@ -108,20 +97,15 @@ public:
     FState.Write(state);
   }
 
-  TcxGridControl* Grid = nullptr;
-  TcxGridTableView* View = nullptr;
-
 private:
-  TDrivenStateFile FState;
   std::unique_ptr<TcxGridHeaderViewInfo> FHeader;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<TModuleStep> modules = EditorsExtModules();
-  for (const TModuleStep& step : GridModules()) modules.push_back(step);
   return RunDrivenForm(
       argc, argv, "filterpopupdriven",
-      [](const std::string& stateFile) { return std::make_unique<TFilterPopupDrivenForm>(stateFile); }, modules);
+      [](const std::string& stateFile) { return std::make_unique<TFilterPopupDrivenForm>(stateFile); },
+      GridDrivenModules());
 }

@@ -1,0 +1,42 @@
+// What the grid's driven programs share: a borderless form whose grid
+// control, with one table view, fills it but for a 10-pixel margin, and the
+// start-up steps a grid with the editors needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editors/core/tests/programs/drivenprogram.h"
+#include "editors_ext/module/editorsextmodule.h"
+#include "grid/control/gridcontrol.h"
+#include "grid/module/gridmodule.h"
+#include "grid/table/gridtableview.h"
+#include "platform/controls/forms.h"
+
+class TGridDrivenForm : public TForm {
+public:
+  TGridDrivenForm(const std::string& stateFile, const std::string& caption, int width, int height)
+      : TForm(nullptr, TCreateNew{}), FState(stateFile) {
+    SetCaption(caption);
+    SetBorderStyle(bsNone);
+    SetBounds(0, 0, width, height);
+    SetKeyPreview(true);
+    Grid = new TcxGridControl(this);
+    Grid->SetParent(this);
+    Grid->SetBounds(10, 10, width - 20, height - 20);
+    View = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+    View->SetName("View");
+  }
+
+  TcxGridControl* Grid = nullptr;
+  TcxGridTableView* View = nullptr;
+
+protected:
+  TDrivenStateFile FState;
+};
+
+inline std::vector<TModuleStep> GridDrivenModules() {
+  std::vector<TModuleStep> modules = EditorsExtModules();
+  for (const TModuleStep& step : GridModules()) modules.push_back(step);
+  return modules;
+}
