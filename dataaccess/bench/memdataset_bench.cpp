@@ -39,6 +39,10 @@ namespace {
 
 constexpr int kRecords = 1000000;
 constexpr int kLocates = 1000;
+// Set by the argument "scan": the locates are left out.
+bool gScanOnly = false;
+// Every pass's result lands here, so that the compiler keeps every pass.
+volatile int64_t gSink = 0;
 constexpr int kNameLength = 30;
 
 size_t PrivateBytes() {
@@ -93,17 +97,45 @@ double ThreadSeconds() {
   return static_cast<double>(value(kernel) + value(user)) / 1e7;
 }
 
-// The processor time of `passes` runs of `f` in a row, counted as their
-// average: processor time comes in steps of 10 ms under Wine.
-template <class F>
-double Timed(F&& f, int passes = 1) {
-  const double start = ThreadSeconds();
-  for (int pass = 0; pass < passes; ++pass) f(pass == 0);
-  return (ThreadSeconds() - start) / passes;
+// Wall time from the performance counter, fine to the microsecond.
+double WallSeconds() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / frequency;
 }
 
-// A scan takes a fifth of a second or so: five to a timing.
-constexpr int kScanPasses = 5;
+// A timing of a part: its processor time a pass, averaged over passes run
+// until they add up to a second or more (processor time comes in 10 ms
+// steps under Wine, so a pass of 10 ms is then known within 1%), and its
+// fastest pass by the performance counter (the pass least disturbed by
+// other work on the machine).
+struct TTiming {
+  double cpu = 0, wall = 0;
+};
+
+constexpr double kTimedSeconds = 1.0;
+constexpr int kMinPasses = 5;
+
+template <class F>
+TTiming Timed(F&& f, int minPasses = kMinPasses) {
+  TTiming t;
+  t.wall = 1e9;
+  const double start = ThreadSeconds();
+  int passes = 0;
+  while (passes < minPasses || ThreadSeconds() - start < kTimedSeconds) {
+    const double w0 = WallSeconds();
+    f(passes == 0);
+    t.wall = std::min(t.wall, WallSeconds() - w0);
+    ++passes;
+  }
+  t.cpu = (ThreadSeconds() - start) / passes;
+  return t;
+}
 
 std::string NameOf(int i) {
   char text[kNameLength + 1];
@@ -121,8 +153,9 @@ std::vector<int> Keys() {
 }
 
 struct TResult {
-  double load = 0, scan = 0, scanInPlace = 0, locate = 0;
-  double navigate = 0, text = 0;  // the store's profile: moving alone, moving and reading the text alone
+  double load = 0;
+  TTiming scan, scanInPlace, locate;
+  TTiming navigate, text;  // the store's profile: moving alone, moving and reading the text alone
   size_t peak = 0;
   int64_t check = 0;
 };
@@ -197,8 +230,9 @@ TResult RunStore() {
       check += id->AsInteger() + static_cast<int64_t>(name->AsString().size());
       sum += amount->AsFloat() + day->AsDateTime();
     }
+    gSink = check + static_cast<int64_t>(sum);
     if (first) scanCheck = check + static_cast<int64_t>(sum);
-  }, kScanPasses);
+  });
   r.check += scanCheck;
   int64_t inPlaceCheck = 0;
   r.scanInPlace = Timed([&](bool first) {
@@ -210,22 +244,25 @@ TResult RunStore() {
       if (name->GetData(text)) check += static_cast<int64_t>(std::strlen(text));
       sum += amount->AsFloat() + day->AsDateTime();
     }
+    gSink = check + static_cast<int64_t>(sum);
     if (first) inPlaceCheck = check + static_cast<int64_t>(sum);
-  }, kScanPasses);
-  r.locate = Timed([&](bool) {
-    for (int key : Keys())
-      if (ds.Locate("ID", key, {})) r.check += id->AsInteger();
   });
+  if (!gScanOnly) r.locate = Timed([&](bool first) {
+    for (int key : Keys())
+      if (ds.Locate("ID", key, {}) && first) r.check += id->AsInteger();
+  }, 1);
   // Both scans read the same values.
   if (inPlaceCheck != scanCheck) r.check = -1;
   int64_t rows = 0;
   r.navigate = Timed([&](bool) {
     for (ds.First(); !ds.Eof(); ds.Next()) ++rows;
-  }, kScanPasses);
+    gSink = rows;
+  });
   r.text = Timed([&](bool) {
     char text[kNameLength + 1];
     for (ds.First(); !ds.Eof(); ds.Next()) rows += name->GetData(text);
-  }, kScanPasses);
+    gSink = rows;
+  });
   r.peak = sampler.Stop();
   return r;
 }
@@ -276,20 +313,21 @@ TResult RunSqlite() {
       sum += sqlite3_column_double(scan, 2) + sqlite3_column_double(scan, 3);
     }
     sqlite3_reset(scan);
+    gSink = check + static_cast<int64_t>(sum);
     if (first) r.check += check + static_cast<int64_t>(sum);
-  }, kScanPasses);
+  });
   r.scanInPlace = r.scan;
   sqlite3_finalize(scan);
 
   sqlite3_stmt* locate = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT ID FROM T WHERE ID = ?1 LIMIT 1", -1, &locate, nullptr), db);
-  r.locate = Timed([&](bool) {
+  if (!gScanOnly) r.locate = Timed([&](bool first) {
     for (int key : Keys()) {
       sqlite3_bind_int(locate, 1, key);
-      if (sqlite3_step(locate) == SQLITE_ROW) r.check += sqlite3_column_int(locate, 0);
+      if (sqlite3_step(locate) == SQLITE_ROW && first) r.check += sqlite3_column_int(locate, 0);
       sqlite3_reset(locate);
     }
-  });
+  }, 1);
   sqlite3_finalize(locate);
   r.peak = sampler.Stop();
   sqlite3_close(db);
@@ -329,18 +367,19 @@ TResult RunVector() {
       check += row.id + static_cast<int64_t>(std::strlen(row.name));
       sum += row.amount + row.day;
     }
+    gSink = check + static_cast<int64_t>(sum);
     if (first) r.check += check + static_cast<int64_t>(sum);
-  }, kScanPasses);
+  });
   r.scanInPlace = r.scan;
-  r.locate = Timed([&](bool) {
+  if (!gScanOnly) r.locate = Timed([&](bool first) {
     for (int key : Keys()) {
       for (const TRow& row : rows)
         if (row.id == key) {
-          r.check += row.id;
+          if (first) r.check += row.id;
           break;
         }
     }
-  });
+  }, 1);
   r.peak = sampler.Stop();
   return r;
 }
@@ -379,17 +418,40 @@ bool RunChild(const char* mode, TResult& r) {
   CloseHandle(readPipe);
   unsigned long long peak = 0;
   long long check = 0;
-  if (std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf %lf %llu %lld", &r.load, &r.scan, &r.scanInPlace, &r.locate,
-                  &r.navigate, &r.text, &peak, &check) != 8)
-    return false;
+  TTiming* parts[] = {&r.scan, &r.scanInPlace, &r.locate, &r.navigate, &r.text};
+  const char* at = output.c_str();
+  int used = 0;
+  if (std::sscanf(at, "%lf%n", &r.load, &used) != 1) return false;
+  at += used;
+  for (TTiming* part : parts) {
+    if (std::sscanf(at, "%lf %lf%n", &part->cpu, &part->wall, &used) != 2) return false;
+    at += used;
+  }
+  if (std::sscanf(at, "%llu %lld", &peak, &check) != 2) return false;
   r.peak = static_cast<size_t>(peak);
   r.check = check;
   return true;
 }
 
 void PrintChild(const TResult& r, size_t base) {
-  std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %llu %lld\n", r.load, r.scan, r.scanInPlace, r.locate, r.navigate, r.text,
-              static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0), static_cast<long long>(r.check));
+  std::printf("%.4f", r.load);
+  for (const TTiming* part : {&r.scan, &r.scanInPlace, &r.locate, &r.navigate, &r.text})
+    std::printf(" %.6f %.6f", part->cpu, part->wall);
+  std::printf(" %llu %lld\n", static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0),
+              static_cast<long long>(r.check));
+}
+
+// The machine's load average as Linux reports it (the benchmark runs under
+// Wine, which maps the root folder to drive Z:); empty elsewhere.
+std::string LoadAverage() {
+  char text[128] = {};
+  if (FILE* f = std::fopen("Z:\\proc\\loadavg", "r")) {
+    if (!std::fgets(text, sizeof text, f)) text[0] = 0;
+    std::fclose(f);
+  }
+  std::string load(text);
+  const size_t third = load.find(' ', load.find(' ', load.find(' ') + 1) + 1);
+  return third == std::string::npos ? load : load.substr(0, third);
 }
 
 } // namespace
@@ -399,6 +461,8 @@ int main(int argc, char** argv) {
   const size_t base = PrivateBytes();
   int status = 0;
   const std::string mode = argc > 1 ? argv[1] : "";
+  // "scan": the load and the scans alone, without the (long) locates.
+  gScanOnly = mode == "scan" || (argc > 2 && std::string(argv[2]) == "scan");
   if (mode == "store") {
     PrintChild(RunStore(), base);
   } else if (mode == "sqlite") {
@@ -408,12 +472,14 @@ int main(int argc, char** argv) {
   } else {
     // Rounds of vector, SQLite and store children in turns; per side and
     // part, the median over the rounds.
+    const std::string loadBefore = LoadAverage();
     std::vector<TResult> rounds[3];
     const char* const modes[3] = {"store", "sqlite", "vector"};
     for (int round = 0; round < kRounds && status == 0; ++round)
       for (int side : {2, 1, 0}) {
         TResult r;
-        if (!RunChild(modes[side], r)) {
+        const std::string child = std::string(modes[side]) + (gScanOnly ? " scan" : "");
+        if (!RunChild(child.c_str(), r)) {
           std::fprintf(stderr, "a benchmark child failed\n");
           status = 1;
           break;
@@ -423,16 +489,24 @@ int main(int argc, char** argv) {
     if (status == 0) {
       TResult med[3];
       for (int side = 0; side < 3; ++side) {
-        auto median = [&](double TResult::*part) {
+        auto median = [&](auto get) {
           std::vector<double> v;
-          for (const TResult& r : rounds[side]) v.push_back(r.*part);
+          for (const TResult& r : rounds[side]) v.push_back(get(r));
           return Median(v);
         };
-        std::vector<double> peaks;
-        for (const TResult& r : rounds[side]) peaks.push_back(static_cast<double>(r.peak));
-        med[side] = {median(&TResult::load), median(&TResult::scan), median(&TResult::scanInPlace),
-                     median(&TResult::locate), median(&TResult::navigate), median(&TResult::text),
-                     static_cast<size_t>(Median(peaks)), rounds[side][0].check};
+        auto timing = [&](TTiming TResult::*part) {
+          return TTiming{median([&](const TResult& r) { return (r.*part).cpu; }),
+                         median([&](const TResult& r) { return (r.*part).wall; })};
+        };
+        TResult& m = med[side];
+        m.load = median([](const TResult& r) { return r.load; });
+        m.scan = timing(&TResult::scan);
+        m.scanInPlace = timing(&TResult::scanInPlace);
+        m.locate = timing(&TResult::locate);
+        m.navigate = timing(&TResult::navigate);
+        m.text = timing(&TResult::text);
+        m.peak = static_cast<size_t>(median([](const TResult& r) { return static_cast<double>(r.peak); }));
+        m.check = rounds[side][0].check;
         for (const TResult& r : rounds[side])
           if (r.check != rounds[2][0].check) status = 1;
       }
@@ -440,21 +514,27 @@ int main(int argc, char** argv) {
       const TResult& lite = med[1];
       const TResult& vec = med[2];
       std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d rounds,\n"
-                  "sides interleaved round by round, processor time\n",
-                  kRecords, kNameLength, kLocates, kRounds);
+                  "sides interleaved round by round; load average %s before, %s after\n",
+                  kRecords, kNameLength, gScanOnly ? 0 : kLocates, kRounds, loadBefore.c_str(),
+                  LoadAverage().c_str());
       std::printf("%-34s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
                   "/vector");
       auto line = [](const char* what, double a, double b, double c) {
-        std::printf("%-34s %12.3f %12.3f %12.3f %10.2f %10.2f\n", what, a, b, c, b > 0 ? a / b : 0.0,
+        std::printf("%-34s %12.4f %12.4f %12.4f %10.2f %10.2f\n", what, a, b, c, b > 0 ? a / b : 0.0,
                     c > 0 ? a / c : 0.0);
       };
-      line("load (s)", store.load, lite.load, vec.load);
-      line("scan, text through AsString (s)", store.scan, lite.scan, vec.scan);
-      line("scan, text through GetData (s)", store.scanInPlace, lite.scan, vec.scan);
-      line("1,000 locates (s)", store.locate, lite.locate, vec.locate);
+      line("load, processor time (s)", store.load, lite.load, vec.load);
+      std::printf("a pass, processor time averaged over passes of 1 s or more:\n");
+      line("  scan, text through AsString (s)", store.scan.cpu, lite.scan.cpu, vec.scan.cpu);
+      line("  scan, text through GetData (s)", store.scanInPlace.cpu, lite.scan.cpu, vec.scan.cpu);
+      if (!gScanOnly) line("  1,000 locates (s)", store.locate.cpu, lite.locate.cpu, vec.locate.cpu);
+      std::printf("the fastest pass by the performance counter (wall time):\n");
+      line("  scan, text through AsString (s)", store.scan.wall, lite.scan.wall, vec.scan.wall);
+      line("  scan, text through GetData (s)", store.scanInPlace.wall, lite.scan.wall, vec.scan.wall);
       line("peak private memory (MB)", store.peak / 1048576.0, lite.peak / 1048576.0, vec.peak / 1048576.0);
-      std::printf("profile of the store's scan: First/Next/Eof alone %.3f s; with the text through GetData %.3f s\n",
-                  store.navigate, store.text);
+      std::printf("profile of the store's scan (processor time; fastest wall pass): First/Next/Eof alone %.4f s "
+                  "(%.4f s);\n  with the text through GetData %.4f s (%.4f s)\n",
+                  store.navigate.cpu, store.navigate.wall, store.text.cpu, store.text.wall);
       if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));

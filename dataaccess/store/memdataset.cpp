@@ -859,6 +859,33 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   return TDataSet::GetFieldData(field, buffer, nativeFormat);
 }
 
+TTextInPlace TMemDataSet::GetFieldTextInPlace(TField* field, std::string_view& text) {
+  // Only where GetFieldData would copy the store's text out unchanged:
+  // no line-end conversion, no trimming of fixed-length texts, no child
+  // field of an object.
+  const int fieldNo = field->FieldNo();
+  if (fieldNo <= 0 || fieldNo > FData->GetFieldCount() || FData->GetConvertEOL()) return TTextInPlace::None;
+  switch (field->DataType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid: break;
+    default: return TTextInPlace::None;
+  }
+  TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
+  if (desc->HasParent() || (desc->Fixed && FData->TrimFixedChar)) return TTextInPlace::None;
+  if (desc->DataType != dtString && desc->DataType != dtExtString) return TTextInPlace::None;
+  TRecordBuffer recBuf = GetActiveRecBuf();
+  if (!recBuf || FData->GetNull(fieldNo, recBuf)) return TTextInPlace::Null;
+  if (desc->DataType == dtString) {
+    text = TData::SlotText(desc, recBuf);
+    return TTextInPlace::Text;
+  }
+  const char* heapText = LoadSlot<const char*>(reinterpret_cast<const char*>(recBuf) + desc->Offset);
+  if (!heapText) return TTextInPlace::None;  // the long way reports the broken record
+  text = heapText;
+  return TTextInPlace::Text;
+}
+
 void TMemDataSet::SetFieldData(TField* field, const void* buffer) {
   const TDataSetState state = State();
   switch (state) {

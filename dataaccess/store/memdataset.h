@@ -86,9 +86,12 @@ public:
   bool GetFieldData(TField* field, void* buffer) override;
   bool GetFieldData(int fieldNo, void* buffer) override;
   bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override;
+  TTextInPlace GetFieldTextInPlace(TField* field, std::string_view& text) override;
   void SetFieldData(TField* field, const void* buffer) override;
   void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
-  int Translate(const char* source, char* dest, bool toOem) override;
+  // Texts are kept as UTF-8 and read out unchanged; GetFieldTextInPlace
+  // relies on that, so descendants cannot change it.
+  int Translate(const char* source, char* dest, bool toOem) final;
   void SetBlockReadSize(int value) override;
   std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
   void CloseBlob(TField* field) override {}

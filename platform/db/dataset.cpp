@@ -1305,6 +1305,8 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField*, TBlobStreamMode) {
 
 void TDataSet::CloseBlob(TField*) {}
 
+TTextInPlace TDataSet::GetFieldTextInPlace(TField*, std::string_view&) { return TTextInPlace::None; }
+
 // --- Filters ------------------------------------------------------------------------------
 
 void TDataSet::SetFilterText(const std::string& value) { FFilterText = value; }

@@ -226,6 +226,12 @@ public:
   virtual bool GetFieldData(int fieldNo, void* buffer);
   // With nativeFormat false the value is converted by DataConvert first.
   virtual bool GetFieldData(TField* field, void* buffer, bool nativeFormat);
+  // A text field's value where the dataset keeps it as UTF-8, so that a
+  // reader can take it without copying it out first. Text: `text` is the
+  // value exactly as GetFieldData followed by Translate(..., false) gives
+  // it, valid until the dataset moves or changes. Null: the value is null.
+  // None (the default): read through GetFieldData.
+  virtual TTextInPlace GetFieldTextInPlace(TField* field, std::string_view& text);
   // Writes the field's native value (nullptr: null) into the buffer of the
   // current state; a descendant validates (field->Validate) and sends
   // deFieldChange. No default.

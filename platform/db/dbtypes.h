@@ -92,6 +92,10 @@ using TProviderFlags = TSet<TProviderFlag>;
 enum TParamType : uint8_t { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 using TParamTypes = TSet<TParamType>;
 
+// What a dataset answers when asked for a text value in place (see
+// TDataSet::GetFieldTextInPlace).
+enum class TTextInPlace : uint8_t { None, Null, Text };
+
 DECLARE_ENUM_INFO(TFieldType)
 DECLARE_ENUM_INFO(TDataSetState)
 DECLARE_ENUM_INFO(TFieldKind)

@@ -409,6 +409,11 @@ bool TField::GetData(void* buffer, bool nativeFormat) const {
   return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
 }
 
+TTextInPlace TField::GetTextInPlace(std::string_view& text) const {
+  if (!FDataSet || FValidating) return TTextInPlace::None;
+  return FDataSet->GetFieldTextInPlace(const_cast<TField*>(this), text);
+}
+
 void TField::SetData(const void* buffer, bool nativeFormat) {
   if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
   TDataSetState state = FDataSet->State();

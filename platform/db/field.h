@@ -266,6 +266,10 @@ protected:
   [[noreturn]] void RangeError(const std::string& value, const std::string& min,
                                const std::string& max) const;
   void CheckInactive() const;
+  // The value as text where the dataset keeps it (see
+  // TDataSet::GetFieldTextInPlace); None inside OnValidate, whose value
+  // lies elsewhere, and without a dataset.
+  TTextInPlace GetTextInPlace(std::string_view& text) const;
 
   TFieldChars FValidChars = TFieldChars::All();
 

@@ -38,6 +38,20 @@ void TStringField::CheckTypeSize(int value) const {
 }
 
 bool TStringField::GetValue(std::string& value) const {
+  // Where the dataset keeps the text as it would be read out, the string
+  // is made straight from it: one allocation of the exact size, no copy on
+  // the way. A text that the field's size would cut takes the long way.
+  std::string_view text;
+  switch (GetTextInPlace(text)) {
+    case TTextInPlace::Null: return false;
+    case TTextInPlace::Text:
+      if (text.size() < static_cast<size_t>(DataSize())) {
+        value.assign(text.data(), text.size());
+        return true;
+      }
+      break;
+    case TTextInPlace::None: break;
+  }
   // Read through a stack buffer when the value fits one, so that a read
   // allocates only the string it returns.
   char small[512];
