@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "dataaccess/store/blob.h"
@@ -392,7 +393,14 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
   GetCalcFields(buffer);
   TRecBookmark bookmark;
   FData->GetBookmark(&bookmark);
-  std::memcpy(buffer + FBookmarkOffset, &bookmark, sizeof bookmark);
+  // Field by field: one wide copy of fields that were just stored one by
+  // one waits for those stores to land (no store forwarding), a stall paid
+  // on every record of a scan.
+  uint8_t* mark = buffer + FBookmarkOffset;
+  StoreSlot(mark + offsetof(TRecBookmark, RefreshIteration), bookmark.RefreshIteration);
+  StoreSlot(mark + offsetof(TRecBookmark, Item), bookmark.Item);
+  StoreSlot(mark + offsetof(TRecBookmark, Order), bookmark.Order);
+  StoreSlot(mark + offsetof(TRecBookmark, Stamp), bookmark.Stamp);
   return grOK;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/stringheap.h"
@@ -694,4 +696,88 @@ TEST_F(MemDataSet, TextFieldsHoldTheirSizeInCharacters) {
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
   ds->Close();
   EXPECT_TRUE(ds->Data()->StringHeap().Empty());
+}
+
+namespace {
+// A store that converts line ends on the way out, as a back end may ask.
+class TEolLoader : public TTestLoader {
+public:
+  bool ConvertEOL = false;
+  bool GetConvertEOL() override { return ConvertEOL; }
+};
+
+// The value through GetData into a buffer and measured, as the long way
+// reads it; "<null>" for null.
+std::string TextThroughGetData(TField* field) {
+  std::vector<char> buffer(static_cast<size_t>(field->DataSize()) + 1, 0);
+  if (!field->GetData(buffer.data())) return "<null>";
+  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+std::string TextThroughAsString(TField* field) { return field->IsNull() ? "<null>" : field->AsString(); }
+} // namespace
+
+// AsString takes a text where the store keeps it; whatever the store does
+// to texts on the way out, and in whichever state, it gives what GetData
+// gives.
+TEST(MemDataSetText, AsStringGivesWhatGetDataGives) {
+  struct Case {
+    const char* name;
+    bool trimFixed, convertEOL, filtered, cached;
+  } cases[] = {
+      {"plain", false, false, false, false},
+      {"fixed texts trimmed", true, false, false, false},
+      {"line ends converted", false, true, false, false},
+      {"filtered", false, false, true, false},
+      {"cached updates", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemDataSet ds;
+    auto* loader = new TEolLoader;
+    loader->ConvertEOL = c.convertEOL;
+    ds.SetData(loader);
+    ds.Loader = loader;
+    // TEXT keeps 10 characters in its slot; SHORT spills what does not fit
+    // its 8 bytes to the heap.
+    loader->Columns = {{"ID", dtInt32, 4},
+                       {"NAME", dtExtString, RefSlotSize, 20},
+                       {"CODE", dtString, 5, 4, 0, true},
+                       {"TEXT", dtString, 41, 10},
+                       {"SHORT", dtString, 9, 8}};
+    loader->Rows = {
+        {1, "Smith", "AB  ", "a\nb\r\nc", "\u0416\u0438\u0442\u043e\u043c\u0438\u0440"},
+        {2, "", "", "", ""},
+        {3, Null(), Null(), Null(), Null()},
+        {4, "\u0490\u0430\u043d\u043e\u043a", "CD", "\u0416\u0438\u0442\u043e", "abc"},
+    };
+    ds.Data()->TrimFixedChar = c.trimFixed;
+    ds.SetCachedUpdates(c.cached);
+    if (c.filtered) {
+      ds.SetFilter("ID <> 2");
+      ds.SetFiltered(true);
+    }
+    ds.Open();
+    const char* const names[] = {"NAME", "CODE", "TEXT", "SHORT"};
+    auto compareAll = [&](const char* where) {
+      for (const char* name : names) {
+        SCOPED_TRACE(std::string(where) + ", record " + std::to_string(ds.RecNo()) + ", " + name);
+        TField* field = ds.FieldByName(name);
+        EXPECT_EQ(TextThroughAsString(field), TextThroughGetData(field));
+      }
+    };
+    int records = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++records) compareAll("browsing");
+    EXPECT_EQ(records, c.filtered ? 3 : 4);
+    // While editing, the values are those of the edit buffer; after the
+    // post, those the store took.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("TEXT")->SetAsString("\u0406\u0437\u044e\u043c");
+    ds.FieldByName("SHORT")->SetAsString("\u0432\u0435\u043b\u0438\u043a\u0438\u0439");
+    compareAll("editing");
+    EXPECT_EQ(ds.FieldByName("SHORT")->AsString(), "\u0432\u0435\u043b\u0438\u043a\u0438\u0439");
+    ds.Post();
+    for (ds.First(); !ds.Eof(); ds.Next()) compareAll("after the post");
+  }
 }

@@ -77,6 +77,7 @@ public:
   bool FailWrites = false;
 
   using TMemDataSet::GetActiveRecBuf;
+  using TMemDataSet::SetData;
 
 protected:
   bool PerformInsert() override {
