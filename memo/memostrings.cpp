@@ -259,12 +259,8 @@ void TAdvMemoStrings::LoadFromFile(const std::string& fileName) {
   memo->DropTopState();
   memo->SetCaretColumn(0);
   memo->SetCaretLine(0);
-  int longest = 0;
-  for (int i = 0; i < Count(); ++i) {
-    Put(i, Get(i));
-    longest = std::max(longest, LineLength(i));
-  }
-  memo->SetLongestLine(longest);
+  // Add expanded each line's tabs and noted its length as it came in.
+  memo->SetLongestLine(MaxLineLength());
   OnChange = [memo](TObject* sender) { memo->TextChanged(sender); };
   memo->SetNotifyChanges(true);
   memo->TextChanged(this);

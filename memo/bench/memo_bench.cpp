@@ -13,7 +13,9 @@
 #include "memo/memostyler.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
+#include "platform/classes/streams.h"
 #include "platform/controls/platformstartup.h"
+#include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 namespace {
@@ -60,6 +62,8 @@ public:
 int main(int argc, char** argv) {
   // "open": the open alone, without the long scroll.
   const bool openOnly = argc > 1 && std::string(argv[1]) == "open";
+  // "file": the open from a file alone (for profiling it).
+  const bool fileOnly = argc > 1 && std::string(argv[1]) == "file";
   Startup({MemoModule()});
   const int kLines = 100000;
   std::vector<std::string> source = MakeSource(kLines);
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
   double scan = 1e9, colour = 1e9;
   size_t tokens = 0;
   TCountingSink sink;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < (fileOnly ? 0 : 5); ++run) {
     auto t0 = TClock::now();
     TParser parser(text.c_str());
     std::string token;
@@ -115,7 +119,7 @@ int main(int argc, char** argv) {
   // outside the timings.
   constexpr int kOpenRounds = 5;
   std::vector<double> copyings, addings, paints;
-  for (int round = 0; round < kOpenRounds; ++round) {
+  for (int round = 0; round < (fileOnly ? 1 : kOpenRounds); ++round) {
     std::vector<std::string> copies;
     t0 = TClock::now();
     for (const std::string& line : source) copies.push_back(line);
@@ -133,12 +137,67 @@ int main(int argc, char** argv) {
   }
   const double copying = Median(copyings), adding = Median(addings), paint = Median(paints);
 
+  // Opening the source from a file, as a user opens one: LoadFromFile and
+  // the first paint, beside the floor of reading the file whole with the C
+  // library and splitting it into a std::vector<std::string>; the rounds
+  // interleaved as above.
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path = WideToUtf8(std::wstring_view(folder)) + "memo_bench_source.sql";
+  {
+    TFileStream out(path, fmCreate);
+    out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+  }
+  std::vector<double> fileFloors, fileLoads, filePaints;
+  size_t floorLines = 0;
+  for (int round = 0; round < kOpenRounds; ++round) {
+    t0 = TClock::now();
+    {
+      std::vector<std::string> lines;
+      std::string whole;
+      if (FILE* in = _wfopen(Utf8ToWide(path).c_str(), L"rb")) {
+        std::fseek(in, 0, SEEK_END);
+        whole.resize(static_cast<size_t>(std::ftell(in)));
+        std::fseek(in, 0, SEEK_SET);
+        whole.resize(std::fread(whole.data(), 1, whole.size(), in));
+        std::fclose(in);
+      }
+      for (size_t p = 0; p < whole.size();) {
+        size_t end = whole.find_first_of("\r\n", p);
+        if (end == std::string::npos) end = whole.size();
+        lines.emplace_back(whole, p, end - p);
+        p = end;
+        if (p < whole.size() && whole[p] == '\r') ++p;
+        if (p < whole.size() && whole[p] == '\n') ++p;
+      }
+      floorLines = lines.size();
+      fileFloors.push_back(Seconds(t0));
+    }
+
+    memo->Lines()->Clear();
+    memo->Update();
+    t0 = TClock::now();
+    memo->Lines()->LoadFromFile(path);
+    fileLoads.push_back(Seconds(t0));
+    t0 = TClock::now();
+    memo->Update();
+    filePaints.push_back(Seconds(t0));
+  }
+  DeleteFileW(Utf8ToWide(path).c_str());
+  if (floorLines != static_cast<size_t>(memo->Lines()->Count())) std::printf("line counts differ\n");
+  const double fileFloor = Median(fileFloors), fileLoad = Median(fileLoads), filePaint = Median(filePaints);
+
   std::printf("open (Add per line, first paint), medians of %d rounds interleaved with the floor's:\n", kOpenRounds);
   std::printf("  open %8.3f s (adding the lines %.3f s, first paint %.3f s); first round %.3f s (%.3f + %.3f)\n",
               adding + paint, adding, paint, addings[0] + paints[0], addings[0], paints[0]);
   std::printf("  floor of adding: the lines copied into a std::vector<std::string>: %.3f s; first round %.3f s\n",
               copying, copyings[0]);
-  if (!openOnly) {
+  std::printf("open from a file (LoadFromFile, first paint), medians of %d rounds interleaved with the floor's:\n",
+              kOpenRounds);
+  std::printf("  open %8.3f s (loading %.3f s, first paint %.3f s); first round %.3f s (%.3f + %.3f)\n",
+              fileLoad + filePaint, fileLoad, filePaint, fileLoads[0] + filePaints[0], fileLoads[0], filePaints[0]);
+  std::printf("  floor of loading: the file read whole and split into a std::vector<std::string>: %.3f s\n", fileFloor);
+  if (!openOnly && !fileOnly) {
     t0 = TClock::now();
     int pages = 0;
     double moving = 0;

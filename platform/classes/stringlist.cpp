@@ -196,6 +196,12 @@ void TStrings::LoadFromFile(const std::string& fileName) {
 void TStrings::LoadFromStream(TStream& stream) {
   WithUpdate(*this, [&] {
     std::string text;
+    // The rest of a file or memory stream is read into room made once;
+    // other streams (a pipe's handle) may not know their size.
+    if (dynamic_cast<TFileStream*>(&stream) || dynamic_cast<TCustomMemoryStream*>(&stream)) {
+      const int64_t position = stream.Position(), size = stream.Size();
+      if (size > position) text.reserve(static_cast<size_t>(size - position));
+    }
     char chunk[65536];
     for (;;) {
       int64_t got = stream.Read(chunk, sizeof chunk);
@@ -263,10 +269,14 @@ void TStrings::SetTextStr(const std::string& value) {
     Clear();
     size_t p = 0;
     const size_t n = value.size();
+    // One line buffer for all lines: Add copies the line into the list, so
+    // a string of each line's own would be one more allocation per line.
+    std::string line;
     while (p < n) {
       size_t start = p;
       while (p < n && value[p] != '\r' && value[p] != '\n') ++p;
-      Add(value.substr(start, p - start));
+      line.assign(value, start, p - start);
+      Add(line);
       if (p < n && value[p] == '\r') ++p;
       if (p < n && value[p] == '\n') ++p;
     }
