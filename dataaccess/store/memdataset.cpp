@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
@@ -391,16 +391,11 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
     FData->AddRefComplexFields(buffer);
   }
   GetCalcFields(buffer);
-  TRecBookmark bookmark;
-  FData->GetBookmark(&bookmark);
-  // Field by field: one wide copy of fields that were just stored one by
-  // one waits for those stores to land (no store forwarding), a stall paid
-  // on every record of a scan.
-  uint8_t* mark = buffer + FBookmarkOffset;
-  StoreSlot(mark + offsetof(TRecBookmark, RefreshIteration), bookmark.RefreshIteration);
-  StoreSlot(mark + offsetof(TRecBookmark, Item), bookmark.Item);
-  StoreSlot(mark + offsetof(TRecBookmark, Order), bookmark.Order);
-  StoreSlot(mark + offsetof(TRecBookmark, Stamp), bookmark.Stamp);
+  // The store writes the bookmark (a packed record) into the buffer
+  // itself: copying it from a local reads back, in wider pieces, fields
+  // that were just stored one by one, and such a read waits for those
+  // stores to land, a stall paid on every record of a scan.
+  FData->GetBookmark(new (buffer + FBookmarkOffset) TRecBookmark);
   return grOK;
 }
 

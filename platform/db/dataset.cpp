@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -300,6 +301,11 @@ void TDataSet::ActivateBuffers() {
 void TDataSet::MoveBuffer(int curIndex, int newIndex) {
   if (curIndex == newIndex) return;
   auto first = FBuffers.begin();
+  // Neighbours (a scan with one buffer moves these on every record).
+  if (curIndex - newIndex == 1 || newIndex - curIndex == 1) {
+    std::swap(first[curIndex], first[newIndex]);
+    return;
+  }
   if (curIndex < newIndex)
     std::rotate(first + curIndex, first + curIndex + 1, first + newIndex + 1);
   else
@@ -325,7 +331,7 @@ void TDataSet::UpdateCursorPos() {
 }
 
 bool TDataSet::GetNextRecord() {
-  if (FRecordCount > 0) SetCurrentRecord(FRecordCount - 1);
+  if (FRecordCount > 0 && FCurrentRecord != FRecordCount - 1) SetCurrentRecord(FRecordCount - 1);
   TGetMode mode = gmNext;
   if (FState == dsInsert && FCurrentRecord == FActiveRecord && GetBookmarkFlag(ActiveBuffer()) == bfCurrent)
     mode = gmCurrent;
