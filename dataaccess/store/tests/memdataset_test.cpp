@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataaccess/store/blob.h"
@@ -16,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/numericfields.h"
+#include "platform/db/stringfields.h"
 #include "platform/rtl/services.h"
 #include "platform/testing/raises.h"
 
@@ -780,4 +782,38 @@ TEST(MemDataSetText, AsStringGivesWhatGetDataGives) {
     ds.Post();
     for (ds.First(); !ds.Eof(); ds.Next()) compareAll("after the post");
   }
+}
+
+// Inside OnCalcFields the values are those of the record being calculated;
+// a calculated text field has no place in the store and is read the long
+// way.
+TEST(MemDataSetText, CalculatedFieldsReadTheRecordBeingCalculated) {
+  TTestMemDataSet ds;
+  ds.Loader->Columns = {{"ID", dtInt32, 4}, {"NAME", dtExtString, RefSlotSize, 20}, {"TEXT", dtString, 41, 10}};
+  ds.Loader->Rows = {{1, "Smith", "\u0416\u0438\u0442\u043e"}, {2, "", Null()}, {3, Null(), "abc"}};
+  auto* id = new TIntegerField(&ds);
+  id->SetFieldName("ID");
+  id->SetDataSet(&ds);
+  for (auto [name, size] : {std::pair<const char*, int>{"NAME", 20}, {"TEXT", 10}}) {
+    auto* field = new TStringField(&ds);
+    field->SetFieldName(name);
+    field->SetSize(size);
+    field->SetDataSet(&ds);
+  }
+  auto* label = new TStringField(&ds);
+  label->SetFieldName("LABEL");
+  label->SetSize(40);
+  label->SetFieldKind(fkCalculated);
+  label->SetDataSet(&ds);
+  std::vector<std::string> seen;
+  ds.OnCalcFields = [&](TDataSet* d) {
+    for (const char* name : {"NAME", "TEXT"}) {
+      TField* field = d->FieldByName(name);
+      EXPECT_EQ(TextThroughAsString(field), TextThroughGetData(field)) << name;
+    }
+    d->FieldByName("LABEL")->SetAsString(d->FieldByName("NAME")->AsString() + "|" + d->FieldByName("TEXT")->AsString());
+  };
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next()) seen.push_back(label->AsString());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Smith|\u0416\u0438\u0442\u043e", "|", "|abc"}));
 }
