@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     rounds = 0;
   }
 
-  std::vector<double> loopOci, loopCte, callOci, callC, callFloor;
+  std::vector<double> loopOci, loopCte, callOci, callC, callFloor, callRatios;
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     c.Run(block);
@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     long long liteCalls = SqliteValue(db, calls);
     callC.push_back(Seconds(start));
+    callRatios.push_back(callOci.back() / callC.back());
     start = std::chrono::steady_clock::now();
     volatile long long floor = 0;
     for (long long i = 1; i <= kCalls; ++i) floor = floor + i * 2 + 1;
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   std::printf("%d rounds, medians, sides interleaved; load %s\n", rounds, LoadAverage().c_str());
   std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc, lo / lc);
   std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); SQLite calling a registered C function "
-              "%.4f s; ratio %.1fx; C++ loop %.6f s\n",
-              kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callFloor));
+              "%.4f s; ratio %.1fx (median of the rounds' ratios %.1fx); C++ loop %.6f s\n",
+              kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callRatios), Median(callFloor));
   return 0;
 }
