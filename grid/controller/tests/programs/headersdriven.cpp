@@ -7,7 +7,7 @@
 // hit test under the mouse, the pressed, moving and sizing columns, whether
 // a drag runs, whether each header shows a painted sorting mark, and how
 // many pixels of the grid's window differ from a fresh painting of it (0
-// once nothing stale is left on the screen).
+// once nothing stale is left on the screen) with the rectangle they lie in.
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -117,7 +117,7 @@ public:
 
   // How many pixels of the site's window differ from the site painted
   // afresh into a bitmap; -1 when either picture could not be taken.
-  // FBox gets the smallest rectangle holding them.
+  // FStaleBox gets the smallest rectangle that holds them.
   int StalePixels(TcxGridSite* site) {
     UpdateWindow(site->Handle());
     const int w = site->ClientWidth(), h = site->ClientHeight();
@@ -131,8 +131,8 @@ public:
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         if (screen.At(x, y) != fresh.At(x, y)) {
-          if (!differing++) FBox = TRect{x, y, x + 1, y + 1};
-          FBox = TRect{std::min(FBox.Left, x), FBox.Top, std::max(FBox.Right, x + 1), y + 1};
+          if (!differing++) FStaleBox = TRect{x, y, x + 1, y + 1};
+          FStaleBox = TRect{std::min(FStaleBox.Left, x), FStaleBox.Top, std::max(FStaleBox.Right, x + 1), y + 1};
         }
     return differing;
   }
@@ -215,13 +215,13 @@ public:
     int stale = StalePixels(site);
     state += "stale=" + std::to_string(stale) + "\n";
     if (stale > 0)
-      state += "stale.box=" + std::to_string(FBox.Left) + "," + std::to_string(FBox.Top) + "," +
-               std::to_string(FBox.Right) + "," + std::to_string(FBox.Bottom) + "\n";
+      state += "stale.box=" + std::to_string(FStaleBox.Left) + "," + std::to_string(FStaleBox.Top) + "," +
+               std::to_string(FStaleBox.Right) + "," + std::to_string(FStaleBox.Bottom) + "\n";
     FState.Write(state);
   }
 
 private:
-  TRect FBox;
+  TRect FStaleBox;
 };
 
 }  // namespace
