@@ -8,6 +8,9 @@
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/dragobjects/tabledragobjects.h"
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
+#include "grid/tableparts/columnheaders.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/colors.h"
 
 namespace {
 
@@ -260,6 +263,30 @@ TEST_F(TableDragObjects, GroupedColumnBackIntoTheHeader) {
   EXPECT_EQ(r.destKind, dkHeader);
   EXPECT_TRUE(r.canDrop);
   EXPECT_EQ(ColumnLayout(), "City Name Note |");
+}
+
+// The header under the pointer is held pressed while it moves; its picture
+// that follows the pointer shows it as it stands unpressed.
+TEST_F(TableDragObjects, TheDragImageShowsTheHeaderUnpressed) {
+  TcxGridColumnHeaderViewInfo* header = Info()->HeaderViewInfo()->Items(1);
+  const TRect bounds = header->Bounds;
+  const TRect text = header->TextAreaBounds();
+  const TColor background = ColorToRGB(header->Params.Color);
+  TcxCustomGridController* controller = View->Controller();
+  ASSERT_TRUE(controller->StartDragAndDrop(Center(bounds)));
+  TcxGridSite* site = View->GetSite();
+  site->BeginDragAndDrop();
+  auto* moving = dynamic_cast<TcxGridColumnHeaderMovingObject*>(controller->GetDragAndDropObject());
+  ASSERT_NE(moving, nullptr);
+  ASSERT_TRUE(Info()->HeaderViewInfo()->Items(1)->IsPressed());
+  TBitmap* image = moving->DragImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), bounds.Width());
+  EXPECT_EQ(image->Height(), bounds.Height());
+  // Right of the caption, inside the text area: the header's own colour.
+  const int y = (text.Top + text.Bottom) / 2 - bounds.Top;
+  EXPECT_EQ(image->Canvas()->Pixels(text.Right - 2 - bounds.Left, y), background);
+  site->FinishDragAndDrop(false);
 }
 
 TEST_F(TableDragObjects, CancelledMoveAppliesNothing) {
