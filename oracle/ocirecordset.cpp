@@ -105,27 +105,38 @@ std::string UnreadableDateText(double value) {
   return text;
 }
 
+// The month of a DATE's first four bytes in `month`: its length and the
+// day count of its first day. False for a year or month no date has.
+bool MonthStartOf(const uint8_t* d, TOCIRecordSet::TMonthStart& month) {
+  const int year = (d[0] - 100) * 100 + (d[1] - 100);
+  const int m = d[2];
+  if (year < 1 || year > 9999 || m < 1 || m > 12) return false;
+  static constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  // Days of the proleptic Gregorian calendar from 1899-12-30, the zero of
+  // a date-time: March-based years put the leap day at a year's end.
+  const int y = year - (m <= 2 ? 1 : 0);
+  const int era = y / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  month.Key = uint32_t(d[0]) << 16 | uint32_t(d[1]) << 8 | uint32_t(m);
+  month.MonthDays = kMonthDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  month.Days = int64_t(era) * 146097 + dayOfEra - 693899;
+  return true;
+}
+
 // The 7-byte Oracle DATE form as the date-time a record slot holds, the
 // value the store's own conversion from milliseconds gives, worked out in
 // whole numbers without the platform's calendar calls (a fetch makes one a
-// row and column).
-TDateTime OracleDateToDateTime(const uint8_t* d) {
-  const int year = (d[0] - 100) * 100 + (d[1] - 100);
-  const int month = d[2], day = d[3];
-  static constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
-    return UnreadableDate(d);
+// row and column). `month` keeps the last month seen for the next call.
+TDateTime OracleDateToDateTime(const uint8_t* d, TOCIRecordSet::TMonthStart& month) {
+  const uint32_t key = uint32_t(d[0]) << 16 | uint32_t(d[1]) << 8 | uint32_t(d[2]);
+  if (key != month.Key && !MonthStartOf(d, month)) return UnreadableDate(d);
+  const int day = d[3];
+  if (day < 1 || day > month.MonthDays) return UnreadableDate(d);
   if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60) return UnreadableDate(d);
-  // Days of the proleptic Gregorian calendar from 1899-12-30, the zero of
-  // a date-time: March-based years put the leap day at a year's end.
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = y / 400;
-  const int yearOfEra = y - era * 400;
-  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  const int64_t days = int64_t(era) * 146097 + dayOfEra - 693899;
+  const int64_t days = month.Days + day - 1;
   const int64_t time = ((int64_t(d[4] - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1)) * 1000;
   int64_t msecs = days * MSecsPerDay;
   msecs = msecs >= 0 ? msecs + time : msecs - time;
@@ -684,6 +695,8 @@ void TOCIRecordSet::FreeFetchBuffer() {
   FFetchBuffer.clear();
   FFetchBuffer.shrink_to_fit();
   FColumns.clear();
+  FLongCount = 0;
+  FHandleColumns = false;
   FLongValues.clear();
   FRowSize = 0;
   FDefined = false;
@@ -746,6 +759,8 @@ void TOCIRecordSet::AllocFetchBuffer() {
     offset = Align(offset, 2);
     column.IndicatorOffset = offset;
     offset += 2;
+    FLongCount += column.Long ? 1 : 0;
+    FHandleColumns = FHandleColumns || column.Handle;
     FColumns.push_back(column);
   }
   if (FColumns.empty()) return;
@@ -850,6 +865,7 @@ bool TOCIRecordSet::PrepareFetch() {
 }
 
 void TOCIRecordSet::StageValueObjects(int rows) {
+  if (!FHandleColumns) return;
   const size_t columnCount = FColumns.size();
   for (int row = 0; row < rows; ++row) {
     char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
@@ -883,10 +899,8 @@ bool TOCIRecordSet::FetchBlock() {
   TFetchScratch scratch{*this};
   const int rows = std::max(FFetchRows, 1);
   StageValueObjects(rows);
-  size_t longCount = 0;
-  for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
   FLongValues.clear();
-  FLongValues.resize(longCount * static_cast<size_t>(rows));
+  FLongValues.resize(FLongCount * static_cast<size_t>(rows));
   const int32_t got = command.Fetch(rows);
   ++FFetchCalls;
   if (got < rows) FEndOfCursor = true;
@@ -1207,13 +1221,11 @@ void TOCIRecordSet::SetToBookmark(const TRecBookmark* bookmark) {
 
 void TOCIRecordSet::StoreRow(int row, void* record) {
   const char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
-  size_t longCount = 0;
-  for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
   size_t longIndex = 0;
-  for (const TColumn& column : FColumns) {
+  for (TColumn& column : FColumns) {
     const int fieldNo = column.Field->FieldNo;
     if (column.Long) {
-      TLongValue& value = FLongValues[static_cast<size_t>(row) * longCount + longIndex++];
+      TLongValue& value = FLongValues[static_cast<size_t>(row) * FLongCount + longIndex++];
       if (value.Indicator == -1) {
         SetNull(fieldNo, record, true);
         continue;
@@ -1275,7 +1287,8 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         break;
       }
       case dtDateTime:
-        StoreSlot<TDateTime>(Slot(column.Field, record), OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value)));
+        StoreSlot<TDateTime>(Slot(column.Field, record),
+                             OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value), column.Month));
         SetNotNull(fieldNo, record);
         break;
       case dtInt32:

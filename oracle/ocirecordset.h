@@ -150,6 +150,17 @@ private:
   // Gives a foreign result cursor back: its statement released, the
   // command on its own cursor again.
   void ReleaseResultCursor();
+public:
+  // The first day of the month a DATE column's last value fell in: the rows
+  // of a column mostly share their month, and the day count of a month's
+  // start is the costly part of turning a DATE into a date-time.
+  struct TMonthStart {
+    uint32_t Key = 0;  // century, year and month bytes; 0 for none
+    int MonthDays = 0;
+    int64_t Days = 0;  // from the date-time's zero to the month's first day
+  };
+
+private:
   // Where one column's values lie in a row of the fetch buffer.
   struct TColumn {
     TOCIFieldDesc* Field = nullptr;  // the record's descriptor
@@ -160,6 +171,7 @@ private:
     // The buffer holds the address of a locator or descriptor of a value
     // object made for the row before the fetch.
     bool Handle = false;
+    TMonthStart Month;
   };
   // The pieces of a LONG value of one row.
   struct TLongValue {
@@ -260,6 +272,8 @@ private:
   int32_t FTotalRows = 0;
   int FFetchCalls = 0;
   std::vector<TColumn> FColumns;
+  size_t FLongCount = 0;        // columns of FColumns fetched in pieces
+  bool FHandleColumns = false;  // any column of value objects
   std::vector<char> FFetchBuffer;
   int32_t FRowSize = 0;
   // LONG values of the block being fetched: [row * columns + column].

@@ -325,7 +325,7 @@ void cxPlaceTextRows(HDC, const TRect& r, TcxTextParams& p, TcxTextRows& rows) {
 }
 
 void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllipsisForLastRow, TColor selTextColor,
-                   TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows) {
+                   TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows, bool clipEveryRow) {
   int oldMode = SetBkMode(dc, TRANSPARENT);
   RECT bounds{r.Left, r.Top, r.Right, r.Bottom};
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -353,7 +353,7 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
       }
     }
     bool fits = row.X >= r.Left && row.X + row.Width <= r.Right && row.Y >= r.Top && row.Y + p.RowHeight <= r.Bottom;
-    const RECT* clip = p.NoClip || (fits && !ellipsis) ? nullptr : &bounds;
+    const RECT* clip = p.NoClip || (fits && !ellipsis && !clipEveryRow) ? nullptr : &bounds;
     if (stretch) SetTextJustification(dc, r.Width() - row.Width, row.BreakCount);
     DrawRowText(dc, row.X, row.Y, row.Text, length, p, clip);
     if (ellipsis) {

@@ -91,8 +91,11 @@ void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params);
 bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
                     TcxTextParams& params);
 void cxPlaceTextRows(HDC dc, const TRect& r, TcxTextParams& params, TcxTextRows& rows);
+// With clipEveryRow, rows that fit are clipped to r too, as a clip region
+// of r would (glyphs may reach past their measured extent).
 void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& params, bool endEllipsisForLastRow,
-                   TColor selTextColor, TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows);
+                   TColor selTextColor, TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows,
+                   bool clipEveryRow = false);
 // The whole pipeline over a UTF-8 text. With cxtoCalcRect, r becomes the
 // rectangle the text needs and nothing is drawn. The result is the height
 // from r's top to the last row's bottom, or the row count (cxtoCalcRowCount

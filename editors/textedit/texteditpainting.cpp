@@ -71,10 +71,13 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   selLength = std::clamp(selLength, 0, std::max(0, length - std::max(selStart, 0)));
   int oldMode = SetBkMode(dc, TRANSPARENT);
   COLORREF oldColor = SetTextColor(dc, ColorToRGB(canvas->GetFont()->Color()));
-  HRGN saved = cxIntersectClipRect(dc, r);
+  // The rows clip themselves to the text rectangle, which spares the
+  // device a clip region per cell; only unclipped rows need the region.
+  const bool clipRegion = vi->TextParams.NoClip;
+  HRGN saved = clipRegion ? cxIntersectClipRect(dc, r) : nullptr;
   cxTextRowsOut(dc, r, vi->TextParams, vi->EndEllipsisForLastRow, vi->SelTextColor, vi->SelBackgroundColor, selLength,
-                selStart, vi->TextRows);
-  cxRestoreClipRegion(dc, saved);
+                selStart, vi->TextRows, !clipRegion);
+  if (clipRegion) cxRestoreClipRegion(dc, saved);
   SelectObject(dc, oldFont);
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);

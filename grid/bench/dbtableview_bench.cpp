@@ -13,6 +13,9 @@
 // meet the same load of a shared machine, and the median of each counts;
 // the load average is printed before and after. Times are wall-clock
 // seconds, with the calling thread's processor time beside them.
+// For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
+// only; TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
+// change through the view only, five times.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -219,21 +222,24 @@ int Run(int records, int rounds) {
     return 0;
   }
 
-  TTiming scrolling, drawing;
-  for (int round = 0; round < rounds; ++round) {
-    scrolling.Run(viewPass);
-    drawing.Run(floorPass);
-  }
-  // The view ends on the last page.
-  std::string lastShown;
-  view->ViewData()->Records(controller->TopRecordIndex())->GetDisplayText(0, lastShown);
+  const bool changeOnly = std::getenv("TARNEL_BENCH_PROFILE_CHANGE") != nullptr;
+  if (!changeOnly) {
+    TTiming scrolling, drawing;
+    for (int round = 0; round < rounds; ++round) {
+      scrolling.Run(viewPass);
+      drawing.Run(floorPass);
+    }
+    // The view ends on the last page.
+    std::string lastShown;
+    view->ViewData()->Records(controller->TopRecordIndex())->GetDisplayText(0, lastShown);
 
-  std::printf("\nmedians of %d rounds, sides interleaved        wall s    cpu s                         wall s "
-              "   cpu s    ratio\n",
-              rounds);
-  Line("scroll page by page, painted", scrolling, drawing, "ExtTextOutW floor");
-  std::printf("  per frame: %.3f ms beside %.3f ms; last page from ID %s\n", scrolling.WallMedian() * 1000 / frames,
-              drawing.WallMedian() * 1000 / frames, lastShown.c_str());
+    std::printf("\nmedians of %d rounds, sides interleaved        wall s    cpu s                         wall s "
+                "   cpu s    ratio\n",
+                rounds);
+    Line("scroll page by page, painted", scrolling, drawing, "ExtTextOutW floor");
+    std::printf("  per frame: %.3f ms beside %.3f ms; last page from ID %s\n", scrolling.WallMedian() * 1000 / frames,
+                drawing.WallMedian() * 1000 / frames, lastShown.c_str());
+  }
   controller->SetTopRecordIndex(0);
 
   TcxDBDataController alone(nullptr);
@@ -268,6 +274,21 @@ int Run(int records, int rounds) {
       {"group by DAY", [&](bool on) { column(4)->SetGroupIndex(on ? 0 : -1); },
        [&](bool on) { alone.Groups().ChangeGrouping(4, on ? 0 : -1); }},
   };
+  // With TARNEL_BENCH_PROFILE_CHANGE set to a change's number (0 to 3),
+  // only that change through the view, five times, for a profiler.
+  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE_CHANGE")) {
+    const TChange& change = changes[std::clamp(std::atoi(profile), 0, 3)];
+    for (int i = 0; i < 5; ++i) {
+      TTiming t;
+      t.Run([&] {
+        change.throughView(true);
+        site->PaintTo(canvas, 0, 0);
+      });
+      change.throughView(false);
+      std::printf("%s %.3f\n", change.name, t.WallMedian());
+    }
+    return 0;
+  }
   for (const TChange& change : changes) {
     TTiming viaView, viaController;
     int viewRows = 0, controllerRows = 0;

@@ -17,6 +17,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
 
 IMPLEMENT_CLASS(TcxCustomGridTableDragAndDropObject)
 IMPLEMENT_CLASS(TcxGridDragAndDropObject)
@@ -115,8 +116,10 @@ void TcxCustomGridMovingObject::BeginDragAndDropImpl() {
   TcxGridDragAndDropObject::BeginDragAndDropImpl();
 }
 
-// The header is on the site as it stands, so its picture is taken from
-// there; a list box entry is painted by its list box.
+// A header is painted into the picture at its place in the site, the
+// bitmap's origin moved to its corner: on a canvas other than the site's
+// its painter draws it unpressed, as it stands before the press. A list
+// box entry is painted by its list box.
 void TcxCustomGridMovingObject::PaintDragImage() {
   if (IsSourceListBox()) {
     TcxCustomGridTableItemsListBox* listBox;
@@ -127,11 +130,16 @@ void TcxCustomGridMovingObject::PaintDragImage() {
     listBox->PaintItem(&canvas, TRect{0, 0, FDragImage->Width(), FDragImage->Height()}, false, index);
     return;
   }
-  if (!GetSourceHeaderViewInfo() || !Canvas()) return;
+  TcxGridColumnHeaderViewInfo* header = GetSourceHeaderViewInfo();
+  if (!header) return;
   TRect source;
   GetSourceBounds(source);
-  Control()->Repaint();
-  FDragImage->Canvas()->CopyRect(TRect{0, 0, FDragImage->Width(), FDragImage->Height()}, Canvas()->Canvas(), source);
+  TcxCanvas canvas(FDragImage->Canvas());
+  HDC dc = canvas.GetHandle();
+  POINT origin;
+  SetWindowOrgEx(dc, source.Left, source.Top, &origin);
+  header->Paint(&canvas);
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
 // A list box entry's rectangle is taken into the site's coordinates, where

@@ -515,7 +515,9 @@ TEST_F(OCIRecordSet, NonBlockingOpenExecutesAndFetchesOnAWorker) {
 }
 
 // Dates reach the records as the date-times the calendar gives, on either
-// side of the date-time's zero and at the ends of the calendar.
+// side of the date-time's zero and at the ends of the calendar; rows one
+// after another in one month, or in the same month of another year or
+// century, each get their own.
 TEST_F(OCIRecordSet, DatesBecomeTheirDateTimes) {
   struct Case {
     const char* text;
@@ -523,7 +525,9 @@ TEST_F(OCIRecordSet, DatesBecomeTheirDateTimes) {
   } cases[] = {{"0001-01-01 00:00:00", 1, 1, 1, 0, 0, 0},       {"1582-10-04 13:14:15", 1582, 10, 4, 13, 14, 15},
                {"1899-12-29 23:59:59", 1899, 12, 29, 23, 59, 59}, {"1899-12-30 00:00:01", 1899, 12, 30, 0, 0, 1},
                {"1900-02-28 12:00:00", 1900, 2, 28, 12, 0, 0},    {"2000-02-29 06:07:08", 2000, 2, 29, 6, 7, 8},
-               {"2024-12-31 23:59:59", 2024, 12, 31, 23, 59, 59}, {"9999-12-31 23:59:59", 9999, 12, 31, 23, 59, 59}};
+               {"2024-02-01 01:02:03", 2024, 2, 1, 1, 2, 3},       {"2024-02-29 04:05:06", 2024, 2, 29, 4, 5, 6},
+               {"2025-02-28 07:08:09", 2025, 2, 28, 7, 8, 9},      {"2024-12-31 23:59:59", 2024, 12, 31, 23, 59, 59},
+               {"9999-12-31 23:59:59", 9999, 12, 31, 23, 59, 59}};
   Exec("CREATE TABLE dts (n NUMBER(9), d DATE)");
   int n = 0;
   for (const Case& c : cases)

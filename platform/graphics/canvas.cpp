@@ -102,7 +102,11 @@ void TCanvas::RequiredState(TCanvasState state) {
     if (!FHandle) throw EInvalidOperation("Canvas does not allow drawing");
   }
   if (needed.Contains(csFontValid)) {
-    SelectObject(FHandle, FFont->Handle());
+    // A font change that kept the handle (its colour, an equal font
+    // assigned) left it selected; selecting it again would make the device
+    // look the font up once more.
+    HFONT font = FFont->Handle();
+    if (GetCurrentObject(FHandle, OBJ_FONT) != font) SelectObject(FHandle, font);
     SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
     FState.Include(csFontValid);
   }
@@ -129,7 +133,9 @@ void TCanvas::RequiredState(TCanvasState state) {
 }
 
 void TCanvas::FontChanged() {
-  if (FHandle && FState.Contains(csFontValid)) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+  // A handle dropped or replaced leaves the device; one kept stays.
+  const bool kept = FFont->HandleAllocated() && FHandle && GetCurrentObject(FHandle, OBJ_FONT) == FFont->Handle();
+  if (FHandle && FState.Contains(csFontValid) && !kept) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
   FState.Exclude(csFontValid);
 }
 

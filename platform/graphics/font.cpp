@@ -1,6 +1,10 @@
 // Fonts and character-set identifiers.
 #include "platform/graphics/font.h"
 
+#include <cstddef>
+#include <cstring>
+#include <cwchar>
+
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/rtl/exceptions.h"
@@ -82,6 +86,37 @@ IMPLEMENT_PUBLISHED_CLASS(TFont) {
   p.Property("Style", &TFont::Style, &TFont::SetStyle).NoDefault();
 }
 
+namespace {
+
+// The LOGFONT a font's settings make.
+LOGFONTW MakeLogFont(const std::string& name, int height, TFontStyles style, TFontCharset charset, TFontPitch pitch) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = style.Contains(fsItalic);
+  lf.lfUnderline = style.Contains(fsUnderline);
+  lf.lfStrikeOut = style.Contains(fsStrikeOut);
+  lf.lfCharSet = charset;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = pitch == fpVariable ? VARIABLE_PITCH : pitch == fpFixed ? FIXED_PITCH : DEFAULT_PITCH;
+  std::wstring face = Utf8ToWide(name);
+  face.copy(lf.lfFaceName, MaxFaceName);
+  return lf;
+}
+
+// Whether a font handle holds exactly the given LOGFONT; an adopted handle
+// with more settings than a TFont has does not.
+bool HandleMatches(void* handle, const LOGFONTW& wanted) {
+  LOGFONTW lf{};
+  if (!handle || GetObjectW(static_cast<HFONT>(handle), sizeof lf, &lf) != sizeof lf) return false;
+  return std::memcmp(&lf, &wanted, offsetof(LOGFONTW, lfFaceName)) == 0 &&
+         std::wcsncmp(lf.lfFaceName, wanted.lfFaceName, LF_FACESIZE) == 0;
+}
+
+} // namespace
+
 TFont::TFont()
     : FName("MS Sans Serif"), FPixelsPerInch(ScreenPixelsPerInch()) {
   FHeight = -MulDiv(8, FPixelsPerInch, 72);
@@ -98,7 +133,9 @@ void TFont::Assign(TPersistent* source) {
     FColor = font->FColor;
     FCharset = font->FCharset;
     FPitch = font->FPitch;
-    Changed();
+    // Painters assign their fonts cell by cell: a handle that already is
+    // the one these settings make stays, and listeners hear either way.
+    Changed(!HandleMatches(HandleAllocated() ? GetHandle() : nullptr, MakeLogFont(FName, FHeight, FStyle, FCharset, FPitch)));
     return;
   }
   inherited::Assign(source);
@@ -175,19 +212,7 @@ void TFont::SetHandle(HFONT value) {
 }
 
 void* TFont::CreateHandle() {
-  LOGFONTW lf{};
-  lf.lfHeight = FHeight;
-  lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = FStyle.Contains(fsItalic);
-  lf.lfUnderline = FStyle.Contains(fsUnderline);
-  lf.lfStrikeOut = FStyle.Contains(fsStrikeOut);
-  lf.lfCharSet = FCharset;
-  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lf.lfPitchAndFamily = FPitch == fpVariable ? VARIABLE_PITCH : FPitch == fpFixed ? FIXED_PITCH : DEFAULT_PITCH;
-  std::wstring face = Utf8ToWide(FName);
-  face.copy(lf.lfFaceName, MaxFaceName);
+  LOGFONTW lf = MakeLogFont(FName, FHeight, FStyle, FCharset, FPitch);
   HFONT font = CreateFontIndirectW(&lf);
   if (!font) RaiseLastOSError("CreateFontIndirectW '" + FName + "'");
   return font;

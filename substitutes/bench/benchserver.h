@@ -45,6 +45,21 @@ inline HMODULE LoadBenchOci() {
   return lib;
 }
 
+// The machine's load averages as the host reports them ("1 5 15" minutes),
+// or "unknown" where the host has no such file.
+inline std::string LoadAverage() {
+  HANDLE f = CreateFileW(L"Z:\\proc\\loadavg", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "unknown";
+  char text[128] = {};
+  DWORD read = 0;
+  ReadFile(f, text, sizeof text - 1, &read, nullptr);
+  CloseHandle(f);
+  std::string all(text, read);
+  size_t end = 0;
+  for (int field = 0; field < 3 && end != std::string::npos; ++field) end = all.find(' ', end + (field ? 1 : 0));
+  return all.substr(0, end);
+}
+
 // Binds one entry point; ends the program when the library lacks it.
 template <class F>
 void Load(HMODULE lib, const char* name, F& out) {

@@ -3,7 +3,9 @@
 // cache and with a 64 MB one that holds the whole file, in the same run, in
 // turns round by round:
 //   oci_fetch_bench.exe [rows-per-fetch]
-// Prints the medians of the times and their ratios.
+// Prints the medians of the times and their ratios, and the machine's load.
+// With TARNEL_BENCH_PROFILE=N in the environment it runs only the OCI side,
+// N times, printing each time: a steady load for a profiler.
 #include <windows.h>
 
 #include <algorithm>
@@ -217,10 +219,20 @@ int main(int argc, char** argv) {
     return Seconds(start);
   };
 
+  int rounds = kRounds;
+  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    for (int i = std::atoi(profile); i > 0; --i) {
+      long long sum = 0;
+      int rows = 0;
+      std::printf("%.4f\n", ociFetch(sum, rows));
+    }
+    rounds = 0;
+  }
+
   std::vector<double> ociTimes, rawTimes, bigTimes, ratios, bigRatios;
   double ociCpu = 0, rawCpu = 0, bigCpu = 0;
   bool differ = false;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     long long ociSum = 0, rawSum = 0, bigSum = 0;
     int ociRows = 0, rawRows = 0, bigRows = 0;
     double cpu = ThreadSeconds();
@@ -242,17 +254,19 @@ int main(int argc, char** argv) {
   sqlite3_close(db);
   sqlite3_close(bigCacheDb);
 
-  std::printf("medians of %d rounds, %d rows each, sides interleaved\n", kRounds, kRows);
-  std::printf("OCI array fetch (%u rows per fetch):     %.4f s\n", block, Median(ociTimes));
-  std::printf("sqlite3_step loop, default page cache:   %.4f s\n", Median(rawTimes));
-  std::printf("sqlite3_step loop, 64 MB page cache:     %.4f s\n", Median(bigTimes));
-  std::printf("ratio OCI / sqlite3: %.2f with the default cache (median of the rounds' ratios %.2f), %.2f with 64 MB "
-              "(%.2f)\n",
-              Median(ociTimes) / Median(rawTimes), Median(ratios), Median(ociTimes) / Median(bigTimes),
-              Median(bigRatios));
-  std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s and %.3f s, ratios %.2f and %.2f\n", ociCpu, rawCpu,
-              bigCpu, ociCpu / rawCpu, ociCpu / bigCpu);
-  if (differ) std::printf("warning: the two reads differ\n");
+  if (rounds > 0) {
+    std::printf("medians of %d rounds, %d rows each, sides interleaved; load %s\n", kRounds, kRows, LoadAverage().c_str());
+    std::printf("OCI array fetch (%u rows per fetch):     %.4f s\n", block, Median(ociTimes));
+    std::printf("sqlite3_step loop, default page cache:   %.4f s\n", Median(rawTimes));
+    std::printf("sqlite3_step loop, 64 MB page cache:     %.4f s\n", Median(bigTimes));
+    std::printf("ratio OCI / sqlite3: %.2f with the default cache (median of the rounds' ratios %.2f), %.2f with 64 MB "
+                "(%.2f)\n",
+                Median(ociTimes) / Median(rawTimes), Median(ratios), Median(ociTimes) / Median(bigTimes),
+                Median(bigRatios));
+    std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s and %.3f s, ratios %.2f and %.2f\n", ociCpu, rawCpu,
+                bigCpu, ociCpu / rawCpu, ociCpu / bigCpu);
+    if (differ) std::printf("warning: the two reads differ\n");
+  }
   oci.HandleFree(env, OCI_HTYPE_ENV);
   DeleteFileW((folder + L"\\bench.db").c_str());
   DeleteFileW((folder + L"\\ocialias.ini").c_str());

@@ -6,7 +6,9 @@
 // function from a query over a table, against the same query in SQLite over
 // the same table calling a C function registered with
 // sqlite3_create_function, and a C++ loop as the floor. The sides take
-// turns round by round; prints medians and ratios.
+// turns round by round; prints medians and ratios, and the machine's load.
+// With TARNEL_BENCH_PROFILE=N in the environment it runs only the stored
+// function calls, N times, printing each time: a steady load for a profiler.
 #include <windows.h>
 
 #include <algorithm>
@@ -164,7 +166,17 @@ int main(int argc, char** argv) {
       "WHERE i < 1000000) SELECT s FROM c WHERE i = 1000000";
   const char* calls = "SELECT SUM(twice_plus(n)) FROM nums";
 
-  std::vector<double> loopOci, loopCte, callOci, callC, callFloor;
+  // For a profiler: only the stored function calls, many times over.
+  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    for (int i = std::atoi(profile); i > 0; --i) {
+      auto start = std::chrono::steady_clock::now();
+      c.Run(calls, true);
+      std::printf("%.4f\n", Seconds(start));
+    }
+    rounds = 0;
+  }
+
+  std::vector<double> loopOci, loopCte, callOci, callC, callFloor, callRatios;
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     c.Run(block);
@@ -181,6 +193,7 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     long long liteCalls = SqliteValue(db, calls);
     callC.push_back(Seconds(start));
+    callRatios.push_back(callOci.back() / callC.back());
     start = std::chrono::steady_clock::now();
     volatile long long floor = 0;
     for (long long i = 1; i <= kCalls; ++i) floor = floor + i * 2 + 1;
@@ -189,11 +202,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "call sums differ: %lld, %lld, %lld\n", ociCalls, liteCalls, static_cast<long long>(floor));
   }
   sqlite3_close(db);
+  if (rounds == 0) return 0;
   double lo = Median(loopOci), lc = Median(loopCte), co = Median(callOci), cc = Median(callC);
-  std::printf("%d rounds, medians\n", rounds);
+  std::printf("%d rounds, medians, sides interleaved; load %s\n", rounds, LoadAverage().c_str());
   std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc, lo / lc);
   std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); SQLite calling a registered C function "
-              "%.4f s; ratio %.1fx; C++ loop %.6f s\n",
-              kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callFloor));
+              "%.4f s; ratio %.1fx (median of the rounds' ratios %.1fx); C++ loop %.6f s\n",
+              kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callRatios), Median(callFloor));
   return 0;
 }

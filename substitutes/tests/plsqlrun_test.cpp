@@ -898,6 +898,41 @@ TEST_F(StoredUnits, FunctionsCalledRowByRowFromOneStatement) {
   EXPECT_NE(db->Error().find("ORA-01403"), std::string::npos) << db->Error();
 }
 
+// A query's rows fetched after its function was replaced or dropped run
+// what the function is then, as the first rows of a new query would.
+TEST_F(StoredUnits, FunctionChangedBetweenFetchesOfItsQuery) {
+  const OciApi& oci = Oci();
+  struct Case {
+    const char* name;
+    const char* change;
+    sword status;         // of the fetch after the change
+    int32_t value;        // its row's value
+    sb4 code;             // its error
+  };
+  const Case cases[] = {
+      {"replaced", "CREATE OR REPLACE FUNCTION twice (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 3; END;", OCI_SUCCESS, 6, 0},
+      {"dropped", "DROP FUNCTION twice", OCI_ERROR, 0, 4063},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION twice (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;"),
+              OCI_SUCCESS)
+        << db->Error();
+    OCIStmt* query = db->Prepare("SELECT twice(id) FROM emp");
+    ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    int32_t value = 0;
+    OCIDefine* define = nullptr;
+    oci.DefineByPos(query, &define, db->err, 1, &value, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(value, 2);
+    ASSERT_EQ(db->Exec(c.change), OCI_SUCCESS) << db->Error();
+    value = 0;
+    EXPECT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), c.status) << db->Error();
+    EXPECT_EQ(value, c.value);
+    if (c.code) EXPECT_EQ(db->ErrorCode(), c.code) << db->Error();
+  }
+}
+
 TEST_F(StoredUnits, FunctionsTakeArgumentsByName) {
   RunCases({
       {"stored and local functions with named arguments and defaults",

@@ -315,6 +315,30 @@ TEST_F(HeaderClickTest, HeaderClicksSortWithShiftAddingAndCtrlRemovingALevel) {
   }
 }
 
+// The rows change places under a sorting click, so all of them are to be
+// painted again, not only the header that was pressed.
+TEST_F(HeaderClickTest, ASortingClickRepaintsTheRows) {
+  Column(0)->SetSortOrder(soAscending);
+  Relayout();
+  HWND site = View->GetSite()->Handle();
+  TRect rows = Row(0)->Bounds;
+  rows.Bottom = Row(Rows()->RowCount() - 1)->Bounds.Bottom;
+  TPoint p = HeaderCentre(0);
+  PlaceCursor(p);
+  MouseDown(View->GetSite(), mbLeft, p);
+  UpdateWindow(site);
+  ValidateRect(site, nullptr);
+  // Sent, not posted: nothing is painted before the update region is read.
+  SendMessageW(site, WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  ASSERT_EQ(Sorting(), "Name-");
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  HRGN unpainted = CreateRectRgn(rows.Left, rows.Top, rows.Right, rows.Bottom);
+  GetUpdateRgn(site, update, FALSE);
+  EXPECT_EQ(CombineRgn(unpainted, unpainted, update, RGN_DIFF), NULLREGION);
+  DeleteObject(unpainted);
+  DeleteObject(update);
+}
+
 TEST_F(HeaderClickTest, AClickOnAGroupedColumnKeepsTheOtherSortingAndADragDoesNotSort) {
   View->OptionsView()->SetGroupByBox(true);
   Column(0)->SetSortOrder(soAscending);

@@ -1,12 +1,15 @@
 // The canvas, drawn on memory bitmaps and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/region.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
@@ -148,6 +151,39 @@ TEST_F(CanvasTest, DrawTextMeasuresWhatItDraws) {
   EXPECT_GE(ink.Top, 30 - measured.Height());
 }
 
+TEST_F(CanvasTest, TextFollowsTheFontWhetherItsHandleIsKeptOrReplaced) {
+  Bitmap = MakeBitmap(80, 40, clWhite);
+  TFont red;
+  red.SetName("Arial");
+  red.SetSize(14);
+  red.SetColor(clRed);
+  Canvas().Brush()->SetStyle(bsClear);
+  Canvas().SetFont(&red);
+  Canvas().TextOut(2, 2, "W");
+  EXPECT_GT(CountPixels(*Bitmap, clRed), 0);
+  // The same font in another colour keeps the selected handle.
+  TFont blue;
+  blue.Assign(&red);
+  blue.SetColor(clBlue);
+  Canvas().SetFont(&blue);
+  Canvas().TextOut(30, 2, "W");
+  EXPECT_GT(CountPixels(*Bitmap, clBlue), 0);
+  // Raw drawing between two canvas texts does not leave its colour behind.
+  SetTextColor(Canvas().Handle(), RGB(0, 255, 0));
+  Canvas().Font()->SetColor(clRed);
+  const int redBefore = CountPixels(*Bitmap, clRed);
+  Canvas().TextOut(55, 2, "W");
+  EXPECT_GT(CountPixels(*Bitmap, clRed), redBefore);
+  EXPECT_EQ(CountPixels(*Bitmap, clLime), 0);
+  // A handle adopted under the canvas is the one drawn with.
+  const int height = Canvas().TextHeight("W");
+  LOGFONTW lf{};
+  GetObjectW(Canvas().Font()->Handle(), sizeof lf, &lf);
+  lf.lfHeight *= 2;
+  Canvas().Font()->SetHandle(CreateFontIndirectW(&lf));
+  EXPECT_GT(Canvas().TextHeight("W"), height * 3 / 2);
+}
+
 TEST_F(CanvasTest, ClippingLimitsDrawing) {
   Canvas().IntersectClipRect(Rect(10, 10, 20, 20));
   EXPECT_EQ(Canvas().ClipRect(), Rect(10, 10, 20, 20));
@@ -283,6 +319,74 @@ TEST(Canvas, DrawingNotifiesAndLockingNests) {
   canvas->Unlock();
   canvas->Unlock();
   EXPECT_EQ(canvas->LockCount(), 0);
+}
+
+TEST(GraphicsTools, FontAssignKeepsTheHandleOnlyWhereItIsTheSameFont) {
+  TFont source;
+  source.SetName("Arial");
+  source.SetSize(10);
+  TFont font;
+  int changes = 0;
+  font.OnChange = [&changes](TObject*) { ++changes; };
+  struct TCase {
+    const char* name;
+    std::function<void(TFont&)> change;  // applied to the source before Assign
+    bool sameHandle;
+  };
+  const TCase cases[] = {
+      {"equal font", [](TFont&) {}, true},
+      {"colour only", [](TFont& f) { f.SetColor(clRed); }, true},
+      {"style", [](TFont& f) { f.SetStyle({fsBold}); }, false},
+      {"size", [](TFont& f) { f.SetSize(14); }, false},
+      {"name", [](TFont& f) { f.SetName("Courier New"); }, false},
+      {"character set", [](TFont& f) { f.SetCharset(RUSSIAN_CHARSET); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFont other;
+    other.Assign(&source);
+    c.change(other);
+    font.Assign(&source);
+    HFONT before = font.Handle();
+    changes = 0;
+    font.Assign(&other);
+    EXPECT_EQ(changes, 1);  // listeners hear of every Assign
+    EXPECT_EQ(font.Handle() == before, c.sameHandle);
+    LOGFONTW lf{};
+    ASSERT_EQ(GetObjectW(font.Handle(), sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, other.Height());
+    EXPECT_EQ(lf.lfWeight, other.Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL);
+    EXPECT_EQ(lf.lfCharSet, other.Charset());
+    EXPECT_STREQ(lf.lfFaceName, Utf8ToWide(other.Name()).c_str());
+    EXPECT_EQ(font.Color(), other.Color());
+  }
+
+  // An adopted handle may carry more than a font's settings (here a
+  // rotation): assigning the same settings makes a plain handle.
+  LOGFONTW rotated{};
+  GetObjectW(source.Handle(), sizeof rotated, &rotated);
+  rotated.lfEscapement = rotated.lfOrientation = 900;
+  TFont adopted;
+  adopted.SetHandle(CreateFontIndirectW(&rotated));
+  HFONT adoptedHandle = adopted.Handle();
+  adopted.Assign(&source);
+  LOGFONTW lf{};
+  GetObjectW(adopted.Handle(), sizeof lf, &lf);
+  EXPECT_NE(adopted.Handle(), adoptedHandle);
+  EXPECT_EQ(lf.lfEscapement, 0);
+
+  // A canvas whose font was assigned an equal one still draws with it.
+  std::unique_ptr<TBitmap> bitmap = MakeBitmap(60, 30, clWhite);
+  TCanvas& canvas = *bitmap->Canvas();
+  canvas.SetFont(&source);
+  const TSize wide = {canvas.TextWidth("WWWW"), canvas.TextHeight("W")};
+  canvas.SetFont(&source);
+  EXPECT_EQ(canvas.TextWidth("WWWW"), wide.cx);
+  TFont bigger;
+  bigger.Assign(&source);
+  bigger.SetSize(20);
+  canvas.SetFont(&bigger);
+  EXPECT_GT(canvas.TextHeight("W"), wide.cy);
 }
 
 TEST(GraphicsTools, DefaultsAndChangesOfFontsPensAndBrushes) {

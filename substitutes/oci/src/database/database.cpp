@@ -137,7 +137,10 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
 
 sqlite3* Database::Connect() const {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(FPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  // No mutex of SQLite's own: every user of a session's connection holds the
+  // session's lock, so SQLite's lock would only be taken again, twice for
+  // each column of each fetched row (a quarter of an array fetch's time).
+  int rc = sqlite3_open_v2(FPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     throw OraError(1034, OraMessage(1034) + "\nCannot open database file " + FPath);

@@ -422,12 +422,15 @@ public:
   static std::vector<Interpreter*>& RunningCode();
   // The cursor variables' work areas live while the outermost code runs:
   // what no caller took over when it ends is closed.
+  // The thread's list is looked up once: a stored function called for each
+  // row of a query comes here for each row.
   struct Running {
-    explicit Running(Interpreter* code) { RunningCode().push_back(code); }
+    explicit Running(Interpreter* code) : running(RunningCode()) { running.push_back(code); }
     ~Running() {
-      if (RunningCode().size() == 1) RunningCode().front()->EndCursorVariables();
-      RunningCode().pop_back();
+      if (running.size() == 1) running.front()->EndCursorVariables();
+      running.pop_back();
     }
+    std::vector<Interpreter*>& running;
   };
   // The outermost code ends: lent cursors go back, the others close.
   void EndCursorVariables() noexcept;
@@ -896,14 +899,18 @@ struct CompiledUnit {
 // A compiled unit while it runs; it is free again when the lease ends.
 class UnitLease {
 public:
-  explicit UnitLease(std::shared_ptr<CompiledUnit> unit) : FUnit(std::move(unit)) { FUnit->busy = true; }
-  ~UnitLease() { FUnit->busy = false; }
+  explicit UnitLease(std::shared_ptr<CompiledUnit> unit) : FKept(std::move(unit)), FUnit(*FKept) { FUnit.busy = true; }
+  // A unit its caller keeps alive for the whole lease (a call site of a
+  // running statement): no count of owners changes.
+  explicit UnitLease(CompiledUnit& unit) : FUnit(unit) { FUnit.busy = true; }
+  ~UnitLease() { FUnit.busy = false; }
   UnitLease(const UnitLease&) = delete;
   UnitLease& operator=(const UnitLease&) = delete;
-  Interpreter& Code() { return *FUnit->code; }
+  Interpreter& Code() { return *FUnit.code; }
 
 private:
-  std::shared_ptr<CompiledUnit> FUnit;
+  std::shared_ptr<CompiledUnit> FKept;
+  CompiledUnit& FUnit;
 };
 
 // What compiled code depends on besides its own text: the stored units of

@@ -128,29 +128,45 @@ void SetResult(sqlite3_context* ctx, const Value& r) {
 // A call site of a standalone stored function while its statement runs,
 // kept as the auxiliary data of the name argument: the argument mask and
 // the compiled unit. The rows after the first call the code straight away,
-// without reading the catalog or the unit cache's stamp again.
+// without reading the catalog or the unit cache's stamp again, for as long
+// as no stored unit, table or NLS setting changed since the site was made
+// (a unit replaced or dropped between two fetches of the statement).
 struct CallSite {
-  std::string mask;
   std::shared_ptr<CompiledUnit> unit;
   std::vector<Value> args;  // each call's arguments, in memory kept for the next
-  std::vector<bool> given;
+  std::vector<bool> given;  // from the mask, the same for every call
+  uint64_t units = 0;       // the generations the unit was taken under
+  int catalog = 0;
+  int nls = 0;
+
+  void Stamp(Session& s) {
+    units = StoredUnitsGeneration();
+    catalog = s.Data().CatalogGeneration();
+    nls = s.NlsGeneration();
+  }
+  bool Current(Session& s) const {
+    return units == StoredUnitsGeneration() && catalog == s.Data().CatalogGeneration() && nls == s.NlsGeneration();
+  }
 };
 
 void FreeCallSite(void* site) { delete static_cast<CallSite*>(site); }
 
-// The arguments as the mask gives them: '1' for each one passed, '0' for
-// each parameter left to its default.
-void ReadArguments(const std::string& mask, int argc, sqlite3_value** argv, std::vector<Value>& args,
-                   std::vector<bool>& given) {
-  int next = 1;
-  args.clear();
-  given.clear();
-  args.reserve(mask.size());
+// Which parameters the mask passes: '1' for each one passed, '0' for each
+// parameter left to its default.
+std::vector<bool> GivenOf(const std::string& mask) {
+  std::vector<bool> given;
   given.reserve(mask.size());
-  for (char m : mask) {
-    given.push_back(m == '1');
-    args.push_back(m == '1' && next < argc ? ValueOfSqlite(argv[next++]) : Value{});
-  }
+  for (char m : mask) given.push_back(m == '1');
+  return given;
+}
+
+// The arguments of one call in `args`, one for each of `given`; the values
+// of the last call are overwritten in place.
+void ReadArguments(const std::vector<bool>& given, int argc, sqlite3_value** argv, std::vector<Value>& args) {
+  int next = 1;
+  args.resize(given.size());
+  for (size_t k = 0; k < given.size(); ++k)
+    args[k] = given[k] && next < argc ? ValueOfSqlite(argv[next++]) : Value{};
 }
 
 // ora_plsql_call('OWNER.NAME', arguments...): a stored function in SQL.
@@ -160,14 +176,15 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     Session::FunctionCall call(*session);
     // A unit already running (a function calling itself through SQL) is
     // not taken again: the call goes the long way.
-    if (auto* site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, 0)); site && !site->unit->busy) {
-      ReadArguments(site->mask, argc, argv, site->args, site->given);
-      UnitLease lease(site->unit);
+    if (auto* site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, 0));
+        site && !site->unit->busy && site->Current(*session)) {
+      ReadArguments(site->given, argc, argv, site->args);
+      // The site, and with it the unit, lives as long as the statement.
+      UnitLease lease(*site->unit);
       SetResult(ctx, lease.Code().RunUnit(site->args, site->given));
       return;
     }
     std::vector<Value> args;
-    std::vector<bool> given;
     // "OWNER.FUNCTION", or "OWNER.PACKAGE@token" of a package's function.
     std::string full(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     size_t dot = full.find('.');
@@ -176,7 +193,8 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     size_t bang = full.find('!');
     std::string mask = bang == std::string::npos ? std::string(static_cast<size_t>(argc - 1), '1') : full.substr(bang + 1);
     if (bang != std::string::npos) full.resize(bang);
-    ReadArguments(mask, argc, argv, args, given);
+    std::vector<bool> given = GivenOf(mask);
+    ReadArguments(given, argc, argv, args);
     at = full.find('@');
     if (!full.empty() && full[0] == kLocalMark) {
       SetResult(ctx, Interpreter::CallLocalFunction(full, args, given));
@@ -185,7 +203,8 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                     static_cast<size_t>(std::stoll(full.substr(at + 1))), args, given));
     } else {
       auto site = std::make_unique<CallSite>();
-      site->mask = std::move(mask);
+      site->given = given;
+      site->Stamp(*session);
       site->unit = FreeStoredUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION");
       {
         UnitLease lease(site->unit);

@@ -72,5 +72,7 @@ bool CompileErrorLines(const std::string& message, std::vector<CompileError>& er
 // Stored units were created, replaced or dropped: every session compiles
 // what it runs anew.
 void StoredUnitsChanged();
+// How many times stored units changed in this process.
+uint64_t StoredUnitsGeneration();
 
 }  // namespace ocisub

@@ -213,13 +213,16 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
 
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
   CheckBreak();
-  if (CallDepth() >= kMaxCallDepth)
+  // The thread's depth is looked up once for the call.
+  int& callDepth = CallDepth();
+  if (callDepth >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
   struct DepthGuard {
-    DepthGuard() { ++CallDepth(); }
-    ~DepthGuard() { --CallDepth(); }
-  } depth;
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } depth(callDepth);
   Running running(this);
   // Compiled code runs again and again: what the last run left goes.
   FHandling.clear();
@@ -244,7 +247,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
   }
   for (size_t i = 0; i < FParameters.size(); ++i)
     if (FParameters[i].out) args[i] = SlotValue(FParameters[i].slot);
-  return FResult;
+  return std::move(FResult);
 }
 
 std::vector<std::string>& Interpreter::Stack() {
@@ -990,6 +993,7 @@ int64_t Interpreter::AddCursorVariable(Session& session, std::unique_ptr<Cursor>
 }
 
 void Interpreter::EndCursorVariables() noexcept {
+  if (FCursorVariables.empty()) return;
   std::map<int64_t, std::unique_ptr<Cursor>> areas;
   areas.swap(FCursorVariables);
   for (auto& [number, area] : areas)

@@ -16,6 +16,7 @@ std::atomic<uint64_t> gUnitGeneration{0};
 }  // namespace
 
 void StoredUnitsChanged() { ++gUnitGeneration; }
+uint64_t StoredUnitsGeneration() { return gUnitGeneration.load(); }
 
 namespace pl {
 

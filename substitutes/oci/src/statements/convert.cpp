@@ -241,9 +241,9 @@ void Value::BindTo(sqlite3_stmt* stmt, int index) const {
 }
 
 CellView CellView::OfColumn(sqlite3_stmt* stmt, int column) {
-  // One call that takes the connection's mutex instead of one per
-  // accessor: the value is read at once, under the session's lock that
-  // every user of the connection holds.
+  // One call for the column, then the value's own accessors: the value is
+  // read at once, under the session's lock that every user of the
+  // connection holds.
   sqlite3_value* v = sqlite3_column_value(stmt, column);
   CellView c;
   c.kind = sqlite3_value_type(v);

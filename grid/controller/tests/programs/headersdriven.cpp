@@ -1,0 +1,234 @@
+// A window for driving a table view's column headers with real input:
+// eight records of "Name", "City" and "Score" columns, 120 pixels each.
+// After every change it writes the columns' order, the sorting levels, the
+// names and cities in the order the rows show them, each column's width
+// with its on-screen header width and minimum, the screen points of the
+// headers, their sizing edges and the free header space right of them, the
+// hit test under the mouse, the pressed, moving and sizing columns, whether
+// a drag runs, whether each header shows a painted sorting mark, and how
+// many pixels of the grid's window differ from a fresh painting of it (0
+// once nothing stale is left on the screen) with the rectangle they lie in.
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "datacontroller/datacontroller.h"
+#include "grid/control/gridcontrol.h"
+#include "grid/control/gridlevel.h"
+#include "grid/controller/gridtablecontroller.h"
+#include "grid/module/tests/griddrivenform.h"
+#include "grid/records/gridrecord.h"
+#include "grid/rows/gridrows.h"
+#include "grid/site/gridsite.h"
+#include "grid/table/gridtableview.h"
+#include "grid/tableparts/columnheaders.h"
+#include "grid/tableparts/columnhittest.h"
+#include "grid/tablelayout/tableviewinfo.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/timer.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kRecords = 8;
+
+// A 32-bit top-down picture of a window's client area.
+class TPixels {
+public:
+  TPixels(int width, int height) : FWidth(width), FHeight(height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    FDC = CreateCompatibleDC(nullptr);
+    FBitmap = CreateDIBSection(FDC, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
+    FOld = SelectObject(FDC, FBitmap);
+  }
+  TPixels(const TPixels&) = delete;
+  TPixels& operator=(const TPixels&) = delete;
+  ~TPixels() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FDC);
+  }
+  HDC DC() const { return FDC; }
+  bool Valid() const { return FBits != nullptr; }
+  uint32_t At(int x, int y) const { return FBits[y * FWidth + x] & 0xFFFFFF; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+private:
+  int FWidth, FHeight;
+  HDC FDC;
+  HBITMAP FBitmap;
+  HGDIOBJ FOld;
+  uint32_t* FBits = nullptr;
+};
+
+class THeadersDrivenForm : public TGridDrivenForm {
+public:
+  explicit THeadersDrivenForm(const std::string& stateFile) : TGridDrivenForm(stateFile, "Headers driven", 640, 420) {
+    View->OptionsBehavior()->ImmediateEditor = false;
+    for (const char* caption : {"Name", "City", "Score"}) {
+      TcxGridColumn* column = View->CreateColumn();
+      column->SetName(std::string("View") + caption);
+      column->SetCaption(caption);
+      column->SetWidth(120);
+      column->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
+    }
+    TcxCustomDataController* data = View->DataController();
+    data->SetRecordCount(kRecords);
+    const char* names[] = {"Cid", "Ann", "Dan", "Bob", "Eve", "Fay", "Gus", "Hal"};
+    const char* cities[] = {"Lviv", "Kyiv", "Kyiv", "Odesa", "Lviv", "Kyiv", "Odesa", "Lviv"};
+    for (int r = 0; r < kRecords; ++r) {
+      data->SetValue(r, 0, Variant(std::string(names[r])));
+      data->SetValue(r, 1, Variant(std::string(cities[r])));
+      data->SetValue(r, 2, Variant(std::to_string(50 + 7 * r % 40)));
+    }
+    auto* level = new TcxGridLevel(this);
+    Grid->RootLevel()->AddItem(level);
+    level->SetGridView(View);
+    auto* timer = new TTimer(this);
+    timer->SetInterval(100);
+    timer->SetOnTimer([this](TObject*) { WriteState(); });
+  }
+
+  TcxGridTableController* Controller() { return static_cast<TcxGridTableController*>(View->Controller()); }
+  static std::string CaptionOf(TcxGridColumn* column) { return column ? column->Caption() : "-"; }
+
+  // Columns in sorting order, each with "+" (ascending) or "-".
+  std::string Sorting() {
+    std::vector<std::string> levels(View->ColumnCount());
+    for (int i = 0; i < View->ColumnCount(); ++i) {
+      TcxGridColumn* column = View->Columns(i);
+      if (column->SortIndex() >= 0 && column->SortOrder() != soNone)
+        levels.at(column->SortIndex()) = column->Caption() + (column->SortOrder() == soAscending ? "+" : "-");
+    }
+    std::string s;
+    for (const std::string& level : levels)
+      if (!level.empty()) s += (s.empty() ? "" : " ") + level;
+    return s;
+  }
+
+  // How many pixels of the site's window differ from the site painted
+  // afresh into a bitmap; -1 when either picture could not be taken.
+  // FStaleBox gets the smallest rectangle that holds them.
+  int StalePixels(TcxGridSite* site) {
+    UpdateWindow(site->Handle());
+    const int w = site->ClientWidth(), h = site->ClientHeight();
+    TPixels screen(w, h), fresh(w, h);
+    if (!screen.Valid() || !fresh.Valid()) return -1;
+    HDC dc = GetDC(site->Handle());
+    BitBlt(screen.DC(), 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    ReleaseDC(site->Handle(), dc);
+    site->PaintTo(fresh.DC(), 0, 0);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (screen.At(x, y) != fresh.At(x, y)) {
+          if (!differing++) FStaleBox = TRect{x, y, x + 1, y + 1};
+          FStaleBox = TRect{std::min(FStaleBox.Left, x), FStaleBox.Top, std::max(FStaleBox.Right, x + 1), y + 1};
+        }
+    return differing;
+  }
+
+  // Whether the screen shows more than one colour inside a header's sorting
+  // mark: a mark laid out but never painted leaves the plain background.
+  bool MarkPainted(TcxGridSite* site, TcxGridColumnHeaderViewInfo* header) {
+    TcxGridColumnHeaderAreaViewInfo* mark = header->FindArea(&TcxGridColumnHeaderSortingMarkViewInfo::StaticClass());
+    if (!mark) return false;
+    TRect r = mark->Bounds;
+    std::set<COLORREF> colours;
+    HDC dc = GetDC(site->Handle());
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) colours.insert(GetPixel(dc, x, y));
+    ReleaseDC(site->Handle(), dc);
+    return colours.size() > 1;
+  }
+
+  // The hit test under the mouse: its code and, for a column's, the caption.
+  std::string Hover(TcxGridSite* site) {
+    POINT p;
+    GetCursorPos(&p);
+    ::ScreenToClient(site->Handle(), &p);
+    TcxCustomGridHitTest* hit = View->ViewInfo()->GetHitTest(TPoint{p.x, p.y});
+    if (!hit) return "none";
+    std::string s = std::to_string(hit->HitTestCode());
+    if (auto* column = dynamic_cast<TcxCustomGridColumnHitTest*>(hit)) s += " " + CaptionOf(column->Column);
+    return s;
+  }
+
+  void WriteState() {
+    TcxGridSite* site = View->GetSite();
+    bool ready = site && site->HandleAllocated();
+    std::string state = "grid.ready=" + std::string(ready ? "1" : "0") + "\n";
+    if (!ready) {
+      FState.Write(state);
+      return;
+    }
+    TcxGridTableController* controller = Controller();
+    std::string layout;
+    for (int i = 0; i < View->VisibleColumnCount(); ++i) layout += (i ? " " : "") + View->VisibleColumns(i)->Caption();
+    state += "layout=" + layout + "\n";
+    state += "sort=" + Sorting() + "\n";
+    state += "pressed=" + CaptionOf(controller->PressedColumn()) + "\n";
+    state += "moving=" + CaptionOf(controller->MovingColumn()) + "\n";
+    state += "sizing=" + CaptionOf(controller->SizingColumn()) + "\n";
+    state += "dragging=" + std::string(site->DragAndDropPhase() == dndDragging ? "1" : "0") + "\n";
+    state += "hover=" + Hover(site) + "\n";
+
+    auto* info = static_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+    std::string names, cities;
+    if (TcxGridRowsViewInfo* rows = info->RowsViewInfo())
+      for (int i = 0; i < rows->RowCount(); ++i) {
+        int record = rows->Rows(i)->GridRecord()->RecordIndex();
+        names += (i ? "," : "") + VarToStr(View->DataController()->GetValue(record, 0));
+        cities += (i ? "," : "") + VarToStr(View->DataController()->GetValue(record, 1));
+      }
+    state += "names=" + names + "\n";
+    state += "cities=" + cities + "\n";
+
+    if (TcxGridHeaderViewInfo* header = info->HeaderViewInfo()) {
+      int right = 0, middle = 0;
+      for (int i = 0; i < header->Count(); ++i) {
+        TcxGridColumnHeaderViewInfo* item = header->Items(i);
+        TRect r = item->Bounds;
+        std::string key = "header." + item->Column()->Caption();
+        middle = (r.Top + r.Bottom) / 2;
+        right = r.Right;
+        state += key + "=" + Centre(site, r) + "\n";
+        state += key + ".left=" + ScreenPoint(site, TPoint{r.Left + 8, middle}) + "\n";
+        state += key + ".edge=" + ScreenPoint(site, TPoint{r.Right, middle}) + "\n";
+        state += key + ".shown=" + std::to_string(r.Width()) + "\n";
+        state += key + ".min=" + std::to_string(item->GetMinWidth()) + "\n";
+        state += key + ".mark=" + std::string(MarkPainted(site, item) ? "painted" : "none") + "\n";
+      }
+      state += "header.free=" + ScreenPoint(site, TPoint{right + 40, middle}) + "\n";
+    }
+    for (int i = 0; i < View->ColumnCount(); ++i)
+      state += "width." + View->Columns(i)->Caption() + "=" + std::to_string(View->Columns(i)->Width()) + "\n";
+    int stale = StalePixels(site);
+    state += "stale=" + std::to_string(stale) + "\n";
+    if (stale > 0)
+      state += "stale.box=" + std::to_string(FStaleBox.Left) + "," + std::to_string(FStaleBox.Top) + "," +
+               std::to_string(FStaleBox.Right) + "," + std::to_string(FStaleBox.Bottom) + "\n";
+    FState.Write(state);
+  }
+
+private:
+  TRect FStaleBox;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunDrivenForm(
+      argc, argv, "headersdriven",
+      [](const std::string& stateFile) { return std::make_unique<THeadersDrivenForm>(stateFile); },
+      GridDrivenModules());
+}
