@@ -171,7 +171,12 @@ void TcxGridControl::RecalculateLayout() {
   // The grid shows the active top level's view over its whole client area.
   if (FActiveLevel && FActiveLevel->GridView() && !GetIsDestroying()) {
     TcxCustomGridView* view = FActiveLevel->GridView();
-    if (view->CanRecalculate()) view->ViewInfo()->Calculate(GetClientBounds());
+    if (view->CanRecalculate()) {
+      view->ViewInfo()->Calculate(GetClientBounds());
+      // The view paints in a window of its own, which the grid's
+      // invalidation below does not reach.
+      if (TcxGridSite* site = view->GetSite()) site->Invalidate();
+    }
   }
   Invalidate();
 }
