@@ -22,25 +22,12 @@ DRIVER=drive_grouping
 SCREEN=800x600
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../editors/core/tests/gui/statedriver.sh"
 
-# Presses at the first point, moves past the drag threshold until the drag
-# has begun, then on to the second point, and releases there; waits until
-# the drag is over.
+# A drag from the first point to the second that waits until the drag has
+# begun before moving on, and until it is over after the release.
 drag() {
-  local x1=$1 y1=$2 x2=$3 y2=$4
-  xdotool mousemove "$x1" "$y1"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  for step in 4 8 12 16; do
-    xdotool mousemove $((x1 + step)) $((y1 + step))
-    sleep 0.1
-  done
+  drag_begin "$1" "$2"
   expect "dragging=1"
-  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
-  sleep 0.2
-  xdotool mousemove "$x2" "$y2"
-  sleep 0.3
-  xdotool mouseup 1
+  drag_end "$3" "$4"
   expect "dragging=0"
 }
 # Waits for the rows line, then for the screen to show them.
