@@ -16,7 +16,6 @@
 #include "datacontroller/datacontroller.h"
 #include "datacontroller/valuetypes.h"
 #include "grid/control/gridcontrol.h"
-#include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/footers/footers.h"
 #include "grid/footers/groupfooters.h"
@@ -27,7 +26,6 @@
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/timer.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
@@ -125,17 +123,12 @@ public:
     AddSummary(summary.FooterSummaryItems(), Amount, skSum, spFooter);
     AddSummary(summary.DefaultGroupSummaryItems(), Amount, skSum, spFooter);
     AddSummary(summary.DefaultGroupSummaryItems(), Name, skCount, spGroup);
-    auto* level = new TcxGridLevel(this);
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
     OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
       if (key != VK_F9) return;
       key = 0;
       View->OptionsCustomize()->ColumnHidingOnGrouping = false;
     };
-    auto* timer = new TTimer(this);
-    timer->SetInterval(100);
-    timer->SetOnTimer([this](TObject*) { WriteState(); });
+    ShowViewWritingState([this] { WriteState(); });
   }
 
 private:
