@@ -36,6 +36,15 @@ public:
   TcxGridTableView* View = nullptr;
 
 protected:
+  // Each shown column's caption followed by a blank, "|", then each
+  // grouped column's caption after a blank.
+  std::string ColumnLayout() {
+    std::string layout;
+    for (int i = 0; i < View->VisibleColumnCount(); ++i) layout += View->VisibleColumns(i)->Caption() + " ";
+    layout += "|";
+    for (int i = 0; i < View->GroupedItemCount(); ++i) layout += " " + View->GroupedItems(i)->Caption();
+    return layout;
+  }
   // Shows the view on a level of the grid and runs `writeState` every
   // 100 ms, so that the state file follows every change.
   void ShowViewWritingState(std::function<void()> writeState) {

@@ -83,11 +83,7 @@ public:
       }
     if (TcxGridGroupByBoxViewInfo* box = info->GroupByBoxViewInfo())
       state += "groupbox=" + Centre(site, box->Bounds) + "\n";
-    std::string layout;
-    for (int i = 0; i < View->VisibleColumnCount(); ++i) layout += View->VisibleColumns(i)->Caption() + " ";
-    layout += "|";
-    for (int i = 0; i < View->GroupedItemCount(); ++i) layout += " " + View->GroupedItems(i)->Caption();
-    state += "layout=" + layout + "\n";
+    state += "layout=" + ColumnLayout() + "\n";
     state += "dragging=" + std::string(site->DragAndDropPhase() == dndDragging ? "1" : "0") + "\n";
     FState.Write(state);
   }

@@ -149,15 +149,6 @@ private:
     item->SetPosition(position);
   }
 
-  // Each shown column's caption, then after "|" each grouped one's.
-  std::string Layout() {
-    std::string layout;
-    for (int i = 0; i < View->VisibleColumnCount(); ++i) layout += View->VisibleColumns(i)->Caption() + " ";
-    layout += "|";
-    for (int i = 0; i < View->GroupedItemCount(); ++i) layout += " " + View->GroupedItems(i)->Caption();
-    return layout;
-  }
-
   // The texts of a footer's shown cells, separated by blanks.
   static std::string FooterTexts(TcxGridFooterViewInfo* footer) {
     std::string texts;
@@ -201,7 +192,7 @@ private:
       return;
     }
     auto* controller = static_cast<TcxGridTableController*>(View->Controller());
-    state += "layout=" + Layout() + "\n";
+    state += "layout=" + ColumnLayout() + "\n";
     state += "focused=" + std::to_string(controller->FocusedRecordIndex()) + "\n";
     bool dragging = site->DragAndDropPhase() == dndDragging;
     state += "dragging=" + std::string(dragging ? "1" : "0") + "\n";
