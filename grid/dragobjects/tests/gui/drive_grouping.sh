@@ -4,14 +4,14 @@
 # Right and Left, numeric-pad plus and minus, a click on the expand button
 # and a double click expand and collapse a group row, and the group footer
 # under an expanded group shows the group's sum while the footer keeps the
-# total; "Kind" dragged behind "City" nests a second level, numeric-pad star
-# opens a group with its inner groups, and dragging "Kind" in front of
-# "City" swaps the levels; "City" dragged back into the header ungroups it
-# and shows it where it was dropped, "Kind" dropped on the rows ungroups it
-# and shows it again; with column hiding on grouping turned off (F9) a
-# grouped column stays in the header. After every step the screen has to
-# show what the view paints. The program writes its state after every
-# change (see groupingdriven.cpp).
+# total; Esc gives a drag up; "Kind" dragged behind "City" nests a second
+# level, numeric-pad star opens a group with its inner groups, and
+# dragging "Kind" in front of "City" swaps the levels; "City" dragged back
+# into the header ungroups it and shows it where it was dropped, "Kind"
+# dropped on the rows ungroups it and shows it again; with column hiding
+# on grouping turned off (F9) a grouped column stays in the header. After
+# every step the screen has to show what the view paints. The program
+# writes its state after every change (see groupingdriven.cpp).
 #
 # Usage: drive_grouping.sh ARTEFACTS PROGRAM.exe
 set -euo pipefail
@@ -77,6 +77,18 @@ shot kyiv-open
 key Left
 expect_rows "$COLLAPSED"
 expect "groupfooters="
+
+# Esc during a drag gives it up: nothing moves, and the screen loses the
+# dragged image and the arrows.
+drag_begin $(point header0)
+expect "dragging=1"
+xdotool mousemove $(point groupbox.free)
+sleep 0.3
+key Escape
+expect "dragging=0"
+xdotool mouseup 1
+expect "layout=Name Kind Amount | City"
+expect_rows "$COLLAPSED"
 
 # The numeric pad's plus and minus on the next group.
 key Down
