@@ -1,6 +1,7 @@
 // The table view's layout: the strips stacked around the rows, the
 // indicator column, the rows that fit, the cell borders of the grid
-// lines, the indicator images, and layouts that outlive their records.
+// lines, the indicator images, layouts that outlive their records, and
+// the site painted again when a group opens or closes.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
 #include "grid/controller/tablecontroller.h"
@@ -8,6 +9,7 @@
 #include "lookandfeel/painters.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -279,6 +281,22 @@ TEST_F(TableLayoutTest, TheFooterClosesTheViewUnderItsColumnsWithTheirSummaries)
   EXPECT_GE(footer->Cells(0)->Bounds.Left, header->Items(0)->Bounds.Left);
   EXPECT_LE(footer->Cells(0)->Bounds.Right, header->Items(0)->Bounds.Right);
   EXPECT_FALSE(footer->Cells(1)->GetVisible());
+}
+
+// Expanding and collapsing a group re-lays the rows out through the grid
+// control; the site, a window of its own, has to be painted again too.
+TEST_F(TableLayoutTest, ExpandingOrCollapsingAGroupRepaintsTheSite) {
+  View->Columns(1)->SetGroupIndex(0);
+  Relayout();
+  HWND site = View->GetSite()->Handle();
+  for (bool expand : {true, false}) {
+    SCOPED_TRACE(expand ? "expanding" : "collapsing");
+    PumpMessages();
+    ValidateRect(site, nullptr);
+    View->ViewData()->Records(0)->SetExpanded(expand);
+    ASSERT_EQ(View->ViewData()->Records(0)->Expanded(), expand);
+    EXPECT_TRUE(GetUpdateRect(site, nullptr, FALSE));
+  }
 }
 
 } // namespace

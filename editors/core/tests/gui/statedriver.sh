@@ -6,7 +6,8 @@
 # program) and SCREEN (WxH). It ends the program and the display on exit.
 # Offers start_program, expect LINE [TRIES], state KEY, point KEY, shot NAME,
 # expect_that WHAT CONDITION, fail MESSAGE, click X Y [BUTTON], key KEYS...,
-# type_text TEXT, type_letters FIELD LETTER....
+# type_text TEXT, type_letters FIELD LETTER..., drag_begin X Y, drag_end X Y,
+# drag X1 Y1 X2 Y2.
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
 for tool in Xvfb import xdotool; do
@@ -73,6 +74,35 @@ click() {
 key() {
   xdotool key "$@"
   sleep 0.3
+}
+# Presses at the point and moves past the drag threshold in small steps.
+drag_begin() {
+  local x=$1 y=$2
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  for step in 4 8 12 16; do
+    xdotool mousemove $((x + step)) $((y + step))
+    sleep 0.1
+  done
+  DRAG_FROM="$x $y"
+}
+# Moves from where drag_begin pressed on to the point, by way of the
+# half-way point, and releases there.
+drag_end() {
+  local x1 y1 x2=$1 y2=$2
+  read -r x1 y1 <<<"$DRAG_FROM"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+  sleep 0.2
+  xdotool mousemove "$x2" "$y2"
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.4
+}
+drag() {
+  drag_begin "$1" "$2"
+  drag_end "$3" "$4"
 }
 type_text() {
   xdotool type --delay 60 "$1"

@@ -13,7 +13,6 @@
 #include "datacontroller/datacontroller.h"
 #include "editors/core/customedit.h"
 #include "grid/control/gridcontrol.h"
-#include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/module/tests/griddrivenform.h"
@@ -23,7 +22,6 @@
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/timer.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -58,17 +56,12 @@ public:
       data->SetValue(r, 0, Variant("N" + std::to_string(r)));
       data->SetValue(r, 1, Variant(std::string(cities[r % 3])));
     }
-    auto* level = new TcxGridLevel(this);
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
     OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
       if (key != VK_F9) return;
       key = 0;
       View->OptionsBehavior()->ImmediateEditor = true;
     };
-    auto* timer = new TTimer(this);
-    timer->SetInterval(100);
-    timer->SetOnTimer([this](TObject*) { WriteState(); });
+    ShowViewWritingState([this] { WriteState(); });
   }
 
   // The colour the site shows 3 pixels inside the right edge of a cell.

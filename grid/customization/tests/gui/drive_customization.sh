@@ -21,26 +21,6 @@ DRIVER=drive_customization
 SCREEN=800x600
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../editors/core/tests/gui/statedriver.sh"
 
-# Presses at the first point, moves past the drag threshold in small steps,
-# then on to the second point, and releases there.
-drag() {
-  local x1=$1 y1=$2 x2=$3 y2=$4
-  xdotool mousemove "$x1" "$y1"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  for step in 4 8 12 16; do
-    xdotool mousemove $((x1 + step)) $((y1 + step))
-    sleep 0.1
-  done
-  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
-  sleep 0.2
-  xdotool mousemove "$x2" "$y2"
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.4
-}
-
 start_program
 expect "grid.ready=1" 300
 expect "layout=Name Note |"

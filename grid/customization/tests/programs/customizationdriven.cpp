@@ -9,7 +9,6 @@
 
 #include "datacontroller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
-#include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/customization/customizationform.h"
 #include "grid/module/tests/griddrivenform.h"
@@ -18,7 +17,6 @@
 #include "grid/tablelayout/tableviewinfo.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/timer.h"
 #include "platform/win32.h"
 
 namespace {
@@ -46,17 +44,12 @@ public:
       data->SetValue(r, 2, Variant("Note " + std::to_string(r)));
       data->SetValue(r, 3, Variant(std::to_string(10000 + r)));
     }
-    auto* level = new TcxGridLevel(this);
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
     OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
       if (key != VK_F2) return;
       key = 0;
       Controller()->SetCustomization(!Controller()->Customization());
     };
-    auto* timer = new TTimer(this);
-    timer->SetInterval(100);
-    timer->SetOnTimer([this](TObject*) { WriteState(); });
+    ShowViewWritingState([this] { WriteState(); });
   }
 
   TcxGridTableController* Controller() { return static_cast<TcxGridTableController*>(View->Controller()); }
@@ -90,11 +83,7 @@ public:
       }
     if (TcxGridGroupByBoxViewInfo* box = info->GroupByBoxViewInfo())
       state += "groupbox=" + Centre(site, box->Bounds) + "\n";
-    std::string layout;
-    for (int i = 0; i < View->VisibleColumnCount(); ++i) layout += View->VisibleColumns(i)->Caption() + " ";
-    layout += "|";
-    for (int i = 0; i < View->GroupedItemCount(); ++i) layout += " " + View->GroupedItems(i)->Caption();
-    state += "layout=" + layout + "\n";
+    state += "layout=" + ColumnLayout() + "\n";
     state += "dragging=" + std::string(site->DragAndDropPhase() == dndDragging ? "1" : "0") + "\n";
     FState.Write(state);
   }

@@ -10,7 +10,6 @@
 #include "datacontroller/datafilter.h"
 #include "editors/listbox/listbox.h"
 #include "grid/control/gridcontrol.h"
-#include "grid/control/gridlevel.h"
 #include "grid/filterbar/filterpopup.h"
 #include "grid/module/tests/griddrivenform.h"
 #include "grid/site/gridsite.h"
@@ -18,7 +17,6 @@
 #include "grid/tableparts/columnheaders.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/timer.h"
 #include "platform/win32.h"
 
 namespace {
@@ -43,17 +41,12 @@ public:
       data->SetValue(r, 0, Variant(std::string(names[r])));
       data->SetValue(r, 1, Variant(std::string(cities[r])));
     }
-    auto* level = new TcxGridLevel(this);
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
     OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
       if (key != VK_F4) return;
       key = 0;
       OpenCityPopup();
     };
-    auto* timer = new TTimer(this);
-    timer->SetInterval(100);
-    timer->SetOnTimer([this](TObject*) { WriteState(); });
+    ShowViewWritingState([this] { WriteState(); });
   }
   ~TFilterPopupDrivenForm() override { FHeader.reset(); }
 
