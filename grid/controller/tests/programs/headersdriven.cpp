@@ -16,7 +16,6 @@
 
 #include "datacontroller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
-#include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/module/tests/griddrivenform.h"
 #include "grid/records/gridrecord.h"
@@ -27,7 +26,6 @@
 #include "grid/tableparts/columnhittest.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/timer.h"
 #include "platform/win32.h"
 
 namespace {
@@ -90,12 +88,7 @@ public:
       data->SetValue(r, 1, Variant(std::string(cities[r])));
       data->SetValue(r, 2, Variant(std::to_string(50 + 7 * r % 40)));
     }
-    auto* level = new TcxGridLevel(this);
-    Grid->RootLevel()->AddItem(level);
-    level->SetGridView(View);
-    auto* timer = new TTimer(this);
-    timer->SetInterval(100);
-    timer->SetOnTimer([this](TObject*) { WriteState(); });
+    ShowViewWritingState([this] { WriteState(); });
   }
 
   TcxGridTableController* Controller() { return static_cast<TcxGridTableController*>(View->Controller()); }
