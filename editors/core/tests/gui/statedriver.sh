@@ -40,36 +40,13 @@ driver_cleanup() {
 trap driver_cleanup EXIT
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
 
-# The Cyrillic letters on keys of their own, spare keycodes (multimedia
-# keys) of the display's first group, before the program reads the map.
-# xdotool then types them as it types Latin letters; without them it maps a
-# spare key to each letter just for its press and back afterwards, and a
-# program that reads the press after the map is restored (as under load)
-# gets no letter.
-cyrillic_keymap() {
-  local keys="" code=208 letter upper
-  for letter in Cyrillic_a Cyrillic_be Cyrillic_ve Cyrillic_ghe Cyrillic_de Cyrillic_ie Cyrillic_io \
-      Cyrillic_zhe Cyrillic_ze Cyrillic_i Cyrillic_shorti Cyrillic_ka Cyrillic_el Cyrillic_em Cyrillic_en \
-      Cyrillic_o Cyrillic_pe Cyrillic_er Cyrillic_es Cyrillic_te Cyrillic_u Cyrillic_ef Cyrillic_ha \
-      Cyrillic_tse Cyrillic_che Cyrillic_sha Cyrillic_shcha Cyrillic_hardsign Cyrillic_yeru \
-      Cyrillic_softsign Cyrillic_e Cyrillic_yu Cyrillic_ya Ukrainian_i Ukrainian_yi Ukrainian_ie \
-      Ukrainian_ghe_with_upturn; do
-    upper=${letter#*_}
-    keys+="    key <I$code> { [ $letter, ${letter%%_*}_${upper^^} ] };"$'\n'
-    code=$((code + 1))
-  done
-  # The symbols section of the display's map, its keys from 208 on replaced.
-  xkbcomp -w 0 "$DISPLAY" - | KEYS=$keys LAST=$((code - 1)) awk '
-    /^xkb_symbols/ { symbols = 1 }
-    symbols && match($0, /^ *key <I[0-9]+>/) {
-      code = substr($0, RSTART, RLENGTH); sub(/.*<I/, "", code); sub(/>.*/, "", code)
-      if (code + 0 >= 208 && code + 0 <= ENVIRON["LAST"] + 0) { skipping = 1 }
-    }
-    skipping { if ($0 ~ /};/) skipping = 0; next }
-    symbols && /^};/ { printf "%s", ENVIRON["KEYS"]; symbols = 0 }
-    { print }' | xkbcomp -w 0 - "$DISPLAY"
-}
-cyrillic_keymap || { echo "$DRIVER: could not load the keyboard map" >&2; exit 2; }
+# Russian and Ukrainian layouts as the keyboard's second and third groups,
+# set before the program reads the keyboard map. xdotool then types a
+# Cyrillic letter as a key of one of those groups; a letter missing from
+# the map it would type through a spare key mapped to the letter just for
+# its press and back afterwards, and a program that reads the press after
+# the map is restored (as under load) gets no letter.
+setxkbmap -layout us,ru,ua || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
 
 start_program() {
   "$WINE" explorer "/desktop=tarnel-$DRIVER-$N,$SCREEN,x11" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" \
