@@ -28,6 +28,16 @@ public:
 
 const wchar_t OwnDesktopPrefix[] = L"tarnel-test-";
 
+// Wine starts every new thread on the default desktop, whatever desktop the
+// program started on; a test's helper thread that moves the cursor or
+// posts input must act on the program's own desktop. Set in the run on the
+// own desktop, before any thread starts.
+HDESK ownDesktop = nullptr;
+
+void NTAPI PutNewThreadsOnOwnDesktop(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH && ownDesktop) SetThreadDesktop(ownDesktop);
+}
+
 bool OnOwnDesktop() {
   wchar_t name[256] = L"";
   HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
@@ -71,9 +81,15 @@ std::optional<int> RunOnOwnDesktop() {
 
 } // namespace
 
+// The loader calls the callbacks of this section for each thread it starts.
+extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK tarnelThreadDesktopCallback =
+    PutNewThreadsOnOwnDesktop;
+
 int main(int argc, char** argv) {
-  if (!OnOwnDesktop())
-    if (std::optional<int> code = RunOnOwnDesktop()) return *code;
+  if (OnOwnDesktop())
+    ownDesktop = GetThreadDesktop(GetCurrentThreadId());
+  else if (std::optional<int> code = RunOnOwnDesktop())
+    return *code;
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
   return RUN_ALL_TESTS();
