@@ -23,7 +23,8 @@ STATE="$WORK/state.txt"
 N=130
 while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
 export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+# -noreset keeps the keyboard map loaded below when its loader disconnects.
+Xvfb "$DISPLAY" -screen 0 "${SCREEN}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB=$!
 PROGRAM_PID=""
 driver_cleanup() {
@@ -39,6 +40,14 @@ driver_cleanup() {
 }
 trap driver_cleanup EXIT
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+
+# Russian and Ukrainian layouts as the keyboard's second and third groups,
+# set before the program reads the keyboard map. xdotool then types a
+# Cyrillic letter as a key of one of those groups; a letter missing from
+# the map it would type through a spare key mapped to the letter just for
+# its press and back afterwards, and a program that reads the press after
+# the map is restored (as under load) gets no letter.
+setxkbmap -layout us,ru,ua || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
 
 start_program() {
   "$WINE" explorer "/desktop=tarnel-$DRIVER-$N,$SCREEN,x11" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" \
@@ -120,22 +129,18 @@ expect_that() {
 }
 # Types LETTERs one at a time into the field whose text the state line
 # FIELD holds, waiting after each until the field begins with what was typed
-# so far. xdotool types a letter the keyboard lacks (Cyrillic) through a
-# keycode it remaps for it, and when the program reads the key late, as
-# under load, the remap may already be gone and the letter lost: a lost
-# letter is typed again.
+# so far (the program may still be busy with the previous one). Every
+# letter is typed once: one that never arrives is a failure.
 type_letters() {
-  local field=$1 typed="" letter attempt
+  local field=$1 typed="" letter
   shift
   for letter in "$@"; do
     typed+=$letter
-    for attempt in 1 2 3; do
-      xdotool type --delay 150 "$letter"
-      for _ in $(seq 1 30); do
-        case "$(state "$field")" in "$typed"*) continue 3 ;; esac
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
-        sleep 0.1
-      done
+    xdotool type --delay 150 "$letter"
+    for _ in $(seq 1 100); do
+      case "$(state "$field")" in "$typed"*) continue 2 ;; esac
+      kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+      sleep 0.1
     done
     fail "never saw '$typed' typed into $field"
   done
