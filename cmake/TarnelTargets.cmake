@@ -5,8 +5,9 @@
 # cases run in a single Wine start.
 #
 # DESKTOP marks a program whose tests need the keyboard focus: such programs
-# take turns on the one Wine desktop, since a window another program shows
-# takes the activation away from them.
+# take turns with each other and with the GUI drivers. Every test program
+# also runs on a Wine desktop of its own (platform/testing/testmain.cpp),
+# which keeps other programs' cursor moves and windows away from it.
 function(tarnel_test_program name)
   cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_tests ${T_SOURCES})

@@ -1,8 +1,8 @@
-// Keeping the activation in tests that need the keyboard focus. ctest runs
-// test programs side by side on one desktop, where a window that another
-// program shows takes the activation, and with it this thread's keyboard
-// focus, at any moment: a press a control cannot take the focus with is
-// dropped, a key has nowhere to go.
+// Keeping the activation in tests that need the keyboard focus. Each test
+// program runs on a desktop of its own (see testmain.cpp), but a program
+// started on the shared desktop, or a window of the same program, can still
+// take the activation, and with it this thread's keyboard focus: a press a
+// control cannot take the focus with is dropped, a key has nowhere to go.
 #pragma once
 
 #include <cstdint>
