@@ -16,6 +16,7 @@
 #include "grid/records/gridrecord.h"
 #include "grid/site/gridsite.h"
 #include "grid/tableview/customtableview.h"
+#include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
@@ -550,11 +551,24 @@ void TcxCustomGridTableController::InvalidateSelection() {
 
 void TcxCustomGridTableController::InternalSetTopRecordIndex(int value) {
   if (value == FTopRecordIndex) return;
+  int previous = FTopRecordIndex;
   FTopRecordIndex = value;
   if (value != -1) {
     TcxCustomGridTableView* view = TableView();
-    if (view->Level() && view->Level()->Count() > 0) view->SizeChanged(!view->IsDetail(), false);
-    else view->LayoutChanged(true);
+    // The layout this makes must not check the top record index again.
+    auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(view->ViewInfo());
+    bool checkCoordinates = info && info->CheckCoordinates;
+    if (info) info->CheckCoordinates = false;
+    auto restore = TScopeExit([&] {
+      if (info) info->CheckCoordinates = checkCoordinates;
+    });
+    // A layout made from no top record has no rows to keep.
+    if (previous != -1 && info && view->CanOffset(value - previous))
+      view->Offset(value - previous, 0, 0);
+    else if (view->Level() && view->Level()->Count() > 0)
+      view->SizeChanged(!view->IsDetail(), false);
+    else
+      view->LayoutChanged(true);
   }
   TableView()->DoTopRecordIndexChanged();
 }

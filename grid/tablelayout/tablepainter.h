@@ -31,9 +31,18 @@ public:
   // drawn and nothing kept when painting a row raises.
   void DrawRecords() override;
 
+  // Moving pixels is refused wherever a background bitmap, a master view's
+  // details or the new-item row's info text would be left wrong by it.
+  bool CanOffset(int count, int dx, int dy) override;
+  // Both move the site's pixels by the shift and repaint only the strip
+  // the move uncovered, then the focused record.
+  void OffsetRecords(int distance) override;
+  void Offset(int dx, int dy) override;
+
 protected:
   void DrawColumnHeader(TcxGridColumnHeaderViewInfo* header);
   virtual void DrawGridLines();
+  void ScrollSite(int dx, int dy, const TRect& source, const TRect& repaint);
 
 private:
   std::unique_ptr<std::vector<TRect>> FGridLines;

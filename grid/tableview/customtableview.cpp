@@ -433,9 +433,28 @@ void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController
 
 // --- Virtual operations -------------------------------------------------------------------------------------
 
-bool TcxCustomGridTableView::CanOffset(int) {
+bool TcxCustomGridTableView::CanOffset(int recordCountDelta) {
   TcxGridControl* grid = GridControl();
-  return !(grid && grid->IsUpdateLocked());
+  if (grid && grid->IsUpdateLocked()) return false;
+  auto* info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  return info && info->RecordsViewInfo() && info->CanOffsetView(recordCountDelta);
+}
+
+void TcxCustomGridTableView::Offset(int recordCountDelta, int deltaX, int deltaY) {
+  auto* info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  auto* painter = static_cast<TcxCustomGridTablePainter*>(Painter());
+  if (!info->CanOffset(recordCountDelta, deltaX, deltaY) || !painter->CanOffset(recordCountDelta, deltaX, deltaY)) {
+    if (Level() && Level()->Count() > 0)
+      SizeChanged(!IsDetail(), false);
+    else
+      LayoutChanged(true);
+    return;
+  }
+  info->DoOffset(recordCountDelta, deltaX, deltaY);
+  if (recordCountDelta != 0)
+    painter->OffsetRecords(info->RecordsViewInfo()->PixelScrollSize);
+  else
+    painter->Offset(deltaX, deltaY);
 }
 
 bool TcxCustomGridTableView::DoCanSelectRecord(int recordIndex) {
