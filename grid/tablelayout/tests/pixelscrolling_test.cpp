@@ -12,9 +12,11 @@
 
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/table/gridtableoptions.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "platform/controls/windowscroll.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/testing/activationtesting.h"
 #include "platform/win32.h"
 
@@ -104,10 +106,12 @@ public:
     ASSERT_EQ(Controller()->TopRecordIndex(), top);
   }
 
-  // The rows shown, with their records, bounds and indicator cells.
+  // The rows shown, with their records, bounds, indicator cells and where
+  // their cells' editors draw.
   struct TRowLayout {
     TcxCustomGridRecord* Record;
     TRect Bounds, Indicator;
+    std::vector<TRect> Editors;
     bool operator==(const TRowLayout&) const = default;
   };
   std::vector<TRowLayout> RowLayouts() {
@@ -118,8 +122,14 @@ public:
         rows.push_back(TRowLayout{});
         continue;
       }
-      rows.push_back(TRowLayout{row->GridRecord(), row->Bounds,
-                                Info()->IndicatorViewInfo()->GetRowItemBounds(row->GridRecord())});
+      TRowLayout layout{row->GridRecord(), row->Bounds,
+                        Info()->IndicatorViewInfo()->GetRowItemBounds(row->GridRecord()), {}};
+      if (auto* data = dynamic_cast<TcxGridDataRowViewInfo*>(row))
+        for (int c = 0; c < data->CellCount(); ++c) {
+          TcxGridDataCellViewInfo* cell = data->FindCell(c);
+          layout.Editors.push_back(cell && cell->EditViewInfo() ? cell->EditViewInfo()->Bounds : TRect{});
+        }
+      rows.push_back(layout);
     }
     return rows;
   }
@@ -174,8 +184,10 @@ public:
                   RegionArea(repainted), (client.right - client.left) * (client.bottom - client.top)};
     if (!result.Equal)
       if (const char* out = getenv("TARNEL_GRAPHICS_OUT")) {
-        SavePicture(*shown, std::string(out) + "/pixel-scroll-shown.bmp");
-        SavePicture(*expected, std::string(out) + "/pixel-scroll-expected.bmp");
+        static int failure = 0;
+        std::string name = std::string(out) + "/pixel-scroll-" + std::to_string(++failure);
+        SavePicture(*shown, name + "-shown.bmp");
+        SavePicture(*expected, name + "-expected.bmp");
       }
     return result;
   }
@@ -362,4 +374,27 @@ TEST_F(PixelScrolling, WhereMovedPixelsWouldBeWrongTheWholeViewRepaints) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST_F(PixelScrolling, DebugDump) {
+  StartAt(4);
+  auto dump = [&] {
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(Rows()->FindItem(i));
+      if (!row) { printf("row %d null\n", i); continue; }
+      auto* cell = row->FindCell(0);
+      printf("row %d rec %d bounds %d,%d,%d,%d calc %d cell %s %d,%d,%d,%d calc %d\n", i, row->GridRecord()->Index(), row->Bounds.Left,
+             row->Bounds.Top, row->Bounds.Right, row->Bounds.Bottom, row->Calculated, cell ? cell->Text.c_str() : "-",
+             cell ? cell->Bounds.Left : 0, cell ? cell->Bounds.Top : 0, cell ? cell->Bounds.Right : 0, cell ? cell->Bounds.Bottom : 0, cell ? cell->Calculated : 0);
+    }
+  };
+  dump();
+  Controller()->SetTopRecordIndex(5);
+  printf("--\n");
+  dump();
+  Relayout();
+  printf("--\n");
+  dump();
+}
 }  // namespace
