@@ -49,12 +49,15 @@ private:
 };
 
 // Items first, then the indicator's background wherever no item lies.
+// The column is then kept out of the clip area, so that rows scrolled
+// sideways do not draw over it.
 class TcxGridIndicatorPainter : public TcxCustomGridCellPainter {
   DECLARE_CLASS_META(TcxGridIndicatorPainter, TcxCustomGridCellPainter,
                      TcxGridCellPainterMetaOf<TcxGridIndicatorPainter>)
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
   void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
 };
 
 // An indicator cell with the image of its kind.
