@@ -555,16 +555,13 @@ void TcxCustomGridTableController::InternalSetTopRecordIndex(int value) {
   FTopRecordIndex = value;
   if (value != -1) {
     TcxCustomGridTableView* view = TableView();
-    // The layout this makes must not check the top record index again.
+    // A layout made from no top record has no rows to keep. A full layout
+    // still checks the new top against the records, so that a position
+    // past the end comes back to the last page.
     auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(view->ViewInfo());
-    bool checkCoordinates = info && info->CheckCoordinates;
-    if (info) info->CheckCoordinates = false;
-    auto restore = TScopeExit([&] {
-      if (info) info->CheckCoordinates = checkCoordinates;
-    });
-    // A layout made from no top record has no rows to keep.
-    if (previous != -1 && info && view->CanOffset(value - previous))
-      view->Offset(value - previous, 0, 0);
+    int delta = value - previous;
+    if (previous != -1 && info && info->RecordsViewInfo() && view->CanOffset(delta) && info->CanOffsetView(delta))
+      view->Offset(delta, 0, 0);
     else if (view->Level() && view->Level()->Count() > 0)
       view->SizeChanged(!view->IsDetail(), false);
     else

@@ -433,11 +433,9 @@ void TcxCustomGridTableView::PostEditingData() { Controller()->EditingController
 
 // --- Virtual operations -------------------------------------------------------------------------------------
 
-bool TcxCustomGridTableView::CanOffset(int recordCountDelta) {
+bool TcxCustomGridTableView::CanOffset(int) {
   TcxGridControl* grid = GridControl();
-  if (grid && grid->IsUpdateLocked()) return false;
-  auto* info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
-  return info && info->RecordsViewInfo() && info->CanOffsetView(recordCountDelta);
+  return !(grid && grid->IsUpdateLocked());
 }
 
 void TcxCustomGridTableView::Offset(int recordCountDelta, int deltaX, int deltaY) {

@@ -124,8 +124,9 @@ public:
   void GetStoredChildren(std::vector<TcxGridStoredChild>& children) override;
 
   // --- Virtual operations ------------------------------------------------------------
-  // Whether the calculated records can be shifted by that many rows
-  // instead of being laid out anew.
+  // Whether the view allows shifting its calculated records instead of
+  // laying them out anew; whether the records area holds enough rows for
+  // that shift is its own question (CanOffsetView).
   virtual bool CanOffset(int recordCountDelta);
   virtual bool DoCanSelectRecord(int recordIndex);
   virtual void StartItemEditing(int itemIndex, bool& editing);
