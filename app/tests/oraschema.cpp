@@ -3,20 +3,15 @@
 
 #include "oracle/oradataset.h"
 #include "oracle/orasession.h"
-#include "platform/classes/stringlist.h"
+#include "oracle/tests/ocialiasfile.h"
 #include "platform/db/field.h"
-#include "platform/rtl/strings.h"
-#include "platform/testing/tempfolder.h"
-#include "platform/win32.h"
 
 struct TOdbServer::TState {
-  TTempFolder Folder;
+  TOciAliasFile Aliases{"odb"};
   std::unique_ptr<TOraSession> Session;
 };
 
-namespace {
-
-std::unique_ptr<TOraSession> Logon(const std::string& user, const std::string& password) {
+std::unique_ptr<TOraSession> LogonOdb(const std::string& user, const std::string& password) {
   auto session = std::make_unique<TOraSession>(nullptr);
   session->SetUsername(user);
   session->SetPassword(password);
@@ -25,6 +20,18 @@ std::unique_ptr<TOraSession> Logon(const std::string& user, const std::string& p
   session->Connect();
   return session;
 }
+
+std::vector<std::string> QueryColumn(TOraSession& session, const std::string& sql, const std::string& column) {
+  TOraQuery query(nullptr);
+  query.SetSession(&session);
+  query.SQL()->SetText(sql);
+  query.Open();
+  std::vector<std::string> values;
+  for (query.First(); !query.Eof(); query.Next()) values.push_back(query.FieldByName(column)->AsString());
+  return values;
+}
+
+namespace {
 
 void Run(TOraSession& session, const std::string& sql) {
   TOraSQL command(nullptr);
@@ -37,32 +44,17 @@ void Run(TOraSession& session, const std::string& sql) {
 } // namespace
 
 TOdbServer::TOdbServer() : FState(std::make_unique<TState>()) {
-  TStringList aliases;
-  aliases.Add("; aliases of the wizard's test server");
-  aliases.Add("odb = odb.db");
-  std::string file = FState->Folder / "ocialias.ini";
-  aliases.SaveToFile(file);
-  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", Utf8ToWide(file).c_str());
   {
-    auto sys = Logon("SYS", "change_on_install");
+    auto sys = LogonOdb("SYS", "change_on_install");
     Run(*sys, "CREATE USER odb IDENTIFIED BY qzvkrul");
   }
-  FState->Session = Logon("ODB", "qzvkrul");
+  FState->Session = LogonOdb("ODB", "qzvkrul");
 }
 
-TOdbServer::~TOdbServer() {
-  FState->Session.reset();
-  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", nullptr);
-}
+TOdbServer::~TOdbServer() = default;
 
 void TOdbServer::Exec(const std::string& sql) { Run(*FState->Session, sql); }
 
 std::vector<std::string> TOdbServer::Column(const std::string& sql, const std::string& column) {
-  TOraQuery query(nullptr);
-  query.SetSession(FState->Session.get());
-  query.SQL()->SetText(sql);
-  query.Open();
-  std::vector<std::string> values;
-  for (query.First(); !query.Eof(); query.Next()) values.push_back(query.FieldByName(column)->AsString());
-  return values;
+  return QueryColumn(*FState->Session, sql, column);
 }

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+class TOraSession;
+
+// A session as `user` on the alias "odb", connected.
+std::unique_ptr<TOraSession> LogonOdb(const std::string& user, const std::string& password);
+// One column of a query run in `session`, every value as text.
+std::vector<std::string> QueryColumn(TOraSession& session, const std::string& sql, const std::string& column);
+
 class TOdbServer {
 public:
   // Creates the server and its user ODB (password qzvkrul).

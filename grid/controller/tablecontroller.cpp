@@ -285,11 +285,12 @@ bool TcxCustomGridTableController::FocusNextRecord(int fromIndex, bool goForward
       }
     }
   }
-  // 2. In grid mode a move from nowhere starts at the dataset's first
-  // record, or going backward into details at its last.
+  // 2. In grid mode a move from nowhere starts at one of the dataset's
+  // ends, whether or not it goes into details: the buffer's last record is
+  // not the last one.
   if (data->IsGridMode() && fromIndex == -1) {
     if (goForward) data->GotoFirst();
-    else if (goIntoDetail) data->GotoLast();
+    else data->GotoLast();
     if (!guard) return true;
   }
   // 3. The closing rule runs on every way out from here.
@@ -613,8 +614,14 @@ int TcxCustomGridTableController::GetVisibleRecordCount(int firstIndex, bool cal
   if (IsRectEmpty(viewInfo->GetClientBounds())) return 0;
   int count = DataController()->GetRowCount();
   int fixed = TableView()->IsEqualHeightRecords() ? viewInfo->GetFixedVisibleRecordCount() : -1;
-  // Without a count from the view, every record counts as visible.
-  if (fixed == -1) fixed = count;
+  if (fixed == -1) {
+    // Records of differing heights: only a layout from that record can
+    // tell. A view info that lays no records out shows them all.
+    auto* tableViewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(viewInfo);
+    if (!tableViewInfo) fixed = count;
+    else if (firstIndex < 0 || firstIndex >= count) return 0;
+    else return tableViewInfo->CalculateVisibleRecordCount(firstIndex, calculateDown);
+  }
   return calculateDown ? std::min(fixed, std::max(0, count - firstIndex)) : std::min(fixed, firstIndex + 1);
 }
 

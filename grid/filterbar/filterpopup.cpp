@@ -65,6 +65,12 @@ void TcxGridFilterPopup::FilterButtonDestroyed(TcxGridColumnHeaderFilterButtonVi
   if (FFilterButtonViewInfo == button) FFilterButtonViewInfo = nullptr;
 }
 
+void TcxGridFilterPopup::ColumnRemoved(TcxGridColumn* column) {
+  if (!column || Column() != column) return;
+  CloseUp();
+  FFilterButtonViewInfo = nullptr;
+}
+
 TcxGridColumn* TcxGridFilterPopup::Column() const {
   if (!FFilterButtonViewInfo) return nullptr;
   // The button's column may have left the view while the popup was open

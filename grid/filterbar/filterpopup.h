@@ -36,6 +36,9 @@ public:
   TcxGridColumnHeaderFilterButtonViewInfo* FilterButtonViewInfo() const { return FFilterButtonViewInfo; }
   // A button that goes away while linked leaves the popup without one.
   void FilterButtonDestroyed(TcxGridColumnHeaderFilterButtonViewInfo* button);
+  // A column leaving the view closes the popup open for it: its entries
+  // would filter nothing, and its button goes with the next layout.
+  void ColumnRemoved(TcxGridColumn* column);
   TcxListBox* ListBox() const { return FListBox; }
   // The display texts shown, one per value-list entry, in entry order.
   const std::vector<std::string>& Texts() const { return FTexts; }

@@ -698,8 +698,10 @@ void TcxGridMasterDataRowViewInfo::Calculate(int leftBound, int topBound, int wi
   FExpandButtonCell->Calculate(GetContentLeft(), Bounds.Top);
   FDetailsCalculated = false;
   // Also outside a calculation of the view (a row that scrolled in): the
-  // detail's window must follow the row wherever it is laid out.
-  if (DetailsSiteVisible()) CalculateDetails();
+  // detail's window must follow the row wherever it is laid out. A layout
+  // made only for counting rows places no window: the detail is drawn
+  // where the real layout puts it.
+  if (DetailsSiteVisible() && !GridTableViewInfo()->IsInternalUse()) CalculateDetails();
 }
 
 // --- Group row ----------------------------------------------------------------------------------

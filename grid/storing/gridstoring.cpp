@@ -1,6 +1,8 @@
 // Text conversions of stored layout values.
 #include "grid/storing/gridstoring.h"
 
+#include <cstdint>
+
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -55,6 +57,41 @@ bool cxStrToBoolean(const std::string& text) {
   if (upper == "TRUE") return true;
   if (upper == "FALSE") return false;
   throw EPropertyConvertError(Format("%s is no Boolean value (True or False)", {Quoted(text)}));
+}
+
+int cxStoredValueToInt(const Variant& value, const std::string& property, const std::string& owner) {
+  if (VarIsStr(value)) {
+    std::string text = VarToStr(value);
+    int result = 0;
+    if (TryStrToInt(text, result)) return result;
+    throw EPropertyConvertError(Format("%s of %s: %s is no integer", {property, owner, Quoted(text)}));
+  }
+  int64_t result = 0;
+  try {
+    result = value.AsInt64();
+  } catch (const Exception&) {
+    throw EPropertyConvertError(Format("%s of %s: the stored value is no integer", {property, owner}));
+  }
+  if (result < INT32_MIN || result > INT32_MAX)
+    throw EPropertyConvertError(
+        Format("%s of %s: %s is beyond the integer range", {property, owner, IntToStr(result)}));
+  return static_cast<int>(result);
+}
+
+bool cxStoredValueToBoolean(const Variant& value, const std::string& property, const std::string& owner) {
+  if (VarIsStr(value)) {
+    std::string text = VarToStr(value);
+    std::string upper = UpperCase(text);
+    if (upper == "TRUE") return true;
+    if (upper == "FALSE") return false;
+    throw EPropertyConvertError(
+        Format("%s of %s: %s is no Boolean value (True or False)", {property, owner, Quoted(text)}));
+  }
+  try {
+    return value.AsBoolean();
+  } catch (const Exception&) {
+    throw EPropertyConvertError(Format("%s of %s: the stored value is no Boolean value", {property, owner}));
+  }
 }
 
 std::string cxSetToStr(uint32_t set, const std::vector<std::string>& names, int highIndex) {

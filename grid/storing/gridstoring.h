@@ -52,6 +52,11 @@ std::string cxStrToHexStr(const std::string& bytes);
 std::string cxHexStrToStr(const std::string& text);
 // "TRUE" or "FALSE" in any case; EPropertyConvertError otherwise.
 bool cxStrToBoolean(const std::string& text);
+// A stored value read as an integer or a Boolean, as typed or as text. A
+// value that is neither raises EPropertyConvertError naming the property,
+// its owner and the value.
+int cxStoredValueToInt(const Variant& value, const std::string& property, const std::string& owner);
+bool cxStoredValueToBoolean(const Variant& value, const std::string& property, const std::string& owner);
 // "[" + the names of the members present, ascending, "," between + "]".
 // EPropertyConvertError for a member above `highIndex`.
 std::string cxSetToStr(uint32_t set, const std::vector<std::string>& names, int highIndex);

@@ -77,18 +77,18 @@ Variant TcxCustomGridTableItem::GetStoredPropertyValue(const std::string& name) 
 
 void TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& name, const Variant& value) {
   if (name == "Index") {
-    SetIndex(value.AsInteger());
+    SetIndex(cxStoredValueToInt(value, name, Name()));
   } else if (name == "Visible") {
-    SetVisible(value.AsBoolean());
+    SetVisible(cxStoredValueToBoolean(value, name, Name()));
   } else if (name == "Caption") {
     SetCaption(VarToStr(value));
   } else if (name == "SortOrder") {
-    int order = value.AsInteger();
+    int order = cxStoredValueToInt(value, name, Name());
     if (order < soNone || order > soDescending)
       throw EPropertyConvertError(Format("SortOrder of %s: %d is no sort order (0 to 2)", {Name(), order}));
     SetSortOrder(static_cast<TcxDataSortOrder>(order));
   } else if (name == "SortIndex") {
-    SetSortIndex(value.AsInteger());
+    SetSortIndex(cxStoredValueToInt(value, name, Name()));
   }
 }
 

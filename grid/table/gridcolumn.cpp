@@ -234,12 +234,12 @@ Variant TcxGridColumn::GetStoredPropertyValue(const std::string& name) {
 
 void TcxGridColumn::SetStoredPropertyValue(const std::string& name, const Variant& value) {
   if (name == "GroupIndex") {
-    int index = value.AsInteger();
+    int index = cxStoredValueToInt(value, name, Name());
     if (index < -1)
       throw EPropertyConvertError(Format("GroupIndex of %s: %d is no grouping level", {Name(), index}));
     SetGroupIndex(index);
   } else if (name == "Width") {
-    SetWidth(value.AsInteger());
+    SetWidth(cxStoredValueToInt(value, name, Name()));
   } else {
     TcxCustomGridTableItem::SetStoredPropertyValue(name, value);
   }

@@ -179,6 +179,8 @@ bool TcxGridTableView::IsEqualHeightRecords() {
 
 void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   CancelColumnDrag(item);
+  if (TcxGridFilterPopup* popup = HandlersCreated() && !IsDestroying() ? cxGridFilterPopup(this, false) : nullptr)
+    popup->ColumnRemoved(dynamic_cast<TcxGridColumn*>(item));
   if (FPreview && item && item->GridView() == this) FPreview->ItemRemoved(static_cast<TcxGridColumn*>(item));
   TcxCustomGridTableView::RemoveItem(item);
   CancelClickSelection();

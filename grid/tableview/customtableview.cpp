@@ -638,6 +638,7 @@ void TcxCustomGridTableView::AssignLayout(TcxCustomGridView* source) {
     }
     FNextID = view->FNextID;
     Filtering()->Assign(view->Filtering());
+    NavigatorButtons()->Assign(view->NavigatorButtons());
     OptionsBehavior()->Assign(view->OptionsBehavior());
     OptionsCustomize()->Assign(view->OptionsCustomize());
     OptionsData()->Assign(view->OptionsData());

@@ -597,6 +597,24 @@ int TcxCustomGridTableViewInfo::VisibleRecordCount() const {
   return FRecordsViewInfo ? FRecordsViewInfo->VisibleCount : 0;
 }
 
+int TcxCustomGridTableViewInfo::CalculateVisibleRecordCount(int firstIndex, bool calculateDown) {
+  if (firstIndex < 0 || IsRectEmpty(Bounds)) return 0;
+  TObject* object = ClassType()->NewInstanceWith(GridView());
+  std::unique_ptr<TcxCustomGridTableViewInfo> counting(dynamic_cast<TcxCustomGridTableViewInfo*>(object));
+  if (!counting) {
+    delete object;
+    throw EInvalidOperation(Format("%s: no table view info made for counting records", {ClassName()}));
+  }
+  // The override marks the layout as internal: it leaves the controller,
+  // the editor, the scroll bars and the detail windows alone.
+  counting->FirstRecordIndexOverride = firstIndex;
+  counting->CalculateDown = calculateDown;
+  counting->CheckCoordinates = false;
+  counting->EnsureViewInfos();
+  counting->Calculate(Bounds);
+  return counting->VisibleRecordCount();
+}
+
 int TcxCustomGridTableViewInfo::ExpandButtonSize() { return GridView()->GetLookAndFeelPainter()->GetExpandGlyphSize(); }
 
 void TcxCustomGridTableViewInfo::InvalidateIncSearchingCell() {

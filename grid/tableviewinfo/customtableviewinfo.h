@@ -292,6 +292,11 @@ public:
   void UpdateNavigatorButtons();
   int FirstRecordIndex();
   int VisibleRecordCount() const;
+  // How many records a layout of this class shows fully in these bounds
+  // when it starts at `firstIndex` and runs down (or up) from it. The
+  // layout is made only for counting, so records of differing heights
+  // (expanded details, group rows, previews) count as they are drawn.
+  int CalculateVisibleRecordCount(int firstIndex, bool calculateDown);
   int ExpandButtonSize();
 
   // The navigator site less the gap before the scroll bar.

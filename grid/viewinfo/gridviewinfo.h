@@ -83,6 +83,9 @@ protected:
   // Runs DestroyViewInfos(false) while the descendant's parts still exist:
   // the descendant's destructor calls it first.
   void BeforeDestruction();
+  // Makes the site and the sub view infos once; a layout made only for
+  // counting calls it on itself.
+  void EnsureViewInfos();
 
 private:
   TcxGridSite* FSite = nullptr;
@@ -96,7 +99,6 @@ private:
   bool FViewInfosCreated = false;
   std::vector<TcxCustomGridCellViewInfo*> FWatchedCells;
   friend class TcxCustomGridView;
-  void EnsureViewInfos();
 };
 
 class TcxCustomGridViewInfoCacheItem;

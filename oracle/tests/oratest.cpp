@@ -11,18 +11,6 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
-TTestServer::TTestServer() {
-  std::string aliases = FFolder / "ocialias.ini";
-  HANDLE file = CreateFileW(Utf8ToWide(aliases).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  const char text[] = "; aliases of the test server\r\ntest = test.db\r\n";
-  DWORD written = 0;
-  WriteFile(file, text, sizeof text - 1, &written, nullptr);
-  CloseHandle(file);
-  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", Utf8ToWide(aliases).c_str());
-}
-
-TTestServer::~TTestServer() { SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", nullptr); }
-
 std::unique_ptr<TOCIConnection> Logon(const std::string& user, const std::string& password,
                                       const std::string& server, TOCICallLevel style) {
   auto connection = std::make_unique<TOCIConnection>();

@@ -14,18 +14,17 @@
 #include "oracle/ociconnection.h"
 #include "oracle/oraerror.h"
 #include "oracle/oraparamdesc.h"
-#include "platform/testing/tempfolder.h"
+#include "oracle/tests/ocialiasfile.h"
 
 // A temporary folder whose alias file maps "test" to test.db in it; the
 // client reads that file while the server lives.
 class TTestServer {
 public:
-  TTestServer();
-  ~TTestServer();
-  const std::string& Folder() const { return FFolder.Path(); }
+  TTestServer() : FAliases("test") {}
+  const std::string& Folder() const { return FAliases.Folder().Path(); }
 
 private:
-  TTempFolder FFolder;
+  TOciAliasFile FAliases;
 };
 
 std::unique_ptr<TOCIConnection> Logon(const std::string& user, const std::string& password,

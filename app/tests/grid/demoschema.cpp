@@ -1,56 +1,40 @@
 // A copy of the installed demo schema for the grid's tests over a query.
 #include "app/tests/grid/demoschema.h"
 
+#include "app/tests/oraschema.h"
 #include "dataaccess/components/daconnection.h"
 #include "dataaccess/store/data.h"
 #include "oracle/ociclient.h"
 #include "oracle/oradataset.h"
 #include "oracle/orasession.h"
-#include "platform/classes/stringlist.h"
-#include "platform/db/field.h"
+#include "oracle/tests/ocialiasfile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
-#include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
 struct TDemoSchema::TState {
-  TTempFolder Folder;
+  TOciAliasFile Aliases{"odb"};
   std::unique_ptr<TOraSession> Session;
   std::unique_ptr<TOraQuery> Employees;
 };
 
 namespace {
 
-std::unique_ptr<TOraSession> LogonAsOwner() {
-  auto session = std::make_unique<TOraSession>(nullptr);
-  session->SetUsername("ODB");
-  session->SetPassword("qzvkrul");
-  session->SetServer("odb");
-  session->SetConnectPrompt(false);
-  session->Connect();
-  return session;
-}
+std::unique_ptr<TOraSession> LogonAsOwner() { return LogonOdb("ODB", "qzvkrul"); }
 
 } // namespace
 
 TDemoSchema::TDemoSchema() : FState(std::make_unique<TState>()) {
   const std::string installed = TARNEL_DEMO_DB;
   // Set-up installs the OCI substitute with the demo database.
-  if (!CopyFileW(Utf8ToWide(installed).c_str(), Utf8ToWide(FState->Folder / "odb.db").c_str(), FALSE))
+  if (!CopyFileW(Utf8ToWide(installed).c_str(), Utf8ToWide(FState->Aliases.Folder() / "odb.db").c_str(), FALSE))
     RaiseLastOSError("CopyFileW '" + installed + "'");
-  TStringList aliases;
-  aliases.Add("; the demo schema's copy");
-  aliases.Add("odb = odb.db");
-  std::string file = FState->Folder / "ocialias.ini";
-  aliases.SaveToFile(file);
-  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", Utf8ToWide(file).c_str());
   FState->Session = LogonAsOwner();
 }
 
 TDemoSchema::~TDemoSchema() {
   FState->Employees.reset();
   FState->Session.reset();
-  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", nullptr);
 }
 
 TDataSet* TDemoSchema::Employees() {
@@ -70,13 +54,7 @@ TDataSet* TDemoSchema::Employees() {
 
 std::vector<std::string> TDemoSchema::ReadBack(const std::string& sql, const std::string& column) {
   auto session = LogonAsOwner();
-  TOraQuery query(nullptr);
-  query.SetSession(session.get());
-  query.SQL()->SetText(sql);
-  query.Open();
-  std::vector<std::string> values;
-  for (query.First(); !query.Eof(); query.Next()) values.push_back(query.FieldByName(column)->AsString());
-  return values;
+  return QueryColumn(*session, sql, column);
 }
 
 std::vector<TModuleStep> DemoSchemaModules() {

@@ -96,15 +96,20 @@ TEST_F(GridMode, StepsOffTheWindowsEndsBringTheNextDatasetRecordIn) {
 }
 
 TEST_F(GridMode, FirstAndLastGoToTheDatasetsEnds) {
-  EXPECT_TRUE(Controller()->GoToLast(true));
-  EXPECT_EQ(Focused(), "R29");
-  EXPECT_EQ(Controller()->FocusedRecordIndex(), WindowSize - 1);
-  EXPECT_EQ(Value(0, NameItem), "R18");
-  EXPECT_FALSE(Controller()->GoToNext(false, false)) << "there is nothing after the dataset's last record";
-  EXPECT_EQ(Focused(), "R29");
-  EXPECT_TRUE(Controller()->GoToFirst());
-  EXPECT_EQ(Focused(), "R00");
-  EXPECT_EQ(Value(0, NameItem), "R00");
+  // The navigator's last button asks without going into details: the
+  // dataset's last record is still the goal, not the window's.
+  for (bool goIntoDetail : {true, false}) {
+    SCOPED_TRACE(goIntoDetail ? "into details" : "not into details");
+    EXPECT_TRUE(Controller()->GoToLast(goIntoDetail));
+    EXPECT_EQ(Focused(), "R29");
+    EXPECT_EQ(Controller()->FocusedRecordIndex(), WindowSize - 1);
+    EXPECT_EQ(Value(0, NameItem), "R18");
+    EXPECT_FALSE(Controller()->GoToNext(false, false)) << "there is nothing after the dataset's last record";
+    EXPECT_EQ(Focused(), "R29");
+    EXPECT_TRUE(Controller()->GoToFirst());
+    EXPECT_EQ(Focused(), "R00");
+    EXPECT_EQ(Value(0, NameItem), "R00");
+  }
 }
 
 TEST_F(GridMode, PagesMoveTheWindowAsThePagesOfAllRecordsWould) {

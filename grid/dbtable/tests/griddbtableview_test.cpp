@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/customization/customizationform.h"
 #include "grid/dbtable/griddbtableview.h"
+#include "grid/filterbar/filterpopup.h"
+#include "grid/site/gridsite.h"
+#include "grid/tablelayout/tableviewinfo.h"
+#include "grid/tableparts/columnheaders.h"
 #include "grid/framework/customgridview.h"
 #include "grid/tableview/tests/gridonform.h"
 #include "grid/tableview/tests/tableviewtesting.h"
@@ -259,6 +267,98 @@ TEST_F(GridDBTableView, SurvivesTheDatasetClosingRefreshingAndLosingFields) {
   EXPECT_EQ(data->GetRecordCount(), 0);
   EXPECT_EQ(Provider("NAME")->Field(), nullptr);
   PumpMessages();
+}
+
+// The dataset closes, is refreshed or changes its fields while a column
+// is being sized, the filter popup is open or the customization form is
+// shown: each ends or goes on cleanly and the view stays usable.
+TEST_F(GridDBTableView, ADragThePopupAndTheCustomizationFormSurviveTheDatasetChanging) {
+  struct Change {
+    const char* name;
+    std::function<void()> run;
+    int records;
+  };
+  const Change changes[] = {
+      {"the dataset closing", [this] { DataSet->Close(); }, 0},
+      {"the dataset refreshed", [this] { DataSet->Refresh(); }, 4},
+      {"another dataset without AGE",
+       [this] {
+         Other = MakeDataSet(false);
+         Other->Open();
+         Source->SetDataSet(Other.get());
+       },
+       4},
+  };
+  enum class Situation { SizingAColumn, FilterPopupOpen, CustomizationForm };
+  const std::pair<Situation, const char*> situations[] = {{Situation::SizingAColumn, "sizing AGE"},
+                                                          {Situation::FilterPopupOpen, "the popup open for AGE"},
+                                                          {Situation::CustomizationForm, "the form shown"}};
+  for (const auto& [situation, situationName] : situations)
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(situationName) + ", " + change.name);
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      auto* info = static_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+      info->Recalculate();
+      auto* controller = static_cast<TcxGridTableController*>(View->Controller());
+      TcxGridSite* site = View->GetSite();
+      TcxGridColumnHeaderViewInfo* header = info->HeaderViewInfo()->Items(Column("AGE")->VisibleIndex());
+      TcxGridFilterPopup* popup = nullptr;
+      const TPoint edge{header->Bounds.Right - 2, (header->Bounds.Top + header->Bounds.Bottom) / 2};
+      const int width = header->Bounds.Width();
+      switch (situation) {
+        case Situation::SizingAColumn: {
+          ASSERT_TRUE(controller->StartDragAndDrop(edge));
+          site->BeginDragAndDrop();
+          bool accepted = false;
+          site->DragAndDrop(edge, accepted);
+          break;
+        }
+        case Situation::FilterPopupOpen:
+          popup = cxGridFilterPopup(View);
+          popup->SetModalLoop(false);
+          popup->PopupForButton(static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
+              header->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass())));
+          ASSERT_TRUE(popup->IsVisiblePopup());
+          break;
+        case Situation::CustomizationForm:
+          Column("ID")->SetVisible(false);
+          controller->SetCustomization(true);
+          ASSERT_NE(controller->CustomizationForm(), nullptr);
+          break;
+      }
+      change.run();
+      PumpMessages();
+      EXPECT_EQ(View->DataController()->GetRecordCount(), change.records);
+      switch (situation) {
+        case Situation::SizingAColumn: {
+          bool accepted = false;
+          site->DragAndDrop(TPoint{edge.X + 25, edge.Y}, accepted);
+          site->FinishDragAndDrop(true);
+          EXPECT_EQ(site->DragAndDropPhase(), dndNone);
+          EXPECT_EQ(controller->SizingColumn(), nullptr);
+          EXPECT_EQ(Column("AGE")->Width(), width + 25);
+          break;
+        }
+        case Situation::FilterPopupOpen:
+          // The new layout took the button the popup was opened for: the
+          // popup forgets it and a pick only closes it.
+          EXPECT_EQ(popup->FilterButtonViewInfo(), nullptr);
+          popup->ApplyEntry(popup->ValueList()->Count() - 1);
+          EXPECT_FALSE(popup->IsVisiblePopup());
+          EXPECT_TRUE(View->DataController()->Filter().IsEmpty());
+          break;
+        case Situation::CustomizationForm:
+          ASSERT_NE(controller->CustomizationForm(), nullptr);
+          ASSERT_EQ(controller->CustomizationForm()->ColumnsListBox()->Count(), 1);
+          EXPECT_EQ(controller->CustomizationForm()->ColumnsListBox()->Columns(0), Column("ID"));
+          controller->SetCustomization(false);
+          EXPECT_EQ(controller->CustomizationForm(), nullptr);
+          break;
+      }
+      info->Recalculate();
+      PumpMessages();
+      TearDown();
+    }
 }
 
 TEST_F(GridDBTableView, ACopiedViewBindsItsColumnsToTheSameFields) {

@@ -2,6 +2,7 @@
 // hit test under the press, moved to a point, released or cancelled; and
 // the hit-test kinds that start them.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "grid/controller/gridtablecontroller.h"
@@ -296,6 +297,76 @@ TEST_F(TableDragObjects, ColumnSizingFollowsThePointerWithinLimits) {
     EXPECT_EQ(HeaderOf(1).Width(), city->Width());
     EXPECT_EQ(SizeChanged, c.sizeChanged);
     EXPECT_EQ(static_cast<TcxGridTableController*>(View->Controller())->SizingColumn(), nullptr);
+  }
+}
+
+// What a drag holds may go while the mouse is down: its column, another
+// column, or the records. The drag never reaches for what went.
+TEST_F(TableDragObjects, ADragSurvivesColumnsAndRecordsGoingUnderIt) {
+  struct Case {
+    const char* name;
+    // Where the press starts the drag, and where the pointer ends after
+    // the change.
+    std::function<TPoint(TableDragObjects&)> from;
+    std::function<TPoint(TableDragObjects&, TPoint from)> to;
+    std::function<void(TableDragObjects&)> change;
+    // The drag is over as soon as the change happens.
+    bool endsAtOnce;
+    const char* layout;
+    const char* sizeChanged;
+    int rowHeight;
+  };
+  auto cityEdge = [](TableDragObjects& t) { return TPoint{t.HeaderOf(1).Right - 2, Center(t.HeaderOf(1)).Y}; };
+  auto rowEdge = [](TableDragObjects& t) {
+    TRect item = t.Info()->IndicatorViewInfo()->GetRowItemBounds(t.Row(1)->GridRecord());
+    return TPoint{item.Left + 2, item.Bottom - 1};
+  };
+  auto right30 = [](TableDragObjects&, TPoint from) { return TPoint{from.X + 30, from.Y}; };
+  auto noRecords = [](TableDragObjects& t) {
+    t.View->DataController()->SetRecordCount(0);
+    t.Relayout();
+  };
+  const Case cases[] = {
+      {"sizing a column that is deleted", cityEdge, right30,
+       [](TableDragObjects& t) { delete t.View->Columns(1); }, true, "Name Note |", "", kRowHeight},
+      {"sizing a column while the records go", cityEdge, right30, noRecords, false,
+       "Name City Note |", "City;", kRowHeight},
+      {"sizing a row while the records go", rowEdge,
+       [](TableDragObjects&, TPoint from) { return TPoint{from.X, from.Y + 10}; }, noRecords, false,
+       "Name City Note |", "", kRowHeight},
+      {"moving a column while another is deleted",
+       [](TableDragObjects& t) { return Center(t.HeaderOf(0)); },
+       [](TableDragObjects& t, TPoint) { return RightPart(t.HeaderOf(t.View->VisibleColumnCount() - 1)); },
+       [](TableDragObjects& t) { delete t.View->Columns(1); }, false, "Note Name |", "", kRowHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsCustomize()->DataRowSizing = true;
+    Relayout();
+    TcxGridSite* site = View->GetSite();
+    auto* controller = static_cast<TcxGridTableController*>(View->Controller());
+    SizeChanged.clear();
+    const TPoint from = c.from(*this);
+    ASSERT_TRUE(controller->StartDragAndDrop(from));
+    site->BeginDragAndDrop();
+    bool accepted = false;
+    site->DragAndDrop(from, accepted);
+    c.change(*this);
+    EXPECT_EQ(site->DragAndDropPhase() == dndNone, c.endsAtOnce);
+    if (site->DragAndDropPhase() != dndNone) {
+      site->DragAndDrop(c.to(*this, from), accepted);
+      site->FinishDragAndDrop(true);
+    }
+    Relayout();
+    EXPECT_EQ(site->DragAndDropPhase(), dndNone);
+    EXPECT_EQ(controller->SizingColumn(), nullptr);
+    EXPECT_EQ(controller->MovingColumn(), nullptr);
+    EXPECT_EQ(ColumnLayout(), c.layout);
+    EXPECT_EQ(SizeChanged, c.sizeChanged);
+    EXPECT_EQ(View->OptionsView()->DataRowHeight(), c.rowHeight);
+    TearDown();
   }
 }
 

@@ -4,6 +4,7 @@
 // over an unbound data controller and over a dataset kept in memory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "datacontroller/dbdatacontroller.h"
@@ -413,6 +414,57 @@ TEST_F(InplaceEditingOverDataset, ClosingTheDatasetCancelsTheEdit) {
     PressKey(VK_RETURN);
     Controller()->FocusRecordWithSelection(4, false);
     EXPECT_EQ(DataSet->RowValue(3, "NAME").AsString(), "Kept");
+    TearDown();
+  }
+}
+
+// The data under an open editor changes: the dataset is refreshed, the
+// edited column or its field goes. The editor never outlives what it
+// edits, and the grid goes on editing and posting.
+TEST_F(InplaceEditingOverDataset, TheDataChangingUnderAnOpenEditorLeavesNothingDangling) {
+  struct Case {
+    const char* name;
+    std::function<void(InplaceEditingOverDataset&)> change;
+    // The name column is still there to be edited afterwards.
+    bool nameStays;
+    // What the dataset holds for the edited record afterwards: a refresh
+    // posts the pending edit first, as a dataset does.
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"the dataset refreshed", [](InplaceEditingOverDataset& t) { t.DataSet->Refresh(); }, true, "Typed"},
+      {"the edited column deleted", [](InplaceEditingOverDataset& t) { delete t.NameItem; }, false, "R02"},
+      {"the edited column's field renamed away",
+       [](InplaceEditingOverDataset& t) {
+         static_cast<TLaidOutDBTableView*>(t.View)->DB()->ChangeFieldName(t.NameItem->Index(), "GONE");
+       },
+       false, "R02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Controller()->FocusRecordWithSelection(2, false);
+    PressKey(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    Retype("Typed");
+    c.change(*this);
+    PumpMessages();
+    if (!c.nameStays) {
+      EXPECT_FALSE(Editing()->IsEditing());
+      EXPECT_EQ(Edit(), nullptr) << "no editor is left for what went";
+    }
+    EXPECT_EQ(DataSet->RowValue(2, "NAME").AsString(), c.stored);
+    // Editing goes on in the column that is left.
+    TcxCustomGridTableItem* item = c.nameStays ? static_cast<TcxCustomGridTableItem*>(NameItem) : CodeItem;
+    Controller()->SetFocusedItem(item);
+    Controller()->FocusRecordWithSelection(3, false);
+    PressKey(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(Editing()->EditingItem(), item);
+    Retype("Kept");
+    PressKey(VK_RETURN);
+    Controller()->FocusRecordWithSelection(4, false);
+    EXPECT_EQ(DataSet->RowValue(3, c.nameStays ? "NAME" : "CODE").AsString(), "Kept");
     TearDown();
   }
 }

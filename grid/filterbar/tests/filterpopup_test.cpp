@@ -4,6 +4,7 @@
 #include "grid/filterbar/tests/filterfixture.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "editors/listbox/listbox.h"
 #include "grid/site/gridsite.h"
@@ -151,6 +152,37 @@ TEST_F(FilterPopup, UserDefinedEntryOnlyFiresTheColumnsEvent) {
   EXPECT_EQ(Filter().FilterText(), before);
   // The kind still activates the filter, as every kind past "(Custom...)".
   EXPECT_TRUE(Filter().Active());
+}
+
+// The view changes under the open popup: a popup whose column went closes
+// and applies nothing; otherwise its entries still apply to its column.
+TEST_F(FilterPopup, SurvivesColumnsAndRecordsChangingWhileOpen) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool staysOpen;
+    const char* filterText;
+  };
+  const Case cases[] = {
+      {"its column deleted", [this] { delete Name; }, false, ""},
+      {"another column deleted", [this] { delete City; }, true, "(Name = 'Bob')"},
+      {"the records going", [this] { View->DataController()->SetRecordCount(0); }, true, "(Name = 'Bob')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TcxGridFilterPopup* popup = OpenPopupFor(0);
+    ASSERT_TRUE(popup->IsVisiblePopup());
+    const int bob = IndexOf(popup, "<Bob>");
+    ASSERT_GE(bob, 0);
+    c.change();
+    PumpMessages();
+    EXPECT_EQ(popup->IsVisiblePopup(), c.staysOpen);
+    popup->ApplyEntry(bob);
+    EXPECT_FALSE(popup->IsVisiblePopup());
+    EXPECT_EQ(Filter().FilterText(), c.filterText);
+    TearDown();
+  }
 }
 
 TEST_F(FilterPopup, WithoutAnEntryOrAButtonApplyingOnlyCloses) {

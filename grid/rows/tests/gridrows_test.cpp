@@ -3,6 +3,7 @@
 // a view without columns, and the colours the rows paint.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "lookandfeel/painters.h"
 #include "platform/graphics/bitmap.h"
@@ -20,6 +21,19 @@ public:
     View->Columns(1)->SetGroupIndex(0);
     View->ViewData()->Expand(false);
     LayOut(400);
+  }
+  // A child level with a one-column detail view "D" of fixed row heights
+  // makes the view a master; no group-by box.
+  void AddDetailLevel() {
+    auto* detail = new TcxGridTableView(static_cast<TcxControl*>(Grid));
+    detail->SetName("D");
+    detail->CreateColumn()->SetCaption("Detail");
+    detail->OptionsView()->SetScrollBars(ssNone);
+    detail->OptionsView()->SetDataRowHeight(kRowHeight);
+    auto* child = new TcxGridLevel(Form.get());
+    Level->AddItem(child);
+    child->SetGridView(detail);
+    View->OptionsView()->SetGroupByBox(false);
   }
   TColor ContentColor() {
     TcxStyleDrawParams params;
@@ -291,15 +305,7 @@ TEST_F(GridRows, MasterRowsKeepAnExpandButtonColumnLeftOfTheirCells) {
 }
 
 TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
-  auto* detail = new TcxGridTableView(static_cast<TcxControl*>(Grid));
-  detail->SetName("D");
-  detail->CreateColumn()->SetCaption("Detail");
-  detail->OptionsView()->SetScrollBars(ssNone);
-  detail->OptionsView()->SetDataRowHeight(kRowHeight);
-  auto* child = new TcxGridLevel(Form.get());
-  Level->AddItem(child);
-  child->SetGridView(detail);
-  View->OptionsView()->SetGroupByBox(false);
+  AddDetailLevel();
   LayOut(400);
   TcxCustomDataController* data = View->DataController();
   data->GetDetailDataController(1, 0)->SetRecordCount(3);
@@ -364,6 +370,80 @@ TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
   EXPECT_EQ(row->Bounds.Height(), kRowHeight);
   EXPECT_FALSE(row->ExpandButtonCellViewInfo()->Borders.Contains(bRight));
   EXPECT_FALSE(View->IsDetailVisible(shown));
+}
+
+TEST_F(GridRows, AMasterViewWithAnExpandedRowScrollsByRecords) {
+  // Twenty master rows, the second expanded over a detail of three rows:
+  // the rows differ in height, so only a layout can count them.
+  AddDetailLevel();
+  View->OptionsView()->SetScrollBars(ssVertical);
+  constexpr int kRecords = 20;
+  Fill(kRecords);
+  LayOut(220);
+  TcxCustomDataController* data = View->DataController();
+  data->GetDetailDataController(1, 0)->SetRecordCount(3);
+  ASSERT_TRUE(data->ChangeDetailExpanding(1, true));
+  Relayout();
+  ASSERT_FALSE(View->IsEqualHeightRecords());
+  TcxGridTableController* controller = View->TableController();
+  TcxControlScrollBar* bar = View->GetSite()->VScrollBar();
+
+  auto* expanded = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1));
+  ASSERT_NE(expanded, nullptr);
+  ASSERT_TRUE(expanded->DetailsSiteVisible());
+  const int expandedHeight = expanded->Bounds.Height();
+  ASSERT_GT(expandedHeight, 4 * kRowHeight);
+  const TRect area = Rows()->RowsAreaBounds();
+  // From the top: row 0, the expanded row, then plain rows while they fit.
+  const int fromTop = 2 + (area.Height() - kRowHeight - expandedHeight) / kRowHeight;
+  ASSERT_LT(fromTop, kRecords);
+  EXPECT_EQ(Rows()->FullyVisibleRowCount(), fromTop);
+  EXPECT_EQ(controller->GetVisibleRecordCount(0, true), fromTop);
+  ASSERT_TRUE(bar->Data.Visible) << "the rows do not all fit";
+  EXPECT_EQ(bar->Data.PageSize, fromTop);
+  EXPECT_EQ(bar->Data.Max, kRecords - 1);
+  EXPECT_EQ(bar->Data.Position, 0);
+
+  // One record down: the expanded row is at the top, its details under it.
+  controller->ScrollRecords(true, 1);
+  Relayout();
+  EXPECT_EQ(controller->TopRecordIndex(), 1);
+  ASSERT_EQ(Row(0)->GridRecord()->Index(), 1);
+  EXPECT_EQ(Row(0)->Bounds, Rect(area.Left, area.Top, area.Right, area.Top + expandedHeight));
+  EXPECT_EQ(Row(1)->Bounds,
+            Rect(area.Left, area.Top + expandedHeight, area.Right, area.Top + expandedHeight + kRowHeight));
+  EXPECT_EQ(bar->Data.Position, 1);
+  // Counting from another record lays the rows out elsewhere; the detail's
+  // window stays where the real layout put it.
+  auto* shown = dynamic_cast<TcxCustomGridView*>(data->GetDetailLinkObject(1, 0));
+  ASSERT_NE(shown, nullptr);
+  const TRect detailBounds = shown->GetSite()->BoundsRect();
+  TRect siteClient;
+  dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0))->DetailsSiteViewInfo()->GetClientBounds(siteClient);
+  ASSERT_EQ(detailBounds, siteClient);
+  EXPECT_EQ(controller->GetVisibleRecordCount(0, true), fromTop);
+  EXPECT_EQ(shown->GetSite()->BoundsRect(), detailBounds);
+
+  // Past the end: the last record ends the last fully visible row, as many
+  // plain rows as the area holds above it.
+  const int fromBottom = area.Height() / kRowHeight;
+  controller->SetTopRecordIndex(kRecords);
+  Relayout();
+  EXPECT_EQ(controller->TopRecordIndex(), kRecords - fromBottom);
+  const int last = Rows()->FullyVisibleRowCount() - 1;
+  ASSERT_EQ(last, fromBottom - 1);
+  EXPECT_EQ(Row(last)->GridRecord()->Index(), kRecords - 1);
+  EXPECT_EQ(Row(last)->Bounds,
+            Rect(area.Left, area.Top + last * kRowHeight, area.Right, area.Top + fromBottom * kRowHeight));
+  EXPECT_EQ(bar->Data.Position, kRecords - fromBottom);
+
+  // Back at the top, the real layout is as it was.
+  controller->SetTopRecordIndex(0);
+  Relayout();
+  EXPECT_EQ(controller->TopRecordIndex(), 0);
+  EXPECT_EQ(Row(1)->Bounds.Height(), expandedHeight) << "the counting layouts left the real one alone";
+  dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1))->DetailsSiteViewInfo()->GetClientBounds(siteClient);
+  EXPECT_EQ(shown->GetSite()->BoundsRect(), siteClient) << "the detail's window goes where the row is drawn";
 }
 
 TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {

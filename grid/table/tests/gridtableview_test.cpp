@@ -567,6 +567,39 @@ TEST_F(GridTableViewStoring, ColumnsViewOptionsAndSummaryLinksReadBackEqual) {
   }
 }
 
+// A column's stored value that cannot be read raises an error naming the
+// property, the column and the value, and leaves the column as it was.
+TEST_F(GridTableViewStoring, ColumnValuesThatAreNoNumbersOrBooleansRaiseClearErrors) {
+  struct Case {
+    const char* name;
+    const char* property;
+    Variant value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a width that is no number", "Width", Variant(std::string("wide")), "'wide'"},
+      {"an index that is no number", "Index", Variant(std::string("first")), "'first'"},
+      {"a visibility that is no Boolean", "Visible", Variant(std::string("maybe")), "'maybe'"},
+      {"a sort order that is no number", "SortOrder", Variant(std::string("up")), "'up'"},
+      {"a sort index beyond the integers", "SortIndex", Variant(int64_t{5000000000}), "5000000000"},
+      {"an empty group index", "GroupIndex", Variant(std::string("")), "''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = VarToStr(Name->GetStoredPropertyValue(c.property));
+    try {
+      Name->SetStoredPropertyValue(c.property, c.value);
+      ADD_FAILURE() << "no error";
+    } catch (const EPropertyConvertError& e) {
+      std::string message = e.Message();
+      EXPECT_NE(message.find(c.property), std::string::npos) << message;
+      EXPECT_NE(message.find(Name->Name()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+    }
+    EXPECT_EQ(VarToStr(Name->GetStoredPropertyValue(c.property)), before);
+  }
+}
+
 TEST_F(GridTableViewStoring, BadStoredValuesRaiseAndUnknownColumnsLeaveTheLinkEmpty) {
   struct Case {
     const char* name;

@@ -5,6 +5,7 @@
 #include "datacontroller/filtercriteria.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors_ext/navigator/navigatorbuttons.h"
 #include "grid/control/gridlevel.h"
 #include "lookandfeel/styles.h"
 #include "platform/controls/modalforms.h"
@@ -190,6 +191,27 @@ TEST_F(CustomTableView, AssignLayoutCopiesItemsWithTheirIds) {
   EXPECT_EQ(copy->Items(0)->Width(), 90);
   EXPECT_EQ(copy->NextID(), View->NextID());
   EXPECT_TRUE(copy->OptionsData()->Appending);
+}
+
+TEST_F(CustomTableView, AssignLayoutCopiesTheNavigatorButtons) {
+  TcxNavigatorControlButtons* source = View->NavigatorButtons();
+  source->SetConfirmDelete(true);
+  source->Buttons(0)->SetVisible(false);
+  source->Buttons(3)->SetHint("Next one");
+  source->Buttons(5)->SetEnabled(false);
+  int clicks = 0;
+  source->Buttons(6)->OnClick = [&](TObject*) { ++clicks; };
+  auto* copy = new TTestTableView(Root.get());
+  copy->Assign(View);
+  TcxNavigatorControlButtons* copied = copy->NavigatorButtons();
+  ASSERT_NE(copied, source);
+  EXPECT_TRUE(copied->ConfirmDelete());
+  EXPECT_FALSE(copied->Buttons(0)->Visible());
+  EXPECT_EQ(copied->Buttons(3)->Hint(), "Next one");
+  EXPECT_FALSE(copied->Buttons(5)->Enabled());
+  ASSERT_TRUE(copied->Buttons(6)->OnClick);
+  copied->Buttons(6)->OnClick(copied->Buttons(6));
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(CustomTableView, RenamingTheViewRenamesItsItems) {
