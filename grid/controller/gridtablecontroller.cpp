@@ -97,11 +97,14 @@ int TcxGridTableController::MaxLeftPos() {
 void TcxGridTableController::SetLeftPos(int value) {
   value = std::clamp(value, 0, MaxLeftPos());
   if (value == FLeftPos) return;
+  int previous = FLeftPos;
   FLeftPos = value;
-  // The rows, the header and the footer are laid out anew at the new
-  // position: a shift of the calculated layout would leave the cells of
-  // columns coming into view uncalculated.
-  LeftPosChanged();
+  // The calculated layout moves sideways (rows lay out the cells of columns
+  // coming into view); under an update lock it is laid out anew later.
+  if (TableView()->CanOffsetHorizontally())
+    TableView()->Offset(0, previous - value, 0);
+  else
+    LeftPosChanged();
   TableView()->DoLeftPosChanged();
 }
 

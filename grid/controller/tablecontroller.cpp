@@ -552,11 +552,21 @@ void TcxCustomGridTableController::InvalidateSelection() {
 
 void TcxCustomGridTableController::InternalSetTopRecordIndex(int value) {
   if (value == FTopRecordIndex) return;
+  int previous = FTopRecordIndex;
   FTopRecordIndex = value;
   if (value != -1) {
     TcxCustomGridTableView* view = TableView();
-    if (view->Level() && view->Level()->Count() > 0) view->SizeChanged(!view->IsDetail(), false);
-    else view->LayoutChanged(true);
+    // A layout made from no top record has no rows to keep. A full layout
+    // still checks the new top against the records, so that a position
+    // past the end comes back to the last page.
+    auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(view->ViewInfo());
+    int delta = value - previous;
+    if (previous != -1 && info && info->RecordsViewInfo() && view->CanOffset(delta) && info->CanOffsetView(delta))
+      view->Offset(delta, 0, 0);
+    else if (view->Level() && view->Level()->Count() > 0)
+      view->SizeChanged(!view->IsDetail(), false);
+    else
+      view->LayoutChanged(true);
   }
   TableView()->DoTopRecordIndexChanged();
 }

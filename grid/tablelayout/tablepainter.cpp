@@ -3,6 +3,11 @@
 
 #include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/painters.h"
+#include "grid/controller/tablecontroller.h"
+#include "grid/site/gridsite.h"
+#include "grid/table/gridtableoptions.h"
+#include "grid/table/gridtableview.h"
+#include "platform/controls/windowscroll.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -10,6 +15,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
 
 IMPLEMENT_CLASS(TcxGridTablePainter)
 IMPLEMENT_CLASS(TcxGridIndicatorPainter)
@@ -112,6 +118,44 @@ void TcxGridTablePainter::DrawGridLines() {
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetStyle(psSolid);
   PolyPolyline(canvas, points, std::vector<int>(FGridLines->size(), 2));
+}
+
+bool TcxGridTablePainter::CanOffset(int count, int dx, int dy) {
+  if (!TcxCustomGridTablePainter::CanOffset(count, dx, dy)) return false;
+  TcxGridTableViewInfo* info = GridTableViewInfo();
+  TcxGridTableView* view = info->GridTableView();
+  TcxGridTableBackgroundBitmaps* bitmaps = view->BackgroundBitmaps();
+  bool horizontal = count == 0;
+  // A master's details sit in their own windows, which do not move along.
+  if (horizontal && view->IsMaster()) return false;
+  if (info->RowsViewInfo() && info->RowsViewInfo()->GetGroupBackgroundBitmap()) return false;
+  if (horizontal && bitmaps->GetBitmap(TcxGridTableBackgroundBitmaps::bbHeader)) return false;
+  if (bitmaps->GetBitmap(TcxGridTableBackgroundBitmaps::bbFooter)) return false;
+  // The info text is centred in the visible part of the row, not in the row.
+  TcxGridTableOptionsView* options = view->OptionsView();
+  if (horizontal && options->NewItemRow() && !options->NewItemRowInfoText().empty()) return false;
+  return true;
+}
+
+void TcxGridTablePainter::ScrollSite(int dx, int dy, const TRect& source, const TRect& repaint) {
+  TcxGridSite* site = Site();
+  if (!site) return;
+  if (site->HandleAllocated()) ScrollWindowPixels(site->Handle(), dx, dy, &source, nullptr, SW_INVALIDATE | SW_ERASE);
+  site->InvalidateRect(repaint, true);
+  GridTableViewInfo()->GridTableView()->Controller()->InvalidateFocusedRecord();
+}
+
+void TcxGridTablePainter::OffsetRecords(int distance) {
+  TRect source, repaint;
+  GridTableViewInfo()->GetVScrollRects(distance, source, repaint);
+  ScrollSite(0, distance, source, repaint);
+}
+
+void TcxGridTablePainter::Offset(int dx, int dy) {
+  TRect source, repaint;
+  GridTableViewInfo()->GetHScrollRects(dx, source, repaint);
+  ScrollSite(dx, 0, source, repaint);
+  if (TcxGridSite* site = Site()) site->Update();
 }
 
 void TcxGridIndicatorPainter::DrawContent() {

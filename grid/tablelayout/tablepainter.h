@@ -31,21 +31,33 @@ public:
   // drawn and nothing kept when painting a row raises.
   void DrawRecords() override;
 
+  // Moving pixels is refused wherever a background bitmap, a master view's
+  // details or the new-item row's info text would be left wrong by it.
+  bool CanOffset(int count, int dx, int dy) override;
+  // Both move the site's pixels by the shift and repaint only the strip
+  // the move uncovered, then the focused record.
+  void OffsetRecords(int distance) override;
+  void Offset(int dx, int dy) override;
+
 protected:
   void DrawColumnHeader(TcxGridColumnHeaderViewInfo* header);
   virtual void DrawGridLines();
+  void ScrollSite(int dx, int dy, const TRect& source, const TRect& repaint);
 
 private:
   std::unique_ptr<std::vector<TRect>> FGridLines;
 };
 
 // Items first, then the indicator's background wherever no item lies.
+// The column is then kept out of the clip area, so that rows scrolled
+// sideways do not draw over it.
 class TcxGridIndicatorPainter : public TcxCustomGridCellPainter {
   DECLARE_CLASS_META(TcxGridIndicatorPainter, TcxCustomGridCellPainter,
                      TcxGridCellPainterMetaOf<TcxGridIndicatorPainter>)
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
   void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
 };
 
 // An indicator cell with the image of its kind.

@@ -496,14 +496,26 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
   FRowCount = 0;
   VisibleCount = 0;
   int top = FRowsAreaBounds.Top, bottom = FRowsAreaBounds.Bottom;
-  for (int i = 0; i < Count(); ++i) {
-    TcxCustomGridRowViewInfo* row = Rows(i);
+  // After a shift by records of unequal heights the kept rows may end short
+  // of the bottom or run past it: the gap gets new rows (positioned by the
+  // caller) and rows wholly below go, as a full layout would have them.
+  bool filled = false;
+  for (int i = 0, count = MaxCount(); i < count; ++i) {
+    auto* row = static_cast<TcxCustomGridRowViewInfo*>(i < Count() ? FindItem(i) : Items(i));
     if (!row) break;
     ++FRowCount;
     top += row->GetFullHeight();
+    filled = top >= bottom;
     if (top > bottom) break;
     ++VisibleCount;
-    if (top == bottom) break;
+    if (filled) break;
+  }
+  if (filled) {
+    std::vector<TcxCustomGridRecordViewInfo*>& items = ItemList();
+    while (static_cast<int>(items.size()) > FRowCount) {
+      delete items.back();
+      items.pop_back();
+    }
   }
   if (VisibleCount == 0 && FRowCount > 0) VisibleCount = 1;
 }

@@ -438,6 +438,23 @@ bool TcxCustomGridTableView::CanOffset(int) {
   return !(grid && grid->IsUpdateLocked());
 }
 
+void TcxCustomGridTableView::Offset(int recordCountDelta, int deltaX, int deltaY) {
+  auto* info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  auto* painter = static_cast<TcxCustomGridTablePainter*>(Painter());
+  if (!info->CanOffset(recordCountDelta, deltaX, deltaY) || !painter->CanOffset(recordCountDelta, deltaX, deltaY)) {
+    if (Level() && Level()->Count() > 0)
+      SizeChanged(!IsDetail(), false);
+    else
+      LayoutChanged(true);
+    return;
+  }
+  info->DoOffset(recordCountDelta, deltaX, deltaY);
+  if (recordCountDelta != 0)
+    painter->OffsetRecords(info->RecordsViewInfo()->PixelScrollSize);
+  else
+    painter->Offset(deltaX, deltaY);
+}
+
 bool TcxCustomGridTableView::DoCanSelectRecord(int recordIndex) {
   bool allow = true;
   if (OnCanSelectRecord) OnCanSelectRecord(this, GetRecordByIndex(recordIndex), allow);

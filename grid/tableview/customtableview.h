@@ -124,6 +124,9 @@ public:
   void GetStoredChildren(std::vector<TcxGridStoredChild>& children) override;
 
   // --- Virtual operations ------------------------------------------------------------
+  // Whether the view allows shifting its calculated records instead of
+  // laying them out anew; whether the records area holds enough rows for
+  // that shift is its own question (CanOffsetView).
   virtual bool CanOffset(int recordCountDelta);
   virtual bool DoCanSelectRecord(int recordIndex);
   virtual void StartItemEditing(int itemIndex, bool& editing);
@@ -131,6 +134,11 @@ public:
   virtual bool IsEqualHeightRecords() { return true; }
   // The editor's value into the data.
   virtual void PostEditingData();
+  // Shifts the calculated layout by whole records (recordCountDelta > 0
+  // towards the end) or, with no records, by pixels, and moves the painted
+  // pixels along; where the painter cannot move them the view is laid out
+  // and painted anew.
+  virtual void Offset(int recordCountDelta, int deltaX, int deltaY);
   virtual void AddItem(TcxCustomGridTableItem* item);
   virtual void RemoveItem(TcxCustomGridTableItem* item);
   virtual void ChangeItemIndex(TcxCustomGridTableItem* item, int index);

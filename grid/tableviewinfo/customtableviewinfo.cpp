@@ -761,7 +761,7 @@ void TcxCustomGridRecordsPainter::Paint() {
   }
 }
 
-bool TcxCustomGridTablePainter::CanOffset() {
+bool TcxCustomGridTablePainter::CanOffset(int, int, int) {
   TcxCustomGridTableViewInfo* info = TableViewInfo();
   return !info->GetBackgroundBitmap() && !info->RecordsViewInfo()->BackgroundBitmap;
 }

@@ -393,8 +393,9 @@ class TcxCustomGridTablePainter : public TcxCustomGridPainter {
 public:
   using TcxCustomGridPainter::TcxCustomGridPainter;
   TcxCustomGridTableViewInfo* TableViewInfo() { return static_cast<TcxCustomGridTableViewInfo*>(ViewInfo()); }
-  // Pixels can move only without background bitmaps.
-  virtual bool CanOffset();
+  // Whether the painted pixels may move for a shift by `count` records or
+  // by (dx, dy): not under a background bitmap, which stays in place.
+  virtual bool CanOffset(int count, int dx, int dy);
   // The navigator's buttons, then the rest of its site.
   virtual void DrawNavigator();
   virtual void DrawRecords();

@@ -300,6 +300,11 @@ bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& p, std::string& te
   return FEditViewInfo->NeedsHint(GetCanvas(), p, true, text, isMultiLine, textBounds);
 }
 
+void TcxGridTableDataCellViewInfo::Offset(int dx, int dy) {
+  TcxCustomGridViewCellViewInfo::Offset(dx, dy);
+  if (FEditViewInfo) FEditViewInfo->Offset(dx, dy);
+}
+
 void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   FSelected = -1;
   TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);

@@ -83,6 +83,8 @@ public:
   bool NeedShowHint(const TPoint& p, std::string& text, TRect& textBounds, bool& isMultiLine) override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
+  // The editor's drawing moves with the cell.
+  void Offset(int dx, int dy) override;
   TColor GetBorderColor(TcxBorder) override { return clNone; }
   int GetBorderWidth(TcxBorder) override { return 0; }
   TClass GetHitTestClass() override;

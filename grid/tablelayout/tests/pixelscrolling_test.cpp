@@ -1,0 +1,384 @@
+// Scrolling a laid-out table view by a few records or a few pixels: the
+// kept rows are shifted instead of laid out anew, the site's pixels move
+// and only the uncovered strip is repainted; what the window then shows is
+// what a full repaint at the new position shows. Background bitmaps and the
+// other cases where moved pixels would be wrong repaint the whole view.
+#include "grid/tablelayout/tests/tablelayoutfixture.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "grid/controller/gridtablecontroller.h"
+#include "grid/table/gridtableoptions.h"
+#include "editors/viewinfo/editviewinfo.h"
+#include "platform/controls/windowscroll.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/testing/activationtesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+// Keeps the region of every paint the site receives, so that a repaint
+// made at once (the site's Update) is not lost to the test.
+class TPaintRegionWatch {
+public:
+  explicit TPaintRegionWatch(HWND window) : FWindow(window), FRegion(CreateRectRgn(0, 0, 0, 0)) {
+    Current = this;
+    FPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPaintRegionWatch::Proc)));
+  }
+  ~TPaintRegionWatch() {
+    SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevious));
+    Current = nullptr;
+    DeleteObject(FRegion);
+  }
+  // The painted regions so far, with what is still waiting to be painted.
+  HRGN Region() {
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(FWindow, waiting, FALSE);
+    CombineRgn(FRegion, FRegion, waiting, RGN_OR);
+    DeleteObject(waiting);
+    return FRegion;
+  }
+
+private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TPaintRegionWatch* self = Current;
+    if (message == WM_PAINT) {
+      HRGN update = CreateRectRgn(0, 0, 0, 0);
+      GetUpdateRgn(window, update, FALSE);
+      CombineRgn(self->FRegion, self->FRegion, update, RGN_OR);
+      DeleteObject(update);
+    }
+    return CallWindowProcW(self->FPrevious, window, message, wParam, lParam);
+  }
+  static inline TPaintRegionWatch* Current = nullptr;
+  HWND FWindow;
+  HRGN FRegion;
+  WNDPROC FPrevious = nullptr;
+};
+
+std::vector<uint32_t> Pixels(TBitmap& bitmap) {
+  GdiFlush();
+  std::vector<uint32_t> pixels(static_cast<size_t>(bitmap.Width()) * bitmap.Height());
+  for (int y = 0; y < bitmap.Height(); ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * bitmap.Width()], bitmap.ScanLine(y),
+                static_cast<size_t>(bitmap.Width()) * 4);
+  return pixels;
+}
+
+int RegionArea(HRGN region) {
+  DWORD size = GetRegionData(region, 0, nullptr);
+  std::vector<char> buffer(size);
+  auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  GetRegionData(region, size, data);
+  auto* rects = reinterpret_cast<RECT*>(data->Buffer);
+  int area = 0;
+  for (DWORD i = 0; i < data->rdh.nCount; ++i)
+    area += (rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+  return area;
+}
+
+class PixelScrolling : public TableLayoutTest {
+public:
+  void SetUp() override {
+    TableLayoutTest::SetUp();
+    View->OptionsView()->SetGroupByBox(false);
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsView()->SetFooter(true);
+    Fill(30);
+    Relayout();
+    // Five whole rows and seven pixels of a sixth.
+    LayOutRows(5 * kRowHeight + 7);
+  }
+  // Sizes the grid so that its rows area is that high.
+  void LayOutRows(int rowsHeight) { LayOut(Grid->Height() - Rows()->RowsAreaBounds().Height() + rowsHeight); }
+  TcxGridTableController* Controller() { return static_cast<TcxGridTableController*>(View->Controller()); }
+  HWND Site() { return View->GetSite()->Handle(); }
+  // Starts from a fresh full layout with that record on top.
+  void StartAt(int top) {
+    Controller()->SetTopRecordIndex(top);
+    Relayout();
+    ASSERT_EQ(Controller()->TopRecordIndex(), top);
+  }
+
+  // The rows shown, with their records, bounds, indicator cells and where
+  // their cells' editors draw.
+  struct TRowLayout {
+    TcxCustomGridRecord* Record;
+    TRect Bounds, Indicator;
+    std::vector<TRect> Editors;
+    bool operator==(const TRowLayout&) const = default;
+  };
+  std::vector<TRowLayout> RowLayouts() {
+    std::vector<TRowLayout> rows;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      TcxCustomGridRecordViewInfo* row = Rows()->FindItem(i);
+      if (!row) {
+        rows.push_back(TRowLayout{});
+        continue;
+      }
+      TRowLayout layout{row->GridRecord(), row->Bounds,
+                        Info()->IndicatorViewInfo()->GetRowItemBounds(row->GridRecord()), {}};
+      if (auto* data = dynamic_cast<TcxGridDataRowViewInfo*>(row))
+        for (int c = 0; c < data->CellCount(); ++c) {
+          TcxGridDataCellViewInfo* cell = data->FindCell(c);
+          layout.Editors.push_back(cell && cell->EditViewInfo() ? cell->EditViewInfo()->Bounds : TRect{});
+        }
+      rows.push_back(layout);
+    }
+    return rows;
+  }
+
+  // What the window shows after `scroll`, rebuilt from a picture of before:
+  // the pixels every scroll call moved, and a full paint of the new state
+  // wherever the window was invalidated. Equal to a full repaint when the
+  // scroll moved the right pixels and invalidated enough.
+  struct TShown {
+    bool Equal;
+    int ScrollCalls;
+    int RepaintedArea;
+    int ClientArea;
+  };
+  // Pixels left of `fromX` (client coordinates) are not compared.
+  TShown ShowAfter(const std::function<void()>& scroll, int fromX = 0) {
+    PumpMessages();
+    HWND site = Site();
+    RECT client;
+    GetClientRect(site, &client);
+    TRect origin = ClientOnPicture(View->GetSite(), TRect{});
+    auto shown = RenderControl(View->GetSite());
+    ValidateRect(site, nullptr);
+    TRecordingWindowScroll scrolls;
+    TPaintRegionWatch watch(site);
+    scroll();
+    HRGN repainted = watch.Region();
+    auto expected = RenderControl(View->GetSite());
+    HDC dc = shown->Canvas()->Handle();
+    for (const TRecordingWindowScroll::TCall& call : scrolls.Calls) {
+      TBitmap before;
+      before.SetPixelFormat(pf32bit);
+      before.SetSize(shown->Width(), shown->Height());
+      BitBlt(before.Canvas()->Handle(), 0, 0, shown->Width(), shown->Height(), dc, 0, 0, SRCCOPY);
+      // Pixels land anywhere in the client area, clipped to it.
+      HRGN clip = CreateRectRgn(origin.Left + client.left, origin.Top + client.top, origin.Left + client.right,
+                                origin.Top + client.bottom);
+      SelectClipRgn(dc, clip);
+      DeleteObject(clip);
+      TRect s = call.HasScroll ? call.Scroll : TRect{client.left, client.top, client.right, client.bottom};
+      BitBlt(dc, origin.Left + s.Left + call.DX, origin.Top + s.Top + call.DY, s.Width(), s.Height(),
+             before.Canvas()->Handle(), origin.Left + s.Left, origin.Top + s.Top, SRCCOPY);
+      SelectClipRgn(dc, nullptr);
+    }
+    HRGN onPicture = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(onPicture, repainted, nullptr, RGN_COPY);
+    OffsetRgn(onPicture, origin.Left, origin.Top);
+    SelectClipRgn(dc, onPicture);
+    BitBlt(dc, 0, 0, shown->Width(), shown->Height(), expected->Canvas()->Handle(), 0, 0, SRCCOPY);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(onPicture);
+    if (fromX > 0)
+      BitBlt(dc, 0, 0, origin.Left + fromX, shown->Height(), expected->Canvas()->Handle(), 0, 0, SRCCOPY);
+    TShown result{Pixels(*shown) == Pixels(*expected), static_cast<int>(scrolls.Calls.size()),
+                  RegionArea(repainted), (client.right - client.left) * (client.bottom - client.top)};
+    if (!result.Equal)
+      if (const char* out = getenv("TARNEL_GRAPHICS_OUT")) {
+        static int failure = 0;
+        std::string name = std::string(out) + "/pixel-scroll-" + std::to_string(++failure);
+        SavePicture(*shown, name + "-shown.bmp");
+        SavePicture(*expected, name + "-expected.bmp");
+      }
+    return result;
+  }
+};
+
+TEST_F(PixelScrolling, ScrollingByAFewRecordsKeepsTheLayoutsAFullLayoutMakes) {
+  struct Case {
+    const char* name;
+    int from, to;
+    bool offsets;  // shifted, or laid out anew
+  };
+  // 30 records, five whole rows shown: the last top is 25.
+  const Case cases[] = {
+      {"one down", 4, 5, true},
+      {"one up", 4, 3, true},
+      {"three down", 4, 7, true},
+      {"three up", 7, 4, true},
+      {"more than are shown", 4, 14, false},
+      {"more than are shown, back", 14, 4, false},
+      {"onto the last top", 24, 25, true},
+      {"past the last top, clamped", 23, 29, true},
+      {"to the first, clamped", 2, -3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(c.from);
+    TcxCustomGridRecordViewInfo* second = Rows()->FindItem(1);
+    TRecordingWindowScroll scrolls;
+    Controller()->SetTopRecordIndex(c.to);
+    std::vector<TRowLayout> shifted = RowLayouts();
+    int visible = Rows()->FullyVisibleRowCount();
+    EXPECT_EQ(scrolls.Calls.size(), c.offsets ? 1u : 0u);
+    if (c.offsets && c.to == c.from + 1) EXPECT_EQ(Rows()->FindItem(0), second) << "a kept row keeps its layout";
+    Relayout();
+    EXPECT_EQ(RowLayouts(), shifted);
+    EXPECT_EQ(Rows()->FullyVisibleRowCount(), visible);
+  }
+}
+
+TEST_F(PixelScrolling, RowsOfTwoHeightsFillTheAreaAsAFullLayoutDoes) {
+  // Grouped by "City": group rows are taller than data rows. The rows
+  // area ends 3 pixels into the sixth row.
+  View->Columns(1)->SetGroupIndex(0);
+  View->ViewData()->Expand(false);
+  LayOutRows(kGroupRowHeight + 5 * kRowHeight - 3);
+  struct Case {
+    const char* name;
+    int from, to;
+  };
+  const Case cases[] = {
+      // A group row leaves, a shorter data row comes: one more row fits.
+      {"a group row scrolled out", 0, 1},
+      // A group row comes back: the last row no longer shows at all.
+      {"a group row scrolled in", 1, 0},
+      {"three rows across a group", 9, 12},
+      {"three rows back across a group", 12, 9},
+  };
+  // The controller keeps a view of unequal rows at the top, so the layout
+  // is shifted by hand from one first record to the other.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Info()->FirstRecordIndexOverride = c.from;
+    Relayout();
+    Info()->FirstRecordIndexOverride = c.to;
+    Info()->DoOffset(c.to - c.from, 0, 0);
+    std::vector<TRowLayout> shifted = RowLayouts();
+    Relayout();
+    EXPECT_EQ(RowLayouts(), shifted);
+  }
+  Info()->FirstRecordIndexOverride = -1;
+}
+
+TEST_F(PixelScrolling, TheWindowShowsAfterAScrollWhatAFullRepaintShows) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int from, to;
+  };
+  const Case cases[] = {
+      {"one down", [] {}, 4, 5},
+      {"one up", [] {}, 4, 3},
+      {"three down", [] {}, 4, 7},
+      {"two up", [] {}, 6, 4},
+      {"the focused row moving", [this] { View->DataController()->SetFocusedRowIndex(5); }, 4, 5},
+      {"with the new-item row", [this] { View->OptionsView()->SetNewItemRow(true); }, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    Relayout();
+    StartAt(c.from);
+    TShown shown = ShowAfter([&] { Controller()->SetTopRecordIndex(c.to); });
+    EXPECT_EQ(shown.ScrollCalls, 1);
+    EXPECT_TRUE(shown.Equal);
+    EXPECT_LT(shown.RepaintedArea, shown.ClientArea) << "only a strip is repainted";
+  }
+}
+
+TEST_F(PixelScrolling, KeysAndLineStepsPastTheEdgeMoveThePixels) {
+  struct Case {
+    const char* name;
+    int focused;
+    std::function<void()> scroll;
+    int top;
+  };
+  const Case cases[] = {
+      {"Down from the last whole row", 8, [] { PressKey(VK_DOWN); }, 5},
+      {"Up from the top row", 4, [] { PressKey(VK_UP); }, 3},
+      {"a line down", 8, [this] {
+         int position = 0;
+         Controller()->Scroll(sbVertical, scLineDown, position);
+       }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(4);
+    View->DataController()->ChangeFocusedRowIndex(c.focused);
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    TShown shown = ShowAfter(c.scroll);
+    EXPECT_EQ(Controller()->TopRecordIndex(), c.top);
+    EXPECT_EQ(shown.ScrollCalls, 1);
+    EXPECT_TRUE(shown.Equal);
+  }
+}
+
+TEST_F(PixelScrolling, WhereMovedPixelsWouldBeWrongTheWholeViewRepaints) {
+  // Columns 240 pixels wide in a narrower site, so they can scroll sideways.
+  Grid->SetWidth(200);
+  Relayout();
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.SetSize(8, 8);
+  tile.Canvas()->Brush()->SetColor(clYellow);
+  tile.Canvas()->FillRect(Rect(0, 0, 8, 4));
+  tile.Canvas()->Brush()->SetColor(clAqua);
+  tile.Canvas()->FillRect(Rect(0, 4, 8, 8));
+  using Bitmaps = TcxGridTableBackgroundBitmaps;
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool sideways;
+    bool moves;
+  };
+  auto bitmap = [&](int index) { return [&, index] { View->BackgroundBitmaps()->SetByIndex(index, &tile); }; };
+  const Case cases[] = {
+      {"plain rows", [] {}, false, true},
+      {"plain columns", [] {}, true, true},
+      {"the view's background bitmap", bitmap(0), false, false},
+      {"a content bitmap", bitmap(Bitmaps::bbContent), false, false},
+      {"a group bitmap", bitmap(Bitmaps::bbGroup), false, false},
+      {"a footer bitmap, rows", bitmap(Bitmaps::bbFooter), false, false},
+      {"a footer bitmap, columns", bitmap(Bitmaps::bbFooter), true, false},
+      {"a header bitmap, rows", bitmap(Bitmaps::bbHeader), false, true},
+      {"a header bitmap, columns", bitmap(Bitmaps::bbHeader), true, false},
+      {"the new-item row's info text, rows", [this] { View->OptionsView()->SetNewItemRow(true); }, false, true},
+      {"the new-item row's info text, columns", [this] { View->OptionsView()->SetNewItemRow(true); }, true, false},
+      {"the new-item row without info text, columns", [this] {
+         View->OptionsView()->SetNewItemRow(true);
+         View->OptionsView()->SetNewItemRowInfoText("");
+       }, true, true},
+  };
+  TBitmap none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < View->BackgroundBitmaps()->Count(); ++i) View->BackgroundBitmaps()->SetByIndex(i, &none);
+    View->OptionsView()->SetNewItemRow(false);
+    View->OptionsView()->SetNewItemRowInfoText(cxGridNewItemRowInfoText);
+    Controller()->SetLeftPos(0);
+    c.arrange();
+    StartAt(4);
+    // A full layout scrolled sideways draws the first header and footer
+    // cells over the indicator's corner cells, which moved pixels leave
+    // intact: the indicator column is left out when columns scroll.
+    int indicator = c.sideways ? Info()->IndicatorViewInfo()->Bounds.Right : 0;
+    TShown shown = ShowAfter([&] {
+      if (c.sideways)
+        Controller()->SetLeftPos(30);
+      else
+        Controller()->SetTopRecordIndex(6);
+    }, indicator);
+    EXPECT_EQ(shown.ScrollCalls, c.moves ? 1 : 0);
+    EXPECT_TRUE(shown.Equal);
+    if (c.moves)
+      EXPECT_LT(shown.RepaintedArea, shown.ClientArea);
+    else
+      EXPECT_EQ(shown.RepaintedArea, shown.ClientArea) << "the whole view repaints";
+  }
+}
+
+}  // namespace
+
