@@ -6,7 +6,7 @@
 
 class TcxCustomGridTableView;
 
-class TcxGridTableViewNavigatorTarget : public IcxNavigatorTarget {
+class TcxGridTableViewNavigatorTarget final : public IcxNavigatorTarget {
 public:
   explicit TcxGridTableViewNavigatorTarget(TcxCustomGridTableView* view) : FView(view) {}
   bool CanDelete() override;

@@ -32,42 +32,6 @@ namespace {
 
 constexpr int kRecords = 8;
 
-// A 32-bit top-down picture of a window's client area.
-class TPixels {
-public:
-  TPixels(int width, int height) : FWidth(width), FHeight(height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    FDC = CreateCompatibleDC(nullptr);
-    FBitmap = CreateDIBSection(FDC, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-    FOld = SelectObject(FDC, FBitmap);
-  }
-  TPixels(const TPixels&) = delete;
-  TPixels& operator=(const TPixels&) = delete;
-  ~TPixels() {
-    SelectObject(FDC, FOld);
-    DeleteObject(FBitmap);
-    DeleteDC(FDC);
-  }
-  HDC DC() const { return FDC; }
-  bool Valid() const { return FBits != nullptr; }
-  uint32_t At(int x, int y) const { return FBits[y * FWidth + x] & 0xFFFFFF; }
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
-
-private:
-  int FWidth, FHeight;
-  HDC FDC;
-  HBITMAP FBitmap;
-  HGDIOBJ FOld;
-  uint32_t* FBits = nullptr;
-};
-
 class THeadersDrivenForm : public TGridDrivenForm {
 public:
   explicit THeadersDrivenForm(const std::string& stateFile) : TGridDrivenForm(stateFile, "Headers driven", 640, 420) {
@@ -109,25 +73,10 @@ public:
   }
 
   // How many pixels of the site's window differ from the site painted
-  // afresh into a bitmap; -1 when either picture could not be taken.
-  // FStaleBox gets the smallest rectangle that holds them.
+  // afresh, once pending paints are done; FStaleBox gets where they lie.
   int StalePixels(TcxGridSite* site) {
     UpdateWindow(site->Handle());
-    const int w = site->ClientWidth(), h = site->ClientHeight();
-    TPixels screen(w, h), fresh(w, h);
-    if (!screen.Valid() || !fresh.Valid()) return -1;
-    HDC dc = GetDC(site->Handle());
-    BitBlt(screen.DC(), 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    ReleaseDC(site->Handle(), dc);
-    site->PaintTo(fresh.DC(), 0, 0);
-    int differing = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (screen.At(x, y) != fresh.At(x, y)) {
-          if (!differing++) FStaleBox = TRect{x, y, x + 1, y + 1};
-          FStaleBox = TRect{std::min(FStaleBox.Left, x), FStaleBox.Top, std::max(FStaleBox.Right, x + 1), y + 1};
-        }
-    return differing;
+    return ::StalePixels(site, &FStaleBox);
   }
 
   // Whether the screen shows more than one colour inside a header's sorting

@@ -40,67 +40,6 @@ struct TPerson {
 constexpr TPerson kPeople[] = {{"Ann", "Kyiv", "A", 10},  {"Bob", "Lviv", "B", 20},  {"Cid", "Odesa", "A", 40},
                                {"Dan", "Kyiv", "B", 30},  {"Eve", "Lviv", "A", 50},  {"Fay", "Odesa", "A", 60}};
 
-// The pixels of a window's client area, 32 bits each, top row first.
-class TClientPixels {
-public:
-  TClientPixels(int width, int height) : FWidth(width), FHeight(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    FDC = CreateCompatibleDC(nullptr);
-    FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &FBits, nullptr, 0);
-    FOld = SelectObject(FDC, FBitmap);
-  }
-  ~TClientPixels() {
-    SelectObject(FDC, FOld);
-    DeleteObject(FBitmap);
-    DeleteDC(FDC);
-  }
-  HDC DC() const { return FDC; }
-  bool SameAs(const TClientPixels& other) const {
-    GdiFlush();
-    const auto* a = static_cast<const uint32_t*>(FBits);
-    const auto* b = static_cast<const uint32_t*>(other.FBits);
-    for (int i = 0; i < FWidth * FHeight; ++i)
-      if ((a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF)) return false;
-    return true;
-  }
-
-private:
-  int FWidth, FHeight;
-  HDC FDC;
-  HBITMAP FBitmap;
-  HGDIOBJ FOld;
-  void* FBits = nullptr;
-};
-
-// Whether the screen shows what the window paints now: a window whose
-// changes were never painted shows an older picture.
-bool ScreenIsUpToDate(TWinControl* control) {
-  HWND handle = control->Handle();
-  RECT client, window;
-  GetClientRect(handle, &client);
-  GetWindowRect(handle, &window);
-  POINT origin{0, 0};
-  ClientToScreen(handle, &origin);
-  TClientPixels screen(client.right, client.bottom);
-  HDC dc = GetDC(handle);
-  BitBlt(screen.DC(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  ReleaseDC(handle, dc);
-  // The painted copy takes the window's frame first: its client area lies
-  // where the frame ends.
-  TClientPixels painted(window.right - window.left, window.bottom - window.top);
-  control->PaintTo(painted.DC(), 0, 0);
-  TClientPixels paintedClient(client.right, client.bottom);
-  BitBlt(paintedClient.DC(), 0, 0, client.right, client.bottom, painted.DC(), origin.x - window.left,
-         origin.y - window.top, SRCCOPY);
-  return screen.SameAs(paintedClient);
-}
-
 class TGroupingDrivenForm : public TGridDrivenForm {
 public:
   explicit TGroupingDrivenForm(const std::string& stateFile) : TGridDrivenForm(stateFile, "Grouping driven", 640, 560) {
@@ -197,7 +136,7 @@ private:
     bool dragging = site->DragAndDropPhase() == dndDragging;
     state += "dragging=" + std::string(dragging ? "1" : "0") + "\n";
     // While a drag shows its image the screen differs on purpose.
-    if (!dragging) state += "screen=" + std::string(ScreenIsUpToDate(site) ? "current" : "stale") + "\n";
+    if (!dragging) state += "screen=" + std::string(StalePixels(site) == 0 ? "current" : "stale") + "\n";
     auto* info = static_cast<TcxGridTableViewInfo*>(View->ViewInfo());
     if (TcxGridHeaderViewInfo* header = info->HeaderViewInfo())
       for (int i = 0; i < header->Count(); ++i) {
