@@ -80,8 +80,11 @@ void TcxGridTablePainter::DrawIndicator() {
 }
 
 void TcxGridTablePainter::PaintContent() {
-  DrawParts();
+  // The indicator keeps its column out of the clip area once painted, so
+  // the first header and footer cells of columns scrolled sideways stop at
+  // its corner cells instead of drawing over them.
   DrawIndicator();
+  DrawParts();
   TcxCustomGridTablePainter::PaintContent();
 }
 

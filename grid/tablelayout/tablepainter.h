@@ -1,6 +1,6 @@
-// The table view's painting as far as its layout goes: the strips (the
-// group-by box and the column headers drawn by the look-and-feel
-// painter), the indicator column, then the rows with their grid lines.
+// The table view's painting as far as its layout goes: the indicator
+// column, the strips (the group-by box and the column headers drawn by the
+// look-and-feel painter), then the rows with their grid lines.
 #pragma once
 
 #include <memory>

@@ -144,8 +144,7 @@ public:
     int RepaintedArea;
     int ClientArea;
   };
-  // Pixels left of `fromX` (client coordinates) are not compared.
-  TShown ShowAfter(const std::function<void()>& scroll, int fromX = 0) {
+  TShown ShowAfter(const std::function<void()>& scroll) {
     PumpMessages();
     HWND site = Site();
     RECT client;
@@ -181,8 +180,6 @@ public:
     BitBlt(dc, 0, 0, shown->Width(), shown->Height(), expected->Canvas()->Handle(), 0, 0, SRCCOPY);
     SelectClipRgn(dc, nullptr);
     DeleteObject(onPicture);
-    if (fromX > 0)
-      BitBlt(dc, 0, 0, origin.Left + fromX, shown->Height(), expected->Canvas()->Handle(), 0, 0, SRCCOPY);
     TShown result{Pixels(*shown) == Pixels(*expected), static_cast<int>(scrolls.Calls.size()),
                   RegionArea(repainted), (client.right - client.left) * (client.bottom - client.top)};
     if (!result.Equal)
@@ -361,16 +358,12 @@ TEST_F(PixelScrolling, WhereMovedPixelsWouldBeWrongTheWholeViewRepaints) {
     Controller()->SetLeftPos(0);
     c.arrange();
     StartAt(4);
-    // A full layout scrolled sideways draws the first header and footer
-    // cells over the indicator's corner cells, which moved pixels leave
-    // intact: the indicator column is left out when columns scroll.
-    int indicator = c.sideways ? Info()->IndicatorViewInfo()->Bounds.Right : 0;
     TShown shown = ShowAfter([&] {
       if (c.sideways)
         Controller()->SetLeftPos(30);
       else
         Controller()->SetTopRecordIndex(6);
-    }, indicator);
+    });
     EXPECT_EQ(shown.ScrollCalls, c.moves ? 1 : 0);
     EXPECT_TRUE(shown.Equal);
     if (c.moves)

@@ -1,10 +1,12 @@
 // The table painter's grid lines: the data cells' borders collected while
 // the rows paint and drawn together afterwards, at exactly the border
-// pixels, in every look; and nothing kept when painting a row fails.
+// pixels, in every look; and nothing kept when painting a row fails. The
+// indicator's corner cells next to columns scrolled sideways.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
 #include <cstdlib>
 
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/tablelayout/tablepainter.h"
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/lookandfeel.h"
@@ -114,6 +116,69 @@ TEST_F(TableGridLines, AFailingRowLeavesNoCollectedLinesBehind) {
   TRect border;
   DataRow(2)->Cells(0)->GetBorderBounds(bRight, border);
   EXPECT_TRUE(AreaHasColor(*picture, border, kLine)) << "the next painting draws the lines again";
+}
+
+// Columns 240 pixels wide in a narrower site with the indicator, the
+// header and the footer, painted at several scroll positions.
+class TableIndicatorCorners : public TableLayoutTest {
+public:
+  void SetUp() override {
+    TableLayoutTest::SetUp();
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsView()->SetFooter(true);
+    Grid->SetWidth(200);
+    Relayout();
+  }
+  TcxGridTableController* Controller() { return static_cast<TcxGridTableController*>(View->Controller()); }
+  // The pixels of the indicator's header and footer cells on a full paint.
+  std::vector<TColor> CornerPixels() {
+    Relayout();
+    auto picture = RenderControl(View->GetSite());
+    std::vector<TColor> pixels;
+    int corners = 0;
+    TcxGridIndicatorViewInfo* indicator = Info()->IndicatorViewInfo();
+    for (int i = 0; i < indicator->Count(); ++i) {
+      TcxCustomGridIndicatorItemViewInfo* item = indicator->Items(i);
+      if (dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(item)) continue;
+      ++corners;
+      TRect r = ClientOnPicture(View->GetSite(), item->Bounds);
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) pixels.push_back(picture->Canvas()->Pixels(x, y));
+    }
+    EXPECT_EQ(corners, 2) << "a header and a footer corner";
+    return pixels;
+  }
+};
+
+TEST_F(TableIndicatorCorners, ColumnsScrolledSidewaysLeaveTheCornerCellsAsTheyAre) {
+  struct Look {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    bool native;
+  };
+  const Look looks[] = {
+      {"flat", lfFlat, false},
+      {"standard", lfStandard, false},
+      {"ultra-flat", lfUltraFlat, false},
+      {"native", lfStandard, true},
+  };
+  Controller()->SetLeftPos(1 << 20);
+  const int farthest = Controller()->LeftPos();
+  ASSERT_GT(farthest, 30) << "the columns can scroll";
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    Grid->LookAndFeel()->SetKind(look.kind);
+    Grid->LookAndFeel()->SetNativeStyle(look.native);
+    Controller()->SetLeftPos(0);
+    std::vector<TColor> unscrolled = CornerPixels();
+    ASSERT_FALSE(unscrolled.empty());
+    for (int leftPos : {1, 30, farthest}) {
+      SCOPED_TRACE(leftPos);
+      Controller()->SetLeftPos(leftPos);
+      ASSERT_EQ(Controller()->LeftPos(), leftPos);
+      EXPECT_EQ(CornerPixels(), unscrolled);
+    }
+  }
 }
 
 }  // namespace
