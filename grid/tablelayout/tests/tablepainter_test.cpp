@@ -17,6 +17,19 @@
 
 namespace {
 
+// The four looks a table view paints in.
+struct TLook {
+  const char* name;
+  TcxLookAndFeelKind kind;
+  bool native;
+};
+const TLook kLooks[] = {
+    {"flat", lfFlat, false},
+    {"standard", lfStandard, false},
+    {"ultra-flat", lfUltraFlat, false},
+    {"native", lfStandard, true},
+};
+
 class TableGridLines : public TableLayoutTest {
 public:
   static constexpr TColor kLine = clRed;
@@ -32,19 +45,8 @@ public:
 };
 
 TEST_F(TableGridLines, LinesCoverExactlyTheCellBordersInEveryLook) {
-  struct Look {
-    const char* name;
-    TcxLookAndFeelKind kind;
-    bool native;
-  };
-  const Look looks[] = {
-      {"flat", lfFlat, false},
-      {"standard", lfStandard, false},
-      {"ultra-flat", lfUltraFlat, false},
-      {"native", lfStandard, true},
-  };
   const TcxGridLines modes[] = {glBoth, glHorizontal, glVertical, glNone};
-  for (const Look& look : looks) {
+  for (const TLook& look : kLooks) {
     SCOPED_TRACE(look.name);
     Grid->LookAndFeel()->SetKind(look.kind);
     Grid->LookAndFeel()->SetNativeStyle(look.native);
@@ -151,21 +153,10 @@ public:
 };
 
 TEST_F(TableIndicatorCorners, ColumnsScrolledSidewaysLeaveTheCornerCellsAsTheyAre) {
-  struct Look {
-    const char* name;
-    TcxLookAndFeelKind kind;
-    bool native;
-  };
-  const Look looks[] = {
-      {"flat", lfFlat, false},
-      {"standard", lfStandard, false},
-      {"ultra-flat", lfUltraFlat, false},
-      {"native", lfStandard, true},
-  };
   Controller()->SetLeftPos(1 << 20);
   const int farthest = Controller()->LeftPos();
   ASSERT_GT(farthest, 30) << "the columns can scroll";
-  for (const Look& look : looks) {
+  for (const TLook& look : kLooks) {
     SCOPED_TRACE(look.name);
     Grid->LookAndFeel()->SetKind(look.kind);
     Grid->LookAndFeel()->SetNativeStyle(look.native);
