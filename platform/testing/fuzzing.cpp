@@ -13,11 +13,13 @@
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/owndesktop.h"
 #include "platform/win32.h"
 
 // --- counted allocation ------------------------------------------------------
@@ -313,6 +315,7 @@ bool RunOne(const TFuzzTarget& target, const std::string& input, std::string lab
 } // namespace
 
 int FuzzMain(int argc, char** argv, const TFuzzTarget& target) {
+  if (std::optional<int> code = RunOnOwnDesktop()) return *code;
   TRunState run;
   run.Name = target.Name;
   state = &run;
