@@ -238,7 +238,11 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
       else if (i < given.size() && given[i]) SetParameter(p.slot, Value{});
       else SetParameter(p.slot, p.defaultValue ? AssignedValue(*p.defaultValue) : Value{});
     }
-    Flow flow = Exec(*FBody);
+    // A body with nothing to declare, catch or commit apart runs its
+    // statements straight: each marks its own line when it fails.
+    const Node& body = *FBody;
+    bool plain = body.op == Op::Block && !body.autonomous && body.declared.empty() && body.handlers.empty();
+    Flow flow = plain ? Run(FBody->bodies[0]) : Exec(*FBody);
     if (FFunction && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
   } catch (const OraError& e) {
     if (e.Code() == 6550) throw;
