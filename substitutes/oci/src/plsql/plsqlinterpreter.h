@@ -825,6 +825,13 @@ private:
   // A value stored in a variable: a cursor variable of a strong type takes
   // only a query of its row (ORA-06504).
   void SetValue(Variable& v, Value&& value);
+  // A whole number into `v`, its text's memory kept.
+  static void SetInteger(Value& v, int64_t whole) {
+    v.kind = Value::Integer;
+    v.i = whole;
+    v.d = 0;
+    v.s.clear();
+  }
 
   bool FetchRow(Cursor& c);
 

@@ -229,7 +229,8 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
   FRowCount = -1;
   FErrorLine = 0;
   FErrorLineSet = false;
-  FResult = Value{};
+  FResult.kind = Value::Null;
+  FResult.s.clear();
   if (args.size() < FParameters.size()) args.resize(FParameters.size());
   try {
     for (size_t i = 0; i < FParameters.size(); ++i) {
@@ -678,7 +679,14 @@ Flow Interpreter::ExecOne(Node& n) {
         throw OraError(c.code, c.message);
       }
     case Op::Return:
-      if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
+      if (!n.exprs.empty()) {
+        // A whole number the interpreter works out itself goes straight
+        // into the result: no SQLite error can come of it.
+        Expression& e = *n.exprs[0];
+        int64_t whole = 0;
+        if (!e.native.empty() && RunNative(e, whole)) SetInteger(FResult, whole);
+        else FResult = AssignedValue(e);
+      }
       if (!n.bodies.empty()) {
         Run(n.bodies[0]);
         FResult = Input(n.inputs[0]);
