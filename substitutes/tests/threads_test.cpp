@@ -41,6 +41,34 @@ TEST_F(OciTest, BlocksOnThreadsThatComeAndGo) {
   }
 }
 
+// One query's rows fetched each on a thread of its own, each thread ended
+// before the next starts: the function the query calls for each row runs on
+// the state of the thread fetching, never on one an ended thread left.
+TEST_F(OciTest, QueryFunctionRowsFetchedOnThreadsThatComeAndGo) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("CREATE TABLE nums (n NUMBER)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("BEGIN FOR i IN 1..40 LOOP INSERT INTO nums VALUES (i); END LOOP; END;"), OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION twice (n NUMBER) RETURN NUMBER IS "
+                     "FUNCTION doubled (m NUMBER) RETURN NUMBER IS BEGIN RETURN m * 2; END; "
+                     "BEGIN RETURN doubled(n); END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  OCIStmt* query = db->Prepare("SELECT twice(n) FROM nums ORDER BY n");
+  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  int32_t value = 0;
+  OCIDefine* define = nullptr;
+  oci.DefineByPos(query, &define, db->err, 1, &value, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  for (int row = 1; row <= 40; ++row) {
+    SCOPED_TRACE(row);
+    sword status = OCI_ERROR;
+    std::thread worker([&] { status = oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT); });
+    worker.join();
+    ASSERT_EQ(status, OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(value, row * 2);
+  }
+}
+
 // A break from another thread while the caller frees column descriptors,
 // allocates handles and begins and ends sessions on the same environment:
 // every list and pointer the break and the frees walk is read under the

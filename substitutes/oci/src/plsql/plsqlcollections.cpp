@@ -317,7 +317,7 @@ Value Interpreter::Pack(int slot) {
 void Interpreter::Unpack(int slot, const Value& packed) {
   Variable& v = Live(slot);
   if (packed.kind == Value::Null) {
-    SetParameter(slot, packed);
+    SetParameter(slot, Value{});
     return;
   }
   Reader in(packed.s);
@@ -353,10 +353,10 @@ void Interpreter::Unpack(int slot, const Value& packed) {
 
 Value Interpreter::SlotValue(int slot) { return Var(slot).IsComposite() ? Pack(slot) : Var(slot).value; }
 
-void Interpreter::SetParameter(int slot, const Value& value) {
+void Interpreter::SetParameter(int slot, Value&& value) {
   Variable& v = Var(slot);
   if (!v.IsComposite()) {
-    SetValue(v, value);
+    SetValue(v, std::move(value));
     return;
   }
   if (value.kind != Value::Null) return Unpack(slot, value);

@@ -403,7 +403,8 @@ public:
   void SetPackage(PackageState* package) { FPackage = package; }
 
   // Runs the unit with its arguments (`given[i]` false: the default) and
-  // gives back the OUT values in `args` and a function's result.
+  // gives back the OUT values in `args` and a function's result. The IN
+  // values move into the parameters: only the OUT ones are to be read back.
   Value RunUnit(std::vector<Value>& args, const std::vector<bool>& given);
 
   // SQL inside running code calling one of its local functions: the
@@ -417,17 +418,23 @@ public:
   // left, innermost first.
   static std::vector<std::string>& Stack();
   static uint64_t NextSerial();
-  // The code running on this thread, innermost last (CallLocalFunction
-  // finds its code there).
-  static std::vector<Interpreter*>& RunningCode();
+  // What runs on this thread: how deep stored units call each other, and
+  // the code running, innermost last (CallLocalFunction finds its code
+  // there). One lookup gives both: a stored function called for each row
+  // of a query comes here for each row.
+  struct ThreadCalls {
+    int depth = 0;
+    std::vector<Interpreter*> running;
+  };
+  static ThreadCalls& Calls();
+  static std::vector<Interpreter*>& RunningCode() { return Calls().running; }
   // The cursor variables' work areas live while the outermost code runs:
   // what no caller took over when it ends is closed.
-  // The thread's list is looked up once: a stored function called for each
-  // row of a query comes here for each row.
   struct Running {
-    explicit Running(Interpreter* code) : running(RunningCode()) { running.push_back(code); }
+    explicit Running(Interpreter* code) : Running(Calls(), code) {}
+    Running(ThreadCalls& calls, Interpreter* code) : running(calls.running) { running.push_back(code); }
     ~Running() {
-      if (running.size() == 1) running.front()->EndCursorVariables();
+      if (running.size() == 1 && !running.front()->FCursorVariables.empty()) running.front()->EndCursorVariables();
       running.pop_back();
     }
     std::vector<Interpreter*>& running;
@@ -441,7 +448,8 @@ public:
   // A work area of the code running on this thread made of `area`; its
   // number, or 0 (and `area` kept) when no code of the session runs.
   static int64_t AddCursorVariable(Session& session, std::unique_ptr<Cursor>& area);
-  // Runs a local procedure or function; OUT values come back in `args`.
+  // Runs a local procedure or function; OUT values come back in `args`,
+  // the IN ones move into the parameters.
   Value RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given);
   // The argument values of a call node, and its OUT values stored.
   std::vector<Value> CallArguments(Node& n);
@@ -718,7 +726,7 @@ private:
   void Unpack(int slot, const Value& packed);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
-  void SetParameter(int slot, const Value& value);
+  void SetParameter(int slot, Value&& value);
   // A variable, or the package's variable an alias stands for.
   Variable& Live(int slot);
   // Host arrays of a call into their hidden tables, and back.
@@ -816,7 +824,14 @@ private:
   void ExecuteImmediate(Node& n);
   // A value stored in a variable: a cursor variable of a strong type takes
   // only a query of its row (ORA-06504).
-  void SetValue(Variable& v, Value value);
+  void SetValue(Variable& v, Value&& value);
+  // A whole number into `v`, its text's memory kept.
+  static void SetInteger(Value& v, int64_t whole) {
+    v.kind = Value::Integer;
+    v.i = whole;
+    v.d = 0;
+    v.s.clear();
+  }
 
   bool FetchRow(Cursor& c);
 

@@ -80,16 +80,20 @@ using namespace pl;
 
 namespace {
 
-Value ValueOfSqlite(sqlite3_value* v) {
-  Value out;
+// The SQLite value into `out`, whatever `out` held.
+void ReadSqlite(sqlite3_value* v, Value& out) {
+  out.i = 0;
+  out.d = 0;
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
       out.kind = Value::Integer;
       out.i = sqlite3_value_int64(v);
+      out.s.clear();
       break;
     case SQLITE_FLOAT:
       out.kind = Value::Real;
       out.d = sqlite3_value_double(v);
+      out.s.clear();
       break;
     case SQLITE_TEXT:
       out.kind = Value::Text;
@@ -100,9 +104,10 @@ Value ValueOfSqlite(sqlite3_value* v) {
       out.s.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
       break;
     default:
+      out.kind = Value::Null;
+      out.s.clear();
       break;
   }
-  return out;
 }
 
 void SetResult(sqlite3_context* ctx, const Value& r) {
@@ -164,9 +169,11 @@ std::vector<bool> GivenOf(const std::string& mask) {
 // of the last call are overwritten in place.
 void ReadArguments(const std::vector<bool>& given, int argc, sqlite3_value** argv, std::vector<Value>& args) {
   int next = 1;
-  args.resize(given.size());
-  for (size_t k = 0; k < given.size(); ++k)
-    args[k] = given[k] && next < argc ? ValueOfSqlite(argv[next++]) : Value{};
+  if (args.size() != given.size()) args.resize(given.size());
+  for (size_t k = 0; k < given.size(); ++k) {
+    if (given[k] && next < argc) ReadSqlite(argv[next++], args[k]);
+    else args[k] = Value{};
+  }
 }
 
 // ora_plsql_call('OWNER.NAME', arguments...): a stored function in SQL.

@@ -22,10 +22,6 @@ namespace {
 // How deep stored units may call each other (SQL calling functions
 // included) before the call fails instead of exhausting the stack.
 constexpr int kMaxCallDepth = 50;
-int& CallDepth() {
-  static ThreadSlot<int> depth;
-  return depth.Get();
-}
 
 }  // namespace
 
@@ -101,9 +97,9 @@ uint64_t Interpreter::NextSerial() {
   return ++serial;
 }
 
-std::vector<Interpreter*>& Interpreter::RunningCode() {
-  static ThreadSlot<std::vector<Interpreter*>> running;
-  return running.Get();
+Interpreter::ThreadCalls& Interpreter::Calls() {
+  static ThreadSlot<ThreadCalls> calls;
+  return calls.Get();
 }
 
 std::string Interpreter::LocalFunctionTarget(int index) const {
@@ -162,38 +158,41 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
 Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
   if (!sub.body) throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called: \"" + sub.name + "\"");
   CheckBreak();
-  if (CallDepth() >= kMaxCallDepth)
+  int& callDepth = Calls().depth;
+  if (callDepth >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
   // The subprogram's variables of a call still running (recursion) wait aside.
   struct Frame {
     Interpreter& self;
     LocalSub& sub;
+    int& depth;
     std::vector<Value> saved;
     Value result;
     std::vector<CollectionData> savedData;
-    Frame(Interpreter& code, LocalSub& s) : self(code), sub(s), result(std::move(code.FResult)) {
-      ++CallDepth();
+    Frame(Interpreter& code, LocalSub& s, int& d) : self(code), sub(s), depth(d), result(std::move(code.FResult)) {
+      ++depth;
       for (int i = sub.first; i < sub.last; ++i) {
         saved.push_back(std::move(self.FVars[static_cast<size_t>(i)].value));
         savedData.push_back(std::move(self.FVars[static_cast<size_t>(i)].data));
       }
     }
     ~Frame() {
-      --CallDepth();
+      --depth;
       for (int i = sub.first; i < sub.last; ++i) {
         self.FVars[static_cast<size_t>(i)].value = std::move(saved[static_cast<size_t>(i - sub.first)]);
         self.FVars[static_cast<size_t>(i)].data = std::move(savedData[static_cast<size_t>(i - sub.first)]);
       }
       self.FResult = std::move(result);
     }
-  } frame(*this, sub);
+  } frame(*this, sub, callDepth);
   FResult = Value{};
   args.resize(std::max(args.size(), sub.params.size()));
   try {
     for (size_t i = 0; i < sub.params.size(); ++i) {
       Parameter& p = sub.params[i];
-      if (i < given.size() && given[i]) SetParameter(p.slot, p.in ? args[i] : Value{});
+      if (i < given.size() && given[i] && p.in) SetParameter(p.slot, std::move(args[i]));
+      else if (i < given.size() && given[i]) SetParameter(p.slot, Value{});
       else SetParameter(p.slot, p.defaultValue ? AssignedValue(*p.defaultValue) : Value{});
     }
     Flow flow = Exec(*sub.body);
@@ -212,33 +211,39 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
 }
 
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
-  CheckBreak();
-  // The thread's depth is looked up once for the call.
-  int& callDepth = CallDepth();
-  if (callDepth >= kMaxCallDepth)
+  if (FSession.BreakRequested()) CheckBreak();
+  // The thread's state is looked up once for the call.
+  ThreadCalls& calls = Calls();
+  if (calls.depth >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
   struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
-  } depth(callDepth);
-  Running running(this);
+  } depth(calls.depth);
+  Running running(calls, this);
   // Compiled code runs again and again: what the last run left goes.
   FHandling.clear();
   FExitLabel.clear();
   FRowCount = -1;
   FErrorLine = 0;
   FErrorLineSet = false;
-  FResult = Value{};
-  args.resize(std::max(args.size(), FParameters.size()));
+  FResult.kind = Value::Null;
+  FResult.s.clear();
+  if (args.size() < FParameters.size()) args.resize(FParameters.size());
   try {
     for (size_t i = 0; i < FParameters.size(); ++i) {
       Parameter& p = FParameters[i];
-      if (i < given.size() && given[i]) SetParameter(p.slot, p.in ? args[i] : Value{});
+      if (i < given.size() && given[i] && p.in) SetParameter(p.slot, std::move(args[i]));
+      else if (i < given.size() && given[i]) SetParameter(p.slot, Value{});
       else SetParameter(p.slot, p.defaultValue ? AssignedValue(*p.defaultValue) : Value{});
     }
-    Flow flow = Exec(*FBody);
+    // A body with nothing to declare, catch or commit apart runs its
+    // statements straight: each marks its own line when it fails.
+    const Node& body = *FBody;
+    bool plain = body.op == Op::Block && !body.autonomous && body.declared.empty() && body.handlers.empty();
+    Flow flow = plain ? Run(FBody->bodies[0]) : Exec(*FBody);
     if (FFunction && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
   } catch (const OraError& e) {
     if (e.Code() == 6550) throw;
@@ -674,7 +679,14 @@ Flow Interpreter::ExecOne(Node& n) {
         throw OraError(c.code, c.message);
       }
     case Op::Return:
-      if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
+      if (!n.exprs.empty()) {
+        // A whole number the interpreter works out itself goes straight
+        // into the result: no SQLite error can come of it.
+        Expression& e = *n.exprs[0];
+        int64_t whole = 0;
+        if (!e.native.empty() && RunNative(e, whole)) SetInteger(FResult, whole);
+        else FResult = AssignedValue(e);
+      }
       if (!n.bodies.empty()) {
         Run(n.bodies[0]);
         FResult = Input(n.inputs[0]);
@@ -1175,7 +1187,7 @@ void Interpreter::ExecuteImmediate(Node& n) {
   Change(sql);
 }
 
-void Interpreter::SetValue(Variable& v, Value value) {
+void Interpreter::SetValue(Variable& v, Value&& value) {
   if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
   if (v.cursorRow && value.kind == Value::Integer) {
     const Cursor* c = CursorVariable(value.i);

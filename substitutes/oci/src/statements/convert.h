@@ -26,6 +26,33 @@ struct Value {
   double d = 0;
   std::string s;  // text or blob bytes
 
+  // Numbers and NULLs copy and move without touching the bytes: a short
+  // string's move copies its inner buffer through the C runtime's memcpy,
+  // a call the interpreter would pay for every value it passes on.
+  Value() = default;
+  Value(const Value& from) : kind(from.kind), i(from.i), d(from.d) {
+    if (!from.s.empty()) s = from.s;
+  }
+  Value(Value&& from) noexcept : kind(from.kind), i(from.i), d(from.d) {
+    if (!from.s.empty()) s = std::move(from.s);
+  }
+  Value& operator=(const Value& from) {
+    kind = from.kind;
+    i = from.i;
+    d = from.d;
+    if (from.s.empty()) s.clear();
+    else if (this != &from) s = from.s;
+    return *this;
+  }
+  Value& operator=(Value&& from) noexcept {
+    kind = from.kind;
+    i = from.i;
+    d = from.d;
+    if (from.s.empty()) s.clear();
+    else if (this != &from) s = std::move(from.s);
+    return *this;
+  }
+
   static Value FromColumn(sqlite3_stmt* stmt, int column);
   static Value OfText(std::string text) {
     Value v;
