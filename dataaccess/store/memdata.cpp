@@ -751,6 +751,16 @@ TUpdateStatus TMemData::GetUpdateStatus() {
   return FCurrentItem ? static_cast<TUpdateStatus>(FCurrentItem->Status) : usUnmodified;
 }
 
+void TMemData::GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) {
+  const PItemHeader item = FCurrentItem;
+  recNo = item ? item->Order + FRecNoOffset : 0;
+  status = item ? static_cast<TUpdateStatus>(item->Status) : usUnmodified;
+  bookmark->RefreshIteration = static_cast<int32_t>(FRefreshIteration);
+  bookmark->Item = item;
+  bookmark->Stamp = item ? item->Stamp : 0;
+  bookmark->Order = item ? recNo : -1;
+}
+
 TUpdateAction TMemData::GetUpdateResult() { return FCurrentItem ? UpdateResultOf(FCurrentItem) : uaNoResult; }
 
 PItemHeader TMemData::RollbackOf(PItemHeader item) const {

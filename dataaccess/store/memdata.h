@@ -210,6 +210,7 @@ public:
   bool BookmarkValid(const TRecBookmark* bookmark) override;
   int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
   TUpdateStatus GetUpdateStatus() override;
+  void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) override;
   // The old version of a modified record (nullptr for none) and the result
   // of applying its change (uaNoResult until applied).
   PItemHeader RollbackOf(PItemHeader item) const;

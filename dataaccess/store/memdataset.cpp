@@ -375,7 +375,8 @@ int32_t TMemDataSet::RecInfoRecNo(TRecordBuffer buffer) const {
 }
 
 TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) {
-  FreeRefs(buffer);
+  uint8_t* info = buffer + FRecInfoOffset;
+  if (info[kInfoRefs]) FreeRefs(buffer);
   switch (getMode) {
     case gmCurrent: FData->GetRecord(buffer); break;
     case gmNext: FData->GetNextRecord(buffer); break;
@@ -383,19 +384,22 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
   }
   if (FData->GetBOF()) return grBOF;
   if (FData->GetEOF()) return grEOF;
-  StoreSlot<int32_t>(buffer + FRecInfoOffset + kInfoRecNo, FData->GetRecNo());
-  buffer[FRecInfoOffset + kInfoStatus] = FData->GetUpdateStatus();
-  buffer[FRecInfoOffset + kInfoFlag] = bfCurrent;
+  // One store call for the number, the status and the bookmark. The store
+  // writes the bookmark (a packed record) into the buffer itself: copying
+  // it from a local reads back, in wider pieces, fields that were just
+  // stored one by one, and such a read waits for those stores to land, a
+  // stall paid on every record of a scan.
+  int32_t recNo;
+  TUpdateStatus status;
+  FData->GetRecordInfo(recNo, status, new (buffer + FBookmarkOffset) TRecBookmark);
+  StoreSlot<int32_t>(info + kInfoRecNo, recNo);
+  info[kInfoStatus] = status;
+  info[kInfoFlag] = bfCurrent;
   if (FRefCounting) {
-    buffer[FRecInfoOffset + kInfoRefs] = 1;
+    info[kInfoRefs] = 1;
     FData->AddRefComplexFields(buffer);
   }
   GetCalcFields(buffer);
-  // The store writes the bookmark (a packed record) into the buffer
-  // itself: copying it from a local reads back, in wider pieces, fields
-  // that were just stored one by one, and such a read waits for those
-  // stores to land, a stall paid on every record of a scan.
-  FData->GetBookmark(new (buffer + FBookmarkOffset) TRecBookmark);
   return grOK;
 }
 
@@ -672,7 +676,7 @@ bool TMemDataSet::UpdatesPending() { return FData->GetUpdatesPending(); }
 
 // --- Field data -------------------------------------------------------------------
 
-TRecordBuffer TMemDataSet::GetActiveRecBuf() {
+TRecordBuffer TMemDataSet::GetStateRecBuf() {
   switch (State()) {
     case dsBrowse:
       if (FCacheApplying) return FNewCacheRecBuf;
@@ -880,7 +884,9 @@ TTextInPlace TMemDataSet::GetFieldTextInPlace(TField* field, std::string_view& t
   TRecordBuffer recBuf = GetActiveRecBuf();
   if (!recBuf || FData->GetNull(fieldNo, recBuf)) return TTextInPlace::Null;
   if (desc->DataType == dtString) {
-    text = TData::SlotText(desc, recBuf);
+    size_t length;
+    const char* chars = TData::SlotText(desc, recBuf, length);
+    text = std::string_view(chars, length);
     return TTextInPlace::Text;
   }
   const char* heapText = LoadSlot<const char*>(reinterpret_cast<const char*>(recBuf) + desc->Offset);
