@@ -708,6 +708,19 @@ bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
   const bool wide = desc->DataType == dtWideString || desc->DataType == dtExtWideString;
   const size_t room = static_cast<size_t>(field->DataSize());
   size_t need = room;
+  // A text kept as it is read out (see GetFieldTextInPlace) is copied
+  // straight from where it lies.
+  if (desc->DataType == dtString && !desc->HasParent() && !(desc->Fixed && FData->TrimFixedChar) &&
+      !FData->GetConvertEOL()) {
+    if (FData->GetNull(fieldNo, recBuf)) return false;
+    size_t length;
+    const char* text = TData::SlotText(desc, recBuf, length);
+    if (length < room) {
+      CopyBytes(dest, text, length);
+      static_cast<char*>(dest)[length] = 0;
+      return true;
+    }
+  }
   switch (desc->DataType) {
     case dtString:
       // Text in the slot is shorter than the slot; only a spilled text

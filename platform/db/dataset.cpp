@@ -1405,9 +1405,14 @@ bool TDataSet::UpdateCalcFields(TField*) {
 
 void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
   // A scan sends two of these a record; with no data source and no nested
-  // dataset to hear them, they end here.
+  // dataset to hear them, they end here, before the handling below sets up
+  // its frame.
   if ((event == deCheckBrowseMode || event == deDataSetScroll) && FDataSources.empty() && FNestedDataSets.empty())
     return;
+  HandleDataEvent(event, info);
+}
+
+void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
   bool notify = !(ControlsDisabled() || FState == dsBlockRead);
   bool recalculated = false;
   switch (event) {
