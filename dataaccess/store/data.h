@@ -157,6 +157,11 @@ public:
   virtual void GetFieldData(TFieldDesc* field, void* recBuf, void* dest);
   virtual void PutFieldData(TFieldDesc* field, void* recBuf, const void* source);
   virtual bool GetNull(int fieldNo, void* recBuf);
+  // GetNull, then GetFieldData when not null, in one call, for a top-level
+  // field of a scalar type (integers, floats, currency, booleans, dates and
+  // times): false for null, `dest` untouched. A store whose GetNull answers
+  // otherwise for such fields overrides this too.
+  virtual bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest);
   virtual void SetNull(int fieldNo, void* recBuf, bool value);
   virtual Variant GetFieldAsVariant(int fieldNo, void* recBuf);
   virtual void PutFieldAsVariant(int fieldNo, void* recBuf, const Variant& value);

@@ -328,6 +328,12 @@ void TData::PutFieldData(TFieldDesc* field, void* recBuf, const void* source) {
 
 // --- Null indicators --------------------------------------------------------------
 
+bool TData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) {
+  if (GetNull(fieldNo, recBuf)) return false;
+  GetFieldData(field, recBuf, dest);
+  return true;
+}
+
 bool TData::GetNull(int fieldNo, void* recBuf) {
   TFieldDesc* field = FFields.Items(fieldNo - 1);
   if (field->HasParent()) {

@@ -340,6 +340,14 @@ bool TMemData::GetNull(int fieldNo, void* recBuf) {
   return (bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1;
 }
 
+bool TMemData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) {
+  if (field->HasParent()) return TData::ReadScalar(field, fieldNo, recBuf, dest);
+  const auto* bits = static_cast<const uint8_t*>(recBuf) + DataSize();
+  if ((bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1) return false;
+  GetFieldData(field, recBuf, dest);
+  return true;
+}
+
 void TMemData::SetNull(int fieldNo, void* recBuf, bool value) {
   TFieldDesc* field = Fields().Items(fieldNo - 1);
   if (field->HasParent()) {

@@ -172,6 +172,7 @@ public:
 
   int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
   bool GetNull(int fieldNo, void* recBuf) override;
+  bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
   // Clears the null mark of a field whose value was just stored in its
   // slot; a child field goes through SetNull.

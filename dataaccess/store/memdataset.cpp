@@ -853,15 +853,13 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
     TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
     if (!desc->HasParent() && IsScalarSlot(desc->DataType)) {
       TRecordBuffer recBuf = GetActiveRecBuf();
-      if (!recBuf || FData->GetNull(fieldNo, recBuf)) return false;
+      if (!recBuf) return false;
       const TFieldType type = field->DataType();
-      if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime)) {
-        FData->GetFieldData(desc, recBuf, buffer);
-        return true;
-      }
+      if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime))
+        return FData->ReadScalar(desc, fieldNo, recBuf, buffer);
       alignas(8) uint8_t native[16] = {};
       if (field->DataSize() > static_cast<int>(sizeof native)) return TDataSet::GetFieldData(field, buffer, nativeFormat);
-      FData->GetFieldData(desc, recBuf, native);
+      if (!FData->ReadScalar(desc, fieldNo, recBuf, native)) return false;
       DataConvert(field, native, buffer, false);
       return true;
     }
