@@ -10,6 +10,10 @@
 // floor's characters in the row, SQLite's sqlite3_column_text) except
 // through AsString, which gives a string of its own; the store's
 // allocation-free scan reads the text with GetData into a buffer.
+// With TARNEL_BENCH_PROFILE=N[,part] in the environment it loads the store
+// and runs only one of its scans N times, printing each pass's time: a
+// steady load for a profiler. The part is "asstring" (the default),
+// "getdata" or "navigate".
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -222,6 +226,33 @@ TResult RunStore() {
   TField* name = ds.FieldByName("NAME");
   TField* amount = ds.FieldByName("AMOUNT");
   TField* day = ds.FieldByName("DAY");
+  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    const std::string spec = profile;
+    const size_t comma = spec.find(',');
+    const std::string part = comma == std::string::npos ? "asstring" : spec.substr(comma + 1);
+    char text[kNameLength + 1];
+    for (int pass = std::atoi(profile); pass > 0; --pass) {
+      const double w0 = WallSeconds();
+      int64_t check = 0;
+      double sum = 0;
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (part == "navigate") {
+          ++check;
+          continue;
+        }
+        check += id->AsInteger();
+        if (part == "getdata")
+          check += name->GetData(text) ? static_cast<int64_t>(std::strlen(text)) : 0;
+        else
+          check += static_cast<int64_t>(name->AsString().size());
+        sum += amount->AsFloat() + day->AsDateTime();
+      }
+      gSink = check + static_cast<int64_t>(sum);
+      std::printf("%s %.4f s\n", part.c_str(), WallSeconds() - w0);
+    }
+    r.peak = sampler.Stop();
+    return r;
+  }
   int64_t scanCheck = 0;
   r.scan = Timed([&](bool first) {
     int64_t check = 0;
@@ -463,7 +494,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   // "scan": the load and the scans alone, without the (long) locates.
   gScanOnly = mode == "scan" || (argc > 2 && std::string(argv[2]) == "scan");
-  if (mode == "store") {
+  if (std::getenv("TARNEL_BENCH_PROFILE")) {
+    RunStore();
+  } else if (mode == "store") {
     PrintChild(RunStore(), base);
   } else if (mode == "sqlite") {
     PrintChild(RunSqlite(), base);

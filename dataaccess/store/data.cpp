@@ -479,6 +479,12 @@ int TData::CompareBookmarks(const TRecBookmark* first, const TRecBookmark* secon
 }
 
 TUpdateStatus TData::GetUpdateStatus() { return usUnmodified; }
+
+void TData::GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) {
+  recNo = GetRecNo();
+  status = GetUpdateStatus();
+  GetBookmark(bookmark);
+}
 TUpdateAction TData::GetUpdateResult() { return uaNoResult; }
 
 void TData::DoApplyRecord(TUpdateKind kind, TUpdateAction& action) {

@@ -157,6 +157,11 @@ public:
   virtual void GetFieldData(TFieldDesc* field, void* recBuf, void* dest);
   virtual void PutFieldData(TFieldDesc* field, void* recBuf, const void* source);
   virtual bool GetNull(int fieldNo, void* recBuf);
+  // GetNull, then GetFieldData when not null, in one call, for a top-level
+  // field of a scalar type (integers, floats, currency, booleans, dates and
+  // times): false for null, `dest` untouched. A store whose GetNull answers
+  // otherwise for such fields overrides this too.
+  virtual bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest);
   virtual void SetNull(int fieldNo, void* recBuf, bool value);
   virtual Variant GetFieldAsVariant(int fieldNo, void* recBuf);
   virtual void PutFieldAsVariant(int fieldNo, void* recBuf, const Variant& value);
@@ -192,6 +197,10 @@ public:
   // -1, 0 or 1 by record number; a missing bookmark sorts after every real one.
   virtual int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second);
   virtual TUpdateStatus GetUpdateStatus();
+  // GetRecNo, GetUpdateStatus and GetBookmark of the current record in one
+  // call: a dataset asks for all three on every record it reads. A store
+  // that overrides any of them overrides this too.
+  virtual void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark);
   virtual TUpdateAction GetUpdateResult();
   virtual void SetCacheRecBuf(void* newBuf, void* oldBuf) {}
   virtual void ApplyUpdates() {}
@@ -273,6 +282,11 @@ public:
   // The text of a top-level dtString field, read where it lies (in the
   // slot or in the string heap); valid while the record is unchanged.
   static std::string_view SlotText(const TFieldDesc* field, const void* recBuf);
+  // The same as a pointer and a length: a caller that keeps the view in
+  // memory then stores its halves itself, where copying a returned view
+  // would read back in one wide piece what was just stored in two, a
+  // stall paid on every record of a scan.
+  static const char* SlotText(const TFieldDesc* field, const void* recBuf, size_t& length);
   // The most characters a dtString field holds.
   static size_t CharLimit(const TFieldDesc* field) {
     return field->Length ? field->Length : field->Size > 0 ? field->Size - 1u : 0u;

@@ -130,9 +130,20 @@ double RoundToScale(double value, int scale) {
 // --- Native values ----------------------------------------------------------------
 
 std::string_view TData::SlotText(const TFieldDesc* field, const void* recBuf) {
+  size_t length;
+  const char* text = SlotText(field, recBuf, length);
+  return std::string_view(text, length);
+}
+
+const char* TData::SlotText(const TFieldDesc* field, const void* recBuf, size_t& length) {
   const char* slot = static_cast<const char*>(recBuf) + field->Offset;
-  if (field->TextSpills && IsSpilledText(slot)) return LoadSlot<const char*>(slot + 1);
-  return std::string_view(slot, BoundedLength(slot, field->Size));
+  if (field->TextSpills && IsSpilledText(slot)) {
+    const char* text = LoadSlot<const char*>(slot + 1);
+    length = std::strlen(text);
+    return text;
+  }
+  length = BoundedLength(slot, field->Size);
+  return slot;
 }
 
 void TData::StoreText(const TFieldDesc* field, char* slot, std::string_view text) {
@@ -316,6 +327,12 @@ void TData::PutFieldData(TFieldDesc* field, void* recBuf, const void* source) {
 }
 
 // --- Null indicators --------------------------------------------------------------
+
+bool TData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) {
+  if (GetNull(fieldNo, recBuf)) return false;
+  GetFieldData(field, recBuf, dest);
+  return true;
+}
 
 bool TData::GetNull(int fieldNo, void* recBuf) {
   TFieldDesc* field = FFields.Items(fieldNo - 1);

@@ -340,6 +340,14 @@ bool TMemData::GetNull(int fieldNo, void* recBuf) {
   return (bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1;
 }
 
+bool TMemData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) {
+  if (field->HasParent()) return TData::ReadScalar(field, fieldNo, recBuf, dest);
+  const auto* bits = static_cast<const uint8_t*>(recBuf) + DataSize();
+  if ((bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1) return false;
+  GetFieldData(field, recBuf, dest);
+  return true;
+}
+
 void TMemData::SetNull(int fieldNo, void* recBuf, bool value) {
   TFieldDesc* field = Fields().Items(fieldNo - 1);
   if (field->HasParent()) {
@@ -749,6 +757,16 @@ int TMemData::CompareBookmarks(const TRecBookmark* first, const TRecBookmark* se
 
 TUpdateStatus TMemData::GetUpdateStatus() {
   return FCurrentItem ? static_cast<TUpdateStatus>(FCurrentItem->Status) : usUnmodified;
+}
+
+void TMemData::GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) {
+  const PItemHeader item = FCurrentItem;
+  recNo = item ? item->Order + FRecNoOffset : 0;
+  status = item ? static_cast<TUpdateStatus>(item->Status) : usUnmodified;
+  bookmark->RefreshIteration = static_cast<int32_t>(FRefreshIteration);
+  bookmark->Item = item;
+  bookmark->Stamp = item ? item->Stamp : 0;
+  bookmark->Order = item ? recNo : -1;
 }
 
 TUpdateAction TMemData::GetUpdateResult() { return FCurrentItem ? UpdateResultOf(FCurrentItem) : uaNoResult; }

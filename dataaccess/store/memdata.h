@@ -172,6 +172,7 @@ public:
 
   int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
   bool GetNull(int fieldNo, void* recBuf) override;
+  bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
   // Clears the null mark of a field whose value was just stored in its
   // slot; a child field goes through SetNull.
@@ -210,6 +211,7 @@ public:
   bool BookmarkValid(const TRecBookmark* bookmark) override;
   int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
   TUpdateStatus GetUpdateStatus() override;
+  void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) override;
   // The old version of a modified record (nullptr for none) and the result
   // of applying its change (uaNoResult until applied).
   PItemHeader RollbackOf(PItemHeader item) const;

@@ -375,7 +375,8 @@ int32_t TMemDataSet::RecInfoRecNo(TRecordBuffer buffer) const {
 }
 
 TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) {
-  FreeRefs(buffer);
+  uint8_t* info = buffer + FRecInfoOffset;
+  if (info[kInfoRefs]) FreeRefs(buffer);
   switch (getMode) {
     case gmCurrent: FData->GetRecord(buffer); break;
     case gmNext: FData->GetNextRecord(buffer); break;
@@ -383,19 +384,22 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
   }
   if (FData->GetBOF()) return grBOF;
   if (FData->GetEOF()) return grEOF;
-  StoreSlot<int32_t>(buffer + FRecInfoOffset + kInfoRecNo, FData->GetRecNo());
-  buffer[FRecInfoOffset + kInfoStatus] = FData->GetUpdateStatus();
-  buffer[FRecInfoOffset + kInfoFlag] = bfCurrent;
+  // One store call for the number, the status and the bookmark. The store
+  // writes the bookmark (a packed record) into the buffer itself: copying
+  // it from a local reads back, in wider pieces, fields that were just
+  // stored one by one, and such a read waits for those stores to land, a
+  // stall paid on every record of a scan.
+  int32_t recNo;
+  TUpdateStatus status;
+  FData->GetRecordInfo(recNo, status, new (buffer + FBookmarkOffset) TRecBookmark);
+  StoreSlot<int32_t>(info + kInfoRecNo, recNo);
+  info[kInfoStatus] = status;
+  info[kInfoFlag] = bfCurrent;
   if (FRefCounting) {
-    buffer[FRecInfoOffset + kInfoRefs] = 1;
+    info[kInfoRefs] = 1;
     FData->AddRefComplexFields(buffer);
   }
   GetCalcFields(buffer);
-  // The store writes the bookmark (a packed record) into the buffer
-  // itself: copying it from a local reads back, in wider pieces, fields
-  // that were just stored one by one, and such a read waits for those
-  // stores to land, a stall paid on every record of a scan.
-  FData->GetBookmark(new (buffer + FBookmarkOffset) TRecBookmark);
   return grOK;
 }
 
@@ -672,7 +676,7 @@ bool TMemDataSet::UpdatesPending() { return FData->GetUpdatesPending(); }
 
 // --- Field data -------------------------------------------------------------------
 
-TRecordBuffer TMemDataSet::GetActiveRecBuf() {
+TRecordBuffer TMemDataSet::GetStateRecBuf() {
   switch (State()) {
     case dsBrowse:
       if (FCacheApplying) return FNewCacheRecBuf;
@@ -704,6 +708,19 @@ bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
   const bool wide = desc->DataType == dtWideString || desc->DataType == dtExtWideString;
   const size_t room = static_cast<size_t>(field->DataSize());
   size_t need = room;
+  // A text kept as it is read out (see GetFieldTextInPlace) is copied
+  // straight from where it lies.
+  if (desc->DataType == dtString && !desc->HasParent() && !(desc->Fixed && FData->TrimFixedChar) &&
+      !FData->GetConvertEOL()) {
+    if (FData->GetNull(fieldNo, recBuf)) return false;
+    size_t length;
+    const char* text = TData::SlotText(desc, recBuf, length);
+    if (length < room) {
+      CopyBytes(dest, text, length);
+      static_cast<char*>(dest)[length] = 0;
+      return true;
+    }
+  }
   switch (desc->DataType) {
     case dtString:
       // Text in the slot is shorter than the slot; only a spilled text
@@ -836,15 +853,13 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
     TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
     if (!desc->HasParent() && IsScalarSlot(desc->DataType)) {
       TRecordBuffer recBuf = GetActiveRecBuf();
-      if (!recBuf || FData->GetNull(fieldNo, recBuf)) return false;
+      if (!recBuf) return false;
       const TFieldType type = field->DataType();
-      if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime)) {
-        FData->GetFieldData(desc, recBuf, buffer);
-        return true;
-      }
+      if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime))
+        return FData->ReadScalar(desc, fieldNo, recBuf, buffer);
       alignas(8) uint8_t native[16] = {};
       if (field->DataSize() > static_cast<int>(sizeof native)) return TDataSet::GetFieldData(field, buffer, nativeFormat);
-      FData->GetFieldData(desc, recBuf, native);
+      if (!FData->ReadScalar(desc, fieldNo, recBuf, native)) return false;
       DataConvert(field, native, buffer, false);
       return true;
     }
@@ -880,7 +895,9 @@ TTextInPlace TMemDataSet::GetFieldTextInPlace(TField* field, std::string_view& t
   TRecordBuffer recBuf = GetActiveRecBuf();
   if (!recBuf || FData->GetNull(fieldNo, recBuf)) return TTextInPlace::Null;
   if (desc->DataType == dtString) {
-    text = TData::SlotText(desc, recBuf);
+    size_t length;
+    const char* chars = TData::SlotText(desc, recBuf, length);
+    text = std::string_view(chars, length);
     return TTextInPlace::Text;
   }
   const char* heapText = LoadSlot<const char*>(reinterpret_cast<const char*>(recBuf) + desc->Offset);

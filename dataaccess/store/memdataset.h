@@ -110,7 +110,11 @@ public:
   bool LocateRecord(const std::string& keyFields, const Variant& keyValues, int options, bool keepPosition);
 
   // The buffer field access reads in the current state; nullptr for none.
-  TRecordBuffer GetActiveRecBuf();
+  // Browsing, the common case of every field read, is answered here.
+  TRecordBuffer GetActiveRecBuf() {
+    if (State() == dsBrowse && !FCacheApplying) return IsEmpty() ? nullptr : ActiveBuffer();
+    return GetStateRecBuf();
+  }
 
 protected:
   virtual void CreateData();
@@ -172,6 +176,8 @@ protected:
   bool FindRecord(bool restart, bool goForward) override;
   void DoOnNewRecord() override;
 
+  // GetActiveRecBuf for every state.
+  TRecordBuffer GetStateRecBuf();
   // Record info of a buffer.
   int32_t RecInfoRecNo(TRecordBuffer buffer) const;
   // Drops the references a buffer holds of its own.

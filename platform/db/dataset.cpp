@@ -341,6 +341,8 @@ bool TDataSet::GetNextRecord() {
       ActivateBuffers();
     else if (FRecordCount < FBufferCount)
       ++FRecordCount;
+    else if (FRecordCount == 1)
+      std::swap(FBuffers[0], FBuffers[1]);  // one buffer and the spare: a scan without data links
     else
       MoveBuffer(0, FRecordCount);
     FCurrentRecord = FRecordCount - 1;
@@ -1402,6 +1404,15 @@ bool TDataSet::UpdateCalcFields(TField*) {
 }
 
 void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
+  // A scan sends two of these a record; with no data source and no nested
+  // dataset to hear them, they end here, before the handling below sets up
+  // its frame.
+  if ((event == deCheckBrowseMode || event == deDataSetScroll) && FDataSources.empty() && FNestedDataSets.empty())
+    return;
+  HandleDataEvent(event, info);
+}
+
+void TDataSet::HandleDataEvent(TDataEvent event, intptr_t info) {
   bool notify = !(ControlsDisabled() || FState == dsBlockRead);
   bool recalculated = false;
   switch (event) {

@@ -466,6 +466,8 @@ private:
   std::vector<TDataLink*> ActiveLinks() const;
   void AdjustLinksFirstRecord(int delta);
   void NotifyNested(TDataEvent event);
+  // DataEvent's work once the event has someone to hear it.
+  [[gnu::noinline]] void HandleDataEvent(TDataEvent event, intptr_t info);
   void InvalidateFieldList();
   // Called by the field definitions after any change.
   void FieldDefsChanged();

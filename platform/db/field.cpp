@@ -41,6 +41,14 @@ void RaiseDoesNotFit(const TField* field, const std::string& value, const char* 
 }
 } // namespace fieldimpl
 
+namespace {
+// Out of line: formatting the message in the readers themselves would give
+// each of them a large frame to set up on every read.
+[[noreturn, gnu::noinline]] void RaiseDataSetMissing(const TField* field) {
+  DatabaseErrorFmt(dbmsg::SDataSetMissing, {field->DisplayName()});
+}
+} // namespace
+
 // --- TField -------------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TField) {
@@ -354,22 +362,22 @@ void TField::SetText(const std::string& value) {
 }
 
 Variant TField::OldValue() const {
-  if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) RaiseDataSetMissing(this);
   return FDataSet->GetStateFieldValue(dsOldValue, const_cast<TField*>(this));
 }
 
 Variant TField::NewValue() const {
-  if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) RaiseDataSetMissing(this);
   return FDataSet->GetStateFieldValue(dsNewValue, const_cast<TField*>(this));
 }
 
 void TField::SetNewValue(const Variant& value) {
-  if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) RaiseDataSetMissing(this);
   FDataSet->SetStateFieldValue(dsNewValue, this, value);
 }
 
 Variant TField::CurValue() const {
-  if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) RaiseDataSetMissing(this);
   return FDataSet->GetStateFieldValue(dsCurValue, const_cast<TField*>(this));
 }
 
@@ -395,7 +403,7 @@ void TField::CopyNative(const void* source, void* dest) const {
 }
 
 bool TField::GetData(void* buffer, bool nativeFormat) const {
-  if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) RaiseDataSetMissing(this);
   if (FValidating) {
     if (!FValueBuffer) return false;
     if (buffer) {
@@ -415,7 +423,7 @@ TTextInPlace TField::GetTextInPlace(std::string_view& text) const {
 }
 
 void TField::SetData(const void* buffer, bool nativeFormat) {
-  if (!FDataSet) DatabaseErrorFmt(dbmsg::SDataSetMissing, {DisplayName()});
+  if (!FDataSet) RaiseDataSetMissing(this);
   TDataSetState state = FDataSet->State();
   if (!dsWriteModes.Contains(state)) DatabaseError(dbmsg::SNotEditing, FDataSet);
   if (FReadOnly && state != dsSetKey && state != dsFilter && state != dsCalcFields &&

@@ -274,3 +274,36 @@ TEST(CachedUpdatesOfText, TextsAndNumbersSurviveEditsRevertsAndCommits) {
     EXPECT_TRUE(store.StringHeap().Empty());
   }
 }
+
+// A dataset reads a record's number, status and bookmark in one call; it
+// must give what the three single calls give, whatever the record's state.
+TEST_F(CachedUpdates, RecordInfoAgreesWithItsSingleCalls) {
+  store.SetValue(2, 1, "b1");
+  store.SetRecNo(3);
+  store.AddRecord({"new", "x"}, false);
+  Delete(1);
+  store.SetFilterItemTypes({usUnmodified, usModified, usInserted, usDeleted});
+  auto expectAgreement = [&](const std::string& where) {
+    SCOPED_TRACE(where);
+    int32_t recNo = -7;
+    TUpdateStatus status = usDeleted;
+    TRecBookmark mark, single;
+    store.GetRecordInfo(recNo, status, &mark);
+    store.GetBookmark(&single);
+    EXPECT_EQ(recNo, store.GetRecNo());
+    EXPECT_EQ(status, store.GetUpdateStatus());
+    EXPECT_EQ(mark.RefreshIteration, single.RefreshIteration);
+    EXPECT_EQ(mark.Item, single.Item);
+    EXPECT_EQ(mark.Order, single.Order);
+    EXPECT_EQ(mark.Stamp, single.Stamp);
+  };
+  std::vector<TUpdateStatus> seen;
+  store.SetToBegin();
+  expectAgreement("before the first record");
+  for (store.GetNextRecord(nullptr); !store.GetEOF(); store.GetNextRecord(nullptr)) {
+    expectAgreement("record " + std::to_string(store.GetRecNo()));
+    seen.push_back(store.GetUpdateStatus());
+  }
+  expectAgreement("after the last record");
+  EXPECT_EQ(seen, (std::vector<TUpdateStatus>{usDeleted, usModified, usInserted, usUnmodified}));
+}

@@ -317,6 +317,29 @@ TEST_F(FieldsTest, FormatsEventsAndValidation) {
   EXPECT_EQ(b->DisplayValues(), "так;ні");
 }
 
+// A field that belongs to no dataset has no value to read or write: every
+// access says so, naming the field.
+TEST(FieldWithoutDataSet, EveryValueAccessNamesTheField) {
+  TIntegerField field(nullptr);
+  field.SetFieldName("LOOSE");
+  int32_t value = 5;
+  struct Case {
+    const char* name;
+    std::function<void()> access;
+  } cases[] = {
+      {"GetData", [&] { field.GetData(&value); }},
+      {"SetData", [&] { field.SetData(&value); }},
+      {"OldValue", [&] { field.OldValue(); }},
+      {"NewValue", [&] { field.NewValue(); }},
+      {"SetNewValue", [&] { field.SetNewValue(1); }},
+      {"CurValue", [&] { field.CurValue(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_RAISES(EDatabaseError, c.access(), "Field 'LOOSE' has no dataset");
+  }
+}
+
 TEST_F(FieldsTest, BlobsStreamThroughTheDataset) {
   auto* blob = static_cast<TBlobField*>(F("BL"));
   EXPECT_TRUE(blob->IsNull());
