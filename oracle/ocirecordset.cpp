@@ -138,12 +138,35 @@ TDateTime OracleDateToDateTime(const uint8_t* d, TOCIRecordSet::TMonthStart& mon
   if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60) return UnreadableDate(d);
   const int64_t days = month.Days + day - 1;
   const int64_t time = ((int64_t(d[4] - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1)) * 1000;
+  // Midnight is the day count itself, which the division below gives
+  // exactly: most DATE values hold no time, and a division is slow.
+  if (time == 0) return static_cast<double>(days);
   int64_t msecs = days * MSecsPerDay;
   msecs = msecs >= 0 ? msecs + time : msecs - time;
   return static_cast<double>(msecs) / MSecsPerDay;
 }
 
 int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+
+// The length of a zero-terminated text in a fetch buffer entry, read a
+// word at a time: entries start 8-aligned, and an aligned word never
+// crosses the end of the buffer, whose rows are whole words.
+size_t EntryTextLength(const char* text) {
+  constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (size_t at = 0;; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    const uint64_t zero = (word - kLow) & ~word & kHigh;
+    if (zero) return at + static_cast<size_t>(__builtin_ctzll(zero) >> 3);
+  }
+}
+
+// A copy of a few bytes without the C runtime's call, whose set-up costs
+// more than a short text.
+void CopyShort(char* dest, const char* source, size_t count) {
+  for (; count >= 8; count -= 8, dest += 8, source += 8) std::memcpy(dest, source, 8);
+  for (; count > 0; --count) *dest++ = *source++;
+}
 
 } // namespace
 
@@ -699,6 +722,7 @@ void TOCIRecordSet::FreeFetchBuffer() {
   FHandleColumns = false;
   FLongValues.clear();
   FRowSize = 0;
+  FBlankRecord.clear();
   FDefined = false;
 }
 
@@ -751,6 +775,17 @@ void TOCIRecordSet::AllocFetchBuffer() {
         column.Handle = true;
         break;
     }
+    if (!column.Long && !column.Handle) {
+      switch (field->DataType) {
+        case dtInt32: column.Store = TStoreKind::Int32; break;
+        case dtFloat: column.Store = TStoreKind::Float; break;
+        case dtDateTime: column.Store = TStoreKind::Date; break;
+        case dtString: column.Store = TStoreKind::Text; break;
+        default: break;
+      }
+    }
+    column.NullByte = DataSize() + ((field->FieldNo - 1) >> 3);
+    column.NullBit = static_cast<uint8_t>(1u << ((field->FieldNo - 1) & 7));
     if (!column.Long) {
       offset = Align(offset, 8);
       column.ValueOffset = offset;
@@ -772,6 +807,37 @@ void TOCIRecordSet::AllocFetchBuffer() {
     for (const TColumn& column : FColumns) FPiecewise = FPiecewise || column.Long;
   const int rows = FPiecewise ? 1 : std::max(FFetchRows, 1);
   FFetchBuffer.assign(static_cast<size_t>(FRowSize) * static_cast<size_t>(rows), 0);
+  // New records are alike until their values go in: one made the usual
+  // way is copied into each, unless each needs objects of its own.
+  if (!NewRecordsTakeObjects()) {
+    FBlankRecord.assign(static_cast<size_t>(RecordSize()), 0);
+    InitRecord(FBlankRecord.data());
+  }
+}
+
+bool TOCIRecordSet::NewRecordsTakeObjects() {
+  // The store makes objects for BLOB, memo and variant fields; its other
+  // complex slots start empty, as InitRecord leaves them. This class adds
+  // value objects.
+  if (!HasComplexFields()) return false;
+  for (TFieldDesc* desc : Fields()) {
+    if (desc->HasParent()) continue;
+    const uint16_t t = desc->DataType;
+    if (t == dtBlob || t == dtMemo || t == dtVariant || IsValueObjectType(t)) return true;
+  }
+  return false;
+}
+
+void TOCIRecordSet::NewRecord(void* record) {
+  if (!FBlankRecord.empty()) {
+    if (FBlankRecord.size() <= 256)
+      CopyShort(static_cast<char*>(record), FBlankRecord.data(), FBlankRecord.size());
+    else
+      std::memcpy(record, FBlankRecord.data(), FBlankRecord.size());
+    return;
+  }
+  InitRecord(record);
+  if (HasComplexFields()) CreateComplexFields(record, true);
 }
 
 void TOCIRecordSet::DefineBlock() {
@@ -929,8 +995,7 @@ void TOCIRecordSet::AddRecords(int count) {
       PItemHeader item = AppendItem();
       added.push_back(item);
       void* record = BlockMan().GetRecordData(item);
-      InitRecord(record);
-      if (HasComplexFields()) CreateComplexFields(record, true);
+      NewRecord(record);
       StoreRow(row, record);
     }
   } catch (...) {
@@ -1064,8 +1129,7 @@ void TOCIRecordSet::LinkScrollRow(bool backwards) {
   }
   try {
     void* record = BlockMan().GetRecordData(item);
-    InitRecord(record);
-    if (HasComplexFields()) CreateComplexFields(record, true);
+    NewRecord(record);
     StoreRow(0, record);
   } catch (...) {
     DropItem(item);
@@ -1242,11 +1306,48 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
     }
     sb2 indicator;
     std::memcpy(&indicator, base + column.IndicatorOffset, sizeof indicator);
+    const char* value = base + column.ValueOffset;
+    uint8_t& nullMark = static_cast<uint8_t*>(record)[column.NullByte];
+    // A plain value's slot needs nothing for a null: the record is new,
+    // with every mark set.
     if (indicator == -1) {
-      SetNull(fieldNo, record, true);
+      if (column.Store == TStoreKind::General) SetNull(fieldNo, record, true);
       continue;
     }
-    const char* value = base + column.ValueOffset;
+    switch (column.Store) {
+      case TStoreKind::Int32:
+        std::memcpy(Slot(column.Field, record), value, 4);
+        nullMark &= static_cast<uint8_t>(~column.NullBit);
+        continue;
+      case TStoreKind::Float:
+        // Oracle gives the value at the column's scale already: it goes
+        // into the slot as it stands, without rounding it again.
+        std::memcpy(Slot(column.Field, record), value, 8);
+        nullMark &= static_cast<uint8_t>(~column.NullBit);
+        continue;
+      case TStoreKind::Date:
+        StoreSlot<TDateTime>(Slot(column.Field, record),
+                             OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value), column.Month));
+        nullMark &= static_cast<uint8_t>(~column.NullBit);
+        continue;
+      case TStoreKind::Text: {
+        size_t length = EntryTextLength(value);
+        if (column.Field->Fixed && TrimFixedChar)
+          while (length > 0 && value[length - 1] == ' ') --length;
+        if (length == 0 && !EnableEmptyStrings) continue;
+        // A text no longer in bytes than the field's characters and its
+        // slot goes in as it is; a longer one is cut or spilled by the store.
+        if (length <= CharLimit(column.Field) && length + 1 <= column.Field->Size) {
+          char* slot = Slot(column.Field, record);
+          CopyShort(slot, value, length);
+          slot[length] = 0;
+          nullMark &= static_cast<uint8_t>(~column.NullBit);
+          continue;
+        }
+        break;
+      }
+      case TStoreKind::General: break;
+    }
     if (column.Handle) {
       // The row's value object replaces the one the record was made with.
       const size_t c = static_cast<size_t>(&column - FColumns.data());
@@ -1286,18 +1387,6 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         SetNull(fieldNo, record, length == 0);
         break;
       }
-      case dtDateTime:
-        StoreSlot<TDateTime>(Slot(column.Field, record),
-                             OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value), column.Month));
-        SetNotNull(fieldNo, record);
-        break;
-      case dtInt32:
-      case dtFloat:
-        // Oracle gives the value at the column's scale already: it goes
-        // into the slot as it stands, without rounding it again.
-        std::memcpy(Slot(column.Field, record), value, column.Field->DataType == dtInt32 ? 4 : 8);
-        SetNotNull(fieldNo, record);
-        break;
       case dtNumber: {
         auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));
         std::memcpy(number->GetOCINumberAddress(), value, OCI_NUMBER_SIZE);

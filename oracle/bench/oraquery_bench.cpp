@@ -5,8 +5,9 @@
 //   oraquery_bench.exe [rows-per-fetch]
 // Prints the three medians and the ratios; the three sides run in turns
 // round by round so that all meet the same load. With TARNEL_BENCH_PROFILE=N
-// in the environment it runs only the dataset's side, N times, printing each
-// time: a steady load for a profiler.
+// in the environment it runs only the dataset's side (the raw OCI side with
+// TARNEL_BENCH_SIDE=oci as well), N times, printing each time: a steady
+// load for a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -223,7 +224,9 @@ int Run(int argc, char** argv) {
 
   // For a profiler: only the dataset's side, many times over.
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
-    for (int i = std::atoi(profile); i > 0; --i) std::printf("%.3f\n", Timed(queryRun));
+    const char* side = std::getenv("TARNEL_BENCH_SIDE");
+    const bool oci = side && std::strcmp(side, "oci") == 0;
+    for (int i = std::atoi(profile); i > 0; --i) std::printf("%.3f\n", oci ? Timed(ociRun) : Timed(queryRun));
     sqlite3_close(db);
     session.Disconnect();
     RemoveFiles();
