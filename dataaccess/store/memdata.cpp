@@ -156,6 +156,7 @@ uint32_t TBlockManager::LinkOf(const TItemHeader* item) const {
 
 void TBlockManager::FreeBlock(TBlockHeader* block) {
   DA_ASSERT(block->Test == FreeFlag, "Assertion failure: invalid block", "MemData");
+  if (block == FFreshBlock) FFreshBlock = nullptr;
   if (block->Prev)
     block->Prev->Next = block->Next;
   else
@@ -180,6 +181,7 @@ void TBlockManager::FreeAllBlock() {
   FBlockCount = 0;
   FFreeIndexes.clear();
   FFirstFree = 0;
+  FFreshBlock = nullptr;
   FUsedItems = 0;
 }
 
@@ -199,26 +201,43 @@ void TBlockManager::UnlinkFree(PItemHeader item) {
 }
 
 void TBlockManager::AddFreeBlock() {
+  // The items the fresh block still has go to the free list: pushed from
+  // the back, so they come out in address order.
+  if (FFreshBlock) {
+    for (int i = FFreshBlock->ItemCount - 1; i >= FFreshNext; --i)
+      PushFree(ItemAt(FFreshBlock, i), ((FFreshBlock->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
+    FFreshBlock = nullptr;
+  }
   // A DefaultItemCount above the item-number range still gets MaxItemCount.
   const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), GrowthLimit);
   TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
-  // Pushed from the back, so the block's items come out in address order.
-  for (int i = block->ItemCount - 1; i >= 0; --i) {
-    PItemHeader item = ItemAt(block, i);
-    item->Stamp = 0;
-    PushFree(item, ((block->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
-  }
   block->UsedItems = 0;
+  FFreshBlock = block;
+  FFreshNext = 0;
 }
 
 PItemHeader TBlockManager::AllocItem() {
-  if (!FFirstFree) AddFreeBlock();
-  const uint32_t link = FFirstFree;
-  PItemHeader item = ItemOf(link);
-  DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
-  UnlinkFree(item);
+  uint32_t link;
+  return AllocItem(link);
+}
+
+PItemHeader TBlockManager::AllocItem(uint32_t& link) {
+  PItemHeader item;
+  TBlockHeader* block;
+  if (FFirstFree) {
+    link = FFirstFree;
+    item = ItemOf(link);
+    DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
+    UnlinkFree(item);
+    block = BlockAt((link - 1) >> ItemIndexBits);
+  } else {
+    if (!FFreshBlock || FFreshNext >= FFreshBlock->ItemCount) AddFreeBlock();
+    block = FFreshBlock;
+    link = ((block->Index << ItemIndexBits) | static_cast<uint32_t>(FFreshNext)) + 1;
+    item = ItemAt(block, FFreshNext++);
+  }
   MarkUsed(item);
-  ++BlockAt((link - 1) >> ItemIndexBits)->UsedItems;
+  ++block->UsedItems;
   ++FUsedItems;
   return item;
 }
@@ -249,8 +268,10 @@ void TBlockManager::FreeItem(PItemHeader item) {
     --block->UsedItems;
     return;
   }
-  // The block's last item: the whole block goes back at once.
-  for (int i = 0; i < block->ItemCount; ++i) {
+  // The block's last item: the whole block goes back at once. Its items
+  // never taken are on no list.
+  const int listed = block == FFreshBlock ? FFreshNext : block->ItemCount;
+  for (int i = 0; i < listed; ++i) {
     PItemHeader other = ItemAt(block, i);
     if (other == item) continue;
     DA_ASSERT(other->Stamp == 0, "Assertion failure: used item in a free block", "MemData");
@@ -532,11 +553,12 @@ void TMemData::PutRecord(void* recBuf) {
 // --- Items ------------------------------------------------------------------------
 
 PItemHeader TMemData::AppendItem() {
-  PItemHeader item = FBlockMan.AllocItem();
+  uint32_t link;
+  PItemHeader item = FBlockMan.AllocItem(link);
   FBlockMan.SetPrev(item, FLastItem);
   item->Order = FLastItem ? FLastItem->Order + 1 : 1;
   if (FLastItem)
-    FBlockMan.SetNext(FLastItem, item);
+    FLastItem->NextLink = link;
   else
     FFirstItem = item;
   FLastItem = item;
