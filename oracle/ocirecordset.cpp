@@ -994,10 +994,9 @@ void TOCIRecordSet::AddRecords(int count) {
     for (int row = 0; row < count; ++row) {
       PItemHeader item = AppendItem();
       added.push_back(item);
-      void* record = BlockMan().GetRecordData(item);
-      NewRecord(record);
-      StoreRow(row, record);
+      NewRecord(BlockMan().GetRecordData(item));
     }
+    StoreRows(added.data(), count);
   } catch (...) {
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
       if (HasComplexFields()) FreeComplexFields(BlockMan().GetRecordData(*it), true);
@@ -1128,9 +1127,8 @@ void TOCIRecordSet::LinkScrollRow(bool backwards) {
     item = AppendItem();
   }
   try {
-    void* record = BlockMan().GetRecordData(item);
-    NewRecord(record);
-    StoreRow(0, record);
+    NewRecord(BlockMan().GetRecordData(item));
+    StoreRows(&item, 1);
   } catch (...) {
     DropItem(item);
     throw;
@@ -1283,118 +1281,166 @@ void TOCIRecordSet::SetToBookmark(const TRecBookmark* bookmark) {
   GoToRow(bookmark->Order);
 }
 
-void TOCIRecordSet::StoreRow(int row, void* record) {
-  const char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
-  size_t longIndex = 0;
+void TOCIRecordSet::StoreRows(const PItemHeader* items, int count) {
+  // Plain columns a column at a time, over the rows of the block: one
+  // decision a column, and the rows' entries read in turn.
+  bool general = false;
   for (TColumn& column : FColumns) {
-    const int fieldNo = column.Field->FieldNo;
-    if (column.Long) {
-      TLongValue& value = FLongValues[static_cast<size_t>(row) * FLongCount + longIndex++];
-      if (value.Indicator == -1) {
-        SetNull(fieldNo, record, true);
-        continue;
-      }
-      uint32_t position = 0;
-      for (size_t i = 0; i < value.Pieces.size(); ++i) {
-        const ub4 length = std::min(value.Lengths[i], kLongPieceSize);
-        if (length == 0) continue;
-        WriteBlob(fieldNo, record, value.Pieces[i].data(), length, position);
-        position += length;
-      }
-      SetNull(fieldNo, record, position == 0);
+    if (column.Store == TStoreKind::General) {
+      general = true;
       continue;
     }
-    sb2 indicator;
-    std::memcpy(&indicator, base + column.IndicatorOffset, sizeof indicator);
-    const char* value = base + column.ValueOffset;
-    uint8_t& nullMark = static_cast<uint8_t*>(record)[column.NullByte];
-    // A plain value's slot needs nothing for a null: the record is new,
-    // with every mark set.
-    if (indicator == -1) {
-      if (column.Store == TStoreKind::General) SetNull(fieldNo, record, true);
-      continue;
-    }
+    const char* entry = FFetchBuffer.data() + column.ValueOffset;
+    const char* indicators = FFetchBuffer.data() + column.IndicatorOffset;
+    const size_t stride = static_cast<size_t>(FRowSize);
+    const int32_t slotOffset = column.Field->Offset;
+    const int32_t nullByte = column.NullByte;
+    const auto keepBits = static_cast<uint8_t>(~column.NullBit);
+    // A null needs nothing: the record is new, with every mark set.
+    auto isNull = [&](int row) {
+      sb2 indicator;
+      std::memcpy(&indicator, indicators + static_cast<size_t>(row) * stride, sizeof indicator);
+      return indicator == -1;
+    };
     switch (column.Store) {
       case TStoreKind::Int32:
-        std::memcpy(Slot(column.Field, record), value, 4);
-        nullMark &= static_cast<uint8_t>(~column.NullBit);
-        continue;
-      case TStoreKind::Float:
-        // Oracle gives the value at the column's scale already: it goes
+      case TStoreKind::Float: {
+        // Oracle gives a number at the column's scale already: it goes
         // into the slot as it stands, without rounding it again.
-        std::memcpy(Slot(column.Field, record), value, 8);
-        nullMark &= static_cast<uint8_t>(~column.NullBit);
-        continue;
+        const size_t size = column.Store == TStoreKind::Int32 ? 4 : 8;
+        for (int row = 0; row < count; ++row) {
+          if (isNull(row)) continue;
+          char* record = TBlockManager::GetRecordData(items[row]);
+          const char* value = entry + static_cast<size_t>(row) * stride;
+          if (size == 4)
+            std::memcpy(record + slotOffset, value, 4);
+          else
+            std::memcpy(record + slotOffset, value, 8);
+          record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
+        }
+        break;
+      }
       case TStoreKind::Date:
-        StoreSlot<TDateTime>(Slot(column.Field, record),
-                             OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value), column.Month));
-        nullMark &= static_cast<uint8_t>(~column.NullBit);
-        continue;
+        for (int row = 0; row < count; ++row) {
+          if (isNull(row)) continue;
+          char* record = TBlockManager::GetRecordData(items[row]);
+          const auto* value = reinterpret_cast<const uint8_t*>(entry + static_cast<size_t>(row) * stride);
+          StoreSlot<TDateTime>(record + slotOffset, OracleDateToDateTime(value, column.Month));
+          record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
+        }
+        break;
       case TStoreKind::Text: {
-        size_t length = EntryTextLength(value);
-        if (column.Field->Fixed && TrimFixedChar)
-          while (length > 0 && value[length - 1] == ' ') --length;
-        if (length == 0 && !EnableEmptyStrings) continue;
+        const bool trim = column.Field->Fixed && TrimFixedChar;
+        const bool keepEmpty = EnableEmptyStrings;
         // A text no longer in bytes than the field's characters and its
         // slot goes in as it is; a longer one is cut or spilled by the store.
-        if (length <= CharLimit(column.Field) && length + 1 <= column.Field->Size) {
-          char* slot = Slot(column.Field, record);
+        const size_t fits = std::min<size_t>(CharLimit(column.Field), column.Field->Size > 0 ? column.Field->Size - 1u : 0u);
+        for (int row = 0; row < count; ++row) {
+          if (isNull(row)) continue;
+          char* record = TBlockManager::GetRecordData(items[row]);
+          const char* value = entry + static_cast<size_t>(row) * stride;
+          size_t length = EntryTextLength(value);
+          if (trim)
+            while (length > 0 && value[length - 1] == ' ') --length;
+          if (length == 0 && !keepEmpty) continue;
+          if (length > fits || column.Field->Size == 0) {
+            StoreValue(column, 0, row, record);
+            continue;
+          }
+          char* slot = record + slotOffset;
           CopyShort(slot, value, length);
           slot[length] = 0;
-          nullMark &= static_cast<uint8_t>(~column.NullBit);
-          continue;
+          record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
         }
         break;
       }
       case TStoreKind::General: break;
     }
-    if (column.Handle) {
-      // The row's value object replaces the one the record was made with.
-      const size_t c = static_cast<size_t>(&column - FColumns.data());
-      TSharedObject*& staged = FStaged[static_cast<size_t>(row) * FColumns.size() + c];
-      char* slot = Slot(column.Field, record);
-      ReleaseShared(LoadSlot<TSharedObject*>(slot));
-      StoreSlot<TSharedObject*>(slot, staged);
-      TSharedObject* object = staged;
-      staged = nullptr;
+  }
+  if (!general) return;
+  // The other columns row by row, as their values may ask the server.
+  for (int row = 0; row < count; ++row) {
+    char* record = TBlockManager::GetRecordData(items[row]);
+    size_t longIndex = 0;
+    for (TColumn& column : FColumns) {
+      if (column.Store == TStoreKind::General) StoreValue(column, longIndex, row, record);
+      if (column.Long) ++longIndex;
+    }
+  }
+}
+
+void TOCIRecordSet::StoreValue(TColumn& column, size_t longIndex, int row, void* record) {
+  const int fieldNo = column.Field->FieldNo;
+  if (column.Long) {
+    TLongValue& value = FLongValues[static_cast<size_t>(row) * FLongCount + longIndex];
+    if (value.Indicator == -1) {
+      SetNull(fieldNo, record, true);
+      return;
+    }
+    uint32_t position = 0;
+    for (size_t i = 0; i < value.Pieces.size(); ++i) {
+      const ub4 length = std::min(value.Lengths[i], kLongPieceSize);
+      if (length == 0) continue;
+      WriteBlob(fieldNo, record, value.Pieces[i].data(), length, position);
+      position += length;
+    }
+    SetNull(fieldNo, record, position == 0);
+    return;
+  }
+  const char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
+  sb2 indicator;
+  std::memcpy(&indicator, base + column.IndicatorOffset, sizeof indicator);
+  if (indicator == -1) {
+    SetNull(fieldNo, record, true);
+    return;
+  }
+  const char* value = base + column.ValueOffset;
+  if (column.Handle) {
+    // The row's value object replaces the one the record was made with.
+    const size_t c = static_cast<size_t>(&column - FColumns.data());
+    TSharedObject*& staged = FStaged[static_cast<size_t>(row) * FColumns.size() + c];
+    char* slot = Slot(column.Field, record);
+    ReleaseShared(LoadSlot<TSharedObject*>(slot));
+    StoreSlot<TSharedObject*>(slot, staged);
+    TSharedObject* object = staged;
+    staged = nullptr;
+    SetNull(fieldNo, record, false);
+    if (auto* lob = dynamic_cast<TOraLob*>(object)) {
+      if (auto* file = dynamic_cast<TOraFile*>(lob)) {
+        if (CacheLobsOf(Command()) && !FDeferredLobRead && file->Exists()) file->Refresh();
+      } else if (CacheLobsOf(Command()) && !FDeferredLobRead) {
+        lob->ReadLob();
+      } else {
+        lob->SetNeedReadLob(true);
+      }
+    }
+    return;
+  }
+  switch (column.Field->DataType) {
+    case dtString:
+    case dtExtString: {
+      if (column.Field->Fixed && TrimFixedChar) {
+        std::string text(value);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        PutField(fieldNo, record, text.c_str());
+      } else {
+        PutField(fieldNo, record, value);
+      }
+      break;
+    }
+    case dtMemo: {
+      const size_t length = std::strlen(value);
+      if (length) WriteBlob(fieldNo, record, value, static_cast<uint32_t>(length), 0);
+      SetNull(fieldNo, record, length == 0);
+      break;
+    }
+    case dtNumber: {
+      auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));
+      std::memcpy(number->GetOCINumberAddress(), value, OCI_NUMBER_SIZE);
       SetNull(fieldNo, record, false);
-      if (auto* lob = dynamic_cast<TOraLob*>(object)) {
-        if (auto* file = dynamic_cast<TOraFile*>(lob)) {
-          if (CacheLobsOf(Command()) && !FDeferredLobRead && file->Exists()) file->Refresh();
-        } else if (CacheLobsOf(Command()) && !FDeferredLobRead) {
-          lob->ReadLob();
-        } else {
-          lob->SetNeedReadLob(true);
-        }
-      }
-      continue;
+      break;
     }
-    switch (column.Field->DataType) {
-      case dtString:
-      case dtExtString: {
-        if (column.Field->Fixed && TrimFixedChar) {
-          std::string text(value);
-          while (!text.empty() && text.back() == ' ') text.pop_back();
-          PutField(fieldNo, record, text.c_str());
-        } else {
-          PutField(fieldNo, record, value);
-        }
-        break;
-      }
-      case dtMemo: {
-        const size_t length = std::strlen(value);
-        if (length) WriteBlob(fieldNo, record, value, static_cast<uint32_t>(length), 0);
-        SetNull(fieldNo, record, length == 0);
-        break;
-      }
-      case dtNumber: {
-        auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));
-        std::memcpy(number->GetOCINumberAddress(), value, OCI_NUMBER_SIZE);
-        SetNull(fieldNo, record, false);
-        break;
-      }
-      default: PutField(fieldNo, record, value); break;
-    }
+    default: PutField(fieldNo, record, value); break;
   }
 }
 

@@ -161,7 +161,7 @@ public:
   };
 
 private:
-  // How StoreRow puts a column's value into a new record: plain values
+  // How StoreRows puts a column's value into a new record: plain values
   // the fetch gave in their slot's form are written in place; anything
   // else goes through the store's general calls.
   enum class TStoreKind : uint8_t { General, Int32, Float, Date, Text };
@@ -227,8 +227,12 @@ private:
   // Whether CreateComplexFields puts anything into a record fresh from
   // InitRecord.
   bool NewRecordsTakeObjects();
-  // Row `row` of the fetch buffer into a record NewRecord has just made.
-  void StoreRow(int row, void* record);
+  // The rows 0 .. count - 1 of the fetch buffer into the records of
+  // `items`, which NewRecord has just made.
+  void StoreRows(const PItemHeader* items, int count);
+  // One value of a row through the store's general calls; `longIndex`
+  // counts the LONG columns before a LONG one.
+  void StoreValue(TColumn& column, size_t longIndex, int row, void* record);
   // A new value object for a column of `dataType`; nullptr for other types.
   TSharedObject* CreateValueObject(const TFieldDesc& field);
   void ReleaseStaged();
