@@ -555,7 +555,15 @@ void TMemData::PutRecord(void* recBuf) {
 PItemHeader TMemData::AppendItem() {
   uint32_t link;
   PItemHeader item = FBlockMan.AllocItem(link);
-  FBlockMan.SetPrev(item, FLastItem);
+  // Appending mostly takes the item after the last one in the same block,
+  // whose link is one less: no look-up of the last item's block then.
+  const bool besideLast = FLastItem && ((link - 1) & (TBlockManager::MaxItemCount - 1)) != 0 &&
+                          reinterpret_cast<char*>(item) - reinterpret_cast<char*>(FLastItem) ==
+                              TBlockManager::ItemHeaderSize + FBlockMan.RecordSize;
+  if (besideLast)
+    item->PrevLink = link - 1;
+  else
+    FBlockMan.SetPrev(item, FLastItem);
   item->Order = FLastItem ? FLastItem->Order + 1 : 1;
   if (FLastItem)
     FLastItem->NextLink = link;
