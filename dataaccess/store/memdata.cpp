@@ -91,7 +91,9 @@ TBlockHeader*& TBlockManager::TableSlot(uint32_t index) {
   return page[index & (TablePageSize - 1)];
 }
 
-TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
+TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) { return NewBlock(itemCount, true); }
+
+TBlockHeader* TBlockManager::NewBlock(uint16_t itemCount, bool clearStamps) {
   DA_ASSERT(itemCount >= 1 && itemCount <= MaxItemCount, "Assertion failure: block size", "MemData");
   const bool reuse = !FFreeIndexes.empty();
   const uint32_t index = reuse ? FFreeIndexes.back() : FBlockCount;
@@ -118,7 +120,8 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   block->UsedItems = itemCount;
   block->Index = index;
   // Until its owner makes them items in use, none is live for a bookmark.
-  for (int i = 0; i < itemCount; ++i) ItemAt(block, i)->Stamp = 0;
+  if (clearStamps)
+    for (int i = 0; i < itemCount; ++i) ItemAt(block, i)->Stamp = 0;
   block->Test = FreeFlag;
   block->Prev = nullptr;
   block->Next = FFirstBlock;
@@ -204,13 +207,17 @@ void TBlockManager::AddFreeBlock() {
   // The items the fresh block still has go to the free list: pushed from
   // the back, so they come out in address order.
   if (FFreshBlock) {
-    for (int i = FFreshBlock->ItemCount - 1; i >= FFreshNext; --i)
-      PushFree(ItemAt(FFreshBlock, i), ((FFreshBlock->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
+    for (int i = FFreshBlock->ItemCount - 1; i >= FFreshNext; --i) {
+      PItemHeader item = ItemAt(FFreshBlock, i);
+      item->Stamp = 0;
+      PushFree(item, ((FFreshBlock->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
+    }
     FFreshBlock = nullptr;
   }
   // A DefaultItemCount above the item-number range still gets MaxItemCount.
+  // Its items are touched only when taken: IsLiveItem knows the untaken ones.
   const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), GrowthLimit);
-  TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
+  TBlockHeader* block = NewBlock(static_cast<uint16_t>(wanted), false);
   block->UsedItems = 0;
   FFreshBlock = block;
   FFreshNext = 0;
@@ -297,7 +304,10 @@ bool TBlockManager::IsLiveItem(const void* item) const {
   if (!block) return false;
   const uintptr_t first = reinterpret_cast<uintptr_t>(block) + BlockHeaderSize;
   const auto address = reinterpret_cast<uintptr_t>(item);
-  if ((address - first) % static_cast<uintptr_t>(ItemHeaderSize + RecordSize) != 0) return false;
+  const uintptr_t stride = static_cast<uintptr_t>(ItemHeaderSize + RecordSize);
+  if ((address - first) % stride != 0) return false;
+  // The fresh block's untaken items hold whatever the memory held before.
+  if (block == FFreshBlock && (address - first) / stride >= static_cast<uintptr_t>(FFreshNext)) return false;
   return static_cast<const TItemHeader*>(item)->Stamp != 0;
 }
 

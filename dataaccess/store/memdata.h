@@ -140,6 +140,9 @@ private:
     return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
                                          static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
   }
+  // A block of items that count as in use; their stamps cleared or, for
+  // the fresh block, left as the memory held them.
+  TBlockHeader* NewBlock(uint16_t itemCount, bool clearStamps);
   void UnlinkFree(PItemHeader item);
   void PushFree(PItemHeader item, uint32_t link);
   void MarkUsed(PItemHeader item);

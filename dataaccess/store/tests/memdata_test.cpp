@@ -356,6 +356,24 @@ TEST(BlockManagerTest, ItemsOfTheNewestBlockAreTakenInOrderAndNeverLost) {
   EXPECT_TRUE(manager.IsLiveItem(again));
   manager.FreeItem(again);
   EXPECT_EQ(manager.FirstBlock(), nullptr);
+
+  // The items a new block has not handed out yet are not live, whatever
+  // the memory held: here the items of a closed list, whose block the
+  // next list of the same size takes over.
+  const auto stride2 = static_cast<size_t>(TBlockManager::ItemHeaderSize + 23);
+  char* reused = nullptr;
+  {
+    TBlockManager closed;
+    closed.RecordSize = 23;
+    for (int i = 0; i < 10; ++i) closed.AllocItem();
+    reused = reinterpret_cast<char*>(closed.FirstBlock());
+  }
+  TBlockManager next;
+  next.RecordSize = 23;
+  PItemHeader taken = next.AllocItem();
+  ASSERT_EQ(reinterpret_cast<char*>(next.FirstBlock()), reused) << "the closed list's block is taken over";
+  EXPECT_TRUE(next.IsLiveItem(taken));
+  for (size_t i = 1; i < 10; ++i) EXPECT_FALSE(next.IsLiveItem(reinterpret_cast<char*>(taken) + i * stride2)) << i;
 }
 
 TEST(BlockManagerTest, ASourceFillsABlockOfItsOwnSize) {
