@@ -987,8 +987,10 @@ void TOCIRecordSet::AddRecords(int count) {
     FRecordCount = 0;
   }
   // Rows become records only once all of them are complete; a failure
-  // takes back the records of this block.
-  std::vector<PItemHeader> added;
+  // takes back the records of this block. The list of its items keeps its
+  // room for the next block.
+  std::vector<PItemHeader>& added = FAddedItems;
+  added.clear();
   added.reserve(static_cast<size_t>(count));
   try {
     for (int row = 0; row < count; ++row) {

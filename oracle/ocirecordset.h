@@ -297,6 +297,7 @@ private:
   // A record as InitRecord leaves it, copied into every new record when
   // CreateComplexFields adds nothing to it; empty otherwise.
   std::vector<char> FBlankRecord;
+  std::vector<PItemHeader> FAddedItems;
   // LONG values of the block being fetched: [row * columns + column].
   std::vector<TLongValue> FLongValues;
   // Value objects of the block being fetched: [row * columns + column].
