@@ -242,6 +242,9 @@ PItemHeader TBlockManager::AllocItem(uint32_t& link) {
     block = FFreshBlock;
     link = ((block->Index << ItemIndexBits) | static_cast<uint32_t>(FFreshNext)) + 1;
     item = ItemAt(block, FFreshNext++);
+    // Items are taken in address order: the memory a few ahead is asked
+    // for now, so that it is at hand when they are.
+    if (FFreshNext + 8 < block->ItemCount) __builtin_prefetch(ItemAt(block, FFreshNext + 8), 1);
   }
   MarkUsed(item);
   ++block->UsedItems;
