@@ -164,7 +164,13 @@ size_t EntryTextLength(const char* text) {
 // A copy of a few bytes without the C runtime's call, whose set-up costs
 // more than a short text.
 void CopyShort(char* dest, const char* source, size_t count) {
-  for (; count >= 8; count -= 8, dest += 8, source += 8) std::memcpy(dest, source, 8);
+  if (count >= 8) {
+    // Whole words; the last one ends where the bytes end, overlapping the
+    // one before it.
+    for (size_t at = 0; at + 8 < count; at += 8) std::memcpy(dest + at, source + at, 8);
+    std::memcpy(dest + count - 8, source + count - 8, 8);
+    return;
+  }
   for (; count > 0; --count) *dest++ = *source++;
 }
 
