@@ -3,6 +3,7 @@
 // fetch-all.
 #include "oracle/ocirecordset.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -157,7 +158,7 @@ size_t EntryTextLength(const char* text) {
     uint64_t word;
     std::memcpy(&word, text + at, 8);
     const uint64_t zero = (word - kLow) & ~word & kHigh;
-    if (zero) return at + static_cast<size_t>(__builtin_ctzll(zero) >> 3);
+    if (zero) return at + static_cast<size_t>(std::countr_zero(zero) >> 3);
   }
 }
 
