@@ -3,6 +3,7 @@
 // fetch-all.
 #include "oracle/ocirecordset.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -138,12 +139,41 @@ TDateTime OracleDateToDateTime(const uint8_t* d, TOCIRecordSet::TMonthStart& mon
   if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60) return UnreadableDate(d);
   const int64_t days = month.Days + day - 1;
   const int64_t time = ((int64_t(d[4] - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1)) * 1000;
+  // Midnight is the day count itself, which the division below gives
+  // exactly: most DATE values hold no time, and a division is slow.
+  if (time == 0) return static_cast<double>(days);
   int64_t msecs = days * MSecsPerDay;
   msecs = msecs >= 0 ? msecs + time : msecs - time;
   return static_cast<double>(msecs) / MSecsPerDay;
 }
 
 int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+
+// The length of a zero-terminated text in a fetch buffer entry, read a
+// word at a time: entries start 8-aligned, and an aligned word never
+// crosses the end of the buffer, whose rows are whole words.
+size_t EntryTextLength(const char* text) {
+  constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (size_t at = 0;; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    const uint64_t zero = (word - kLow) & ~word & kHigh;
+    if (zero) return at + static_cast<size_t>(std::countr_zero(zero) >> 3);
+  }
+}
+
+// A copy of a few bytes without the C runtime's call, whose set-up costs
+// more than a short text.
+void CopyShort(char* dest, const char* source, size_t count) {
+  if (count >= 8) {
+    // Whole words; the last one ends where the bytes end, overlapping the
+    // one before it.
+    for (size_t at = 0; at + 8 < count; at += 8) std::memcpy(dest + at, source + at, 8);
+    std::memcpy(dest + count - 8, source + count - 8, 8);
+    return;
+  }
+  for (; count > 0; --count) *dest++ = *source++;
+}
 
 } // namespace
 
@@ -699,6 +729,7 @@ void TOCIRecordSet::FreeFetchBuffer() {
   FHandleColumns = false;
   FLongValues.clear();
   FRowSize = 0;
+  FBlankRecord.clear();
   FDefined = false;
 }
 
@@ -751,6 +782,17 @@ void TOCIRecordSet::AllocFetchBuffer() {
         column.Handle = true;
         break;
     }
+    if (!column.Long && !column.Handle) {
+      switch (field->DataType) {
+        case dtInt32: column.Store = TStoreKind::Int32; break;
+        case dtFloat: column.Store = TStoreKind::Float; break;
+        case dtDateTime: column.Store = TStoreKind::Date; break;
+        case dtString: column.Store = TStoreKind::Text; break;
+        default: break;
+      }
+    }
+    column.NullByte = DataSize() + ((field->FieldNo - 1) >> 3);
+    column.NullBit = static_cast<uint8_t>(1u << ((field->FieldNo - 1) & 7));
     if (!column.Long) {
       offset = Align(offset, 8);
       column.ValueOffset = offset;
@@ -772,6 +814,37 @@ void TOCIRecordSet::AllocFetchBuffer() {
     for (const TColumn& column : FColumns) FPiecewise = FPiecewise || column.Long;
   const int rows = FPiecewise ? 1 : std::max(FFetchRows, 1);
   FFetchBuffer.assign(static_cast<size_t>(FRowSize) * static_cast<size_t>(rows), 0);
+  // New records are alike until their values go in: one made the usual
+  // way is copied into each, unless each needs objects of its own.
+  if (!NewRecordsTakeObjects()) {
+    FBlankRecord.assign(static_cast<size_t>(RecordSize()), 0);
+    InitRecord(FBlankRecord.data());
+  }
+}
+
+bool TOCIRecordSet::NewRecordsTakeObjects() {
+  // The store makes objects for BLOB, memo and variant fields; its other
+  // complex slots start empty, as InitRecord leaves them. This class adds
+  // value objects.
+  if (!HasComplexFields()) return false;
+  for (TFieldDesc* desc : Fields()) {
+    if (desc->HasParent()) continue;
+    const uint16_t t = desc->DataType;
+    if (t == dtBlob || t == dtMemo || t == dtVariant || IsValueObjectType(t)) return true;
+  }
+  return false;
+}
+
+void TOCIRecordSet::NewRecord(void* record) {
+  if (!FBlankRecord.empty()) {
+    if (FBlankRecord.size() <= 256)
+      CopyShort(static_cast<char*>(record), FBlankRecord.data(), FBlankRecord.size());
+    else
+      std::memcpy(record, FBlankRecord.data(), FBlankRecord.size());
+    return;
+  }
+  InitRecord(record);
+  if (HasComplexFields()) CreateComplexFields(record, true);
 }
 
 void TOCIRecordSet::DefineBlock() {
@@ -921,18 +994,18 @@ void TOCIRecordSet::AddRecords(int count) {
     FRecordCount = 0;
   }
   // Rows become records only once all of them are complete; a failure
-  // takes back the records of this block.
-  std::vector<PItemHeader> added;
+  // takes back the records of this block. The list of its items keeps its
+  // room for the next block.
+  std::vector<PItemHeader>& added = FAddedItems;
+  added.clear();
   added.reserve(static_cast<size_t>(count));
   try {
     for (int row = 0; row < count; ++row) {
       PItemHeader item = AppendItem();
       added.push_back(item);
-      void* record = BlockMan().GetRecordData(item);
-      InitRecord(record);
-      if (HasComplexFields()) CreateComplexFields(record, true);
-      StoreRow(row, record);
+      NewRecord(BlockMan().GetRecordData(item));
     }
+    StoreRows(added.data(), count);
   } catch (...) {
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
       if (HasComplexFields()) FreeComplexFields(BlockMan().GetRecordData(*it), true);
@@ -1063,10 +1136,8 @@ void TOCIRecordSet::LinkScrollRow(bool backwards) {
     item = AppendItem();
   }
   try {
-    void* record = BlockMan().GetRecordData(item);
-    InitRecord(record);
-    if (HasComplexFields()) CreateComplexFields(record, true);
-    StoreRow(0, record);
+    NewRecord(BlockMan().GetRecordData(item));
+    StoreRows(&item, 1);
   } catch (...) {
     DropItem(item);
     throw;
@@ -1219,93 +1290,166 @@ void TOCIRecordSet::SetToBookmark(const TRecBookmark* bookmark) {
   GoToRow(bookmark->Order);
 }
 
-void TOCIRecordSet::StoreRow(int row, void* record) {
-  const char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
-  size_t longIndex = 0;
+void TOCIRecordSet::StoreRows(const PItemHeader* items, int count) {
+  // Plain columns a column at a time, over the rows of the block: one
+  // decision a column, and the rows' entries read in turn.
+  bool general = false;
   for (TColumn& column : FColumns) {
-    const int fieldNo = column.Field->FieldNo;
-    if (column.Long) {
-      TLongValue& value = FLongValues[static_cast<size_t>(row) * FLongCount + longIndex++];
-      if (value.Indicator == -1) {
-        SetNull(fieldNo, record, true);
-        continue;
-      }
-      uint32_t position = 0;
-      for (size_t i = 0; i < value.Pieces.size(); ++i) {
-        const ub4 length = std::min(value.Lengths[i], kLongPieceSize);
-        if (length == 0) continue;
-        WriteBlob(fieldNo, record, value.Pieces[i].data(), length, position);
-        position += length;
-      }
-      SetNull(fieldNo, record, position == 0);
+    if (column.Store == TStoreKind::General) {
+      general = true;
       continue;
     }
-    sb2 indicator;
-    std::memcpy(&indicator, base + column.IndicatorOffset, sizeof indicator);
-    if (indicator == -1) {
-      SetNull(fieldNo, record, true);
-      continue;
-    }
-    const char* value = base + column.ValueOffset;
-    if (column.Handle) {
-      // The row's value object replaces the one the record was made with.
-      const size_t c = static_cast<size_t>(&column - FColumns.data());
-      TSharedObject*& staged = FStaged[static_cast<size_t>(row) * FColumns.size() + c];
-      char* slot = Slot(column.Field, record);
-      ReleaseShared(LoadSlot<TSharedObject*>(slot));
-      StoreSlot<TSharedObject*>(slot, staged);
-      TSharedObject* object = staged;
-      staged = nullptr;
-      SetNull(fieldNo, record, false);
-      if (auto* lob = dynamic_cast<TOraLob*>(object)) {
-        if (auto* file = dynamic_cast<TOraFile*>(lob)) {
-          if (CacheLobsOf(Command()) && !FDeferredLobRead && file->Exists()) file->Refresh();
-        } else if (CacheLobsOf(Command()) && !FDeferredLobRead) {
-          lob->ReadLob();
-        } else {
-          lob->SetNeedReadLob(true);
-        }
-      }
-      continue;
-    }
-    switch (column.Field->DataType) {
-      case dtString:
-      case dtExtString: {
-        if (column.Field->Fixed && TrimFixedChar) {
-          std::string text(value);
-          while (!text.empty() && text.back() == ' ') text.pop_back();
-          PutField(fieldNo, record, text.c_str());
-        } else {
-          PutField(fieldNo, record, value);
-        }
-        break;
-      }
-      case dtMemo: {
-        const size_t length = std::strlen(value);
-        if (length) WriteBlob(fieldNo, record, value, static_cast<uint32_t>(length), 0);
-        SetNull(fieldNo, record, length == 0);
-        break;
-      }
-      case dtDateTime:
-        StoreSlot<TDateTime>(Slot(column.Field, record),
-                             OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value), column.Month));
-        SetNotNull(fieldNo, record);
-        break;
-      case dtInt32:
-      case dtFloat:
-        // Oracle gives the value at the column's scale already: it goes
+    const char* entry = FFetchBuffer.data() + column.ValueOffset;
+    const char* indicators = FFetchBuffer.data() + column.IndicatorOffset;
+    const size_t stride = static_cast<size_t>(FRowSize);
+    const int32_t slotOffset = column.Field->Offset;
+    const int32_t nullByte = column.NullByte;
+    const auto keepBits = static_cast<uint8_t>(~column.NullBit);
+    // A null needs nothing: the record is new, with every mark set.
+    auto isNull = [&](int row) {
+      sb2 indicator;
+      std::memcpy(&indicator, indicators + static_cast<size_t>(row) * stride, sizeof indicator);
+      return indicator == -1;
+    };
+    switch (column.Store) {
+      case TStoreKind::Int32:
+      case TStoreKind::Float: {
+        // Oracle gives a number at the column's scale already: it goes
         // into the slot as it stands, without rounding it again.
-        std::memcpy(Slot(column.Field, record), value, column.Field->DataType == dtInt32 ? 4 : 8);
-        SetNotNull(fieldNo, record);
-        break;
-      case dtNumber: {
-        auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));
-        std::memcpy(number->GetOCINumberAddress(), value, OCI_NUMBER_SIZE);
-        SetNull(fieldNo, record, false);
+        const size_t size = column.Store == TStoreKind::Int32 ? 4 : 8;
+        for (int row = 0; row < count; ++row) {
+          if (isNull(row)) continue;
+          char* record = TBlockManager::GetRecordData(items[row]);
+          const char* value = entry + static_cast<size_t>(row) * stride;
+          if (size == 4)
+            std::memcpy(record + slotOffset, value, 4);
+          else
+            std::memcpy(record + slotOffset, value, 8);
+          record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
+        }
         break;
       }
-      default: PutField(fieldNo, record, value); break;
+      case TStoreKind::Date:
+        for (int row = 0; row < count; ++row) {
+          if (isNull(row)) continue;
+          char* record = TBlockManager::GetRecordData(items[row]);
+          const auto* value = reinterpret_cast<const uint8_t*>(entry + static_cast<size_t>(row) * stride);
+          StoreSlot<TDateTime>(record + slotOffset, OracleDateToDateTime(value, column.Month));
+          record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
+        }
+        break;
+      case TStoreKind::Text: {
+        const bool trim = column.Field->Fixed && TrimFixedChar;
+        const bool keepEmpty = EnableEmptyStrings;
+        // A text no longer in bytes than the field's characters and its
+        // slot goes in as it is; a longer one is cut or spilled by the store.
+        const size_t fits = std::min<size_t>(CharLimit(column.Field), column.Field->Size > 0 ? column.Field->Size - 1u : 0u);
+        for (int row = 0; row < count; ++row) {
+          if (isNull(row)) continue;
+          char* record = TBlockManager::GetRecordData(items[row]);
+          const char* value = entry + static_cast<size_t>(row) * stride;
+          size_t length = EntryTextLength(value);
+          if (trim)
+            while (length > 0 && value[length - 1] == ' ') --length;
+          if (length == 0 && !keepEmpty) continue;
+          if (length > fits || column.Field->Size == 0) {
+            StoreValue(column, 0, row, record);
+            continue;
+          }
+          char* slot = record + slotOffset;
+          CopyShort(slot, value, length);
+          slot[length] = 0;
+          record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
+        }
+        break;
+      }
+      case TStoreKind::General: break;
     }
+  }
+  if (!general) return;
+  // The other columns row by row, as their values may ask the server.
+  for (int row = 0; row < count; ++row) {
+    char* record = TBlockManager::GetRecordData(items[row]);
+    size_t longIndex = 0;
+    for (TColumn& column : FColumns) {
+      if (column.Store == TStoreKind::General) StoreValue(column, longIndex, row, record);
+      if (column.Long) ++longIndex;
+    }
+  }
+}
+
+void TOCIRecordSet::StoreValue(TColumn& column, size_t longIndex, int row, void* record) {
+  const int fieldNo = column.Field->FieldNo;
+  if (column.Long) {
+    TLongValue& value = FLongValues[static_cast<size_t>(row) * FLongCount + longIndex];
+    if (value.Indicator == -1) {
+      SetNull(fieldNo, record, true);
+      return;
+    }
+    uint32_t position = 0;
+    for (size_t i = 0; i < value.Pieces.size(); ++i) {
+      const ub4 length = std::min(value.Lengths[i], kLongPieceSize);
+      if (length == 0) continue;
+      WriteBlob(fieldNo, record, value.Pieces[i].data(), length, position);
+      position += length;
+    }
+    SetNull(fieldNo, record, position == 0);
+    return;
+  }
+  const char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
+  sb2 indicator;
+  std::memcpy(&indicator, base + column.IndicatorOffset, sizeof indicator);
+  if (indicator == -1) {
+    SetNull(fieldNo, record, true);
+    return;
+  }
+  const char* value = base + column.ValueOffset;
+  if (column.Handle) {
+    // The row's value object replaces the one the record was made with.
+    const size_t c = static_cast<size_t>(&column - FColumns.data());
+    TSharedObject*& staged = FStaged[static_cast<size_t>(row) * FColumns.size() + c];
+    char* slot = Slot(column.Field, record);
+    ReleaseShared(LoadSlot<TSharedObject*>(slot));
+    StoreSlot<TSharedObject*>(slot, staged);
+    TSharedObject* object = staged;
+    staged = nullptr;
+    SetNull(fieldNo, record, false);
+    if (auto* lob = dynamic_cast<TOraLob*>(object)) {
+      if (auto* file = dynamic_cast<TOraFile*>(lob)) {
+        if (CacheLobsOf(Command()) && !FDeferredLobRead && file->Exists()) file->Refresh();
+      } else if (CacheLobsOf(Command()) && !FDeferredLobRead) {
+        lob->ReadLob();
+      } else {
+        lob->SetNeedReadLob(true);
+      }
+    }
+    return;
+  }
+  switch (column.Field->DataType) {
+    case dtString:
+    case dtExtString: {
+      if (column.Field->Fixed && TrimFixedChar) {
+        std::string text(value);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        PutField(fieldNo, record, text.c_str());
+      } else {
+        PutField(fieldNo, record, value);
+      }
+      break;
+    }
+    case dtMemo: {
+      const size_t length = std::strlen(value);
+      if (length) WriteBlob(fieldNo, record, value, static_cast<uint32_t>(length), 0);
+      SetNull(fieldNo, record, length == 0);
+      break;
+    }
+    case dtNumber: {
+      auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));
+      std::memcpy(number->GetOCINumberAddress(), value, OCI_NUMBER_SIZE);
+      SetNull(fieldNo, record, false);
+      break;
+    }
+    default: PutField(fieldNo, record, value); break;
   }
 }
 

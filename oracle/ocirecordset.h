@@ -161,6 +161,10 @@ public:
   };
 
 private:
+  // How StoreRows puts a column's value into a new record: plain values
+  // the fetch gave in their slot's form are written in place; anything
+  // else goes through the store's general calls.
+  enum class TStoreKind : uint8_t { General, Int32, Float, Date, Text };
   // Where one column's values lie in a row of the fetch buffer.
   struct TColumn {
     TOCIFieldDesc* Field = nullptr;  // the record's descriptor
@@ -171,6 +175,10 @@ private:
     // The buffer holds the address of a locator or descriptor of a value
     // object made for the row before the fetch.
     bool Handle = false;
+    TStoreKind Store = TStoreKind::General;
+    // The record's null mark of the column: byte and bit.
+    int32_t NullByte = 0;
+    uint8_t NullBit = 0;
     TMonthStart Month;
   };
   // The pieces of a LONG value of one row.
@@ -214,7 +222,17 @@ private:
   bool GoToRow(int32_t row);
   // Makes the rows 0 .. count - 1 of the fetch buffer records.
   void AddRecords(int count);
-  void StoreRow(int row, void* record);
+  // A new record, as InitRecord and CreateComplexFields make it.
+  void NewRecord(void* record);
+  // Whether CreateComplexFields puts anything into a record fresh from
+  // InitRecord.
+  bool NewRecordsTakeObjects();
+  // The rows 0 .. count - 1 of the fetch buffer into the records of
+  // `items`, which NewRecord has just made.
+  void StoreRows(const PItemHeader* items, int count);
+  // One value of a row through the store's general calls; `longIndex`
+  // counts the LONG columns before a LONG one.
+  void StoreValue(TColumn& column, size_t longIndex, int row, void* record);
   // A new value object for a column of `dataType`; nullptr for other types.
   TSharedObject* CreateValueObject(const TFieldDesc& field);
   void ReleaseStaged();
@@ -276,6 +294,10 @@ private:
   bool FHandleColumns = false;  // any column of value objects
   std::vector<char> FFetchBuffer;
   int32_t FRowSize = 0;
+  // A record as InitRecord leaves it, copied into every new record when
+  // CreateComplexFields adds nothing to it; empty otherwise.
+  std::vector<char> FBlankRecord;
+  std::vector<PItemHeader> FAddedItems;
   // LONG values of the block being fetched: [row * columns + column].
   std::vector<TLongValue> FLongValues;
   // Value objects of the block being fetched: [row * columns + column].

@@ -91,7 +91,9 @@ TBlockHeader*& TBlockManager::TableSlot(uint32_t index) {
   return page[index & (TablePageSize - 1)];
 }
 
-TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
+TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) { return NewBlock(itemCount, true); }
+
+TBlockHeader* TBlockManager::NewBlock(uint16_t itemCount, bool clearStamps) {
   DA_ASSERT(itemCount >= 1 && itemCount <= MaxItemCount, "Assertion failure: block size", "MemData");
   const bool reuse = !FFreeIndexes.empty();
   const uint32_t index = reuse ? FFreeIndexes.back() : FBlockCount;
@@ -118,7 +120,8 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   block->UsedItems = itemCount;
   block->Index = index;
   // Until its owner makes them items in use, none is live for a bookmark.
-  for (int i = 0; i < itemCount; ++i) ItemAt(block, i)->Stamp = 0;
+  if (clearStamps)
+    for (int i = 0; i < itemCount; ++i) ItemAt(block, i)->Stamp = 0;
   block->Test = FreeFlag;
   block->Prev = nullptr;
   block->Next = FFirstBlock;
@@ -156,6 +159,7 @@ uint32_t TBlockManager::LinkOf(const TItemHeader* item) const {
 
 void TBlockManager::FreeBlock(TBlockHeader* block) {
   DA_ASSERT(block->Test == FreeFlag, "Assertion failure: invalid block", "MemData");
+  if (block == FFreshBlock) FFreshBlock = nullptr;
   if (block->Prev)
     block->Prev->Next = block->Next;
   else
@@ -180,6 +184,7 @@ void TBlockManager::FreeAllBlock() {
   FBlockCount = 0;
   FFreeIndexes.clear();
   FFirstFree = 0;
+  FFreshBlock = nullptr;
   FUsedItems = 0;
 }
 
@@ -199,26 +204,50 @@ void TBlockManager::UnlinkFree(PItemHeader item) {
 }
 
 void TBlockManager::AddFreeBlock() {
-  // A DefaultItemCount above the item-number range still gets MaxItemCount.
-  const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), GrowthLimit);
-  TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
-  // Pushed from the back, so the block's items come out in address order.
-  for (int i = block->ItemCount - 1; i >= 0; --i) {
-    PItemHeader item = ItemAt(block, i);
-    item->Stamp = 0;
-    PushFree(item, ((block->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
+  // The items the fresh block still has go to the free list: pushed from
+  // the back, so they come out in address order.
+  if (FFreshBlock) {
+    for (int i = FFreshBlock->ItemCount - 1; i >= FFreshNext; --i) {
+      PItemHeader item = ItemAt(FFreshBlock, i);
+      item->Stamp = 0;
+      PushFree(item, ((FFreshBlock->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
+    }
+    FFreshBlock = nullptr;
   }
+  // A DefaultItemCount above the item-number range still gets MaxItemCount.
+  // Its items are touched only when taken: IsLiveItem knows the untaken ones.
+  const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), GrowthLimit);
+  TBlockHeader* block = NewBlock(static_cast<uint16_t>(wanted), false);
   block->UsedItems = 0;
+  FFreshBlock = block;
+  FFreshNext = 0;
 }
 
 PItemHeader TBlockManager::AllocItem() {
-  if (!FFirstFree) AddFreeBlock();
-  const uint32_t link = FFirstFree;
-  PItemHeader item = ItemOf(link);
-  DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
-  UnlinkFree(item);
+  uint32_t link;
+  return AllocItem(link);
+}
+
+PItemHeader TBlockManager::AllocItem(uint32_t& link) {
+  PItemHeader item;
+  TBlockHeader* block;
+  if (FFirstFree) {
+    link = FFirstFree;
+    item = ItemOf(link);
+    DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
+    UnlinkFree(item);
+    block = BlockAt((link - 1) >> ItemIndexBits);
+  } else {
+    if (!FFreshBlock || FFreshNext >= FFreshBlock->ItemCount) AddFreeBlock();
+    block = FFreshBlock;
+    link = ((block->Index << ItemIndexBits) | static_cast<uint32_t>(FFreshNext)) + 1;
+    item = ItemAt(block, FFreshNext++);
+    // Items are taken in address order: the memory a few ahead is asked
+    // for now, so that it is at hand when they are.
+    if (FFreshNext + 8 < block->ItemCount) __builtin_prefetch(ItemAt(block, FFreshNext + 8), 1);
+  }
   MarkUsed(item);
-  ++BlockAt((link - 1) >> ItemIndexBits)->UsedItems;
+  ++block->UsedItems;
   ++FUsedItems;
   return item;
 }
@@ -249,8 +278,10 @@ void TBlockManager::FreeItem(PItemHeader item) {
     --block->UsedItems;
     return;
   }
-  // The block's last item: the whole block goes back at once.
-  for (int i = 0; i < block->ItemCount; ++i) {
+  // The block's last item: the whole block goes back at once. Its items
+  // never taken are on no list.
+  const int listed = block == FFreshBlock ? FFreshNext : block->ItemCount;
+  for (int i = 0; i < listed; ++i) {
     PItemHeader other = ItemAt(block, i);
     if (other == item) continue;
     DA_ASSERT(other->Stamp == 0, "Assertion failure: used item in a free block", "MemData");
@@ -276,7 +307,10 @@ bool TBlockManager::IsLiveItem(const void* item) const {
   if (!block) return false;
   const uintptr_t first = reinterpret_cast<uintptr_t>(block) + BlockHeaderSize;
   const auto address = reinterpret_cast<uintptr_t>(item);
-  if ((address - first) % static_cast<uintptr_t>(ItemHeaderSize + RecordSize) != 0) return false;
+  const uintptr_t stride = static_cast<uintptr_t>(ItemHeaderSize + RecordSize);
+  if ((address - first) % stride != 0) return false;
+  // The fresh block's untaken items hold whatever the memory held before.
+  if (block == FFreshBlock && (address - first) / stride >= static_cast<uintptr_t>(FFreshNext)) return false;
   return static_cast<const TItemHeader*>(item)->Stamp != 0;
 }
 
@@ -540,11 +574,20 @@ void TMemData::PutRecord(void* recBuf) {
 // --- Items ------------------------------------------------------------------------
 
 PItemHeader TMemData::AppendItem() {
-  PItemHeader item = FBlockMan.AllocItem();
-  FBlockMan.SetPrev(item, FLastItem);
+  uint32_t link;
+  PItemHeader item = FBlockMan.AllocItem(link);
+  // Appending mostly takes the item after the last one in the same block,
+  // whose link is one less: no look-up of the last item's block then.
+  const bool besideLast = FLastItem && ((link - 1) & (TBlockManager::MaxItemCount - 1)) != 0 &&
+                          reinterpret_cast<char*>(item) - reinterpret_cast<char*>(FLastItem) ==
+                              TBlockManager::ItemHeaderSize + FBlockMan.RecordSize;
+  if (besideLast)
+    item->PrevLink = link - 1;
+  else
+    FBlockMan.SetPrev(item, FLastItem);
   item->Order = FLastItem ? FLastItem->Order + 1 : 1;
   if (FLastItem)
-    FBlockMan.SetNext(FLastItem, item);
+    FLastItem->NextLink = link;
   else
     FFirstItem = item;
   FLastItem = item;

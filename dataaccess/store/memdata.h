@@ -54,9 +54,12 @@ using PItemHeader = TItemHeader*;
 // allocations: a new block of free items holds a quarter as many items as
 // are in use (at least DefaultItemCount, 10 after construction, at most
 // GrowthLimit), so small lists stay small and large ones pay almost
-// nothing per record. A source may allocate a block of its own size (up to
-// MaxItemCount) and fill its items with InitBlockItem. A block is returned
-// as soon as its last item is freed.
+// nothing per record. Freed items are taken first; then the newest block's
+// items in address order, each touched only when it is taken (they join
+// the free list only if a block is added before they are all taken). A
+// source may allocate a block of its own size (up to MaxItemCount) and
+// fill its items with InitBlockItem. A block is returned as soon as its
+// last item is freed.
 //
 // An item's link is 1 + (its block's index in the block table << 14 | its
 // index in the block); 0 links nothing. Next and Prev follow links with a
@@ -91,13 +94,18 @@ public:
   void AddFreeBlock();
   // An item in use, its list links left to the caller.
   PItemHeader AllocItem();
+  // The same, with the item's link.
+  PItemHeader AllocItem(uint32_t& link);
   // Item `index` of a block from AllocBlock (whose items all count as in
   // use), made an item in use as AllocItem makes one: unmodified, no
   // links, order 0, a new stamp.
   PItemHeader InitBlockItem(TBlockHeader* block, int index);
   void FreeItem(PItemHeader item);
   // Empties the free list of blocks already freed.
-  void ClearFreeList() { FFirstFree = 0; }
+  void ClearFreeList() {
+    FFirstFree = 0;
+    FFreshBlock = nullptr;
+  }
 
   // The list links of items in use.
   PItemHeader Next(const TItemHeader* item) const { return ItemOf(item->NextLink); }
@@ -132,11 +140,18 @@ private:
     return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
                                          static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
   }
+  // A block of items that count as in use; their stamps cleared or, for
+  // the fresh block, left as the memory held them.
+  TBlockHeader* NewBlock(uint16_t itemCount, bool clearStamps);
   void UnlinkFree(PItemHeader item);
   void PushFree(PItemHeader item, uint32_t link);
   void MarkUsed(PItemHeader item);
 
   uint32_t FFirstFree = 0;
+  // The block whose items from FFreshNext on were never taken; they are
+  // on no list.
+  TBlockHeader* FFreshBlock = nullptr;
+  int FFreshNext = 0;
   TBlockHeader* FFirstBlock = nullptr;
   uint16_t FNextStamp = 0;
   size_t FUsedItems = 0;

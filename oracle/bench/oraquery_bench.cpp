@@ -5,8 +5,10 @@
 //   oraquery_bench.exe [rows-per-fetch]
 // Prints the three medians and the ratios; the three sides run in turns
 // round by round so that all meet the same load. With TARNEL_BENCH_PROFILE=N
-// in the environment it runs only the dataset's side, N times, printing each
-// time: a steady load for a profiler.
+// in the environment it runs only the dataset's side (the raw OCI side with
+// TARNEL_BENCH_SIDE=oci as well, the open with its first block with
+// TARNEL_BENCH_SIDE=open), N times, printing each time: a steady load for
+// a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -223,7 +225,10 @@ int Run(int argc, char** argv) {
 
   // For a profiler: only the dataset's side, many times over.
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
-    for (int i = std::atoi(profile); i > 0; --i) std::printf("%.3f\n", Timed(queryRun));
+    const char* side = std::getenv("TARNEL_BENCH_SIDE");
+    const std::string which = side ? side : "";
+    for (int i = std::atoi(profile); i > 0; --i)
+      std::printf("%.4f\n", which == "oci" ? Timed(ociRun) : which == "open" ? Timed(openRun) : Timed(queryRun));
     sqlite3_close(db);
     session.Disconnect();
     RemoveFiles();

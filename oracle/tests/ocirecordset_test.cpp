@@ -178,6 +178,57 @@ TEST_F(OCIRecordSet, ValuesOfEveryInlineKindAndLongPieces) {
   rs->FreeRecBuf(buf);
 }
 
+// Numbers, dates and short texts of many columns, so that the null marks
+// take two bytes, row by row with nulls in different columns: each value
+// and each mark lands in its own field, blocks after the first included.
+// Texts that fit their slot, texts that spill, fixed texts trimmed to
+// nothing (null, or empty with empty strings on).
+TEST_F(OCIRecordSet, PlainValuesAndNullMarksOfEveryColumn) {
+  Exec("CREATE TABLE p (a NUMBER(9), b VARCHAR2(30), c NUMBER(8,2), d DATE, e CHAR(4), f NUMBER(9), "
+       "g VARCHAR2(30), h NUMBER(8,2), i DATE, j VARCHAR2(10))");
+  const std::string ascii30(30, 'x');
+  std::string cyrillic30;
+  for (int k = 0; k < 30; ++k) cyrillic30 += "ж";
+  Exec("INSERT INTO p VALUES (1, '" + ascii30 + "', -2.5, TO_DATE('1850-06-15', 'YYYY-MM-DD'), 'ab', 7, '" +
+       cyrillic30 + "', 0, TO_DATE('2024-03-01 10:20:30', 'YYYY-MM-DD HH24:MI:SS'), 'x')");
+  Exec("INSERT INTO p (a) VALUES (2)");
+  Exec("INSERT INTO p VALUES (3, NULL, 1.25, NULL, '    ', NULL, 'Привет', NULL, "
+       "TO_DATE('2024-01-01', 'YYYY-MM-DD'), NULL)");
+  Exec("INSERT INTO p VALUES (NULL, 'last', NULL, TO_DATE('0001-01-01', 'YYYY-MM-DD'), NULL, -9, NULL, 99.5, NULL, "
+       "'ten chars!')");
+  const Variant N = Null();
+  const std::vector<std::vector<Variant>> expected = {
+      {1, ascii30, -2.5, EncodeDate(1850, 6, 15), "ab", 7, cyrillic30, 0.0,
+       EncodeDate(2024, 3, 1) + EncodeTime(10, 20, 30, 0), "x"},
+      {2, N, N, N, N, N, N, N, N, N},
+      {3, N, 1.25, N, N, N, "Привет", N, EncodeDate(2024, 1, 1), N},
+      {N, "last", N, EncodeDate(1, 1, 1), N, -9, N, 99.5, N, "ten chars!"}};
+  for (bool emptyStrings : {false, true}) {
+    SCOPED_TRACE(emptyStrings ? "empty strings kept" : "empty strings are null");
+    auto rs = RecordSet("SELECT * FROM p ORDER BY a NULLS LAST", 2);
+    rs->TrimFixedChar = true;
+    rs->EnableEmptyStrings = emptyStrings;
+    rs->Open();
+    ASSERT_EQ(rs->Fields().Items(1)->DataType, dtString);
+    ASSERT_TRUE(rs->Fields().Items(6)->TextSpills);
+    auto rows = ReadAll(*rs);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t f = 0; f < expected[r].size(); ++f) {
+        SCOPED_TRACE("row " + std::to_string(r + 1) + ", field " + rs->Fields().Items(static_cast<int>(f))->Name);
+        Variant want = expected[r][f];
+        if (r == 2 && f == 4 && emptyStrings) want = "";
+        ASSERT_EQ(VarIsNull(rows[r][f]), VarIsNull(want));
+        if (VarIsNull(want)) continue;
+        if (f == 3 || f == 8)
+          EXPECT_EQ(rows[r][f].AsDateTime(), want.AsDateTime());
+        else
+          EXPECT_EQ(rows[r][f].AsString(), want.AsString());
+      }
+    }
+  }
+}
+
 TEST_F(OCIRecordSet, LongValueArrivesInPieces) {
   Exec("CREATE TABLE lt (id NUMBER(5), l LONG)");
   std::string big(200000, 'x');

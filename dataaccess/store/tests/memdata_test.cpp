@@ -324,6 +324,58 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
   EXPECT_THROW(manager.FreeItem(items[0]), EAssertionFailed);  // freed twice
 }
 
+TEST(BlockManagerTest, ItemsOfTheNewestBlockAreTakenInOrderAndNeverLost) {
+  TBlockManager manager;
+  manager.RecordSize = 5;
+  const auto stride = static_cast<uintptr_t>(TBlockManager::ItemHeaderSize + manager.RecordSize);
+  std::vector<PItemHeader> items;
+  for (int i = 0; i < 3; ++i) items.push_back(manager.AllocItem());
+  // A block added before the first is used up: the first's remaining
+  // seven items are still handed out, in address order, before the new
+  // block's.
+  TBlockHeader* first = manager.BlockOf(items[0]);
+  manager.AddFreeBlock();
+  for (int i = 3; i < 11; ++i) items.push_back(manager.AllocItem());
+  for (int i = 1; i < 10; ++i)
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(items[static_cast<size_t>(i)]) -
+                  reinterpret_cast<uintptr_t>(items[static_cast<size_t>(i - 1)]),
+              stride)
+        << "item " << i;
+  EXPECT_EQ(manager.BlockOf(items[9]), first);
+  EXPECT_NE(manager.BlockOf(items[10]), first);
+  for (PItemHeader item : items) manager.FreeItem(item);
+  EXPECT_EQ(manager.FirstBlock(), nullptr);
+
+  // A block whose taken items are all freed goes, and the next item comes
+  // from a live block.
+  PItemHeader one = manager.AllocItem();
+  manager.FreeItem(one);
+  EXPECT_EQ(manager.FirstBlock(), nullptr);
+  PItemHeader again = manager.AllocItem();
+  EXPECT_NE(manager.BlockOf(again), nullptr);
+  EXPECT_TRUE(manager.IsLiveItem(again));
+  manager.FreeItem(again);
+  EXPECT_EQ(manager.FirstBlock(), nullptr);
+
+  // The items a new block has not handed out yet are not live, whatever
+  // the memory held: here the items of a closed list, whose block the
+  // next list of the same size takes over.
+  const auto stride2 = static_cast<size_t>(TBlockManager::ItemHeaderSize + 23);
+  char* reused = nullptr;
+  {
+    TBlockManager closed;
+    closed.RecordSize = 23;
+    for (int i = 0; i < 10; ++i) closed.AllocItem();
+    reused = reinterpret_cast<char*>(closed.FirstBlock());
+  }
+  TBlockManager next;
+  next.RecordSize = 23;
+  PItemHeader taken = next.AllocItem();
+  ASSERT_EQ(reinterpret_cast<char*>(next.FirstBlock()), reused) << "the closed list's block is taken over";
+  EXPECT_TRUE(next.IsLiveItem(taken));
+  for (size_t i = 1; i < 10; ++i) EXPECT_FALSE(next.IsLiveItem(reinterpret_cast<char*>(taken) + i * stride2)) << i;
+}
+
 TEST(BlockManagerTest, ASourceFillsABlockOfItsOwnSize) {
   // A fetch of 10,000 rows takes one block of that size and links its
   // items itself; freeing them all returns the block.
