@@ -145,7 +145,11 @@ public:
   void Clear();
 
 private:
+  void DeleteItems();
+  // One slot a record, filled on request; the filled ones are listed so
+  // that unassigning and clearing do not walk every record.
   std::vector<TcxCustomGridViewInfoCacheItem*> FItems;
+  std::vector<int> FMadeItems;
   bool FUnassigning = false;
 };
 
