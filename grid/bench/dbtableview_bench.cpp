@@ -15,7 +15,9 @@
 // seconds, with the calling thread's processor time beside them.
 // For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
 // only; TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
-// change through the view only, five times.
+// change through the view only, five times (see below for the count and
+// the other side). TARNEL_BENCH_CHANGES_ONLY set
+// skips the scrolling and measures only the sorting and grouping sides.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -222,7 +224,8 @@ int Run(int records, int rounds) {
     return 0;
   }
 
-  const bool changeOnly = std::getenv("TARNEL_BENCH_PROFILE_CHANGE") != nullptr;
+  const bool changeOnly =
+      std::getenv("TARNEL_BENCH_PROFILE_CHANGE") != nullptr || std::getenv("TARNEL_BENCH_CHANGES_ONLY") != nullptr;
   if (!changeOnly) {
     TTiming scrolling, drawing;
     for (int round = 0; round < rounds; ++round) {
@@ -275,16 +278,26 @@ int Run(int records, int rounds) {
        [&](bool on) { alone.Groups().ChangeGrouping(4, on ? 0 : -1); }},
   };
   // With TARNEL_BENCH_PROFILE_CHANGE set to a change's number (0 to 3),
-  // only that change through the view, five times, for a profiler.
+  // only that change through the view, five times (TARNEL_BENCH_PROFILE_REPEAT
+  // times if set), for a profiler; with TARNEL_BENCH_PROFILE_ALONE set, on
+  // the controller alone instead.
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE_CHANGE")) {
     const TChange& change = changes[std::clamp(std::atoi(profile), 0, 3)];
-    for (int i = 0; i < 5; ++i) {
+    const char* repeat = std::getenv("TARNEL_BENCH_PROFILE_REPEAT");
+    const int times = repeat ? std::max(1, std::atoi(repeat)) : 5;
+    const bool onAlone = std::getenv("TARNEL_BENCH_PROFILE_ALONE") != nullptr;
+    for (int i = 0; i < times; ++i) {
       TTiming t;
-      t.Run([&] {
-        change.throughView(true);
-        site->PaintTo(canvas, 0, 0);
-      });
-      change.throughView(false);
+      if (onAlone) {
+        t.Run([&] { change.onController(true); });
+        change.onController(false);
+      } else {
+        t.Run([&] {
+          change.throughView(true);
+          site->PaintTo(canvas, 0, 0);
+        });
+        change.throughView(false);
+      }
       std::printf("%s %.3f\n", change.name, t.WallMedian());
     }
     return 0;

@@ -172,10 +172,15 @@ void TcxGridControl::RecalculateLayout() {
   if (FActiveLevel && FActiveLevel->GridView() && !GetIsDestroying()) {
     TcxCustomGridView* view = FActiveLevel->GridView();
     if (view->CanRecalculate()) {
+      // A layout asked for while one is made does not run.
+      const bool laidOut = !view->ViewInfo()->IsCalculating();
       view->ViewInfo()->Calculate(GetClientBounds());
       // The view paints in a window of its own, which invalidating the grid
       // leaves as it was: rows that moved (sorted, grouped) would stay.
-      if (TcxGridSite* site = view->GetSite()) site->Invalidate();
+      if (TcxGridSite* site = view->GetSite()) {
+        site->Invalidate();
+        if (laidOut) view->ViewInfo()->LayoutRepainted();
+      }
     }
   }
   Invalidate();

@@ -620,6 +620,7 @@ int TcxCustomGridTableController::GetVisibleRecordCount(int firstIndex, bool cal
     auto* tableViewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(viewInfo);
     if (!tableViewInfo) fixed = count;
     else if (firstIndex < 0 || firstIndex >= count) return 0;
+    else if (int known = tableViewInfo->LaidOutVisibleRecordCount(firstIndex, calculateDown); known >= 0) return known;
     else return tableViewInfo->CalculateVisibleRecordCount(firstIndex, calculateDown);
   }
   return calculateDown ? std::min(fixed, std::max(0, count - firstIndex)) : std::min(fixed, firstIndex + 1);

@@ -3,6 +3,7 @@
 
 #include "grid/controller/tablecontroller.h"
 #include "grid/tableview/customtableview.h"
+#include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxGridRecordChange)
@@ -36,8 +37,12 @@ void TcxGridFocusedRecordChange::Execute() {
   TcxCustomGridTableController* controller = view->Controller();
   controller->MakeFocusedItemValid();
   // A record that took the focus is scrolled into view.
+  const int layouts = view->ViewInfo()->RepaintedLayoutCount();
   if (FocusedRecordIndex != PrevFocusedRecordIndex || NewItemRecordFocusingChanged)
     controller->MakeFocusedRecordVisible();
+  // Scrolled there by a full layout, the rows were laid out with the focus
+  // as it is now and are all painted anew: none needs it on its own.
+  if (view->ViewInfo()->RepaintedLayoutCount() != layouts) return;
   int rowCount = view->DataController()->GetRowCount();
   if (PrevFocusedRecordIndex >= 0 && PrevFocusedRecordIndex < rowCount) view->InvalidateRecord(PrevFocusedRecordIndex);
   if (FocusedRecordIndex >= 0 && FocusedRecordIndex < rowCount) view->InvalidateRecord(FocusedRecordIndex);

@@ -35,8 +35,11 @@ void TcxGridLayoutChange::Execute() {
     TcxGridSite* site = view->GetSite();
     TRect bounds = site->BoundsRect();
     if (!IsRectEmpty(bounds)) {
+      // A layout asked for while one is made does not run.
+      const bool laidOut = !view->ViewInfo()->IsCalculating();
       view->ViewInfo()->Calculate(bounds);
       site->Invalidate();
+      if (laidOut) view->ViewInfo()->LayoutRepainted();
     }
   }
   if (Control) Control->ViewLayoutChanged(view);

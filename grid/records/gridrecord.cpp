@@ -353,6 +353,7 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int index) {
     auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
     if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
     slot = meta->CreateRecord(this, rowInfo, index);
+    FMadeRecords.push_back(index);
   }
   return slot;
 }
@@ -370,7 +371,8 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int reco
 void TcxCustomGridTableViewData::Refresh(int recordCount) {
   if (HasNewItemRecord()) RecreateNewItemRecord();
   DestroyRecords();
-  FRecords.assign(static_cast<size_t>(std::max(recordCount, 0)), nullptr);
+  // Every slot is empty now: only a grown list has slots to clear.
+  FRecords.resize(static_cast<size_t>(std::max(recordCount, 0)), nullptr);
   UpdateEditingRecord();
   GridView()->SizeChanged(GridView()->IsPattern());
 }
@@ -407,7 +409,12 @@ void TcxCustomGridTableViewData::RecreateNewItemRecord() {
 }
 
 void TcxCustomGridTableViewData::DestroyRecords() {
-  for (TcxCustomGridRecord*& record : FRecords) FreeAndNil(record);
+  // A record freed may ask for another: the list is taken until none is left.
+  while (!FMadeRecords.empty()) {
+    std::vector<int> made;
+    made.swap(FMadeRecords);
+    for (int index : made) FreeAndNil(FRecords[static_cast<size_t>(index)]);
+  }
   if (FEditingRecord != FNewItemRecord) FEditingRecord = nullptr;
 }
 

@@ -206,7 +206,11 @@ public:
 
 private:
   void UpdateEditingRecord();
+  // One slot a row, most of them empty: only the records shown or asked
+  // for are made, and their slots are listed so that dropping them does
+  // not walk every row.
   std::vector<TcxCustomGridRecord*> FRecords;
+  std::vector<int> FMadeRecords;
   TcxCustomGridRecord* FEditingRecord = nullptr;
   TcxCustomGridRecord* FNewItemRecord = nullptr;
 };

@@ -597,6 +597,12 @@ int TcxCustomGridTableViewInfo::VisibleRecordCount() const {
   return FRecordsViewInfo ? FRecordsViewInfo->VisibleCount : 0;
 }
 
+int TcxCustomGridTableViewInfo::LaidOutVisibleRecordCount(int firstIndex, bool calculateDown) const {
+  if (!FLayoutJustMade || !FRecordsViewInfo || !calculateDown || !CalculateDown || firstIndex != FLaidOutFirstIndex)
+    return -1;
+  return FRecordsViewInfo->VisibleCount;
+}
+
 int TcxCustomGridTableViewInfo::CalculateVisibleRecordCount(int firstIndex, bool calculateDown) {
   if (firstIndex < 0 || IsRectEmpty(Bounds)) return 0;
   TObject* object = ClassType()->NewInstanceWith(GridView());
@@ -635,6 +641,7 @@ bool TcxCustomGridTableViewInfo::CanCheckCoordinates() { return !IsInternalUse()
 bool TcxCustomGridTableViewInfo::CanOffsetView(int count) { return FRecordsViewInfo->CanOffset(count); }
 
 void TcxCustomGridTableViewInfo::DoOffset(int count, int dx, int dy) {
+  FLayoutJustMade = false;
   if (!CanOffset(count, dx, dy)) {
     Recalculate();
     return;
@@ -665,12 +672,16 @@ void TcxCustomGridTableViewInfo::DestroyViewInfos(bool recreating) {
 }
 
 void TcxCustomGridTableViewInfo::BeforeCalculating() {
+  FLayoutJustMade = false;
+  FLaidOutFirstIndex = -1;
   TcxCustomGridViewInfo::BeforeCalculating();
   CalculateExpandButtonParams();
 }
 
 void TcxCustomGridTableViewInfo::CalculateContent() {
+  const int first = FirstRecordIndex();
   FRecordsViewInfo->Calculate();
+  FLaidOutFirstIndex = first;
   TcxCustomGridViewInfo::CalculateContent();
   if (!IsNavigatorVisible()) return;
   // Made on the first layout that shows it: most views never do.
@@ -685,6 +696,11 @@ void TcxCustomGridTableViewInfo::CalculateContent() {
 }
 
 void TcxCustomGridTableViewInfo::AfterCalculating() {
+  // While the scroll bars and the top record are checked, the records
+  // shown are the ones just laid out, unless a layout or an offset on the
+  // way replaces them: counting from the same top needs no layout of its own.
+  FLayoutJustMade = !IsInternalUse();
+  auto done = TScopeExit([this] { FLayoutJustMade = false; });
   TcxCustomGridViewInfo::AfterCalculating();
   TcxCustomGridTableController* controller = TableView()->Controller();
   if (CanCheckCoordinates()) controller->RecheckTopRecordIndex();

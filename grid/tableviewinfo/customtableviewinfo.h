@@ -297,6 +297,10 @@ public:
   // layout is made only for counting, so records of differing heights
   // (expanded details, group rows, previews) count as they are drawn.
   int CalculateVisibleRecordCount(int firstIndex, bool calculateDown);
+  // The count this layout found, while it is the one just made (as the
+  // scroll bars and the top record are checked after it) and it ran down
+  // from `firstIndex`; -1 otherwise.
+  int LaidOutVisibleRecordCount(int firstIndex, bool calculateDown) const;
   int ExpandButtonSize();
 
   // The navigator site less the gap before the scroll bar.
@@ -344,6 +348,8 @@ private:
   TcxNavigatorSiteViewInfo* FNavigatorSiteViewInfo = nullptr;
   std::unique_ptr<TcxGridTableNavigatorOwner> FNavigatorOwner;
   std::unique_ptr<TcxNavigatorViewInfo> FNavigatorViewInfo;
+  int FLaidOutFirstIndex = -1;
+  bool FLayoutJustMade = false;
 };
 
 // Paints a record layout: the expand button, the background bitmap, then

@@ -223,8 +223,9 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool keepMaster) {
   if (FUnassigning) return;
   FUnassigning = true;
   auto done = TScopeExit([this] { FUnassigning = false; });
-  for (TcxCustomGridViewInfoCacheItem* item : FItems)
-    if (item) item->UnassignValues(keepMaster);
+  for (size_t i = 0; i < FMadeItems.size(); ++i)
+    if (TcxCustomGridViewInfoCacheItem* item = FItems[static_cast<size_t>(FMadeItems[i])])
+      item->UnassignValues(keepMaster);
   if (keepMaster) return;
   for (TcxCustomGridView* view = GridView(); view;) {
     TcxCustomGridView* master = view->GetMasterGridView();
@@ -250,18 +251,29 @@ TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetItem(int index) {
   if (!slot) {
     auto cls = static_cast<const TcxCustomGridViewInfoCacheItemMeta*>(GetItemClass());
     slot = cls->CreateItem(this, index);
+    FMadeItems.push_back(index);
   }
   return slot;
 }
 
 void TcxCustomGridViewInfoCache::SetCount(int value) {
-  Clear();
-  FItems.assign(static_cast<size_t>(std::max(value, 0)), nullptr);
+  DeleteItems();
+  // Every slot is empty now: only a grown list has slots to clear.
+  FItems.resize(static_cast<size_t>(std::max(value, 0)), nullptr);
 }
 
 void TcxCustomGridViewInfoCache::Clear() {
-  for (TcxCustomGridViewInfoCacheItem* item : FItems) delete item;
+  DeleteItems();
   FItems.clear();
+}
+
+void TcxCustomGridViewInfoCache::DeleteItems() {
+  for (int index : FMadeItems) {
+    TcxCustomGridViewInfoCacheItem*& slot = FItems[static_cast<size_t>(index)];
+    delete slot;
+    slot = nullptr;
+  }
+  FMadeItems.clear();
 }
 
 // --- Painter ----------------------------------------------------------------------------------------------------

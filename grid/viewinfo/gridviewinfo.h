@@ -30,6 +30,10 @@ public:
   bool IsCalculatingSize() const { return FIsCalculatingSize; }
   bool IsUpdatingSite() const { return FIsUpdatingSite; }
   void SetIsInternalUse(bool value) { FIsInternalUse = value; }
+  // Counts the full layouts after which the whole site was invalidated:
+  // whatever was shown before such a layout is painted anew.
+  int RepaintedLayoutCount() const { return FRepaintedLayoutCount; }
+  void LayoutRepainted() { ++FRepaintedLayoutCount; }
   // (INT_MAX, INT_MAX) when no position is known.
   TPoint MousePos{INT_MAX, INT_MAX};
 
@@ -92,6 +96,7 @@ private:
   TRect FClientBounds;
   bool FClientBoundsAssigned = false;
   bool FIsCalculating = false;
+  int FRepaintedLayoutCount = 0;
   bool FIsInternalUse = false;
   bool FIsCalculatingSize = false;
   bool FIsUpdatingSite = false;
@@ -145,7 +150,11 @@ public:
   void Clear();
 
 private:
+  void DeleteItems();
+  // One slot a record, filled on request; the filled ones are listed so
+  // that unassigning and clearing do not walk every record.
   std::vector<TcxCustomGridViewInfoCacheItem*> FItems;
+  std::vector<int> FMadeItems;
   bool FUnassigning = false;
 };
 

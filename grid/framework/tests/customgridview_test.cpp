@@ -222,6 +222,14 @@ TEST(GridViewInfoCache, ItemsAreMadeOnDemandAndDropTheirValuesUpTheMasterChain) 
   EXPECT_EQ(masterRow->Unassigned, 1) << "the master's row of the detail drops its values";
   masterCache->SetCount(1);
   EXPECT_EQ(masterCache->GetInternalItem(0), nullptr) << "SetCount frees all items";
+  masterCache->SetCount(4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(masterCache->GetInternalItem(i), nullptr) << "slot " << i;
+  // Each item made, wherever it lies, drops its values once.
+  auto* last = static_cast<TCountingCacheItem*>(masterCache->GetItem(3));
+  auto* first = static_cast<TCountingCacheItem*>(masterCache->GetItem(0));
+  masterCache->UnassignValues(true);
+  EXPECT_EQ(last->Unassigned, 1);
+  EXPECT_EQ(first->Unassigned, 1);
 }
 
 } // namespace

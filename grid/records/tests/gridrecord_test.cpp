@@ -124,6 +124,15 @@ TEST_F(GridRecords, AMillionRowsMakeRecordsOnlyForTheRowsAskedFor) {
   View->DataController()->SetRecordCount(999999);
   EXPECT_EQ(Data()->RecordCount(), 999999);
   EXPECT_EQ(LiveRecords, 0);
+  // Records made after a drop go with the next one, also past a shrunk end.
+  Data()->Records(5);
+  Data()->Records(999998);
+  EXPECT_EQ(LiveRecords, 2);
+  View->DataController()->SetRecordCount(1000);
+  EXPECT_EQ(Data()->RecordCount(), 1000);
+  EXPECT_EQ(LiveRecords, 0);
+  EXPECT_EQ(Data()->Records(5)->Index(), 5);
+  EXPECT_EQ(LiveRecords, 1);
 }
 
 TEST_F(GridRecords, RecordsAnswerFromTheDataController) {
