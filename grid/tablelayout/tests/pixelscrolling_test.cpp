@@ -13,6 +13,7 @@
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/table/gridtableoptions.h"
 #include "editors/viewinfo/editviewinfo.h"
+#include "platform/controls/screen.h"
 #include "platform/controls/windowscroll.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -22,44 +23,65 @@
 
 namespace {
 
-// Keeps the region of every paint the site receives, so that a repaint
+// Keeps the region of every paint the site and its child windows (the
+// scroll bars) receive, in the site's client coordinates, so that a repaint
 // made at once (the site's Update) is not lost to the test.
 class TPaintRegionWatch {
 public:
   explicit TPaintRegionWatch(HWND window) : FWindow(window), FRegion(CreateRectRgn(0, 0, 0, 0)) {
     Current = this;
-    FPrevious = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPaintRegionWatch::Proc)));
+    Watch(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM self) -> BOOL {
+          reinterpret_cast<TPaintRegionWatch*>(self)->Watch(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
   }
   ~TPaintRegionWatch() {
-    SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevious));
+    for (const TWatched& w : FWatched) SetWindowLongPtrW(w.Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(w.Previous));
     Current = nullptr;
     DeleteObject(FRegion);
   }
   // The painted regions so far, with what is still waiting to be painted.
   HRGN Region() {
-    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(FWindow, waiting, FALSE);
-    CombineRgn(FRegion, FRegion, waiting, RGN_OR);
-    DeleteObject(waiting);
+    for (const TWatched& w : FWatched) Add(w.Window);
     return FRegion;
   }
 
 private:
+  struct TWatched {
+    HWND Window;
+    WNDPROC Previous;
+  };
+  void Watch(HWND window) {
+    auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPaintRegionWatch::Proc)));
+    FWatched.push_back({window, previous});
+  }
+  // Adds what waits to be painted in `window`.
+  void Add(HWND window) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    if (GetUpdateRgn(window, update, FALSE) != NULLREGION) {
+      POINT origin{0, 0};
+      MapWindowPoints(window, FWindow, &origin, 1);
+      OffsetRgn(update, origin.x, origin.y);
+      CombineRgn(FRegion, FRegion, update, RGN_OR);
+    }
+    DeleteObject(update);
+  }
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TPaintRegionWatch* self = Current;
-    if (message == WM_PAINT) {
-      HRGN update = CreateRectRgn(0, 0, 0, 0);
-      GetUpdateRgn(window, update, FALSE);
-      CombineRgn(self->FRegion, self->FRegion, update, RGN_OR);
-      DeleteObject(update);
-    }
-    return CallWindowProcW(self->FPrevious, window, message, wParam, lParam);
+    if (message == WM_PAINT) self->Add(window);
+    for (const TWatched& w : self->FWatched)
+      if (w.Window == window) return CallWindowProcW(w.Previous, window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
   }
   static inline TPaintRegionWatch* Current = nullptr;
   HWND FWindow;
   HRGN FRegion;
-  WNDPROC FPrevious = nullptr;
+  std::vector<TWatched> FWatched;
 };
 
 std::vector<uint32_t> Pixels(TBitmap& bitmap) {
@@ -151,7 +173,7 @@ public:
     GetClientRect(site, &client);
     TRect origin = ClientOnPicture(View->GetSite(), TRect{});
     auto shown = RenderControl(View->GetSite());
-    ValidateRect(site, nullptr);
+    RedrawWindow(site, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     TRecordingWindowScroll scrolls;
     TPaintRegionWatch watch(site);
     scroll();
@@ -370,6 +392,50 @@ TEST_F(PixelScrolling, WhereMovedPixelsWouldBeWrongTheWholeViewRepaints) {
       EXPECT_LT(shown.RepaintedArea, shown.ClientArea);
     else
       EXPECT_EQ(shown.RepaintedArea, shown.ClientArea) << "the whole view repaints";
+  }
+}
+
+TEST_F(PixelScrolling, TheWheelMovesTheRowsPixelsByTheSystemsLines) {
+  // The wheel scrolls only a view that shows its vertical scroll bar.
+  View->OptionsView()->SetScrollBars(ssVertical);
+  LayOutRows(5 * kRowHeight + 7);
+  ASSERT_TRUE(View->GetSite()->GetVScrollBarVisible());
+  const int lines = Mouse->WheelScrollLines();
+  ASSERT_GT(lines, 0);
+  struct Case {
+    const char* name;
+    int from;
+    int notches;  // away from the user (down) when positive
+    int top;
+  };
+  // 30 records, five whole rows shown: the last top is 25.
+  const Case cases[] = {
+      {"a notch down", 4, 1, 4 + lines},
+      {"a notch up", 12, -1, 12 - lines},
+      {"two notches down", 4, 2, 4 + 2 * lines},
+      {"down onto the last top", 25 - lines, 1, 25},
+      {"down past the last top, clamped", 24, 1, 25},
+      {"up past the first, clamped", 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(c.from);
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    POINT p{60, Rows()->RowsAreaBounds().Top + 5};
+    ClientToScreen(Site(), &p);
+    TShown shown = ShowAfter([&] {
+      for (int i = 0; i < std::abs(c.notches); ++i)
+        SendMessageW(Site(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.notches > 0 ? -WHEEL_DELTA : WHEEL_DELTA)),
+                     MAKELPARAM(p.x, p.y));
+    });
+    EXPECT_EQ(Controller()->TopRecordIndex(), c.top);
+    EXPECT_EQ(View->GetSite()->VScrollBar()->Position(), c.top);
+    EXPECT_GE(shown.ScrollCalls, 1);
+    EXPECT_TRUE(shown.Equal);
+    EXPECT_LT(shown.RepaintedArea, shown.ClientArea) << "only strips are repainted";
+    std::vector<TRowLayout> scrolled = RowLayouts();
+    Relayout();
+    EXPECT_EQ(RowLayouts(), scrolled);
   }
 }
 
