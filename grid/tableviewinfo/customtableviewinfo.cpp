@@ -599,6 +599,10 @@ int TcxCustomGridTableViewInfo::VisibleRecordCount() const {
 
 int TcxCustomGridTableViewInfo::CalculateVisibleRecordCount(int firstIndex, bool calculateDown) {
   if (firstIndex < 0 || IsRectEmpty(Bounds)) return 0;
+  // The layout being finished was made from this record down, in these
+  // bounds, from the inputs a counting layout would read now.
+  if (FFinishingLayout && calculateDown && firstIndex == FLaidOutFirstIndex && firstIndex == FirstRecordIndex())
+    return VisibleRecordCount();
   TObject* object = ClassType()->NewInstanceWith(GridView());
   std::unique_ptr<TcxCustomGridTableViewInfo> counting(dynamic_cast<TcxCustomGridTableViewInfo*>(object));
   if (!counting) {
@@ -639,6 +643,7 @@ void TcxCustomGridTableViewInfo::DoOffset(int count, int dx, int dy) {
     Recalculate();
     return;
   }
+  FLaidOutFirstIndex = -1;
   TcxCustomGridTableController* controller = TableView()->Controller();
   controller->BeforeRecordsOffset();
   InvalidateIncSearchingCell();
@@ -670,7 +675,9 @@ void TcxCustomGridTableViewInfo::BeforeCalculating() {
 }
 
 void TcxCustomGridTableViewInfo::CalculateContent() {
+  FLaidOutFirstIndex = -1;
   FRecordsViewInfo->Calculate();
+  if (!IsInternalUse() && CalculateDown) FLaidOutFirstIndex = FirstRecordIndex();
   TcxCustomGridViewInfo::CalculateContent();
   if (!IsNavigatorVisible()) return;
   // Made on the first layout that shows it: most views never do.
@@ -685,6 +692,9 @@ void TcxCustomGridTableViewInfo::CalculateContent() {
 }
 
 void TcxCustomGridTableViewInfo::AfterCalculating() {
+  bool nested = FFinishingLayout;
+  FFinishingLayout = !IsInternalUse();
+  auto done = TScopeExit([&] { FFinishingLayout = nested; });
   TcxCustomGridViewInfo::AfterCalculating();
   TcxCustomGridTableController* controller = TableView()->Controller();
   if (CanCheckCoordinates()) controller->RecheckTopRecordIndex();

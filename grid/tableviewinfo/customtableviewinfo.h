@@ -341,6 +341,12 @@ public:
 
 private:
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo = nullptr;
+  // The first record of the last full layout, -1 once it was shifted; and
+  // whether that layout is being finished (the scroll bars, the top record
+  // checked): until then nothing it was made from has changed, so it
+  // counts its own records instead of a layout made for counting.
+  int FLaidOutFirstIndex = -1;
+  bool FFinishingLayout = false;
   TcxNavigatorSiteViewInfo* FNavigatorSiteViewInfo = nullptr;
   std::unique_ptr<TcxGridTableNavigatorOwner> FNavigatorOwner;
   std::unique_ptr<TcxNavigatorViewInfo> FNavigatorViewInfo;

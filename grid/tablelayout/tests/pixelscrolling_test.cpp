@@ -282,6 +282,36 @@ TEST_F(PixelScrolling, RowsOfTwoHeightsFillTheAreaAsAFullLayoutDoes) {
   Info()->FirstRecordIndexOverride = -1;
 }
 
+TEST_F(PixelScrolling, RowsOfTwoHeightsGiveTheScrollBarThePageALayoutCounts) {
+  // Grouped by "City" and expanded: group rows are taller than data rows,
+  // so the page the scroll bar shows comes from a layout.
+  View->OptionsView()->SetScrollBars(ssVertical);
+  View->Columns(1)->SetGroupIndex(0);
+  View->ViewData()->Expand(false);
+  LayOutRows(kGroupRowHeight + 5 * kRowHeight - 3);
+  TcxControlScrollBar* bar = View->GetSite()->VScrollBar();
+  for (int top : {0, 1, 4, 11, 12, 20}) {
+    SCOPED_TRACE(top);
+    StartAt(top);
+    ASSERT_FALSE(View->IsEqualHeightRecords());
+    ASSERT_TRUE(bar->Data.Visible);
+    EXPECT_EQ(bar->Data.Position, Controller()->TopRecordIndex());
+    // A layout made only for counting, asked now, agrees with the rows
+    // the view shows.
+    const int counted = Controller()->GetVisibleRecordCount(Controller()->TopRecordIndex(), true);
+    EXPECT_EQ(counted, Rows()->FullyVisibleRowCount());
+    EXPECT_EQ(bar->Data.PageSize, counted);
+  }
+  // Shifted by a key instead of laid out anew.
+  StartAt(4);
+  View->DataController()->ChangeFocusedRowIndex(4);
+  ASSERT_TRUE(HoldFocus(View->GetSite()));
+  PressKey(VK_UP);
+  PumpMessages();
+  EXPECT_EQ(Controller()->TopRecordIndex(), 3);
+  EXPECT_EQ(bar->Data.PageSize, Controller()->GetVisibleRecordCount(3, true));
+}
+
 TEST_F(PixelScrolling, TheWindowShowsAfterAScrollWhatAFullRepaintShows) {
   struct Case {
     const char* name;
