@@ -43,6 +43,10 @@ TcxCustomGridTableView* TcxCustomGridTableController::TableView() const {
   return static_cast<TcxCustomGridTableView*>(GridView());
 }
 
+TcxCustomGridTableViewInfo* TcxCustomGridTableController::TableViewInfo() const {
+  return dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+}
+
 TClass TcxCustomGridTableController::GetEditingControllerClass() {
   return &TcxGridEditingController::StaticClass();
 }
@@ -559,7 +563,7 @@ void TcxCustomGridTableController::InternalSetTopRecordIndex(int value) {
     // A layout made from no top record has no rows to keep. A full layout
     // still checks the new top against the records, so that a position
     // past the end comes back to the last page.
-    auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(view->ViewInfo());
+    TcxCustomGridTableViewInfo* info = TableViewInfo();
     int delta = value - previous;
     if (previous != -1 && info && info->RecordsViewInfo() && view->CanOffset(delta) && info->CanOffsetView(delta))
       view->Offset(delta, 0, 0);
@@ -617,7 +621,7 @@ int TcxCustomGridTableController::GetVisibleRecordCount(int firstIndex, bool cal
   if (fixed == -1) {
     // Records of differing heights: only a layout from that record can
     // tell. A view info that lays no records out shows them all.
-    auto* tableViewInfo = dynamic_cast<TcxCustomGridTableViewInfo*>(viewInfo);
+    TcxCustomGridTableViewInfo* tableViewInfo = TableViewInfo();
     if (!tableViewInfo) fixed = count;
     else if (firstIndex < 0 || firstIndex >= count) return 0;
     else if (int known = tableViewInfo->LaidOutVisibleRecordCount(firstIndex, calculateDown); known >= 0) return known;

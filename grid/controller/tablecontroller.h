@@ -16,6 +16,7 @@
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
+class TcxCustomGridTableViewInfo;
 class TcxGridEditingController;
 class TcxGridRecordHitTest;
 class TTimer;
@@ -214,6 +215,9 @@ protected:
   // lone selection, the view that has it now selects its focused record.
   void AfterFocusMove(bool wasFocused, TcxCustomGridRecord* prevFocused);
   void UnselectOnExit(TcxCustomGridRecord* record);
+  // The view's layout when it lays records out; nullptr for a view info of
+  // another kind, which shows all records at once.
+  TcxCustomGridTableViewInfo* TableViewInfo() const;
 
 private:
   void PullFocusingTimerFired();

@@ -2,6 +2,7 @@
 #include "grid/dbtable/griddbdatacontroller.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "grid/controller/tablecontroller.h"
 #include "grid/storing/gridstoring.h"
@@ -232,7 +233,10 @@ int TcxGridItemDBDataBinding::GetDefaultWidth() {
     Item()->Styles()->GetContentParams(nullptr, params);
     TcxCanvas* canvas = view->ViewInfo()->GetCanvas();
     if (params.Font) canvas->SetFont(params.Font);
-    width = canvas->TextWidth("0") * field->DisplayWidth() + 4;
+    // A field's display width is any integer: the product runs in 64 bits
+    // and stops at the widest column.
+    int64_t zeros = int64_t{canvas->TextWidth("0")} * field->DisplayWidth() + 4;
+    width = static_cast<int>(std::min<int64_t>(zeros, cxGridItemMaxWidth));
   }
   // The item's own minimum holds here as it does for an assigned width.
   return Item()->CanHorzSize() ? std::max(width, Item()->MinWidth()) : width;

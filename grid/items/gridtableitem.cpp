@@ -291,7 +291,7 @@ int TcxCustomGridTableItem::Width() { return FIsWidthAssigned ? FWidth : GetDefa
 
 void TcxCustomGridTableItem::SetWidth(int value) {
   int minimum = CanHorzSize() ? FMinWidth : 0;
-  if (value < minimum) value = minimum;
+  value = std::clamp(value, minimum, cxGridItemMaxWidth);
   if (!IsLoadingState() && value == Width()) return;
   FWidth = value;
   FIsWidthAssigned = true;
@@ -301,7 +301,7 @@ void TcxCustomGridTableItem::SetWidth(int value) {
 int TcxCustomGridTableItem::MinWidth() { return CanHorzSize() ? FMinWidth : Width(); }
 
 void TcxCustomGridTableItem::SetMinWidth(int value) {
-  if (value < 0) value = 0;
+  value = std::clamp(value, 0, cxGridItemMaxWidth);
   if (FMinWidth == value) return;
   FMinWidth = value;
   if (!IsLoadingState() && Width() < value) SetWidth(value);

@@ -30,6 +30,11 @@ class TcxGridItemDataBinding;
 class TcxGridTableDataCellViewInfo;
 class TcxStyle;
 
+// The widest an item can be. The layout sums the widths of all shown
+// items in integers: a hundred thousand pixels lets tens of thousands of
+// the widest columns sit side by side without overflow.
+constexpr int cxGridItemMaxWidth = 100000;
+
 enum TcxGridItemShowEditButtons : uint8_t { isebDefault, isebNever, isebAlways };
 
 using TcxGridGetCellStyleEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,

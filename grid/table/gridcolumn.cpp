@@ -239,7 +239,13 @@ void TcxGridColumn::SetStoredPropertyValue(const std::string& name, const Varian
       throw EPropertyConvertError(Format("GroupIndex of %s: %d is no grouping level", {Name(), index}));
     SetGroupIndex(index);
   } else if (name == "Width") {
-    SetWidth(cxStoredValueToInt(value, name, Name()));
+    // Widths this program stores lie in the range; one outside it comes
+    // from a damaged layout and would overflow the layout's sums.
+    int width = cxStoredValueToInt(value, name, Name());
+    if (width < 0 || width > cxGridItemMaxWidth)
+      throw EPropertyConvertError(
+          Format("Width of %s: %d is no column width (0 to %d)", {Name(), width, cxGridItemMaxWidth}));
+    SetWidth(width);
   } else {
     TcxCustomGridTableItem::SetStoredPropertyValue(name, value);
   }

@@ -646,6 +646,7 @@ void TcxCustomGridTableViewInfo::DoOffset(int count, int dx, int dy) {
     Recalculate();
     return;
   }
+  FLaidOutFirstIndex = -1;
   TcxCustomGridTableController* controller = TableView()->Controller();
   controller->BeforeRecordsOffset();
   InvalidateIncSearchingCell();

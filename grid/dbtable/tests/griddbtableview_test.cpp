@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -160,6 +161,8 @@ TEST_F(GridDBTableView, DefaultWidthIsTheFieldsDisplayWidthInZeros) {
       {"display width 10", "NAME", 10, 20, zero * 10 + 4},
       {"display width 1 under the minimum", "NAME", 1, 40, 40},
       {"no field", "NOSUCH", 0, 20, 64},
+      {"a display width wider than a column can be", "NAME", 1000000, 20, cxGridItemMaxWidth},
+      {"the largest display width", "NAME", INT_MAX, 20, cxGridItemMaxWidth},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,11 +2,13 @@
 // width, and a column's best fit with its grid lines and header.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/textedit/texteditproperties.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableparts/columnheaders.h"
@@ -106,6 +108,46 @@ TEST_F(ColumnWidths, AutoWidthsAreWrittenOnlyInAutoWidthMode) {
   View->Columns(0)->ApplyAutoWidths();
   EXPECT_EQ(Widths(), shown);
   EXPECT_EQ(Grid->Log.size(), 1u) << "one change for all columns";
+}
+
+// A width stays between the column's minimum and the items' maximum, so
+// that the widths of many columns, summed by the layout, stay integers.
+TEST_F(ColumnWidths, WidthsStayBetweenTheMinimumAndTheMaximum) {
+  TcxGridColumn* column = View->Columns(0);
+  const int minimum = column->MinWidth();
+  ASSERT_GT(minimum, 0);
+  struct Case {
+    const char* name;
+    int width;
+    int expected;
+  };
+  const Case cases[] = {
+      {"negative", -5, minimum},
+      {"zero", 0, minimum},
+      {"an ordinary width", 150, 150},
+      {"the maximum", cxGridItemMaxWidth, cxGridItemMaxWidth},
+      {"past the maximum", cxGridItemMaxWidth + 1, cxGridItemMaxWidth},
+      {"the largest integer", INT_MAX, cxGridItemMaxWidth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    column->SetWidth(c.width);
+    EXPECT_EQ(column->Width(), c.expected);
+  }
+  column->SetMinWidth(INT_MAX);
+  EXPECT_EQ(column->MinWidth(), cxGridItemMaxWidth);
+  EXPECT_EQ(column->Width(), cxGridItemMaxWidth);
+
+  // Every column as wide as it can be: the header strip is their sum and
+  // the view scrolls sideways across all of it.
+  for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->SetWidth(INT_MAX);
+  View->ViewInfo()->Recalculate();
+  TcxGridHeaderViewInfo header(View->ViewInfo());
+  header.CalculatePart();
+  EXPECT_EQ(header.CalculateWidth(), 3 * cxGridItemMaxWidth);
+  auto* controller = static_cast<TcxGridTableController*>(View->Controller());
+  controller->SetLeftPos(INT_MAX);
+  EXPECT_EQ(controller->LeftPos(), 3 * cxGridItemMaxWidth - View->ViewInfo()->GetClientWidth());
 }
 
 TEST_F(ColumnWidths, BestFitCountsGridLinesAndTheHeader) {

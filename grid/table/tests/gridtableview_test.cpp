@@ -3,6 +3,7 @@
 // style defaults, events, copying, and the stored layout read back.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -597,6 +598,48 @@ TEST_F(GridTableViewStoring, ColumnValuesThatAreNoNumbersOrBooleansRaiseClearErr
       EXPECT_NE(message.find(c.shown), std::string::npos) << message;
     }
     EXPECT_EQ(VarToStr(Name->GetStoredPropertyValue(c.property)), before);
+  }
+}
+
+// A stored width outside what a column can have is a corrupt layout: it
+// raises, naming the column and the value, and the width stays. Zero
+// loads as the column's minimum, as it always did.
+TEST_F(GridTableViewStoring, StoredWidthsBeyondTheColumnsRangeRaise) {
+  Name->SetWidth(140);
+  const int minimum = Name->MinWidth();
+  struct Case {
+    const char* name;
+    Variant value;
+    int loaded;  // -1: raises
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"negative", Variant(-5), -1, "-5"},
+      {"zero", Variant(0), minimum, ""},
+      {"an ordinary width", Variant(std::string("90")), 90, ""},
+      {"the maximum", Variant(cxGridItemMaxWidth), cxGridItemMaxWidth, ""},
+      {"past the maximum", Variant(cxGridItemMaxWidth + 1), -1, "100001"},
+      {"the largest integer", Variant(INT_MAX), -1, "2147483647"},
+      {"the largest integer as text", Variant(std::string("2147483647")), -1, "2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Name->SetWidth(140);
+    if (c.loaded >= 0) {
+      Name->SetStoredPropertyValue("Width", c.value);
+      EXPECT_EQ(Name->Width(), c.loaded);
+      continue;
+    }
+    try {
+      Name->SetStoredPropertyValue("Width", c.value);
+      ADD_FAILURE() << "no error";
+    } catch (const EPropertyConvertError& e) {
+      std::string message = e.Message();
+      EXPECT_NE(message.find("Width"), std::string::npos) << message;
+      EXPECT_NE(message.find(Name->Name()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+    }
+    EXPECT_EQ(Name->Width(), 140);
   }
 }
 

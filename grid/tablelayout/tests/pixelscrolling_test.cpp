@@ -13,6 +13,7 @@
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/table/gridtableoptions.h"
 #include "editors/viewinfo/editviewinfo.h"
+#include "platform/controls/screen.h"
 #include "platform/controls/windowscroll.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -22,44 +23,65 @@
 
 namespace {
 
-// Keeps the region of every paint the site receives, so that a repaint
+// Keeps the region of every paint the site and its child windows (the
+// scroll bars) receive, in the site's client coordinates, so that a repaint
 // made at once (the site's Update) is not lost to the test.
 class TPaintRegionWatch {
 public:
   explicit TPaintRegionWatch(HWND window) : FWindow(window), FRegion(CreateRectRgn(0, 0, 0, 0)) {
     Current = this;
-    FPrevious = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPaintRegionWatch::Proc)));
+    Watch(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM self) -> BOOL {
+          reinterpret_cast<TPaintRegionWatch*>(self)->Watch(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
   }
   ~TPaintRegionWatch() {
-    SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevious));
+    for (const TWatched& w : FWatched) SetWindowLongPtrW(w.Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(w.Previous));
     Current = nullptr;
     DeleteObject(FRegion);
   }
   // The painted regions so far, with what is still waiting to be painted.
   HRGN Region() {
-    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(FWindow, waiting, FALSE);
-    CombineRgn(FRegion, FRegion, waiting, RGN_OR);
-    DeleteObject(waiting);
+    for (const TWatched& w : FWatched) Add(w.Window);
     return FRegion;
   }
 
 private:
+  struct TWatched {
+    HWND Window;
+    WNDPROC Previous;
+  };
+  void Watch(HWND window) {
+    auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPaintRegionWatch::Proc)));
+    FWatched.push_back({window, previous});
+  }
+  // Adds what waits to be painted in `window`.
+  void Add(HWND window) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    if (GetUpdateRgn(window, update, FALSE) != NULLREGION) {
+      POINT origin{0, 0};
+      MapWindowPoints(window, FWindow, &origin, 1);
+      OffsetRgn(update, origin.x, origin.y);
+      CombineRgn(FRegion, FRegion, update, RGN_OR);
+    }
+    DeleteObject(update);
+  }
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TPaintRegionWatch* self = Current;
-    if (message == WM_PAINT) {
-      HRGN update = CreateRectRgn(0, 0, 0, 0);
-      GetUpdateRgn(window, update, FALSE);
-      CombineRgn(self->FRegion, self->FRegion, update, RGN_OR);
-      DeleteObject(update);
-    }
-    return CallWindowProcW(self->FPrevious, window, message, wParam, lParam);
+    if (message == WM_PAINT) self->Add(window);
+    for (const TWatched& w : self->FWatched)
+      if (w.Window == window) return CallWindowProcW(w.Previous, window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
   }
   static inline TPaintRegionWatch* Current = nullptr;
   HWND FWindow;
   HRGN FRegion;
-  WNDPROC FPrevious = nullptr;
+  std::vector<TWatched> FWatched;
 };
 
 std::vector<uint32_t> Pixels(TBitmap& bitmap) {
@@ -151,7 +173,7 @@ public:
     GetClientRect(site, &client);
     TRect origin = ClientOnPicture(View->GetSite(), TRect{});
     auto shown = RenderControl(View->GetSite());
-    ValidateRect(site, nullptr);
+    RedrawWindow(site, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     TRecordingWindowScroll scrolls;
     TPaintRegionWatch watch(site);
     scroll();
@@ -258,6 +280,36 @@ TEST_F(PixelScrolling, RowsOfTwoHeightsFillTheAreaAsAFullLayoutDoes) {
     EXPECT_EQ(RowLayouts(), shifted);
   }
   Info()->FirstRecordIndexOverride = -1;
+}
+
+TEST_F(PixelScrolling, RowsOfTwoHeightsGiveTheScrollBarThePageALayoutCounts) {
+  // Grouped by "City" and expanded: group rows are taller than data rows,
+  // so the page the scroll bar shows comes from a layout.
+  View->OptionsView()->SetScrollBars(ssVertical);
+  View->Columns(1)->SetGroupIndex(0);
+  View->ViewData()->Expand(false);
+  LayOutRows(kGroupRowHeight + 5 * kRowHeight - 3);
+  TcxControlScrollBar* bar = View->GetSite()->VScrollBar();
+  for (int top : {0, 1, 4, 11, 12, 20}) {
+    SCOPED_TRACE(top);
+    StartAt(top);
+    ASSERT_FALSE(View->IsEqualHeightRecords());
+    ASSERT_TRUE(bar->Data.Visible);
+    EXPECT_EQ(bar->Data.Position, Controller()->TopRecordIndex());
+    // A layout made only for counting, asked now, agrees with the rows
+    // the view shows.
+    const int counted = Controller()->GetVisibleRecordCount(Controller()->TopRecordIndex(), true);
+    EXPECT_EQ(counted, Rows()->FullyVisibleRowCount());
+    EXPECT_EQ(bar->Data.PageSize, counted);
+  }
+  // Shifted by a key instead of laid out anew.
+  StartAt(4);
+  View->DataController()->ChangeFocusedRowIndex(4);
+  ASSERT_TRUE(HoldFocus(View->GetSite()));
+  PressKey(VK_UP);
+  PumpMessages();
+  EXPECT_EQ(Controller()->TopRecordIndex(), 3);
+  EXPECT_EQ(bar->Data.PageSize, Controller()->GetVisibleRecordCount(3, true));
 }
 
 TEST_F(PixelScrolling, TheWindowShowsAfterAScrollWhatAFullRepaintShows) {
@@ -370,6 +422,50 @@ TEST_F(PixelScrolling, WhereMovedPixelsWouldBeWrongTheWholeViewRepaints) {
       EXPECT_LT(shown.RepaintedArea, shown.ClientArea);
     else
       EXPECT_EQ(shown.RepaintedArea, shown.ClientArea) << "the whole view repaints";
+  }
+}
+
+TEST_F(PixelScrolling, TheWheelMovesTheRowsPixelsByTheSystemsLines) {
+  // The wheel scrolls only a view that shows its vertical scroll bar.
+  View->OptionsView()->SetScrollBars(ssVertical);
+  LayOutRows(5 * kRowHeight + 7);
+  ASSERT_TRUE(View->GetSite()->GetVScrollBarVisible());
+  const int lines = Mouse->WheelScrollLines();
+  ASSERT_GT(lines, 0);
+  struct Case {
+    const char* name;
+    int from;
+    int notches;  // away from the user (down) when positive
+    int top;
+  };
+  // 30 records, five whole rows shown: the last top is 25.
+  const Case cases[] = {
+      {"a notch down", 4, 1, 4 + lines},
+      {"a notch up", 12, -1, 12 - lines},
+      {"two notches down", 4, 2, 4 + 2 * lines},
+      {"down onto the last top", 25 - lines, 1, 25},
+      {"down past the last top, clamped", 24, 1, 25},
+      {"up past the first, clamped", 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(c.from);
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    POINT p{60, Rows()->RowsAreaBounds().Top + 5};
+    ClientToScreen(Site(), &p);
+    TShown shown = ShowAfter([&] {
+      for (int i = 0; i < std::abs(c.notches); ++i)
+        SendMessageW(Site(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.notches > 0 ? -WHEEL_DELTA : WHEEL_DELTA)),
+                     MAKELPARAM(p.x, p.y));
+    });
+    EXPECT_EQ(Controller()->TopRecordIndex(), c.top);
+    EXPECT_EQ(View->GetSite()->VScrollBar()->Position(), c.top);
+    EXPECT_GE(shown.ScrollCalls, 1);
+    EXPECT_TRUE(shown.Equal);
+    EXPECT_LT(shown.RepaintedArea, shown.ClientArea) << "only strips are repainted";
+    std::vector<TRowLayout> scrolled = RowLayouts();
+    Relayout();
+    EXPECT_EQ(RowLayouts(), scrolled);
   }
 }
 

@@ -5,7 +5,8 @@
 # Ctrl+click select; F2, Enter, a click on the focused cell after the
 # double-click time and, with the immediate editor, any click open the
 # editor; typed text reaches the data when Enter, Tab or Down leaves the
-# editor, Esc gives it up. The program writes its state after every change
+# editor, Esc gives it up; the wheel scrolls the rows by the system's
+# lines a notch and the window then shows what a fresh painting shows. The program writes its state after every change
 # (see tableviewdriven.cpp).
 #
 # Usage: drive_tableview.sh ARTEFACTS PROGRAM.exe
@@ -50,6 +51,25 @@ shot last
 key ctrl+Home
 expect "focused=0"
 expect "top=0"
+
+# The wheel over the rows: down two notches, then up one. The rows' pixels
+# move and nothing stale is left; the focus stays where it was.
+lines=$(state wheel.lines)
+xdotool mousemove $(point row2.city)
+xdotool click 5
+expect "top=$lines"
+expect "stale=0"
+xdotool click 5
+expect "top=$((2 * lines))"
+expect "stale=0"
+shot wheel-down
+xdotool click 4
+expect "top=$lines"
+expect "stale=0"
+expect "focused=0"
+xdotool click 4
+expect "top=0"
+expect "stale=0"
 
 # Selection: Shift+Down extends it, a Ctrl+click adds a record.
 key shift+Down shift+Down

@@ -4,9 +4,10 @@
 // or (after F9 turns the immediate editor on) any click. After every change
 // it writes the focused record and cell, the top record, the selection,
 // whether a cell is edited and which window has the keyboard focus, each
-// record's name, the screen points of the shown rows' cells, and the
+// record's name, the screen points of the shown rows' cells, the
 // colours the screen shows for the focused row and for a row that is
-// neither focused nor selected.
+// neither focused nor selected, the lines a wheel notch scrolls, and how
+// many pixels of the site's window differ from a fresh painting of it.
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/screen.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -116,6 +118,12 @@ public:
       }
     }
     state += "color.highlight=" + ColorText(ColorToRGB(clHighlight)) + "\n";
+    state += "wheel.lines=" + std::to_string(Mouse->WheelScrollLines()) + "\n";
+    if (site && site->HandleAllocated()) {
+      // Pending paints first: only what they leave behind is stale.
+      UpdateWindow(site->Handle());
+      state += "stale=" + std::to_string(StalePixels(site)) + "\n";
+    }
     FState.Write(state);
   }
 };
