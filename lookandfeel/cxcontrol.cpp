@@ -376,9 +376,11 @@ void TcxControl::UpdateScrollBars() {
     } else {
       FSizeGrip->SetVisible(FHScrollBar->Visible() && FVScrollBar->Visible());
       UpdateScrollBarsBounds();
-      FHScrollBar->BringToFront();
-      FVScrollBar->BringToFront();
-      FSizeGrip->BringToFront();
+      if (!ScrollBarsOnTop()) {
+        FHScrollBar->BringToFront();
+        FVScrollBar->BringToFront();
+        FSizeGrip->BringToFront();
+      }
     }
   } catch (...) {
     if (!nested) FScrollBarsStable = false;
@@ -387,6 +389,18 @@ void TcxControl::UpdateScrollBars() {
   }
   if (!nested) FScrollBarsStable = false;
   FUpdatingScrollBars = nested;
+}
+
+bool TcxControl::ScrollBarsOnTop() const {
+  // The platform keeps the sibling windows in the order of their parent's
+  // list, so the list's tail tells where the bars' windows lie. Raising
+  // bars that are already on top would still move and repaint each window,
+  // on every scroll.
+  TWinControl* parent = FHScrollBar->Parent();
+  if (!parent || FVScrollBar->Parent() != parent || FSizeGrip->Parent() != parent) return false;
+  int count = parent->ControlCount();
+  return count >= 3 && parent->Controls(count - 3) == FHScrollBar && parent->Controls(count - 2) == FVScrollBar &&
+         parent->Controls(count - 1) == FSizeGrip;
 }
 
 void TcxControl::UpdateScrollBarsBounds() {

@@ -221,6 +221,7 @@ private:
   friend class TcxSettingsController;
   void ComputeScrollBars();
   void RecomputeWithEnlargedPage(TcxControlScrollBar* bar, int extra);
+  bool ScrollBarsOnTop() const;
   TcxControlScrollBar* Bar(TScrollBarKind kind) const { return kind == sbHorizontal ? FHScrollBar : FVScrollBar; }
   void WMEraseBkgnd(TMessage& m);
   void WMGetDlgCode(TMessage& m);

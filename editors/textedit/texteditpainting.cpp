@@ -69,7 +69,7 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   int selStart = vi->SelStart, selLength = vi->SelLength;
   if (selStart < 0 || selStart >= length) selLength = 0;
   selLength = std::clamp(selLength, 0, std::max(0, length - std::max(selStart, 0)));
-  int oldMode = SetBkMode(dc, TRANSPARENT);
+  // The rows set and restore the transparent background themselves.
   COLORREF oldColor = SetTextColor(dc, ColorToRGB(canvas->GetFont()->Color()));
   // The rows clip themselves to the text rectangle, which spares the
   // device a clip region per cell; only unclipped rows need the region.
@@ -80,7 +80,6 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   if (clipRegion) cxRestoreClipRegion(dc, saved);
   SelectObject(dc, oldFont);
   SetTextColor(dc, oldColor);
-  SetBkMode(dc, oldMode);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Painting of the table view's strips, indicator and rows.
 #include "grid/tablelayout/tablepainter.h"
 
+#include <algorithm>
+
 #include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/painters.h"
 #include "grid/controller/tablecontroller.h"
@@ -10,6 +12,7 @@
 #include "platform/controls/windowscroll.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/geometry.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/polypolyline.h"
 #include "platform/rtl/exceptions.h"
@@ -143,8 +146,23 @@ bool TcxGridTablePainter::CanOffset(int count, int dx, int dy) {
 void TcxGridTablePainter::ScrollSite(int dx, int dy, const TRect& source, const TRect& repaint) {
   TcxGridSite* site = Site();
   if (!site) return;
-  if (site->HandleAllocated()) ScrollWindowPixels(site->Handle(), dx, dy, &source, nullptr, SW_INVALIDATE | SW_ERASE);
-  site->InvalidateRect(repaint, true);
+  // Moving pixels costs the window system a fixed round of work (update and
+  // visible regions, the caret, a clip) worth painting a few rows again; a
+  // scroll by about a page keeps a strip too thin to pay for it (or none,
+  // when a whole page went by), so the whole area is repainted instead.
+  int kept = std::max(0, dx ? source.Width() : source.Height());
+  int exposed = std::max(0, dx ? repaint.Width() : repaint.Height());
+  if (kept * 8 < kept + exposed) {
+    TRect moved = source;
+    OffsetRect(moved, dx, dy);
+    TRect area;
+    UnionRect(area, source, moved);
+    UnionRect(area, area, repaint);
+    site->InvalidateRect(area, true);
+  } else {
+    if (site->HandleAllocated()) ScrollWindowPixels(site->Handle(), dx, dy, &source, nullptr, SW_INVALIDATE | SW_ERASE);
+    site->InvalidateRect(repaint, true);
+  }
   GridTableViewInfo()->GridTableView()->Controller()->InvalidateFocusedRecord();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/screen.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -137,6 +138,33 @@ TEST_F(CustomControlTest, BarsThatOnlyJustifyEachOtherGoAway) {
   Control->SetContent(100, 100);
   EXPECT_TRUE(Control->GetVScrollBarVisible());  // shown, but disabled
   EXPECT_FALSE(Control->VScrollBar()->Enabled());
+}
+
+TEST_F(CustomControlTest, BarsStayAboveOtherChildrenAndAreNotRepaintedWhenAlreadyThere) {
+  Control->SetContent(1000, 1000);
+  PumpMessages();
+  // From the top: size grip, vertical bar, horizontal bar.
+  auto barsOnTop = [this] {
+    HWND top = GetWindow(Control->Handle(), GW_CHILD);
+    HWND second = top ? GetWindow(top, GW_HWNDNEXT) : nullptr;
+    HWND third = second ? GetWindow(second, GW_HWNDNEXT) : nullptr;
+    return top == Control->SizeGrip()->Handle() && second == Control->VScrollBar()->Handle() &&
+           third == Control->HScrollBar()->Handle();
+  };
+  EXPECT_TRUE(barsOnTop());
+  // Updating the bars again changes nothing: no bar window is repainted.
+  for (TWinControl* bar : std::initializer_list<TWinControl*>{Control->HScrollBar(), Control->VScrollBar()})
+    ValidateRect(bar->Handle(), nullptr);
+  Control->SetContent(1000, 1000);
+  for (TWinControl* bar : std::initializer_list<TWinControl*>{Control->HScrollBar(), Control->VScrollBar()})
+    EXPECT_FALSE(GetUpdateRect(bar->Handle(), nullptr, FALSE)) << bar->ClassName();
+  // A child added later lies above them until the bars are updated.
+  auto* child = new TPanel(Form.get());
+  child->SetParent(Control);
+  child->SetBounds(0, 0, 50, 50);
+  child->HandleNeeded();
+  Control->SetContent(1000, 1001);
+  EXPECT_TRUE(barsOnTop());
 }
 
 TEST_F(CustomControlTest, ScrollBarsSettingLimitsTheBars) {

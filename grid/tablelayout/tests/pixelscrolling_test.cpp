@@ -317,24 +317,34 @@ TEST_F(PixelScrolling, TheWindowShowsAfterAScrollWhatAFullRepaintShows) {
     const char* name;
     std::function<void()> arrange;
     int from, to;
+    bool movesPixels;  // or repaints the rows, too few of them kept
   };
   const Case cases[] = {
-      {"one down", [] {}, 4, 5},
-      {"one up", [] {}, 4, 3},
-      {"three down", [] {}, 4, 7},
-      {"two up", [] {}, 6, 4},
-      {"the focused row moving", [this] { View->DataController()->SetFocusedRowIndex(5); }, 4, 5},
-      {"with the new-item row", [this] { View->OptionsView()->SetNewItemRow(true); }, 4, 6},
+      {"one down", [] {}, 4, 5, true},
+      {"one up", [] {}, 4, 3, true},
+      {"three down", [] {}, 4, 7, true},
+      {"two up", [] {}, 6, 4, true},
+      {"the focused row moving", [this] { View->DataController()->SetFocusedRowIndex(5); }, 4, 5, true},
+      {"with the new-item row", [this] { View->OptionsView()->SetNewItemRow(true); }, 4, 6, true},
+      // Shifted layouts, but the whole rows are new: a page down or up.
+      {"a page down", [] {}, 4, 8, false},
+      {"a page up", [] {}, 8, 4, false},
+      {"a page down past the focused row", [this] { View->DataController()->SetFocusedRowIndex(5); }, 4, 8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
     Relayout();
     StartAt(c.from);
+    // A row that stays in view keeps its layout.
+    TcxCustomGridRecordViewInfo* comesToTop = c.from < c.to ? Rows()->FindItem(c.to - c.from) : nullptr;
     TShown shown = ShowAfter([&] { Controller()->SetTopRecordIndex(c.to); });
-    EXPECT_EQ(shown.ScrollCalls, 1);
+    EXPECT_EQ(shown.ScrollCalls, c.movesPixels ? 1 : 0);
     EXPECT_TRUE(shown.Equal);
-    EXPECT_LT(shown.RepaintedArea, shown.ClientArea) << "only a strip is repainted";
+    EXPECT_LT(shown.RepaintedArea, shown.ClientArea) << "only the rows are repainted";
+    if (comesToTop) {
+      EXPECT_EQ(Rows()->FindItem(0), comesToTop) << "the layout was shifted";
+    }
   }
 }
 
