@@ -35,6 +35,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/benchclock.h"
 #include "platform/win32.h"
 
 #include <psapi.h>
@@ -91,29 +92,9 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The calling thread's processor time in seconds. Other engineers' builds
-// share the machine, so the figures are processor time, not wall time: a
-// side's time then does not grow with the load beside it.
-double ThreadSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return static_cast<double>(value(kernel) + value(user)) / 1e7;
-}
-
-// Wall time from the performance counter, fine to the microsecond.
-double WallSeconds() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / frequency;
-}
-
-// A timing of a part: its processor time a pass, averaged over passes run
+// A timing of a part (processor time, since other builds share the machine
+// and a side's processor time does not grow with their load): its processor
+// time a pass, averaged over passes run
 // until they add up to a second or more (processor time comes in 10 ms
 // steps under Wine, so a pass of 10 ms is then known within 1%), and its
 // fastest pass by the performance counter (the pass least disturbed by
@@ -470,19 +451,6 @@ void PrintChild(const TResult& r, size_t base) {
     std::printf(" %.6f %.6f", part->cpu, part->wall);
   std::printf(" %llu %lld\n", static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0),
               static_cast<long long>(r.check));
-}
-
-// The machine's load average as Linux reports it (the benchmark runs under
-// Wine, which maps the root folder to drive Z:); empty elsewhere.
-std::string LoadAverage() {
-  char text[128] = {};
-  if (FILE* f = std::fopen("Z:\\proc\\loadavg", "r")) {
-    if (!std::fgets(text, sizeof text, f)) text[0] = 0;
-    std::fclose(f);
-  }
-  std::string load(text);
-  const size_t third = load.find(' ', load.find(' ', load.find(' ') + 1) + 1);
-  return third == std::string::npos ? load : load.substr(0, third);
 }
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/benchclock.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -56,13 +57,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double ThreadSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return static_cast<double>(value(kernel) + value(user)) / 1e7;
-}
 
 struct TTiming {
   std::vector<double> Wall, Cpu;
@@ -85,21 +79,6 @@ struct TTiming {
 void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName) {
   std::printf("%-34s %9.3f %9.3f   %-18s %9.3f %9.3f   %6.2f\n", what, ours.WallMedian(), ours.CpuMedian(), floorName,
               floor.WallMedian(), floor.CpuMedian(), ours.WallMedian() / floor.WallMedian());
-}
-
-// The machine's load average (1, 5, 15 minutes), read through Wine's view
-// of the host's files; empty elsewhere.
-std::string LoadAverage() {
-  FILE* f = std::fopen("Z:\\proc\\loadavg", "r");
-  if (!f) return "n/a";
-  char text[128] = {};
-  std::fgets(text, sizeof text, f);
-  std::fclose(f);
-  std::string load = text;
-  // The first three figures.
-  size_t end = 0;
-  for (int i = 0; i < 3 && end != std::string::npos; ++i) end = load.find(' ', end + 1);
-  return load.substr(0, end);
 }
 
 // The grid's cells of one page, as the floor draws them.

@@ -31,19 +31,13 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/benchclock.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ThreadSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return static_cast<double>(value(kernel) + value(user)) / 1e7;
-}
 
 struct TTiming {
   std::vector<double> Wall, Cpu;
@@ -62,19 +56,6 @@ struct TTiming {
   double WallMedian() const { return Median(Wall); }
   double CpuMedian() const { return Median(Cpu); }
 };
-
-// The machine's load average, read through Wine's view of the host's files.
-std::string LoadAverage() {
-  FILE* f = std::fopen("Z:\\proc\\loadavg", "r");
-  if (!f) return "n/a";
-  char text[128] = {};
-  std::fgets(text, sizeof text, f);
-  std::fclose(f);
-  std::string load = text;
-  size_t end = 0;
-  for (int i = 0; i < 3 && end != std::string::npos; ++i) end = load.find(' ', end + 1);
-  return load.substr(0, end);
-}
 
 int Run(int records, int rounds) {
   Startup([] {

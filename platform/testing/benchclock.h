@@ -1,0 +1,44 @@
+// Clocks and the load figure the benchmarks run by hand print beside their
+// times. Each benchmark keeps its own rounds and medians; these are the
+// readings they share.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/win32.h"
+
+// The calling thread's processor time in seconds (in 10 ms steps under
+// Wine): unlike wall time it does not grow with the load beside it.
+inline double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return static_cast<double>(value(kernel) + value(user)) / 1e7;
+}
+
+// Wall time from the performance counter, fine to the microsecond.
+inline double WallSeconds() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / frequency;
+}
+
+// The machine's load average over 1, 5 and 15 minutes as Linux reports it
+// (under Wine the root folder is drive Z:); "n/a" elsewhere.
+inline std::string LoadAverage() {
+  FILE* f = std::fopen("Z:\\proc\\loadavg", "r");
+  if (!f) return "n/a";
+  char text[128] = {};
+  if (!std::fgets(text, sizeof text, f)) text[0] = 0;
+  std::fclose(f);
+  std::string load(text);
+  const size_t third = load.find(' ', load.find(' ', load.find(' ') + 1) + 1);
+  return third == std::string::npos ? load : load.substr(0, third);
+}
