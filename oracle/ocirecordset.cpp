@@ -1607,6 +1607,12 @@ void TOCIRecordSet::GetFieldData(TFieldDesc* field, void* recBuf, void* dest) {
   TCRRecordSet::GetFieldData(field, recBuf, dest);
 }
 
+bool TOCIRecordSet::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) {
+  if (field->DataType == dtDateTime && !field->HasParent() && !GetNull(fieldNo, recBuf))
+    CheckReadableDate(field, recBuf);
+  return TCRRecordSet::ReadScalar(field, fieldNo, recBuf, dest);
+}
+
 Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {
   TFieldDesc* desc = Fields().Items(fieldNo - 1);
   if (!GetNull(fieldNo, recBuf)) CheckReadableDate(desc, recBuf);

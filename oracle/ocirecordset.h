@@ -132,6 +132,7 @@ public:
   // A DATE outside the platform's range raises EConvertError naming the
   // field and the date; the record's other values read as usual.
   void GetFieldData(TFieldDesc* field, void* recBuf, void* dest) override;
+  bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) override;
   Variant GetFieldAsVariant(int fieldNo, void* recBuf) override;
 
   bool AutoClose() const { return FAutoClose; }

@@ -160,7 +160,9 @@ public:
   // GetNull, then GetFieldData when not null, in one call, for a top-level
   // field of a scalar type (integers, floats, currency, booleans, dates and
   // times): false for null, `dest` untouched. A store whose GetNull answers
-  // otherwise for such fields overrides this too.
+  // otherwise for such fields overrides this too, and so does a store whose
+  // GetFieldData reads such fields otherwise (the record list copies them
+  // from the slot itself, dates and times through DateTimeToNative).
   virtual bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest);
   virtual void SetNull(int fieldNo, void* recBuf, bool value);
   virtual Variant GetFieldAsVariant(int fieldNo, void* recBuf);

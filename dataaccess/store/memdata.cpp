@@ -378,6 +378,23 @@ bool TMemData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* de
   if (field->HasParent()) return TData::ReadScalar(field, fieldNo, recBuf, dest);
   const auto* bits = static_cast<const uint8_t*>(recBuf) + DataSize();
   if ((bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1) return false;
+  // Whole numbers, floats, currency and booleans are copied as they lie;
+  // dates and times take the store's own conversion to their native form.
+  const char* slot = static_cast<const char*>(recBuf) + field->Offset;
+  switch (field->DataType) {
+    case dtInt8: std::memcpy(dest, slot, 1); return true;
+    case dtInt16:
+    case dtUInt16:
+    case dtBoolean: std::memcpy(dest, slot, 2); return true;
+    case dtInt32: std::memcpy(dest, slot, 4); return true;
+    case dtFloat:
+    case dtCurrency:
+    case dtInt64: std::memcpy(dest, slot, 8); return true;
+    case dtDate: DateTimeToNative(LoadSlot<double>(slot), dest, dtkDate); return true;
+    case dtTime: DateTimeToNative(LoadSlot<double>(slot), dest, dtkTime); return true;
+    case dtDateTime: DateTimeToNative(LoadSlot<double>(slot), dest, dtkMilliseconds); return true;
+    default: break;
+  }
   GetFieldData(field, recBuf, dest);
   return true;
 }

@@ -704,10 +704,6 @@ TRecordBuffer TMemDataSet::GetStateRecBuf() {
 bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
   const int fieldNo = field->FieldNo();
   TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
-  const char* slot = reinterpret_cast<const char*>(recBuf) + desc->Offset;
-  const bool wide = desc->DataType == dtWideString || desc->DataType == dtExtWideString;
-  const size_t room = static_cast<size_t>(field->DataSize());
-  size_t need = room;
   // A text kept as it is read out (see GetFieldTextInPlace) is copied
   // straight from where it lies.
   if (desc->DataType == dtString && !desc->HasParent() && !(desc->Fixed && FData->TrimFixedChar) &&
@@ -715,12 +711,21 @@ bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
     if (FData->GetNull(fieldNo, recBuf)) return false;
     size_t length;
     const char* text = TData::SlotText(desc, recBuf, length);
-    if (length < room) {
+    if (length < static_cast<size_t>(field->DataSize())) {
       CopyBytes(dest, text, length);
       static_cast<char*>(dest)[length] = 0;
       return true;
     }
   }
+  return ReadTextOtherwise(field, desc, recBuf, dest);
+}
+
+bool TMemDataSet::ReadTextOtherwise(TField* field, TFieldDesc* desc, TRecordBuffer recBuf, void* dest) {
+  const int fieldNo = field->FieldNo();
+  const char* slot = reinterpret_cast<const char*>(recBuf) + desc->Offset;
+  const bool wide = desc->DataType == dtWideString || desc->DataType == dtExtWideString;
+  const size_t room = static_cast<size_t>(field->DataSize());
+  size_t need = room;
   switch (desc->DataType) {
     case dtString:
       // Text in the slot is shorter than the slot; only a spilled text
@@ -845,25 +850,45 @@ bool IsScalarField(TFieldType type) {
 } // namespace
 
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
-  // A scalar of the record takes the short way: the null indicator, then
-  // the store's own copy (and a date's conversion), as the general way
-  // below does through more calls.
+  // The common reads of a scan take the short way, kept small so that it
+  // costs little to enter: a text of the record straight to ReadText; a
+  // scalar through the null indicator and the store's own copy (a date's
+  // conversion apart). Everything else goes the general way.
   const int fieldNo = field->FieldNo();
-  if (buffer && fieldNo > 0 && fieldNo <= FData->GetFieldCount() && IsScalarField(field->DataType())) {
-    TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
-    if (!desc->HasParent() && IsScalarSlot(desc->DataType)) {
-      TRecordBuffer recBuf = GetActiveRecBuf();
-      if (!recBuf) return false;
-      const TFieldType type = field->DataType();
-      if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime))
-        return FData->ReadScalar(desc, fieldNo, recBuf, buffer);
-      alignas(8) uint8_t native[16] = {};
-      if (field->DataSize() > static_cast<int>(sizeof native)) return TDataSet::GetFieldData(field, buffer, nativeFormat);
-      if (!FData->ReadScalar(desc, fieldNo, recBuf, native)) return false;
-      DataConvert(field, native, buffer, false);
-      return true;
+  if (buffer && fieldNo > 0) {
+    const TFieldType type = field->DataType();
+    switch (type) {
+      case ftString:
+      case ftFixedChar:
+      case ftGuid: {
+        TRecordBuffer recBuf = GetActiveRecBuf();
+        return recBuf && ReadText(field, recBuf, buffer);
+      }
+      default: break;
+    }
+    if (fieldNo <= FData->GetFieldCount() && IsScalarField(type)) {
+      TFieldDesc* desc = FData->Fields().Items(fieldNo - 1);
+      if (!desc->HasParent() && IsScalarSlot(desc->DataType)) {
+        TRecordBuffer recBuf = GetActiveRecBuf();
+        if (!recBuf) return false;
+        if (nativeFormat || (type != ftDate && type != ftTime && type != ftDateTime))
+          return FData->ReadScalar(desc, fieldNo, recBuf, buffer);
+        return ReadDateTime(field, desc, recBuf, buffer);
+      }
     }
   }
+  return GetFieldDataOtherwise(field, buffer, nativeFormat);
+}
+
+bool TMemDataSet::ReadDateTime(TField* field, TFieldDesc* desc, TRecordBuffer recBuf, void* buffer) {
+  alignas(8) uint8_t native[16] = {};
+  if (field->DataSize() > static_cast<int>(sizeof native)) return TDataSet::GetFieldData(field, buffer, false);
+  if (!FData->ReadScalar(desc, field->FieldNo(), recBuf, native)) return false;
+  DataConvert(field, native, buffer, false);
+  return true;
+}
+
+bool TMemDataSet::GetFieldDataOtherwise(TField* field, void* buffer, bool nativeFormat) {
   if (field->DataType() == ftWideString && buffer && !nativeFormat) {
     std::vector<char> native(static_cast<size_t>(field->DataSize()) + 18, 0);
     if (!GetFieldData(field, native.data())) {

@@ -194,6 +194,13 @@ protected:
   // Reads a text field into `dest` of the field's size, cutting a longer
   // stored value rather than writing past the field's buffer.
   bool ReadText(TField* field, TRecordBuffer recBuf, void* dest);
+  // ReadText of a text that cannot be copied as it lies, or that does not
+  // fit the field's buffer.
+  [[gnu::noinline]] bool ReadTextOtherwise(TField* field, TFieldDesc* desc, TRecordBuffer recBuf, void* dest);
+  // The parts of GetFieldData off its short way: a date, time or date-time
+  // converted from the store's native form, and every other read.
+  [[gnu::noinline]] bool ReadDateTime(TField* field, TFieldDesc* desc, TRecordBuffer recBuf, void* buffer);
+  [[gnu::noinline]] bool GetFieldDataOtherwise(TField* field, void* buffer, bool nativeFormat);
   // Bytes a text of `bytes` takes once line ends may be doubled.
   size_t GetConvertEOLSize(size_t bytes);
 

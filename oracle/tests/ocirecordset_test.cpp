@@ -618,9 +618,11 @@ TEST_F(OCIRecordSet, ADateBeforeYearOneFailsOnlyWhereItIsRead) {
     if (n == 2) {
       EXPECT_RAISES(EConvertError, rs->GetFieldAsVariant(2, buf), message);
       EXPECT_RAISES(EConvertError, rs->GetFieldData(rs->Fields().Items(1), buf, &native), message);
+      EXPECT_RAISES(EConvertError, rs->ReadScalar(rs->Fields().Items(1), 2, buf, &native), message);
     } else {
       EXPECT_EQ(rs->GetFieldAsVariant(2, buf).AsDateTime(), n == 1 ? EncodeDate(2024, 3, 5) : EncodeDate(1, 1, 1));
       EXPECT_NO_THROW(rs->GetFieldData(rs->Fields().Items(1), buf, &native));
+      EXPECT_TRUE(rs->ReadScalar(rs->Fields().Items(1), 2, buf, &native));
     }
   }
   rs->GetNextRecord(buf);

@@ -404,17 +404,19 @@ void TField::CopyNative(const void* source, void* dest) const {
 
 bool TField::GetData(void* buffer, bool nativeFormat) const {
   if (!FDataSet) RaiseDataSetMissing(this);
-  if (FValidating) {
-    if (!FValueBuffer) return false;
-    if (buffer) {
-      if (nativeFormat)
-        CopyNative(FValueBuffer, buffer);
-      else
-        FDataSet->DataConvert(const_cast<TField*>(this), FValueBuffer, buffer, false);
-    }
-    return true;
-  }
+  if (FValidating) return GetValidatingData(buffer, nativeFormat);
   return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+}
+
+bool TField::GetValidatingData(void* buffer, bool nativeFormat) const {
+  if (!FValueBuffer) return false;
+  if (buffer) {
+    if (nativeFormat)
+      CopyNative(FValueBuffer, buffer);
+    else
+      FDataSet->DataConvert(const_cast<TField*>(this), FValueBuffer, buffer, false);
+  }
+  return true;
 }
 
 TTextInPlace TField::GetTextInPlace(std::string_view& text) const {

@@ -278,6 +278,8 @@ private:
   friend class TDataSet;
   friend class TObjectField;
   void CopyNative(const void* source, void* dest) const;
+  // GetData inside OnValidate: the value being validated.
+  [[gnu::noinline]] bool GetValidatingData(void* buffer, bool nativeFormat) const;
 
   TDataSet* FDataSet = nullptr;
   TObjectField* FParentField = nullptr;
