@@ -31,6 +31,23 @@ TcxCustomGridRowViewInfo::~TcxCustomGridRowViewInfo() {
   }
 }
 
+void TcxCustomGridRowViewInfo::Unbind() {
+  TcxCustomGridRecordViewInfo::Unbind();
+  if (FIndicatorItem) {
+    FIndicatorItem->RowDestroyed();
+    delete FIndicatorItem;
+    FIndicatorItem = nullptr;
+  }
+  FFootersViewInfo.reset();
+  FFootersCalculated = false;
+}
+
+void TcxCustomGridRowViewInfo::Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) {
+  TcxCustomGridRecordViewInfo::Rebind(recordsViewInfo, record);
+  if (TcxGridIndicatorViewInfo* indicator = GridTableViewInfo()->IndicatorViewInfo())
+    FIndicatorItem = indicator->AddRowItem(this);
+}
+
 TcxGridRowsViewInfo* TcxCustomGridRowViewInfo::RowsViewInfo() const {
   return static_cast<TcxGridRowsViewInfo*>(RecordsViewInfo());
 }

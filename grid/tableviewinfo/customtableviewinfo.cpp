@@ -119,6 +119,28 @@ TcxCustomGridRecordViewInfo::~TcxCustomGridRecordViewInfo() {
   }
 }
 
+void TcxCustomGridRecordViewInfo::Unbind() {
+  if (FRecord && FOwnsRecordLink) {
+    FRecord->ViewInfo = nullptr;
+    FRecord->ViewInfoLink = nullptr;
+  }
+  FRecord = nullptr;
+  FOwnsRecordLink = false;
+  PrepareForReuse();
+}
+
+void TcxCustomGridRecordViewInfo::Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) {
+  FRecordsViewInfo = recordsViewInfo;
+  FRecord = record;
+  FDrawSelected = -1;
+  ExpandButtonBounds = TRect{};
+  if (FRecord && !FRecord->ViewInfo) {
+    FRecord->ViewInfo = this;
+    FRecord->ViewInfoLink = this;
+    FOwnsRecordLink = true;
+  }
+}
+
 void TcxCustomGridRecordViewInfo::RecordDestroyed() {
   FRecord = nullptr;
   FOwnsRecordLink = false;
@@ -304,10 +326,13 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::Items(int index) {
   while (Count() <= index) {
     TcxCustomGridRecord* record = GetRecord(Count());
     if (!record) throw EListError(Format("%s: no record at layout %d", {ClassName(), Count()}));
-    auto cls = static_cast<const TcxCustomGridRecordViewInfoMeta*>(GetItemClass(record));
-    FItems.push_back(cls->CreateRecordViewInfo(this, record));
+    FItems.push_back(CreateItem(GetItemClass(record), record));
   }
   return FindItem(index);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::CreateItem(TClass cls, TcxCustomGridRecord* record) {
+  return static_cast<const TcxCustomGridRecordViewInfoMeta*>(cls)->CreateRecordViewInfo(this, record);
 }
 
 bool TcxCustomGridRecordsViewInfo::CanCallEditingController() {
@@ -396,10 +421,10 @@ void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
   if (count > 0) PixelScrollSize = GetPixelScrollSize(count);
   // The layouts that leave the area go; the kept ones take their places.
   if (count > 0) {
-    for (int i = 0; i < moved; ++i) delete FItems[static_cast<size_t>(i)];
+    for (int i = 0; i < moved; ++i) DropItem(FItems[static_cast<size_t>(i)]);
     FItems.erase(FItems.begin(), FItems.begin() + moved);
   } else {
-    for (int i = Count() - moved; i < Count(); ++i) delete FItems[static_cast<size_t>(i)];
+    for (int i = Count() - moved; i < Count(); ++i) DropItem(FItems[static_cast<size_t>(i)]);
     FItems.erase(FItems.end() - moved, FItems.end());
   }
   int kept = Count();
@@ -407,7 +432,7 @@ void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
     for (int i = 0; i < kept; ++i) OffsetItem(i, PixelScrollSize);
   int maxCount = MaxCount();
   if (Count() > maxCount) {
-    for (int i = maxCount; i < Count(); ++i) delete FItems[static_cast<size_t>(i)];
+    for (int i = maxCount; i < Count(); ++i) DropItem(FItems[static_cast<size_t>(i)]);
     FItems.resize(static_cast<size_t>(maxCount));
     kept = std::min(kept, maxCount);
   }

@@ -32,6 +32,16 @@ TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
     control->SetMouseCaptureObject(nullptr);
 }
 
+void TcxCustomGridCellViewInfo::PrepareForReuse() {
+  cxStopMouseTracking(this);
+  if (HasMouseCapture()) GetControl()->SetMouseCaptureObject(nullptr);
+  FState = gcsNormal;
+  Calculated = false;
+  FParamsCalculated = false;
+  FContentBoundsCache = TRect{};
+  Visible = true;
+}
+
 void TcxCustomGridCellViewInfo::MouseLeave() {
   if (!HasMouseCapture() && FState == gcsHot) SetState(gcsNormal);
 }
@@ -314,6 +324,11 @@ TcxCustomGridViewCellViewInfo::TcxCustomGridViewCellViewInfo(TcxCustomGridViewIn
 
 TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() {
   MarkDestroying();
+  FGridViewInfo->RemoveWatchedCell(this);
+}
+
+void TcxCustomGridViewCellViewInfo::PrepareForReuse() {
+  TcxCustomGridCellViewInfo::PrepareForReuse();
   FGridViewInfo->RemoveWatchedCell(this);
 }
 

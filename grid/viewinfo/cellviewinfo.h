@@ -146,6 +146,10 @@ public:
   TcxTextFlags GetTextAttributes(bool forPainting);
   void Recalculate();
   void DoOffset(int dx, int dy);
+  // Makes a cell kept for another record look as if it were made anew:
+  // no mouse state, capture or tracking, nothing calculated. Whoever may
+  // still hold it sees it as gone (a watched cell is no longer alive).
+  virtual void PrepareForReuse();
 
 protected:
   void MarkDestroying() { FDestroying = true; }
@@ -177,6 +181,7 @@ public:
   void InitHitTest(TcxCustomGridHitTest* hitTest) override;
   void Invalidate() override;
   bool MouseMove(TcxCustomGridHitTest* hitTest, TShiftState shift) override;
+  void PrepareForReuse() override;
 
   virtual bool GetHotTrack() { return false; }
   virtual bool GetShowHint() { return false; }

@@ -53,6 +53,18 @@ void TcxGridTableDataCellViewInfo::ItemRemoved() {
   FEditStyle = nullptr;
 }
 
+bool TcxGridTableDataCellViewInfo::Rebind(TcxCustomGridRecord* record) {
+  PrepareForReuse();
+  FRecord = record;
+  FSelected = -1;
+  FWasFocusedOnMouseDown = false;
+  if (!record) return true;
+  if (!FItem) return false;
+  TcxCustomEditProperties* properties = Properties();
+  if (!properties) return !FEditViewInfo;
+  return FEditViewInfo && FEditViewInfo->ClassType() == properties->GetViewInfoClass();
+}
+
 TcxCustomGridTableView* TcxGridTableDataCellViewInfo::GridView() const {
   return static_cast<TcxCustomGridTableView*>(GetGridView());
 }
