@@ -343,13 +343,25 @@ void TcxCustomGridRecordsViewInfo::BeforeCalculate() {
   BackgroundBitmap = GetBackgroundBitmap();
   TcxCustomGridTableView* view = GridView();
   if (CanCallEditingController()) view->Controller()->EditingController()->BeforeViewInfoCalculation();
-  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->InitDefaultEditViewData();
+  InitItemsEditViewData();
 }
 
 void TcxCustomGridRecordsViewInfo::AfterCalculate() {
   TcxCustomGridTableView* view = GridView();
-  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->FreeDefaultEditViewData();
+  FreeItemsEditViewData();
   if (CanCallEditingController()) view->Controller()->EditingController()->AfterViewInfoCalculation();
+}
+
+void TcxCustomGridRecordsViewInfo::InitItemsEditViewData() {
+  if (FEditViewDataUsers++ > 0) return;
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->InitDefaultEditViewData();
+}
+
+void TcxCustomGridRecordsViewInfo::FreeItemsEditViewData() {
+  if (FEditViewDataUsers == 0 || --FEditViewDataUsers > 0) return;
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->FreeDefaultEditViewData();
 }
 
 void TcxCustomGridRecordsViewInfo::BeforeRecalculation() {
@@ -417,6 +429,10 @@ void TcxCustomGridRecordsViewInfo::Calculate() {
 void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
   PixelScrollSize = 0;
   if (count == 0) return;
+  // The rows that come in lay their cells out through each item's shared
+  // editor view data, as a full layout does, not through one made per cell.
+  InitItemsEditViewData();
+  auto done = TScopeExit([this] { FreeItemsEditViewData(); });
   int moved = std::min(std::abs(count), Count());
   if (count > 0) PixelScrollSize = GetPixelScrollSize(count);
   // The layouts that leave the area go; the kept ones take their places.

@@ -217,6 +217,11 @@ protected:
 
 private:
   bool CanCallEditingController();
+  // The items' shared editor view data lives while a layout or a shift of
+  // the records runs; nested runs share the outer one's.
+  void InitItemsEditViewData();
+  void FreeItemsEditViewData();
+  int FEditViewDataUsers = 0;
   TcxCustomGridTableViewInfo* FGridViewInfo;
   std::vector<TcxCustomGridRecordViewInfo*> FItems;
   TcxGridTableDataCellViewInfo* FIncSearchingCell = nullptr;
