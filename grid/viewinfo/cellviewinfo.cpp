@@ -240,7 +240,16 @@ void TcxCustomGridCellViewInfo::Paint(TcxCanvas* canvas) {
   if (!GetVisible()) return;
   TcxCustomGridCellPainterClass cls = GetPainterClass();
   if (!cls) return;
-  std::unique_ptr<TcxCustomGridCellPainter> painter(cls->CreatePainter(canvas ? canvas : GetCanvas(), this));
+  TcxCanvas* target = canvas ? canvas : GetCanvas();
+  // A painter lives for this one paint: on the stack when it fits, since
+  // a frame paints hundreds of cells and the heap is dear.
+  alignas(std::max_align_t) unsigned char place[256];
+  if (TcxCustomGridCellPainter* painter = cls->CreatePainterIn(place, sizeof place, target, this)) {
+    auto destroy = TScopeExit([painter] { painter->~TcxCustomGridCellPainter(); });
+    painter->MainPaint();
+    return;
+  }
+  std::unique_ptr<TcxCustomGridCellPainter> painter(cls->CreatePainter(target, this));
   painter->MainPaint();
 }
 

@@ -4,6 +4,8 @@
 // short-lived cell painter made from the class the cell names.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "grid/framework/gridcommon.h"
@@ -27,6 +29,13 @@ class TcxCustomGridCellPainterMeta : public TObject::MetaClassType {
 public:
   using TObject::MetaClassType::MetaClassType;
   virtual TcxCustomGridCellPainter* CreatePainter(TcxCanvas* canvas, class TcxCustomGridCellViewInfo* viewInfo) const;
+  // Makes the painter in `place` (`size` bytes aligned for any object) for
+  // one paint; nullptr when it does not fit or the factory cannot: then
+  // CreatePainter makes it.
+  virtual TcxCustomGridCellPainter* CreatePainterIn(void* place, size_t size, TcxCanvas* canvas,
+                                                    TcxCustomGridCellViewInfo* viewInfo) const {
+    return nullptr;
+  }
 };
 using TcxCustomGridCellPainterClass = const TcxCustomGridCellPainterMeta*;
 
@@ -36,6 +45,11 @@ public:
   using TcxCustomGridCellPainterMeta::TcxCustomGridCellPainterMeta;
   TcxCustomGridCellPainter* CreatePainter(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) const override {
     return new T(canvas, viewInfo);
+  }
+  TcxCustomGridCellPainter* CreatePainterIn(void* place, size_t size, TcxCanvas* canvas,
+                                            TcxCustomGridCellViewInfo* viewInfo) const override {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    return sizeof(T) <= size ? new (place) T(canvas, viewInfo) : nullptr;
   }
 };
 
