@@ -553,9 +553,13 @@ TcxCustomEditProperties* TcxCustomGridTableItem::DoGetProperties(TcxCustomGridRe
 
 void TcxCustomGridTableItem::InitProperties(TcxCustomEditProperties* properties) {
   if (!properties || !FDataBinding) return;
+  // Asked for every cell: properties that already answer through this
+  // item's binding need nothing.
+  IcxEditDefaultValuesProvider* provider = FDataBinding->GetDefaultValuesProvider();
+  if (properties->DefaultValuesProvider() == provider) return;
   properties->LockChanged(true);
   auto unlock = TScopeExit([&] { properties->LockChanged(false); });
-  properties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
+  properties->SetDefaultValuesProvider(provider);
 }
 
 TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForRecord(TcxCustomGridRecord* record) {
