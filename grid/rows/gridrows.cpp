@@ -894,8 +894,11 @@ void TcxGridGroupRowViewInfo::Calculate(int leftBound, int topBound, int width, 
 TcxGridTablePainter* TcxGridDataCellPainter::GridLinesCollector() {
   TcxGridDataCellViewInfo* cell = DataCellViewInfo();
   if (!IsMainCanvasInUse() || cell->RowViewInfo()->CellsAreaViewInfo()->GetVisible()) return nullptr;
-  auto* painter = dynamic_cast<TcxGridTablePainter*>(cell->GridView()->Painter());
-  return painter && painter->GridLines() ? painter : nullptr;
+  // Asked for each border of each cell: the class chain, not a dynamic_cast.
+  TcxCustomGridPainter* viewPainter = cell->GridView()->Painter();
+  if (!viewPainter || !viewPainter->InheritsFrom(&TcxGridTablePainter::StaticClass())) return nullptr;
+  auto* painter = static_cast<TcxGridTablePainter*>(viewPainter);
+  return painter->GridLines() ? painter : nullptr;
 }
 
 void TcxGridDataCellPainter::DrawBorder(TcxBorder side) {

@@ -581,9 +581,11 @@ void TcxGridRowsViewInfo::OffsetItem(int index, int offset) {
 }
 
 TClass TcxGridRowsViewInfo::GetItemClass(TcxCustomGridRecord* record) {
-  if (dynamic_cast<TcxGridGroupRow*>(record)) return &TcxGridGroupRowViewInfo::StaticClass();
-  if (dynamic_cast<TcxGridNewItemRow*>(record)) return GetNewItemRowViewInfoClass();
-  if (dynamic_cast<TcxGridMasterDataRow*>(record)) return &TcxGridMasterDataRowViewInfo::StaticClass();
+  // Asked for every row that comes in: the class chain, not dynamic_casts.
+  if (!record) return &TcxGridDataRowViewInfo::StaticClass();
+  if (record->InheritsFrom(&TcxGridGroupRow::StaticClass())) return &TcxGridGroupRowViewInfo::StaticClass();
+  if (record->InheritsFrom(&TcxGridNewItemRow::StaticClass())) return GetNewItemRowViewInfoClass();
+  if (record->InheritsFrom(&TcxGridMasterDataRow::StaticClass())) return &TcxGridMasterDataRowViewInfo::StaticClass();
   return &TcxGridDataRowViewInfo::StaticClass();
 }
 
