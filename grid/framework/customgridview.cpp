@@ -149,7 +149,13 @@ void TcxCustomGridView::SetOptionsSelection(TcxCustomGridOptionsSelection* value
 void TcxCustomGridView::SetOptionsView(TcxCustomGridOptionsView* value) { OptionsView()->Assign(value); }
 void TcxCustomGridView::SetStyles(TcxCustomGridViewStyles* value) { Styles()->Assign(value); }
 
-TcxGridControl* TcxCustomGridView::GridControl() const { return dynamic_cast<TcxGridControl*>(Control()); }
+TcxGridControl* TcxCustomGridView::GridControl() const {
+  // Asked many times for each painted cell (its look and feel, focus and
+  // styles): the class chain, not a dynamic_cast.
+  TcxControl* control = Control();
+  return control && control->InheritsFrom(&TcxGridControl::StaticClass()) ? static_cast<TcxGridControl*>(control)
+                                                                          : nullptr;
+}
 
 TcxGridSite* TcxCustomGridView::GetSite() {
   if (FDestroying && !FViewInfo) return nullptr;

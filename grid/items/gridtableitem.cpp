@@ -553,9 +553,13 @@ TcxCustomEditProperties* TcxCustomGridTableItem::DoGetProperties(TcxCustomGridRe
 
 void TcxCustomGridTableItem::InitProperties(TcxCustomEditProperties* properties) {
   if (!properties || !FDataBinding) return;
+  // Asked for every cell: properties that already answer through this
+  // item's binding need nothing.
+  IcxEditDefaultValuesProvider* provider = FDataBinding->GetDefaultValuesProvider();
+  if (properties->DefaultValuesProvider() == provider) return;
   properties->LockChanged(true);
   auto unlock = TScopeExit([&] { properties->LockChanged(false); });
-  properties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
+  properties->SetDefaultValuesProvider(provider);
 }
 
 TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForRecord(TcxCustomGridRecord* record) {
@@ -796,10 +800,25 @@ void TcxCustomGridTableItem::ReleaseEditViewData(TcxCustomEditViewData*& viewDat
   else viewData = nullptr;
 }
 
+namespace {
+
+// Whether assigning `font` would leave the style's font as it is, its
+// colour aside (set next anyway). The style is set for every cell laid out,
+// and each font assignment reads the font handle back from GDI.
+bool StyleFontHolds(TcxCustomEditStyle* style, const TFont* font) {
+  const TFont* own = style->Font();
+  return own && !style->IsDirect() && style->AssignedValues().Contains(csvFont) &&
+         own->PixelsPerInch() == font->PixelsPerInch() && own->Height() == font->Height() &&
+         own->Style() == font->Style() && own->Charset() == font->Charset() && own->Pitch() == font->Pitch() &&
+         own->Name() == font->Name();
+}
+
+}  // namespace
+
 void TcxCustomGridTableItem::InitStyle(TcxCustomEditStyle* style, const TcxStyleDrawParams& params,
                                        bool isFocusedRecord) {
   style->SetColor(params.Color);
-  if (params.Font) style->SetFont(params.Font);
+  if (params.Font && !StyleFontHolds(style, params.Font)) style->SetFont(params.Font);
   style->Font()->SetColor(params.TextColor);
   style->SetButtonTransparency(ShowButtons(isFocusedRecord) ? ebtNone : ebtHideInactive);
   style->SetHotTrack(true);

@@ -185,11 +185,51 @@ TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxCustomGridRecordsViewInfo* rec
   FCellsArea = cxNewInstance<TcxGridDataRowCellsAreaViewInfo>(RowsViewInfo()->GetCellsAreaViewInfoClass(),
                                                                ClassName(), this)
                    .release();
+  CreatePreview();
+}
+
+void TcxGridDataRowViewInfo::CreatePreview() {
   TcxGridPreview* preview = TableView()->Preview();
+  TcxCustomGridRecord* record = GridRecord();
   if (preview->Active() && record && record->HasCells())
     FPreview = static_cast<TcxGridPreviewCellViewInfo*>(
         static_cast<const TcxGridDataCellViewInfoMeta*>(&TcxGridPreviewCellViewInfo::StaticClass())
             ->CreateCell(this, preview->Column()));
+}
+
+void TcxGridDataRowViewInfo::Unbind() {
+  TcxCustomGridRowViewInfo::Unbind();
+  for (TcxGridDataCellViewInfo* cell : FCells)
+    if (cell) cell->Rebind(nullptr);
+  FCellsArea->PrepareForReuse();
+  delete FPreview;
+  FPreview = nullptr;
+  CellsAreaBounds = TRect{};
+  CellsHeight = 0;
+}
+
+void TcxGridDataRowViewInfo::Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) {
+  TcxCustomGridRowViewInfo::Rebind(recordsViewInfo, record);
+  TcxGridHeaderViewInfo* header = GridTableViewInfo()->HeaderViewInfo();
+  const size_t count = static_cast<size_t>(header ? header->Count() : 0);
+  for (size_t i = count; i < FCells.size(); ++i) delete FCells[i];
+  FCells.resize(count, nullptr);
+  for (size_t i = 0; i < count; ++i) {
+    TcxGridDataCellViewInfo*& cell = FCells[i];
+    const int index = static_cast<int>(i);
+    if (cell && (cell->ClassType() != GetCellViewInfoClass(index) || cell->Item() != ColumnHeader(index)->Column() ||
+                 !cell->Rebind(record))) {
+      delete cell;
+      cell = nullptr;
+    }
+  }
+  if (FCellsArea->ClassType() != GetCellsAreaViewInfoClass()) {
+    delete FCellsArea;
+    FCellsArea = nullptr;
+    FCellsArea =
+        cxNewInstance<TcxGridDataRowCellsAreaViewInfo>(GetCellsAreaViewInfoClass(), ClassName(), this).release();
+  }
+  CreatePreview();
 }
 
 TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() {
@@ -854,8 +894,11 @@ void TcxGridGroupRowViewInfo::Calculate(int leftBound, int topBound, int width, 
 TcxGridTablePainter* TcxGridDataCellPainter::GridLinesCollector() {
   TcxGridDataCellViewInfo* cell = DataCellViewInfo();
   if (!IsMainCanvasInUse() || cell->RowViewInfo()->CellsAreaViewInfo()->GetVisible()) return nullptr;
-  auto* painter = dynamic_cast<TcxGridTablePainter*>(cell->GridView()->Painter());
-  return painter && painter->GridLines() ? painter : nullptr;
+  // Asked for each border of each cell: the class chain, not a dynamic_cast.
+  TcxCustomGridPainter* viewPainter = cell->GridView()->Painter();
+  if (!viewPainter || !viewPainter->InheritsFrom(&TcxGridTablePainter::StaticClass())) return nullptr;
+  auto* painter = static_cast<TcxGridTablePainter*>(viewPainter);
+  return painter->GridLines() ? painter : nullptr;
 }
 
 void TcxGridDataCellPainter::DrawBorder(TcxBorder side) {

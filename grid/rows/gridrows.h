@@ -147,8 +147,14 @@ public:
   void BeforeRecalculation() override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
+  // The cells stay with their columns and take the new record; a cell
+  // whose column moved or went, or that cannot show the record, is made
+  // anew on request, and so is the preview.
+  void Unbind() override;
+  void Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) override;
 
 private:
+  void CreatePreview();
   std::vector<TcxGridDataCellViewInfo*> FCells;
   TcxGridDataRowCellsAreaViewInfo* FCellsArea = nullptr;
   TcxGridPreviewCellViewInfo* FPreview = nullptr;

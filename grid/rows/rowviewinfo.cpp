@@ -31,6 +31,27 @@ TcxCustomGridRowViewInfo::~TcxCustomGridRowViewInfo() {
   }
 }
 
+void TcxCustomGridRowViewInfo::Unbind() {
+  TcxCustomGridRecordViewInfo::Unbind();
+  // The indicator item stays listed, uncalculated (neither painted nor hit),
+  // for as long as its indicator lives; a remade indicator frees it.
+  if (FIndicatorItem) FIndicatorItem->PrepareForReuse();
+  FFootersViewInfo.reset();
+  FFootersCalculated = false;
+}
+
+void TcxCustomGridRowViewInfo::Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) {
+  TcxCustomGridRecordViewInfo::Rebind(recordsViewInfo, record);
+  TcxGridIndicatorViewInfo* indicator = GridTableViewInfo()->IndicatorViewInfo();
+  if (FIndicatorItem && FIndicatorItem->IndicatorViewInfo() == indicator) return;
+  if (FIndicatorItem) {
+    FIndicatorItem->RowDestroyed();
+    delete FIndicatorItem;
+    FIndicatorItem = nullptr;
+  }
+  if (indicator) FIndicatorItem = indicator->AddRowItem(this);
+}
+
 TcxGridRowsViewInfo* TcxCustomGridRowViewInfo::RowsViewInfo() const {
   return static_cast<TcxGridRowsViewInfo*>(RecordsViewInfo());
 }

@@ -125,6 +125,10 @@ public:
   TcxCustomGridHitTest* GetHitTest(const TPoint& p) override;
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
+  // The indicator item is kept while its indicator lives; a row bound in
+  // a remade layout joins the new indicator.
+  void Unbind() override;
+  void Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) override;
 
 private:
   TcxGridIndicatorRowItemViewInfo* FIndicatorItem = nullptr;

@@ -66,6 +66,8 @@ void TcxGridTableViewInfo::CreateViewInfos() {
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos(bool recreating) {
+  if (TcxGridRowsViewInfo* rows = RowsViewInfo(); rows && recreating) rows->ReleaseDataRows();
+  if (!recreating) DeleteSpareRows();
   TcxCustomGridTableViewInfo::DestroyViewInfos(recreating);
   delete FIndicator;
   FIndicator = nullptr;
@@ -78,6 +80,24 @@ void TcxGridTableViewInfo::DestroyViewInfos(bool recreating) {
   FHeader = nullptr;
   FFilter = FFooter = nullptr;
   FPartsCalculated = false;
+}
+
+void TcxGridTableViewInfo::DeleteSpareRows() {
+  for (TcxGridDataRowViewInfo* row : FSpareRows) delete row;
+  FSpareRows.clear();
+}
+
+void TcxGridTableViewInfo::AddSpareRow(TcxGridDataRowViewInfo* row) {
+  row->Unbind();
+  FSpareRows.push_back(row);
+}
+
+TcxGridDataRowViewInfo* TcxGridTableViewInfo::TakeSpareRow(TcxGridRowsViewInfo* rows, TcxCustomGridRecord* record) {
+  if (FSpareRows.empty()) return nullptr;
+  TcxGridDataRowViewInfo* row = FSpareRows.back();
+  FSpareRows.pop_back();
+  row->Rebind(rows, record);
+  return row;
 }
 
 void TcxGridTableViewInfo::RecreateViewInfos() {
@@ -513,11 +533,34 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
   if (filled) {
     std::vector<TcxCustomGridRecordViewInfo*>& items = ItemList();
     while (static_cast<int>(items.size()) > FRowCount) {
-      delete items.back();
+      DropItem(items.back());
       items.pop_back();
     }
   }
   if (VisibleCount == 0 && FRowCount > 0) VisibleCount = 1;
+}
+
+void TcxGridRowsViewInfo::ReleaseDataRows() {
+  for (TcxCustomGridRecordViewInfo*& item : ItemList()) {
+    DropItem(item);
+    item = nullptr;
+  }
+  ItemList().clear();
+}
+
+void TcxGridRowsViewInfo::DropItem(TcxCustomGridRecordViewInfo* item) {
+  // Only the plain kind: the others hold more (details, group cells) than
+  // a new record would reset.
+  if (item && item->ClassType() == &TcxGridDataRowViewInfo::StaticClass())
+    TableViewInfo()->AddSpareRow(static_cast<TcxGridDataRowViewInfo*>(item));
+  else
+    delete item;
+}
+
+TcxCustomGridRecordViewInfo* TcxGridRowsViewInfo::CreateItem(TClass cls, TcxCustomGridRecord* record) {
+  if (cls == &TcxGridDataRowViewInfo::StaticClass())
+    if (TcxGridDataRowViewInfo* row = TableViewInfo()->TakeSpareRow(this, record)) return row;
+  return TcxCustomGridRecordsViewInfo::CreateItem(cls, record);
 }
 
 int TcxGridRowsViewInfo::GetPixelScrollSize(int count) {
@@ -538,9 +581,11 @@ void TcxGridRowsViewInfo::OffsetItem(int index, int offset) {
 }
 
 TClass TcxGridRowsViewInfo::GetItemClass(TcxCustomGridRecord* record) {
-  if (dynamic_cast<TcxGridGroupRow*>(record)) return &TcxGridGroupRowViewInfo::StaticClass();
-  if (dynamic_cast<TcxGridNewItemRow*>(record)) return GetNewItemRowViewInfoClass();
-  if (dynamic_cast<TcxGridMasterDataRow*>(record)) return &TcxGridMasterDataRowViewInfo::StaticClass();
+  // Asked for every row that comes in: the class chain, not dynamic_casts.
+  if (!record) return &TcxGridDataRowViewInfo::StaticClass();
+  if (record->InheritsFrom(&TcxGridGroupRow::StaticClass())) return &TcxGridGroupRowViewInfo::StaticClass();
+  if (record->InheritsFrom(&TcxGridNewItemRow::StaticClass())) return GetNewItemRowViewInfoClass();
+  if (record->InheritsFrom(&TcxGridMasterDataRow::StaticClass())) return &TcxGridMasterDataRowViewInfo::StaticClass();
   return &TcxGridDataRowViewInfo::StaticClass();
 }
 

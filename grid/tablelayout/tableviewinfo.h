@@ -11,6 +11,7 @@
 #include "grid/tableparts/columnheaders.h"
 
 class TcxCustomGridIndicatorItemViewInfo;
+class TcxGridDataRowViewInfo;
 class TcxGridIndicatorViewInfo;
 class TcxGridNewItemRowViewInfo;
 
@@ -90,9 +91,20 @@ public:
   int GetHeightForAvailableHeight(int height, int extraCount) override;
   int GetHeightForRecordCount(int count) override;
 
+  // Keeps a plain data row that left the rows for another record (it is
+  // unbound here), and gives it back bound to `record` in `rows`; nullptr
+  // when none is kept.
+  void AddSpareRow(TcxGridDataRowViewInfo* row);
+  TcxGridDataRowViewInfo* TakeSpareRow(TcxGridRowsViewInfo* rows, TcxCustomGridRecord* record);
+
 private:
   TcxCustomGridPartViewInfo* AddPart(TClass cls);
   void CalculateParts();
+  void DeleteSpareRows();
+  // A page of data rows with their cells and editor drawings is dear to
+  // make: rows that scrolled out or whose layout was remade wait here,
+  // unbound, for the records that come in.
+  std::vector<TcxGridDataRowViewInfo*> FSpareRows;
   std::vector<TcxCustomGridPartViewInfo*> FParts;
   std::vector<int> FPartHeights;
   TcxGridGroupByBoxViewInfo* FGroupByBox = nullptr;
@@ -146,9 +158,15 @@ public:
   // The cell height a computed row height is adjusted by; none here.
   virtual int AdjustCellHeight(int height);
 
+  // Hands the plain data rows to the view info's spare rows before the
+  // area goes.
+  void ReleaseDataRows();
+
   void CalculateBounds() override;
   void GetBounds(TRect& r) override;
   void CalculateVisibleCount() override;
+  TcxCustomGridRecordViewInfo* CreateItem(TClass cls, TcxCustomGridRecord* record) override;
+  void DropItem(TcxCustomGridRecordViewInfo* item) override;
   bool GetAutoHeight() override;
   int GetItemLeftBound(int index) override { return FRowsAreaBounds.Left; }
   int GetPixelScrollSize(int count) override;

@@ -119,6 +119,28 @@ TcxCustomGridRecordViewInfo::~TcxCustomGridRecordViewInfo() {
   }
 }
 
+void TcxCustomGridRecordViewInfo::Unbind() {
+  if (FRecord && FOwnsRecordLink) {
+    FRecord->ViewInfo = nullptr;
+    FRecord->ViewInfoLink = nullptr;
+  }
+  FRecord = nullptr;
+  FOwnsRecordLink = false;
+  PrepareForReuse();
+}
+
+void TcxCustomGridRecordViewInfo::Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record) {
+  FRecordsViewInfo = recordsViewInfo;
+  FRecord = record;
+  FDrawSelected = -1;
+  ExpandButtonBounds = TRect{};
+  if (FRecord && !FRecord->ViewInfo) {
+    FRecord->ViewInfo = this;
+    FRecord->ViewInfoLink = this;
+    FOwnsRecordLink = true;
+  }
+}
+
 void TcxCustomGridRecordViewInfo::RecordDestroyed() {
   FRecord = nullptr;
   FOwnsRecordLink = false;
@@ -304,10 +326,13 @@ TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::Items(int index) {
   while (Count() <= index) {
     TcxCustomGridRecord* record = GetRecord(Count());
     if (!record) throw EListError(Format("%s: no record at layout %d", {ClassName(), Count()}));
-    auto cls = static_cast<const TcxCustomGridRecordViewInfoMeta*>(GetItemClass(record));
-    FItems.push_back(cls->CreateRecordViewInfo(this, record));
+    FItems.push_back(CreateItem(GetItemClass(record), record));
   }
   return FindItem(index);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::CreateItem(TClass cls, TcxCustomGridRecord* record) {
+  return static_cast<const TcxCustomGridRecordViewInfoMeta*>(cls)->CreateRecordViewInfo(this, record);
 }
 
 bool TcxCustomGridRecordsViewInfo::CanCallEditingController() {
@@ -318,13 +343,25 @@ void TcxCustomGridRecordsViewInfo::BeforeCalculate() {
   BackgroundBitmap = GetBackgroundBitmap();
   TcxCustomGridTableView* view = GridView();
   if (CanCallEditingController()) view->Controller()->EditingController()->BeforeViewInfoCalculation();
-  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->InitDefaultEditViewData();
+  InitItemsEditViewData();
 }
 
 void TcxCustomGridRecordsViewInfo::AfterCalculate() {
   TcxCustomGridTableView* view = GridView();
-  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->FreeDefaultEditViewData();
+  FreeItemsEditViewData();
   if (CanCallEditingController()) view->Controller()->EditingController()->AfterViewInfoCalculation();
+}
+
+void TcxCustomGridRecordsViewInfo::InitItemsEditViewData() {
+  if (FEditViewDataUsers++ > 0) return;
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->InitDefaultEditViewData();
+}
+
+void TcxCustomGridRecordsViewInfo::FreeItemsEditViewData() {
+  if (FEditViewDataUsers == 0 || --FEditViewDataUsers > 0) return;
+  TcxCustomGridTableView* view = GridView();
+  for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->FreeDefaultEditViewData();
 }
 
 void TcxCustomGridRecordsViewInfo::BeforeRecalculation() {
@@ -392,14 +429,18 @@ void TcxCustomGridRecordsViewInfo::Calculate() {
 void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
   PixelScrollSize = 0;
   if (count == 0) return;
+  // The rows that come in lay their cells out through each item's shared
+  // editor view data, as a full layout does, not through one made per cell.
+  InitItemsEditViewData();
+  auto done = TScopeExit([this] { FreeItemsEditViewData(); });
   int moved = std::min(std::abs(count), Count());
   if (count > 0) PixelScrollSize = GetPixelScrollSize(count);
   // The layouts that leave the area go; the kept ones take their places.
   if (count > 0) {
-    for (int i = 0; i < moved; ++i) delete FItems[static_cast<size_t>(i)];
+    for (int i = 0; i < moved; ++i) DropItem(FItems[static_cast<size_t>(i)]);
     FItems.erase(FItems.begin(), FItems.begin() + moved);
   } else {
-    for (int i = Count() - moved; i < Count(); ++i) delete FItems[static_cast<size_t>(i)];
+    for (int i = Count() - moved; i < Count(); ++i) DropItem(FItems[static_cast<size_t>(i)]);
     FItems.erase(FItems.end() - moved, FItems.end());
   }
   int kept = Count();
@@ -407,7 +448,7 @@ void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
     for (int i = 0; i < kept; ++i) OffsetItem(i, PixelScrollSize);
   int maxCount = MaxCount();
   if (Count() > maxCount) {
-    for (int i = maxCount; i < Count(); ++i) delete FItems[static_cast<size_t>(i)];
+    for (int i = maxCount; i < Count(); ++i) DropItem(FItems[static_cast<size_t>(i)]);
     FItems.resize(static_cast<size_t>(maxCount));
     kept = std::min(kept, maxCount);
   }

@@ -116,6 +116,12 @@ public:
   virtual void GetCellBoundsForItem(TcxCustomGridTableItem* item, TRect& r) { r = TRect{}; }
   virtual TcxGridTableDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* item) { return nullptr; }
 
+  // A layout kept for the next layout of the view lets go of its record
+  // (Unbind) and later takes another in a new records area (Rebind, only
+  // after Unbind), as if it were made anew for it.
+  virtual void Unbind();
+  virtual void Rebind(TcxCustomGridRecordsViewInfo* recordsViewInfo, TcxCustomGridRecord* record);
+
   // The record clears the link as it goes.
   void RecordDestroyed() override;
   int CalculateHeight() override { return 0; }
@@ -193,6 +199,10 @@ public:
   // above them, so the area picks it.
   virtual TClass GetItemClass(TcxCustomGridRecord* record) = 0;
   virtual bool CanOffset(int count);
+  // A new layout of class `cls` for `record`, and the end of one that
+  // left the area.
+  virtual TcxCustomGridRecordViewInfo* CreateItem(TClass cls, TcxCustomGridRecord* record);
+  virtual void DropItem(TcxCustomGridRecordViewInfo* item) { delete item; }
   virtual int GetRealIndex(int index);
   virtual TcxCustomGridHitTest* GetHitTest(const TPoint& p);
   virtual TcxCustomGridRecordViewInfo* GetRealItem(TcxCustomGridRecord* record, int recordIndex);
@@ -207,6 +217,11 @@ protected:
 
 private:
   bool CanCallEditingController();
+  // The items' shared editor view data lives while a layout or a shift of
+  // the records runs; nested runs share the outer one's.
+  void InitItemsEditViewData();
+  void FreeItemsEditViewData();
+  int FEditViewDataUsers = 0;
   TcxCustomGridTableViewInfo* FGridViewInfo;
   std::vector<TcxCustomGridRecordViewInfo*> FItems;
   TcxGridTableDataCellViewInfo* FIncSearchingCell = nullptr;

@@ -32,6 +32,16 @@ TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
     control->SetMouseCaptureObject(nullptr);
 }
 
+void TcxCustomGridCellViewInfo::PrepareForReuse() {
+  cxStopMouseTracking(this);
+  if (HasMouseCapture()) GetControl()->SetMouseCaptureObject(nullptr);
+  FState = gcsNormal;
+  Calculated = false;
+  FParamsCalculated = false;
+  FContentBoundsCache = TRect{};
+  Visible = true;
+}
+
 void TcxCustomGridCellViewInfo::MouseLeave() {
   if (!HasMouseCapture() && FState == gcsHot) SetState(gcsNormal);
 }
@@ -230,7 +240,16 @@ void TcxCustomGridCellViewInfo::Paint(TcxCanvas* canvas) {
   if (!GetVisible()) return;
   TcxCustomGridCellPainterClass cls = GetPainterClass();
   if (!cls) return;
-  std::unique_ptr<TcxCustomGridCellPainter> painter(cls->CreatePainter(canvas ? canvas : GetCanvas(), this));
+  TcxCanvas* target = canvas ? canvas : GetCanvas();
+  // A painter lives for this one paint: on the stack when it fits, since
+  // a frame paints hundreds of cells and the heap is dear.
+  alignas(std::max_align_t) unsigned char place[256];
+  if (TcxCustomGridCellPainter* painter = cls->CreatePainterIn(place, sizeof place, target, this)) {
+    auto destroy = TScopeExit([painter] { painter->~TcxCustomGridCellPainter(); });
+    painter->MainPaint();
+    return;
+  }
+  std::unique_ptr<TcxCustomGridCellPainter> painter(cls->CreatePainter(target, this));
   painter->MainPaint();
 }
 
@@ -314,6 +333,11 @@ TcxCustomGridViewCellViewInfo::TcxCustomGridViewCellViewInfo(TcxCustomGridViewIn
 
 TcxCustomGridViewCellViewInfo::~TcxCustomGridViewCellViewInfo() {
   MarkDestroying();
+  FGridViewInfo->RemoveWatchedCell(this);
+}
+
+void TcxCustomGridViewCellViewInfo::PrepareForReuse() {
+  TcxCustomGridCellViewInfo::PrepareForReuse();
   FGridViewInfo->RemoveWatchedCell(this);
 }
 

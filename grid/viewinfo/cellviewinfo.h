@@ -4,6 +4,8 @@
 // short-lived cell painter made from the class the cell names.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "grid/framework/gridcommon.h"
@@ -27,6 +29,13 @@ class TcxCustomGridCellPainterMeta : public TObject::MetaClassType {
 public:
   using TObject::MetaClassType::MetaClassType;
   virtual TcxCustomGridCellPainter* CreatePainter(TcxCanvas* canvas, class TcxCustomGridCellViewInfo* viewInfo) const;
+  // Makes the painter in `place` (`size` bytes aligned for any object) for
+  // one paint; nullptr when it does not fit or the factory cannot: then
+  // CreatePainter makes it.
+  virtual TcxCustomGridCellPainter* CreatePainterIn(void* place, size_t size, TcxCanvas* canvas,
+                                                    TcxCustomGridCellViewInfo* viewInfo) const {
+    return nullptr;
+  }
 };
 using TcxCustomGridCellPainterClass = const TcxCustomGridCellPainterMeta*;
 
@@ -36,6 +45,11 @@ public:
   using TcxCustomGridCellPainterMeta::TcxCustomGridCellPainterMeta;
   TcxCustomGridCellPainter* CreatePainter(TcxCanvas* canvas, TcxCustomGridCellViewInfo* viewInfo) const override {
     return new T(canvas, viewInfo);
+  }
+  TcxCustomGridCellPainter* CreatePainterIn(void* place, size_t size, TcxCanvas* canvas,
+                                            TcxCustomGridCellViewInfo* viewInfo) const override {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    return sizeof(T) <= size ? new (place) T(canvas, viewInfo) : nullptr;
   }
 };
 
@@ -146,6 +160,10 @@ public:
   TcxTextFlags GetTextAttributes(bool forPainting);
   void Recalculate();
   void DoOffset(int dx, int dy);
+  // Makes a cell kept for another record look as if it were made anew:
+  // no mouse state, capture or tracking, nothing calculated. Whoever may
+  // still hold it sees it as gone (a watched cell is no longer alive).
+  virtual void PrepareForReuse();
 
 protected:
   void MarkDestroying() { FDestroying = true; }
@@ -177,6 +195,7 @@ public:
   void InitHitTest(TcxCustomGridHitTest* hitTest) override;
   void Invalidate() override;
   bool MouseMove(TcxCustomGridHitTest* hitTest, TShiftState shift) override;
+  void PrepareForReuse() override;
 
   virtual bool GetHotTrack() { return false; }
   virtual bool GetShowHint() { return false; }

@@ -28,6 +28,18 @@ namespace {
 constexpr TcxEditCapabilities capClickActivation = 1;
 }
 
+namespace {
+
+// The editor drawing as a text drawing, or nullptr. Asked for every cell
+// laid out: the class chain is walked instead of a dynamic_cast.
+TcxCustomTextEditViewInfo* AsTextViewInfo(TcxCustomEditViewInfo* viewInfo) {
+  return viewInfo && viewInfo->InheritsFrom(&TcxCustomTextEditViewInfo::StaticClass())
+             ? static_cast<TcxCustomTextEditViewInfo*>(viewInfo)
+             : nullptr;
+}
+
+}  // namespace
+
 TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridViewInfo* gridViewInfo,
                                                            TcxCustomGridRecord* record, TcxCustomGridTableItem* item)
     : TcxCustomGridViewCellViewInfo(gridViewInfo), FRecord(record), FItem(item) {
@@ -51,6 +63,18 @@ TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
 void TcxGridTableDataCellViewInfo::ItemRemoved() {
   FItem = nullptr;
   FEditStyle = nullptr;
+}
+
+bool TcxGridTableDataCellViewInfo::Rebind(TcxCustomGridRecord* record) {
+  PrepareForReuse();
+  FRecord = record;
+  FSelected = -1;
+  FWasFocusedOnMouseDown = false;
+  if (!record) return true;
+  if (!FItem) return false;
+  TcxCustomEditProperties* properties = Properties();
+  if (!properties) return !FEditViewInfo;
+  return FEditViewInfo && FEditViewInfo->ClassType() == properties->GetViewInfoClass();
 }
 
 TcxCustomGridTableView* TcxGridTableDataCellViewInfo::GridView() const {
@@ -201,7 +225,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   if (GridView()->OptionsView()->CellEndEllipsis()) data->PaintOptions |= cxEditPaintEndEllipsis;
   data->Selected = Selected();
   editViewInfo->Transparent = HasBackgroundBitmap();
-  if (auto* textViewInfo = dynamic_cast<TcxCustomTextEditViewInfo*>(editViewInfo)) {
+  if (auto* textViewInfo = AsTextViewInfo(editViewInfo)) {
     // The typed prefix of an incremental search shows in the search colours.
     textViewInfo->SelStart = 0;
     textViewInfo->SelLength = 0;
@@ -268,7 +292,7 @@ void TcxGridTableDataCellViewInfo::BeforeCustomDraw(TcxCanvas* canvas) {
   TcxCustomGridViewCellViewInfo::BeforeCustomDraw(canvas);
   if (!FEditViewInfo) return;
   canvas->GetBrush()->SetColor(FEditViewInfo->BackgroundColor);
-  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo)) {
+  if (auto* text = AsTextViewInfo(FEditViewInfo)) {
     if (text->Font) canvas->SetFont(text->Font);
     canvas->GetFont()->SetColor(text->TextColor);
   }
@@ -278,7 +302,7 @@ void TcxGridTableDataCellViewInfo::AfterCustomDraw(TcxCanvas* canvas) {
   TcxCustomGridViewCellViewInfo::AfterCustomDraw(canvas);
   if (!FEditViewInfo) return;
   FEditViewInfo->BackgroundColor = canvas->GetBrush()->Color();
-  if (auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo)) {
+  if (auto* text = AsTextViewInfo(FEditViewInfo)) {
     text->Font = canvas->GetFont();
     text->TextColor = canvas->GetFont()->Color();
   }
@@ -309,7 +333,7 @@ void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int wi
   FSelected = -1;
   TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
   CalculateEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos);
-  auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(FEditViewInfo);
+  auto* text = AsTextViewInfo(FEditViewInfo);
   Text = text ? text->Text : std::string();
   if (!GridViewInfo()->IsInternalUse() && IsEditing())
     GridView()->Controller()->EditingController()->UpdateEditPlacement();

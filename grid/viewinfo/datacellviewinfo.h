@@ -37,6 +37,10 @@ public:
   bool WasFocusedOnMouseDown() const { return FWasFocusedOnMouseDown; }
   // The item goes before its cells.
   void ItemRemoved();
+  // Moves a kept cell to `record` (nullptr while it waits unbound) as if it
+  // were made anew for it. False when it cannot show the record: its item
+  // went or the record's value draws through another kind of editor.
+  bool Rebind(TcxCustomGridRecord* record);
 
   // The item is focused, the record drawn focused and this is the item's
   // focused cell.

@@ -249,6 +249,65 @@ TEST_F(PixelScrolling, ScrollingByAFewRecordsKeepsTheLayoutsAFullLayoutMakes) {
   }
 }
 
+TEST_F(PixelScrolling, RowsTakenForOtherRecordsKeepNothingOfTheirOldOnes) {
+  // Rows that leave the area serve the records that come in: neither the
+  // old record, a watch on a cell, the mouse state nor the focused cell may
+  // stay with them.
+  struct Case {
+    const char* name;
+    int from, to;
+    int watchedRow;  // a row whose record leaves
+  };
+  const Case cases[] = {
+      {"three down, shifted", 4, 7, 0},
+      {"three up, shifted", 7, 4, 5},
+      {"a page down, laid out anew", 4, 14, 0},
+      {"a page up, laid out anew", 14, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(c.from);
+    Controller()->SetFocusedRecordIndex(c.from + 1);
+    Controller()->SetFocusedItem(View->Columns(0));
+    Relayout();
+    ASSERT_EQ(Controller()->TopRecordIndex(), c.from);
+    auto* watched = dynamic_cast<TcxGridDataRowViewInfo*>(Rows()->FindItem(c.watchedRow));
+    ASSERT_NE(watched, nullptr);
+    TcxCustomGridRecord* leaving = watched->GridRecord();
+    TcxGridDataCellViewInfo* cell = watched->Cells(1);
+    Info()->AddWatchedCell(cell);
+    cell->SetState(gcsHot);
+
+    Controller()->SetTopRecordIndex(c.to);
+    ASSERT_EQ(Controller()->TopRecordIndex(), c.to);
+    EXPECT_FALSE(Info()->IsCellAlive(cell)) << "the watch on a cell of a row that left";
+    EXPECT_EQ(leaving->ViewInfo, nullptr) << "the record that left still names a layout";
+    TcxCustomGridRecord* focused = View->ViewData()->GetRecordByIndex(c.from + 1);
+    TcxGridTableDataCellViewInfo* focusedCell = View->Columns(0)->GetFocusedCellViewInfo();
+    EXPECT_EQ(focusedCell ? focusedCell->GridRecord() : nullptr, focused->ViewInfo ? focused : nullptr);
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(Rows()->FindItem(i));
+      ASSERT_NE(row, nullptr);
+      TcxCustomGridRecord* record = row->GridRecord();
+      ASSERT_EQ(record, View->ViewData()->GetRecordByIndex(c.to + i));
+      EXPECT_EQ(record->ViewInfo, row);
+      ASSERT_NE(row->IndicatorItem(), nullptr);
+      EXPECT_EQ(row->IndicatorItem()->RowViewInfo(), row);
+      const std::string texts[] = {"Name " + std::to_string(c.to + i), "City " + std::to_string((c.to + i) % 3),
+                                   "Note " + std::to_string(c.to + i)};
+      for (int k = 0; k < row->CellCount(); ++k) {
+        TcxGridDataCellViewInfo* shown = row->Cells(k);
+        EXPECT_EQ(shown->GridRecord(), record);
+        EXPECT_EQ(shown->Text, texts[k]);
+        EXPECT_EQ(shown->State(), gcsNormal);
+        EXPECT_EQ(shown->Selected(), View->DrawRecordItemSelected(record, View->Columns(k)))
+            << "a selection kept from the old record";
+      }
+    }
+  }
+}
+
 TEST_F(PixelScrolling, RowsOfTwoHeightsFillTheAreaAsAFullLayoutDoes) {
   // Grouped by "City": group rows are taller than data rows. The rows
   // area ends 3 pixels into the sixth row.
