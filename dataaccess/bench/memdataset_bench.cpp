@@ -208,9 +208,9 @@ TResult RunStore() {
   TField* amount = ds.FieldByName("AMOUNT");
   TField* day = ds.FieldByName("DAY");
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
-    const std::string spec = profile;
-    const size_t comma = spec.find(',');
-    const std::string part = comma == std::string::npos ? "asstring" : spec.substr(comma + 1);
+    const std::string setting = profile;
+    const size_t comma = setting.find(',');
+    const std::string part = comma == std::string::npos ? "asstring" : setting.substr(comma + 1);
     char text[kNameLength + 1];
     for (int pass = std::atoi(profile); pass > 0; --pass) {
       const double w0 = WallSeconds();
