@@ -28,8 +28,7 @@
 #include <vector>
 
 #include "datacontroller/dbdatacontroller.h"
-#include "editors/core/editorsmodule.h"
-#include "editors_ext/module/editorsextmodule.h"
+#include "grid/bench/gridbench.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/controller/tablecontroller.h"
@@ -38,10 +37,7 @@
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "grid/module/gridmodule.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/platformstartup.h"
 #include "platform/db/datalink.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -54,27 +50,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-struct TTiming {
-  std::vector<double> Wall, Cpu;
-  template <class F>
-  void Run(F&& work) {
-    const double cpu = ThreadSeconds();
-    const Clock::time_point start = Clock::now();
-    work();
-    Wall.push_back(Seconds(start));
-    Cpu.push_back(ThreadSeconds() - cpu);
-  }
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  double WallMedian() const { return Median(Wall); }
-  double CpuMedian() const { return Median(Cpu); }
-};
+using TTiming = TRoundTimes;
 
 void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName) {
   std::printf("%-34s %9.3f %9.3f   %-18s %9.3f %9.3f   %6.2f\n", what, ours.WallMedian(), ours.CpuMedian(), floorName,
@@ -91,13 +67,7 @@ struct TPageLayout {
 };
 
 int Run(int records, int rounds) {
-  Startup([] {
-    std::vector<TModuleStep> modules = LookAndFeelModules();
-    for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
-    for (const TModuleStep& step : EditorsExtModules()) modules.push_back(step);
-    for (const TModuleStep& step : GridModules()) modules.push_back(step);
-    return modules;
-  }());
+  StartGridModules();
   std::printf("load average at the start: %s\n", LoadAverage().c_str());
 
   TLargeDataSet dataSet(records);

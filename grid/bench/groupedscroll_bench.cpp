@@ -15,19 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "editors/core/editorsmodule.h"
 #include "editors/textedit/texteditproperties.h"
-#include "editors_ext/module/editorsextmodule.h"
+#include "grid/bench/gridbench.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/controller/tablecontroller.h"
-#include "grid/module/gridmodule.h"
 #include "grid/records/gridrecord.h"
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
-#include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/forms.h"
-#include "platform/controls/platformstartup.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
@@ -37,34 +33,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct TTiming {
-  std::vector<double> Wall, Cpu;
-  template <class F>
-  void Run(F&& work) {
-    const double cpu = ThreadSeconds();
-    const Clock::time_point start = Clock::now();
-    work();
-    Wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    Cpu.push_back(ThreadSeconds() - cpu);
-  }
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  double WallMedian() const { return Median(Wall); }
-  double CpuMedian() const { return Median(Cpu); }
-};
+using TTiming = TRoundTimes;
 
 int Run(int records, int rounds) {
-  Startup([] {
-    std::vector<TModuleStep> modules = LookAndFeelModules();
-    for (const TModuleStep& step : EditorsModules()) modules.push_back(step);
-    for (const TModuleStep& step : EditorsExtModules()) modules.push_back(step);
-    for (const TModuleStep& step : GridModules()) modules.push_back(step);
-    return modules;
-  }());
+  StartGridModules();
   std::printf("load average at the start: %s\n", LoadAverage().c_str());
 
   TFormPtr<TForm> form = MakeForm<TForm>();

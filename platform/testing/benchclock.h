@@ -3,9 +3,12 @@
 // readings they share.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -42,3 +45,22 @@ inline std::string LoadAverage() {
   const size_t third = load.find(' ', load.find(' ', load.find(' ') + 1) + 1);
   return third == std::string::npos ? load : load.substr(0, third);
 }
+
+// The wall and processor times of a side's rounds, and their medians.
+struct TRoundTimes {
+  std::vector<double> Wall, Cpu;
+  template <class F>
+  void Run(F&& work) {
+    const double cpu = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    Wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Cpu.push_back(ThreadSeconds() - cpu);
+  }
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  double WallMedian() const { return Median(Wall); }
+  double CpuMedian() const { return Median(Cpu); }
+};
