@@ -275,17 +275,4 @@ int Run(int records, int rounds) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (records < 100 || rounds < 1) {
-    std::fprintf(stderr, "usage: dbtableview_bench [records (100 or more)] [rounds (1 or more)]\n");
-    return 2;
-  }
-  try {
-    return Run(records, rounds);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s: %s\n", e.ClassName().c_str(), e.Message().c_str());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return RunGridBench(argc, argv, "dbtableview_bench", 1000000, 5, Run); }

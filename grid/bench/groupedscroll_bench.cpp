@@ -127,17 +127,4 @@ int Run(int records, int rounds) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int records = argc > 1 ? std::atoi(argv[1]) : 20000;
-  int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (records < 100 || rounds < 1) {
-    std::fprintf(stderr, "usage: groupedscroll_bench [records (100 or more)] [rounds (1 or more)]\n");
-    return 2;
-  }
-  try {
-    return Run(records, rounds);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s: %s\n", e.ClassName().c_str(), e.Message().c_str());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return RunGridBench(argc, argv, "groupedscroll_bench", 20000, 5, Run); }
