@@ -46,7 +46,7 @@ export TARNEL_PRINT_FOLDER="Z:${WORK//\//\\}\\prints"
 N=110
 while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
 export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB=$!
 PROGRAM_PID=""
 cleanup() {

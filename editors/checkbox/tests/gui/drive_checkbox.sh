@@ -20,7 +20,7 @@ rm -f "$ARTEFACTS"/*.png
 N=150
 while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
 export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB=$!
 DESKTOP="tarnel-checkbox-$N"
 PROGRAM_PID=""
@@ -55,6 +55,7 @@ for _ in $(seq 1 300); do
     ORIGIN="${X#+} ${Y#+}"
     break
   fi
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the gallery ended before showing"
   sleep 0.1
 done
 [ -n "$ORIGIN" ] || fail "the gallery did not show"
