@@ -726,10 +726,18 @@ void TcxCustomGridTableController::BeforeRecordsOffset() { EditingController()->
 void TcxCustomGridTableController::AfterRecordsOffset() {
   TcxGridSite* site = Site();
   if (site->HandleAllocated()) {
+    // The rows moved under a still mouse: a fresh mouse move lets hot tracking
+    // and the cursor follow. Only a mouse over the rows or held by them cares;
+    // posting one for every scroll step with the mouse elsewhere only fills
+    // the queue.
+    HWND handle = site->Handle();
     POINT p;
     ::GetCursorPos(&p);
-    ::ScreenToClient(site->Handle(), &p);
-    ::PostMessageW(site->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    ::ScreenToClient(handle, &p);
+    RECT client;
+    ::GetClientRect(handle, &client);
+    if (::PtInRect(&client, p) || ::GetCapture() == handle)
+      ::PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
   }
   EditingController()->UpdateEditPlacement();
   EditingController()->AfterViewInfoCalculation();

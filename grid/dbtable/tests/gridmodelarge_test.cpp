@@ -46,6 +46,13 @@ protected:
     View->ViewData()->Records(row)->GetDisplayText(0, text);
     return text;
   }
+  // Messages pumped and the window's size settled: the view sizes its
+  // window on a timer once its rows have a height, and under load that
+  // timer may not have fired when the queue first runs dry.
+  void Settle() {
+    PumpMessages();
+    EXPECT_TRUE(PumpUntil([&] { return View->Controller()->GridModeBufferTimer() == nullptr; }));
+  }
   int WindowSize() {
     return static_cast<TcxCustomGridTableViewInfo*>(View->ViewInfo())->GetDefaultGridModeBufferCount();
   }
@@ -69,7 +76,7 @@ TEST_F(GridModeOverAMillion, HoldsOnlyItsWindowFromTheFirstRecordToTheLastAndBac
   ASSERT_TRUE(data->IsGridMode());
   ASSERT_EQ(DataSet->RecordCount(), kRecords);
   ASSERT_GT(WindowSize(), 5);
-  PumpMessages();
+  Settle();
   ExpectOnlyTheWindow();
   EXPECT_EQ(Id(0), "1");
   TcxCustomGridTableController* controller = View->Controller();
@@ -90,7 +97,7 @@ TEST_F(GridModeOverAMillion, HoldsOnlyItsWindowFromTheFirstRecordToTheLastAndBac
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.move();
-    PumpMessages();
+    Settle();
     EXPECT_EQ(DataSet->RecNo(), s.recNo);
     if (s.focusedId > 0) {
       std::string focused;
