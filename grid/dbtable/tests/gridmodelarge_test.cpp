@@ -14,6 +14,7 @@
 #include "grid/tableview/tests/gridonform.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "platform/controls/timerservice.h"
 #include "platform/db/datalink.h"
 #include "platform/testing/uitesting.h"
 
@@ -24,6 +25,7 @@ constexpr int kRecords = 1000000;
 class GridModeOverAMillion : public ::testing::Test {
 protected:
   void SetUp() override {
+    Timers = std::make_unique<TManualTimers>();
     DataSet = std::make_unique<TLargeDataSet>(kRecords);
     Source = std::make_unique<TDataSource>(nullptr);
     Source->SetDataSet(DataSet.get());
@@ -39,6 +41,7 @@ protected:
     Shown.reset();
     Source.reset();
     DataSet.reset();
+    Timers.reset();
   }
   // The ID shown by the view's row `row`.
   std::string Id(int row) {
@@ -47,11 +50,15 @@ protected:
     return text;
   }
   // Messages pumped and the window's size settled: the view sizes its
-  // window on a timer once its rows have a height, and under load that
-  // timer may not have fired when the queue first runs dry.
+  // window on a timer once its rows have a height. The test fires that
+  // timer itself: the system's tick may come only after the queue first
+  // runs dry (as it did under load), and a wait for it depends on a clock.
   void Settle() {
     PumpMessages();
-    EXPECT_TRUE(PumpUntil([&] { return View->Controller()->GridModeBufferTimer() == nullptr; }));
+    if (TTimer* timer = View->Controller()->GridModeBufferTimer()) {
+      EXPECT_TRUE(Timers->Fire(timer));
+    }
+    EXPECT_EQ(View->Controller()->GridModeBufferTimer(), nullptr);
   }
   int WindowSize() {
     return static_cast<TcxCustomGridTableViewInfo*>(View->ViewInfo())->GetDefaultGridModeBufferCount();
@@ -65,6 +72,7 @@ protected:
     EXPECT_EQ(View->ViewData()->RecordCount(), WindowSize());
   }
 
+  std::unique_ptr<TManualTimers> Timers;
   std::unique_ptr<TLargeDataSet> DataSet;
   std::unique_ptr<TDataSource> Source;
   std::unique_ptr<TGridOnForm> Shown;
