@@ -12,6 +12,7 @@
 # The program is ended after the screenshot unless it ended by itself.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+. "$ROOT/tools/xvfb.sh"
 
 DELAY=1
 SIZE=1024x768
@@ -35,13 +36,6 @@ for tool in Xvfb import convert xdotool; do
   command -v $tool >/dev/null || { echo "screenshot: '$tool' is missing (tools/setup.sh installs it)" >&2; exit 2; }
 done
 
-# A free display number.
-N=90
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 "${SIZE}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB=$!
-DESKTOP="tarnel-shot-$N"
 PROGRAM_PID=""
 cleanup() {
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
@@ -56,9 +50,8 @@ cleanup() {
   wait "$XVFB" 2>/dev/null || true
 }
 trap cleanup EXIT
-
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$N" ] || { echo "screenshot: Xvfb did not start on $DISPLAY" >&2; exit 1; }
+start_xvfb "$SIZE"
+DESKTOP="tarnel-shot-$N"
 
 # explorer /desktop=NAME,SIZE,DRIVER runs the program in a desktop of its own
 # with the driver named, whatever the prefix's default driver is.

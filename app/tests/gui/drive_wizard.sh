@@ -43,11 +43,7 @@ export TARNEL_OCI_CONFIG="Z:${WORK//\//\\}\\ocialias.ini"
 mkdir "$WORK/prints"
 export TARNEL_PRINT_FOLDER="Z:${WORK//\//\\}\\prints"
 
-N=110
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB=$!
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
 PROGRAM_PID=""
 cleanup() {
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
@@ -60,7 +56,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+start_xvfb 800x500
 
 DESKTOP="tarnel-wizard-$N"
 "$WINE" explorer "/desktop=$DESKTOP,800x500,x11" "$WORK/Tarnel.exe" >/dev/null 2>&1 </dev/null &

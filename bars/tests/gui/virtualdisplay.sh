@@ -13,11 +13,7 @@ for tool in Xvfb import xdotool; do
 done
 mkdir -p "$ARTEFACTS"
 
-N=130
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 "${SCREEN}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB=$!
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
 PROGRAM_PID=""
 gui_cleanup() {
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
@@ -30,7 +26,7 @@ gui_cleanup() {
   if declare -F driver_cleanup >/dev/null; then driver_cleanup; fi
 }
 trap gui_cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+start_xvfb "$SCREEN"
 
 start_program() {
   local desktop=$1

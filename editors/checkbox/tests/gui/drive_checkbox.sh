@@ -11,18 +11,13 @@ set -euo pipefail
 ARTEFACTS=$1
 PROGRAM=$2
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/env.sh"
+. "$ROOT/tools/xvfb.sh"
 for tool in Xvfb import convert xdotool; do
   command -v $tool >/dev/null || { echo "drive_checkbox: '$tool' is missing" >&2; exit 2; }
 done
 mkdir -p "$ARTEFACTS"
 rm -f "$ARTEFACTS"/*.png
 
-N=150
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB=$!
-DESKTOP="tarnel-checkbox-$N"
 PROGRAM_PID=""
 cleanup() {
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
@@ -34,7 +29,8 @@ cleanup() {
   wait "$XVFB" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+start_xvfb 1024x768
+DESKTOP="tarnel-checkbox-$N"
 shot() { import -window root "$ARTEFACTS/$1.png"; }
 fail() {
   shot failure || true

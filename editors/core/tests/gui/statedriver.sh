@@ -20,12 +20,9 @@ EXE_NAME=$(basename "$PROGRAM")
 cp "$PROGRAM" "$WORK/$EXE_NAME"
 STATE="$WORK/state.txt"
 
-N=130
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-# -noreset keeps the keyboard map loaded below when its loader disconnects.
-Xvfb "$DISPLAY" -screen 0 "${SCREEN}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB=$!
+# The display runs with -noreset, which keeps the keyboard map loaded below
+# when its loader disconnects.
+. "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/xvfb.sh"
 PROGRAM_PID=""
 driver_cleanup() {
   [ -f "$STATE" ] && cp "$STATE" "$ARTEFACTS/state.txt"
@@ -39,7 +36,7 @@ driver_cleanup() {
   rm -rf "$WORK"
 }
 trap driver_cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+start_xvfb "$SCREEN"
 
 # Russian and Ukrainian layouts as the keyboard's second and third groups,
 # set before the program reads the keyboard map. xdotool then types a
