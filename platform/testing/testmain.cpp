@@ -6,12 +6,32 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
+#include "platform/rtl/services.h"
 #include "platform/rtl/startup.h"
 #include "platform/testing/owndesktop.h"
 #include "platform/testing/testmodules.h"
+#include "platform/win32.h"
 
 namespace {
+
+// A message box no test asked for (one that expects a box records it with
+// TMessageBoxRecorder) fails the running test and answers at once. The
+// system's box would wait for a click nobody gives: an exception that
+// reached the application's handler from a timer or a message, as one may
+// under load, held the program until ctest's time ran out.
+class TUnexpectedMessageBoxes : public TMessageBoxService {
+public:
+  TUnexpectedMessageBoxes() : FGuard(*this) {}
+  int Show(void*, const std::string& text, const std::string& caption, unsigned) override {
+    ADD_FAILURE() << "unexpected message box '" << caption << "': " << text;
+    return IDCANCEL;
+  }
+
+private:
+  TServiceOverride<TMessageBoxService> FGuard;
+};
 
 class ModulesEnvironment : public ::testing::Environment {
 public:
@@ -23,6 +43,7 @@ public:
 
 int main(int argc, char** argv) {
   if (std::optional<int> code = RunOnOwnDesktop()) return *code;
+  TUnexpectedMessageBoxes boxes;
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
   return RUN_ALL_TESTS();

@@ -1,4 +1,5 @@
 // The service seams: replacing a service for a scope, and the defaults.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/rtl/datetime.h"
@@ -65,6 +66,15 @@ TEST(Services, MessageBoxServiceReceivesTheCall) {
   EXPECT_EQ(box.Calls[0].text, "Файл збережено");
   EXPECT_EQ(box.Calls[0].caption, "Warning");
   EXPECT_EQ(box.Calls[0].flags, unsigned(MB_YESNO | MB_ICONWARNING));
+}
+
+// The test programs' own default: a box shown without a recorder fails the
+// test and returns at once instead of waiting for a click.
+TEST(Services, AnUnexpectedMessageBoxFailsTheTestAndWaitsForNothing) {
+  int answer = 0;
+  EXPECT_NONFATAL_FAILURE(answer = Service<TMessageBoxService>().Show(nullptr, "Disk full", "Error", MB_OK),
+                          "unexpected message box 'Error': Disk full");
+  EXPECT_EQ(answer, IDCANCEL);
 }
 
 TEST(Services, DefaultClockFollowsTheSystem) {
