@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_CLASS(TcxDBDataField)
@@ -41,11 +42,13 @@ std::vector<TcxDBDataProvider*>& DBProviders() {
   return list;
 }
 
-TcxDBDataField* AsDBField(TcxCustomDataField* field) { return dynamic_cast<TcxDBDataField*>(field); }
+// The field as a dataset-bound one, or nullptr. These and the reader's
+// answers below run for each value read: the class chain, not a dynamic_cast.
+TcxDBDataField* AsDBField(TcxCustomDataField* field) { return ClassCast<TcxDBDataField>(field); }
 
 // The dataset field behind a value definition, or nullptr.
 TField* BoundField(TcxValueDef* valueDef) {
-  TcxDBDataField* f = valueDef ? dynamic_cast<TcxDBDataField*>(valueDef->GetLinkObject()) : nullptr;
+  TcxDBDataField* f = valueDef ? ClassCast<TcxDBDataField>(valueDef->GetLinkObject()) : nullptr;
   return f ? f->Field() : nullptr;
 }
 
@@ -154,7 +157,7 @@ void TcxValueDefDBReader::GetValue(TcxValueDef* valueDef, Variant& value) {
 }
 
 bool TcxValueDefDBReader::IsInternal(TcxValueDef* valueDef) {
-  auto* f = valueDef ? dynamic_cast<TcxDBDataField*>(valueDef->GetLinkObject()) : nullptr;
+  auto* f = valueDef ? ClassCast<TcxDBDataField>(valueDef->GetLinkObject()) : nullptr;
   return !f || f->IsInternalField();
 }
 

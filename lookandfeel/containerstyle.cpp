@@ -6,6 +6,7 @@
 #include "lookandfeel/container.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/exceptions.h"
 
 IMPLEMENT_ENUM_INFO(TcxContainerBorderStyle, "cbsNone", "cbsSingle", "cbsThick", "cbsFlat", "cbs3D", "cbsUltraFlat")
@@ -26,7 +27,8 @@ template <> const TEnumInfo& EnumInfoOf<TcxContainerStyleValue>() {
 namespace {
 constexpr uint32_t Bit(int index) { return uint32_t(1) << index; }
 
-TcxContainer* OwnerContainer(TPersistent* owner) { return dynamic_cast<TcxContainer*>(owner); }
+// Asked for the colour of each painted cell: the class chain, not a dynamic_cast.
+TcxContainer* OwnerContainer(TPersistent* owner) { return ClassCast<TcxContainer>(owner); }
 } // namespace
 
 // --- TcxContainerStyle ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
@@ -358,10 +359,12 @@ bool TcxCustomStyles::FindSlot(int index, int& position) const {
 TcxCustomStyle* TcxCustomStyles::GetStyle(int index) const {
   int position;
   if (FindSlot(index, position)) return FEntries[static_cast<size_t>(position)].second;
-  auto* owner = dynamic_cast<TComponent*>(const_cast<TcxCustomStyles*>(this)->GetOwner());
-  bool writing = owner && owner->ComponentState().Contains(csWriting);
-  if (FStyleSheet && !writing && FStyleSheet->GetStyles()) return FStyleSheet->GetStyles()->GetStyle(index);
-  return nullptr;
+  // Asked for each style slot of each painted cell, mostly of sets without
+  // a sheet: the owner is looked at only when a sheet could answer.
+  if (!FStyleSheet || !FStyleSheet->GetStyles()) return nullptr;
+  auto* owner = ClassCast<TComponent>(const_cast<TcxCustomStyles*>(this)->GetOwner());
+  if (owner && owner->ComponentState().Contains(csWriting)) return nullptr;
+  return FStyleSheet->GetStyles()->GetStyle(index);
 }
 
 void TcxCustomStyles::SetStyle(int index, TcxCustomStyle* style) {
@@ -437,7 +440,7 @@ IMPLEMENT_CLASS(TcxStyles)
 TcxStyles::TcxStyles(TPersistent* owner) : TcxCustomStyles(owner) {}
 TcxStyles::~TcxStyles() = default;
 
-TcxStyle* TcxStyles::GetValue(int index) const { return dynamic_cast<TcxStyle*>(GetStyle(index)); }
+TcxStyle* TcxStyles::GetValue(int index) const { return ClassCast<TcxStyle>(GetStyle(index)); }
 
 TBitmap* TcxStyles::GetBitmap(int index) const {
   TcxStyle* style = GetValue(index);

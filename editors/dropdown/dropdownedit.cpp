@@ -12,6 +12,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/layeredwindow.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -105,8 +106,9 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* canvas, const TRect& bo
                                               TcxCustomEditViewInfo* viewInfo, TShiftState shift, int button,
                                               const TPoint& p) {
   TcxCustomTextEditViewData::Calculate(canvas, bounds, isMouseEvent, viewInfo, shift, button, p);
-  auto* vi = dynamic_cast<TcxCustomTextEditViewInfo*>(viewInfo);
-  auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(Edit);
+  // Run for each painted cell of a grid column: the class chain, not dynamic_casts.
+  auto* vi = ClassCast<TcxCustomTextEditViewInfo>(viewInfo);
+  auto* edit = ClassCast<TcxCustomDropDownEdit>(Edit);
   if (!vi || !edit) return;
   vi->IsEditPopupOpen = HasPopupWindow;
   bool findSelection = TextProperties()->FixedListSelection() && edit->FindSelection();

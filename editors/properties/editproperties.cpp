@@ -13,6 +13,7 @@
 #include "lookandfeel/containerhelpers.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/component.h"
+#include "platform/rtl/classcast.h"
 
 IMPLEMENT_ENUM_INFO(TcxEditVertAlignment, "taTopJustify", "taBottomJustify", "taVCenter")
 IMPLEMENT_ENUM_INFO(TcxEditDisplayFormatOption, "dfoSupports", "dfoNoCurrencyValue")
@@ -273,7 +274,9 @@ bool TcxCustomEditProperties::CanModify() const {
 
 void TcxCustomEditProperties::SetDefaultValuesProvider(IcxEditDefaultValuesProvider* provider) {
   FDefaultValuesProvider = provider;
-  if (!dynamic_cast<TcxCustomEdit*>(GetOwner())) return;
+  // Set again for each painted cell of a grid column whose properties are
+  // shared: the class chain, not a dynamic_cast.
+  if (!ClassCast<TcxCustomEdit>(GetOwner())) return;
   if (provider) provider->SetOnChanged([this](TObject*) { Changed(); });
   Changed();
 }

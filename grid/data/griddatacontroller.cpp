@@ -9,6 +9,7 @@
 #include "editors/properties/editrepository.h"
 #include "grid/control/gridlevel.h"
 #include "grid/tableview/customtableview.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
 
 // --- TcxGridDataControllerOf ---------------------------------------------------------------------------
@@ -21,8 +22,10 @@ template <class TBase> TClass TcxGridDataControllerOf<TBase>::GetItemDefaultValu
   return &TcxGridDefaultValuesProvider::StaticClass();
 }
 
+// The owner is asked for by the display text of each cell: the class
+// chain, not a dynamic_cast.
 template <class TBase> TcxCustomGridView* TcxGridDataControllerOf<TBase>::GetGridView() {
-  return dynamic_cast<TcxCustomGridView*>(this->Owner());
+  return ClassCast<TcxCustomGridView>(this->Owner());
 }
 
 template <class TBase> int TcxGridDataControllerOf<TBase>::GetItemID(TObject* item) {
@@ -31,7 +34,7 @@ template <class TBase> int TcxGridDataControllerOf<TBase>::GetItemID(TObject* it
 }
 
 template <class TBase> TcxCustomGridTableView* TcxGridDataControllerOf<TBase>::GetTableView() {
-  return dynamic_cast<TcxCustomGridTableView*>(this->Owner());
+  return ClassCast<TcxCustomGridTableView>(this->Owner());
 }
 
 template <class TBase> TcxCustomGridTableItem* TcxGridDataControllerOf<TBase>::GetTableItem(int itemIndex) {

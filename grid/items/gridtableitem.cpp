@@ -21,6 +21,7 @@
 #include "grid/tableview/customtableview.h"
 #include "lookandfeel/cxclasses.h"
 #include "lookandfeel/cxdragdrop.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
@@ -108,7 +109,7 @@ TcxCustomGridView* TcxCustomGridTableItemStyles::GetGridView() { return FItem->G
 void TcxCustomGridTableItemStyles::GetDefaultStyleParams(int index, TObject* data, TcxStyleDrawParams& params) {
   TcxCustomGridTableView* view = FItem->GridView();
   if (index == isContent && view) {
-    auto* pos = dynamic_cast<TcxGridDataCellPos*>(data);
+    auto* pos = ClassCast<TcxGridDataCellPos>(data);
     view->Styles()->GetContentParams(pos ? pos->Record : nullptr, FItem, params);
     return;
   }

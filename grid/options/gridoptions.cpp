@@ -8,6 +8,7 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxCustomGridOptions)
@@ -106,7 +107,9 @@ TcxCustomLookAndFeelPainterClass TcxCustomGridStyles::GetLookAndFeelPainter() {
   return view ? view->GetLookAndFeelPainter() : &TcxStandardLookAndFeelPainter::StaticClass();
 }
 
-TcxCustomGridView* TcxCustomGridViewStyles::GetGridView() { return dynamic_cast<TcxCustomGridView*>(GetOwner()); }
+// Asked several times for each painted cell (fonts, colours, look and feel):
+// the class chain, not a dynamic_cast.
+TcxCustomGridView* TcxCustomGridViewStyles::GetGridView() { return ClassCast<TcxCustomGridView>(GetOwner()); }
 
 void TcxCustomGridViewStyles::GetDefaultStyleParams(int index, TObject* data, TcxStyleDrawParams& params) {
   TcxCustomGridStyles::GetDefaultStyleParams(index, data, params);

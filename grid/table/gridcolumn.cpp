@@ -10,6 +10,7 @@
 #include "grid/tablelayout/tableviewinfo.h"
 #include "grid/tableparts/columnheaders.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
@@ -52,7 +53,7 @@ void TcxGridColumnStyles::GetDefaultStyleParams(int index, TObject* data, TcxSty
     return;
   }
   if (index == csFooter) {
-    auto* pos = dynamic_cast<TcxGridDataCellPos*>(data);
+    auto* pos = ClassCast<TcxGridDataCellPos>(data);
     view->Styles()->GetFooterParams(pos ? pos->Record : nullptr, Column(), params);
   } else {
     view->Styles()->GetHeaderParams(Column(), params);
@@ -113,7 +114,8 @@ void TcxGridColumn::Assign(TPersistent* source) {
   TcxCustomGridTableItem::Assign(source);
 }
 
-TcxGridTableView* TcxGridColumn::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
+// Asked for each painted cell's styles: the class chain, not a dynamic_cast.
+TcxGridTableView* TcxGridColumn::TableView() const { return ClassCast<TcxGridTableView>(GridView()); }
 
 TAlignment TcxGridColumn::FooterAlignmentHorz() {
   if (FIsFooterAlignmentHorzAssigned) return FFooterAlignmentHorz;

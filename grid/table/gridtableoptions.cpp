@@ -6,6 +6,7 @@
 #include "grid/table/gridcolumn.h"
 #include "grid/table/gridtableview.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
@@ -337,12 +338,13 @@ void TcxGridPreview::ItemRemoved(TcxGridColumn* column) {
 
 // --- Styles ------------------------------------------------------------------------------------------
 
-TcxGridTableView* TcxGridTableViewStyles::GridTableView() { return dynamic_cast<TcxGridTableView*>(GetGridView()); }
+// Asked for each painted cell's content: the class chain, not a dynamic_cast.
+TcxGridTableView* TcxGridTableViewStyles::GridTableView() { return ClassCast<TcxGridTableView>(GetGridView()); }
 
 void TcxGridTableViewStyles::GetDefaultStyleParams(int index, TObject* data, TcxStyleDrawParams& params) {
   TcxCustomGridTableViewStyles::GetDefaultStyleParams(index, data, params);
   TcxCustomLookAndFeelPainterClass painter = GetLookAndFeelPainter();
-  auto* pos = dynamic_cast<TcxGridDataCellPos*>(data);
+  auto* pos = ClassCast<TcxGridDataCellPos>(data);
   TcxCustomGridRecord* record = pos ? pos->Record : nullptr;
   switch (index) {
   case vsFilterBox:
@@ -403,7 +405,7 @@ void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* record, TcxCu
   TcxGridTableView* view = GridTableView();
   if (item && view && item == view->Preview()->Column()) {
     GetPreviewParams(record, item, params);
-  } else if (dynamic_cast<TcxGridGroupRow*>(record)) {
+  } else if (ClassCast<TcxGridGroupRow>(record)) {
     GetGroupParams(record, record->Level(), params);
   } else {
     TcxCustomGridTableViewStyles::GetContentParams(record, item, params);

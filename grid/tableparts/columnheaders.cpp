@@ -14,6 +14,7 @@
 #include "lookandfeel/autowidth.h"
 #include "lookandfeel/painters.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/exceptions.h"
 
 IMPLEMENT_CLASS(TcxCustomGridPartViewInfo)
@@ -366,7 +367,8 @@ bool TcxGridColumnHeaderViewInfo::HasSizingEdge() {
 bool TcxGridColumnHeaderViewInfo::HasFilterButton() { return FColumn->CanFilter(true); }
 bool TcxGridColumnHeaderViewInfo::IsPressed() {
   if (State() == gcsPressed) return true;
-  auto* controller = dynamic_cast<TcxGridTableController*>(GridView()->Controller());
+  // Asked for each header painted: the class chain, not a dynamic_cast.
+  auto* controller = ClassCast<TcxGridTableController>(GridView()->Controller());
   return controller && (controller->PressedColumn() == FColumn || controller->MovingColumn() == FColumn);
 }
 

@@ -17,6 +17,7 @@
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/properties/classinstance.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
@@ -133,7 +134,8 @@ TcxCustomGridTableItem* TcxCustomGridTableView::ItemByIndex(int itemIndex) const
 }
 
 TcxCustomGridTableViewData* TcxCustomGridTableView::ViewData() {
-  return dynamic_cast<TcxCustomGridTableViewData*>(TcxCustomGridView::ViewData());
+  // Asked for each record a frame reaches: the class chain, not a dynamic_cast.
+  return ClassCast<TcxCustomGridTableViewData>(TcxCustomGridView::ViewData());
 }
 
 TcxCustomGridRecord* TcxCustomGridTableView::GetRecordByIndex(int recordIndex) {

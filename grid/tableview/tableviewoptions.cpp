@@ -6,9 +6,11 @@
 #include "platform/graphics/bitmap.h"
 #include "grid/records/gridrecord.h"
 #include "grid/tableview/customtableview.h"
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxCustomGridTableFiltering)
+IMPLEMENT_CLASS(TcxGridDataCellPos)
 IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior)
 IMPLEMENT_CLASS(TcxCustomGridTableOptionsCustomize)
 IMPLEMENT_CLASS(TcxCustomGridTableOptionsData)
@@ -279,7 +281,7 @@ TcxCustomGridTableView* TcxCustomGridTableViewStyles::TableView() { return AsTab
 void TcxCustomGridTableViewStyles::GetDefaultStyleParams(int index, TObject* data, TcxStyleDrawParams& params) {
   TcxCustomGridViewStyles::GetDefaultStyleParams(index, data, params);
   TcxCustomLookAndFeelPainterClass painter = GetLookAndFeelPainter();
-  auto* pos = dynamic_cast<TcxGridDataCellPos*>(data);
+  auto* pos = ClassCast<TcxGridDataCellPos>(data);
   switch (index) {
   case vsContent:
   case vsContentEven:

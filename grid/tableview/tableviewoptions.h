@@ -187,6 +187,11 @@ public:
 // The data for the default parameters of an index: the record and item
 // the parameters are asked for.
 struct TcxGridDataCellPos : public TObject {
+  // Its own class, so that the style sets, which take the data as any
+  // object, recognise it by the class chain.
+  DECLARE_CLASS(TcxGridDataCellPos, TObject)
+
+public:
   TcxGridDataCellPos(TcxCustomGridRecord* record, TcxCustomGridTableItem* item) : Record(record), Item(item) {}
   TcxCustomGridRecord* Record;
   TcxCustomGridTableItem* Item;

@@ -1,6 +1,7 @@
 // Metaclasses, virtual construction, the class registry and message dispatch.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
@@ -54,10 +55,23 @@ public:
   TNest* Nest;
 };
 
+// A descendant that keeps its parent's metaclass.
+class TParrot : public TBird {};
+
+// A descendant whose object part does not start at its address.
+struct TRing {
+  int Number = 7;
+  virtual ~TRing() = default;
+};
+class TRingedBird : public TRing, public TBird {
+  DECLARE_CLASS(TRingedBird, TBird)
+};
+
 } // namespace
 
 IMPLEMENT_CLASS(TNest)
 IMPLEMENT_CLASS(TEgg)
+IMPLEMENT_CLASS(TRingedBird)
 
 DECLARE_ENUM_INFO(TShade)
 IMPLEMENT_ENUM_INFO(TShade, "shLight", "shMedium", "shDark")
@@ -101,6 +115,37 @@ TEST(ObjectModel, VirtualConstructionTakesOnlyAnArgumentOfTheFamilysType) {
                 "Cannot create an instance of TEgg with a TBird: it needs a TNest");
   EXPECT_RAISES(EInvalidOperation, TAnimal::StaticClass().NewInstanceWith(&nest),
                 "Cannot create an instance of TAnimal: it is abstract or its family takes no owner");
+}
+
+TEST(ObjectModel, ClassCastAnswersAsDynamicCast) {
+  TAnimal animal;
+  TBird bird;
+  TParrot parrot;
+  TRingedBird ringed;
+  TNest nest;
+  struct TCase {
+    const char* name;
+    TObject* object;
+    TBird* expected;
+  };
+  const TCase cases[] = {
+      {"the class itself", &bird, &bird},
+      {"a descendant without its own metaclass", &parrot, &parrot},
+      {"a descendant with another base first", &ringed, &ringed},
+      {"the parent", &animal, nullptr},
+      {"another family", &nest, nullptr},
+      {"nothing", nullptr, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ClassCast<TBird>(c.object), c.expected);
+    EXPECT_EQ(ClassCast<TBird>(static_cast<const TObject*>(c.object)), c.expected);
+  }
+  // The pointer moves to the object part, as a dynamic_cast moves it.
+  TObject* root = &ringed;
+  ASSERT_NE(static_cast<void*>(root), static_cast<void*>(&ringed));
+  EXPECT_EQ(ClassCast<TRingedBird>(root), &ringed);
+  EXPECT_EQ(ClassCast<TRingedBird>(root)->Number, 7);
 }
 
 TEST(ObjectModel, RegistryFindsClassesByNameAndReportsUnknownOnes) {
