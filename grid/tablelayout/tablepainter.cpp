@@ -181,15 +181,16 @@ void TcxGridTablePainter::Offset(int dx, int dy) {
 
 void TcxGridIndicatorPainter::DrawContent() {
   auto* indicator = static_cast<TcxGridIndicatorViewInfo*>(ViewInfo());
-  TcxRegion* saved = Canvas()->GetClipRegion();
+  TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  auto restore = TScopeExit([canvas] { canvas->RestoreClipRegion(); });
   for (int i = 0; i < indicator->Count(); ++i) {
     TcxCustomGridIndicatorItemViewInfo* item = indicator->Items(i);
     if (!item->Calculated) continue;
-    item->Paint(Canvas());
-    Canvas()->ExcludeClipRect(item->Bounds);
+    item->Paint(canvas);
+    canvas->ExcludeClipRect(item->Bounds);
   }
   DrawBackground();
-  Canvas()->SetClipRegion(saved, rcmCopy, true);
 }
 
 TcxIndicatorKind TcxCustomGridIndicatorItemPainter::GetIndicatorKind() {
