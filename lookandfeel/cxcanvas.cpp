@@ -1,6 +1,7 @@
 // The family's canvas wrapper, screen canvas and region object.
 #include "lookandfeel/cxcanvas.h"
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
@@ -38,7 +39,10 @@ TcxRegion::TcxRegion(int left, int top, int right, int bottom)
     : TcxRegion(CreateRectRgn(left, top, right, bottom)) {}
 TcxRegion::TcxRegion() : TcxRegion(CreateRectRgn(0, 0, 0, 0)) {}
 
-TcxRegion::~TcxRegion() { DestroyHandle(); }
+TcxRegion::~TcxRegion() {
+  DestroyHandle();
+  if (FRectHandle) DeleteObject(FRectHandle);
+}
 
 void TcxRegion::DestroyHandle() {
   if (FHandle) DeleteObject(FHandle);
@@ -61,6 +65,21 @@ void TcxRegion::Combine(TcxRegion* region, TcxRegionCombineMode mode, bool destr
   if (destroyRegion) delete region;
 }
 
+void TcxRegion::Combine(const TRect& r, TcxRegionCombineMode mode) {
+  static const int modes[] = {RGN_COPY, RGN_OR, RGN_DIFF, RGN_AND};
+  if (!FHandle) return;
+  if (!FRectHandle) {
+    FRectHandle = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+    if (!FRectHandle) RaiseLastOSError("CreateRectRgn for a region's rectangle");
+  } else {
+    SetRectRgn(FRectHandle, r.Left, r.Top, r.Right, r.Bottom);
+  }
+  if (mode == rcmCopy)
+    CombineRgn(FHandle, FRectHandle, nullptr, RGN_COPY);
+  else
+    CombineRgn(FHandle, FHandle, FRectHandle, modes[mode]);
+}
+
 void TcxRegion::Offset(int dx, int dy) {
   if (FHandle) OffsetRgn(FHandle, dx, dy);
 }
@@ -70,7 +89,10 @@ void TcxRegion::Offset(int dx, int dy) {
 IMPLEMENT_CLASS(TcxCanvas)
 
 TcxCanvas::TcxCanvas(TCanvas* canvas) : FCanvas(canvas) {}
-TcxCanvas::~TcxCanvas() = default;
+TcxCanvas::~TcxCanvas() {
+  for (TSavedClip& saved : FSavedClips)
+    if (saved.Region) DeleteObject(saved.Region);
+}
 
 TBrush* TcxCanvas::GetBrush() const { return FCanvas->Brush(); }
 TFont* TcxCanvas::GetFont() const { return FCanvas->Font(); }
@@ -352,6 +374,27 @@ void TcxCanvas::SetClipRegion(TcxRegion* region, TcxRegionCombineMode mode, bool
   TcxRegion* clip = GetClipRegion();
   clip->Combine(region, mode, false);
   SetClipRegion(clip, rcmCopy, true);
+}
+
+void TcxCanvas::SaveClipRegion() {
+  if (FSavedClipCount == FSavedClips.size()) FSavedClips.emplace_back();
+  TSavedClip& saved = FSavedClips[FSavedClipCount];
+  if (!saved.Region) {
+    saved.Region = CreateRectRgn(0, 0, 0, 0);
+    if (!saved.Region) RaiseLastOSError("CreateRectRgn for a saved clipping region");
+  }
+  int clipped = GetClipRgn(FCanvas->Handle(), saved.Region);
+  if (clipped < 0) RaiseLastOSError("GetClipRgn");
+  saved.Clipped = clipped == 1;
+  ++FSavedClipCount;
+}
+
+void TcxCanvas::RestoreClipRegion() {
+  if (FSavedClipCount == 0) throw EInvalidOperation("RestoreClipRegion without a SaveClipRegion");
+  TSavedClip& saved = FSavedClips[--FSavedClipCount];
+  FCanvas->Changing();
+  SelectClipRgn(FCanvas->Handle(), saved.Clipped ? saved.Region : nullptr);
+  FCanvas->Changed();
 }
 
 // --- Screen canvases ------------------------------------------------------------------------

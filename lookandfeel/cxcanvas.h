@@ -73,10 +73,15 @@ public:
   // rcmCopy makes this region a copy of `region`; the other modes combine
   // it into this one. With destroyRegion `region` is freed afterwards.
   void Combine(TcxRegion* region, TcxRegionCombineMode mode, bool destroyRegion = true);
+  // Combines the rectangle `r` as Combine would a new TcxRegion(r), through
+  // a scratch region kept for the next call: painters that cut many cells
+  // out of one region make and delete no region per cell.
+  void Combine(const TRect& r, TcxRegionCombineMode mode);
   void Offset(int dx, int dy);
 
 private:
   HRGN FHandle = nullptr;
+  HRGN FRectHandle = nullptr;  // the scratch of Combine(TRect), made on first use
 };
 
 // A thin layer over a platform canvas it does not own.
@@ -139,9 +144,23 @@ public:
   // (0, 0, 107374182, 107374182) when the device context clips nothing.
   TcxRegion* GetClipRegion();
   void SetClipRegion(TcxRegion* region, TcxRegionCombineMode mode, bool destroyRegion = true);
+  // Pushes the clipping region on a stack of the canvas; RestoreClipRegion
+  // pops it and puts it back exactly, "clips nothing" included. Unlike
+  // SaveDC this leaves the selected tools and colours alone, and unlike
+  // GetClipRegion the stack's region handles are kept for the next save:
+  // painters that narrow the clip around every row make no region per row.
+  // Saves and restores pair up, innermost first.
+  void SaveClipRegion();
+  void RestoreClipRegion();
 
 private:
+  struct TSavedClip {
+    HRGN Region = nullptr;  // kept for reuse after its restore
+    bool Clipped = false;   // false: the device context clipped nothing
+  };
   TCanvas* FCanvas;
+  std::vector<TSavedClip> FSavedClips;
+  size_t FSavedClipCount = 0;
 };
 
 // A canvas on the device context of the whole screen, taken on first use

@@ -31,6 +31,7 @@ struct TRadioGeometry {
 struct TImagesState {
   std::unique_ptr<TCustomImageList> Indicators;
   std::unique_ptr<TBitmap> Patterns[2];
+  std::unique_ptr<TBrush> PatternBrushes[2];
   std::unique_ptr<TcxRadioButtonImageList> RadioImages;
   std::unique_ptr<TRadioGeometry> Geometry;
   HWND Listener = nullptr;
@@ -202,6 +203,11 @@ TBitmap* cxScrollBarPatterns(int index) {
   return State().Patterns[index].get();
 }
 
+TBrush* cxScrollBarPatternBrush(int index) {
+  if (index < 0 || index > 1) return nullptr;
+  return State().PatternBrushes[index].get();
+}
+
 void cxRefreshScrollBarPatterns() {
   TImagesState& s = State();
   for (auto& pattern : s.Patterns)
@@ -215,6 +221,10 @@ void cxRefreshScrollBarPatterns() {
       s.Patterns[0]->Canvas()->SetPixels(x, y, ColorToRGB(odd ? clBtnHighlight : clBtnFace));
       s.Patterns[1]->Canvas()->SetPixels(x, y, ColorToRGB(odd ? cl3DDkShadow : clBlack));
     }
+  for (int i = 0; i < 2; ++i) {
+    if (!s.PatternBrushes[i]) s.PatternBrushes[i] = std::make_unique<TBrush>();
+    s.PatternBrushes[i]->SetBitmap(s.Patterns[i].get());
+  }
 }
 
 // --- Radio-button images ---------------------------------------------------------------------------
@@ -330,6 +340,7 @@ void cxInitializePainterImages() {
 void cxFinalizePainterImages() {
   TImagesState& s = State();
   s.Indicators.reset();
+  for (auto& brush : s.PatternBrushes) brush.reset();
   for (auto& pattern : s.Patterns) pattern.reset();
   s.RadioImages.reset();
   HWND listener = s.Listener;

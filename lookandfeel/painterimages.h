@@ -13,6 +13,7 @@
 #include "platform/graphics/geometry.h"
 
 class TBitmap;
+class TBrush;
 class TCustomImageList;
 class TcxCanvas;
 
@@ -21,6 +22,9 @@ class TcxCanvas;
 TCustomImageList* cxIndicatorImages();
 // Index 0 the normal track pattern, 1 the pressed one (8 x 8 each).
 TBitmap* cxScrollBarPatterns(int index);
+// A pattern brush of each of the two, made again with them: painting a
+// track with it copies no bitmap.
+TBrush* cxScrollBarPatternBrush(int index);
 // Creates the patterns when missing, then repaints them from the current
 // system colours.
 void cxRefreshScrollBarPatterns();

@@ -576,10 +576,19 @@ void TcxCustomLookAndFeelPainterMeta::StandardDrawFooterCellBorder(TcxCanvas* ca
 }
 
 void TcxCustomLookAndFeelPainterMeta::DrawScrollBarTrack(TcxCanvas* canvas, const TRect& r, bool pressed) const {
-  TBitmap* pattern = cxScrollBarPatterns(pressed ? 1 : 0);
-  if (pattern) canvas->GetBrush()->SetBitmap(pattern);
-  canvas->FillRect(r);
-  canvas->GetBrush()->SetBitmap(nullptr);
+  // The pattern's own brush: setting the pattern on the canvas's brush
+  // would copy the bitmap and make a brush at every track painted.
+  if (TBrush* pattern = cxScrollBarPatternBrush(pressed ? 1 : 0)) {
+    HDC dc = canvas->GetHandle();
+    RECT rect{r.Left, r.Top, r.Right, r.Bottom};
+    canvas->Canvas()->Changing();
+    ::FillRect(dc, &rect, pattern->Handle());
+    canvas->Canvas()->Changed();
+    if (canvas->GetBrush()->Bitmap()) canvas->GetBrush()->SetBitmap(nullptr);
+  } else {
+    canvas->FillRect(r);
+    canvas->GetBrush()->SetBitmap(nullptr);
+  }
   canvas->GetBrush()->SetStyle(bsSolid);
 }
 

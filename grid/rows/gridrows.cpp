@@ -12,6 +12,7 @@
 #include "lookandfeel/painters.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TcxGridCellViewInfo)
@@ -920,12 +921,13 @@ bool TcxGridDataCellPainter::ExcludeFromClipRect() {
 
 void TcxGridDataRowPainter::PaintCells() {
   TcxGridDataRowViewInfo* row = DataRowViewInfo();
-  TcxRegion* saved = Canvas()->GetClipRegion();
+  TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  auto restore = TScopeExit([canvas] { canvas->RestoreClipRegion(); });
   for (int i = 0; i < row->CellCount(); ++i)
-    if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(Canvas());
-  if (row->CellsAreaViewInfo()->Calculated) row->CellsAreaViewInfo()->Paint(Canvas());
-  if (row->PreviewViewInfo() && row->PreviewHeight() != 0) row->PreviewViewInfo()->Paint(Canvas());
-  Canvas()->SetClipRegion(saved, rcmCopy, true);
+    if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(canvas);
+  if (row->CellsAreaViewInfo()->Calculated) row->CellsAreaViewInfo()->Paint(canvas);
+  if (row->PreviewViewInfo() && row->PreviewHeight() != 0) row->PreviewViewInfo()->Paint(canvas);
 }
 
 void TcxGridDataRowPainter::MainPaint() {

@@ -92,27 +92,31 @@ void TcxGridTablePainter::PaintContent() {
 }
 
 void TcxGridTablePainter::AddGridLine(const TRect& bounds) {
-  if (!FGridLines)
+  if (!FCollectingGridLines)
     throw EInvalidOperation("Grid line (" + std::to_string(bounds.Left) + ", " + std::to_string(bounds.Top) + ", " +
                             std::to_string(bounds.Right) + ", " + std::to_string(bounds.Bottom) + ") of " +
                             GridView()->Name() + " reported while no rows are painted");
-  FGridLines->push_back(bounds);
+  FGridLines.push_back(bounds);
 }
 
 void TcxGridTablePainter::DrawRecords() {
-  FGridLines = std::make_unique<std::vector<TRect>>();
-  auto done = TScopeExit([this] { FGridLines.reset(); });
+  FGridLines.clear();
+  FCollectingGridLines = true;
+  auto done = TScopeExit([this] {
+    FCollectingGridLines = false;
+    FGridLines.clear();
+  });
   TcxCustomGridTablePainter::DrawRecords();
   DrawGridLines();
 }
 
 void TcxGridTablePainter::DrawGridLines() {
-  if (FGridLines->empty()) return;
+  if (FGridLines.empty()) return;
   // A line leaves out its end point, so each covers exactly the pixels of
   // its one-pixel-wide rectangle.
-  std::vector<TPoint> points;
-  points.reserve(FGridLines->size() * 2);
-  for (const TRect& r : *FGridLines) {
+  std::vector<TPoint>& points = FGridLinePoints;
+  points.clear();
+  for (const TRect& r : FGridLines) {
     points.push_back(TPoint{r.Left, r.Top});
     if (r.Height() == 1)
       points.push_back(TPoint{r.Right, r.Top});
@@ -123,7 +127,8 @@ void TcxGridTablePainter::DrawGridLines() {
   canvas->Pen()->SetColor(GridTableViewInfo()->GetGridLineColor());
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetStyle(psSolid);
-  PolyPolyline(canvas, points, std::vector<int>(FGridLines->size(), 2));
+  FGridLineCounts.assign(FGridLines.size(), 2);
+  PolyPolyline(canvas, points, FGridLineCounts);
 }
 
 bool TcxGridTablePainter::CanOffset(int count, int dx, int dy) {
@@ -181,15 +186,16 @@ void TcxGridTablePainter::Offset(int dx, int dy) {
 
 void TcxGridIndicatorPainter::DrawContent() {
   auto* indicator = static_cast<TcxGridIndicatorViewInfo*>(ViewInfo());
-  TcxRegion* saved = Canvas()->GetClipRegion();
+  TcxCanvas* canvas = Canvas();
+  canvas->SaveClipRegion();
+  auto restore = TScopeExit([canvas] { canvas->RestoreClipRegion(); });
   for (int i = 0; i < indicator->Count(); ++i) {
     TcxCustomGridIndicatorItemViewInfo* item = indicator->Items(i);
     if (!item->Calculated) continue;
-    item->Paint(Canvas());
-    Canvas()->ExcludeClipRect(item->Bounds);
+    item->Paint(canvas);
+    canvas->ExcludeClipRect(item->Bounds);
   }
   DrawBackground();
-  Canvas()->SetClipRegion(saved, rcmCopy, true);
 }
 
 TcxIndicatorKind TcxCustomGridIndicatorItemPainter::GetIndicatorKind() {

@@ -24,7 +24,7 @@ public:
 
   // The data cells' borders, collected while the rows paint and drawn
   // together after them; nullptr outside DrawRecords.
-  const std::vector<TRect>* GridLines() const { return FGridLines.get(); }
+  const std::vector<TRect>* GridLines() const { return FCollectingGridLines ? &FGridLines : nullptr; }
   // Raises EInvalidOperation outside DrawRecords.
   void AddGridLine(const TRect& bounds);
   // The rows, then every collected grid line with one call. Nothing is
@@ -45,7 +45,12 @@ protected:
   void ScrollSite(int dx, int dy, const TRect& source, const TRect& repaint);
 
 private:
-  std::unique_ptr<std::vector<TRect>> FGridLines;
+  // Kept from paint to paint: once grown to a page's lines, collecting
+  // and drawing them allocates nothing.
+  std::vector<TRect> FGridLines;
+  std::vector<TPoint> FGridLinePoints;
+  std::vector<int> FGridLineCounts;
+  bool FCollectingGridLines = false;
 };
 
 // Items first, then the indicator's background wherever no item lies.

@@ -28,8 +28,8 @@ void TcxGridColumnContainerPainter::DrawItems() {
 
 void TcxGridColumnContainerPainter::DrawContent() {
   TcxCanvas* canvas = Canvas();
-  TcxRegion* saved = canvas->GetClipRegion();
-  auto restore = TScopeExit([&] { canvas->SetClipRegion(saved, rcmCopy, true); });
+  canvas->SaveClipRegion();
+  auto restore = TScopeExit([canvas] { canvas->RestoreClipRegion(); });
   canvas->IntersectClipRect(ViewInfo()->Bounds);
   if (DrawItemsFirst()) {
     DrawItems();

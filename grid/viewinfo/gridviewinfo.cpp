@@ -309,21 +309,22 @@ void TcxCustomGridPainter::DrawBackground() {
   TcxCustomGridViewInfo* info = ViewInfo();
   if (!FBackgroundRegion) return;
   // Only the area no cell painted: the clip is narrowed to the region.
-  TcxRegion* saved = canvas->GetClipRegion();
-  canvas->SetClipRegion(FBackgroundRegion.release(), rcmIntersect, true);
-  if (TBitmap* bitmap = info->GetBackgroundBitmap()) {
-    canvas->TileBitmap(info->Bounds, bitmap);
-  } else {
-    canvas->GetBrush()->SetColor(info->GetBackgroundColor());
-    canvas->FillRect(info->Bounds);
+  canvas->SaveClipRegion();
+  {
+    auto restore = TScopeExit([canvas] { canvas->RestoreClipRegion(); });
+    canvas->SetClipRegion(FBackgroundRegion.release(), rcmIntersect, true);
+    if (TBitmap* bitmap = info->GetBackgroundBitmap()) {
+      canvas->TileBitmap(info->Bounds, bitmap);
+    } else {
+      canvas->GetBrush()->SetColor(info->GetBackgroundColor());
+      canvas->FillRect(info->Bounds);
+    }
   }
-  canvas->SetClipRegion(saved, rcmCopy, true);
-  FBackgroundRegion.reset();
   canvas->ExcludeClipRect(info->Bounds);
 }
 
 void TcxCustomGridPainter::ExcludeFromBackground(const TRect& r) {
-  if (FBackgroundRegion) FBackgroundRegion->Combine(new TcxRegion(r), rcmDifference, true);
+  if (FBackgroundRegion) FBackgroundRegion->Combine(r, rcmDifference);
 }
 
 void TcxCustomGridPainter::DrawFocusRect(const TRect& r, bool hideFocusRect) {

@@ -7,6 +7,7 @@
 #include "lookandfeel/tests/painttesting.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
 TEST(TcxCanvasTest, TextFlagsConvertBitByBit) {
@@ -144,6 +145,36 @@ TEST(TcxCanvasTest, ClipRegionWithoutClippingIsTheHugeRectangle) {
   EXPECT_FALSE(clip->GetIsEmpty());
 }
 
+TEST(TcxCanvasTest, SaveClipRegionPutsBackNestedClipsAndNoClipping) {
+  TPaintSurface s(40, 40);
+  HDC dc = s.Canvas->GetHandle();
+  // A window origin, as a site painting a part of itself sets: saving and
+  // restoring must not shift the clip.
+  SetWindowOrgEx(dc, 5, 5, nullptr);
+  auto visible = [&s](int x, int y) { return s.Canvas->RectVisible(Rect(x, y, x + 1, y + 1)); };
+  s.Canvas->SaveClipRegion();  // the device context clips nothing yet
+  s.Canvas->IntersectClipRect(Rect(10, 10, 30, 30));
+  s.Canvas->SaveClipRegion();
+  s.Canvas->ExcludeClipRect(Rect(10, 10, 20, 20));
+  EXPECT_FALSE(visible(12, 12));
+  s.Canvas->RestoreClipRegion();
+  EXPECT_TRUE(visible(12, 12));
+  EXPECT_FALSE(visible(32, 32));
+  // A second save at the same depth reuses the kept region afresh.
+  s.Canvas->SaveClipRegion();
+  s.Canvas->IntersectClipRect(Rect(10, 10, 12, 12));
+  EXPECT_FALSE(visible(15, 15));
+  s.Canvas->RestoreClipRegion();
+  EXPECT_TRUE(visible(15, 15));
+  EXPECT_TRUE(visible(29, 29));
+  s.Canvas->RestoreClipRegion();
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(dc, clip), 0);  // no clip region, not a huge one
+  DeleteObject(clip);
+  EXPECT_TRUE(visible(32, 32));
+  EXPECT_THROW(s.Canvas->RestoreClipRegion(), EInvalidOperation);
+}
+
 TEST(TcxCanvasTest, SetClipRegionCombinesWithTheCurrentClip) {
   TPaintSurface s(20, 20);
   s.Canvas->SetClipRegion(new TcxRegion(Rect(0, 0, 10, 10)), rcmCopy);
@@ -209,6 +240,27 @@ TEST(TcxCanvasTest, GlyphsDrawTransparentlyAndGreyedWhenDisabled) {
   disabled.Canvas->DrawGlyph(2, 2, &glyph, false);
   EXPECT_EQ(disabled.Count(Rect(0, 0, 10, 10), clBlack), 0);
   EXPECT_GT(disabled.Count(Rect(0, 0, 10, 10), clBtnShadow), 0);
+}
+
+TEST(TcxRegionTest, CombiningARectangleMatchesCombiningItsRegion) {
+  struct Case {
+    const char* name;
+    TcxRegionCombineMode mode;
+  } cases[] = {
+      {"copy", rcmCopy}, {"union", rcmUnion}, {"difference", rcmDifference}, {"intersect", rcmIntersect}};
+  // Twice in a row: the scratch region of the first rectangle must not
+  // leak into the second.
+  const TRect rects[] = {Rect(5, 5, 15, 15), Rect(-3, 8, 4, 30)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxRegion byRect(Rect(0, 0, 10, 10));
+    TcxRegion byRegion(Rect(0, 0, 10, 10));
+    for (const TRect& r : rects) {
+      byRect.Combine(r, c.mode);
+      byRegion.Combine(new TcxRegion(r), c.mode);
+      EXPECT_TRUE(EqualRgn(byRect.Handle(), byRegion.Handle()));
+    }
+  }
 }
 
 TEST(TcxRegionTest, CombineModesAndOwnership) {

@@ -116,8 +116,10 @@ void TCanvas::RequiredState(TCanvasState state) {
     FState.Include(csPenValid);
   }
   if (needed.Contains(csBrushValid)) {
-    UnrealizeObject(FBrush->Handle());
-    SelectObject(FHandle, FBrush->Handle());
+    // Only a hatch or a pattern has an origin to align afresh.
+    HBRUSH brush = FBrush->Handle();
+    if (FBrush->Bitmap() || (FBrush->Style() != bsSolid && FBrush->Style() != bsClear)) UnrealizeObject(brush);
+    SelectObject(FHandle, brush);
     // Text and hatches are drawn over the brush colour with a solid brush
     // and over what is there with any other.
     COLORREF color = static_cast<COLORREF>(ColorToRGB(FBrush->Color()));

@@ -51,6 +51,12 @@ void TGraphicsObject::AdoptHandle(void* handle) {
   if (OnChange) OnChange(this);
 }
 
+void* TGraphicsObject::TakeHandle() {
+  void* handle = FHandle;
+  FHandle = nullptr;
+  return handle;
+}
+
 // --- TPen ----------------------------------------------------------------------
 
 IMPLEMENT_ENUM_INFO(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot",
@@ -156,6 +162,24 @@ TBrush::TBrush() = default;
 TBrush::~TBrush() {
   // The base deletes the brush handle; the pattern outlives it until here.
   if (FPattern) DeleteObject(FPattern);
+  for (TSpareHandle& spare : FSpares)
+    if (spare.Handle) DeleteObject(spare.Handle);
+}
+
+void TBrush::KeepHandle() {
+  if (!FHandlePlain || !HandleAllocated()) return;
+  FHandlePlain = false;
+  // The canvas listening to OnChange deselects the handle right after.
+  auto handle = static_cast<HBRUSH>(TakeHandle());
+  // The spares stay packed at the front, the oldest first.
+  int used = 0;
+  while (used < SpareHandleCount && FSpares[used].Handle) ++used;
+  if (used == SpareHandleCount) {
+    DeleteObject(FSpares[0].Handle);
+    for (int i = 1; i < SpareHandleCount; ++i) FSpares[i - 1] = FSpares[i];
+    used = SpareHandleCount - 1;
+  }
+  FSpares[used] = TSpareHandle{handle, FHandleColor, FStyle};
 }
 
 void TBrush::Assign(TPersistent* source) {
@@ -166,6 +190,7 @@ void TBrush::Assign(TPersistent* source) {
       pattern = CopyBitmapHandle(brush->FPattern);
     }
     HBITMAP oldPattern = FPattern;
+    KeepHandle();
     FColor = brush->FColor;
     FStyle = brush->FStyle;
     FBitmap = brush->FBitmap;
@@ -179,6 +204,7 @@ void TBrush::Assign(TPersistent* source) {
 
 void TBrush::SetColor(TColor value) {
   if (value == FColor && FStyle != bsClear) return;
+  KeepHandle();
   FColor = value;
   if (FStyle == bsClear) FStyle = bsSolid;
   Changed();
@@ -186,6 +212,7 @@ void TBrush::SetColor(TColor value) {
 
 void TBrush::SetStyle(TBrushStyle value) {
   if (value == FStyle) return;
+  KeepHandle();
   FStyle = value;
   Changed();
 }
@@ -193,6 +220,7 @@ void TBrush::SetStyle(TBrushStyle value) {
 void TBrush::SetBitmap(TBitmap* value) {
   HBITMAP pattern = value && !value->Empty() ? CopyPattern(*value) : nullptr;
   HBITMAP oldPattern = FPattern;
+  KeepHandle();
   FBitmap = value;
   FPattern = pattern;
   Changed();
@@ -212,16 +240,29 @@ void TBrush::SetHandle(HBRUSH value) {
       FColor = static_cast<TColor>(lb.lbColor);
     }
   }
+  FHandlePlain = false;
   AdoptHandle(value);
 }
 
 void* TBrush::CreateHandle() {
   HBRUSH brush;
+  FHandlePlain = false;
   if (FPattern) {
     brush = CreatePatternBrush(FPattern);
   } else {
+    auto rgb = FStyle == bsClear ? 0u : static_cast<uint32_t>(ColorToRGB(FColor));
+    for (int i = SpareHandleCount - 1; i >= 0; --i) {
+      TSpareHandle& spare = FSpares[i];
+      if (!spare.Handle || spare.Style != FStyle || spare.Color != rgb) continue;
+      brush = spare.Handle;
+      for (int j = i + 1; j < SpareHandleCount; ++j) FSpares[j - 1] = FSpares[j];
+      FSpares[SpareHandleCount - 1] = TSpareHandle{};
+      FHandlePlain = true;
+      FHandleColor = rgb;
+      return brush;
+    }
     LOGBRUSH lb{};
-    lb.lbColor = static_cast<COLORREF>(ColorToRGB(FColor));
+    lb.lbColor = rgb;
     switch (FStyle) {
       case bsSolid: lb.lbStyle = BS_SOLID; break;
       case bsClear: lb.lbStyle = BS_NULL; break;
@@ -231,6 +272,10 @@ void* TBrush::CreateHandle() {
         break;
     }
     brush = CreateBrushIndirect(&lb);
+    if (brush) {
+      FHandlePlain = true;
+      FHandleColor = rgb;
+    }
   }
   if (!brush) RaiseLastOSError("CreateBrushIndirect");
   return brush;

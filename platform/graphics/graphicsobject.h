@@ -37,6 +37,9 @@ protected:
   void* GetHandle();
   // Replaces the handle by one made elsewhere; the object then owns it.
   void AdoptHandle(void* handle);
+  // Hands the current handle (or nullptr) over to the caller, who then owns
+  // it, without telling OnChange; the next use makes a new one.
+  void* TakeHandle();
   virtual void* CreateHandle() = 0;
 
 private:
@@ -111,8 +114,26 @@ protected:
   void* CreateHandle() override;
 
 private:
+  // A handle this brush made for earlier settings. A few are kept so that
+  // a canvas going back and forth between some colours (a header's face,
+  // light and shadow) makes and deletes no brush at each change.
+  struct TSpareHandle {
+    HBRUSH Handle = nullptr;
+    uint32_t Color = 0;  // the RGB it was made with; 0 for a clear brush
+    TBrushStyle Style = bsSolid;
+  };
+  static constexpr int SpareHandleCount = 4;
+
+  // Before a change: moves the current handle to the spares when it is a
+  // plain (not pattern, not adopted) one of our making; the oldest spare
+  // is deleted when there is no room.
+  void KeepHandle();
+
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
   TBitmap* FBitmap = nullptr;
   HBITMAP FPattern = nullptr;  // our own copy of the bitmap's pixels
+  bool FHandlePlain = false;   // the current handle is a plain one made by CreateHandle
+  uint32_t FHandleColor = 0;   // and was made with this RGB
+  TSpareHandle FSpares[SpareHandleCount];
 };

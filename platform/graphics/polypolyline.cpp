@@ -21,13 +21,15 @@ void PolyPolyline(TCanvas* canvas, const std::vector<TPoint>& points, const std:
     throw EInvalidOperation("PolyPolyline: the counts add up to " + std::to_string(total) + " points, " +
                             std::to_string(points.size()) + " are given");
   if (counts.empty()) return;
-  std::vector<DWORD> sizes(counts.begin(), counts.end());
+  // The counts were checked positive: Win32 reads them as they are.
+  static_assert(sizeof(int) == sizeof(DWORD));
   HDC dc = canvas->Handle();
   // The canvas deselects its pen whenever the pen changes, so whatever is
   // selected now can be put back as it was.
   HGDIOBJ oldPen = SelectObject(dc, canvas->Pen()->Handle());
   int oldMode = SetROP2(dc, R2_COPYPEN);
-  ::PolyPolyline(dc, reinterpret_cast<const POINT*>(points.data()), sizes.data(), static_cast<DWORD>(sizes.size()));
+  ::PolyPolyline(dc, reinterpret_cast<const POINT*>(points.data()),
+                  reinterpret_cast<const DWORD*>(counts.data()), static_cast<DWORD>(counts.size()));
   SetROP2(dc, oldMode);
   SelectObject(dc, oldPen);
 }

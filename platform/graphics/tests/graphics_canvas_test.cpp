@@ -279,6 +279,54 @@ TEST_F(CanvasTest, PatternBrushesCopyTheirBitmap) {
   EXPECT_EQ(At(1, 0), clLime);
 }
 
+TEST_F(CanvasTest, BrushesGoingBackToEarlierSettingsPaintThem) {
+  // The brush keeps a few handles of earlier settings; each step fills a
+  // cell of its own and must show its own settings, never a kept handle's.
+  TBrush* brush = Canvas().Brush();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    TColor expected;  // clWhite: the background left alone
+  } steps[] = {
+      {"red", [&] { brush->SetColor(clRed); }, clRed},
+      {"blue", [&] { brush->SetColor(clBlue); }, clBlue},
+      {"back to red", [&] { brush->SetColor(clRed); }, clRed},
+      {"clear", [&] { brush->SetStyle(bsClear); }, clWhite},
+      {"red again makes it solid", [&] { brush->SetColor(clRed); }, clRed},
+      {"clear again", [&] { brush->SetStyle(bsClear); }, clWhite},
+      {"lime", [&] { brush->SetColor(clLime); }, clLime},
+      {"yellow", [&] { brush->SetColor(clYellow); }, clYellow},
+      {"fuchsia", [&] { brush->SetColor(clFuchsia); }, clFuchsia},
+      {"aqua", [&] { brush->SetColor(clAqua); }, clAqua},
+      {"navy", [&] { brush->SetColor(clNavy); }, clNavy},
+      {"red after the oldest were dropped", [&] { brush->SetColor(clRed); }, clRed},
+      {"yellow kept", [&] { brush->SetColor(clYellow); }, clYellow},
+      {"yellow after an adopted pattern brush", [&] {
+         auto pattern = MakeBitmap(2, 2, clGreen);
+         brush->SetHandle(CreatePatternBrush(pattern->Handle()));
+         brush->SetColor(clBlack);   // drops the adopted handle
+         brush->SetColor(clYellow);  // and must not find it here
+       }, clYellow},
+  };
+  int cell = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    TRect r = Rect(cell % 10 * 4, cell / 10 * 4, cell % 10 * 4 + 4, cell / 10 * 4 + 4);
+    Canvas().FillRect(r);
+    EXPECT_EQ(At(r.Left, r.Top), step.expected);
+    EXPECT_EQ(At(r.Right - 1, r.Bottom - 1), step.expected);
+    ++cell;
+  }
+  // Going back and forth between two colours makes no new brush.
+  brush->SetColor(clRed);
+  HBRUSH red = brush->Handle();
+  brush->SetColor(clBlue);
+  brush->Handle();
+  brush->SetColor(clRed);
+  EXPECT_EQ(brush->Handle(), red);
+}
+
 TEST(Canvas, NeedsADeviceContextAndTakesOneFromOutside) {
   TCanvas canvas;
   EXPECT_RAISES(EInvalidOperation, canvas.FillRect(Rect(0, 0, 1, 1)), "Canvas does not allow drawing");

@@ -33,6 +33,10 @@ void UseEverything() {
   canvas->Brush()->SetBitmap(pattern.get());
   canvas->FillRect(Rect(0, 0, 8, 8));
   canvas->Brush()->SetBitmap(nullptr);
+  for (TColor color : {clRed, clBlue, clRed, clLime, clYellow, clFuchsia, clAqua, clNavy}) {
+    canvas->Brush()->SetColor(color);  // kept handles of earlier colours
+    canvas->FillRect(Rect(0, 0, 2, 2));
+  }
   canvas->Brush()->SetStyle(bsDiagCross);
   canvas->Ellipse(0, 0, 10, 10);
   canvas->Font()->SetSize(10);
