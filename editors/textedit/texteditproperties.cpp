@@ -244,9 +244,14 @@ std::string TcxCustomTextEditProperties::ApplyCharCase(const std::string& text) 
 }
 
 void TcxCustomTextEditProperties::DisplayValueToDisplayText(const Variant& displayValue, std::string& text) {
-  text = cxVarToEditText(displayValue);
+  // Asked for every cell drawn: a string value is copied into the text's
+  // own buffer, which a reused view info keeps from cell to cell.
+  if (const std::string* held = VarStrPtr(displayValue))
+    text.assign(*held);
+  else
+    text = cxVarToEditText(displayValue);
   if (FEchoMode == eemPassword) text.assign(Utf8Length(text), '*');
-  text = ApplyCharCase(text);
+  if (FCharCase != ecNormal) text = ApplyCharCase(text);
 }
 
 void TcxCustomTextEditProperties::DoNewLookupDisplayText(const std::string& text) {
@@ -260,11 +265,22 @@ bool TcxCustomTextEditProperties::IsLookupItemText(const std::string& text) cons
 }
 
 bool TcxCustomTextEditProperties::CheckEditValue(Variant& value, bool) {
-  std::string s = cxVarToEditText(value);
+  // A plain string is read in place and stays as it is unless its case
+  // changes; any other value becomes its text.
+  const std::string* held = value.VType() == varString ? VarStrPtr(value) : nullptr;
+  std::string converted;
+  if (!held) {
+    converted = cxVarToEditText(value);
+    held = &converted;
+  }
+  const std::string& s = *held;
   TcxEditEditingStyle style = GetEditingStyle();
   if (!s.empty() && (style == esEditList || style == esFixedList) && UsesLookupData() && !IsLookupItemText(s))
     return false;
-  value = Variant(ApplyCharCase(s));
+  if (held == &converted)
+    value = Variant(ApplyCharCase(converted));
+  else if (FCharCase != ecNormal)
+    value = Variant(ApplyCharCase(s));
   return true;
 }
 

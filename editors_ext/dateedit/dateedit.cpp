@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "datacontroller/variants.h"
 #include "editors/core/editdatabinding.h"
@@ -188,10 +189,10 @@ void TcxCustomDateEditProperties::PrepareDisplayValue(const Variant& editValue, 
   else
     text = DateDisplayText(editValue.AsDouble(), editFocused);
   if (!editFocused) {
-    displayValue = Variant(text);
+    displayValue = Variant(std::move(text));
     return;
   }
-  TcxCustomPopupEditProperties::PrepareDisplayValue(Variant(text), displayValue, editFocused);
+  TcxCustomPopupEditProperties::PrepareDisplayValue(Variant(std::move(text)), displayValue, editFocused);
 }
 
 void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error,

@@ -1,6 +1,8 @@
 // Data cells.
 #include "grid/viewinfo/datacellviewinfo.h"
 
+#include <utility>
+
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "editors/textedit/texteditview.h"
@@ -192,7 +194,7 @@ Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
   if (properties && properties->GetDataValueSource(IsFocused()) == evsText) {
     std::string text;
     FRecord->GetDisplayText(FItem->Index(), text);
-    return Variant(text);
+    return Variant(std::move(text));
   }
   return FRecord->GetValue(FItem->Index());
 }
@@ -333,8 +335,12 @@ void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int wi
   FSelected = -1;
   TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
   CalculateEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos);
-  auto* text = AsTextViewInfo(FEditViewInfo);
-  Text = text ? text->Text : std::string();
+  // Copied into the cell's own buffer, which it keeps while rebound from
+  // record to record.
+  if (auto* text = AsTextViewInfo(FEditViewInfo))
+    Text = text->Text;
+  else
+    Text.clear();
   if (!GridViewInfo()->IsInternalUse() && IsEditing())
     GridView()->Controller()->EditingController()->UpdateEditPlacement();
 }

@@ -68,46 +68,87 @@ std::string CodePointToUtf8(char32_t cp) {
   return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide strings hold UTF-16 here");
+
+// UTF-16 of `s` into a string of 16-bit units. Every step of the decoder
+// reads at least one byte and gives at most one unit per byte read (two for
+// four bytes), so the bytes' count bounds the units: the result is sized
+// once and cut to length, and ASCII, what most texts are, is copied byte by
+// byte without decoding.
+template <class String>
+String Utf8ToUnits(std::string_view s) {
+  using Unit = typename String::value_type;
+  String out;
+  out.resize(s.size());
+  Unit* p = out.data();
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      *p++ = static_cast<Unit>(c);
+      ++i;
+      continue;
+    }
     char32_t cp = Utf8Next(s, i);
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10));
-      out += char16_t(0xDC00 + (cp & 0x3FF));
+      *p++ = static_cast<Unit>(0xD800 + (cp >> 10));
+      *p++ = static_cast<Unit>(0xDC00 + (cp & 0x3FF));
     } else {
-      out += char16_t(cp);
+      *p++ = static_cast<Unit>(cp);
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view s) {
+// UTF-8 of 16-bit units (UTF-16 or wide text); unpaired surrogates become
+// U+FFFD.
+template <class Unit>
+std::string UnitsToUtf8(std::basic_string_view<Unit> s) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+  const size_t n = s.size();
+  for (size_t i = 0; i < n; ++i) {
+    char32_t c = static_cast<char16_t>(s[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && static_cast<char16_t>(s[i + 1]) >= 0xDC00 &&
+        static_cast<char16_t>(s[i + 1]) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(s[i + 1]) - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    out += CodePointToUtf8(c);
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+      } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      }
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
 }
 
-std::wstring Utf8ToWide(std::string_view s) {
-  std::u16string u = Utf8ToUtf16(s);
-  return std::wstring(u.begin(), u.end());
-}
+} // namespace
 
-std::string WideToUtf8(std::wstring_view s) {
-  return Utf16ToUtf8(std::u16string(s.begin(), s.end()));
-}
+std::u16string Utf8ToUtf16(std::string_view s) { return Utf8ToUnits<std::u16string>(s); }
+
+std::string Utf16ToUtf8(std::u16string_view s) { return UnitsToUtf8(s); }
+
+std::wstring Utf8ToWide(std::string_view s) { return Utf8ToUnits<std::wstring>(s); }
+
+std::string WideToUtf8(std::wstring_view s) { return UnitsToUtf8(s); }
 
 std::string WideToUtf8(const std::wstring& s) { return WideToUtf8(std::wstring_view(s)); }
 

@@ -990,6 +990,13 @@ std::string VarToStrDef(const Variant& v, const std::string& def) {
   return VarIsNull(v) ? def : VarToStr(v);
 }
 
+const std::string* VarStrPtr(const Variant& v) {
+  const Variant& t = Target(v);
+  if (t.VType() == varString) return &VA::Str(t);
+  if (t.VType() == (varByRef | varString)) return static_cast<const std::string*>(VA::Ref(t));
+  return nullptr;
+}
+
 std::wstring VarToWideStr(const Variant& v) {
   return VarIsNull(v) ? std::wstring() : v.AsWideString();
 }

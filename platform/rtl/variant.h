@@ -172,6 +172,10 @@ std::string VarToStr(const Variant& v);
 // `def` for Null, else VarToStr.
 std::string VarToStrDef(const Variant& v, const std::string& def);
 std::wstring VarToWideStr(const Variant& v);
+// The UTF-8 text a string value holds (behind references too), read in
+// place; nullptr for every other value, wide strings included. For readers
+// that would otherwise copy the text out of the value.
+const std::string* VarStrPtr(const Variant& v);
 TDateTime VarToDateTime(const Variant& v);
 // "Integer", "String", "Array Variant", "ByRef Integer", ...
 std::string VarTypeAsText(TVarType type);

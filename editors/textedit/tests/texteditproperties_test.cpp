@@ -123,6 +123,36 @@ TEST_F(TextEditPropertiesTest, ListStylesAcceptOnlyItemTexts) {
   EXPECT_TRUE(P.IsEditValueValid(number, false));  // not a string: valid as is
 }
 
+// Plain UTF-8 strings are read in place; wide strings and references to
+// strings come out as UTF-8 strings of their text, in either case.
+TEST_F(TextEditPropertiesTest, CheckedStringsOfEveryKindBecomeUtf8Text) {
+  std::string referred = "ref ж";
+  struct Case {
+    const char* name;
+    Variant value;
+    TEditCharCase charCase;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"plain string kept", Variant("ab ж"), ecNormal, "ab ж"},
+      {"plain string in upper case", Variant("ab ж"), ecUpperCase, "AB ж"},
+      {"wide string", Variant(L"wide ж"), ecNormal, "wide ж"},
+      {"wide string in upper case", Variant(L"wide ж"), ecUpperCase, "WIDE ж"},
+      {"reference to a string", Variant::ByRef(varString, &referred), ecNormal, "ref ж"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    P.SetCharCase(c.charCase);
+    Variant value = c.value;
+    ASSERT_TRUE(P.CheckEditValue(value, false));
+    EXPECT_EQ(VarType(value), varString);
+    EXPECT_EQ(value.AsString(), c.text);
+    EXPECT_EQ(P.GetDisplayText(c.value), c.text);
+  }
+  P.SetCharCase(ecNormal);
+  EXPECT_EQ(referred, "ref ж");  // the referred text is never written
+}
+
 TEST_F(TextEditPropertiesTest, BoundsValidationIsSkippedWhenTheBoundsAreEqual) {
   P.Bounds = true;
   struct Case {

@@ -66,6 +66,55 @@ TEST(Utf8Test, WideRoundTrip) {
   EXPECT_EQ(WideToUtf8(std::wstring(1, wchar_t(0xD800))), "\uFFFD");
 }
 
+// ASCII runs are copied without decoding and the result is sized from the
+// byte count: the rows put ASCII next to every sequence length, invalid
+// bytes and sequences cut short at either end.
+TEST(Utf8Test, ToUtf16AroundAsciiRuns) {
+  struct Row {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  } rows[] = {
+      {"empty", "", u""},
+      {"ascii with a zero byte", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      {"two-byte between ascii", "x\u0416y", u"x\u0416y"},
+      {"three-byte at the end", "ab\u20AC", u"ab\u20AC"},
+      {"four-byte alone: two units from four bytes", "\U0001F600", u"\U0001F600"},
+      {"four-byte between ascii", "a\U0001F600b", u"a\U0001F600b"},
+      {"four-byte cut short at the end", "ab\xF0\x9F\x98", u"ab\uFFFD\uFFFD\uFFFD"},
+      {"lead byte before ascii", "\xE2z", u"\uFFFDz"},
+      {"stray continuation bytes", "\x80\xBFq", u"\uFFFD\uFFFDq"},
+      {"overlong form: one replacement", "\xC0\xAF.", u"\uFFFD."},
+      {"encoded surrogate: one replacement", "\xED\xA0\x80!", u"\uFFFD!"},
+      {"byte 0x7F stays ascii", "\x7F\xC2\x80", u"\x7F\u0080"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Utf8ToUtf16(r.utf8), r.utf16);
+    EXPECT_EQ(Utf8ToWide(r.utf8), std::wstring(r.utf16.begin(), r.utf16.end()));
+  }
+}
+
+TEST(Utf8Test, FromUtf16Surrogates) {
+  struct Row {
+    const char* name;
+    std::u16string utf16;
+    std::string utf8;
+  } rows[] = {
+      {"pair", u"a\U0001F600b", "a\U0001F600b"},
+      {"last code point of U+10FFFF", u"\U0010FFFF", "\U0010FFFF"},
+      {"high surrogate at the end", u"a\xD83D", "a\uFFFD"},
+      {"low surrogate first", u"\xDE00x", "\uFFFDx"},
+      {"two high surrogates then a low one", u"\xD83D\xD83D\xDE00", "\uFFFD\U0001F600"},
+      {"each length", u"\x7F\u0080\u07FF\u0800\uFFFF", "\x7F\u0080\u07FF\u0800\uFFFF"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Utf16ToUtf8(r.utf16), r.utf8);
+    EXPECT_EQ(WideToUtf8(std::wstring(r.utf16.begin(), r.utf16.end())), r.utf8);
+  }
+}
+
 TEST(CaseTest, AsciiAndLocale) {
   EXPECT_EQ(UpperCase(std::string("abc ") + kWord), std::string("ABC ") + kWord);
   EXPECT_EQ(LowerCase("MiXeD"), "mixed");

@@ -505,6 +505,16 @@ TEST(VariantReference, TypedReferencesReadTheirTarget) {
 
   std::string text = "abc";
   EXPECT_EQ(VarToStr(Variant::ByRef(varString, &text)), "abc");
+  // The text read in place: the value's own string, or the one referred to.
+  Variant held("held");
+  Variant toHeld = Variant::ByRef(varVariant, &held);
+  ASSERT_NE(VarStrPtr(toHeld), nullptr);
+  EXPECT_EQ(VarStrPtr(toHeld), VarStrPtr(held));
+  EXPECT_EQ(*VarStrPtr(held), "held");
+  EXPECT_EQ(VarStrPtr(Variant::ByRef(varString, &text)), &text);
+  EXPECT_EQ(VarStrPtr(Variant(L"wide")), nullptr);
+  EXPECT_EQ(VarStrPtr(ref), nullptr);
+  EXPECT_EQ(VarStrPtr(Null()), nullptr);
 
   Variant target = Null();
   Variant toVariant = Variant::ByRef(varVariant, &target);
