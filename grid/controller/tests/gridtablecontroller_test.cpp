@@ -2,6 +2,8 @@
 // and the new-item row; the focus scrolled into view; the columns'
 // horizontal position; sorting by header clicks; drag scrolling at the
 // edges; the filter popup it makes.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,49 @@ TEST_F(HeaderClickTest, HeaderClicksSortWithShiftAddingAndCtrlRemovingALevel) {
     Click(s.header, s.shift);
     EXPECT_EQ(Sorting(), s.expected);
     EXPECT_EQ(Controller()->PressedColumn(), nullptr);
+  }
+}
+
+// Sorting moves the focused record: the view shows it where it went, laid
+// out once from the new top (not at the old top and again for the scroll).
+TEST_F(HeaderClickTest, ASortKeepsTheFocusedRecordInViewWithOneLayout) {
+  struct Case {
+    const char* name;
+    std::function<void()> sort;
+  };
+  const Case cases[] = {
+      {"through the column", [&] { Column(0)->SetSortOrder(soDescending); }},
+      {"by the sort index", [&] { Column(1)->SetSortIndex(0); }},
+      {"by a header click",
+       [&] {
+         TPoint p = HeaderCentre(0);
+         PlaceCursor(p);
+         MouseDown(View->GetSite(), mbLeft, p);
+         MouseUp(View->GetSite(), mbLeft, p);
+       }},
+  };
+  Fill(40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data()->ClearSorting(false);
+    Column(0)->SetSortOrder(soAscending);
+    Column(1)->SetSortOrder(soDescending);
+    ASSERT_EQ(Sorting(), "Name+ City-");
+    Focus(0, 0);
+    const int record = Data()->GetFocusedRecordIndex();
+    const int shown = Rows()->FullyVisibleRowCount();
+    ASSERT_EQ(Controller()->TopRecordIndex(), 0);
+    const int layouts = Info()->RepaintedLayoutCount();
+    c.sort();
+    // The rows as the change laid them out, no layout of the test's own.
+    const int row = Controller()->FocusedRecordIndex();
+    EXPECT_EQ(Data()->GetFocusedRecordIndex(), record);
+    ASSERT_GE(row, shown) << "the focused record did not move out of the first page";
+    EXPECT_EQ(Info()->RepaintedLayoutCount(), layouts + 1);
+    ASSERT_GT(Rows()->RowCount(), 0);
+    EXPECT_EQ(Row(0)->GridRecord()->Index(), Controller()->TopRecordIndex());
+    const std::vector<int> records = ShownRecords();
+    EXPECT_NE(std::find(records.begin(), records.end(), row), records.end());
   }
 }
 
