@@ -13,6 +13,7 @@
 #include "grid/filterbar/filterpopup.h"
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 #include "platform/controls/timer.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/activationtesting.h"
 #include "platform/win32.h"
@@ -357,6 +358,30 @@ TEST_F(HeaderClickTest, ASortKeepsTheFocusedRecordInViewWithOneLayout) {
     EXPECT_EQ(Row(0)->GridRecord()->Index(), Controller()->TopRecordIndex());
     const std::vector<int> records = ShownRecords();
     EXPECT_NE(std::find(records.begin(), records.end(), row), records.end());
+  }
+}
+
+// A sorting or grouping event handler that raises leaves the grid unlocked:
+// later changes are laid out at once again.
+TEST_F(GridTableControllerTest, ARaisingSortingOrGroupingHandlerLeavesTheGridUnlocked) {
+  struct Case {
+    const char* name;
+    TNotifyEvent TcxCustomDataController::*event;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"sorting", &TcxCustomDataController::OnSortingChanged, [&] { Column(0)->SetSortOrder(soDescending); }},
+      {"grouping", &TcxCustomDataController::OnGroupingChanged, [&] { Column(1)->SetGroupIndex(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data()->*c.event = [](TObject*) { throw EInvalidOperation("handler failed"); };
+    EXPECT_THROW(c.change(), EInvalidOperation);
+    Data()->*c.event = nullptr;
+    EXPECT_FALSE(Grid->IsUpdateLocked());
+    const int layouts = Info()->RepaintedLayoutCount();
+    Column(2)->SetWidth(Column(2)->Width() + 10);
+    EXPECT_GT(Info()->RepaintedLayoutCount(), layouts) << "a wider column was not laid out";
   }
 }
 
