@@ -155,6 +155,17 @@ void TcxGridControl::ProcessChanges(std::vector<TcxCustomGridChange*>& queue) {
   for (auto& change : work) ExecuteChange(change.release());
 }
 
+bool TcxGridControl::IsLayoutQueued(TcxCustomGridView* view) const {
+  if (!IsUpdateLocked() || !view || !FActiveLevel || FActiveLevel->GridView() != view) return false;
+  return std::any_of(FChanges.begin(), FChanges.end(), [view](TcxCustomGridChange* change) {
+    if (!change->InheritsFrom(&TcxGridLayoutChange::StaticClass()) &&
+        !change->InheritsFrom(&TcxGridSizeChange::StaticClass()))
+      return false;
+    TcxCustomGridView* target = static_cast<TcxCustomGridViewChange*>(change)->GridView();
+    return !target || target == view;
+  });
+}
+
 void TcxGridControl::RemoveViewChanges(TcxCustomGridView* view) {
   std::erase_if(FChanges, [view](TcxCustomGridChange* change) {
     auto* viewChange = dynamic_cast<TcxCustomGridViewChange*>(change);

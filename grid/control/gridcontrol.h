@@ -75,6 +75,11 @@ public:
   // Drops every queued change bound to the view.
   void RemoveViewChanges(TcxCustomGridView* view);
   int QueuedChangeCount() const { return static_cast<int>(FChanges.size()); }
+  // Whether the view is laid out anew when the update bracket closes: the
+  // grid is locked with a size or layout change of the view or of the
+  // whole grid queued, and the view is the active level's (the one such a
+  // change lays out).
+  bool IsLayoutQueued(TcxCustomGridView* view) const;
   // Told after every executed layout change (nullptr: the whole grid).
   virtual void ViewLayoutChanged(TcxCustomGridView* view) {}
   // The lighter re-layout refits the views in the current structure; the

@@ -565,12 +565,18 @@ void TcxCustomGridTableController::InternalSetTopRecordIndex(int value) {
     // past the end comes back to the last page.
     TcxCustomGridTableViewInfo* info = TableViewInfo();
     int delta = value - previous;
-    if (previous != -1 && info && info->RecordsViewInfo() && view->CanOffset(delta) && info->CanOffsetView(delta))
+    TcxGridControl* grid = view->GridControl();
+    if (grid && grid->IsLayoutQueued(view)) {
+      // The layout queued in the update bracket is made from the new top:
+      // asking for another would lay the view out twice.
+    } else if (previous != -1 && info && info->RecordsViewInfo() && view->CanOffset(delta) &&
+               info->CanOffsetView(delta)) {
       view->Offset(delta, 0, 0);
-    else if (view->Level() && view->Level()->Count() > 0)
+    } else if (view->Level() && view->Level()->Count() > 0) {
       view->SizeChanged(!view->IsDetail(), false);
-    else
+    } else {
       view->LayoutChanged(true);
+    }
   }
   TableView()->DoTopRecordIndexChanged();
 }

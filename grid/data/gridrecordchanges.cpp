@@ -40,9 +40,11 @@ void TcxGridFocusedRecordChange::Execute() {
   const int layouts = view->ViewInfo()->RepaintedLayoutCount();
   if (FocusedRecordIndex != PrevFocusedRecordIndex || NewItemRecordFocusingChanged)
     controller->MakeFocusedRecordVisible();
-  // Scrolled there by a full layout, the rows were laid out with the focus
-  // as it is now and are all painted anew: none needs it on its own.
-  if (view->ViewInfo()->RepaintedLayoutCount() != layouts) return;
+  // Laid out in full since the focus moved (by the scroll, or by a layout
+  // queued with this change), the rows were laid out with the focus as it
+  // is now and are all painted anew: none needs it on its own.
+  const int now = view->ViewInfo()->RepaintedLayoutCount();
+  if (now != layouts || (RepaintedLayoutsAsked >= 0 && now > RepaintedLayoutsAsked)) return;
   int rowCount = view->DataController()->GetRowCount();
   if (PrevFocusedRecordIndex >= 0 && PrevFocusedRecordIndex < rowCount) view->InvalidateRecord(PrevFocusedRecordIndex);
   if (FocusedRecordIndex >= 0 && FocusedRecordIndex < rowCount) view->InvalidateRecord(FocusedRecordIndex);

@@ -36,5 +36,8 @@ public:
   int PrevFocusedRecordIndex;
   int FocusedRecordIndex;
   bool NewItemRecordFocusingChanged;
+  // The view info's count of repainted layouts when the change was asked
+  // for (-1: unknown); a layout made since has painted the focus anew.
+  int RepaintedLayoutsAsked = -1;
   void Execute() override;
 };

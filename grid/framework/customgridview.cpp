@@ -224,8 +224,17 @@ void TcxCustomGridView::BeginUpdate() {
 }
 
 void TcxCustomGridView::EndUpdate() {
-  DataController()->EndUpdate();
-  if (TcxGridControl* grid = GridControl()) grid->EndUpdate();
+  // The grid is unlocked also when telling the data's changes raises (a
+  // handler of the sorting event, say): a grid left locked would queue
+  // every later change and never lay out again.
+  TcxGridControl* grid = GridControl();
+  try {
+    DataController()->EndUpdate();
+  } catch (...) {
+    if (grid) grid->EndUpdate();
+    throw;
+  }
+  if (grid) grid->EndUpdate();
 }
 
 void TcxCustomGridView::CancelUpdate() {

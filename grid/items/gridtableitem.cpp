@@ -38,6 +38,20 @@ template <class F> void WithHourglass(F&& f) {
   auto done = TScopeExit([] { cxHideHourglass(); });
   f();
 }
+
+// The rows moved by sorting or grouping reach the view when the view's
+// update bracket closes: the view hears of them and of the focused record
+// together, with the grid locked, and lays out once for both.
+template <class F> void InViewUpdate(TcxCustomGridTableView* view, F&& f) {
+  view->BeginUpdate();
+  try {
+    f();
+  } catch (...) {
+    view->EndUpdate();
+    throw;
+  }
+  view->EndUpdate();
+}
 } // namespace
 
 // --- Options ----------------------------------------------------------------------------------------------
@@ -415,16 +429,7 @@ void TcxCustomGridTableItem::SetGroupIndex(int value) {
   if (!FGridView || value == GroupIndex()) return;
   WithHourglass([&] {
     if (GroupIndex() == -1) FWasVisibleBeforeGrouping = FVisible;
-    // The regrouped rows reach the view only when an update bracket ends.
-    TcxCustomDataController* data = FGridView->DataController();
-    data->BeginUpdate();
-    try {
-      data->Groups().ChangeGrouping(FIndex, value);
-    } catch (...) {
-      data->EndUpdate();
-      throw;
-    }
-    data->EndUpdate();
+    InViewUpdate(FGridView, [&] { FGridView->DataController()->Groups().ChangeGrouping(FIndex, value); });
   });
 }
 
@@ -434,7 +439,7 @@ TcxDataSortOrder TcxCustomGridTableItem::SortOrder() {
 
 void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder value) {
   if (!FGridView || value == SortOrder()) return;
-  WithHourglass([&] { FGridView->DataController()->ChangeSorting(FIndex, value); });
+  WithHourglass([&] { InViewUpdate(FGridView, [&] { FGridView->DataController()->ChangeSorting(FIndex, value); }); });
 }
 
 int TcxCustomGridTableItem::SortIndex() {
@@ -443,7 +448,7 @@ int TcxCustomGridTableItem::SortIndex() {
 
 void TcxCustomGridTableItem::SetSortIndex(int value) {
   if (!FGridView || value == SortIndex()) return;
-  WithHourglass([&] { FGridView->DataController()->ChangeSortIndex(FIndex, value); });
+  WithHourglass([&] { InViewUpdate(FGridView, [&] { FGridView->DataController()->ChangeSortIndex(FIndex, value); }); });
 }
 
 // --- Edit properties --------------------------------------------------------------------------------------

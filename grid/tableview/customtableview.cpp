@@ -356,11 +356,23 @@ void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool
   TcxGridEditingController* editing = controller->EditingController();
   if (editing->NeedsHideOnRecordChange()) editing->HideEdit(true);
   if (!dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
-  Changed(new TcxGridFocusedRecordChange(this, newItemRecordFocusingChanged, index, prevIndex));
+  // Rows that moved under a queued layout (sorted inside an update bracket)
+  // bring the focused record into view now, so that the layout is made once
+  // from the new top rather than at the old top and again for the scroll.
+  // Records of one height tell without a layout how many fit; the change
+  // below checks again once the layout is made. In grid mode a scroll may
+  // move the dataset, which waits until the data controller has told all.
+  TcxGridControl* grid = GridControl();
+  if ((index != prevIndex || newItemRecordFocusingChanged) && grid && grid->IsLayoutQueued(this) &&
+      IsEqualHeightRecords() && !dataController->IsGridMode())
+    controller->MakeFocusedRecordVisible();
+  auto* change = new TcxGridFocusedRecordChange(this, newItemRecordFocusingChanged, index, prevIndex);
+  change->RepaintedLayoutsAsked = ViewInfo() ? ViewInfo()->RepaintedLayoutCount() : -1;
+  Changed(change);
   if (dataController->IsGridMode()) controller->StartGridModeBufferCountUpdate();
   controller->CheckEdit();
   editing->UpdateEditValue();
-  if (TcxGridControl* grid = GridControl()) grid->SendNotifications(1);
+  if (grid) grid->SendNotifications(1);
   if (OnFocusedRecordChanged)
     OnFocusedRecordChanged(this, GetRecordByIndex(prevIndex), GetRecordByIndex(index), newItemRecordFocusingChanged);
 }

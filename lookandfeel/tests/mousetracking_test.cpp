@@ -82,6 +82,7 @@ TEST(HourglassTest, NestsAndRestoresTheCursor) {
   cxShowHourglass();
   cxShowHourglass();
   EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHourGlass)) << "the wait cursor is not on the screen";
   cxHideHourglass();
   EXPECT_EQ(Screen->Cursor(), crHourGlass);
   cxHideHourglass();

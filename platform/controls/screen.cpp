@@ -153,20 +153,32 @@ void TScreen::ForgetControl(TWinControl* control) {
 void TScreen::SetCursor(TCursor value) {
   if (FCursor == value) return;
   FCursor = value;
+  // The program's own cursor shows at once, whatever window is under the
+  // mouse (our windows would only answer WM_SETCURSOR with it, at the price
+  // of finding the window and a message). Back to the default, the window
+  // under the mouse, if it is one of this thread's, chooses its cursor
+  // again as on a mouse move.
+  if (value != crDefault) {
+    ::SetCursor(Cursors(value));
+    return;
+  }
   POINT p;
   GetCursorPos(&p);
   HWND under = WindowFromPoint(p);
   if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId())
     SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  else if (value != crDefault)
-    ::SetCursor(Cursors(value));
 }
 
 HCURSOR TScreen::Cursors(int index) const {
   if (auto it = FCursorTable.find(index); it != FCursorTable.end() && it->second) return it->second;
   if (index == crNone) return nullptr;
+  // The system's shapes are shared handles, the same on every load, and a
+  // load looks the resource up again: each is loaded once.
   const wchar_t* name = SystemCursorName(index);
-  return LoadCursorW(nullptr, name ? name : IDC_ARROW);
+  if (!name) name = IDC_ARROW;
+  HCURSOR& loaded = FSystemCursors[name];
+  if (!loaded) loaded = LoadCursorW(nullptr, name);
+  return loaded;
 }
 
 void TScreen::SetCursors(int index, HCURSOR cursor) {

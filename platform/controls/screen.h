@@ -83,6 +83,7 @@ private:
   TCursor FCursor = crDefault;
   std::map<int, HCURSOR> FCursorTable;
   std::map<int, HCURSOR> FOwnedCursors;
+  mutable std::map<const wchar_t*, HCURSOR> FSystemCursors;  // by resource name
   int FPixelsPerInch = 96;
   std::unique_ptr<TFont> FMenuFont;
   std::unique_ptr<TFont> FHintFont;

@@ -2,6 +2,8 @@
 // and the new-item row; the focus scrolled into view; the columns'
 // horizontal position; sorting by header clicks; drag scrolling at the
 // edges; the filter popup it makes.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "grid/filterbar/filterpopup.h"
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 #include "platform/controls/timer.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/activationtesting.h"
 #include "platform/win32.h"
@@ -312,6 +315,73 @@ TEST_F(HeaderClickTest, HeaderClicksSortWithShiftAddingAndCtrlRemovingALevel) {
     Click(s.header, s.shift);
     EXPECT_EQ(Sorting(), s.expected);
     EXPECT_EQ(Controller()->PressedColumn(), nullptr);
+  }
+}
+
+// Sorting moves the focused record: the view shows it where it went, laid
+// out once from the new top (not at the old top and again for the scroll).
+TEST_F(HeaderClickTest, ASortKeepsTheFocusedRecordInViewWithOneLayout) {
+  struct Case {
+    const char* name;
+    std::function<void()> sort;
+  };
+  const Case cases[] = {
+      {"through the column", [&] { Column(0)->SetSortOrder(soDescending); }},
+      {"by the sort index", [&] { Column(1)->SetSortIndex(0); }},
+      {"by a header click",
+       [&] {
+         TPoint p = HeaderCentre(0);
+         PlaceCursor(p);
+         MouseDown(View->GetSite(), mbLeft, p);
+         MouseUp(View->GetSite(), mbLeft, p);
+       }},
+  };
+  Fill(40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data()->ClearSorting(false);
+    Column(0)->SetSortOrder(soAscending);
+    Column(1)->SetSortOrder(soDescending);
+    ASSERT_EQ(Sorting(), "Name+ City-");
+    Focus(0, 0);
+    const int record = Data()->GetFocusedRecordIndex();
+    const int shown = Rows()->FullyVisibleRowCount();
+    ASSERT_EQ(Controller()->TopRecordIndex(), 0);
+    const int layouts = Info()->RepaintedLayoutCount();
+    c.sort();
+    // The rows as the change laid them out, no layout of the test's own.
+    const int row = Controller()->FocusedRecordIndex();
+    EXPECT_EQ(Data()->GetFocusedRecordIndex(), record);
+    ASSERT_GE(row, shown) << "the focused record did not move out of the first page";
+    EXPECT_EQ(Info()->RepaintedLayoutCount(), layouts + 1);
+    ASSERT_GT(Rows()->RowCount(), 0);
+    EXPECT_EQ(Row(0)->GridRecord()->Index(), Controller()->TopRecordIndex());
+    const std::vector<int> records = ShownRecords();
+    EXPECT_NE(std::find(records.begin(), records.end(), row), records.end());
+  }
+}
+
+// A sorting or grouping event handler that raises leaves the grid unlocked:
+// later changes are laid out at once again.
+TEST_F(GridTableControllerTest, ARaisingSortingOrGroupingHandlerLeavesTheGridUnlocked) {
+  struct Case {
+    const char* name;
+    TNotifyEvent TcxCustomDataController::*event;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"sorting", &TcxCustomDataController::OnSortingChanged, [&] { Column(0)->SetSortOrder(soDescending); }},
+      {"grouping", &TcxCustomDataController::OnGroupingChanged, [&] { Column(1)->SetGroupIndex(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data()->*c.event = [](TObject*) { throw EInvalidOperation("handler failed"); };
+    EXPECT_THROW(c.change(), EInvalidOperation);
+    Data()->*c.event = nullptr;
+    EXPECT_FALSE(Grid->IsUpdateLocked());
+    const int layouts = Info()->RepaintedLayoutCount();
+    Column(2)->SetWidth(Column(2)->Width() + 10);
+    EXPECT_GT(Info()->RepaintedLayoutCount(), layouts) << "a wider column was not laid out";
   }
 }
 
