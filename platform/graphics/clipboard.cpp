@@ -44,8 +44,19 @@ LRESULT CALLBACK ClipboardWindowProc(HWND window, UINT msg, WPARAM wParam, LPARA
 // clipboard-viewer chain, which it passes every chain message on along.
 class TSystemClipboard : public TClipboardService {
 public:
+  static constexpr int kOpenAttempts = 25;
+  static constexpr DWORD kOpenRetryMs = 10;
   ~TSystemClipboard() override { DestroyWindowNow(); }
-  bool Open() override { return OpenClipboard(Window()); }
+  // Another program may hold the clipboard for a moment (copying, or a
+  // clipboard viewer reading what changed): try again for a short while
+  // before reporting it busy.
+  bool Open() override {
+    for (int attempt = 0;; ++attempt) {
+      if (OpenClipboard(Window())) return true;
+      if (attempt == kOpenAttempts) return false;
+      Sleep(kOpenRetryMs);
+    }
+  }
   void Close() override { CloseClipboard(); }
   bool Empty() override { return EmptyClipboard(); }
   bool IsFormatAvailable(unsigned format) override { return IsClipboardFormatAvailable(format); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/classes/streams.h"
@@ -439,4 +440,33 @@ TEST(SystemClipboard, AWatchHearsOfChangesThroughTheSystem) {
   }
   EXPECT_GE(heard, 1);
   Clipboard()->Clear();
+}
+
+// The system's clipboard, held for a moment by another thread (as another
+// program would): opening waits for it; held for good, opening reports it
+// busy once the wait is over.
+TEST(SystemClipboard, OpeningWaitsAMomentForAnotherHolderThenReportsItBusy) {
+  for (bool releasedSoon : {true, false}) {
+    SCOPED_TRACE(releasedSoon ? "released soon" : "held for good");
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+      ASSERT_TRUE(OpenClipboard(nullptr));
+      SetEvent(held);
+      WaitForSingleObject(release, releasedSoon ? 30 : INFINITE);
+      CloseClipboard();
+    });
+    WaitForSingleObject(held, INFINITE);
+    TClipboard clipboard;
+    if (releasedSoon) {
+      EXPECT_NO_THROW(clipboard.Open());
+      clipboard.Close();
+    } else {
+      EXPECT_RAISES(EInvalidOperation, clipboard.Open(), "Cannot open the clipboard: another program is using it");
+      SetEvent(release);
+    }
+    holder.join();
+    CloseHandle(held);
+    CloseHandle(release);
+  }
 }
