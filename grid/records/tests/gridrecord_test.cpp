@@ -98,6 +98,9 @@ TEST_F(GridRecords, AMillionRowsMakeRecordsOnlyForTheRowsAskedFor) {
   Fill(1000000);
   ASSERT_EQ(Data()->RecordCount(), 1000000);
   EXPECT_EQ(MadeRecords, 0) << "opening makes no record";
+  std::string text;
+  for (int row : {0, 1, 999999}) View->DataController()->GetDisplayText(row, Name->Index(), text);
+  EXPECT_EQ(MadeRecords, 0) << "texts asked of the data controller make no record";
 
   // What a layout of 30 rows asks for while it scrolls through the rows
   // page by page and then to the end.
