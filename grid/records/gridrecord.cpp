@@ -473,7 +473,10 @@ void TcxCustomGridTableViewData::ReleaseUnheldRecords() {
 
 void TcxCustomGridTableViewData::DoReleaseUnheldRecords() {
   FReleasePending = false;
-  const int focusedIndex = DataController()->GetFocusedRowIndex();
+  // A release that waited may come while the view takes its handlers down.
+  TcxCustomDataController* data = DataController();
+  if (!data) return;
+  const int focusedIndex = data->GetFocusedRowIndex();
   std::vector<TcxCustomGridRecord*> released;
   for (auto it = FRecords.begin(); it != FRecords.end();) {
     if (IsRecordHeld(it->second, focusedIndex)) {

@@ -372,6 +372,21 @@ TEST_F(ScrolledRecords, OnlyTheShownRecordsLiveWhateverWasScrolledPast) {
   EXPECT_TRUE(Data()->Records(0)->Focused());
 }
 
+TEST_F(ScrolledRecords, WhileAHoldLivesTheRecordsLookedUpOutliveTheLayouts) {
+  TcxCustomGridRecord* record = Data()->Records(3);
+  {
+    TcxGridRecordsHold hold;
+    // A nested hold does not end the outer one.
+    { TcxGridRecordsHold nested; }
+    Controller()->SetTopRecordIndex(5000);
+    Controller()->SetTopRecordIndex(10000);
+    EXPECT_EQ(Data()->FindRecord(3), record) << "released under a hold";
+    EXPECT_EQ(record->Index(), 3);
+  }
+  EXPECT_EQ(Data()->FindRecord(3), nullptr) << "the release waits for the hold's end";
+  EXPECT_LE(LiveTableRecords, 3 * Rows()->Count());
+}
+
 TEST_F(ScrolledRecords, FocusSelectionAndExpandedGroupsSurviveScrollingAwayAndBack) {
   View->OptionsSelection()->SetMultiSelect(true);
   Controller()->FocusRecordWithSelection(5, false);
