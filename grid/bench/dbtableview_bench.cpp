@@ -48,6 +48,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+#include <psapi.h>
+
 namespace {
 
 using TTiming = TRoundTimes;
@@ -55,6 +57,15 @@ using TTiming = TRoundTimes;
 void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName) {
   std::printf("%-34s %9.3f %9.3f   %-18s %9.3f %9.3f   %6.2f\n", what, ours.WallMedian(), ours.CpuMedian(), floorName,
               floor.WallMedian(), floor.CpuMedian(), ours.WallMedian() / floor.WallMedian());
+}
+
+// The process's committed private memory. Wine leaves PrivateUsage at 0
+// and reports the same figure as PagefileUsage.
+double PrivateMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
 }
 
 // The grid's cells of one page, as the floor draws them.
@@ -177,10 +188,12 @@ int Run(int records, int rounds) {
       std::getenv("TARNEL_BENCH_PROFILE_CHANGE") != nullptr || std::getenv("TARNEL_BENCH_CHANGES_ONLY") != nullptr;
   if (!changeOnly) {
     TTiming scrolling, drawing;
+    const double memoryBefore = PrivateMegabytes();
     for (int round = 0; round < rounds; ++round) {
       scrolling.Run(viewPass);
       drawing.Run(floorPass);
     }
+    const double memoryAfter = PrivateMegabytes();
     // The view ends on the last page.
     std::string lastShown;
     view->ViewData()->Records(controller->TopRecordIndex())->GetDisplayText(0, lastShown);
@@ -191,6 +204,10 @@ int Run(int records, int rounds) {
     Line("scroll page by page, painted", scrolling, drawing, "ExtTextOutW floor");
     std::printf("  per frame: %.3f ms beside %.3f ms; last page from ID %s\n", scrolling.WallMedian() * 1000 / frames,
                 drawing.WallMedian() * 1000 / frames, lastShown.c_str());
+    // What the passes leave behind: the view keeps record objects and
+    // layout cache items only for what it shows.
+    std::printf("  after the passes: %d record objects, %d layout cache items; %.1f MB private (%.1f MB before)\n",
+                view->ViewData()->LiveRecordCount(), view->ViewInfoCache()->ItemCount(), memoryAfter, memoryBefore);
   }
   controller->SetTopRecordIndex(0);
 

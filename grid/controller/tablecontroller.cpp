@@ -772,4 +772,6 @@ bool TcxGridDragOpenInfoExpand::Equals(TcxCustomGridDragOpenInfo* info) {
          static_cast<TcxGridDragOpenInfoExpand*>(info)->GridRecord == GridRecord;
 }
 
-void TcxGridDragOpenInfoExpand::Run() { GridRecord->Expand(false); }
+void TcxGridDragOpenInfoExpand::Run() {
+  if (TcxCustomGridRecord* record = GridRecord.Get()) record->Expand(false);
+}

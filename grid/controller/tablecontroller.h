@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "grid/framework/gridchanges.h"
+#include "grid/records/gridrecord.h"
 #include "grid/site/gridcontroller.h"
 #include "lookandfeel/cxcontrol.h"
 
@@ -61,7 +62,7 @@ public:
   int SelectedRecordCount();
   TcxCustomGridRecord* SelectedRecords(int index);
   TcxCustomGridTableController* MasterController();
-  TcxCustomGridRecord* DragHighlightedRecord() const { return FDragHighlightedRecord; }
+  TcxCustomGridRecord* DragHighlightedRecord() const { return FDragHighlightedRecord.Get(); }
   // The item being edited in place; nullptr until an editor is open.
   TcxCustomGridTableItem* EditingItem();
   // A focused item that can no longer be focused gives way.
@@ -237,18 +238,20 @@ private:
   int FClickSelectionRecordIndex = -1;
   bool FGridModeBufferUpdatePending = false;
   TcxDirection FDragScrollDirection = dirNone;
-  TcxCustomGridRecord* FDragHighlightedRecord = nullptr;
+  // By place: the drag may scroll the record's object away.
+  TcxGridRecordRef FDragHighlightedRecord;
   std::unique_ptr<TTimer> FDragScrollTimer;
   std::unique_ptr<TTimer> FPullFocusingScrollTimer;
   std::unique_ptr<TTimer> FGridModeBufferTimer;
 };
 
-// Opens a collapsed record a drag rests on.
+// Opens a collapsed record a drag rests on. The record is kept by its
+// place: until the delay runs out the drag may scroll or change the rows.
 class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
   DECLARE_CLASS(TcxGridDragOpenInfoExpand, TcxCustomGridDragOpenInfo)
 public:
-  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* record) : GridRecord(record) {}
-  TcxCustomGridRecord* GridRecord;
+  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* record) : GridRecord(TcxGridRecordRef::Of(record)) {}
+  TcxGridRecordRef GridRecord;
   bool Equals(TcxCustomGridDragOpenInfo* info) override;
   void Run() override;
 };

@@ -481,10 +481,12 @@ void TcxCustomGridTableController::ProcessDragFocusing(int x, int y) {
 }
 
 void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord* record) {
-  if (record == FDragHighlightedRecord) return;
-  TcxCustomGridRecord* old = FDragHighlightedRecord;
-  FDragHighlightedRecord = record;
-  if (old) old->Invalidate(nullptr);
+  TcxGridRecordRef ref = TcxGridRecordRef::Of(record);
+  if (ref == FDragHighlightedRecord) return;
+  TcxGridRecordRef old = FDragHighlightedRecord;
+  FDragHighlightedRecord = ref;
+  // A record without an object is not shown: nothing to repaint.
+  if (TcxCustomGridRecord* shown = old.Find()) shown->Invalidate(nullptr);
   if (record) record->Invalidate(nullptr);
 }
 

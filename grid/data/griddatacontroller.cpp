@@ -92,7 +92,11 @@ void TcxGridDataControllerOf<TBase>::GetDisplayText(int recordIndex, int itemInd
     text = properties->GetDisplayText(this->GetValue(recordIndex, itemIndex));
   else
     TBase::GetDisplayText(recordIndex, itemIndex, text);
-  if (TcxCustomGridTableView* view = this->GetTableView())
+  // Only a display-text handler takes the record: looking it up for every
+  // text asked (a pass over all rows, a sort by text) would make a record
+  // object for each.
+  TcxCustomGridTableView* view = this->GetTableView();
+  if (view && item && item->OnGetDisplayText)
     view->DoGetDisplayText(view->GetRecordByIndex(recordIndex), itemIndex, text);
 }
 

@@ -11,11 +11,14 @@ IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
 
 void TcxGridRecordChange::Execute() {
   auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
-  if (!view || !Record) return;
+  if (!view || !Record.Assigned() || view->ViewData() != Record.ViewData) return;
+  TcxCustomGridRecord* record =
+      Record.NewItemRecord ? Record.ViewData->NewItemRecord() : view->GetRecordByIndex(Record.Index);
+  if (!record) return;
   if (Item && (Item->GridView() != view || Item->VisibleIndex() < 0)) return;
   if (!view->CanRecalculate()) return;
   TRect bounds;
-  if (view->RecalculateRecord(Record, Item, bounds)) view->ViewChanged(bounds);
+  if (view->RecalculateRecord(record, Item, bounds)) view->ViewChanged(bounds);
 }
 
 bool TcxGridRecordChange::IsCompatibleWith(TcxCustomGridChange* change) {

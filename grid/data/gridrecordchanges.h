@@ -3,20 +3,24 @@
 #pragma once
 
 #include "grid/framework/gridchanges.h"
+#include "grid/records/gridrecord.h"
 
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 
 // Recalculates and repaints one record shown on screen, for one item or
-// the whole record (Item nullptr).
+// the whole record (Item nullptr). The record is kept by its place: while
+// the change waits, scrolling may release its object, and the record found
+// there then has no layout to recalculate.
 class TcxGridRecordChange : public TcxCustomGridViewChange {
   DECLARE_CLASS(TcxGridRecordChange, TcxCustomGridViewChange)
 public:
   TcxGridRecordChange(TcxCustomGridView* gridView, TcxCustomGridTableItem* item, int recordIndex,
                       TcxCustomGridRecord* record)
-      : TcxCustomGridViewChange(gridView), Record(record), RecordIndex(recordIndex), Item(item) {}
-  TcxCustomGridRecord* Record;
+      : TcxCustomGridViewChange(gridView), Record(TcxGridRecordRef::Of(record)), RecordIndex(recordIndex),
+        Item(item) {}
+  TcxGridRecordRef Record;
   int RecordIndex;
   TcxCustomGridTableItem* Item;
   void Execute() override;

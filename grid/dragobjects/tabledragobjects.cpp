@@ -637,7 +637,7 @@ void TcxGridRowSizingObject::DragAndDropFinish(bool accepted) {
 
 TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* level,
                                                                          TcxGridMasterDataRow* gridRow)
-    : TcxGridDragOpenInfoTab(level), GridRow(gridRow) {}
+    : TcxGridDragOpenInfoTab(level), GridRow(TcxGridRecordRef::Of(gridRow)) {}
 
 bool TcxGridDragOpenInfoMasterDataRowTab::Equals(TcxCustomGridDragOpenInfo* info) {
   return TcxGridDragOpenInfoTab::Equals(info) &&
@@ -645,5 +645,6 @@ bool TcxGridDragOpenInfoMasterDataRowTab::Equals(TcxCustomGridDragOpenInfo* info
 }
 
 void TcxGridDragOpenInfoMasterDataRowTab::Run() {
-  if (GridRow && Level) GridRow->SetActiveDetailIndex(Level->Index());
+  auto* row = dynamic_cast<TcxGridMasterDataRow*>(GridRow.Get());
+  if (row && Level) row->SetActiveDetailIndex(Level->Index());
 }

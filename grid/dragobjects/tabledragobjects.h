@@ -217,12 +217,14 @@ private:
   bool FNewItemRow = false;
 };
 
-// Opening a master row's detail tab while a drag hovers over it.
+// Opening a master row's detail tab while a drag hovers over it. The row
+// is kept by its place: until the delay runs out the drag may scroll or
+// change the rows.
 class TcxGridDragOpenInfoMasterDataRowTab : public TcxGridDragOpenInfoTab {
   DECLARE_CLASS(TcxGridDragOpenInfoMasterDataRowTab, TcxGridDragOpenInfoTab)
 public:
   TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* level, TcxGridMasterDataRow* gridRow);
-  TcxGridMasterDataRow* GridRow;
+  TcxGridRecordRef GridRow;
   bool Equals(TcxCustomGridDragOpenInfo* info) override;
   void Run() override;
 };

@@ -331,9 +331,46 @@ std::string TcxGridGroupRow::GetGroupDisplayText() {
   return text;
 }
 
+// --- Record references and holds ----------------------------------------------------------------------------
+
+TcxGridRecordRef TcxGridRecordRef::Of(TcxCustomGridRecord* record) {
+  if (!record) return {};
+  return {record->ViewData(), record->IsNewItemRecord() ? -1 : record->Index(), record->IsNewItemRecord()};
+}
+
+TcxCustomGridRecord* TcxGridRecordRef::Get() const {
+  if (!ViewData) return nullptr;
+  return NewItemRecord ? ViewData->NewItemRecord() : ViewData->GetRecordByIndex(Index);
+}
+
+TcxCustomGridRecord* TcxGridRecordRef::Find() const {
+  if (!ViewData) return nullptr;
+  return NewItemRecord ? ViewData->NewItemRecord() : ViewData->FindRecord(Index);
+}
+
+namespace {
+// The grid runs on the thread of its windows only: the holds need no lock.
+int gRecordsHolds = 0;
+// The view datas whose release waits for the last hold.
+std::vector<TcxCustomGridTableViewData*> gPendingReleases;
+}  // namespace
+
+TcxGridRecordsHold::TcxGridRecordsHold() { ++gRecordsHolds; }
+
+TcxGridRecordsHold::~TcxGridRecordsHold() {
+  if (--gRecordsHolds > 0) return;
+  // Releasing lays nothing out, so no new request comes in on the way.
+  std::vector<TcxCustomGridTableViewData*> pending;
+  pending.swap(gPendingReleases);
+  for (TcxCustomGridTableViewData* data : pending) data->DoReleaseUnheldRecords();
+}
+
+bool TcxGridRecordsHold::Active() { return gRecordsHolds > 0; }
+
 // --- TcxCustomGridTableViewData -----------------------------------------------------------------------------
 
 TcxCustomGridTableViewData::~TcxCustomGridTableViewData() {
+  if (FReleasePending) std::erase(gPendingReleases, this);
   DestroyRecords();
   delete FNewItemRecord;
 }
@@ -345,21 +382,24 @@ TcxCustomGridTableView* TcxCustomGridTableViewData::GridView() const {
 TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int index) {
   if (!IsRecordIndexValid(index))
     throw EListError(Format("record index %d is outside the %d records of the view data", {index, RecordCount()}));
-  TcxCustomGridRecord*& slot = FRecords[static_cast<size_t>(index)];
-  if (!slot) {
-    TcxRowInfo rowInfo;
-    DataController()->GetRowInfo(index, rowInfo);
-    TClass recordClass = GetRecordClass(rowInfo);
-    auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
-    if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
-    slot = meta->CreateRecord(this, rowInfo, index);
-    FMadeRecords.push_back(index);
-  }
-  return slot;
+  if (auto it = FRecords.find(index); it != FRecords.end()) return it->second;
+  TcxRowInfo rowInfo;
+  DataController()->GetRowInfo(index, rowInfo);
+  TClass recordClass = GetRecordClass(rowInfo);
+  auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
+  if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
+  TcxCustomGridRecord* record = meta->CreateRecord(this, rowInfo, index);
+  FRecords.emplace(index, record);
+  return record;
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByIndex(int index) {
   return IsRecordIndexValid(index) ? Records(index) : nullptr;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::FindRecord(int index) const {
+  auto it = FRecords.find(index);
+  return it == FRecords.end() ? nullptr : it->second;
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int recordIndex) {
@@ -371,16 +411,14 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int reco
 void TcxCustomGridTableViewData::Refresh(int recordCount) {
   if (HasNewItemRecord()) RecreateNewItemRecord();
   DestroyRecords();
-  // Every slot is empty now: only a grown list has slots to clear.
-  FRecords.resize(static_cast<size_t>(std::max(recordCount, 0)), nullptr);
+  FRecordCount = std::max(recordCount, 0);
   UpdateEditingRecord();
   GridView()->SizeChanged(GridView()->IsPattern());
 }
 
 void TcxCustomGridTableViewData::RefreshRecordsInfo() {
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
-  for (TcxCustomGridRecord* record : FRecords)
-    if (record) record->RefreshRecordInfo();
+  for (auto& [index, record] : FRecords) record->RefreshRecordInfo();
   UpdateEditingRecord();
 }
 
@@ -409,13 +447,49 @@ void TcxCustomGridTableViewData::RecreateNewItemRecord() {
 }
 
 void TcxCustomGridTableViewData::DestroyRecords() {
-  // A record freed may ask for another: the list is taken until none is left.
-  while (!FMadeRecords.empty()) {
-    std::vector<int> made;
-    made.swap(FMadeRecords);
-    for (int index : made) FreeAndNil(FRecords[static_cast<size_t>(index)]);
+  // A record freed may ask for another: the map is taken until none is left.
+  while (!FRecords.empty()) {
+    std::unordered_map<int, TcxCustomGridRecord*> made;
+    made.swap(FRecords);
+    for (auto& [index, record] : made) delete record;
   }
   if (FEditingRecord != FNewItemRecord) FEditingRecord = nullptr;
+}
+
+bool TcxCustomGridTableViewData::IsRecordHeld(const TcxCustomGridRecord* record, int focusedIndex) const {
+  // A layout that shows the record keeps the link; the focused record is
+  // looked up on every key and paint, the edited one is kept by pointer.
+  return record->ViewInfo != nullptr || record == FEditingRecord || record->Index() == focusedIndex;
+}
+
+void TcxCustomGridTableViewData::ReleaseUnheldRecords() {
+  if (TcxGridRecordsHold::Active()) {
+    if (!FReleasePending) gPendingReleases.push_back(this);
+    FReleasePending = true;
+    return;
+  }
+  DoReleaseUnheldRecords();
+}
+
+void TcxCustomGridTableViewData::DoReleaseUnheldRecords() {
+  FReleasePending = false;
+  // A release that waited may come while the view takes its handlers down.
+  TcxCustomDataController* data = DataController();
+  if (!data) return;
+  const int focusedIndex = data->GetFocusedRowIndex();
+  std::vector<TcxCustomGridRecord*> released;
+  for (auto it = FRecords.begin(); it != FRecords.end();) {
+    if (IsRecordHeld(it->second, focusedIndex)) {
+      ++it;
+    } else {
+      released.push_back(it->second);
+      it = FRecords.erase(it);
+    }
+  }
+  // Out of the map first: a destructor that looks a record up makes it anew.
+  for (TcxCustomGridRecord* record : released) delete record;
+  if (TcxCustomGridViewInfoCache* cache = GridView()->ViewInfoCache(); cache && cache->ItemCount() > LiveRecordCount())
+    cache->DeleteItemsExcept([this](int index) { return FRecords.count(index) != 0; });
 }
 
 void TcxCustomGridTableViewData::Collapse(bool recursive) {

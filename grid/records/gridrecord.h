@@ -1,10 +1,12 @@
 // The record objects in front of a view's data-controller rows and the
 // view data that holds them; a record is short-lived: every change of the
-// row set rebuilds them, so nothing keeps one across data changes. The
-// data stays in the data controller; a record keeps only the row's
-// placement.
+// row set rebuilds them, and a record nothing holds is released once it
+// leaves the screen, so nothing keeps one across data changes or layouts
+// without holding it. The data stays in the data controller; a record
+// keeps only the row's placement.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "datacontroller/datacontrollerinfo.h"
@@ -169,6 +171,44 @@ public:
   std::string GetGroupDisplayText();
 };
 
+// A record held by its place rather than by its object, for whatever
+// outlives a layout (a drag's pending action, a queued repaint, a
+// highlight): the object may be released and made again meanwhile.
+struct TcxGridRecordRef {
+  TcxCustomGridTableViewData* ViewData = nullptr;
+  // The row; -1 with NewItemRecord.
+  int Index = -1;
+  bool NewItemRecord = false;
+
+  static TcxGridRecordRef Of(TcxCustomGridRecord* record);
+  bool Assigned() const { return ViewData != nullptr; }
+  // The record at the place, made again when released; nullptr when the
+  // place is empty or past the records.
+  TcxCustomGridRecord* Get() const;
+  // The record only while its object lives (nothing else is on screen).
+  TcxCustomGridRecord* Find() const;
+  bool operator==(const TcxGridRecordRef&) const = default;
+};
+
+// While one lives, record objects that nothing holds are not released:
+// the release asked for by a layout waits until the last one goes. Input
+// handlers take one, so that a record they looked up survives the layouts
+// their work causes.
+class TcxGridRecordsHold {
+public:
+  TcxGridRecordsHold();
+  ~TcxGridRecordsHold();
+  TcxGridRecordsHold(const TcxGridRecordsHold&) = delete;
+  TcxGridRecordsHold& operator=(const TcxGridRecordsHold&) = delete;
+  static bool Active();
+};
+
+// Owns the record objects of a table view. A record object is made when
+// its row is first asked for and lives while something holds it: a layout
+// that shows it, the focus, the edit. ReleaseUnheldRecords frees the rest
+// with their layout cache items; every real layout asks for it, so the
+// objects alive stay a few screens' worth whatever the records scrolled
+// past. Whatever must outlive a layout keeps a TcxGridRecordRef.
 class TcxCustomGridTableViewData : public TcxCustomGridViewData {
   DECLARE_CLASS(TcxCustomGridTableViewData, TcxCustomGridViewData)
 public:
@@ -182,11 +222,19 @@ public:
   virtual void Refresh(int recordCount);
   virtual bool HasNewItemRecord() { return false; }
 
-  int RecordCount() const { return static_cast<int>(FRecords.size()); }
+  int RecordCount() const { return FRecordCount; }
   // Made on first request; the index must lie among the records.
   TcxCustomGridRecord* Records(int index);
   // nullptr outside the records.
   TcxCustomGridRecord* GetRecordByIndex(int index);
+  // The record's object while it lives, never made: nullptr for a record
+  // that is not shown, focused or edited.
+  TcxCustomGridRecord* FindRecord(int index) const;
+  // How many record objects live, the new-item record left out.
+  int LiveRecordCount() const { return static_cast<int>(FRecords.size()); }
+  // Frees the record objects nothing holds, and their layout cache items;
+  // waits while a TcxGridRecordsHold lives.
+  void ReleaseUnheldRecords();
   // The new-item record for its record index, or the record of that
   // record's row; nullptr when it has none (nothing is expanded to reach it).
   TcxCustomGridRecord* GetRecordByRecordIndex(int recordIndex);
@@ -205,12 +253,15 @@ public:
   void Expand(bool recursive);
 
 private:
+  friend class TcxGridRecordsHold;
   void UpdateEditingRecord();
-  // One slot a row, most of them empty: only the records shown or asked
-  // for are made, and their slots are listed so that dropping them does
-  // not walk every row.
-  std::vector<TcxCustomGridRecord*> FRecords;
-  std::vector<int> FMadeRecords;
+  bool IsRecordHeld(const TcxCustomGridRecord* record, int focusedIndex) const;
+  void DoReleaseUnheldRecords();
+  // The made records by row: a few screens' worth, so a map keeps neither
+  // the memory nor a change of the row count growing with the rows.
+  std::unordered_map<int, TcxCustomGridRecord*> FRecords;
+  int FRecordCount = 0;
+  bool FReleasePending = false;
   TcxCustomGridRecord* FEditingRecord = nullptr;
   TcxCustomGridRecord* FNewItemRecord = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "grid/control/gridlevel.h"
 #include "grid/framework/customgridview.h"
 #include "grid/hittest/gridhittest.h"
+#include "grid/records/gridrecord.h"
 #include "grid/site/gridcontroller.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/controls/controlmessages.h"
@@ -107,6 +108,8 @@ void TcxGridSite::FocusChanged() {
 // --- Messages, keys, mouse -------------------------------------------------------------------------------
 
 void TcxGridSite::WndProc(TMessage& message) {
+  // A record a handler looked up outlives the layouts its work causes.
+  TcxGridRecordsHold hold;
   Controller()->WndProc(message);
   if (message.Msg == WM_GRIDSITE_RESIZE) {
     DeferredResize();

@@ -551,7 +551,9 @@ bool TcxCustomGridTableView::RecalculateRecord(TcxCustomGridRecord* record, TcxC
 }
 
 void TcxCustomGridTableView::InvalidateRecord(int rowIndex) {
-  if (TcxCustomGridRecord* record = GetRecordByIndex(rowIndex)) record->Invalidate(nullptr);
+  // A record whose object is not made is not shown: nothing to repaint.
+  TcxCustomGridTableViewData* data = ViewData();
+  if (TcxCustomGridRecord* record = data ? data->FindRecord(rowIndex) : nullptr) record->Invalidate(nullptr);
 }
 
 void TcxCustomGridTableView::InvalidateNewItemRecord() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "editors/properties/classinstance.h"
 #include "grid/control/gridcontrol.h"
@@ -696,6 +697,8 @@ void TcxCustomGridTableViewInfo::DoOffset(int count, int dx, int dy) {
   else
     Offset(dx, dy);
   controller->AfterRecordsOffset();
+  // The rows that left the area leave their records unheld.
+  if (TcxCustomGridTableViewData* data = TableView()->ViewData(); data && count != 0) data->ReleaseUnheldRecords();
 }
 
 void TcxCustomGridTableViewInfo::CreateViewInfos() {
@@ -743,10 +746,17 @@ void TcxCustomGridTableViewInfo::AfterCalculating() {
   // way replaces them: counting from the same top needs no layout of its own.
   FLayoutJustMade = !IsInternalUse();
   auto done = TScopeExit([this] { FLayoutJustMade = false; });
+  // The check of the top record may lay the view out again: the records
+  // are released once, after the last layout.
+  std::optional<TcxGridRecordsHold> hold;
+  if (!IsInternalUseChain()) hold.emplace();
   TcxCustomGridViewInfo::AfterCalculating();
   TcxCustomGridTableController* controller = TableView()->Controller();
   if (CanCheckCoordinates()) controller->RecheckTopRecordIndex();
-  if (!IsInternalUseChain()) controller->ScheduleCheckEdit();
+  if (!IsInternalUseChain()) {
+    controller->ScheduleCheckEdit();
+    if (TcxCustomGridTableViewData* data = TableView()->ViewData()) data->ReleaseUnheldRecords();
+  }
 }
 
 bool TcxCustomGridTableViewInfo::IsInternalUse() {

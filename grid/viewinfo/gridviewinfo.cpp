@@ -223,9 +223,9 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool keepMaster) {
   if (FUnassigning) return;
   FUnassigning = true;
   auto done = TScopeExit([this] { FUnassigning = false; });
-  for (size_t i = 0; i < FMadeItems.size(); ++i)
-    if (TcxCustomGridViewInfoCacheItem* item = FItems[static_cast<size_t>(FMadeItems[i])])
-      item->UnassignValues(keepMaster);
+  // A master item unassigns its detail's cache, never this one: the map
+  // keeps still while it is walked.
+  for (auto& [index, item] : FItems) item->UnassignValues(keepMaster);
   if (keepMaster) return;
   for (TcxCustomGridView* view = GridView(); view;) {
     TcxCustomGridView* master = view->GetMasterGridView();
@@ -240,40 +240,50 @@ void TcxCustomGridViewInfoCache::UnassignValues(bool keepMaster) {
 }
 
 TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetInternalItem(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return FItems[static_cast<size_t>(index)];
+  auto it = FItems.find(index);
+  return it == FItems.end() ? nullptr : it->second;
 }
 
 TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetItem(int index) {
   if (index < 0 || index >= GetCount())
     throw EListError(Format("%s: item index %d out of range (0..%d)", {ClassName(), index, GetCount() - 1}));
-  TcxCustomGridViewInfoCacheItem*& slot = FItems[static_cast<size_t>(index)];
-  if (!slot) {
+  auto [it, made] = FItems.try_emplace(index, nullptr);
+  if (made) {
     auto cls = static_cast<const TcxCustomGridViewInfoCacheItemMeta*>(GetItemClass());
-    slot = cls->CreateItem(this, index);
-    FMadeItems.push_back(index);
+    try {
+      it->second = cls->CreateItem(this, index);
+    } catch (...) {
+      FItems.erase(it);
+      throw;
+    }
   }
-  return slot;
+  return it->second;
 }
 
 void TcxCustomGridViewInfoCache::SetCount(int value) {
   DeleteItems();
-  // Every slot is empty now: only a grown list has slots to clear.
-  FItems.resize(static_cast<size_t>(std::max(value, 0)), nullptr);
+  FCount = std::max(value, 0);
 }
 
 void TcxCustomGridViewInfoCache::Clear() {
   DeleteItems();
-  FItems.clear();
+  FCount = 0;
+}
+
+void TcxCustomGridViewInfoCache::DeleteItemsExcept(const std::function<bool(int index)>& keep) {
+  for (auto it = FItems.begin(); it != FItems.end();) {
+    if (keep(it->first)) {
+      ++it;
+    } else {
+      delete it->second;
+      it = FItems.erase(it);
+    }
+  }
 }
 
 void TcxCustomGridViewInfoCache::DeleteItems() {
-  for (int index : FMadeItems) {
-    TcxCustomGridViewInfoCacheItem*& slot = FItems[static_cast<size_t>(index)];
-    delete slot;
-    slot = nullptr;
-  }
-  FMadeItems.clear();
+  for (auto& [index, item] : FItems) delete item;
+  FItems.clear();
 }
 
 // --- Painter ----------------------------------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/framework/customgridview.h"
@@ -132,8 +134,8 @@ public:
   virtual void UnassignValues(bool keepMaster) {}
 };
 
-// Layout values kept per record between calculations; slots stay empty
-// until an item is first asked for.
+// Layout values kept per record between calculations; an item is made
+// when first asked for and goes with the record object it serves.
 class TcxCustomGridViewInfoCache : public TcxGridViewHandler {
   DECLARE_CLASS(TcxCustomGridViewInfoCache, TcxGridViewHandler)
 public:
@@ -142,19 +144,24 @@ public:
   virtual TClass GetItemClass();
   // Not re-entered.
   virtual void UnassignValues(bool keepMaster);
-  int GetCount() const { return static_cast<int>(FItems.size()); }
+  int GetCount() const { return FCount; }
   TcxCustomGridViewInfoCacheItem* GetInternalItem(int index) const;
   // Made on first request; raises EListError outside the slots.
   TcxCustomGridViewInfoCacheItem* GetItem(int index);
   void SetCount(int value);
   void Clear();
+  // How many items are made.
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  // Frees the items whose index `keep` refuses.
+  void DeleteItemsExcept(const std::function<bool(int index)>& keep);
 
 private:
   void DeleteItems();
-  // One slot a record, filled on request; the filled ones are listed so
-  // that unassigning and clearing do not walk every record.
-  std::vector<TcxCustomGridViewInfoCacheItem*> FItems;
-  std::vector<int> FMadeItems;
+  // Only the items asked for are made, a few screens' worth at most: a
+  // map, so that neither the memory nor a change of the count grows with
+  // the records.
+  std::unordered_map<int, TcxCustomGridViewInfoCacheItem*> FItems;
+  int FCount = 0;
   bool FUnassigning = false;
 };
 

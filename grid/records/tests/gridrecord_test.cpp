@@ -1,12 +1,21 @@
 // Records made on demand in front of the data controller's rows: classes
 // by row kind, refreshing after data changes, expansion, keys and the new
-// item record.
+// item record; in a laid-out table view, the release of the records that
+// scroll out of view and what must survive it.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "editors/core/customedit.h"
+#include "grid/controller/gridtablecontroller.h"
+#include "grid/data/gridrecordchanges.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/hittest/gridhittest.h"
 #include "grid/records/gridrecord.h"
+#include "grid/tablelayout/tests/tablelayoutfixture.h"
 #include "grid/tableview/tests/tableviewfixture.h"
+#include "grid/viewinfo/datacellviewinfo.h"
+#include "platform/testing/activationtesting.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -98,6 +107,9 @@ TEST_F(GridRecords, AMillionRowsMakeRecordsOnlyForTheRowsAskedFor) {
   Fill(1000000);
   ASSERT_EQ(Data()->RecordCount(), 1000000);
   EXPECT_EQ(MadeRecords, 0) << "opening makes no record";
+  std::string text;
+  for (int row : {0, 1, 999999}) View->DataController()->GetDisplayText(row, Name->Index(), text);
+  EXPECT_EQ(MadeRecords, 0) << "texts asked of the data controller make no record";
 
   // What a layout of 30 rows asks for while it scrolls through the rows
   // page by page and then to the end.
@@ -249,6 +261,206 @@ TEST_F(GridRecords, InvalidatingARecordQueuesItsRecordChange) {
   Grid->Log.clear();
   Data()->Records(1)->Invalidate(Name);
   EXPECT_EQ(Grid->Log, (std::vector<std::string>{"RecordChange(V)", "ViewChange(V)"}));
+}
+
+// --- Records of a laid-out table view -----------------------------------------------------------------------
+
+int LiveTableRecords = 0;
+
+// Rows of both kinds that count how many live.
+class TCountedDataRow : public TcxGridDataRow {
+  DECLARE_CLASS_META(TCountedDataRow, TcxGridDataRow, TcxGridRecordMetaOf<TCountedDataRow>)
+public:
+  TCountedDataRow(TcxCustomGridTableViewData* viewData, const TcxRowInfo& rowInfo, int index)
+      : TcxGridDataRow(viewData, rowInfo, index) {
+    ++LiveTableRecords;
+  }
+  ~TCountedDataRow() override { --LiveTableRecords; }
+};
+IMPLEMENT_CLASS(TCountedDataRow)
+
+class TCountedGroupRow : public TcxGridGroupRow {
+  DECLARE_CLASS_META(TCountedGroupRow, TcxGridGroupRow, TcxGridRecordMetaOf<TCountedGroupRow>)
+public:
+  TCountedGroupRow(TcxCustomGridTableViewData* viewData, const TcxRowInfo& rowInfo, int index)
+      : TcxGridGroupRow(viewData, rowInfo, index) {
+    ++LiveTableRecords;
+  }
+  ~TCountedGroupRow() override { --LiveTableRecords; }
+};
+IMPLEMENT_CLASS(TCountedGroupRow)
+
+class TCountingGridViewData : public TcxGridViewData {
+  DECLARE_CLASS(TCountingGridViewData, TcxGridViewData)
+public:
+  using TcxGridViewData::TcxGridViewData;
+  TClass GetRecordClass(const TcxRowInfo& rowInfo) override {
+    TClass cls = TcxGridViewData::GetRecordClass(rowInfo);
+    if (cls == &TcxGridDataRow::StaticClass()) return &TCountedDataRow::StaticClass();
+    if (cls == &TcxGridGroupRow::StaticClass()) return &TCountedGroupRow::StaticClass();
+    return cls;
+  }
+};
+IMPLEMENT_CLASS(TCountingGridViewData)
+
+class TCountingGridTableView : public TcxGridTableView {
+  DECLARE_CLASS(TCountingGridTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TClass GetViewDataClass() override { return &TCountingGridViewData::StaticClass(); }
+};
+IMPLEMENT_CLASS(TCountingGridTableView)
+
+// The table view of the layout tests (rows of 20 pixels, a dozen shown)
+// over many records, scrolled far from the top and back.
+class ScrolledRecords : public TableLayoutTest {
+public:
+  static constexpr int kRecords = 20000;
+  void SetUp() override {
+    LiveTableRecords = 0;
+    TableLayoutTest::SetUp();
+    TcxCustomDataController* data = View->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      data->SetValue(r, 0, Variant("Name " + std::to_string(r)));
+      data->SetValue(r, 1, Variant("City " + std::to_string(r % 3)));
+    }
+    data->EndUpdate();
+    Relayout();
+  }
+  void TearDown() override {
+    Form.reset();
+    EXPECT_EQ(LiveTableRecords, 0) << "records left behind";
+  }
+  TcxGridTableView* CreateView() override { return new TCountingGridTableView(static_cast<TcxControl*>(Grid)); }
+  TcxGridTableController* Controller() { return View->TableController(); }
+  TcxCustomGridTableViewData* Data() { return View->ViewData(); }
+  // Scrolls to `top` and back to the first record.
+  void ScrollAwayAndBack(int top) {
+    Controller()->SetTopRecordIndex(top);
+    ASSERT_EQ(Controller()->TopRecordIndex(), top);
+    Controller()->SetTopRecordIndex(0);
+    ASSERT_EQ(Controller()->TopRecordIndex(), 0);
+  }
+};
+
+TEST_F(ScrolledRecords, OnlyTheShownRecordsLiveWhateverWasScrolledPast) {
+  const int shown = Rows()->Count();
+  ASSERT_GT(shown, 5);
+  Controller()->FocusRecordWithSelection(0, false);
+  // Long jumps lay the rows out anew; short ones shift the kept rows.
+  int most = 0, mostCacheItems = 0, top = 0;
+  for (int step = 0; top < kRecords - shown; ++step) {
+    top = std::min(top + (step % 2 ? 3 : 487), kRecords - shown);
+    Controller()->SetTopRecordIndex(top);
+    ASSERT_EQ(Controller()->TopRecordIndex(), top);
+    most = std::max(most, LiveTableRecords);
+    mostCacheItems = std::max(mostCacheItems, View->ViewInfoCache()->ItemCount());
+  }
+  // The rows on screen, the focused record, and what the last layout
+  // counted the scroll bar with.
+  EXPECT_LE(most, 3 * shown);
+  EXPECT_LE(mostCacheItems, 3 * shown);
+  EXPECT_EQ(Data()->LiveRecordCount(), LiveTableRecords);
+  // Back at the top the records answer as before.
+  Controller()->SetTopRecordIndex(0);
+  EXPECT_EQ(Data()->Records(1)->Index(), 1);
+  std::string text;
+  Data()->Records(1)->GetDisplayText(0, text);
+  EXPECT_EQ(text, "Name 1");
+  EXPECT_TRUE(Data()->Records(0)->Focused());
+}
+
+TEST_F(ScrolledRecords, WhileAHoldLivesTheRecordsLookedUpOutliveTheLayouts) {
+  TcxCustomGridRecord* record = Data()->Records(3);
+  {
+    TcxGridRecordsHold hold;
+    // A nested hold does not end the outer one.
+    { TcxGridRecordsHold nested; }
+    Controller()->SetTopRecordIndex(5000);
+    Controller()->SetTopRecordIndex(10000);
+    EXPECT_EQ(Data()->FindRecord(3), record) << "released under a hold";
+    EXPECT_EQ(record->Index(), 3);
+  }
+  EXPECT_EQ(Data()->FindRecord(3), nullptr) << "the release waits for the hold's end";
+  EXPECT_LE(LiveTableRecords, 3 * Rows()->Count());
+}
+
+TEST_F(ScrolledRecords, FocusSelectionAndExpandedGroupsSurviveScrollingAwayAndBack) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  Controller()->FocusRecordWithSelection(5, false);
+  TcxCustomGridRecord* focused = Controller()->FocusedRecord();
+  ASSERT_NE(focused, nullptr);
+  Data()->Records(3)->SetSelected(true);
+  Data()->Records(7)->SetSelected(true);
+  ASSERT_NO_FATAL_FAILURE(ScrollAwayAndBack(15000));
+  EXPECT_EQ(Controller()->FocusedRecord(), focused) << "the focused record is held";
+  EXPECT_EQ(focused->Index(), 5);
+  for (int row : {3, 7}) EXPECT_TRUE(Data()->Records(row)->Selected()) << "row " << row;
+  for (int row : {4, 5, 6}) EXPECT_FALSE(Data()->Records(row)->Selected()) << "row " << row;
+
+  // Grouped by city with the middle group open: its rows reach far down.
+  View->Columns(1)->SetGroupIndex(0);
+  Data()->Collapse(true);
+  Relayout();
+  ASSERT_EQ(View->DataController()->GetRowCount(), 3);
+  Data()->Records(1)->Expand(false);
+  const int rows = View->DataController()->GetRowCount();
+  ASSERT_EQ(rows, 3 + kRecords / 3 + 1);
+  ASSERT_NO_FATAL_FAILURE(ScrollAwayAndBack(rows - 100));
+  EXPECT_TRUE(Data()->Records(1)->Expanded());
+  EXPECT_FALSE(Data()->Records(0)->Expanded());
+  EXPECT_EQ(View->DataController()->GetRowCount(), rows);
+  EXPECT_LE(LiveTableRecords, 3 * Rows()->Count());
+}
+
+TEST_F(ScrolledRecords, AnOpenEditorKeepsItsRecordWhileTheViewScrollsAwayAndBack) {
+  ASSERT_TRUE(HoldFocus(View->GetSite()));
+  Controller()->FocusRecordWithSelection(2, false);
+  Controller()->SetFocusedItem(View->Columns(0));
+  TcxGridEditingController* editing = Controller()->EditingController();
+  editing->ShowEditByKey(View->Columns(0), L'Z');
+  ASSERT_TRUE(editing->IsEditing());
+  ASSERT_NO_FATAL_FAILURE(ScrollAwayAndBack(12000));
+  ASSERT_EQ(Controller()->FocusedRecordIndex(), 2);
+  editing->HideEdit(true);
+  View->DataController()->Post();
+  EXPECT_EQ(View->DataController()->GetDisplayText(2, 0), "Z");
+  EXPECT_EQ(View->DataController()->GetDisplayText(12000, 0), "Name 12000");
+}
+
+TEST_F(ScrolledRecords, HitTestsDragOpeningAndQueuedRepaintsFindTheirRecordByPlace) {
+  // A hit test on the third row keeps its place.
+  TcxGridDataCellViewInfo* cell = dynamic_cast<TcxGridDataRowViewInfo*>(Row(2))->Cells(0);
+  const TRect& r = cell->Bounds;
+  auto* hitTest =
+      dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ASSERT_NE(hitTest, nullptr);
+  ASSERT_NO_FATAL_FAILURE(ScrollAwayAndBack(9000));
+  ASSERT_NE(hitTest->GetGridRecord(), nullptr);
+  EXPECT_EQ(hitTest->GetGridRecord()->Index(), 2);
+
+  // A repaint queued for a record whose object then goes lays nothing out.
+  TcxGridRecordChange change(View, nullptr, 4, Data()->Records(4));
+  Controller()->SetTopRecordIndex(9000);
+  EXPECT_EQ(Data()->FindRecord(4), nullptr) << "scrolled away, the record was released";
+  change.Execute();
+  if (TcxCustomGridRecord* made = Data()->FindRecord(4)) EXPECT_EQ(made->ViewInfo, nullptr);
+  Controller()->SetTopRecordIndex(0);
+
+  // A drag resting on a group row opens that group once the delay runs
+  // out, though the view scrolled meanwhile.
+  View->Columns(0)->SetGroupIndex(0);
+  Relayout();
+  ASSERT_EQ(View->DataController()->GetRowCount(), kRecords);
+  TcxGridDragOpenInfoExpand open(Data()->Records(1));
+  TcxGridDragOpenInfoExpand same(Data()->Records(1));
+  EXPECT_TRUE(open.Equals(&same));
+  ASSERT_NO_FATAL_FAILURE(ScrollAwayAndBack(15000));
+  open.Run();
+  EXPECT_TRUE(Data()->Records(1)->Expanded());
+  EXPECT_FALSE(Data()->Records(0)->Expanded());
 }
 
 }  // namespace

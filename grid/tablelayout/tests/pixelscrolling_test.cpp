@@ -273,7 +273,7 @@ TEST_F(PixelScrolling, RowsTakenForOtherRecordsKeepNothingOfTheirOldOnes) {
     ASSERT_EQ(Controller()->TopRecordIndex(), c.from);
     auto* watched = dynamic_cast<TcxGridDataRowViewInfo*>(Rows()->FindItem(c.watchedRow));
     ASSERT_NE(watched, nullptr);
-    TcxCustomGridRecord* leaving = watched->GridRecord();
+    const int leaving = watched->GridRecord()->Index();
     TcxGridDataCellViewInfo* cell = watched->Cells(1);
     Info()->AddWatchedCell(cell);
     cell->SetState(gcsHot);
@@ -281,7 +281,8 @@ TEST_F(PixelScrolling, RowsTakenForOtherRecordsKeepNothingOfTheirOldOnes) {
     Controller()->SetTopRecordIndex(c.to);
     ASSERT_EQ(Controller()->TopRecordIndex(), c.to);
     EXPECT_FALSE(Info()->IsCellAlive(cell)) << "the watch on a cell of a row that left";
-    EXPECT_EQ(leaving->ViewInfo, nullptr) << "the record that left still names a layout";
+    // Neither shown nor focused, the record that left is released.
+    EXPECT_EQ(View->ViewData()->FindRecord(leaving), nullptr) << "the record that left is still made";
     TcxCustomGridRecord* focused = View->ViewData()->GetRecordByIndex(c.from + 1);
     TcxGridTableDataCellViewInfo* focusedCell = View->Columns(0)->GetFocusedCellViewInfo();
     EXPECT_EQ(focusedCell ? focusedCell->GridRecord() : nullptr, focused->ViewInfo ? focused : nullptr);
