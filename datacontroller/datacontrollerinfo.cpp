@@ -296,8 +296,23 @@ void TcxCustomDataControllerInfo::FieldChanged(TcxCustomDataField* field) {
 }
 
 int TcxCustomDataControllerInfo::GetRecordListIndex(int recordIndex) const {
+  // A record is listed at most once, so a hint that still points at it is
+  // its place. Otherwise the list changed (or the record left it): one pass
+  // makes the hints again for every record.
+  if (recordIndex < 0) return -1;
+  const size_t r = static_cast<size_t>(recordIndex);
+  if (r < FListIndexHint.size()) {
+    const int hint = FListIndexHint[r];
+    if (hint >= 0 && hint < GetRecordListCount() && RecordList[static_cast<size_t>(hint)] == recordIndex) return hint;
+  }
   auto it = std::find(RecordList.begin(), RecordList.end(), recordIndex);
-  return it == RecordList.end() ? -1 : static_cast<int>(it - RecordList.begin());
+  if (it == RecordList.end()) return -1;
+  int largest = 0;
+  for (int listed : RecordList) largest = std::max(largest, listed);
+  FListIndexHint.assign(static_cast<size_t>(largest) + 1, -1);
+  for (size_t p = 0; p < RecordList.size(); ++p)
+    if (RecordList[p] >= 0) FListIndexHint[static_cast<size_t>(RecordList[p])] = static_cast<int>(p);
+  return static_cast<int>(it - RecordList.begin());
 }
 
 void TcxCustomDataControllerInfo::CheckRowIndex(int rowIndex) const {
@@ -904,6 +919,7 @@ void TcxCustomDataControllerInfo::Update() {
         states |= 2;
       SaveStates(states);
     }
+    FArranging = true;
     if (changes & cxInfoChange::Reload) {
       int count = dc->GetRecordCount();
       RecordList.resize(static_cast<size_t>(count));
@@ -912,6 +928,7 @@ void TcxCustomDataControllerInfo::Update() {
     }
     if (changes & (cxInfoChange::Grouping | cxInfoChange::Sorting)) DoSort();
     if (changes & cxInfoChange::Grouping) BuildGroups();
+    FArranging = false;
     RestoreStates();
     RestoreFocus();
     // Rows were renumbered (also by groups expanded to show the focus):
@@ -922,6 +939,7 @@ void TcxCustomDataControllerInfo::Update() {
   } catch (...) {
     failure = std::current_exception();
   }
+  FArranging = false;
   for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) TotalSortingFieldList.GetItem(i).Field->SortConversion = 0;
   ExpandingInfo.Clear();
   FStatesKept = false;

@@ -172,6 +172,9 @@ public:
   int GetRecordListItem(int index) const { return RecordList.at(static_cast<size_t>(index)); }
   int GetRecordListIndex(int recordIndex) const;
   bool IsGrouped() const { return DataGroups.Count() > 0; }
+  // True while the records are filtered, sorted and grouped anew: rows do
+  // not stand for records until that ends.
+  bool IsArranging() const { return FArranging; }
   int GetRowCount() const { return IsGrouped() ? DataGroups.GetRowCount() : GetRecordListCount(); }
   void CheckRowIndex(int rowIndex) const;
 
@@ -207,8 +210,13 @@ private:
   int GroupRowIndex(int groupIndex) const;
 
   TcxCustomDataController* FDataController;
+  // Where each record stood in RecordList when last looked up: a hint that
+  // is checked against the list on each use, so the list's many writers need
+  // not keep it up to date.
+  mutable std::vector<int> FListIndexHint;
   int FLockCount = 0;
   bool FUpdating = false;
+  bool FArranging = false;
   std::unique_ptr<TcxDataSelection> FSelection;
   // The key sort's work arrays, kept for the next sort.
   std::unique_ptr<TcxRadixSortBuffers> FSortBuffers;

@@ -44,7 +44,16 @@ echo "[setup] preparing Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # No display during set-up: wineboot must not try to open one.
 DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1 || true
-reg() { DISPLAY= "$WINE" reg add "$@" /f >/dev/null 2>&1; }
+# A fresh machine's first Wine programs were seen to fail now and then while
+# the prefix was still settling: each value gets a second try, and a value
+# that still cannot be set is named before set-up stops.
+reg() {
+  DISPLAY= "$WINE" reg add "$@" /f >/dev/null 2>&1 && return 0
+  "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+  DISPLAY= "$WINE" reg add "$@" /f >/dev/null 2>&1 && return 0
+  echo "[setup] cannot set the registry value $*" >&2
+  return 1
+}
 reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
 FR='HKCU\Software\Wine\Fonts\Replacements'
 reg "$FR" /v "Courier New" /d "Liberation Mono"

@@ -45,8 +45,8 @@ template <class TBase> TcxCustomGridTableItem* TcxGridDataControllerOf<TBase>::G
 template <class TBase> bool TcxGridDataControllerOf<TBase>::CanSelectRow(int rowIndex) {
   TcxCustomGridTableView* view = this->GetTableView();
   if (!view) return true;
-  int recordIndex = rowIndex >= 0 && rowIndex < this->GetRowCount() ? this->GetRowInfo(rowIndex).RecordIndex : -1;
-  return view->DoCanSelectRecord(recordIndex);
+  // The view's records are its rows: the handler gets the row's record.
+  return view->DoCanSelectRecord(rowIndex);
 }
 
 template <class TBase> int TcxGridDataControllerOf<TBase>::GetDefaultActiveRelationIndex() {
@@ -94,10 +94,16 @@ void TcxGridDataControllerOf<TBase>::GetDisplayText(int recordIndex, int itemInd
     TBase::GetDisplayText(recordIndex, itemIndex, text);
   // Only a display-text handler takes the record: looking it up for every
   // text asked (a pass over all rows, a sort by text) would make a record
-  // object for each.
+  // object for each. The handler gets the record that shows this data
+  // record, or none when no row shows it (filtered out, in a collapsed group,
+  // or while the rows are being arranged anew by a filter, sort or grouping).
   TcxCustomGridTableView* view = this->GetTableView();
-  if (view && item && item->OnGetDisplayText)
-    view->DoGetDisplayText(view->GetRecordByIndex(recordIndex), itemIndex, text);
+  if (view && item && item->OnGetDisplayText) {
+    TcxCustomGridTableViewData* viewData = view->ViewData();
+    TcxCustomGridRecord* record =
+        viewData && !this->Info().IsArranging() ? viewData->GetRecordByRecordIndex(recordIndex) : nullptr;
+    view->DoGetDisplayText(record, itemIndex, text);
+  }
 }
 
 template <class TBase> void TcxGridDataControllerOf<TBase>::FocusControl(int itemIndex, bool& done) {

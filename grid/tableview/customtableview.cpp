@@ -138,9 +138,9 @@ TcxCustomGridTableViewData* TcxCustomGridTableView::ViewData() {
   return ClassCast<TcxCustomGridTableViewData>(TcxCustomGridView::ViewData());
 }
 
-TcxCustomGridRecord* TcxCustomGridTableView::GetRecordByIndex(int recordIndex) {
+TcxCustomGridRecord* TcxCustomGridTableView::GetRecordByIndex(int index) {
   TcxCustomGridTableViewData* viewData = ViewData();
-  return viewData ? viewData->GetRecordByIndex(recordIndex) : nullptr;
+  return viewData ? viewData->GetRecordByIndex(index) : nullptr;
 }
 
 TcxCustomGridTableController* TcxCustomGridTableView::Controller() {
@@ -395,7 +395,7 @@ void TcxCustomGridTableView::SearchChanged() {
   int row = DataController()->GetFocusedRowIndex();
   TcxCustomGridTableItem* item = Controller()->IncSearchingItem();
   TcxCustomGridRecord* record = row >= 0 ? GetRecordByIndex(row) : nullptr;
-  if (record && item) Changed(new TcxGridRecordChange(this, item, row, record));
+  if (record && item) Changed(new TcxGridRecordChange(this, item, record->RecordIndex(), record));
 }
 
 void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* info) {

@@ -171,9 +171,9 @@ public:
   virtual TClass GetOptionsDataClass();
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
   virtual TClass GetSummaryItemClass() { return nullptr; }
-  // The record objects of the view data, made on first request; nullptr
-  // outside the rows.
-  virtual TcxCustomGridRecord* GetRecordByIndex(int recordIndex);
+  // The record object of a row of the view data, made on first request;
+  // nullptr outside the rows.
+  virtual TcxCustomGridRecord* GetRecordByIndex(int index);
   TcxCustomGridTableViewData* ViewData();
   // Recalculates the shown record's layout and gives what to repaint for
   // the item (the whole record for nullptr); false when it is not shown.

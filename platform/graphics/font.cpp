@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/rtl/exceptions.h"
@@ -123,19 +124,25 @@ TFont::TFont()
 }
 
 void TFont::Assign(TPersistent* source) {
-  if (auto* font = dynamic_cast<TFont*>(source)) {
+  // Painters assign their fonts cell by cell: the class chain, not a
+  // dynamic_cast, and no handle description read for settings that stay.
+  if (auto* font = ClassCast<TFont>(source)) {
     if (font == this) return;
+    const int height = font->FPixelsPerInch == FPixelsPerInch ? font->FHeight : -MulDiv(font->Size(), FPixelsPerInch, 72);
+    const bool handleSettingsKept = FName == font->FName && FHeight == height && FStyle == font->FStyle &&
+                                    FCharset == font->FCharset && FPitch == font->FPitch;
     FName = font->FName;
-    FHeight = font->FPixelsPerInch == FPixelsPerInch
-                  ? font->FHeight
-                  : -MulDiv(font->Size(), FPixelsPerInch, 72);
+    FHeight = height;
     FStyle = font->FStyle;
     FColor = font->FColor;
     FCharset = font->FCharset;
     FPitch = font->FPitch;
-    // Painters assign their fonts cell by cell: a handle that already is
-    // the one these settings make stays, and listeners hear either way.
-    Changed(!HandleMatches(HandleAllocated() ? GetHandle() : nullptr, MakeLogFont(FName, FHeight, FStyle, FCharset, FPitch)));
+    // A handle that already is the one these settings make stays, and
+    // listeners hear either way.
+    if (handleSettingsKept && FHandleFromSettings)
+      Changed(false);
+    else
+      Changed(!HandleMatches(HandleAllocated() ? GetHandle() : nullptr, MakeLogFont(FName, FHeight, FStyle, FCharset, FPitch)));
     return;
   }
   inherited::Assign(source);
@@ -209,12 +216,14 @@ void TFont::SetHandle(HFONT value) {
     }
   }
   AdoptHandle(value);
+  FHandleFromSettings = false;
 }
 
 void* TFont::CreateHandle() {
   LOGFONTW lf = MakeLogFont(FName, FHeight, FStyle, FCharset, FPitch);
   HFONT font = CreateFontIndirectW(&lf);
   if (!font) RaiseLastOSError("CreateFontIndirectW '" + FName + "'");
+  FHandleFromSettings = true;
   return font;
 }
 

@@ -75,4 +75,7 @@ private:
   TColor FColor = clWindowText;
   TFontCharset FCharset = 1;
   TFontPitch FPitch = fpDefault;
+  // The handle, when there is one, was made from the settings above (not
+  // adopted through SetHandle, whose settings are read back from it).
+  bool FHandleFromSettings = false;
 };

@@ -156,6 +156,52 @@ TEST_F(GridDataController, DisplayTextValueKindAndSortingByText) {
   }
 }
 
+// Rows are not data records once the view is sorted or grouped: the
+// handlers get the record that shows the data record, or the row's record.
+TEST_F(GridDataController, HandlersGetTheRecordOfTheirRowInSortedAndGroupedViews) {
+  TcxCustomDataController* data = View->DataController();
+  std::vector<std::pair<int, int>> asked;  // data record asked, record index of the record given (-1: none)
+  NameItem->OnGetDisplayText = [&](TcxCustomGridTableItem*, TcxCustomGridRecord* record, std::string&) {
+    asked.emplace_back(-2, record ? record->RecordIndex() : -1);
+  };
+  auto textOf = [&](int recordIndex) {
+    asked.clear();
+    data->GetDisplayText(recordIndex, 0);
+    EXPECT_EQ(asked.size(), 1u);
+    return asked.empty() ? -3 : asked[0].second;
+  };
+  NameItem->SetSortOrder(soDescending);  // Eve, Dan, Cid, Bob, Ann
+  ASSERT_EQ(data->GetRowInfo(0).RecordIndex, 4);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(textOf(r), r) << "data record " << r;
+
+  std::vector<int> selectable;
+  View->OnCanSelectRecord = [&](TcxCustomGridTableView*, TcxCustomGridRecord* record, bool& allow) {
+    selectable.push_back(record ? record->RecordIndex() : -1);
+    allow = record && record->RecordIndex() != 3;
+  };
+  data->SetMultiSelect(true);
+  data->ChangeRowSelection(0, true);  // Eve
+  data->ChangeRowSelection(1, true);  // Dan: refused
+  EXPECT_EQ(selectable, (std::vector<int>{4, 3}));
+  EXPECT_EQ(data->GetSelectedCount(), 1);
+
+  // Grouped by age: each record its own group; a collapsed group shows none,
+  // an expanded one the record itself.
+  AgeItem->SetGroupIndex(0);
+  ASSERT_TRUE(data->Info().IsGrouped());
+  data->ChangeExpanding(0, false, false);
+  int firstGroupRecord = data->GetRowInfo(0).RecordIndex;
+  EXPECT_EQ(textOf(firstGroupRecord), -1);
+  data->ChangeExpanding(0, true, false);
+  EXPECT_EQ(textOf(firstGroupRecord), firstGroupRecord);
+
+  // Filtered out: no record.
+  NameItem->DataBinding()->AddToFilter(nullptr, fokNotEqual, Variant("Cid"), "", false);
+  data->Filter().SetActive(true);
+  ASSERT_EQ(data->GetRecordCount(), 5);
+  EXPECT_EQ(textOf(2), -1);
+}
+
 TEST_F(GridDataController, BindingDefaultsOverAnUnboundController) {
   TcxGridItemDataBinding* binding = NameItem->DataBinding();
   ASSERT_NE(binding, nullptr);
