@@ -91,10 +91,9 @@ TEST(Printer, MisuseAndMissingPrintersFailWithThePrintersErrors) {
 TEST(Printer, AnAbortedDocumentIsMarkedAndLeaksNothing) {
   TRecordingPrinterTarget target;
   TServiceOverride<TPrinterTarget> use(target);
-  int gdi = GdiObjectCount();
-  {
+  auto printAndAbort = [](int documents) {
     TPrinter printer;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < documents; ++i) {
       printer.BeginDoc();
       printer.Canvas()->Font()->SetName("Courier New");
       printer.Canvas()->TextOut(10, 10, "CREATE OR REPLACE");
@@ -103,7 +102,13 @@ TEST(Printer, AnAbortedDocumentIsMarkedAndLeaksNothing) {
       EXPECT_TRUE(printer.Aborted());
       EXPECT_FALSE(printer.Printing());
     }
-  }
+  };
+  // The first document makes what the process keeps for good (stock and
+  // cached objects); what is counted is what later ones leave.
+  printAndAbort(1);
+  target.Documents.clear();
+  int gdi = GdiObjectCount();
+  printAndAbort(3);
   ASSERT_EQ(target.Documents.size(), 3u);
   EXPECT_TRUE(target.Documents[0]->Aborted);
   EXPECT_FALSE(target.Documents[0]->Ended);
