@@ -12,9 +12,24 @@ t1=$(date +%s)
 # Wine start cheap; it is stopped at the end whatever happens.
 # Wine's background services start with the first program and inherit its
 # output; start them here, on /dev/null, or ctest would wait on their pipes.
+# The default desktop's process is one of them: Wine starts it for the
+# first program that needs the desktop's window (a console command does
+# not), and a test program that started it had its test time out with all
+# its tests passed, ctest waiting for the error pipe that process kept open.
+# It is started here; the wineserver's end stops it.
 "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
-/usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+"$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+"$WINE" explorer.exe /desktop >/dev/null 2>&1 </dev/null &
+desktop_started() {
+  local p
+  for p in $(pgrep -f '^C:.windows.system32.explorer\.exe /desktop *$' || true); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+for _ in $(seq 50); do desktop_started && break; sleep 0.2; done
+sleep 1
 status=0
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
 t2=$(date +%s)
