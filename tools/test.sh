@@ -13,23 +13,28 @@ t1=$(date +%s)
 # Wine's background services start with the first program and inherit its
 # output; start them here, on /dev/null, or ctest would wait on their pipes.
 # The default desktop's process is one of them: Wine starts it for the
-# first program that needs the desktop's window (a console command does
-# not), and a test program that started it had its test time out with all
-# its tests passed, ctest waiting for the error pipe that process kept open.
-# It is started here; the wineserver's end stops it.
+# first program that puts a window there (a console command does not), and
+# it lives while any program uses that desktop. Started by a test program,
+# it kept that program's error pipe open and ctest timed the test out with
+# all its tests passed. A window kept on the default desktop for the whole
+# run (Wine's notepad, no display needed) starts it here, on no output.
+# A server of an earlier run may still be ending, with its processes.
+"$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+"$WINESERVER" -w >/dev/null 2>&1 </dev/null || true
 "$WINESERVER" -p >/dev/null 2>&1 </dev/null || true
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
-"$WINE" explorer.exe /desktop >/dev/null 2>&1 </dev/null &
+"$WINE" notepad.exe >/dev/null 2>&1 </dev/null &
 desktop_started() {
   local p
   for p in $(pgrep -f '^C:.windows.system32.explorer\.exe /desktop *$' || true); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+      [ "$(readlink "/proc/$p/fd/2" 2>/dev/null)" = /dev/null ] && return 0
   done
   return 1
 }
-for _ in $(seq 50); do desktop_started && break; sleep 0.2; done
-sleep 1
+for _ in $(seq 100); do desktop_started && break; sleep 0.2; done
+desktop_started || echo "[test] warning: the default desktop's process did not start before the tests" >&2
 status=0
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
 t2=$(date +%s)
