@@ -7,6 +7,7 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/fonthandlegeneration.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
@@ -27,10 +28,12 @@ int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs) {
 }
 
 // The running widths of a row's characters: width[i] covers characters
-// 0..i. Tabs need the tabbed extent, measured prefix by prefix.
+// 0..i. Tabs need the tabbed extent, measured prefix by prefix. The
+// extents go into storage the caller keeps from cell to cell.
 class TRowMeter {
 public:
-  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs) : FDC(dc), FText(text), FExpandTabs(expandTabs) {}
+  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs, std::vector<int>& extents)
+      : FDC(dc), FText(text), FExpandTabs(expandTabs), FExtents(extents) {}
   // Whether the extents of the row starting at `start` are at hand.
   bool Measured(size_t start) const { return !FExpandTabs && FStart == start; }
   int Width(size_t start, size_t last) {
@@ -51,7 +54,7 @@ private:
   std::wstring_view FText;
   bool FExpandTabs;
   size_t FStart = static_cast<size_t>(-1);
-  std::vector<int> FExtents;
+  std::vector<int>& FExtents;
 };
 
 // One row from `start`; answers where the next row starts.
@@ -170,6 +173,57 @@ std::wstring_view WideText(std::string_view text) {
   return buffer;
 }
 
+// What every layout with a font on a device context asks first: its text
+// metrics and the width of an ellipsis. A grid paints cell after cell with
+// one font on one context, so the last font's are kept. They hold while
+// the context, the font handle (and the fonts' handle generation: a
+// deleted handle's value comes back for another font), the mapping and
+// the character spacing stay; under an advanced graphics mode a world
+// transform may turn them, so nothing is kept there.
+struct TFontMeasures {
+  HDC DC = nullptr;
+  HGDIOBJ Font = nullptr;
+  unsigned Generation = 0;
+  int MapMode = 0;
+  SIZE WindowExtent{};
+  SIZE ViewportExtent{};
+  int CharacterExtra = 0;
+  TEXTMETRICW Metrics{};
+  int EllipsisWidth = -1;  // until an ellipsis was asked for
+};
+
+thread_local TFontMeasures gMeasures;
+
+bool SameMeasures(const TFontMeasures& m, HDC dc, HGDIOBJ font, const TFontMeasures& now) {
+  return m.DC == dc && m.Font == font && m.Generation == now.Generation && m.MapMode == now.MapMode &&
+         m.WindowExtent.cx == now.WindowExtent.cx && m.WindowExtent.cy == now.WindowExtent.cy &&
+         m.ViewportExtent.cx == now.ViewportExtent.cx && m.ViewportExtent.cy == now.ViewportExtent.cy &&
+         m.CharacterExtra == now.CharacterExtra;
+}
+
+// The metrics of `font`, selected into dc, measuring the ellipsis too when
+// `ellipsis` asks for it.
+const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
+  TFontMeasures now;
+  now.Generation = FontHandleGeneration();
+  now.MapMode = GetMapMode(dc);
+  // Only these two mappings take their scale from the extents.
+  if (now.MapMode == MM_ISOTROPIC || now.MapMode == MM_ANISOTROPIC) {
+    GetWindowExtEx(dc, &now.WindowExtent);
+    GetViewportExtEx(dc, &now.ViewportExtent);
+  }
+  now.CharacterExtra = GetTextCharacterExtra(dc);
+  const bool keep = font && GetGraphicsMode(dc) != GM_ADVANCED;
+  if (!keep || !SameMeasures(gMeasures, dc, font, now)) {
+    GetTextMetricsW(dc, &now.Metrics);
+    now.DC = keep ? dc : nullptr;
+    now.Font = keep ? font : nullptr;
+    gMeasures = now;
+  }
+  if (ellipsis && gMeasures.EllipsisWidth < 0) gMeasures.EllipsisWidth = cxGetTextExtent(dc, L"...", 3, false).cx;
+  return gMeasures;
+}
+
 } // namespace
 
 // --- Parameters, extents, flags and clipping --------------------------------------------------
@@ -182,14 +236,18 @@ bool cxIsFarEastLocale() {
 void cxResetTextLocale() { gFarEast = -1; }
 
 void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
+  cxMakeTextParams(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)), flags, p);
+}
+
+void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
   FlagParams(flags, p);
+  // The ellipsis is measured only when one may be drawn.
+  const TFontMeasures& measures = FontMeasures(dc, font, p.EndEllipsis);
+  const TEXTMETRICW& tm = measures.Metrics;
   p.TextHeight = tm.tmHeight;
   p.ExternalLeading = (flags & cxtoExternalLeading) ? tm.tmExternalLeading : 0;
   p.RowHeight = p.TextHeight + p.ExternalLeading;
-  // Measured only when an ellipsis may be drawn.
-  if (p.EndEllipsis) p.EllipsisWidth = cxGetTextExtent(dc, L"...", 3, false).cx;
+  if (p.EndEllipsis) p.EllipsisWidth = measures.EllipsisWidth;
   // Some fonts under Wine report a printable break character ('!'); a
   // break is a blank whatever the font says.
   p.BreakChar = iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
@@ -270,7 +328,8 @@ bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineC
     rows.push_back(row);
     return true;
   }
-  TRowMeter meter(dc, text, p.ExpandTabs);
+  thread_local std::vector<int> extents;
+  TRowMeter meter(dc, text, p.ExpandTabs, extents);
   size_t pos = 0;
   int height = 0;
   bool last = false;

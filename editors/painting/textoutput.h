@@ -85,6 +85,10 @@ void cxResetTextLocale();
 // From the flags and the font selected into dc; on far-east locales
 // character breaks are always on.
 void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& params);
+// As above for a caller that knows the font selected into dc. The font's
+// measures are kept from call to call while the context, the font and the
+// mapping stay, so cells painted with one font ask the device once.
+void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& params);
 void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params);
 // False when (neither single line nor calculate-only) the rows reached a
 // positive maxLineCount while text remained.

@@ -11,6 +11,7 @@
 #include "editors/textedit/texteditview.h"
 #include "lookandfeel/cxcanvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/fonthandlegeneration.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -35,6 +36,18 @@ int RowCountFor(HDC dc, const std::string& text, int width, int maxLineCount, ui
   return maxLineCount > 0 ? std::min(count, maxLineCount) : count;
 }
 
+// The UTF-16 form of a text into `wide`, whose storage stays from cell to
+// cell: a plain ASCII text (most cells) is widened in place.
+void WidenInto(const std::string& text, std::wstring& wide) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    wide = Utf8ToWide(text);
+    return;
+  }
+  wide.resize(text.size());
+  std::transform(text.begin(), text.end(), wide.begin(), [](char c) { return static_cast<wchar_t>(c); });
+}
+
 void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor) {
   if (vi->Text.empty()) return;
   if (vi->Font) canvas->SetFont(vi->Font);
@@ -43,14 +56,19 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   HDC dc = canvas->GetHandle();
   TRect r = vi->TextRect;
   if (r.Width() <= 0 || r.Height() <= 0) return;
-  HGDIOBJ oldFont = SelectObject(dc, canvas->GetFont()->Handle());
+  // Cell after cell the canvas font is the one already selected: selecting
+  // it again (and back) would make the device look it up each time.
+  HFONT font = canvas->GetFont()->Handle();
+  HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+  HGDIOBJ oldFont = current != font ? SelectObject(dc, font) : nullptr;
   bool stale = !vi->RowsValid || vi->RowsRect != r || vi->CachedSelStart != vi->SelStart ||
                vi->CachedSelLength != vi->SelLength || vi->CachedSelBackgroundColor != vi->SelBackgroundColor ||
-               vi->CachedSelTextColor != vi->SelTextColor;
+               vi->CachedSelTextColor != vi->SelTextColor || vi->CachedFont != font ||
+               vi->CachedFontGeneration != FontHandleGeneration();
   if (stale) {
-    vi->RowsText = Utf8ToWide(vi->Text);
+    WidenInto(vi->Text, vi->RowsText);
     vi->TextRows.clear();
-    cxMakeTextParams(dc, vi->TextFlags, vi->TextParams);
+    cxMakeTextParams(dc, font, vi->TextFlags, vi->TextParams);
     bool complete = cxMakeTextRows(dc, vi->RowsText, r, vi->MaxRowCount, vi->TextRows, vi->TextParams);
     cxPlaceTextRows(dc, r, vi->TextParams, vi->TextRows);
     if (vi->MaxRowCount > 0 && static_cast<int>(vi->TextRows.size()) > vi->MaxRowCount)
@@ -63,6 +81,8 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
     vi->CachedSelLength = vi->SelLength;
     vi->CachedSelBackgroundColor = vi->SelBackgroundColor;
     vi->CachedSelTextColor = vi->SelTextColor;
+    vi->CachedFont = font;
+    vi->CachedFontGeneration = FontHandleGeneration();
     vi->RowsValid = true;
   }
   int length = static_cast<int>(vi->RowsText.size());
@@ -78,7 +98,7 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   cxTextRowsOut(dc, r, vi->TextParams, vi->EndEllipsisForLastRow, vi->SelTextColor, vi->SelBackgroundColor, selLength,
                 selStart, vi->TextRows, !clipRegion);
   if (clipRegion) cxRestoreClipRegion(dc, saved);
-  SelectObject(dc, oldFont);
+  if (oldFont) SelectObject(dc, oldFont);
   SetTextColor(dc, oldColor);
 }
 

@@ -42,6 +42,9 @@ public:
   int CachedSelLength = 0;
   TColor CachedSelBackgroundColor = clNone;
   TColor CachedSelTextColor = clNone;
+  // The font the rows were measured with (see FontHandleGeneration).
+  HFONT CachedFont = nullptr;
+  unsigned CachedFontGeneration = 0;
   TcxTextParams TextParams;
   TRect RowsRect;
   TcxTextRows TextRows;

@@ -135,9 +135,13 @@ void TCanvas::RequiredState(TCanvasState state) {
 }
 
 void TCanvas::FontChanged() {
-  // A handle dropped or replaced leaves the device; one kept stays.
-  const bool kept = FFont->HandleAllocated() && FHandle && GetCurrentObject(FHandle, OBJ_FONT) == FFont->Handle();
-  if (FHandle && FState.Contains(csFontValid) && !kept) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+  // A handle dropped or replaced leaves the device; one kept stays. Only a
+  // font the canvas selected can be in the way: painters that set a cell's
+  // font and colour one after another ask the device nothing until drawing.
+  if (FHandle && FState.Contains(csFontValid)) {
+    const bool kept = FFont->HandleAllocated() && GetCurrentObject(FHandle, OBJ_FONT) == FFont->Handle();
+    if (!kept) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+  }
   FState.Exclude(csFontValid);
 }
 

@@ -1,6 +1,8 @@
 // Fonts and character-set identifiers.
 #include "platform/graphics/font.h"
+#include "platform/graphics/fonthandlegeneration.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
@@ -45,7 +47,11 @@ const TCharsetIdent CharsetIdents[] = {
 
 // LOGFONT keeps 31 characters of a face name and its terminator.
 constexpr size_t MaxFaceName = LF_FACESIZE - 1;
+
+std::atomic<unsigned> gFontHandleGeneration{0};
 } // namespace
+
+unsigned FontHandleGeneration() { return gFontHandleGeneration.load(std::memory_order_relaxed); }
 
 bool CharsetToIdent(int charset, std::string& ident) {
   for (const TCharsetIdent& entry : CharsetIdents) {
@@ -102,8 +108,17 @@ LOGFONTW MakeLogFont(const std::string& name, int height, TFontStyles style, TFo
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = pitch == fpVariable ? VARIABLE_PITCH : pitch == fpFixed ? FIXED_PITCH : DEFAULT_PITCH;
-  std::wstring face = Utf8ToWide(name);
-  face.copy(lf.lfFaceName, MaxFaceName);
+  // Assign compares a font with the handle it holds cell by cell: a plain
+  // ASCII name is widened in place, without a string of its own.
+  size_t i = 0;
+  while (i < name.size() && i < MaxFaceName && static_cast<unsigned char>(name[i]) < 0x80) {
+    lf.lfFaceName[i] = static_cast<wchar_t>(name[i]);
+    ++i;
+  }
+  if (i < name.size() && i < MaxFaceName) {
+    std::wstring face = Utf8ToWide(name);
+    face.copy(lf.lfFaceName, MaxFaceName);
+  }
   return lf;
 }
 
@@ -215,6 +230,7 @@ void TFont::SetHandle(HFONT value) {
       default: FPitch = fpDefault; break;
     }
   }
+  gFontHandleGeneration.fetch_add(1, std::memory_order_relaxed);
   AdoptHandle(value);
   FHandleFromSettings = false;
 }
@@ -223,6 +239,7 @@ void* TFont::CreateHandle() {
   LOGFONTW lf = MakeLogFont(FName, FHeight, FStyle, FCharset, FPitch);
   HFONT font = CreateFontIndirectW(&lf);
   if (!font) RaiseLastOSError("CreateFontIndirectW '" + FName + "'");
+  gFontHandleGeneration.fetch_add(1, std::memory_order_relaxed);
   FHandleFromSettings = true;
   return font;
 }

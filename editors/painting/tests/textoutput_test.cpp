@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -196,6 +198,75 @@ TEST_F(TextOutputTest, SelectionIsPaintedInItsColours) {
   SetUp();
   cxTextOut(DC, "abc", r, 0, 0, 0, clWhite, clNavy, 5, 7, 0);
   EXPECT_EQ(Bitmap.Canvas()->Pixels(x0, 1), ColorToRGB(clWhite));
+}
+
+// The font's measures are kept between layouts; each change that alters
+// them must be measured afresh, a handle value GDI hands out again for
+// another font included.
+TEST_F(TextOutputTest, FontMeasuresFollowTheFontAndTheMapping) {
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetHeight(-11);
+  HGDIOBJ old = SelectObject(DC, font.Handle());
+  TcxTextParams first;
+  cxMakeTextParams(DC, cxtoEndEllipsis, first);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool heightChanges;
+  };
+  const Step steps[] = {
+      {"nothing changed", [] {}, false},
+      {"a larger size", [&] { font.SetHeight(-24); }, true},
+      {"another face", [&] { font.SetName("Courier New"); }, false},
+      {"back to the first settings", [&] {
+         font.SetName("Tahoma");
+         font.SetHeight(-11);
+       }, true},
+      {"the measured handle's value given to another size", [&] {
+         // A deleted handle's value comes back after a while: make fonts
+         // until it does (elsewhere it may not; then it is another handle).
+         const HFONT measured = font.Handle();
+         for (int i = 0; i < 1000; ++i) {
+           font.SetHeight(i % 2 ? -30 : -31);
+           if (font.Handle() == measured) break;
+         }
+       }, true},
+      {"a mapping of two logical units a pixel", [&] {
+         SetMapMode(DC, MM_ANISOTROPIC);
+         SetWindowExtEx(DC, 2, 2, nullptr);
+         SetViewportExtEx(DC, 1, 1, nullptr);
+       }, false},
+      {"the mapping back", [&] { SetMapMode(DC, MM_TEXT); }, false},
+      {"wider character spacing", [&] { SetTextCharacterExtra(DC, 3); }, false},
+  };
+  int lastHeight = first.TextHeight;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    // A font selected into a context is not deleted: let go of it first.
+    SelectObject(DC, old);
+    step.change();
+    SelectObject(DC, font.Handle());
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(DC, &tm));
+    SIZE ellipsis{};
+    GetTextExtentPoint32W(DC, L"...", 3, &ellipsis);
+    TcxTextParams found, known;
+    cxMakeTextParams(DC, cxtoEndEllipsis | cxtoExternalLeading, found);
+    cxMakeTextParams(DC, font.Handle(), cxtoEndEllipsis | cxtoExternalLeading, known);
+    for (const TcxTextParams* p : {&found, &known}) {
+      EXPECT_EQ(p->TextHeight, tm.tmHeight);
+      EXPECT_EQ(p->ExternalLeading, tm.tmExternalLeading);
+      EXPECT_EQ(p->MaxCharWidth, tm.tmMaxCharWidth);
+      EXPECT_EQ(p->EllipsisWidth, ellipsis.cx);
+    }
+    if (step.heightChanges) {
+      EXPECT_NE(found.TextHeight, lastHeight);
+    }
+    lastHeight = found.TextHeight;
+  }
+  SetTextCharacterExtra(DC, 0);
+  SelectObject(DC, old);
 }
 
 TEST(TextOutputFlags, CanvasFlagsBothWays) {

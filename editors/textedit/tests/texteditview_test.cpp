@@ -1,13 +1,18 @@
 // The text editor's view info: when a text that does not fit asks for a
-// hint, and what the hint holds.
+// hint, and what the hint holds; the rows it keeps between paints.
 #include "editors/textedit/texteditview.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editors/textedit/texteditpainting.h"
 
 #include "lookandfeel/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -66,6 +71,54 @@ TEST(TextEditViewInfoHint, AskedOnlyWhenTheTextDoesNotFit) {
     EXPECT_EQ(hintRect, (TRect{c.textRect.Left - 15, c.textRect.Top - 5, c.textRect.Right - 15,
                                c.textRect.Bottom - 5}));
     EXPECT_EQ(multiLine, c.flags == wrapped);
+  }
+}
+
+// The rows are kept from paint to paint; a paint with another font (the
+// cell's own or the canvas's) lays the text out with that font.
+TEST(TextEditViewInfoRows, FollowTheFontTheyArePaintedWith) {
+  TBitmap bitmap;
+  bitmap.SetSize(300, 80);
+  TcxCanvas canvas(bitmap.Canvas());
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetHeight(-11);
+  TcxCustomTextEditViewInfo vi;
+  vi.Font = &font;
+  vi.Text = "abc def";
+  vi.TextFlags = cxtoSingleLine | cxtoEndEllipsis;
+  vi.TextRect = {2, 2, 290, 70};
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"the first paint", [] {}},
+      {"a larger size", [&] { font.SetHeight(-24); }},
+      {"another face", [&] { font.SetName("Courier New"); }},
+      {"the canvas's own font changed", [&] {
+         vi.Font = nullptr;
+         bitmap.Canvas()->Font()->SetHeight(-16);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    cxDrawTextEditText(&canvas, &vi);
+    // What the font in use measures, on a context of its own.
+    TBitmap other;
+    other.Canvas()->Font()->Assign(vi.Font ? &font : bitmap.Canvas()->Font());
+    TEXTMETRICW tm{};
+    HDC dc = other.Canvas()->Handle();
+    HGDIOBJ old = SelectObject(dc, other.Canvas()->Font()->Handle());
+    GetTextMetricsW(dc, &tm);
+    SIZE ellipsis{};
+    GetTextExtentPoint32W(dc, L"...", 3, &ellipsis);
+    SelectObject(dc, old);
+    ASSERT_EQ(vi.TextRows.size(), 1u);
+    EXPECT_EQ(vi.TextRows[0].Width, other.Canvas()->TextWidth(vi.Text));
+    EXPECT_EQ(vi.TextParams.TextHeight, tm.tmHeight);
+    EXPECT_EQ(vi.TextParams.EllipsisWidth, ellipsis.cx);
   }
 }
 
