@@ -299,6 +299,26 @@ TEST_F(GridRows, CellsPaintStyleChangesMadeSinceTheLastPaint) {
   }
 }
 
+// Rows leave saving the clip to cells that may change it: a custom draw
+// handler that narrows it (in row 0) must not cut the rows painted after
+// its own.
+TEST_F(GridRows, ACustomDrawThatNarrowsTheClipLeavesTheNextRowsPainted) {
+  View->OptionsSelection()->SetHideSelection(true);
+  View->Columns(0)->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* canvas,
+                                          TcxGridTableDataCellViewInfo* cell, bool&) {
+    if (cell->GridRecord()->Index() == 0) canvas->IntersectClipRect(cell->Bounds);
+  };
+  Relayout();
+  auto picture = RenderControl(View->GetSite());
+  for (int r = 1; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    for (int i = 0; i < 3; ++i) {
+      TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(Row(r))->Cells(i);
+      EXPECT_GT(CountColor(*picture, cell->ContentBounds(), cell->Params.TextColor), 0) << "cell " << i;
+    }
+  }
+}
+
 TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
   struct Case {
     const char* name;
