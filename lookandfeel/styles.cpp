@@ -412,6 +412,7 @@ void TcxCustomStyles::SetStyleSheet(TcxCustomStyleSheet* value) {
 }
 
 void TcxCustomStyles::NotifyChanged(int index) {
+  ++FChangeStamp;
   if (FDestroying) return;
   ValueChanged(index);
   if (FOwningSheet) FOwningSheet->StyleValueChanged(index);
@@ -439,6 +440,12 @@ IMPLEMENT_CLASS(TcxStyles)
 
 TcxStyles::TcxStyles(TPersistent* owner) : TcxCustomStyles(owner) {}
 TcxStyles::~TcxStyles() = default;
+
+void TcxStyles::SetUseBitmapInParams(bool value) {
+  if (value == FUseBitmapInParams) return;
+  FUseBitmapInParams = value;
+  ++FChangeStamp;
+}
 
 TcxStyle* TcxStyles::GetValue(int index) const { return ClassCast<TcxStyle>(GetStyle(index)); }
 

@@ -206,6 +206,10 @@ public:
 
   virtual void ValueChanged(int index) {}
   virtual void NotifyChanged(int index);
+  // Moves on with every change any style set tells (a slot assigned, a
+  // style's value, a sheet), so that params worked out from styles can be
+  // kept until it moves.
+  static unsigned long long ChangeStamp() { return FChangeStamp; }
 
   void StyleChanged(TcxCustomStyle* style) override;
   void StyleRemoved(TcxCustomStyle* style) override;
@@ -218,6 +222,9 @@ private:
   TcxCustomStyleSheet* FStyleSheet = nullptr;
   TcxCustomStyleSheet* FOwningSheet = nullptr;
   bool FDestroying = false;
+
+protected:
+  static inline unsigned long long FChangeStamp = 0;
 };
 
 class TcxStyles : public TcxCustomStyles, public IcxControlFontListener {
@@ -227,7 +234,7 @@ public:
   ~TcxStyles() override;
 
   bool UseBitmapInParams() const { return FUseBitmapInParams; }
-  void SetUseBitmapInParams(bool value) { FUseBitmapInParams = value; }
+  void SetUseBitmapInParams(bool value);
   int HighestDefaultIndex() const { return FHighestDefaultIndex; }
 
   TcxStyle* GetValue(int index) const;

@@ -140,10 +140,32 @@ void TcxCustomGridTableItemStyles::Assign(TPersistent* source) {
 }
 
 void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* record, TcxStyleDrawParams& params) {
-  TcxStyle* style = nullptr;
-  if (record && OnGetContentStyle) OnGetContentStyle(FItem->GridView(), record, FItem, style);
+  TcxCustomGridTableView* view = FItem->GridView();
+  TcxGridControl* grid = view ? view->GridControl() : nullptr;
   TcxGridDataCellPos pos(record, FItem);
-  GetStyleParams(isContent, &pos, style, params);
+  // Without a grid control the default font is the painter canvas's, which
+  // may change from paint to paint: nothing is kept then.
+  if ((record && OnGetContentStyle) || !grid || !view->Styles()->ContentParamsShared(record, FItem)) {
+    TcxStyle* style = nullptr;
+    if (record && OnGetContentStyle) OnGetContentStyle(view, record, FItem, style);
+    GetStyleParams(isContent, &pos, style, params);
+    return;
+  }
+  // Asked for every painted cell, with the same answer for all the ordinary
+  // records of one index parity (the view's even and odd content styles).
+  TKeptContentParams& kept = FKeptContentParams[record ? 1 + (record->Index() & 1) : 0];
+  const unsigned long long stamp = ChangeStamp();
+  TcxCustomLookAndFeelPainterClass painter = grid->LookAndFeel()->GetPainter();
+  if (!kept.Valid || kept.Stamp != stamp || kept.View != view || kept.Grid != grid || kept.Painter != painter) {
+    kept.Valid = false;
+    GetStyleParams(isContent, &pos, nullptr, kept.Params);
+    kept.Stamp = stamp;
+    kept.View = view;
+    kept.Grid = grid;
+    kept.Painter = painter;
+    kept.Valid = true;
+  }
+  params = kept.Params;
 }
 
 // --- TcxCustomGridTableItem: life -------------------------------------------------------------------------

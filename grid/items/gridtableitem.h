@@ -26,6 +26,7 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 class TcxDataFilterValueList;
+class TcxGridControl;
 class TcxGridItemDataBinding;
 class TcxGridTableDataCellViewInfo;
 class TcxStyle;
@@ -112,13 +113,26 @@ public:
   void GetDefaultStyleParams(int index, TObject* data, TcxStyleDrawParams& params) override;
   void Assign(TPersistent* source) override;
   // With a record, the event's style takes precedence over Content.
+  // Params that the view shares among records (see ContentParamsShared)
+  // are worked out once for each index parity and kept until a style set
+  // tells a change or the grid's look and feel paints another way.
   void GetContentParams(TcxCustomGridRecord* record, TcxStyleDrawParams& params);
   TcxStyle* Content() const { return GetValue(isContent); }
   void SetContent(TcxStyle* value) { SetValue(isContent, value); }
   TcxGridGetCellStyleEvent OnGetContentStyle;
 
 private:
+  // Content params kept for records of one kind: none, even, odd index.
+  struct TKeptContentParams {
+    bool Valid = false;
+    unsigned long long Stamp = 0;
+    TcxCustomGridTableView* View = nullptr;
+    TcxGridControl* Grid = nullptr;
+    TcxCustomLookAndFeelPainterClass Painter = nullptr;
+    TcxStyleDrawParams Params;
+  };
   TcxCustomGridTableItem* FItem;
+  TKeptContentParams FKeptContentParams[3];
 };
 
 class TcxCustomGridTableItem : public TComponent,

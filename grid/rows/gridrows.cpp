@@ -919,11 +919,37 @@ bool TcxGridDataCellPainter::ExcludeFromClipRect() {
   return DataCellViewInfo()->RowViewInfo()->CellsAreaViewInfo()->GetVisible();
 }
 
+namespace {
+
+// Whether painting the row's cells may leave the clip changed: a cell cuts
+// itself out of it beside the filler of a row without items, and a custom
+// draw handler or a cell of another kind may change it. The editors'
+// painting restores what it changes.
+bool CellsMayChangeClip(TcxGridDataRowViewInfo* row) {
+  if (row->CellsAreaViewInfo()->GetVisible()) return true;
+  if (row->PreviewViewInfo() && row->PreviewHeight() != 0) return true;
+  for (int i = 0; i < row->CellCount(); ++i) {
+    TcxGridDataCellViewInfo* cell = row->FindCell(i);
+    if (!cell || !cell->Calculated) continue;
+    if (cell->GetPainterClass() != &TcxGridDataCellPainter::StaticClass() || cell->HasCustomDraw() ||
+        cell->HasCustomDrawBackground())
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TcxGridDataRowPainter::PaintCells() {
   TcxGridDataRowViewInfo* row = DataRowViewInfo();
   TcxCanvas* canvas = Canvas();
-  canvas->SaveClipRegion();
-  auto restore = TScopeExit([canvas] { canvas->RestoreClipRegion(); });
+  // Saving and restoring the clip takes two region calls a row; most rows
+  // paint cells that leave it as it is.
+  const bool saveClip = CellsMayChangeClip(row);
+  if (saveClip) canvas->SaveClipRegion();
+  auto restore = TScopeExit([canvas, saveClip] {
+    if (saveClip) canvas->RestoreClipRegion();
+  });
   for (int i = 0; i < row->CellCount(); ++i)
     if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(canvas);
   if (row->CellsAreaViewInfo()->Calculated) row->CellsAreaViewInfo()->Paint(canvas);

@@ -412,6 +412,13 @@ void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* record, TcxCu
   }
 }
 
+bool TcxGridTableViewStyles::ContentParamsShared(TcxCustomGridRecord* record, TcxCustomGridTableItem* item) {
+  if (!TcxCustomGridTableViewStyles::ContentParamsShared(record, item) || ClassCast<TcxGridGroupRow>(record))
+    return false;
+  TcxGridTableView* view = GridTableView();
+  return !item || !view || item != view->Preview()->Column();
+}
+
 void TcxGridTableViewStyles::GetFooterParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
                                              TcxStyleDrawParams& params) {
   TcxStyle* style = nullptr;

@@ -217,6 +217,8 @@ public:
 
   void GetContentParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
                         TcxStyleDrawParams& params) override;
+  // Not for the preview's column or a group row: they take their own params.
+  bool ContentParamsShared(TcxCustomGridRecord* record, TcxCustomGridTableItem* item) override;
   void GetFooterParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item, TcxStyleDrawParams& params);
   // The level comes from the record when there is one.
   void GetGroupParams(TcxCustomGridRecord* record, int level, TcxStyleDrawParams& params);

@@ -329,6 +329,10 @@ void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* record,
   GetStyleParams(index, &pos, style, params);
 }
 
+bool TcxCustomGridTableViewStyles::ContentParamsShared(TcxCustomGridRecord*, TcxCustomGridTableItem*) {
+  return !OnGetContentStyle;
+}
+
 void TcxCustomGridTableViewStyles::GetDataCellContentParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
                                                             TcxStyleDrawParams& params) {
   if (item) item->Styles()->GetContentParams(record, params);

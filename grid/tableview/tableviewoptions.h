@@ -181,6 +181,11 @@ public:
                                 TcxStyleDrawParams& params);
   void GetDataCellContentParams(TcxCustomGridRecord* record, TcxCustomGridTableItem* item,
                                 TcxStyleDrawParams& params);
+  // Whether the content params of `item` in `record` are those of any other
+  // record of the same index parity: no content event is assigned and the
+  // record or item takes no params of its own kind. The items keep such
+  // params from cell to cell.
+  virtual bool ContentParamsShared(TcxCustomGridRecord* record, TcxCustomGridTableItem* item);
   TcxGridGetCellStyleEvent OnGetContentStyle;
 };
 

@@ -5,11 +5,14 @@
 
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/table/gridtableoptions.h"
 #include "lookandfeel/painters.h"
+#include "lookandfeel/styles.h"
 #include "platform/graphics/bitmap.h"
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -213,6 +216,107 @@ TEST_F(GridRows, RowsWithoutColumnsShowTheFiller) {
   auto picture = RenderControl(View->GetSite());
   TRect inner = filler->ContentBounds();
   EXPECT_TRUE(AreaHasColor(*picture, inner, filler->Params.Color));
+}
+
+// Cells keep their item's content params from cell to cell; every kind of
+// change that gives other params must show in the cells painted after it.
+TEST_F(GridRows, CellsPaintStyleChangesMadeSinceTheLastPaint) {
+  TComponent owner(nullptr);
+  TcxGridColumn* column = View->Columns(1);
+  View->OptionsSelection()->SetHideSelection(true);
+  // The colours that the strips right of the texts of rows 0 (even) and 1
+  // (odd) show in column 1 after a layout and a paint.
+  auto cellColors = [&] {
+    Relayout();
+    auto picture = RenderControl(View->GetSite());
+    auto stripColor = [&](int row) {
+      TRect b = static_cast<TcxGridDataRowViewInfo*>(Row(row))->Cells(1)->Bounds;
+      TRect strip = Rect(b.Right - 8, b.Top + 1, b.Right - 2, b.Bottom - 2);
+      for (TColor color : {clRed, clLime, clWindow})
+        if (AreaHasColor(*picture, strip, color)) return color;
+      return clNone;
+    };
+    return std::make_pair(stripColor(0), stripColor(1));
+  };
+  struct Case {
+    const char* name;
+    // Run before the first paint, then after it; the cells of rows 0 and 1
+    // must then show `even` and `odd`.
+    std::function<void(TcxStyle* style)> before, after;
+    TColor even, odd;
+  };
+  const Case cases[] = {
+      {"the column's content style assigned", nullptr,
+       [&](TcxStyle* style) { column->Styles()->SetContent(style); }, clRed, clRed},
+      {"the colour of the column's style changed", [&](TcxStyle* style) { column->Styles()->SetContent(style); },
+       [&](TcxStyle* style) { style->SetColor(clLime); }, clLime, clLime},
+      {"the column's style deleted", [&](TcxStyle* style) { column->Styles()->SetContent(style); },
+       [&](TcxStyle* style) { delete style; }, clWindow, clWindow},
+      {"the view's even-row style assigned", nullptr,
+       [&](TcxStyle* style) { View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContentEven, style); },
+       clRed, clWindow},
+      {"a sheet with a content style given to the view", nullptr,
+       [&](TcxStyle* style) {
+         auto* sheet = new TcxGridTableViewStyleSheet(&owner);
+         sheet->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContent, style);
+         View->Styles()->SetStyleSheet(sheet);
+       },
+       clRed, clRed},
+      {"the view's content event assigned", nullptr,
+       [&](TcxStyle* style) {
+         View->Styles()->OnGetContentStyle = [style](TcxCustomGridTableView*, TcxCustomGridRecord* record,
+                                                     TcxCustomGridTableItem*, TcxStyle*& out) {
+           if (record && record->Index() == 1) out = style;
+         };
+       },
+       clWindow, clRed},
+      {"the column's content event assigned", nullptr,
+       [&](TcxStyle* style) {
+         column->Styles()->OnGetContentStyle = [style](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                                       TcxCustomGridTableItem*, TcxStyle*& out) { out = style; };
+       },
+       clRed, clRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* style = new TcxStyle(&owner);
+    style->SetColor(clRed);
+    if (c.before) c.before(style);
+    cellColors();
+    c.after(style);
+    auto [even, odd] = cellColors();
+    EXPECT_EQ(even, c.even);
+    EXPECT_EQ(odd, c.odd);
+    // Back to the view's own defaults for the next case.
+    column->Styles()->SetContent(nullptr);
+    column->Styles()->OnGetContentStyle = nullptr;
+    View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContentEven, nullptr);
+    View->Styles()->SetStyleSheet(nullptr);
+    View->Styles()->OnGetContentStyle = nullptr;
+    auto [evenAfter, oddAfter] = cellColors();
+    EXPECT_EQ(evenAfter, clWindow);
+    EXPECT_EQ(oddAfter, clWindow);
+  }
+}
+
+// Rows leave saving the clip to cells that may change it: a custom draw
+// handler that narrows it (in row 0) must not cut the rows painted after
+// its own.
+TEST_F(GridRows, ACustomDrawThatNarrowsTheClipLeavesTheNextRowsPainted) {
+  View->OptionsSelection()->SetHideSelection(true);
+  View->Columns(0)->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* canvas,
+                                          TcxGridTableDataCellViewInfo* cell, bool&) {
+    if (cell->GridRecord()->Index() == 0) canvas->IntersectClipRect(cell->Bounds);
+  };
+  Relayout();
+  auto picture = RenderControl(View->GetSite());
+  for (int r = 1; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    for (int i = 0; i < 3; ++i) {
+      TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(Row(r))->Cells(i);
+      EXPECT_GT(CountColor(*picture, cell->ContentBounds(), cell->Params.TextColor), 0) << "cell " << i;
+    }
+  }
 }
 
 TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
