@@ -12,8 +12,7 @@ IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
 void TcxGridRecordChange::Execute() {
   auto* view = dynamic_cast<TcxCustomGridTableView*>(GridView());
   if (!view || !Record.Assigned() || view->ViewData() != Record.ViewData) return;
-  TcxCustomGridRecord* record =
-      Record.NewItemRecord ? Record.ViewData->NewItemRecord() : view->GetRecordByIndex(Record.Index);
+  TcxCustomGridRecord* record = Record.Get();
   if (!record) return;
   if (Item && (Item->GridView() != view || Item->VisibleIndex() < 0)) return;
   if (!view->CanRecalculate()) return;

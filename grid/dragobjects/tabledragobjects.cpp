@@ -588,15 +588,12 @@ void TcxGridColumnHorzSizingObject::DragAndDropFinish(bool accepted) {
 void TcxGridRowSizingObject::Init(const TPoint& p, TcxCustomGridHitTest* hitTest) {
   TcxCustomGridSizingObject::Init(p, hitTest);
   if (auto* recordHitTest = dynamic_cast<TcxGridRecordHitTest*>(hitTest)) {
-    FViewData = recordHitTest->ViewData;
-    FRecordIndex = recordHitTest->GridRecordIndex;
-    FNewItemRow = recordHitTest->GridRecordKind;
+    FRow = {recordHitTest->ViewData, recordHitTest->GridRecordIndex, recordHitTest->GridRecordKind};
   }
 }
 
 TcxCustomGridRecord* TcxGridRowSizingObject::Row() const {
-  if (!FViewData) return nullptr;
-  return FNewItemRow ? FViewData->NewItemRecord() : FViewData->GetRecordByIndex(FRecordIndex);
+  return FRow.Get();
 }
 
 TcxCustomGridRowViewInfo* TcxGridRowSizingObject::RowViewInfo() {
@@ -606,7 +603,7 @@ TcxCustomGridRowViewInfo* TcxGridRowSizingObject::RowViewInfo() {
   for (int i = 0; i < rows->Count(); ++i)
     if (TcxCustomGridRowViewInfo* row = rows->Rows(i))
       if (row->GridRecord() == record) return row;
-  if (FNewItemRow) return rows->NewItemRow();
+  if (FRow.NewItemRecord) return rows->NewItemRow();
   return nullptr;
 }
 

@@ -212,9 +212,8 @@ public:
   int GetSizingMarkWidth() override { return 1; }
 
 private:
-  TcxCustomGridTableViewData* FViewData = nullptr;
-  int FRecordIndex = -1;
-  bool FNewItemRow = false;
+  // The row under the mouse when the sizing began.
+  TcxGridRecordRef FRow;
 };
 
 // Opening a master row's detail tab while a drag hovers over it. The row
