@@ -12,6 +12,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/wincontrol.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -55,7 +56,14 @@ TWinControl* Lookup(HWND window) {
   return it == m.Controls.end() ? nullptr : it->second;
 }
 
+// Every top-level window hears of changed system colours; the kept ones
+// must go before anyone paints with them.
+void NoteSystemChange(UINT msg) {
+  if (msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE) ForgetSystemColors();
+}
+
 LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  NoteSystemChange(msg);
   TWinControl* control = Lookup(window);
   if (!control) {
     // The first message of a window being made by CreateWindowEx.
@@ -72,6 +80,7 @@ LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 constexpr const wchar_t* UtilityClassName = L"TUtilityWindow";
 
 LRESULT CALLBACK UtilityWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  NoteSystemChange(msg);
   std::function<void(TMessage&)>* method = nullptr;
   {
     auto& m = Maps();

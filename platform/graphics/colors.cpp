@@ -3,6 +3,7 @@
 
 #include "platform/rtl/typinfo.h"
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -101,9 +102,26 @@ bool ParseNumber(std::string_view text, TColor& value) {
 }
 } // namespace
 
+namespace {
+// The system colours as last read, each stored plus one so that zero
+// means "not read yet". Painting asks for the same few colours cell after
+// cell, and each GetSysColor is a call into the window system.
+std::atomic<uint32_t> systemColors[256];
+} // namespace
+
 TColor ColorToRGB(TColor color) {
-  if (color < 0) return static_cast<TColor>(GetSysColor(color & 0xFF));
-  return color;
+  if (color >= 0) return color;
+  std::atomic<uint32_t>& slot = systemColors[color & 0xFF];
+  uint32_t known = slot.load(std::memory_order_relaxed);
+  if (known == 0) {
+    known = static_cast<uint32_t>(GetSysColor(color & 0xFF) & 0xFFFFFF) + 1;
+    slot.store(known, std::memory_order_relaxed);
+  }
+  return static_cast<TColor>(known - 1);
+}
+
+void ForgetSystemColors() {
+  for (std::atomic<uint32_t>& slot : systemColors) slot.store(0, std::memory_order_relaxed);
 }
 
 bool ColorToIdent(TColor color, std::string& ident) {

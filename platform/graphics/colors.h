@@ -94,8 +94,13 @@ constexpr TColor RGBToColor(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // The RGB value of a colour: system colours are looked up, every other
-// value (clNone and clDefault included) is returned as it is.
+// value (clNone and clDefault included) is returned as it is. System
+// colours are read once and kept until ForgetSystemColors.
 TColor ColorToRGB(TColor color);
+
+// Drops the kept system colours; our windows call it when the system
+// tells that its colours or settings changed.
+void ForgetSystemColors();
 
 // Identifier texts of the named colours ("clBtnFace"), as form text writes
 // them. ColorToIdent is false for a colour without a name; IdentToColor

@@ -15,8 +15,10 @@
 #include "platform/controls/windowproc.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -491,4 +493,20 @@ TEST_F(MessagesTest, ADetachedWindowsMessagesEndInItsDefaultProcedure) {
     EXPECT_TRUE(Journal.Lines.empty());
     EXPECT_TRUE(DestroyWindow(window));
   }
+}
+
+// Colours are read from the system once; a change the system announces to
+// our windows must reach the next lookup. The colour changed is one no test
+// paints with, and it is put back at once.
+TEST(SystemColors, AnAnnouncedChangeReachesTheNextLookup) {
+  HWND window = AllocateHWnd([](TMessage&) {});
+  auto freeWindow = TScopeExit([window] { DeallocateHWnd(window); });
+  INT index = COLOR_GRADIENTINACTIVECAPTION;
+  const COLORREF original = GetSysColor(index);
+  EXPECT_EQ(ColorToRGB(clGradientInactiveCaption), static_cast<TColor>(original));
+  EXPECT_EQ(ColorToRGB(clGradientInactiveCaption), static_cast<TColor>(original)) << "asked again";
+  COLORREF changed = original ^ 0x102030;
+  ASSERT_TRUE(SetSysColors(1, &index, &changed));
+  auto restore = TScopeExit([&] { SetSysColors(1, &index, &original); });
+  EXPECT_EQ(ColorToRGB(clGradientInactiveCaption), static_cast<TColor>(changed));
 }
