@@ -2,6 +2,7 @@
 #include "lookandfeel/cxscrollbar.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/cxresources.h"
@@ -115,16 +116,18 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
   FMin = min;
   FMax = max;
   FPageSize = pageSize;
-  if (position != FPosition) {
+  // The bar shows only its parts: over a long range most steps leave the
+  // thumb on the same pixels, and repainting it would be wasted.
+  const bool changed = position != FPosition;
+  TRect before[std::size(FParts)];
+  std::copy(std::begin(FParts), std::end(FParts), before);
+  if (changed) {
     SetEnabled(true);
     FPosition = position;
-    CalcThumb();
-    if (redraw) InvalidateBar();
-    Change();
-  } else {
-    CalcThumb();
-    if (redraw) InvalidateBar();
   }
+  CalcThumb();
+  if (redraw && !std::equal(std::begin(FParts), std::end(FParts), before)) InvalidateBar();
+  if (changed) Change();
 }
 
 void TcxScrollBar::SetBounds(int left, int top, int width, int height) {

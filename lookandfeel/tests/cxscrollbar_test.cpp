@@ -203,3 +203,23 @@ TEST_F(ScrollBarTest, HugeRangesKeepTheThumbOnTheTrack) {
   Bar->SetScrollParams(-big, big, 0, 0);
   EXPECT_FALSE(IsRectEmpty(Bar->PartRect(sbpThumbnail)));
 }
+
+TEST_F(ScrollBarTest, RepaintsOnlyWhenItsPartsMove) {
+  // A long range: most steps leave the thumb on the same pixels.
+  Bar->SetScrollParams(0, 1000000, 0, 10);
+  auto pending = [this] { return GetUpdateRect(Bar->Handle(), nullptr, FALSE) != FALSE; };
+  ValidateRect(Bar->Handle(), nullptr);
+  const TRect thumb = Bar->PartRect(sbpThumbnail);
+  int changes = Changes;
+  Bar->SetPosition(1);
+  EXPECT_EQ(Bar->PartRect(sbpThumbnail), thumb);
+  EXPECT_FALSE(pending()) << "the thumb did not move";
+  EXPECT_EQ(Changes, changes + 1) << "the position still changed";
+  Bar->SetPosition(600000);
+  EXPECT_NE(Bar->PartRect(sbpThumbnail), thumb);
+  EXPECT_TRUE(pending()) << "the thumb moved";
+  ValidateRect(Bar->Handle(), nullptr);
+  // A new page size changes the thumb's length without a new position.
+  Bar->SetScrollParams(0, 1000000, 600000, 300000);
+  EXPECT_TRUE(pending());
+}
