@@ -66,9 +66,23 @@ void cxFillRect(HDC dc, const TRect& r, HBRUSH brush) {
   ::FillRect(dc, &rc, brush);
 }
 
-void cxFillColor(TcxCanvas* canvas, const TRect& r, TColor color) {
-  cxFillRect(canvas->GetHandle(), r, cxGetSolidBrush(canvas, color));
+void cxFillSolidRect(HDC dc, const TRect& r, TColor color) {
+  if (IsRectEmpty(r)) return;
+  const TColor rgb = ColorToRGB(color);
+  if ((static_cast<uint32_t>(rgb) & 0xFF000000u) != 0) {
+    // Not a plain RGB value (a palette entry or no colour): as a brush.
+    cxFillRect(dc, r, cxGetSolidBrush(static_cast<TCanvas*>(nullptr), color));
+    return;
+  }
+  // The device fills the opaque background of an empty text in one call;
+  // a brush fill selects the brush, fills and selects the old one back.
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  const COLORREF old = SetBkColor(dc, static_cast<COLORREF>(rgb));
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+  SetBkColor(dc, old);
 }
+
+void cxFillColor(TcxCanvas* canvas, const TRect& r, TColor color) { cxFillSolidRect(canvas->GetHandle(), r, color); }
 
 void cxFillFrame(TcxCanvas* canvas, const TRect& outer, const TRect& inner, HBRUSH brush) {
   HDC dc = canvas->GetHandle();
@@ -222,10 +236,10 @@ void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBac
           cxFillFrame(canvas, area, vi->ContentRect, background);
           area = vi->ContentRect;
         }
-        cxFillRect(dc, area, background);
+        cxFillSolidRect(dc, area, vi->BackgroundColor);
       }
     } else if (editTheme) {
-      if (!vi->Transparent) cxFillRect(dc, vi->Bounds, background);
+      if (!vi->Transparent) cxFillSolidRect(dc, vi->Bounds, vi->BackgroundColor);
     } else {
       int w = cxGetEditBorderWidth(vi->BorderStyle);
       TRect r = vi->ContentRect;
@@ -254,12 +268,12 @@ void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBac
       if (vi->IsInplace) {
         if (!vi->Transparent) {
           if (drawBackground)
-            cxFillRect(dc, vi->Bounds, background);
+            cxFillSolidRect(dc, vi->Bounds, vi->BackgroundColor);
           else if (vi->HasContentOffset)
             cxFillFrame(canvas, vi->Bounds, vi->ContentRect, background);
         }
       } else if (drawBackground && !vi->Transparent) {
-        cxFillRect(dc, vi->ContentRect, background);
+        cxFillSolidRect(dc, vi->ContentRect, vi->BackgroundColor);
       }
     }
   }

@@ -48,6 +48,8 @@ void cxDrawBorders(TcxCanvas* canvas, const TRect& r, TColor leftTop, TColor rig
 TColor cxGetUltraFlatButtonFace(TcxCustomEditViewInfo* viewInfo, TcxEditButtonViewInfo* button);
 void cxFillFrame(TcxCanvas* canvas, const TRect& outer, const TRect& inner, HBRUSH brush);
 void cxFillRect(HDC dc, const TRect& r, HBRUSH brush);
+// A fill in one solid colour (system colours looked up).
+void cxFillSolidRect(HDC dc, const TRect& r, TColor color);
 // A fill in a colour through the brush cache.
 void cxFillColor(TcxCanvas* canvas, const TRect& r, TColor color);
 bool cxIsNativePainting(bool nativeStyle, int themeKind);

@@ -13,6 +13,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -243,6 +244,34 @@ TEST_F(PaintingTest, ImagesGoThroughABitmapOfTheListsSize) {
   EXPECT_EQ(At(28, 18), kPaper);         // nothing beyond the list's size
   cxDrawEditImage(Canvas.get(), &images, 5, nullptr, clYellow, true, {50, 10, 70, 30});
   EXPECT_EQ(At(51, 11), kPaper);  // no such image: nothing drawn
+}
+
+TEST_F(PaintingTest, SolidFillsMatchABrushFillWithinTheClip) {
+  HDC dc = Canvas->GetHandle();
+  const TColor colors[] = {clBtnFace, clWindow, static_cast<TColor>(0x3080C0), clHighlight};
+  for (TColor color : colors) {
+    SCOPED_TRACE(color);
+    Bitmap.Canvas()->FillRect({0, 0, 80, 30});
+    // The right part is clipped away: the fill must stay out of it.
+    HRGN clip = CreateRectRgn(0, 0, 40, 30);
+    SelectClipRgn(dc, clip);
+    const COLORREF background = SetBkColor(dc, RGB(1, 2, 3));
+    cxFillSolidRect(dc, {2, 2, 60, 10}, color);
+    EXPECT_EQ(GetBkColor(dc), RGB(1, 2, 3)) << "the background colour is put back";
+    SetBkColor(dc, background);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(Rgb(color)));
+    RECT r{2, 20, 40, 28};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(Count({2, 2, 40, 10}, color), 38 * 8);
+    EXPECT_EQ(Count({40, 2, 60, 10}, kPaper), 20 * 8);
+    EXPECT_EQ(At(1, 2), Rgb(kPaper));
+    EXPECT_EQ(At(2, 2), At(2, 20)) << "the same pixels as a brush fill";
+  }
+  cxFillSolidRect(dc, {5, 5, 5, 9}, clBlack);  // empty: nothing
+  EXPECT_EQ(At(5, 5), Rgb(clHighlight));
 }
 
 TEST(EditPaintingRules, CentringAndArrowSizes) {
