@@ -53,14 +53,13 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   if (vi->Font) canvas->SetFont(vi->Font);
   canvas->GetFont()->SetColor((vi->DrawSelected || vi->Selected) ? clHighlightText : textColor);
   vi->PrepareCanvasFont(canvas);
-  HDC dc = canvas->GetHandle();
   TRect r = vi->TextRect;
   if (r.Width() <= 0 || r.Height() <= 0) return;
-  // Cell after cell the canvas font is the one already selected: selecting
-  // it again (and back) would make the device look it up each time.
+  // The canvas selects its font and keeps it selected cell after cell:
+  // selecting it again (and back) would make the device look it up each
+  // time, and asking the device which font it holds is a call per cell.
   HFONT font = canvas->GetFont()->Handle();
-  HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
-  HGDIOBJ oldFont = current != font ? SelectObject(dc, font) : nullptr;
+  HDC dc = canvas->Canvas()->FontHandle();
   bool stale = !vi->RowsValid || vi->RowsRect != r || vi->CachedSelStart != vi->SelStart ||
                vi->CachedSelLength != vi->SelLength || vi->CachedSelBackgroundColor != vi->SelBackgroundColor ||
                vi->CachedSelTextColor != vi->SelTextColor || vi->CachedFont != font ||
@@ -98,7 +97,6 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   cxTextRowsOut(dc, r, vi->TextParams, vi->EndEllipsisForLastRow, vi->SelTextColor, vi->SelBackgroundColor, selLength,
                 selStart, vi->TextRows, !clipRegion);
   if (clipRegion) cxRestoreClipRegion(dc, saved);
-  if (oldFont) SelectObject(dc, oldFont);
   SetTextColor(dc, oldColor);
 }
 

@@ -94,6 +94,11 @@ void TCanvas::DeselectHandles() {
   FState -= TCanvasState{csPenValid, csBrushValid, csFontValid};
 }
 
+HDC TCanvas::FontHandle() {
+  RequiredState({csHandleValid, csFontValid});
+  return FHandle;
+}
+
 void TCanvas::RequiredState(TCanvasState state) {
   TCanvasState needed = state - FState;
   if (needed.Empty()) return;
@@ -107,6 +112,7 @@ void TCanvas::RequiredState(TCanvasState state) {
     // look the font up once more.
     HFONT font = FFont->Handle();
     if (GetCurrentObject(FHandle, OBJ_FONT) != font) SelectObject(FHandle, font);
+    FSelectedFont = font;
     SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
     FState.Include(csFontValid);
   }
@@ -139,6 +145,13 @@ void TCanvas::FontChanged() {
   // font the canvas selected can be in the way: painters that set a cell's
   // font and colour one after another ask the device nothing until drawing.
   if (FHandle && FState.Contains(csFontValid)) {
+    // The font still has the handle the canvas selected (its colour or an
+    // equal font assigned): it stays selected and valid; only the colour
+    // is set again.
+    if (FFont->HandleAllocated() && FFont->Handle() == FSelectedFont) {
+      SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
+      return;
+    }
     const bool kept = FFont->HandleAllocated() && GetCurrentObject(FHandle, OBJ_FONT) == FFont->Handle();
     if (!kept) SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
   }

@@ -72,6 +72,9 @@ public:
   void SetHandle(HDC value);
   bool HandleAllocated() const { return FHandle != nullptr; }
   TCanvasState State() const { return FState; }
+  // Handle() with the font selected and its colour set, for text drawn on
+  // the context directly; the font stays selected under the canvas's care.
+  HDC FontHandle();
   // Deselects the tools so that the next drawing selects them afresh.
   void Refresh();
 
@@ -178,6 +181,7 @@ private:
 
   HDC FHandle = nullptr;
   TCanvasState FState;
+  HFONT FSelectedFont = nullptr;  // the font handle selected, while csFontValid
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
