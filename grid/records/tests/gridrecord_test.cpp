@@ -372,6 +372,50 @@ TEST_F(ScrolledRecords, OnlyTheShownRecordsLiveWhateverWasScrolledPast) {
   EXPECT_TRUE(Data()->Records(0)->Focused());
 }
 
+// Scrolling releases records and their cache items and makes others in
+// their place: each shown row finds its own record, and its cache item,
+// under its own index, and nothing is left under the indexes scrolled past.
+TEST_F(ScrolledRecords, ScrollingStepByStepKeepsEachRecordUnderItsOwnIndex) {
+  const int shown = Rows()->Count();
+  ASSERT_GT(shown, 5);
+  TcxCustomGridViewInfoCache* cache = View->ViewInfoCache();
+  struct Step {
+    const char* name;
+    int top;
+  };
+  // Short steps shift the kept rows; long ones lay the rows out anew; the
+  // last one goes back over the records released on the way.
+  const Step steps[] = {{"a few rows down", 3},     {"most of a page down", 3 + shown - 1},
+                        {"far down", 9000},         {"a few rows up", 8996},
+                        {"a page up", 8996 - shown + 1}, {"back to the top", 0}};
+  int previous = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Controller()->SetTopRecordIndex(step.top);
+    ASSERT_EQ(Controller()->TopRecordIndex(), step.top);
+    for (int r = 0; r < shown; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const int index = step.top + r;
+      TcxCustomGridRecord* record = Data()->FindRecord(index);
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record, Row(r)->GridRecord());
+      EXPECT_EQ(record->Index(), index);
+      EXPECT_NE(cache->GetInternalItem(index), nullptr);
+      std::string text;
+      record->GetDisplayText(0, text);
+      EXPECT_EQ(text, "Name " + std::to_string(index));
+    }
+    // The rows shown before and not now are gone, records and items.
+    for (int index = previous; index < previous + shown; ++index) {
+      if (index >= step.top && index < step.top + shown) continue;
+      EXPECT_EQ(Data()->FindRecord(index), nullptr) << "record " << index;
+      EXPECT_EQ(cache->GetInternalItem(index), nullptr) << "cache item " << index;
+    }
+    EXPECT_EQ(Data()->LiveRecordCount(), LiveTableRecords);
+    previous = step.top;
+  }
+}
+
 TEST_F(ScrolledRecords, WhileAHoldLivesTheRecordsLookedUpOutliveTheLayouts) {
   TcxCustomGridRecord* record = Data()->Records(3);
   {
