@@ -390,7 +390,13 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int index) {
   TcxRowInfo rowInfo;
   DataController()->GetRowInfo(index, rowInfo);
   TClass recordClass = GetRecordClass(rowInfo);
-  auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
+  // Metaclasses are static objects: the cast of the last class asked for
+  // holds for good, and a page of rows asks for the same one again and again.
+  if (recordClass != FLastRecordClass) {
+    FLastRecordMeta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
+    FLastRecordClass = recordClass;
+  }
+  const TcxCustomGridRecordMeta* meta = FLastRecordMeta;
   if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
   TcxCustomGridRecord* record = meta->CreateRecord(this, rowInfo, index);
   if (FSpareNodes.empty()) {

@@ -265,6 +265,9 @@ private:
   // taken from here costs no trip to the heap. Bounded, so that releasing
   // many records at once keeps no more than a few pages of them.
   std::vector<std::unordered_map<int, TcxCustomGridRecord*>::node_type> FSpareNodes;
+  // The record class Records last made a record of, and its metaclass.
+  TClass FLastRecordClass = nullptr;
+  const TcxCustomGridRecordMeta* FLastRecordMeta = nullptr;
   int FRecordCount = 0;
   bool FReleasePending = false;
   TcxCustomGridRecord* FEditingRecord = nullptr;

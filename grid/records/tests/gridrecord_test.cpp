@@ -177,6 +177,31 @@ TEST_F(GridRecords, RecordsAnswerFromTheDataController) {
   EXPECT_EQ(Data()->GetRecordByRecordIndex(3), Data()->Records(3));
 }
 
+// Group rows and data rows made in turn each come out of their own class,
+// whichever class the record made before had.
+TEST_F(GridRecords, RecordsMadeInTurnTakeTheirRowsClass) {
+  Fill(6);
+  GroupByGroupItem();
+  Data()->Expand(false);
+  ASSERT_EQ(Data()->RecordCount(), 8);
+  Data()->DestroyRecords();
+  struct Case {
+    const char* name;
+    int index;
+    bool group;
+  };
+  const Case cases[] = {{"second group first", 4, true}, {"a data row of it", 5, false},
+                        {"the first group", 0, true},    {"a data row of that", 1, false},
+                        {"another data row", 2, false},  {"the second group again", 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxCustomGridRecord* record = Data()->Records(c.index);
+    EXPECT_EQ(record->Index(), c.index);
+    EXPECT_EQ(record->ClassType() == &TcxGridGroupRow::StaticClass(), c.group);
+    EXPECT_EQ(record->IsDataRowKind(), !c.group);
+  }
+}
+
 TEST_F(GridRecords, GroupRowsExpandAndCollapseThroughTheDataController) {
   Fill(6);
   GroupByGroupItem();
