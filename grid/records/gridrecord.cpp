@@ -1,6 +1,8 @@
 // Record objects and the view data of the table views.
 #include "grid/records/gridrecord.h"
 
+#include <iterator>
+
 #include "grid/control/gridlevel.h"
 #include "grid/data/gridrecordchanges.h"
 #include "grid/editing/editingcontroller.h"
@@ -349,6 +351,8 @@ TcxCustomGridRecord* TcxGridRecordRef::Find() const {
 }
 
 namespace {
+// Spare map nodes kept by a view data: a few pages of rows.
+constexpr size_t kMaxSpareNodes = 256;
 // The grid runs on the thread of its windows only: the holds need no lock.
 int gRecordsHolds = 0;
 // The view datas whose release waits for the last hold.
@@ -386,10 +390,24 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int index) {
   TcxRowInfo rowInfo;
   DataController()->GetRowInfo(index, rowInfo);
   TClass recordClass = GetRecordClass(rowInfo);
-  auto* meta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
+  // Metaclasses are static objects: the cast of the last class asked for
+  // holds for good, and a page of rows asks for the same one again and again.
+  if (recordClass != FLastRecordClass) {
+    FLastRecordMeta = dynamic_cast<const TcxCustomGridRecordMeta*>(recordClass);
+    FLastRecordClass = recordClass;
+  }
+  const TcxCustomGridRecordMeta* meta = FLastRecordMeta;
   if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
   TcxCustomGridRecord* record = meta->CreateRecord(this, rowInfo, index);
-  FRecords.emplace(index, record);
+  if (FSpareNodes.empty()) {
+    FRecords.emplace(index, record);
+  } else {
+    auto node = std::move(FSpareNodes.back());
+    FSpareNodes.pop_back();
+    node.key() = index;
+    node.mapped() = record;
+    FRecords.insert(std::move(node));
+  }
   return record;
 }
 
@@ -483,7 +501,10 @@ void TcxCustomGridTableViewData::DoReleaseUnheldRecords() {
       ++it;
     } else {
       released.push_back(it->second);
-      it = FRecords.erase(it);
+      auto next = std::next(it);
+      auto node = FRecords.extract(it);
+      if (FSpareNodes.size() < kMaxSpareNodes) FSpareNodes.push_back(std::move(node));
+      it = next;
     }
   }
   // Out of the map first: a destructor that looks a record up makes it anew.

@@ -51,6 +51,7 @@ TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxCustomGridViewInfo
     FEditViewInfo = cxNewInstance<TcxCustomEditViewInfo>(properties->GetViewInfoClass(), properties->ClassName(),
                                                          nullptr, false)
                         .release();
+  FTextViewInfo = AsTextViewInfo(FEditViewInfo);
 }
 
 TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() {
@@ -227,7 +228,7 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   if (GridView()->OptionsView()->CellEndEllipsis()) data->PaintOptions |= cxEditPaintEndEllipsis;
   data->Selected = Selected();
   editViewInfo->Transparent = HasBackgroundBitmap();
-  if (auto* textViewInfo = AsTextViewInfo(editViewInfo)) {
+  if (auto* textViewInfo = editViewInfo == FEditViewInfo ? FTextViewInfo : AsTextViewInfo(editViewInfo)) {
     // The typed prefix of an incremental search shows in the search colours.
     textViewInfo->SelStart = 0;
     textViewInfo->SelLength = 0;
@@ -294,7 +295,7 @@ void TcxGridTableDataCellViewInfo::BeforeCustomDraw(TcxCanvas* canvas) {
   TcxCustomGridViewCellViewInfo::BeforeCustomDraw(canvas);
   if (!FEditViewInfo) return;
   canvas->GetBrush()->SetColor(FEditViewInfo->BackgroundColor);
-  if (auto* text = AsTextViewInfo(FEditViewInfo)) {
+  if (auto* text = FTextViewInfo) {
     if (text->Font) canvas->SetFont(text->Font);
     canvas->GetFont()->SetColor(text->TextColor);
   }
@@ -304,7 +305,7 @@ void TcxGridTableDataCellViewInfo::AfterCustomDraw(TcxCanvas* canvas) {
   TcxCustomGridViewCellViewInfo::AfterCustomDraw(canvas);
   if (!FEditViewInfo) return;
   FEditViewInfo->BackgroundColor = canvas->GetBrush()->Color();
-  if (auto* text = AsTextViewInfo(FEditViewInfo)) {
+  if (auto* text = FTextViewInfo) {
     text->Font = canvas->GetFont();
     text->TextColor = canvas->GetFont()->Color();
   }
@@ -337,8 +338,8 @@ void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int wi
   CalculateEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos);
   // Copied into the cell's own buffer, which it keeps while rebound from
   // record to record.
-  if (auto* text = AsTextViewInfo(FEditViewInfo))
-    Text = text->Text;
+  if (FTextViewInfo)
+    Text = FTextViewInfo->Text;
   else
     Text.clear();
   if (!GridViewInfo()->IsInternalUse() && IsEditing())

@@ -9,6 +9,7 @@
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
 class TcxCustomEditViewInfo;
+class TcxCustomTextEditViewInfo;
 class TcxCustomGridRecordViewInfo;
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
@@ -101,6 +102,10 @@ private:
   TcxCustomGridTableItem* FItem;
   TcxCustomEditStyle* FEditStyle = nullptr;
   TcxCustomEditViewInfo* FEditViewInfo = nullptr;
+  // FEditViewInfo as a text drawing, or nullptr: its class is fixed for the
+  // cell's life (a rebind to another class makes a new cell), so it is
+  // looked up once instead of walking the class chain for every layout.
+  TcxCustomTextEditViewInfo* FTextViewInfo = nullptr;
   TcxCustomGridRecordViewInfo* FRecordViewInfo = nullptr;
   bool FWasFocusedOnMouseDown = false;
   int FSelected = -1;  // -1: not calculated

@@ -161,6 +161,10 @@ private:
   // map, so that neither the memory nor a change of the count grows with
   // the records.
   std::unordered_map<int, TcxCustomGridViewInfoCacheItem*> FItems;
+  // Map nodes of deleted items, kept (a bounded number) for the items made
+  // next, as the records' own are: scrolling deletes and makes a page of
+  // items at each step.
+  std::vector<std::unordered_map<int, TcxCustomGridViewInfoCacheItem*>::node_type> FSpareNodes;
   int FCount = 0;
   bool FUnassigning = false;
 };

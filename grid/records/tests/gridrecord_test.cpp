@@ -177,6 +177,31 @@ TEST_F(GridRecords, RecordsAnswerFromTheDataController) {
   EXPECT_EQ(Data()->GetRecordByRecordIndex(3), Data()->Records(3));
 }
 
+// Group rows and data rows made in turn each come out of their own class,
+// whichever class the record made before had.
+TEST_F(GridRecords, RecordsMadeInTurnTakeTheirRowsClass) {
+  Fill(6);
+  GroupByGroupItem();
+  Data()->Expand(false);
+  ASSERT_EQ(Data()->RecordCount(), 8);
+  Data()->DestroyRecords();
+  struct Case {
+    const char* name;
+    int index;
+    bool group;
+  };
+  const Case cases[] = {{"second group first", 4, true}, {"a data row of it", 5, false},
+                        {"the first group", 0, true},    {"a data row of that", 1, false},
+                        {"another data row", 2, false},  {"the second group again", 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxCustomGridRecord* record = Data()->Records(c.index);
+    EXPECT_EQ(record->Index(), c.index);
+    EXPECT_EQ(record->ClassType() == &TcxGridGroupRow::StaticClass(), c.group);
+    EXPECT_EQ(record->IsDataRowKind(), !c.group);
+  }
+}
+
 TEST_F(GridRecords, GroupRowsExpandAndCollapseThroughTheDataController) {
   Fill(6);
   GroupByGroupItem();
@@ -370,6 +395,50 @@ TEST_F(ScrolledRecords, OnlyTheShownRecordsLiveWhateverWasScrolledPast) {
   Data()->Records(1)->GetDisplayText(0, text);
   EXPECT_EQ(text, "Name 1");
   EXPECT_TRUE(Data()->Records(0)->Focused());
+}
+
+// Scrolling releases records and their cache items and makes others in
+// their place: each shown row finds its own record, and its cache item,
+// under its own index, and nothing is left under the indexes scrolled past.
+TEST_F(ScrolledRecords, ScrollingStepByStepKeepsEachRecordUnderItsOwnIndex) {
+  const int shown = Rows()->Count();
+  ASSERT_GT(shown, 5);
+  TcxCustomGridViewInfoCache* cache = View->ViewInfoCache();
+  struct Step {
+    const char* name;
+    int top;
+  };
+  // Short steps shift the kept rows; long ones lay the rows out anew; the
+  // last one goes back over the records released on the way.
+  const Step steps[] = {{"a few rows down", 3},     {"most of a page down", 3 + shown - 1},
+                        {"far down", 9000},         {"a few rows up", 8996},
+                        {"a page up", 8996 - shown + 1}, {"back to the top", 0}};
+  int previous = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Controller()->SetTopRecordIndex(step.top);
+    ASSERT_EQ(Controller()->TopRecordIndex(), step.top);
+    for (int r = 0; r < shown; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const int index = step.top + r;
+      TcxCustomGridRecord* record = Data()->FindRecord(index);
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record, Row(r)->GridRecord());
+      EXPECT_EQ(record->Index(), index);
+      EXPECT_NE(cache->GetInternalItem(index), nullptr);
+      std::string text;
+      record->GetDisplayText(0, text);
+      EXPECT_EQ(text, "Name " + std::to_string(index));
+    }
+    // The rows shown before and not now are gone, records and items.
+    for (int index = previous; index < previous + shown; ++index) {
+      if (index >= step.top && index < step.top + shown) continue;
+      EXPECT_EQ(Data()->FindRecord(index), nullptr) << "record " << index;
+      EXPECT_EQ(cache->GetInternalItem(index), nullptr) << "cache item " << index;
+    }
+    EXPECT_EQ(Data()->LiveRecordCount(), LiveTableRecords);
+    previous = step.top;
+  }
 }
 
 TEST_F(ScrolledRecords, WhileAHoldLivesTheRecordsLookedUpOutliveTheLayouts) {

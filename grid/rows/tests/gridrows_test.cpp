@@ -3,9 +3,12 @@
 // a view without columns, and the colours the rows paint.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
+#include "editors/properties/editproperties.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/table/gridtableoptions.h"
+#include "grid/tableview/tests/tableviewtesting.h"
 #include "lookandfeel/painters.h"
 #include "lookandfeel/styles.h"
 #include "platform/graphics/bitmap.h"
@@ -548,6 +551,50 @@ TEST_F(GridRows, AMasterViewWithAnExpandedRowScrollsByRecords) {
   EXPECT_EQ(Row(1)->Bounds.Height(), expandedHeight) << "the counting layouts left the real one alone";
   dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1))->DetailsSiteViewInfo()->GetClientBounds(siteClient);
   EXPECT_EQ(shown->GetSite()->BoundsRect(), siteClient) << "the detail's window goes where the row is drawn";
+}
+
+// Scrolling by less than a page keeps the rows still shown and rebinds
+// their cells to the records that come in: a kept cell draws through the
+// editor its item has now, and copies the editor's text only while that
+// editor draws text.
+TEST_F(GridRows, CellsKeptWhileScrollingFollowTheirItemsEditor) {
+  Fill(40);
+  LayOut(5 * kRowHeight + 40);
+  TcxCustomGridTableController* controller = View->Controller();
+  auto cell = [&](int row, int column) { return static_cast<TcxGridDataRowViewInfo*>(Row(row))->Cells(column); };
+  struct Step {
+    const char* name;
+    TClass properties;  // set on the first column before scrolling; nullptr keeps it
+    int top;
+    const char* nameText;  // the first row's first cell
+    bool drawsText;
+  };
+  const Step steps[] = {
+      {"text editor, one row down", nullptr, 1, "Name 1", true},
+      {"editor without text, one row down", &TGridTestProperties::StaticClass(), 2, "", false},
+      {"kept rows, one more row down", nullptr, 3, "", false},
+      {"text editor again, one row up", &TcxTextEditProperties::StaticClass(), 2, "Name 2", true},
+      {"kept rows, two rows down", nullptr, 4, "Name 4", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.properties) {
+      View->Columns(0)->SetPropertiesClass(step.properties);
+      Relayout();
+    }
+    controller->SetTopRecordIndex(step.top);
+    ASSERT_EQ(controller->TopRecordIndex(), step.top);
+    for (int r = 0; r < Rows()->Count(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      ASSERT_EQ(Row(r)->GridRecord()->Index(), step.top + r);
+      TcxGridDataCellViewInfo* first = cell(r, 0);
+      ASSERT_NE(first->EditViewInfo(), nullptr);
+      EXPECT_EQ(first->EditViewInfo()->ClassType(), View->Columns(0)->GetProperties()->GetViewInfoClass());
+      EXPECT_EQ(first->Text, step.drawsText ? "Name " + std::to_string(step.top + r) : std::string());
+      EXPECT_EQ(cell(r, 1)->Text, "City " + std::to_string((step.top + r) % 3)) << "the other columns draw on";
+    }
+    EXPECT_EQ(cell(0, 0)->Text, step.nameText);
+  }
 }
 
 TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
