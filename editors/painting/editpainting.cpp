@@ -205,7 +205,6 @@ TColor cxGetUltraFlatButtonFace(TcxCustomEditViewInfo* vi, TcxEditButtonViewInfo
 // --- The editor -------------------------------------------------------------------------------
 
 void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBackground, int nativeContentKind) {
-  HBRUSH background = cxGetSolidBrush(canvas, vi->BackgroundColor);
   HDC dc = canvas->GetHandle();
   {
     std::unique_ptr<TClipGuard> buttonsExcluded;
@@ -233,7 +232,7 @@ void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBac
       }
       if (!vi->Transparent) {
         if (!drawBackground && nativeContentKind != 2) {
-          cxFillFrame(canvas, area, vi->ContentRect, background);
+          cxFillFrame(canvas, area, vi->ContentRect, cxGetSolidBrush(canvas, vi->BackgroundColor));
           area = vi->ContentRect;
         }
         cxFillSolidRect(dc, area, vi->BackgroundColor);
@@ -270,7 +269,7 @@ void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBac
           if (drawBackground)
             cxFillSolidRect(dc, vi->Bounds, vi->BackgroundColor);
           else if (vi->HasContentOffset)
-            cxFillFrame(canvas, vi->Bounds, vi->ContentRect, background);
+            cxFillFrame(canvas, vi->Bounds, vi->ContentRect, cxGetSolidBrush(canvas, vi->BackgroundColor));
         }
       } else if (drawBackground && !vi->Transparent) {
         cxFillSolidRect(dc, vi->ContentRect, vi->BackgroundColor);

@@ -36,18 +36,6 @@ int RowCountFor(HDC dc, const std::string& text, int width, int maxLineCount, ui
   return maxLineCount > 0 ? std::min(count, maxLineCount) : count;
 }
 
-// The UTF-16 form of a text into `wide`, whose storage stays from cell to
-// cell: a plain ASCII text (most cells) is widened in place.
-void WidenInto(const std::string& text, std::wstring& wide) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    wide = Utf8ToWide(text);
-    return;
-  }
-  wide.resize(text.size());
-  std::transform(text.begin(), text.end(), wide.begin(), [](char c) { return static_cast<wchar_t>(c); });
-}
-
 void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor) {
   if (vi->Text.empty()) return;
   if (vi->Font) canvas->SetFont(vi->Font);
@@ -65,7 +53,7 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
                vi->CachedSelTextColor != vi->SelTextColor || vi->CachedFont != font ||
                vi->CachedFontGeneration != FontHandleGeneration();
   if (stale) {
-    WidenInto(vi->Text, vi->RowsText);
+    Utf8ToWide(vi->Text, vi->RowsText);
     vi->TextRows.clear();
     cxMakeTextParams(dc, font, vi->TextFlags, vi->TextParams);
     bool complete = cxMakeTextRows(dc, vi->RowsText, r, vi->MaxRowCount, vi->TextRows, vi->TextParams);

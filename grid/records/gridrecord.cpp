@@ -1,8 +1,6 @@
 // Record objects and the view data of the table views.
 #include "grid/records/gridrecord.h"
 
-#include <iterator>
-
 #include "grid/control/gridlevel.h"
 #include "grid/data/gridrecordchanges.h"
 #include "grid/editing/editingcontroller.h"
@@ -351,8 +349,6 @@ TcxCustomGridRecord* TcxGridRecordRef::Find() const {
 }
 
 namespace {
-// Spare map nodes kept by a view data: a few pages of rows.
-constexpr size_t kMaxSpareNodes = 256;
 // The grid runs on the thread of its windows only: the holds need no lock.
 int gRecordsHolds = 0;
 // The view datas whose release waits for the last hold.
@@ -399,15 +395,7 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int index) {
   const TcxCustomGridRecordMeta* meta = FLastRecordMeta;
   if (!meta) throw EInvalidOperation(std::string(ClassName()) + ": the record class makes no records");
   TcxCustomGridRecord* record = meta->CreateRecord(this, rowInfo, index);
-  if (FSpareNodes.empty()) {
-    FRecords.emplace(index, record);
-  } else {
-    auto node = std::move(FSpareNodes.back());
-    FSpareNodes.pop_back();
-    node.key() = index;
-    node.mapped() = record;
-    FRecords.insert(std::move(node));
-  }
+  FSpareNodes.Insert(FRecords, index, record);
   return record;
 }
 
@@ -501,10 +489,7 @@ void TcxCustomGridTableViewData::DoReleaseUnheldRecords() {
       ++it;
     } else {
       released.push_back(it->second);
-      auto next = std::next(it);
-      auto node = FRecords.extract(it);
-      if (FSpareNodes.size() < kMaxSpareNodes) FSpareNodes.push_back(std::move(node));
-      it = next;
+      it = FSpareNodes.Erase(FRecords, it);
     }
   }
   // Out of the map first: a destructor that looks a record up makes it anew.

@@ -259,12 +259,9 @@ private:
   void DoReleaseUnheldRecords();
   // The made records by row: a few screens' worth, so a map keeps neither
   // the memory nor a change of the row count growing with the rows.
-  std::unordered_map<int, TcxCustomGridRecord*> FRecords;
-  // Map nodes of released records, kept for the records made next: a page
-  // scroll releases and makes a page of records at each step, and a node
-  // taken from here costs no trip to the heap. Bounded, so that releasing
-  // many records at once keeps no more than a few pages of them.
-  std::vector<std::unordered_map<int, TcxCustomGridRecord*>::node_type> FSpareNodes;
+  using TRecords = std::unordered_map<int, TcxCustomGridRecord*>;
+  TRecords FRecords;
+  TcxSpareMapNodes<TRecords> FSpareNodes;
   // The record class Records last made a record of, and its metaclass.
   TClass FLastRecordClass = nullptr;
   const TcxCustomGridRecordMeta* FLastRecordMeta = nullptr;

@@ -2,7 +2,6 @@
 #include "grid/viewinfo/gridviewinfo.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "grid/control/gridcontrol.h"
 #include "grid/hittest/gridhittest.h"
@@ -216,11 +215,6 @@ TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCacheItemMeta::CreateItem(T
   return new TcxCustomGridViewInfoCacheItem(owner, index);
 }
 
-namespace {
-// Spare map nodes kept by a cache: a few pages of rows.
-constexpr size_t kMaxSpareNodes = 256;
-}  // namespace
-
 TcxCustomGridViewInfoCache::~TcxCustomGridViewInfoCache() { Clear(); }
 
 TClass TcxCustomGridViewInfoCache::GetItemClass() { return &TcxCustomGridViewInfoCacheItem::StaticClass(); }
@@ -254,16 +248,8 @@ TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetItem(int index) {
   if (index < 0 || index >= GetCount())
     throw EListError(Format("%s: item index %d out of range (0..%d)", {ClassName(), index, GetCount() - 1}));
   auto it = FItems.find(index);
-  bool made = it == FItems.end();
-  if (made && FSpareNodes.empty()) {
-    it = FItems.emplace(index, nullptr).first;
-  } else if (made) {
-    auto node = std::move(FSpareNodes.back());
-    FSpareNodes.pop_back();
-    node.key() = index;
-    node.mapped() = nullptr;
-    it = FItems.insert(std::move(node)).position;
-  }
+  const bool made = it == FItems.end();
+  if (made) it = FSpareNodes.Insert(FItems, index, nullptr);
   if (made) {
     auto cls = static_cast<const TcxCustomGridViewInfoCacheItemMeta*>(GetItemClass());
     try {
@@ -292,10 +278,7 @@ void TcxCustomGridViewInfoCache::DeleteItemsExcept(const std::function<bool(int 
       ++it;
     } else {
       delete it->second;
-      auto next = std::next(it);
-      auto node = FItems.extract(it);
-      if (FSpareNodes.size() < kMaxSpareNodes) FSpareNodes.push_back(std::move(node));
-      it = next;
+      it = FSpareNodes.Erase(FItems, it);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -134,6 +135,33 @@ public:
   virtual void UnassignValues(bool keepMaster) {}
 };
 
+// Map nodes of erased entries, kept (a few pages of rows at most) for the
+// entries made next: scrolling erases and makes a page of records and
+// layout items at each step, and a kept node costs no trip to the heap.
+template <class Map>
+class TcxSpareMapNodes {
+public:
+  typename Map::iterator Insert(Map& map, const typename Map::key_type& key, typename Map::mapped_type value) {
+    if (FNodes.empty()) return map.emplace(key, value).first;
+    typename Map::node_type node = std::move(FNodes.back());
+    FNodes.pop_back();
+    node.key() = key;
+    node.mapped() = value;
+    return map.insert(std::move(node)).position;
+  }
+  // Erases `it` keeping its node; answers the entry after it.
+  typename Map::iterator Erase(Map& map, typename Map::iterator it) {
+    auto next = std::next(it);
+    typename Map::node_type node = map.extract(it);
+    if (FNodes.size() < kMaxNodes) FNodes.push_back(std::move(node));
+    return next;
+  }
+
+private:
+  static constexpr size_t kMaxNodes = 256;
+  std::vector<typename Map::node_type> FNodes;
+};
+
 // Layout values kept per record between calculations; an item is made
 // when first asked for and goes with the record object it serves.
 class TcxCustomGridViewInfoCache : public TcxGridViewHandler {
@@ -160,11 +188,9 @@ private:
   // Only the items asked for are made, a few screens' worth at most: a
   // map, so that neither the memory nor a change of the count grows with
   // the records.
-  std::unordered_map<int, TcxCustomGridViewInfoCacheItem*> FItems;
-  // Map nodes of deleted items, kept (a bounded number) for the items made
-  // next, as the records' own are: scrolling deletes and makes a page of
-  // items at each step.
-  std::vector<std::unordered_map<int, TcxCustomGridViewInfoCacheItem*>::node_type> FSpareNodes;
+  using TItems = std::unordered_map<int, TcxCustomGridViewInfoCacheItem*>;
+  TItems FItems;
+  TcxSpareMapNodes<TItems> FSpareNodes;
   int FCount = 0;
   bool FUnassigning = false;
 };

@@ -78,9 +78,8 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide strings hold UTF-16 her
 // once and cut to length, and ASCII, what most texts are, is copied byte by
 // byte without decoding.
 template <class String>
-String Utf8ToUnits(std::string_view s) {
+void Utf8ToUnits(std::string_view s, String& out) {
   using Unit = typename String::value_type;
-  String out;
   out.resize(s.size());
   Unit* p = out.data();
   const size_t n = s.size();
@@ -101,6 +100,12 @@ String Utf8ToUnits(std::string_view s) {
     }
   }
   out.resize(static_cast<size_t>(p - out.data()));
+}
+
+template <class String>
+String Utf8ToUnits(std::string_view s) {
+  String out;
+  Utf8ToUnits(s, out);
   return out;
 }
 
@@ -147,6 +152,8 @@ std::u16string Utf8ToUtf16(std::string_view s) { return Utf8ToUnits<std::u16stri
 std::string Utf16ToUtf8(std::u16string_view s) { return UnitsToUtf8(s); }
 
 std::wstring Utf8ToWide(std::string_view s) { return Utf8ToUnits<std::wstring>(s); }
+
+void Utf8ToWide(std::string_view s, std::wstring& out) { Utf8ToUnits(s, out); }
 
 std::string WideToUtf8(std::wstring_view s) { return UnitsToUtf8(s); }
 

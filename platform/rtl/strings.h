@@ -12,6 +12,8 @@
 // --- UTF-8 / UTF-16 -------------------------------------------------------------
 // Invalid UTF-8 bytes convert to U+FFFD; unpaired surrogates likewise.
 std::wstring Utf8ToWide(std::string_view s);
+// Into `out`, whose storage is reused: painting widens text after text.
+void Utf8ToWide(std::string_view s, std::wstring& out);
 std::string WideToUtf8(const std::wstring& s);
 std::string WideToUtf8(std::wstring_view s);
 // UTF-8 to and from the system's 8-bit code page, for programs and

@@ -64,6 +64,12 @@ TEST(Utf8Test, WideRoundTrip) {
   EXPECT_EQ(WideToUtf8(Utf8ToWide(s)), s);
   EXPECT_EQ(Utf8ToWide(s).size(), 6u);  // a surrogate pair for the last one
   EXPECT_EQ(WideToUtf8(std::wstring(1, wchar_t(0xD800))), "\uFFFD");
+  // Into a buffer that held a longer text: the result alone is left.
+  std::wstring buffer = L"a longer text held before";
+  Utf8ToWide(s, buffer);
+  EXPECT_EQ(buffer, Utf8ToWide(s));
+  Utf8ToWide("", buffer);
+  EXPECT_TRUE(buffer.empty());
 }
 
 // ASCII runs are copied without decoding and the result is sized from the
