@@ -730,21 +730,8 @@ void TcxCustomGridTableController::RecheckTopRecordIndex() { SetTopRecordIndex(F
 void TcxCustomGridTableController::BeforeRecordsOffset() { EditingController()->BeforeViewInfoCalculation(); }
 
 void TcxCustomGridTableController::AfterRecordsOffset() {
-  TcxGridSite* site = Site();
-  if (site->HandleAllocated()) {
-    // The rows moved under a still mouse: a fresh mouse move lets hot tracking
-    // and the cursor follow. Only a mouse over the rows or held by them cares;
-    // posting one for every scroll step with the mouse elsewhere only fills
-    // the queue.
-    HWND handle = site->Handle();
-    POINT p;
-    ::GetCursorPos(&p);
-    ::ScreenToClient(handle, &p);
-    RECT client;
-    ::GetClientRect(handle, &client);
-    if (::PtInRect(&client, p) || ::GetCapture() == handle)
-      ::PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
-  }
+  // The rows moved under a still mouse.
+  Site()->RefreshMouseLater();
   EditingController()->UpdateEditPlacement();
   EditingController()->AfterViewInfoCalculation();
   UpdateScrollBars();

@@ -79,6 +79,28 @@ void TcxGridSite::DeferredResize() {
   GridView()->ResizeChanged(true, true);
 }
 
+void TcxGridSite::RefreshMouseLater() {
+  // Asking where the mouse is and who holds it is a trip to the window
+  // system each time; a scroll step is often followed by more before the
+  // messages run, so the asking waits for the posted message.
+  if (!HandleAllocated() || FMouseRefreshPosted == Handle()) return;
+  if (::PostMessageW(Handle(), WM_GRIDSITE_MOUSEREFRESH, 0, 0)) FMouseRefreshPosted = Handle();
+}
+
+void TcxGridSite::RefreshMouse() {
+  FMouseRefreshPosted = nullptr;
+  // Only a mouse over the site or held by it cares; a move for a mouse
+  // elsewhere only fills the queue.
+  HWND handle = Handle();
+  POINT p;
+  if (!::GetCursorPos(&p)) return;
+  ::ScreenToClient(handle, &p);
+  RECT client;
+  ::GetClientRect(handle, &client);
+  if (::PtInRect(&client, p) || ::GetCapture() == handle)
+    ::PostMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+}
+
 void TcxGridSite::SetFocus() {
   TcxGridControl* grid = GridView()->GridControl();
   if (grid && grid->FocusedView() && grid->FocusedView() != GridView())
@@ -115,6 +137,14 @@ void TcxGridSite::WndProc(TMessage& message) {
     DeferredResize();
     return;
   }
+  if (message.Msg == WM_GRIDSITE_MOUSEREFRESH) {
+    RefreshMouse();
+    return;
+  }
+  // A real move does what the refresh would; and should the posted one
+  // have been taken out of the queue by someone else, the next scroll
+  // step posts again.
+  if (message.Msg == WM_MOUSEMOVE) FMouseRefreshPosted = nullptr;
   if (message.Msg == WM_GETDLGCODE) {
     TcxControl::WndProc(message);
     // The grid asks for Tab (cells focused by Tab): the site takes it.

@@ -13,6 +13,8 @@ class TcxCustomGridViewInfo;
 
 // Posted by a site to itself for a deferred resize.
 constexpr uint32_t WM_GRIDSITE_RESIZE = 0x0400 + 1;
+// Posted by a site to itself to give a still mouse a fresh move.
+constexpr uint32_t WM_GRIDSITE_MOUSEREFRESH = 0x0400 + 2;
 // Where a site waits out of sight while it must keep the focus.
 constexpr int cxGridParkedLeft = 30000;
 
@@ -29,6 +31,11 @@ public:
   bool IsParked() const { return Left() == cxGridParkedLeft; }
   // Held while the site recomputes its scroll bars.
   bool UpdatingScrollBars() const { return FUpdatingScrollBars; }
+  // The content moved under the mouse: once the messages waiting are
+  // handled, a mouse over the site (or held by it) gets a fresh mouse move,
+  // so hot tracking and the cursor follow. Any number of moves before that
+  // come to one.
+  void RefreshMouseLater();
 
   void SetParent(TWinControl* value) override;
   void SetFocus() override;
@@ -74,10 +81,13 @@ protected:
 
 private:
   void DeferredResize();
+  void RefreshMouse();
   bool CanHandleSizeChangeUpTheChain();
 
   TcxCustomGridViewInfo* FViewInfo;
   int FLastClientWidth = 0;
   int FLastClientHeight = 0;
   bool FUpdatingScrollBars = false;
+  // The window a mouse refresh was posted to and not yet handled.
+  HWND FMouseRefreshPosted = nullptr;
 };

@@ -7,15 +7,18 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/site/gridsite.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "lookandfeel/painters.h"
 #include "lookandfeel/styles.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/win32.h"
 
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -696,6 +699,61 @@ TEST_F(GridRows, RowsMakeGroupFootersOnlyWhileTheViewShowsThem) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->CalculatedFootersViewInfo() != nullptr, c.footers);
     EXPECT_EQ(last->Bounds.Height() > kRowHeight, c.footers);
+  }
+}
+
+// Messages of one kind for the site waiting in the queue, taken out.
+std::vector<MSG> TakeSiteMessages(TcxGridSite* site, UINT message) {
+  std::vector<MSG> taken;
+  MSG msg;
+  while (::PeekMessageW(&msg, site->Handle(), message, message, PM_REMOVE)) taken.push_back(msg);
+  return taken;
+}
+
+TEST_F(GridRows, RowsScrolledUnderAStillMouseGiveItOneFreshMove) {
+  Fill(40);
+  LayOut(5 * kRowHeight + 40);
+  TcxCustomGridTableController* controller = View->Controller();
+  TcxGridSite* site = View->GetSite();
+  const TPoint inside{40, site->ClientHeight() / 2};
+  struct Case {
+    const char* name;
+    TPoint cursor;  // client point of the site
+    bool moved;
+  };
+  const Case cases[] = {{"over the rows", inside, true}, {"beside the site", {-30, inside.Y}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPoint screen = site->ClientToScreen(c.cursor);
+    ASSERT_TRUE(::SetCursorPos(screen.X, screen.Y));
+    PumpMessages();
+    controller->SetTopRecordIndex(1);
+    controller->SetTopRecordIndex(2);
+    controller->SetTopRecordIndex(1);
+    // Three steps (each moving the rows by one) before the messages run
+    // ask the mouse once.
+    std::vector<MSG> refreshes = TakeSiteMessages(site, WM_GRIDSITE_MOUSEREFRESH);
+    ASSERT_EQ(refreshes.size(), 1u);
+    ::DispatchMessageW(&refreshes[0]);
+    std::vector<MSG> moves = TakeSiteMessages(site, WM_MOUSEMOVE);
+    if (!c.moved) {
+      EXPECT_TRUE(moves.empty());
+      continue;
+    }
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(static_cast<short>(LOWORD(moves[0].lParam)), c.cursor.X);
+    EXPECT_EQ(static_cast<short>(HIWORD(moves[0].lParam)), c.cursor.Y);
+    // Once handled, the next step asks again.
+    controller->SetTopRecordIndex(2);
+    EXPECT_EQ(TakeSiteMessages(site, WM_GRIDSITE_MOUSEREFRESH).size(), 1u);
+    // A mouse move (as the taken refresh would have made) lets the next
+    // step ask even though the refresh never ran.
+    site->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(c.cursor.X, c.cursor.Y));
+    controller->SetTopRecordIndex(1);
+    refreshes = TakeSiteMessages(site, WM_GRIDSITE_MOUSEREFRESH);
+    ASSERT_EQ(refreshes.size(), 1u);
+    ::DispatchMessageW(&refreshes[0]);
+    TakeSiteMessages(site, WM_MOUSEMOVE);
   }
 }
 
