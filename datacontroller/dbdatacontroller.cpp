@@ -1,6 +1,7 @@
 #include "datacontroller/dbdatacontroller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "datacontroller/databinding.h"
 #include "datacontroller/datasearch.h"
@@ -177,7 +178,12 @@ void TcxDBDataLink::ActiveChanged() {
 }
 
 void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info) {
+  const bool wasActive = Active();
+  if (event == deUpdateState) FOpeningLayoutNoticeDue = false;
   TDataLink::DataEvent(event, info);
+  // The activation read the fields and loaded the records; the layout
+  // notice the opening source sends next has nothing new to tell.
+  if (event == deUpdateState && !wasActive && Active()) FOpeningLayoutNoticeDue = true;
   // The source is about to be disabled: its next data change is a layout one.
   if (event == deDisabledStateChange && info == 0) FLayoutChangePending = true;
 }
@@ -202,6 +208,14 @@ void TcxDBDataLink::FocusControl(TField** field) {
 }
 
 void TcxDBDataLink::LayoutChanged() {
+  // Loading a million records twice over for one opening would double its
+  // time. A field changed in between (from the source's state change
+  // handler) sends a notice of its own first, which takes this place; the
+  // opening's own notice then loads again.
+  if (std::exchange(FOpeningLayoutNoticeDue, false)) {
+    FLayoutChangePending = false;
+    return;
+  }
   FProvider->LayoutChanged();
   FLayoutChangePending = false;
 }

@@ -124,6 +124,8 @@ private:
   friend class TcxDBDataProvider;
   TcxDBDataProvider* FProvider;
   bool FLayoutChangePending = false;
+  // A source that opens follows the activation with a layout notice.
+  bool FOpeningLayoutNoticeDue = false;
 };
 
 class TcxDBDataProvider : public TcxCustomDataProvider {

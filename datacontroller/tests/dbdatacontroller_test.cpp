@@ -102,6 +102,31 @@ TEST(DBDataController, DefaultFieldsAreForgottenOnCloseAndBoundAgainOnOpen) {
   EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
 }
 
+// An opening loads the records once; a layout change afterwards, or one
+// made while the source tells of the opening, is still read.
+TEST(DBDataController, AnOpeningLoadsOnceAndLaterLayoutChangesLoadAgain) {
+  TDBFixture f(5);
+  const int before = f.dc.Loads;
+  f.ds->Open();
+  EXPECT_EQ(f.dc.Loads - before, 1);
+  ASSERT_EQ(f.dc.GetDisplayText(3, 0), "4");
+
+  auto* id = static_cast<TNumericField*>(f.ds->FieldByName("ID"));
+  id->SetDisplayFormat("000");
+  EXPECT_EQ(f.dc.Loads - before, 2);
+  EXPECT_EQ(f.dc.GetDisplayText(3, 0), "004");
+
+  f.ds->Close();
+  id = nullptr;
+  f.source.OnStateChange = [&](TObject*) {
+    if (f.ds->Active()) static_cast<TNumericField*>(f.ds->FieldByName("ID"))->SetDisplayFormat("0.0");
+  };
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetDisplayText(3, 0), "4.0");
+  EXPECT_EQ(f.dc.GetRecordCount(), 5);
+  f.source.OnStateChange = nullptr;
+}
+
 TEST(DBDataController, AnItemNamingNoDataSetFieldStaysEmpty) {
   TDBFixture f(2);
   f.dc.ChangeFieldName(1, "MISSING");
