@@ -526,9 +526,16 @@ void cxPlaceTextRows(HDC, const TRect& r, TcxTextParams& p, TcxTextRows& rows) {
 void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllipsisForLastRow, TColor selTextColor,
                    TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows, bool clipEveryRow) {
   int oldMode = SetBkMode(dc, TRANSPARENT);
-  // Found before any row is stretched: a justification set on the context
-  // changes the device's extents, so measures under one go to the device.
-  const TFontMeasures* kept = PlainMeasures(dc, p.Font);
+  // Looked up when a row first needs a measure (most need none), never
+  // while a row is stretched: a justification set on the context changes
+  // the device's extents, so measures under one go to the device.
+  const TFontMeasures* kept = nullptr;
+  bool looked = false;
+  auto keptMeasures = [&]() {
+    if (!looked) kept = PlainMeasures(dc, p.Font);
+    looked = true;
+    return kept;
+  };
   RECT bounds{r.Left, r.Top, r.Right, r.Bottom};
   for (size_t i = 0; i < rows.size(); ++i) {
     const TcxTextRow& row = rows[i];
@@ -546,7 +553,7 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
       if (p.ExpandTabs) {
         while (length > 1 && RowWidth(dc, row.Text, length, true, nullptr) > room) --length;
       } else {
-        length = std::clamp(FitCount(dc, row.Text, length, std::max(room, 0), kept), 1, length);
+        length = std::clamp(FitCount(dc, row.Text, length, std::max(room, 0), keptMeasures()), 1, length);
         // Never half a surrogate pair.
         if (length > 1 && length < row.Length && IS_LOW_SURROGATE(row.Text[length])) --length;
       }
@@ -556,13 +563,13 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
     if (stretch) SetTextJustification(dc, r.Width() - row.Width, row.BreakCount);
     DrawRowText(dc, row.X, row.Y, row.Text, length, p, clip);
     if (ellipsis) {
-      int x = row.X + RowWidth(dc, row.Text, length, p.ExpandTabs, kept);
+      int x = row.X + RowWidth(dc, row.Text, length, p.ExpandTabs, keptMeasures());
       ExtTextOutW(dc, x, row.Y, p.NoClip ? 0 : ETO_CLIPPED, &bounds, L"...", 3, nullptr);
     }
     // The selected part of this row, painted over in selection colours.
     int from = std::max(selStart, row.Offset), to = std::min(selStart + selLength, row.Offset + length);
     if (selLength > 0 && from < to) {
-      const TFontMeasures* measures = stretch ? nullptr : kept;
+      const TFontMeasures* measures = stretch ? nullptr : keptMeasures();
       int x0 = row.X + RowWidth(dc, row.Text, from - row.Offset, p.ExpandTabs, measures);
       int x1 = row.X + RowWidth(dc, row.Text, to - row.Offset, p.ExpandTabs, measures);
       RECT sel{x0, row.Y, x1, row.Y + p.RowHeight};
