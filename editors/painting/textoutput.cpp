@@ -18,33 +18,221 @@ namespace {
 // -1 until the locale was asked.
 int gFarEast = -1;
 
+// What every layout with a font on a device context asks first: its text
+// metrics and the width of an ellipsis. A grid paints cell after cell with
+// one font on one context (or a few, taking turns), so the last few fonts'
+// are kept. They hold while the context, the font handle (and the fonts'
+// handle generation: a deleted handle's value comes back for another font),
+// the mapping and the character spacing stay; under an advanced graphics
+// mode a world transform may turn them, so nothing is kept there.
+//
+// With them go the advances of the plain characters, U+0020..U+007E, taken
+// from the device the first time a row is measured with the font. The
+// device's extent of a run is the sum of its characters' advances plus what
+// it adds once to any run (the overhang of a synthesized font), and that is
+// how a row of plain characters is measured from them: the same numbers the
+// device gives, without a call for every cell. Only under MM_TEXT and no
+// character extra: a scaled mapping rounds each extent of its own.
+constexpr wchar_t kFirstPlain = 0x20;
+constexpr wchar_t kLastPlain = 0x7E;
+constexpr int kPlainCount = kLastPlain - kFirstPlain + 1;
+
+enum class TAdvances : uint8_t { NotTaken, Kept, Unusable };
+
+// What a font's measures on a context hang on.
+struct TFontKey {
+  HDC DC = nullptr;
+  HGDIOBJ Font = nullptr;
+  unsigned Generation = 0;
+  int MapMode = 0;
+  SIZE WindowExtent{};
+  SIZE ViewportExtent{};
+  int CharacterExtra = 0;
+};
+
+bool SameKey(const TFontKey& a, const TFontKey& b) {
+  return a.DC == b.DC && a.Font == b.Font && a.Generation == b.Generation && a.MapMode == b.MapMode &&
+         a.WindowExtent.cx == b.WindowExtent.cx && a.WindowExtent.cy == b.WindowExtent.cy &&
+         a.ViewportExtent.cx == b.ViewportExtent.cx && a.ViewportExtent.cy == b.ViewportExtent.cy &&
+         a.CharacterExtra == b.CharacterExtra;
+}
+
+struct TFontMeasures {
+  TFontKey Key;  // no context when not kept
+  TEXTMETRICW Metrics{};
+  int EllipsisWidth = -1;  // until an ellipsis was asked for
+  TAdvances AdvancesState = TAdvances::NotTaken;
+  int Overhang = 0;
+  int Advances[kPlainCount]{};
+};
+
+// Enough for a grid's cell, header and footer fonts taking turns.
+constexpr size_t kKeptFonts = 4;
+thread_local TFontMeasures gMeasures[kKeptFonts];
+thread_local size_t gNextMeasures = 0;  // the entry a new font replaces
+// The measures of a font that is not kept (no handle, advanced mode).
+thread_local TFontMeasures gUnkept;
+
+// The measures m, with the ellipsis measured when `ellipsis` asks for it.
+const TFontMeasures& Ellipsis(HDC dc, TFontMeasures& m, bool ellipsis) {
+  if (ellipsis && m.EllipsisWidth < 0) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"...", 3, &size);
+    m.EllipsisWidth = size.cx;
+  }
+  return m;
+}
+
+// The metrics of `font`, selected into dc, measuring the ellipsis too when
+// `ellipsis` asks for it.
+const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
+  const bool keep = font && GetGraphicsMode(dc) != GM_ADVANCED;
+  TFontKey key;
+  key.DC = keep ? dc : nullptr;
+  key.Font = keep ? font : nullptr;
+  key.Generation = FontHandleGeneration();
+  key.MapMode = GetMapMode(dc);
+  // Only these two mappings take their scale from the extents.
+  if (key.MapMode == MM_ISOTROPIC || key.MapMode == MM_ANISOTROPIC) {
+    GetWindowExtEx(dc, &key.WindowExtent);
+    GetViewportExtEx(dc, &key.ViewportExtent);
+  }
+  key.CharacterExtra = GetTextCharacterExtra(dc);
+  if (keep)
+    for (TFontMeasures& kept : gMeasures)
+      if (SameKey(kept.Key, key)) return Ellipsis(dc, kept, ellipsis);
+  TFontMeasures& m = keep ? gMeasures[gNextMeasures] : gUnkept;
+  if (keep) gNextMeasures = (gNextMeasures + 1) % kKeptFonts;
+  m = TFontMeasures{};
+  m.Key = key;
+  GetTextMetricsW(dc, &m.Metrics);
+  return Ellipsis(dc, m, ellipsis);
+}
+
+// Takes the plain characters' advances of the font selected into dc: one
+// run of them, the blank twice at its head, whose first two extents tell
+// the blank's advance and what the device adds to every run.
+void TakeAdvances(HDC dc, TFontMeasures& m) {
+  wchar_t run[kPlainCount + 1];
+  run[0] = kFirstPlain;
+  for (int i = 0; i < kPlainCount; ++i) run[i + 1] = static_cast<wchar_t>(kFirstPlain + i);
+  int extents[kPlainCount + 1];
+  SIZE size{};
+  m.AdvancesState = TAdvances::Unusable;
+  if (!GetTextExtentExPointW(dc, run, kPlainCount + 1, 0, nullptr, extents, &size)) return;
+  m.Advances[0] = extents[1] - extents[0];
+  m.Overhang = extents[0] - m.Advances[0];
+  for (int i = 1; i < kPlainCount; ++i) m.Advances[i] = extents[i + 1] - extents[i];
+  // A device whose extents are not such sums is asked every time.
+  if (m.Overhang < 0 || std::any_of(std::begin(m.Advances), std::end(m.Advances), [](int a) { return a < 0; }))
+    return;
+  m.AdvancesState = TAdvances::Kept;
+}
+
+// The kept measures of `font` on dc when plain rows may be measured from
+// its advances: the font was measured on this context and nothing that
+// changes an extent moved since. The caller vouches that dc holds the font
+// and has no justification set (no call tells either cheaply).
+const TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
+  if (!font || GetMapMode(dc) != MM_TEXT || GetTextCharacterExtra(dc) != 0 || GetGraphicsMode(dc) == GM_ADVANCED)
+    return nullptr;
+  TFontKey key;
+  key.DC = dc;
+  key.Font = font;
+  key.Generation = FontHandleGeneration();
+  key.MapMode = MM_TEXT;
+  for (TFontMeasures& m : gMeasures) {
+    if (!SameKey(m.Key, key)) continue;
+    if (m.AdvancesState == TAdvances::NotTaken) TakeAdvances(dc, m);
+    return m.AdvancesState == TAdvances::Kept ? &m : nullptr;
+  }
+  return nullptr;
+}
+
+// The running extents of text's leading plain characters into extents;
+// answers how many there were.
+size_t PlainExtents(const TFontMeasures& m, std::wstring_view text, int* extents) {
+  int x = m.Overhang;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t ch = text[i];
+    if (ch < kFirstPlain || ch > kLastPlain) return i;
+    x += m.Advances[ch - kFirstPlain];
+    extents[i] = x;
+  }
+  return text.size();
+}
+
+// The extent of text when every character is plain; -1 otherwise.
+int PlainWidth(const TFontMeasures& m, std::wstring_view text) {
+  int x = m.Overhang;
+  for (const wchar_t ch : text) {
+    if (ch < kFirstPlain || ch > kLastPlain) return -1;
+    x += m.Advances[ch - kFirstPlain];
+  }
+  return x;
+}
+
 bool IsLineBreak(wchar_t ch) { return ch == L'\r' || ch == L'\n'; }
 
 bool IsJustify(const TcxTextParams& p) { return p.HorzAlignment == 3 || p.HorzAlignment == 4; }
 
-int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs) {
+// A row's extent, from the font's kept advances (`kept`, when the caller
+// found them) for a row of plain characters.
+int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs, const TFontMeasures* kept) {
   if (length <= 0) return 0;
-  return cxGetTextExtent(dc, std::wstring_view(text, static_cast<size_t>(length)), length, expandTabs).cx;
+  const std::wstring_view row(text, static_cast<size_t>(length));
+  if (kept && !expandTabs) {
+    const int width = PlainWidth(*kept, row);
+    if (width >= 0) return width;
+  }
+  return cxGetTextExtent(dc, row, length, expandTabs).cx;
+}
+
+// How many of text's leading characters end within maxExtent (at least 0),
+// as GetTextExtentExPointW counts them.
+int FitCount(HDC dc, const wchar_t* text, int length, int maxExtent, const TFontMeasures* kept) {
+  if (kept) {
+    int x = kept->Overhang;
+    for (int i = 0; i < length; ++i) {
+      const wchar_t ch = text[i];
+      if (ch < kFirstPlain || ch > kLastPlain) break;
+      x += kept->Advances[ch - kFirstPlain];
+      if (x > maxExtent) return i;
+      if (i + 1 == length) return length;
+    }
+  }
+  int fit = 0;
+  SIZE size{};
+  GetTextExtentExPointW(dc, text, length, maxExtent, &fit, nullptr, &size);
+  return fit;
 }
 
 // The running widths of a row's characters: width[i] covers characters
 // 0..i. Tabs need the tabbed extent, measured prefix by prefix. The
-// extents go into storage the caller keeps from cell to cell.
+// extents go into storage the caller keeps from cell to cell. Plain
+// characters are summed from the font's kept advances; the device is asked
+// only when the row reaches past them.
 class TRowMeter {
 public:
-  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs, std::vector<int>& extents)
-      : FDC(dc), FText(text), FExpandTabs(expandTabs), FExtents(extents) {}
+  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs, const TFontMeasures* kept, std::vector<int>& extents)
+      : FDC(dc), FText(text), FExpandTabs(expandTabs), FKept(kept), FExtents(extents) {}
   // Whether the extents of the row starting at `start` are at hand.
   bool Measured(size_t start) const { return !FExpandTabs && FStart == start; }
+  const TFontMeasures* Kept() const { return FKept; }
   int Width(size_t start, size_t last) {
-    if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true);
+    if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true, nullptr);
     if (FStart != start) {
       FStart = start;
-      FExtents.assign(FText.size() - start, 0);
+      FExtents.resize(FText.size() - start);
+      FKnown = FKept ? PlainExtents(*FKept, FText.substr(start), FExtents.data()) : 0;
+    }
+    if (last - start >= FKnown) {
       SIZE size;
-      // Without a fit count every character's extent is filled in.
+      // Without a fit count every character's extent is filled in; those
+      // of the plain head come back as they were summed.
       GetTextExtentExPointW(FDC, FText.data() + start, static_cast<int>(FText.size() - start), 0, nullptr,
                             FExtents.data(), &size);
+      FKnown = FText.size() - start;
     }
     return FExtents[last - start];
   }
@@ -53,7 +241,9 @@ private:
   HDC FDC;
   std::wstring_view FText;
   bool FExpandTabs;
+  const TFontMeasures* FKept;
   size_t FStart = static_cast<size_t>(-1);
+  size_t FKnown = 0;  // extents filled in from FStart on
   std::vector<int>& FExtents;
 };
 
@@ -112,7 +302,7 @@ size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, con
   row.Offset = static_cast<int>(start);
   // The extents of the walk give the width when they were taken.
   row.Width = length > 0 && meter.Measured(start) ? meter.Width(start, start + length - 1)
-                                                  : RowWidth(dc, row.Text, row.Length, p.ExpandTabs);
+                                                  : RowWidth(dc, row.Text, row.Length, p.ExpandTabs, meter.Kept());
   row.Height = p.RowHeight;
   row.BreakCount = breaks;
   size_t next = end;
@@ -173,57 +363,6 @@ std::wstring_view WideText(std::string_view text) {
   return buffer;
 }
 
-// What every layout with a font on a device context asks first: its text
-// metrics and the width of an ellipsis. A grid paints cell after cell with
-// one font on one context, so the last font's are kept. They hold while
-// the context, the font handle (and the fonts' handle generation: a
-// deleted handle's value comes back for another font), the mapping and
-// the character spacing stay; under an advanced graphics mode a world
-// transform may turn them, so nothing is kept there.
-struct TFontMeasures {
-  HDC DC = nullptr;
-  HGDIOBJ Font = nullptr;
-  unsigned Generation = 0;
-  int MapMode = 0;
-  SIZE WindowExtent{};
-  SIZE ViewportExtent{};
-  int CharacterExtra = 0;
-  TEXTMETRICW Metrics{};
-  int EllipsisWidth = -1;  // until an ellipsis was asked for
-};
-
-thread_local TFontMeasures gMeasures;
-
-bool SameMeasures(const TFontMeasures& m, HDC dc, HGDIOBJ font, const TFontMeasures& now) {
-  return m.DC == dc && m.Font == font && m.Generation == now.Generation && m.MapMode == now.MapMode &&
-         m.WindowExtent.cx == now.WindowExtent.cx && m.WindowExtent.cy == now.WindowExtent.cy &&
-         m.ViewportExtent.cx == now.ViewportExtent.cx && m.ViewportExtent.cy == now.ViewportExtent.cy &&
-         m.CharacterExtra == now.CharacterExtra;
-}
-
-// The metrics of `font`, selected into dc, measuring the ellipsis too when
-// `ellipsis` asks for it.
-const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
-  TFontMeasures now;
-  now.Generation = FontHandleGeneration();
-  now.MapMode = GetMapMode(dc);
-  // Only these two mappings take their scale from the extents.
-  if (now.MapMode == MM_ISOTROPIC || now.MapMode == MM_ANISOTROPIC) {
-    GetWindowExtEx(dc, &now.WindowExtent);
-    GetViewportExtEx(dc, &now.ViewportExtent);
-  }
-  now.CharacterExtra = GetTextCharacterExtra(dc);
-  const bool keep = font && GetGraphicsMode(dc) != GM_ADVANCED;
-  if (!keep || !SameMeasures(gMeasures, dc, font, now)) {
-    GetTextMetricsW(dc, &now.Metrics);
-    now.DC = keep ? dc : nullptr;
-    now.Font = keep ? font : nullptr;
-    gMeasures = now;
-  }
-  if (ellipsis && gMeasures.EllipsisWidth < 0) gMeasures.EllipsisWidth = cxGetTextExtent(dc, L"...", 3, false).cx;
-  return gMeasures;
-}
-
 } // namespace
 
 // --- Parameters, extents, flags and clipping --------------------------------------------------
@@ -241,6 +380,7 @@ void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
 
 void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
   FlagParams(flags, p);
+  p.Font = font;
   // The ellipsis is measured only when one may be drawn.
   const TFontMeasures& measures = FontMeasures(dc, font, p.EndEllipsis);
   const TEXTMETRICW& tm = measures.Metrics;
@@ -323,13 +463,13 @@ bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineC
     TcxTextRow row;
     row.Text = text.data();
     row.Length = static_cast<int>(text.size());
-    row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs);
+    row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs, PlainMeasures(dc, p.Font));
     row.Height = p.RowHeight;
     rows.push_back(row);
     return true;
   }
   thread_local std::vector<int> extents;
-  TRowMeter meter(dc, text, p.ExpandTabs, extents);
+  TRowMeter meter(dc, text, p.ExpandTabs, PlainMeasures(dc, p.Font), extents);
   size_t pos = 0;
   int height = 0;
   bool last = false;
@@ -386,6 +526,16 @@ void cxPlaceTextRows(HDC, const TRect& r, TcxTextParams& p, TcxTextRows& rows) {
 void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllipsisForLastRow, TColor selTextColor,
                    TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows, bool clipEveryRow) {
   int oldMode = SetBkMode(dc, TRANSPARENT);
+  // Looked up when a row first needs a measure (most need none), never
+  // while a row is stretched: a justification set on the context changes
+  // the device's extents, so measures under one go to the device.
+  const TFontMeasures* kept = nullptr;
+  bool looked = false;
+  auto keptMeasures = [&]() {
+    if (!looked) kept = PlainMeasures(dc, p.Font);
+    looked = true;
+    return kept;
+  };
   RECT bounds{r.Left, r.Top, r.Right, r.Bottom};
   for (size_t i = 0; i < rows.size(); ++i) {
     const TcxTextRow& row = rows[i];
@@ -401,12 +551,9 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
       // The characters that leave room for the ellipsis, at least one.
       int room = r.Width() - p.EllipsisWidth;
       if (p.ExpandTabs) {
-        while (length > 1 && RowWidth(dc, row.Text, length, true) > room) --length;
+        while (length > 1 && RowWidth(dc, row.Text, length, true, nullptr) > room) --length;
       } else {
-        int fit = 0;
-        SIZE size{};
-        GetTextExtentExPointW(dc, row.Text, length, std::max(room, 0), &fit, nullptr, &size);
-        length = std::clamp(fit, 1, length);
+        length = std::clamp(FitCount(dc, row.Text, length, std::max(room, 0), keptMeasures()), 1, length);
         // Never half a surrogate pair.
         if (length > 1 && length < row.Length && IS_LOW_SURROGATE(row.Text[length])) --length;
       }
@@ -416,14 +563,15 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
     if (stretch) SetTextJustification(dc, r.Width() - row.Width, row.BreakCount);
     DrawRowText(dc, row.X, row.Y, row.Text, length, p, clip);
     if (ellipsis) {
-      int x = row.X + RowWidth(dc, row.Text, length, p.ExpandTabs);
+      int x = row.X + RowWidth(dc, row.Text, length, p.ExpandTabs, keptMeasures());
       ExtTextOutW(dc, x, row.Y, p.NoClip ? 0 : ETO_CLIPPED, &bounds, L"...", 3, nullptr);
     }
     // The selected part of this row, painted over in selection colours.
     int from = std::max(selStart, row.Offset), to = std::min(selStart + selLength, row.Offset + length);
     if (selLength > 0 && from < to) {
-      int x0 = row.X + RowWidth(dc, row.Text, from - row.Offset, p.ExpandTabs);
-      int x1 = row.X + RowWidth(dc, row.Text, to - row.Offset, p.ExpandTabs);
+      const TFontMeasures* measures = stretch ? nullptr : keptMeasures();
+      int x0 = row.X + RowWidth(dc, row.Text, from - row.Offset, p.ExpandTabs, measures);
+      int x1 = row.X + RowWidth(dc, row.Text, to - row.Offset, p.ExpandTabs, measures);
       RECT sel{x0, row.Y, x1, row.Y + p.RowHeight};
       if (!p.NoClip) IntersectRect(&sel, &sel, &bounds);
       HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(selBkColor)));

@@ -64,6 +64,11 @@ struct TcxTextParams {
   bool CalcRect = false;
   bool CalcRowCount = false;
   int MaxCharWidth = 0;
+  // The font the parameters were made for, selected into their context.
+  // Rows of plain characters are measured from that font's kept advances
+  // while the context holds it with no justification set; null measures
+  // every row on the device.
+  HFONT Font = nullptr;
 };
 
 struct TcxTextRow {
@@ -91,7 +96,8 @@ void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& params);
 void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& params);
 void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params);
 // False when (neither single line nor calculate-only) the rows reached a
-// positive maxLineCount while text remained.
+// positive maxLineCount while text remained. The context must hold the
+// font params were made for, with no SetTextJustification in effect.
 bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
                     TcxTextParams& params);
 void cxPlaceTextRows(HDC dc, const TRect& r, TcxTextParams& params, TcxTextRows& rows);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -266,6 +269,258 @@ TEST_F(TextOutputTest, FontMeasuresFollowTheFontAndTheMapping) {
     lastHeight = found.TextHeight;
   }
   SetTextCharacterExtra(DC, 0);
+  SelectObject(DC, old);
+}
+
+// Plain rows are measured from the font's kept advances. Whatever path a
+// measure takes, the rows must be the ones the device's own extents give:
+// the same params with no font measure every row on the device.
+class KeptAdvancesTest : public TextOutputTest {
+protected:
+  static TcxTextParams OnTheDevice(TcxTextParams p) {
+    p.Font = nullptr;
+    return p;
+  }
+  TcxTextRows RowsFor(TcxTextParams p, const std::wstring& text, int width) {
+    TcxTextRows rows;
+    cxMakeTextRows(DC, text, {0, 0, width, 1000}, 0, rows, p);
+    return rows;
+  }
+  // A single row's width against the device's extent, then every prefix
+  // extent the device gives, as the width where the row is cut (and a
+  // pixel less), against rows measured on the device.
+  void ExpectDeviceExtents(const TcxTextParams& p, const std::wstring& text) {
+    ASSERT_TRUE(p.SingleLine);
+    const int n = static_cast<int>(text.size());
+    if (n == 0) {
+      EXPECT_TRUE(RowsFor(p, text, 100).empty());
+      return;
+    }
+    std::vector<int> extents(text.size());
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPointW(DC, text.data(), n, 0, nullptr, extents.data(), &size));
+    TcxTextRows whole = RowsFor(p, text, 1 << 20);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].Width, size.cx);
+    for (int i = 0; i < n; ++i) {
+      for (int width : {extents[i] - 1, extents[i]}) {
+        if (width <= 0) continue;
+        TcxTextRows kept = RowsFor(p, text, width), device = RowsFor(OnTheDevice(p), text, width);
+        ASSERT_EQ(kept.size(), 1u);
+        ASSERT_EQ(device.size(), 1u);
+        EXPECT_EQ(kept[0].Length, device[0].Length) << "width " << width;
+        EXPECT_EQ(kept[0].Width, device[0].Width) << "width " << width;
+      }
+    }
+  }
+  // The bitmap's pixels as drawn so far.
+  std::vector<uint32_t> Snapshot() {
+    GdiFlush();
+    DIBSECTION ds{};
+    EXPECT_EQ(GetObjectW(GetCurrentObject(DC, OBJ_BITMAP), sizeof ds, &ds), static_cast<int>(sizeof ds));
+    const auto* bits = static_cast<const uint32_t*>(ds.dsBm.bmBits);
+    if (!bits) return {};
+    return {bits, bits + static_cast<size_t>(ds.dsBm.bmWidth) * static_cast<size_t>(ds.dsBm.bmHeight)};
+  }
+  // The pixels the pipeline draws for text in r with p.
+  std::vector<uint32_t> Drawn(TcxTextParams p, const std::wstring& text, const TRect& r, int selStart,
+                              int selLength) {
+    Bitmap.Canvas()->Brush()->SetColor(clWhite);
+    Bitmap.Canvas()->FillRect({0, 0, 300, 200});
+    TcxTextRows rows;
+    cxMakeTextRows(DC, text, r, 0, rows, p);
+    cxPlaceTextRows(DC, r, p, rows);
+    cxTextRowsOut(DC, r, p, false, clWhite, clNavy, selLength, selStart, rows);
+    return Snapshot();
+  }
+};
+
+struct FontCase {
+  const char* name;
+  const char* face;
+  int height;
+  TFontStyles style;
+};
+
+// A proportional face in a grid's size and larger, bold and italic, a fixed
+// face, and an italic serif face whose glyphs reach past their advances.
+const FontCase kFonts[] = {
+    {"proportional", "Tahoma", -11, {}},
+    {"proportional bold", "Tahoma", -13, {fsBold}},
+    {"proportional bold italic, large", "Tahoma", -20, {fsBold, fsItalic}},
+    {"fixed pitch", "Courier New", -12, {}},
+    {"serif italic with overhanging glyphs", "Times New Roman", -18, {fsItalic}},
+};
+
+std::wstring AllPlainCharacters() {
+  std::wstring text;
+  for (wchar_t ch = 0x20; ch <= 0x7E; ++ch) text += ch;
+  return text;
+}
+
+TEST_F(KeptAdvancesTest, RowsOfEveryFontMeasureAsTheDevice) {
+  const std::wstring texts[] = {
+      L"",
+      L"a",
+      L"Record 12345",
+      L"  leading and trailing  ",
+      L"WWWWiiiilll||||fffjjj",
+      AllPlainCharacters(),
+      // Not plain: the device measures these, wholly or past the plain head.
+      L"tab\there",
+      L"line\r\nbreak",
+      L"caf\u00e9 au lait",
+      L"\u0422\u0435\u043a\u0441\u0442",
+      L"smile \U0001F600 wide",
+  };
+  for (const FontCase& f : kFonts) {
+    SCOPED_TRACE(f.name);
+    TFont font;
+    font.SetName(f.face);
+    font.SetHeight(f.height);
+    font.SetStyle(f.style);
+    HGDIOBJ old = SelectObject(DC, font.Handle());
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(DC, &tm));
+    // The pitch bit is set for a variable pitch.
+    if (std::string_view(f.face) == "Courier New") {
+      EXPECT_FALSE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);
+    }
+    if (f.style.Contains(fsItalic)) {
+      // The case is worth its name only if some glyph overhangs.
+      ABC abc[0x7F - 0x20]{};
+      ASSERT_TRUE(GetCharABCWidthsW(DC, 0x20, 0x7E, abc));
+      EXPECT_TRUE(std::any_of(std::begin(abc), std::end(abc), [](const ABC& a) { return a.abcC < 0; }));
+    }
+    TcxTextParams p;
+    cxMakeTextParams(DC, cxtoSingleLine, p);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      SCOPED_TRACE(testing::Message() << "text " << i << " of " << texts[i].size() << " units");
+      ExpectDeviceExtents(p, texts[i]);
+    }
+    SelectObject(DC, old);
+  }
+}
+
+// Word breaking, an end ellipsis (how many characters leave it room), a
+// selection and justified rows draw the same pixels from kept advances as
+// from the device's extents. Justified rows are drawn with the context's
+// justification set, so their selection must be measured under it.
+TEST_F(KeptAdvancesTest, DrawnRowsMatchTheDevicesMeasures) {
+  struct Case {
+    const char* name;
+    std::wstring text;
+    uint32_t flags;
+    int width;
+    int selStart;
+    int selLength;
+  };
+  const std::wstring sentence = L"The quick brown fox jumps over the lazy dog";
+  const std::wstring justified = L"Wow! The quick! brown fox! jumps! over the! lazy dog!";
+  std::vector<Case> cases = {
+      {"word breaks", sentence, cxtoWordBreak, 90, 0, 0},
+      {"character breaks", L"Averyveryverylongword and more", cxtoWordBreak | cxtoCharBreak, 41, 0, 0},
+      {"selection across rows", sentence, cxtoWordBreak, 90, 6, 20},
+      // Some fonts name '!' their break character: the device stretches
+      // those, and the selection's edges move with them.
+      {"justified with a selection", justified, cxtoWordBreak | cxtoJustify, 110, 2, 30},
+      {"distributed with a selection", justified, cxtoWordBreak | cxtoDistribute, 110, 10, 25},
+      {"centred and right-aligned rows", sentence, cxtoWordBreak | cxtoRight, 120, 0, 0},
+  };
+  // An ellipsis at every width from nothing to the whole text, with a
+  // selection running into the cut.
+  for (int width = 1; width <= 200; width += 3)
+    cases.push_back({"end ellipsis", L"Record 12345 of 1000000 (abc)", cxtoSingleLine | cxtoEndEllipsis, width, 3, 12});
+  cases.push_back({"end ellipsis after a non-plain head", L"\u00e9t\u00e9 and summer", cxtoSingleLine | cxtoEndEllipsis, 40, 0, 0});
+  cases.push_back({"end ellipsis past a non-plain tail", L"summer and \u00e9t\u00e9", cxtoSingleLine | cxtoEndEllipsis, 60, 0, 0});
+  for (const FontCase& f : kFonts) {
+    SCOPED_TRACE(f.name);
+    TFont font;
+    font.SetName(f.face);
+    font.SetHeight(f.height);
+    font.SetStyle(f.style);
+    HGDIOBJ old = SelectObject(DC, font.Handle());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", width " << c.width);
+      TcxTextParams p;
+      cxMakeTextParams(DC, c.flags, p);
+      const TRect r{5, 5, 5 + c.width, 195};
+      std::vector<uint32_t> kept = Drawn(p, c.text, r, c.selStart, c.selLength);
+      std::vector<uint32_t> device = Drawn(OnTheDevice(p), c.text, r, c.selStart, c.selLength);
+      ASSERT_FALSE(kept.empty());
+      EXPECT_TRUE(kept == device);
+    }
+    SelectObject(DC, old);
+  }
+}
+
+// The kept advances belong to one font on one context in one mapping: each
+// change that alters an extent is measured afresh, with params made after
+// the change and with params a painter kept from before it.
+TEST_F(KeptAdvancesTest, AdvancesFollowTheFontAndTheContext) {
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetHeight(-11);
+  HGDIOBJ old = SelectObject(DC, font.Handle());
+  TcxTextParams first;
+  cxMakeTextParams(DC, cxtoSingleLine, first);
+  const std::wstring text = L"Mixed WIDTHS iii www 0123";
+  ExpectDeviceExtents(first, text);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool contextOnly;  // the font is the same: params from before still hold
+  };
+  XFORM twice{2, 0, 0, 2, 0, 0};
+  // The context steps come first: a fixed face scales to the same widths
+  // in another mapping, which would hide stale ones.
+  const Step steps[] = {
+      {"a mapping of two logical units a pixel", [&] {
+         SetMapMode(DC, MM_ANISOTROPIC);
+         SetWindowExtEx(DC, 2, 2, nullptr);
+         SetViewportExtEx(DC, 1, 1, nullptr);
+       }, true},
+      {"the mapping back", [&] { SetMapMode(DC, MM_TEXT); }, true},
+      {"wider character spacing", [&] { SetTextCharacterExtra(DC, 3); }, true},
+      {"the spacing back", [&] { SetTextCharacterExtra(DC, 0); }, true},
+      {"a world transform doubling everything", [&] {
+         SetGraphicsMode(DC, GM_ADVANCED);
+         SetWorldTransform(DC, &twice);
+       }, true},
+      {"the transform undone", [&] {
+         ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
+         SetGraphicsMode(DC, GM_COMPATIBLE);
+       }, true},
+      {"a larger size", [&] { font.SetHeight(-24); }, false},
+      {"bold", [&] { font.SetStyle({fsBold}); }, false},
+      {"the measured handle's value given to another size", [&] {
+         // A deleted handle's value comes back after a while: make fonts
+         // until it does (elsewhere it may not; then it is another handle).
+         const HFONT measured = font.Handle();
+         for (int i = 0; i < 1000; ++i) {
+           font.SetHeight(i % 2 ? -30 : -31);
+           if (font.Handle() == measured) break;
+         }
+       }, false},
+      {"another face", [&] { font.SetName("Courier New"); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    // Measure first, so that what was kept is at hand for the change.
+    TcxTextParams earlier;
+    cxMakeTextParams(DC, cxtoSingleLine, earlier);
+    RowsFor(earlier, text, 1 << 20);
+    SelectObject(DC, old);
+    step.change();
+    SelectObject(DC, font.Handle());
+    if (step.contextOnly) {
+      SCOPED_TRACE("params from before the change");
+      ExpectDeviceExtents(earlier, text);
+    }
+    TcxTextParams p;
+    cxMakeTextParams(DC, cxtoSingleLine, p);
+    ExpectDeviceExtents(p, text);
+  }
   SelectObject(DC, old);
 }
 
