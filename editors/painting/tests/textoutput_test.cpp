@@ -129,8 +129,11 @@ TEST_F(TextOutputTest, JustifyStretchesAllButParagraphEnds) {
     std::vector<bool> stretched;
     for (const TcxTextRow& r : rows) stretched.push_back(r.BreakCount > 0 || r.Length == 1);
     // One-letter rows have nothing to stretch; compare the marks only.
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].Length > 1) EXPECT_EQ(rows[i].BreakCount > 0, c.stretched[i]) << i;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].Length > 1) {
+        EXPECT_EQ(rows[i].BreakCount > 0, c.stretched[i]) << i;
+      }
+    }
   }
 }
 
@@ -203,6 +206,17 @@ TEST_F(TextOutputTest, SelectionIsPaintedInItsColours) {
   EXPECT_EQ(Bitmap.Canvas()->Pixels(x0, 1), ColorToRGB(clWhite));
 }
 
+// A deleted handle's value comes back after a while: makes fonts until
+// the font's current handle value is handed out again for another size
+// (elsewhere it may not be; then the font has another handle).
+void GiveHandleToAnotherSize(TFont& font) {
+  const HFONT measured = font.Handle();
+  for (int i = 0; i < 1000; ++i) {
+    font.SetHeight(i % 2 ? -30 : -31);
+    if (font.Handle() == measured) break;
+  }
+}
+
 // The font's measures are kept between layouts; each change that alters
 // them must be measured afresh, a handle value GDI hands out again for
 // another font included.
@@ -226,15 +240,7 @@ TEST_F(TextOutputTest, FontMeasuresFollowTheFontAndTheMapping) {
          font.SetName("Tahoma");
          font.SetHeight(-11);
        }, true},
-      {"the measured handle's value given to another size", [&] {
-         // A deleted handle's value comes back after a while: make fonts
-         // until it does (elsewhere it may not; then it is another handle).
-         const HFONT measured = font.Handle();
-         for (int i = 0; i < 1000; ++i) {
-           font.SetHeight(i % 2 ? -30 : -31);
-           if (font.Handle() == measured) break;
-         }
-       }, true},
+      {"the measured handle's value given to another size", [&] { GiveHandleToAnotherSize(font); }, true},
       {"a mapping of two logical units a pixel", [&] {
          SetMapMode(DC, MM_ANISOTROPIC);
          SetWindowExtEx(DC, 2, 2, nullptr);
@@ -340,6 +346,11 @@ struct FontCase {
   const char* face;
   int height;
   TFontStyles style;
+  void ApplyTo(TFont& font) const {
+    font.SetName(face);
+    font.SetHeight(height);
+    font.SetStyle(style);
+  }
 };
 
 // A proportional face in a grid's size and larger, bold and italic, a fixed
@@ -376,9 +387,7 @@ TEST_F(KeptAdvancesTest, RowsOfEveryFontMeasureAsTheDevice) {
   for (const FontCase& f : kFonts) {
     SCOPED_TRACE(f.name);
     TFont font;
-    font.SetName(f.face);
-    font.SetHeight(f.height);
-    font.SetStyle(f.style);
+    f.ApplyTo(font);
     HGDIOBJ old = SelectObject(DC, font.Handle());
     TEXTMETRICW tm{};
     ASSERT_TRUE(GetTextMetricsW(DC, &tm));
@@ -436,9 +445,7 @@ TEST_F(KeptAdvancesTest, DrawnRowsMatchTheDevicesMeasures) {
   for (const FontCase& f : kFonts) {
     SCOPED_TRACE(f.name);
     TFont font;
-    font.SetName(f.face);
-    font.SetHeight(f.height);
-    font.SetStyle(f.style);
+    f.ApplyTo(font);
     HGDIOBJ old = SelectObject(DC, font.Handle());
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << ", width " << c.width);
@@ -493,15 +500,7 @@ TEST_F(KeptAdvancesTest, AdvancesFollowTheFontAndTheContext) {
        }, true},
       {"a larger size", [&] { font.SetHeight(-24); }, false},
       {"bold", [&] { font.SetStyle({fsBold}); }, false},
-      {"the measured handle's value given to another size", [&] {
-         // A deleted handle's value comes back after a while: make fonts
-         // until it does (elsewhere it may not; then it is another handle).
-         const HFONT measured = font.Handle();
-         for (int i = 0; i < 1000; ++i) {
-           font.SetHeight(i % 2 ? -30 : -31);
-           if (font.Handle() == measured) break;
-         }
-       }, false},
+      {"the measured handle's value given to another size", [&] { GiveHandleToAnotherSize(font); }, false},
       {"another face", [&] { font.SetName("Courier New"); }, false},
   };
   for (const Step& step : steps) {
