@@ -325,6 +325,55 @@ TEST_F(GridRows, ACustomDrawThatNarrowsTheClipLeavesTheNextRowsPainted) {
   }
 }
 
+// A row whose cells share one background fills it once for all of them;
+// the picture must be the one the cells' own fills give. A custom draw
+// handler that draws nothing itself keeps the cells to their own fills, so
+// the same grid painted with one is the reference.
+TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
+  TComponent owner(nullptr);
+  auto* red = new TcxStyle(&owner);
+  red->SetColor(clRed);
+  auto* window = new TcxStyle(&owner);
+  window->SetColor(clWindow);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"both grid lines", [] {}},
+      {"no grid lines", [&] { View->OptionsView()->SetGridLines(glNone); }},
+      {"vertical grid lines", [&] { View->OptionsView()->SetGridLines(glVertical); }},
+      {"horizontal grid lines", [&] { View->OptionsView()->SetGridLines(glHorizontal); }},
+      {"a column of its own colour", [&] { View->Columns(1)->Styles()->SetContent(red); }},
+      {"every column in one style", [&] {
+         for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->Styles()->SetContent(window);
+       }},
+      {"texts wider than their cells", [&] { View->Columns(2)->SetWidth(12); }},
+  };
+  Fill(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    View->Controller()->FocusRecordWithSelection(3, true);
+    Relayout();
+    auto shared = RenderControl(View->GetSite());
+    for (int i = 0; i < View->ColumnCount(); ++i)
+      View->Columns(i)->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas*, TcxGridTableDataCellViewInfo*,
+                                              bool&) {};
+    Relayout();
+    auto own = RenderControl(View->GetSite());
+    for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->OnCustomDrawCell = nullptr;
+    ASSERT_EQ(shared->Width(), own->Width());
+    ASSERT_EQ(shared->Height(), own->Height());
+    int differing = 0;
+    for (int y = 0; y < own->Height(); ++y)
+      for (int x = 0; x < own->Width(); ++x)
+        if (shared->Canvas()->Pixels(x, y) != own->Canvas()->Pixels(x, y) && differing++ < 5)
+          ADD_FAILURE() << "pixel " << x << ", " << y;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
   struct Case {
     const char* name;
