@@ -2,6 +2,7 @@
 #include "grid/tablelayout/tablepainter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "grid/tablelayout/tableviewinfo.h"
 #include "lookandfeel/painters.h"
@@ -14,7 +15,6 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/graphicsobject.h"
-#include "platform/graphics/polypolyline.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
@@ -112,23 +112,53 @@ void TcxGridTablePainter::DrawRecords() {
 
 void TcxGridTablePainter::DrawGridLines() {
   if (FGridLines.empty()) return;
-  // A line leaves out its end point, so each covers exactly the pixels of
-  // its one-pixel-wide rectangle.
-  std::vector<TPoint>& points = FGridLinePoints;
-  points.clear();
+  // Cells report their borders one by one, but a row's bottom borders meet
+  // end to end (over the corners), and so do a column's right borders from
+  // row to row: joined, a frame draws a line a row and a line a column
+  // instead of two a cell. All are filled in one colour, so a pixel two
+  // lines cover comes out as with one.
+  // A border one pixel high is a line along its top edge; any other is a
+  // line down its left edge.
+  std::vector<TRect>& lines = FJoinedGridLines;
+  lines.clear();
+  FOpenGridColumns.clear();
+  size_t lastRow = SIZE_MAX;
+  // A column line covers the corner pixels between a row's bottom borders:
+  // the row line runs on over them.
+  auto columnLineAt = [&](int x, int y) {
+    return std::any_of(FOpenGridColumns.begin(), FOpenGridColumns.end(), [&](size_t i) {
+      const TRect& column = lines[i];
+      return column.Left == x && column.Top <= y && y < column.Bottom;
+    });
+  };
   for (const TRect& r : FGridLines) {
-    points.push_back(TPoint{r.Left, r.Top});
-    if (r.Height() == 1)
-      points.push_back(TPoint{r.Right, r.Top});
+    if (r.Height() == 1) {
+      if (lastRow != SIZE_MAX && lines[lastRow].Top == r.Top &&
+          (lines[lastRow].Right == r.Left ||
+           (lines[lastRow].Right + 1 == r.Left && columnLineAt(lines[lastRow].Right, r.Top)))) {
+        lines[lastRow].Right = r.Right;
+        continue;
+      }
+      lastRow = lines.size();
+      lines.push_back(TRect{r.Left, r.Top, r.Right, r.Top + 1});
+      continue;
+    }
+    auto open = std::find_if(FOpenGridColumns.begin(), FOpenGridColumns.end(),
+                             [&](size_t i) { return lines[i].Left == r.Left; });
+    if (open != FOpenGridColumns.end() && lines[*open].Bottom == r.Top) {
+      lines[*open].Bottom = r.Bottom;
+      continue;
+    }
+    if (open != FOpenGridColumns.end())
+      *open = lines.size();
     else
-      points.push_back(TPoint{r.Left, r.Bottom});
+      FOpenGridColumns.push_back(lines.size());
+    lines.push_back(TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
   }
-  TCanvas* canvas = GetCanvas()->Canvas();
-  canvas->Pen()->SetColor(GridTableViewInfo()->GetGridLineColor());
-  canvas->Pen()->SetWidth(1);
-  canvas->Pen()->SetStyle(psSolid);
-  FGridLineCounts.assign(FGridLines.size(), 2);
-  PolyPolyline(canvas, points, FGridLineCounts);
+  TcxCanvas* canvas = GetCanvas();
+  canvas->GetBrush()->SetStyle(bsSolid);
+  canvas->GetBrush()->SetColor(GridTableViewInfo()->GetGridLineColor());
+  for (const TRect& line : lines) canvas->FillRect(line);
 }
 
 bool TcxGridTablePainter::CanOffset(int count, int dx, int dy) {

@@ -48,8 +48,9 @@ private:
   // Kept from paint to paint: once grown to a page's lines, collecting
   // and drawing them allocates nothing.
   std::vector<TRect> FGridLines;
-  std::vector<TPoint> FGridLinePoints;
-  std::vector<int> FGridLineCounts;
+  std::vector<TRect> FJoinedGridLines;
+  // Indices in FJoinedGridLines of the column lines still open below.
+  std::vector<size_t> FOpenGridColumns;
   bool FCollectingGridLines = false;
 };
 

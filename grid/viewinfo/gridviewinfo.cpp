@@ -305,6 +305,7 @@ void TcxCustomGridPainter::BeforePaint() {
   delete FSavedClipRegion;
   FSavedClipRegion = GetCanvas()->GetClipRegion();
   FBackgroundRegion = std::make_unique<TcxRegion>(ViewInfo()->Bounds);
+  FPendingExclusion = TRect{};
 }
 
 void TcxCustomGridPainter::AfterPaint() {
@@ -320,6 +321,7 @@ void TcxCustomGridPainter::DrawBackground() {
   TcxCanvas* canvas = GetCanvas();
   TcxCustomGridViewInfo* info = ViewInfo();
   if (!FBackgroundRegion) return;
+  TakePendingExclusion();
   // Only the area no cell painted: the clip is narrowed to the region.
   canvas->SaveClipRegion();
   {
@@ -336,7 +338,30 @@ void TcxCustomGridPainter::DrawBackground() {
 }
 
 void TcxCustomGridPainter::ExcludeFromBackground(const TRect& r) {
-  if (FBackgroundRegion) FBackgroundRegion->Combine(r, rcmDifference);
+  if (!FBackgroundRegion || IsRectEmpty(r)) return;
+  // Rows come one under another (and cells one beside another): a run of
+  // them leaves the region as one rectangle, in one region call.
+  TRect& run = FPendingExclusion;
+  if (!IsRectEmpty(run)) {
+    if (r.Left == run.Left && r.Right == run.Right && r.Top <= run.Bottom && r.Bottom >= run.Top) {
+      run.Top = std::min(run.Top, r.Top);
+      run.Bottom = std::max(run.Bottom, r.Bottom);
+      return;
+    }
+    if (r.Top == run.Top && r.Bottom == run.Bottom && r.Left <= run.Right && r.Right >= run.Left) {
+      run.Left = std::min(run.Left, r.Left);
+      run.Right = std::max(run.Right, r.Right);
+      return;
+    }
+    TakePendingExclusion();
+  }
+  run = r;
+}
+
+void TcxCustomGridPainter::TakePendingExclusion() {
+  if (IsRectEmpty(FPendingExclusion)) return;
+  FBackgroundRegion->Combine(FPendingExclusion, rcmDifference);
+  FPendingExclusion = TRect{};
 }
 
 void TcxCustomGridPainter::DrawFocusRect(const TRect& r, bool hideFocusRect) {

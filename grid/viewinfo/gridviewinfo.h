@@ -215,7 +215,11 @@ public:
   void Invalidate(const TRect& r);
 
 private:
+  void TakePendingExclusion();
+
   std::unique_ptr<TcxRegion> FBackgroundRegion;
+  // Excluded rectangles not yet taken out of the region.
+  TRect FPendingExclusion{};
   TcxRegion* FSavedClipRegion = nullptr;
 };
 

@@ -251,7 +251,15 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 void TCanvas::FillRect(const TRect& r) {
   TARNEL_DRAWING;
   RequiredState({csHandleValid, csBrushValid});
-  ::FillRect(FHandle, AsRect(r), FBrush->Handle());
+  HBRUSH brush = FBrush->Handle();
+  // The canvas's brush is still selected unless raw calls put another one
+  // in: a pattern copy with it then fills what FillRect fills, without the
+  // two selections FillRect makes around it.
+  if (r.Right > r.Left && r.Bottom > r.Top && GetCurrentObject(FHandle, OBJ_BRUSH) == brush) {
+    PatBlt(FHandle, r.Left, r.Top, r.Width(), r.Height(), PATCOPY);
+    return;
+  }
+  ::FillRect(FHandle, AsRect(r), brush);
 }
 
 void TCanvas::FrameRect(const TRect& r) {

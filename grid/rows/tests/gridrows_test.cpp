@@ -374,6 +374,85 @@ TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
   }
 }
 
+// The grid lines are drawn for the whole page at once, joined where the
+// cells' borders meet; what shows is exactly the cells' borders: every
+// border pixel in the line colour, and no other pixel of the rows.
+TEST_F(GridRows, GridLinesCoverExactlyTheCellsBorders) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"both grid lines", [] {}},
+      {"horizontal grid lines", [&] { View->OptionsView()->SetGridLines(glHorizontal); }},
+      {"vertical grid lines", [&] { View->OptionsView()->SetGridLines(glVertical); }},
+      {"columns of differing widths", [&] {
+         View->OptionsView()->SetGridLines(glBoth);
+         View->Columns(0)->SetWidth(37);
+         View->Columns(2)->SetWidth(61);
+       }},
+      {"grouped, group rows between the data rows", [&] { GroupByCity(); }},
+  };
+  Fill(12);
+  View->OptionsView()->SetGridLineColor(clRed);
+  View->OptionsSelection()->SetHideSelection(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    Relayout();
+    auto picture = RenderControl(View->GetSite());
+    TRect area = Rows()->RowsAreaBounds();
+    std::vector<std::vector<bool>> border(static_cast<size_t>(area.Height()),
+                                          std::vector<bool>(static_cast<size_t>(area.Width())));
+    int borders = 0;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(Row(i));
+      if (!row) continue;
+      auto mark = [&](const TRect& r) {
+        for (int y = std::max(r.Top, area.Top); y < std::min(r.Bottom, area.Bottom); ++y)
+          for (int x = std::max(r.Left, area.Left); x < std::min(r.Right, area.Right); ++x)
+            border[static_cast<size_t>(y - area.Top)][static_cast<size_t>(x - area.Left)] = true;
+      };
+      for (int j = 0; j < row->CellCount(); ++j) {
+        TcxGridDataCellViewInfo* cell = row->Cells(j);
+        for (TcxBorder side : {bLeft, bTop, bRight, bBottom}) {
+          if (!cell->Borders.Contains(side)) continue;
+          TRect r;
+          cell->GetBorderBounds(side, r);
+          ++borders;
+          mark(r);
+        }
+      }
+      // Under vertical lines alone the last row closes the grid with a line.
+      if (row->HasLastHorzGridLine()) mark(row->GetLastHorzGridLineBounds());
+    }
+    EXPECT_GT(borders, 0);
+    // Checked along the data rows, from their first cell to the area's
+    // right: group rows and indents draw lines of their own.
+    int wrong = 0;
+    for (int i = 0; i < Rows()->Count(); ++i) {
+      if (auto* group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(i))) {
+        // No column line runs on through a group row.
+        TRect inside = group->Bounds;
+        InflateRect(inside, -1, -1);
+        IntersectRect(inside, inside, area);
+        EXPECT_EQ(CountColor(*picture, inside, clRed), 0) << "group row " << i;
+        continue;
+      }
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(Row(i));
+      if (!row || row->CellCount() == 0) continue;
+      for (int y = std::max(row->Bounds.Top, area.Top); y < std::min(row->Bounds.Bottom, area.Bottom); ++y)
+        for (int x = row->Cells(0)->Bounds.Left; x < area.Right; ++x) {
+          const bool expected = border[static_cast<size_t>(y - area.Top)][static_cast<size_t>(x - area.Left)];
+          const bool red = picture->Canvas()->Pixels(x, y) == clRed;
+          if (expected != red && wrong++ < 5)
+            ADD_FAILURE() << "pixel " << x << ", " << y << (expected ? " is no line" : " is a line");
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(GridRows, TheTableIsPaintedEndToEndInEveryLook) {
   struct Case {
     const char* name;

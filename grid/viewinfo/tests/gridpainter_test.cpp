@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "grid/control/gridlevel.h"
 #include "grid/framework/tests/gridtesting.h"
@@ -30,10 +31,16 @@ public:
   using TcxCustomGridPainter::TcxCustomGridPainter;
   static inline bool WithFocusRect = false;
   static inline bool HideFocusRect = false;
+  // Painted red and excluded one by one after the cell.
+  static inline std::vector<TRect> MoreCells;
   void PaintContent() override {
     GetCanvas()->GetBrush()->SetColor(clRed);
     GetCanvas()->FillRect(kCell);
     ExcludeFromBackground(kCell);
+    for (const TRect& r : MoreCells) {
+      GetCanvas()->FillRect(r);
+      ExcludeFromBackground(r);
+    }
     if (WithFocusRect) {
       GetCanvas()->GetBrush()->SetColor(clWhite);
       GetCanvas()->FillRect(Rect(50, 10, 90, 30));
@@ -86,6 +93,7 @@ protected:
   void SetUp() override {
     TOneCellPainter::WithFocusRect = false;
     TOneCellPainter::HideFocusRect = false;
+    TOneCellPainter::MoreCells.clear();
     Form = MakeForm<TForm>();
     Form->SetBounds(50, 50, 300, 200);
     Grid = new TRecordingGridControl(Form.get());
@@ -113,6 +121,37 @@ TEST_F(GridPainter, BackgroundFillsOnlyWhereNoCellPainted) {
   EXPECT_TRUE(AreaHasColor(*picture, kCell, clRed));
   EXPECT_TRUE(AreaHasColor(*picture, Rect(40, 0, 190, 110), clLime));
   EXPECT_TRUE(AreaHasColor(*picture, Rect(0, 0, 10, 110), clLime));
+}
+
+// Excluded rectangles that touch are taken out of the background together;
+// whatever their order, the background fills exactly what none covers.
+TEST_F(GridPainter, BackgroundSparesEveryExcludedRectangleWhateverTheirOrder) {
+  const std::vector<std::vector<TRect>> cases = {
+      {Rect(10, 30, 40, 50), Rect(10, 50, 40, 70), Rect(10, 70, 40, 71)},  // rows under the cell
+      {Rect(40, 10, 60, 30), Rect(60, 10, 61, 30)},                        // cells beside it
+      {Rect(10, 25, 40, 60), Rect(10, 55, 40, 80)},                        // overlapping rows
+      {Rect(10, 40, 40, 60), Rect(10, 30, 40, 40)},                        // a row above the last
+      {Rect(10, 31, 40, 50)},                                              // one line left between
+      {Rect(10, 30, 40, 50), Rect(10, 50, 30, 70), Rect(10, 70, 30, 90)},  // narrower rows
+      {Rect(10, 30, 40, 50), Rect(100, 10, 120, 20), Rect(10, 50, 40, 70)},  // a run broken and begun again
+      {Rect(10, 30, 40, 30), Rect(10, 30, 40, 50)},                          // an empty one first
+  };
+  for (const auto& cells : cases) {
+    TOneCellPainter::MoreCells = cells;
+    PumpMessages();
+    auto picture = RenderControl(View->GetSite());
+    std::vector<TRect> all = cells;
+    all.push_back(kCell);
+    int wrong = 0;
+    for (int y = 0; y < 110; ++y)
+      for (int x = 0; x < 190; ++x) {
+        bool covered = false;
+        for (const TRect& r : all) covered = covered || (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+        if (picture->Canvas()->Pixels(x, y) != (covered ? clRed : clLime)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "case with " << cells.size() << " rectangles, the first " << cells[0].Left << ","
+                        << cells[0].Top << "," << cells[0].Right << "," << cells[0].Bottom;
+  }
 }
 
 TEST_F(GridPainter, BackgroundBitmapIsTiledAroundTheCells) {
