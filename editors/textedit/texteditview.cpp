@@ -144,9 +144,15 @@ void TcxCustomTextEditViewData::DisplayValueToDrawText(const Variant& displayVal
 void TcxCustomTextEditViewData::EditValueToDrawValue(TcxCanvas*, const Variant& editValue,
                                                      TcxCustomEditViewInfo* viewInfo) {
   auto* vi = static_cast<TcxCustomTextEditViewInfo*>(viewInfo);
-  Variant display = DrawsDataDisplayText ? Variant(cxVarToEditText(editValue))
-                                         : TextProperties()->EditValueToDisplayValue(editValue, Focused);
-  DisplayValueToDrawText(display, vi);
+  if (DrawsDataDisplayText && editValue.VType() == varString) {
+    // The data's own text, as every cell of a grid column brings it: read
+    // in place instead of copied twice on its way to the drawn text.
+    DisplayValueToDrawText(editValue, vi);
+  } else {
+    Variant display = DrawsDataDisplayText ? Variant(cxVarToEditText(editValue))
+                                           : TextProperties()->EditValueToDisplayValue(editValue, Focused);
+    DisplayValueToDrawText(display, vi);
+  }
   vi->SelStart = 0;
   vi->SelLength = 0;
   auto* edit = dynamic_cast<TcxCustomTextEdit*>(Edit);
