@@ -217,8 +217,7 @@ namespace {
 // font and brush mode; clipping to r unless noClip.
 void PlainTextOut(TCanvas* canvas, std::string_view text, const TRect& r, bool noClip) {
   std::wstring w = Utf8ToWide(text);
-  canvas->TextExtent("");  // the font and its colour into the device context
-  HDC dc = canvas->Handle();
+  HDC dc = canvas->FontHandle();  // the font and its colour into the device context
   if (canvas->Brush()->Style() == bsClear) {
     SetBkMode(dc, TRANSPARENT);
   } else {
