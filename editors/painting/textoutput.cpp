@@ -149,14 +149,19 @@ const TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
   return nullptr;
 }
 
+// A plain character's kept advance; -1 for any other character.
+int PlainAdvance(const TFontMeasures& m, wchar_t ch) {
+  return ch < kFirstPlain || ch > kLastPlain ? -1 : m.Advances[ch - kFirstPlain];
+}
+
 // The running extents of text's leading plain characters into extents;
 // answers how many there were.
 size_t PlainExtents(const TFontMeasures& m, std::wstring_view text, int* extents) {
   int x = m.Overhang;
   for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t ch = text[i];
-    if (ch < kFirstPlain || ch > kLastPlain) return i;
-    x += m.Advances[ch - kFirstPlain];
+    const int advance = PlainAdvance(m, text[i]);
+    if (advance < 0) return i;
+    x += advance;
     extents[i] = x;
   }
   return text.size();
@@ -166,8 +171,9 @@ size_t PlainExtents(const TFontMeasures& m, std::wstring_view text, int* extents
 int PlainWidth(const TFontMeasures& m, std::wstring_view text) {
   int x = m.Overhang;
   for (const wchar_t ch : text) {
-    if (ch < kFirstPlain || ch > kLastPlain) return -1;
-    x += m.Advances[ch - kFirstPlain];
+    const int advance = PlainAdvance(m, ch);
+    if (advance < 0) return -1;
+    x += advance;
   }
   return x;
 }
@@ -194,9 +200,9 @@ int FitCount(HDC dc, const wchar_t* text, int length, int maxExtent, const TFont
   if (kept) {
     int x = kept->Overhang;
     for (int i = 0; i < length; ++i) {
-      const wchar_t ch = text[i];
-      if (ch < kFirstPlain || ch > kLastPlain) break;
-      x += kept->Advances[ch - kFirstPlain];
+      const int advance = PlainAdvance(*kept, text[i]);
+      if (advance < 0) break;
+      x += advance;
       if (x > maxExtent) return i;
       if (i + 1 == length) return length;
     }

@@ -123,13 +123,16 @@ void TcxGridTablePainter::DrawGridLines() {
   lines.clear();
   FOpenGridColumns.clear();
   size_t lastRow = SIZE_MAX;
+  // The column line last begun at x, if any.
+  auto openColumn = [&](int x) {
+    return std::find_if(FOpenGridColumns.begin(), FOpenGridColumns.end(),
+                        [&](size_t i) { return lines[i].Left == x; });
+  };
   // A column line covers the corner pixels between a row's bottom borders:
   // the row line runs on over them.
   auto columnLineAt = [&](int x, int y) {
-    return std::any_of(FOpenGridColumns.begin(), FOpenGridColumns.end(), [&](size_t i) {
-      const TRect& column = lines[i];
-      return column.Left == x && column.Top <= y && y < column.Bottom;
-    });
+    auto open = openColumn(x);
+    return open != FOpenGridColumns.end() && lines[*open].Top <= y && y < lines[*open].Bottom;
   };
   for (const TRect& r : FGridLines) {
     if (r.Height() == 1) {
@@ -143,8 +146,7 @@ void TcxGridTablePainter::DrawGridLines() {
       lines.push_back(TRect{r.Left, r.Top, r.Right, r.Top + 1});
       continue;
     }
-    auto open = std::find_if(FOpenGridColumns.begin(), FOpenGridColumns.end(),
-                             [&](size_t i) { return lines[i].Left == r.Left; });
+    auto open = openColumn(r.Left);
     if (open != FOpenGridColumns.end() && lines[*open].Bottom == r.Top) {
       lines[*open].Bottom = r.Bottom;
       continue;

@@ -22,6 +22,12 @@
 
 namespace {
 
+// A named change of the view's settings, for tables of cases.
+struct TViewSetting {
+  const char* name;
+  std::function<void()> set;
+};
+
 class GridRows : public TableLayoutTest {
 public:
   // Grouped by "City", every group expanded: groups of 3, 3 and 2 rows.
@@ -335,11 +341,7 @@ TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
   red->SetColor(clRed);
   auto* window = new TcxStyle(&owner);
   window->SetColor(clWindow);
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-  };
-  const Case cases[] = {
+  const TViewSetting cases[] = {
       {"both grid lines", [] {}},
       {"no grid lines", [&] { View->OptionsView()->SetGridLines(glNone); }},
       {"vertical grid lines", [&] { View->OptionsView()->SetGridLines(glVertical); }},
@@ -351,7 +353,7 @@ TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
       {"texts wider than their cells", [&] { View->Columns(2)->SetWidth(12); }},
   };
   Fill(12);
-  for (const Case& c : cases) {
+  for (const TViewSetting& c : cases) {
     SCOPED_TRACE(c.name);
     c.set();
     View->Controller()->FocusRecordWithSelection(3, true);
@@ -378,11 +380,7 @@ TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
 // cells' borders meet; what shows is exactly the cells' borders: every
 // border pixel in the line colour, and no other pixel of the rows.
 TEST_F(GridRows, GridLinesCoverExactlyTheCellsBorders) {
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-  };
-  const Case cases[] = {
+  const TViewSetting cases[] = {
       {"both grid lines", [] {}},
       {"horizontal grid lines", [&] { View->OptionsView()->SetGridLines(glHorizontal); }},
       {"vertical grid lines", [&] { View->OptionsView()->SetGridLines(glVertical); }},
@@ -396,7 +394,7 @@ TEST_F(GridRows, GridLinesCoverExactlyTheCellsBorders) {
   Fill(12);
   View->OptionsView()->SetGridLineColor(clRed);
   View->OptionsSelection()->SetHideSelection(true);
-  for (const Case& c : cases) {
+  for (const TViewSetting& c : cases) {
     SCOPED_TRACE(c.name);
     c.set();
     Relayout();
