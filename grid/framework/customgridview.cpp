@@ -127,23 +127,6 @@ TClass TcxCustomGridView::GetStylesClass() { return &TcxCustomGridViewStyles::St
 
 // --- Accessors ------------------------------------------------------------------------------------------
 
-#define GRID_VIEW_PART(Type, Name, Field)                                                                   \
-  Type* TcxCustomGridView::Name() {                                                                        \
-    CheckCreated();                                                                                        \
-    return Field;                                                                                          \
-  }
-GRID_VIEW_PART(TcxCustomGridController, Controller, FController)
-GRID_VIEW_PART(TcxCustomDataController, DataController, FDataController)
-GRID_VIEW_PART(TcxCustomGridPainter, Painter, FPainter)
-GRID_VIEW_PART(TcxCustomGridViewData, ViewData, FViewData)
-GRID_VIEW_PART(TcxCustomGridViewInfo, ViewInfo, FViewInfo)
-GRID_VIEW_PART(TcxCustomGridViewInfoCache, ViewInfoCache, FViewInfoCache)
-GRID_VIEW_PART(TcxCustomGridBackgroundBitmaps, BackgroundBitmaps, FBackgroundBitmaps)
-GRID_VIEW_PART(TcxCustomGridOptionsSelection, OptionsSelection, FOptionsSelection)
-GRID_VIEW_PART(TcxCustomGridOptionsView, OptionsView, FOptionsView)
-GRID_VIEW_PART(TcxCustomGridViewStyles, Styles, FStyles)
-#undef GRID_VIEW_PART
-
 void TcxCustomGridView::SetBackgroundBitmaps(TcxCustomGridBackgroundBitmaps* value) { BackgroundBitmaps()->Assign(value); }
 void TcxCustomGridView::SetOptionsSelection(TcxCustomGridOptionsSelection* value) { OptionsSelection()->Assign(value); }
 void TcxCustomGridView::SetOptionsView(TcxCustomGridOptionsView* value) { OptionsView()->Assign(value); }

@@ -47,16 +47,47 @@ public:
   // C++ runs no override from a base constructor, so the handlers and
   // option groups, whose classes descendants name, are made on the first
   // use of any of them, in the fixed order CreateOptions, CreateHandlers.
-  TcxCustomGridController* Controller();
-  TcxCustomDataController* DataController();
-  TcxCustomGridPainter* Painter();
-  TcxCustomGridViewData* ViewData();
-  TcxCustomGridViewInfo* ViewInfo();
-  TcxCustomGridViewInfoCache* ViewInfoCache();
-  TcxCustomGridBackgroundBitmaps* BackgroundBitmaps();
-  TcxCustomGridOptionsSelection* OptionsSelection();
-  TcxCustomGridOptionsView* OptionsView();
-  TcxCustomGridViewStyles* Styles();
+  // Asked thousands of times a frame: the check is inline, the making not.
+  TcxCustomGridController* Controller() {
+    EnsureCreated();
+    return FController;
+  }
+  TcxCustomDataController* DataController() {
+    EnsureCreated();
+    return FDataController;
+  }
+  TcxCustomGridPainter* Painter() {
+    EnsureCreated();
+    return FPainter;
+  }
+  TcxCustomGridViewData* ViewData() {
+    EnsureCreated();
+    return FViewData;
+  }
+  TcxCustomGridViewInfo* ViewInfo() {
+    EnsureCreated();
+    return FViewInfo;
+  }
+  TcxCustomGridViewInfoCache* ViewInfoCache() {
+    EnsureCreated();
+    return FViewInfoCache;
+  }
+  TcxCustomGridBackgroundBitmaps* BackgroundBitmaps() {
+    EnsureCreated();
+    return FBackgroundBitmaps;
+  }
+  TcxCustomGridOptionsSelection* OptionsSelection() {
+    EnsureCreated();
+    return FOptionsSelection;
+  }
+  TcxCustomGridOptionsView* OptionsView() {
+    EnsureCreated();
+    return FOptionsView;
+  }
+  TcxCustomGridViewStyles* Styles() {
+    EnsureCreated();
+    return FStyles;
+  }
   // Copy the given object into the view's own (never replace it).
   void SetBackgroundBitmaps(TcxCustomGridBackgroundBitmaps* value);
   void SetOptionsSelection(TcxCustomGridOptionsSelection* value);
@@ -222,6 +253,9 @@ protected:
 
 private:
   friend class TcxGridViewStore;
+  void EnsureCreated() {
+    if (!FCreated && !FCreating) CheckCreated();
+  }
   void CheckCreated();
   void CopyDataControllerSettings(TcxCustomGridView* source);
   template <class T> T* MakeFromClass(TClass cls, const char* what);

@@ -11,15 +11,13 @@
 
 // --- TMetaClass ---------------------------------------------------------------
 
-TMetaClass::TMetaClass(const char* name, TClass parent) : FName(name), FParent(parent) {}
+TMetaClass::TMetaClass(const char* name, TClass parent)
+    : FName(name), FParent(parent), FDepth(parent ? parent->FDepth + 1 : 0), FLine(new TClass[FDepth + 1]) {
+  if (parent) std::copy_n(parent->FLine.get(), FDepth, FLine.get());
+  FLine[FDepth] = this;
+}
 
 TMetaClass::~TMetaClass() = default;
-
-bool TMetaClass::InheritsFrom(TClass other) const {
-  for (TClass c = this; c; c = c->FParent)
-    if (c == other) return true;
-  return false;
-}
 
 bool TMetaClass::ClassNameIs(std::string_view name) const { return SameText(FName, name); }
 
@@ -99,8 +97,6 @@ void TObject::Publish(TPublisher<TObject>&) {}
 TClass TObject::ClassType() const { return &StaticClass(); }
 
 const std::string& TObject::ClassName() const { return ClassType()->ClassName(); }
-
-bool TObject::InheritsFrom(TClass other) const { return ClassType()->InheritsFrom(other); }
 
 void TObject::Dispatch(TMessage& message) { DispatchFrom(ClassType(), message); }
 

@@ -42,7 +42,11 @@ public:
 
   const std::string& ClassName() const { return FName; }
   TClass ClassParent() const { return FParent; }
-  bool InheritsFrom(TClass other) const;
+  // One compare, whatever the depth: casts down a class family run it
+  // thousands of times a frame.
+  bool InheritsFrom(TClass other) const {
+    return other && other->FDepth <= FDepth && FLine[other->FDepth] == other;
+  }
   // Case-insensitive, as class names are compared in form resources.
   bool ClassNameIs(std::string_view name) const;
 
@@ -72,6 +76,8 @@ private:
 
   std::string FName;
   TClass FParent;
+  size_t FDepth = 0;                // of parents above this class
+  std::unique_ptr<TClass[]> FLine;  // the root class first, this class last
   mutable std::once_flag FPublishOnce;
   mutable std::unique_ptr<TPublishedTable> FTable;
 };
@@ -91,7 +97,7 @@ public:
   static void Publish(TPublisher<TObject>& p);
   virtual TClass ClassType() const;
   const std::string& ClassName() const;
-  bool InheritsFrom(TClass other) const;
+  bool InheritsFrom(TClass other) const { return ClassType()->InheritsFrom(other); }
 
   // Sends a message to the handler declared for it by the nearest class,
   // or to DefaultHandler when none is.

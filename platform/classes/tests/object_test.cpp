@@ -95,6 +95,11 @@ TEST(ObjectModel, ClassReferencesKnowNamesParentsAndConstructors) {
   EXPECT_EQ(bird->ClassParent(), &TAnimal::StaticClass());
   EXPECT_TRUE(bird->InheritsFrom(&TObject::StaticClass()));
   EXPECT_FALSE(TAnimal::StaticClass().InheritsFrom(bird));
+  EXPECT_TRUE(bird->InheritsFrom(bird));
+  EXPECT_FALSE(bird->InheritsFrom(nullptr));
+  // A class of another branch at an ancestor's depth.
+  EXPECT_TRUE(TRingedBird::StaticClass().InheritsFrom(&TAnimal::StaticClass()));
+  EXPECT_FALSE(TRingedBird::StaticClass().InheritsFrom(&TNest::StaticClass()));
   EXPECT_TRUE(bird->ClassNameIs("tbird"));
 
   std::unique_ptr<TObject> made(bird->NewInstance());
