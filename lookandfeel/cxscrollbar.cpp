@@ -133,6 +133,7 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
 void TcxScrollBar::SetBounds(int left, int top, int width, int height) {
   TCustomControl::SetBounds(left, top, width, height);
   if (Width() > 0 && Height() > 0 && FBitmap) {
+    FImageValid = false;
     FBitmap->SetSize(Width(), Height());
     CalcLayout();
   }
@@ -389,24 +390,43 @@ TcxButtonState TcxScrollBar::PartState(TcxScrollBarPart part) const {
   return cxbsNormal;
 }
 
+TcxScrollBar::TDrawnState TcxScrollBar::DrawnState() const {
+  TDrawnState state;
+  state.Painter = Painter();
+  state.Kind = FKind;
+  state.Width = Width();
+  state.Height = Height();
+  for (size_t part = 0; part < std::size(FParts); ++part) {
+    state.Parts[part] = FParts[part];
+    state.States[part] = PartState(static_cast<TcxScrollBarPart>(part));
+  }
+  return state;
+}
+
 void TcxScrollBar::Paint() {
   if (FBitmap->Empty()) return;
-  TcxCustomLookAndFeelPainterClass painter = Painter();
-  bool horizontal = FKind == sbHorizontal;
-  TcxCanvas* c = FBitmapCanvas.get();
-  if (IsRectEmpty(FParts[sbpThumbnail])) {
-    painter->DrawScrollBarPart(c, horizontal, Rect(0, 0, Width(), Height()), sbpPageUp, cxbsNormal);
-  } else {
-    painter->DrawScrollBarPart(c, horizontal, FParts[sbpThumbnail], sbpThumbnail, PartState(sbpThumbnail));
-    for (TcxScrollBarPart part : {sbpPageUp, sbpPageDown})
-      if (!IsRectEmpty(FParts[part])) painter->DrawScrollBarPart(c, horizontal, FParts[part], part, PartState(part));
+  TDrawnState state = DrawnState();
+  if (!FImageValid || !(state == FDrawn)) {
+    TcxCustomLookAndFeelPainterClass painter = state.Painter;
+    bool horizontal = FKind == sbHorizontal;
+    TcxCanvas* c = FBitmapCanvas.get();
+    if (IsRectEmpty(FParts[sbpThumbnail])) {
+      painter->DrawScrollBarPart(c, horizontal, Rect(0, 0, Width(), Height()), sbpPageUp, cxbsNormal);
+    } else {
+      painter->DrawScrollBarPart(c, horizontal, FParts[sbpThumbnail], sbpThumbnail, PartState(sbpThumbnail));
+      for (TcxScrollBarPart part : {sbpPageUp, sbpPageDown})
+        if (!IsRectEmpty(FParts[part])) painter->DrawScrollBarPart(c, horizontal, FParts[part], part, PartState(part));
+    }
+    for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown})
+      painter->DrawScrollBarPart(c, horizontal, FParts[part], part, PartState(part));
+    FDrawn = state;
+    FImageValid = true;
   }
-  for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown})
-    painter->DrawScrollBarPart(c, horizontal, FParts[part], part, PartState(part));
   Canvas()->CopyRect(Rect(0, 0, Width(), Height()), FBitmap->Canvas(), Rect(0, 0, Width(), Height()));
 }
 
 void TcxScrollBar::InvalidateBar() {
+  FImageValid = false;
   if (HandleAllocated()) Invalidate();
 }
 

@@ -91,6 +91,19 @@ private:
   void EndScroll(bool fromRelease);
   void TimerTick(TObject* sender);
   void InvalidateBar();
+  // What the kept image shows. The bar is drawn again only when this
+  // changes or a repaint was asked for; an uncovered or copied bar (and a
+  // scroll that leaves the thumb where it was) takes the kept image.
+  struct TDrawnState {
+    TcxCustomLookAndFeelPainterClass Painter = nullptr;
+    TScrollBarKind Kind = sbHorizontal;
+    int Width = 0;
+    int Height = 0;
+    TRect Parts[6];
+    TcxButtonState States[6] = {};
+    bool operator==(const TDrawnState&) const = default;
+  };
+  TDrawnState DrawnState() const;
   void WMEraseBkgnd(TMessage& m);
   void CMMouseEnter(TMessage& m);
   void CMMouseLeave(TMessage& m);
@@ -114,6 +127,8 @@ private:
   std::unique_ptr<TdxThemeChangedNotificator> FThemeNotificator;
   std::unique_ptr<TTimer> FTimer;
   TRect FParts[6];
+  TDrawnState FDrawn;
+  bool FImageValid = false;
   TcxScrollBarPart FPressedPart = sbpNone;
   TcxScrollBarPart FHotPart = sbpNone;
   int FMinThumbSize = 8;

@@ -223,3 +223,42 @@ TEST_F(ScrollBarTest, RepaintsOnlyWhenItsPartsMove) {
   Bar->SetScrollParams(0, 1000000, 600000, 300000);
   EXPECT_TRUE(pending());
 }
+
+TEST_F(ScrollBarTest, ShowsEachChangeAsAFreshlyDrawnBarWould) {
+  // Each step changes the bar after it was painted; the bar must then look
+  // like a new bar set up with every change so far and painted once.
+  using TChange = std::function<void(TcxScrollBar*)>;
+  const std::vector<std::pair<const char*, TChange>> steps = {
+      {"position", [](TcxScrollBar* bar) { bar->SetScrollParams(0, 100, 10, 20); }},
+      {"thumb moved", [](TcxScrollBar* bar) { bar->SetPosition(70); }},
+      {"page size", [](TcxScrollBar* bar) { bar->SetPageSize(50); }},
+      {"look and feel", [](TcxScrollBar* bar) { bar->LookAndFeel()->SetKind(lfUltraFlat); }},
+      {"disabled", [](TcxScrollBar* bar) { bar->SetEnabled(false); }},
+      {"enabled", [](TcxScrollBar* bar) { bar->SetEnabled(true); }},
+      {"resized and back",
+       [](TcxScrollBar* bar) {
+         bar->SetBounds(bar->Left(), bar->Top(), 120, 17);
+         bar->SetBounds(bar->Left(), bar->Top(), 240, 17);
+       }},
+      {"vertical", [](TcxScrollBar* bar) { bar->SetKind(sbVertical); }},
+  };
+  std::vector<TChange> done;
+  for (const auto& [name, change] : steps) {
+    SCOPED_TRACE(name);
+    RenderControl(Form.get());
+    change(Bar);
+    done.push_back(change);
+    auto* fresh = new TcxScrollBar(Form.get());
+    fresh->SetParent(Form.get());
+    fresh->SetBounds(10, 40, 240, 17);
+    for (const TChange& c : done) c(fresh);
+    auto picture = RenderControl(Form.get());
+    int differing = 0;
+    for (int y = 0; y < Bar->Height(); ++y)
+      for (int x = 0; x < Bar->Width(); ++x)
+        differing += picture->Canvas()->Pixels(Bar->Left() + x, Bar->Top() + y) !=
+                     picture->Canvas()->Pixels(fresh->Left() + x, fresh->Top() + y);
+    EXPECT_EQ(differing, 0);
+    delete fresh;
+  }
+}
