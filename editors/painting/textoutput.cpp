@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/threadslot.h"
 #include "platform/win32.h"
 
 namespace {
@@ -68,10 +69,17 @@ struct TFontMeasures {
 
 // Enough for a grid's cell, header and footer fonts taking turns.
 constexpr size_t kKeptFonts = 4;
-thread_local TFontMeasures gMeasures[kKeptFonts];
-thread_local size_t gNextMeasures = 0;  // the entry a new font replaces
-// The measures of a font that is not kept (no handle, advanced mode).
-thread_local TFontMeasures gUnkept;
+
+// What the layout keeps between calls, for each thread that lays out text.
+struct TKept {
+  TFontMeasures Measures[kKeptFonts];
+  size_t NextMeasures = 0;  // the entry a new font replaces
+  TFontMeasures Unkept;     // the measures of a font that is not kept (no handle, advanced mode)
+  std::wstring Wide;        // the UTF-16 form of the text being laid out
+  std::vector<int> Extents;
+  TcxTextRows Rows;
+};
+TThreadSlot<TKept> gKept;
 
 // The measures m, with the ellipsis measured when `ellipsis` asks for it.
 const TFontMeasures& Ellipsis(HDC dc, TFontMeasures& m, bool ellipsis) {
@@ -98,11 +106,12 @@ const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
     GetViewportExtEx(dc, &key.ViewportExtent);
   }
   key.CharacterExtra = GetTextCharacterExtra(dc);
+  TKept& state = gKept.Get();
   if (keep)
-    for (TFontMeasures& kept : gMeasures)
+    for (TFontMeasures& kept : state.Measures)
       if (SameKey(kept.Key, key)) return Ellipsis(dc, kept, ellipsis);
-  TFontMeasures& m = keep ? gMeasures[gNextMeasures] : gUnkept;
-  if (keep) gNextMeasures = (gNextMeasures + 1) % kKeptFonts;
+  TFontMeasures& m = keep ? state.Measures[state.NextMeasures] : state.Unkept;
+  if (keep) state.NextMeasures = (state.NextMeasures + 1) % kKeptFonts;
   m = TFontMeasures{};
   m.Key = key;
   GetTextMetricsW(dc, &m.Metrics);
@@ -141,7 +150,7 @@ const TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
   key.Font = font;
   key.Generation = FontHandleGeneration();
   key.MapMode = MM_TEXT;
-  for (TFontMeasures& m : gMeasures) {
+  for (TFontMeasures& m : gKept.Get().Measures) {
     if (!SameKey(m.Key, key)) continue;
     if (m.AdvancesState == TAdvances::NotTaken) TakeAdvances(dc, m);
     return m.AdvancesState == TAdvances::Kept ? &m : nullptr;
@@ -356,7 +365,7 @@ void FlagParams(uint32_t flags, TcxTextParams& p) {
 // The UTF-16 form of a text in a buffer kept between calls (the layout
 // runs on the user-interface thread; cells are drawn by the thousand).
 std::wstring_view WideText(std::string_view text) {
-  thread_local std::wstring buffer;
+  std::wstring& buffer = gKept.Get().Wide;
   if (text.size() > static_cast<size_t>(INT_MAX)) throw ERangeError("text of " + std::to_string(text.size()) + " bytes is too long to lay out");
   buffer.resize(text.size());
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), buffer.data(),
@@ -474,7 +483,7 @@ bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineC
     rows.push_back(row);
     return true;
   }
-  thread_local std::vector<int> extents;
+  std::vector<int>& extents = gKept.Get().Extents;
   TRowMeter meter(dc, text, p.ExpandTabs, PlainMeasures(dc, p.Font), extents);
   size_t pos = 0;
   int height = 0;
@@ -604,7 +613,7 @@ int cxTextOut(HDC dc, std::string_view text, TRect& rect, int rightIndent, int l
   if (r.Width() <= 0 || (!calcRect && r.Height() <= 0)) return 0;
   std::wstring_view wide = WideText(text);
   TcxTextParams p;
-  thread_local TcxTextRows rows;
+  TcxTextRows& rows = gKept.Get().Rows;
   bool complete = true;
   if (calcRect && (flags & cxtoSingleLine) && !(flags & (cxtoExternalLeading | cxtoExpandTabs))) {
     // The one row's extent carries the font's height too.
