@@ -133,7 +133,7 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
 void TcxScrollBar::SetBounds(int left, int top, int width, int height) {
   TCustomControl::SetBounds(left, top, width, height);
   if (Width() > 0 && Height() > 0 && FBitmap) {
-    FImageValid = false;
+    FDrawn = {};  // the bitmap is made anew
     FBitmap->SetSize(Width(), Height());
     CalcLayout();
   }
@@ -406,27 +406,29 @@ TcxScrollBar::TDrawnState TcxScrollBar::DrawnState() const {
 void TcxScrollBar::Paint() {
   if (FBitmap->Empty()) return;
   TDrawnState state = DrawnState();
-  if (!FImageValid || !(state == FDrawn)) {
+  if (!(state == FDrawn)) {
+    // Drawn from the state itself: the kept image is exactly what it records.
     TcxCustomLookAndFeelPainterClass painter = state.Painter;
-    bool horizontal = FKind == sbHorizontal;
+    bool horizontal = state.Kind == sbHorizontal;
     TcxCanvas* c = FBitmapCanvas.get();
-    if (IsRectEmpty(FParts[sbpThumbnail])) {
-      painter->DrawScrollBarPart(c, horizontal, Rect(0, 0, Width(), Height()), sbpPageUp, cxbsNormal);
+    auto draw = [&](TcxScrollBarPart part) {
+      painter->DrawScrollBarPart(c, horizontal, state.Parts[part], part, state.States[part]);
+    };
+    if (IsRectEmpty(state.Parts[sbpThumbnail])) {
+      painter->DrawScrollBarPart(c, horizontal, Rect(0, 0, state.Width, state.Height), sbpPageUp, cxbsNormal);
     } else {
-      painter->DrawScrollBarPart(c, horizontal, FParts[sbpThumbnail], sbpThumbnail, PartState(sbpThumbnail));
+      draw(sbpThumbnail);
       for (TcxScrollBarPart part : {sbpPageUp, sbpPageDown})
-        if (!IsRectEmpty(FParts[part])) painter->DrawScrollBarPart(c, horizontal, FParts[part], part, PartState(part));
+        if (!IsRectEmpty(state.Parts[part])) draw(part);
     }
-    for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown})
-      painter->DrawScrollBarPart(c, horizontal, FParts[part], part, PartState(part));
+    for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown}) draw(part);
     FDrawn = state;
-    FImageValid = true;
   }
   Canvas()->CopyRect(Rect(0, 0, Width(), Height()), FBitmap->Canvas(), Rect(0, 0, Width(), Height()));
 }
 
 void TcxScrollBar::InvalidateBar() {
-  FImageValid = false;
+  FDrawn = {};
   if (HandleAllocated()) Invalidate();
 }
 

@@ -91,9 +91,10 @@ private:
   void EndScroll(bool fromRelease);
   void TimerTick(TObject* sender);
   void InvalidateBar();
-  // What the kept image shows. The bar is drawn again only when this
-  // changes or a repaint was asked for; an uncovered or copied bar (and a
-  // scroll that leaves the thumb where it was) takes the kept image.
+  // What the kept image shows (no painter: nothing kept). The bar is drawn
+  // again only when this changes or a repaint was asked for; an uncovered or
+  // copied bar (and a scroll that leaves the thumb where it was) takes the
+  // kept image.
   struct TDrawnState {
     TcxCustomLookAndFeelPainterClass Painter = nullptr;
     TScrollBarKind Kind = sbHorizontal;
@@ -128,7 +129,6 @@ private:
   std::unique_ptr<TTimer> FTimer;
   TRect FParts[6];
   TDrawnState FDrawn;
-  bool FImageValid = false;
   TcxScrollBarPart FPressedPart = sbpNone;
   TcxScrollBarPart FHotPart = sbpNone;
   int FMinThumbSize = 8;
