@@ -77,7 +77,10 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   if (selStart < 0 || selStart >= length) selLength = 0;
   selLength = std::clamp(selLength, 0, std::max(0, length - std::max(selStart, 0)));
   // The rows set and restore the transparent background themselves.
-  COLORREF oldColor = SetTextColor(dc, ColorToRGB(canvas->GetFont()->Color()));
+  // Most cells draw in the colour the context already has.
+  const COLORREF oldColor = GetTextColor(dc);
+  const auto color = static_cast<COLORREF>(ColorToRGB(canvas->GetFont()->Color()));
+  if (color != oldColor) SetTextColor(dc, color);
   // The rows clip themselves to the text rectangle, which spares the
   // device a clip region per cell; only unclipped rows need the region.
   const bool clipRegion = vi->TextParams.NoClip;
@@ -85,7 +88,7 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   cxTextRowsOut(dc, r, vi->TextParams, vi->EndEllipsisForLastRow, vi->SelTextColor, vi->SelBackgroundColor, selLength,
                 selStart, vi->TextRows, !clipRegion);
   if (clipRegion) cxRestoreClipRegion(dc, saved);
-  SetTextColor(dc, oldColor);
+  if (color != oldColor) SetTextColor(dc, oldColor);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ void TCanvas::RequiredState(TCanvasState state) {
     HFONT font = FFont->Handle();
     if (GetCurrentObject(FHandle, OBJ_FONT) != font) SelectObject(FHandle, font);
     FSelectedFont = font;
-    SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
+    ApplyTextColor();
     FState.Include(csFontValid);
   }
   if (needed.Contains(csPenValid)) {
@@ -140,6 +140,13 @@ void TCanvas::RequiredState(TCanvasState state) {
   }
 }
 
+void TCanvas::ApplyTextColor() {
+  // Painters assign a cell's font over and over with the colour it already
+  // has; reading the colour back costs the device nothing, setting it does.
+  const auto color = static_cast<COLORREF>(ColorToRGB(FFont->Color()));
+  if (GetTextColor(FHandle) != color) SetTextColor(FHandle, color);
+}
+
 void TCanvas::FontChanged() {
   // A handle dropped or replaced leaves the device; one kept stays. Only a
   // font the canvas selected can be in the way: painters that set a cell's
@@ -149,7 +156,7 @@ void TCanvas::FontChanged() {
     // equal font assigned): it stays selected and valid; only the colour
     // is set again.
     if (FFont->HandleAllocated() && FFont->Handle() == FSelectedFont) {
-      SetTextColor(FHandle, static_cast<COLORREF>(ColorToRGB(FFont->Color())));
+      ApplyTextColor();
       return;
     }
     const bool kept = FFont->HandleAllocated() && GetCurrentObject(FHandle, OBJ_FONT) == FFont->Handle();

@@ -175,6 +175,7 @@ protected:
 
 private:
   void DeselectHandles();
+  void ApplyTextColor();
   void FontChanged();
   void PenChanged();
   void BrushChanged();
