@@ -592,9 +592,8 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
       HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(selBkColor)));
       FillRect(dc, &sel, brush);
       DeleteObject(brush);
-      COLORREF oldColor = SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(selTextColor)));
+      TcxTextColorScope selected(dc, selTextColor);
       DrawRowText(dc, row.X, row.Y, row.Text, length, p, &sel);
-      SetTextColor(dc, oldColor);
     }
     if (stretch) SetTextJustification(dc, 0, 0);
   }
@@ -655,8 +654,16 @@ int cxTextOut(TCanvas* canvas, std::string_view text, TRect& r, int rightIndent,
 int cxTextOut(TCanvas* canvas, std::string_view text, TRect& r, int rightIndent, int leftIndent, int maxLineCount,
               uint32_t flags) {
   HDC dc = canvas->Handle();
-  COLORREF old = SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(canvas->Font()->Color())));
-  int result = cxTextOut(dc, text, r, rightIndent, leftIndent, maxLineCount, clNone, clNone, 0, 0, flags);
-  SetTextColor(dc, old);
-  return result;
+  TcxTextColorScope color(dc, canvas->Font()->Color());
+  return cxTextOut(dc, text, r, rightIndent, leftIndent, maxLineCount, clNone, clNone, 0, 0, flags);
+}
+
+TcxTextColorScope::TcxTextColorScope(HDC dc, TColor color) : FDC(dc), FOld(GetTextColor(dc)) {
+  const auto wanted = static_cast<COLORREF>(ColorToRGB(color));
+  FSet = wanted != FOld;
+  if (FSet) SetTextColor(dc, wanted);
+}
+
+TcxTextColorScope::~TcxTextColorScope() {
+  if (FSet) SetTextColor(FDC, FOld);
 }

@@ -125,3 +125,20 @@ uint32_t cxCanvasFlagsToTextOutFlags(TcxTextFlags flags);
 HRGN cxIntersectClipRect(HDC dc, const TRect& r);
 // Selects the saved region back and frees it.
 void cxRestoreClipRegion(HDC dc, HRGN& region);
+
+// Text on dc is drawn in `color` while this lives; the context's colour is
+// put back after. An equal colour is left alone: reading the colour back
+// costs the device nothing, setting it a call, and most cells draw in the
+// colour the context already has.
+class TcxTextColorScope {
+public:
+  TcxTextColorScope(HDC dc, TColor color);
+  ~TcxTextColorScope();
+  TcxTextColorScope(const TcxTextColorScope&) = delete;
+  TcxTextColorScope& operator=(const TcxTextColorScope&) = delete;
+
+private:
+  HDC FDC;
+  unsigned long FOld;
+  bool FSet;
+};

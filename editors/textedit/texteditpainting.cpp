@@ -77,10 +77,7 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   if (selStart < 0 || selStart >= length) selLength = 0;
   selLength = std::clamp(selLength, 0, std::max(0, length - std::max(selStart, 0)));
   // The rows set and restore the transparent background themselves.
-  // Most cells draw in the colour the context already has.
-  const COLORREF oldColor = GetTextColor(dc);
-  const auto color = static_cast<COLORREF>(ColorToRGB(canvas->GetFont()->Color()));
-  if (color != oldColor) SetTextColor(dc, color);
+  TcxTextColorScope color(dc, canvas->GetFont()->Color());
   // The rows clip themselves to the text rectangle, which spares the
   // device a clip region per cell; only unclipped rows need the region.
   const bool clipRegion = vi->TextParams.NoClip;
@@ -88,7 +85,6 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   cxTextRowsOut(dc, r, vi->TextParams, vi->EndEllipsisForLastRow, vi->SelTextColor, vi->SelBackgroundColor, selLength,
                 selStart, vi->TextRows, !clipRegion);
   if (clipRegion) cxRestoreClipRegion(dc, saved);
-  if (color != oldColor) SetTextColor(dc, oldColor);
 }
 
 } // namespace

@@ -206,6 +206,27 @@ TEST_F(TextOutputTest, SelectionIsPaintedInItsColours) {
   EXPECT_EQ(Bitmap.Canvas()->Pixels(x0, 1), ColorToRGB(clWhite));
 }
 
+TEST_F(TextOutputTest, DrawingPutsTheContextsTextColourBack) {
+  const COLORREF before = RGB(1, 2, 3);
+  const struct {
+    const char* name;
+    TColor color;
+  } cases[] = {{"another colour", clRed}, {"the colour it has", static_cast<TColor>(before)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTextColor(DC, before);
+    {
+      TcxTextColorScope scope(DC, c.color);
+      EXPECT_EQ(GetTextColor(DC), static_cast<COLORREF>(ColorToRGB(c.color)));
+    }
+    EXPECT_EQ(GetTextColor(DC), before);
+  }
+  // The selected part draws in its own colour, then the context has its own again.
+  TRect r{0, 0, 200, 50};
+  cxTextOut(DC, "abc", r, 0, 0, 0, clWhite, clNavy, 1, 1, 0);
+  EXPECT_EQ(GetTextColor(DC), before);
+}
+
 // A deleted handle's value comes back after a while: makes fonts until
 // the font's current handle value is handed out again for another size
 // (elsewhere it may not be; then the font has another handle).
