@@ -3,9 +3,9 @@
 
 #include "dataaccess/components/daconnection.h"
 #include "dataaccess/store/data.h"
-#include "oracle/ociclient.h"
-#include "oracle/oradataset.h"
-#include "oracle/orasession.h"
+#include "oracle/client/ociclient.h"
+#include "oracle/components/oradataset.h"
+#include "oracle/components/orasession.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/field.h"
 #include "platform/rtl/exceptions.h"

@@ -28,9 +28,10 @@ set(RULES
   "dataaccess/ui=${DA_COMPONENTS} platform/controls dataaccess/ui"
   "dataaccess/bench=${PLATFORM_ALL} dataaccess"
   "dataaccess/fuzz=${PLATFORM_ALL} dataaccess"
-  "oracle=${DA_COMPONENTS} oracle"
-  "substitutes=platform/win32.h platform/rtl substitutes"
-  "substitutes/tests=${PLATFORM_ALL} substitutes"
+  "platform/oci=platform/oci"
+  "oracle=${DA_COMPONENTS} platform/oci oracle"
+  "substitutes=platform/win32.h platform/rtl platform/oci substitutes"
+  "substitutes/tests=${PLATFORM_ALL} platform/oci substitutes"
   "sample=${PLATFORM_ALL} dataaccess"
 )
 # The visual subsystems stand on the platform, each on those before it.

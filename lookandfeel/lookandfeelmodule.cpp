@@ -1,17 +1,17 @@
 // The look-and-feel library's start-up steps.
 #include "lookandfeel/lookandfeelmodule.h"
 
-#include "lookandfeel/cxcontrol.h"
-#include "lookandfeel/cxdragdrop.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/custompopup.h"
-#include "lookandfeel/cxresources.h"
-#include "lookandfeel/mousetracking.h"
-#include "lookandfeel/windowhelpers.h"
-#include "lookandfeel/lookandfeel.h"
-#include "lookandfeel/painterimages.h"
-#include "lookandfeel/styles.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/control/cxcontrol.h"
+#include "lookandfeel/control/cxdragdrop.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/popups/custompopup.h"
+#include "lookandfeel/classes/cxresources.h"
+#include "lookandfeel/control/mousetracking.h"
+#include "lookandfeel/classes/windowhelpers.h"
+#include "lookandfeel/painters/lookandfeel.h"
+#include "lookandfeel/painters/painterimages.h"
+#include "lookandfeel/styles/styles.h"
+#include "lookandfeel/painters/thememanager.h"
 
 namespace {
 

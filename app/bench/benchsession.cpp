@@ -2,8 +2,8 @@
 #include "app/bench/benchsession.h"
 
 #include "app/orawizardsession.h"
-#include "oracle/oradataset.h"
-#include "oracle/orasession.h"
+#include "oracle/components/oradataset.h"
+#include "oracle/components/orasession.h"
 #include "platform/classes/stringlist.h"
 
 struct TBenchSession::TState {

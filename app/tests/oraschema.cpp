@@ -1,8 +1,8 @@
 // A throw-away server of the installed client for the wizard's tests.
 #include "app/tests/oraschema.h"
 
-#include "oracle/oradataset.h"
-#include "oracle/orasession.h"
+#include "oracle/components/oradataset.h"
+#include "oracle/components/orasession.h"
 #include "oracle/tests/ocialiasfile.h"
 #include "platform/db/field.h"
 

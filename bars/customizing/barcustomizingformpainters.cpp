@@ -13,7 +13,7 @@
 #include "bars/painters/itemcontrolpainteroffice11.h"
 #include "bars/painters/itemcontrolpainterxp.h"
 #include "bars/statusbar/statusbaroffice11.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/controls/listbox.h"
 #include "platform/graphics/canvas.h"

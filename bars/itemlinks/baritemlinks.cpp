@@ -15,7 +15,7 @@
 #include "bars/popups/barsubmenu.h"
 #include "bars/windows/custombarcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"

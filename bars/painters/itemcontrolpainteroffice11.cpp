@@ -7,7 +7,7 @@
 #include "bars/painters/itemcontrolpainter_internal.h"
 #include "bars/painters/itemcontrolpainterxp.h"
 #include "bars/statusbar/statusbaroffice11.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"

@@ -9,7 +9,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 
 using namespace dxbar_painter;
 using namespace dxbar_theme;

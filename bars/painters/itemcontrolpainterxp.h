@@ -8,7 +8,7 @@
 #pragma once
 
 #include "bars/painters/itemcontrolpainter.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 
 // The visual-styles parts and states the painter draws.
 namespace dxbar_theme {

@@ -6,7 +6,7 @@
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/manager/barmanager.h"
 #include "bars/popups/barsubmenu.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"

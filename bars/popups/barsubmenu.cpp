@@ -30,7 +30,7 @@
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

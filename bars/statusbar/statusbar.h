@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bars/statusbar/statusbarpainters.h"
-#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/control/cxcontrol.h"
 #include "platform/classes/collection.h"
 #include "platform/rtl/exceptions.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"

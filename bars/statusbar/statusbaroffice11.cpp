@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"

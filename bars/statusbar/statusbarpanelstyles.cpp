@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"

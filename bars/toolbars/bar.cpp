@@ -11,7 +11,7 @@
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/customizing/barquickcontrol.h"
 #include "bars/items/barsubitem.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/resstrings.h"

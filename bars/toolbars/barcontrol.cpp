@@ -25,7 +25,7 @@
 #include "bars/toolbars/dockcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "bars/itemcontrols/itemcontrolregistry.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"

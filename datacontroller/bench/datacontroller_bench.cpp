@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/filteroperators.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/filters/filteroperators.h"
 #include "platform/classes/classesmodule.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/dcmessages.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/controller/dcmessages.h"
 #include "platform/classes/classesmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"

@@ -1,7 +1,7 @@
 // Fuzzes the filter criteria stream (".flt" files and stored filters): any
 // input must either load whole or raise, leaving the tree as it was.
 #include "datacontroller/tests/filtertesting.h"
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 
 struct TTestController {
   explicit TTestController(std::initializer_list<TcxValueTypeClass> types);

@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TTestLinesQuery) { p.Property("Params", &TTestLinesQuery::Params, &TTestLinesQuery::SetParams); }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "platform/db/params.h"
 #include "platform/db/tests/db_testdataset.h"
 

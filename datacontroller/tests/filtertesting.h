@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/filters/filtercriteria.h"
 
 class TTestColumn : public TObject {
 public:

@@ -1,13 +1,13 @@
 // The check box editor, its properties and its style.
 #include "editors/checkbox/checkbox.h"
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/checkbox/checkboxstrings.h"
 #include "editors/checkbox/checkboxviewinfo.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/properties/defaultvaluesprovider.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"

@@ -4,8 +4,8 @@
 #include "editors/checkbox/checkbox.h"
 #include "editors/checkbox/checkboxstrings.h"
 #include "editors/properties/registeredproperties.h"
-#include "lookandfeel/cxclasses.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxclasses.h"
+#include "lookandfeel/classes/cxresources.h"
 
 namespace {
 

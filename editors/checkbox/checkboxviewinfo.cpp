@@ -8,8 +8,8 @@
 #include "editors/checkbox/checkboxpainting.h"
 #include "editors/painting/editorparts.h"
 #include "editors/painting/textoutput.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 

@@ -9,7 +9,7 @@
 #include "editors/checkbox/checkbox.h"
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 
 // The check button states of a check box.
 enum : int { cxCheckNormal = 0, cxCheckHot = 1, cxCheckPressed = 2, cxCheckDisabled = 3 };

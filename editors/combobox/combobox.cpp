@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/windowhelpers.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/classes/windowhelpers.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/core/editstrings.h"
 #include "editors/properties/classinstance.h"
@@ -12,7 +12,7 @@
 #include "editors/properties/editrepository.h"
 #include "editors/styles/editstyle.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"

@@ -13,7 +13,7 @@
 
 #include "editors/core/inneredit.h"
 #include "editors/properties/editproperties.h"
-#include "lookandfeel/container.h"
+#include "lookandfeel/containers/container.h"
 
 class TcxCustomEdit;
 class TcxCustomEditData;

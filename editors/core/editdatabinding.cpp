@@ -4,7 +4,7 @@
 #include "editors/core/customedit.h"
 #include "editors/properties/classinstance.h"
 #include "editors/properties/defaultvaluesprovider.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "datacontroller/databinding.h"
+#include "datacontroller/controller/databinding.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/variant.h"
 

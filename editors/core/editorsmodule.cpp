@@ -1,7 +1,7 @@
 // The editor library's start-up steps.
 #include "editors/core/editorsmodule.h"
 
-#include "datacontroller/filteroperators.h"
+#include "datacontroller/filters/filteroperators.h"
 #include "editors/checkbox/checkboxmodule.h"
 #include "editors/combobox/comboboxmodule.h"
 #include "editors/formats/formatsmodule.h"
@@ -15,7 +15,7 @@
 #include "editors/spin/spinmodule.h"
 #include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditmodule.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "editors/masks/maskedit.h"
 #include "editors/textedit/innertextedit.h"
 #include "editors/textedit/texteditview.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 
 class TcxCustomDropDownEdit;
 class TcxCustomEditPopupWindow;

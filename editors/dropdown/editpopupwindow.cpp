@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "editors/dropdown/dropdownedit.h"
-#include "lookandfeel/windowhelpers.h"
+#include "lookandfeel/classes/windowhelpers.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"

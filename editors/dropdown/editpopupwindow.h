@@ -10,7 +10,7 @@
 
 #include "editors/dropdown/popuplayout.h"
 #include "editors/popup/popupwindowpainting.h"
-#include "lookandfeel/custompopup.h"
+#include "lookandfeel/popups/custompopup.h"
 
 class TcxCustomDropDownEdit;
 

@@ -11,7 +11,7 @@
 #include "editors/formats/formatcontroller.h"
 #include "editors/formats/formats_internal.h"
 #include "editors/formats/formatstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"

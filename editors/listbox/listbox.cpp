@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "datacontroller/databinding.h"
+#include "datacontroller/controller/databinding.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/properties/editproperties.h"
-#include "lookandfeel/cxscrollbar.h"
+#include "lookandfeel/control/cxscrollbar.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/exceptions.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "lookandfeel/container.h"
-#include "lookandfeel/innerlistbox.h"
+#include "lookandfeel/containers/container.h"
+#include "lookandfeel/popups/innerlistbox.h"
 
 class TcxCustomDataBinding;
 class TcxListBox;

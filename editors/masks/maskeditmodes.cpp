@@ -7,7 +7,7 @@
 #include "editors/masks/maskedit.h"
 #include "editors/masks/maskeditproperties.h"
 #include "editors/masks/maskstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/services.h"
 #include "platform/win32.h"

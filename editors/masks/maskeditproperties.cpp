@@ -6,7 +6,7 @@
 #include "editors/masks/maskstrings.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "platform/classes/stringlist.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 
 IMPLEMENT_CLASS(TcxCustomMaskEditProperties)
 

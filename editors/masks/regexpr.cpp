@@ -6,7 +6,7 @@
 #include "editors/masks/maskcharacters.h"
 #include "editors/masks/maskstrings.h"
 #include "editors/masks/regexpritems.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
 

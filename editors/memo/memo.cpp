@@ -5,9 +5,9 @@
 
 #include "editors/core/editdatabinding.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/cxscrollbar.h"
-#include "lookandfeel/innerlistbox.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/control/cxscrollbar.h"
+#include "lookandfeel/popups/innerlistbox.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/canvas.h"

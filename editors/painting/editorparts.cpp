@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "editors/painting/editpainting.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/win32.h"

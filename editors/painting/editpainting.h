@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editors/styles/editstyle.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"

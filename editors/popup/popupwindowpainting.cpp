@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "editors/painting/editpainting.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 

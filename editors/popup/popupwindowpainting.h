@@ -7,7 +7,7 @@
 
 #include "editors/painting/editorparts.h"
 #include "editors/styles/editstyle.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
 

@@ -2,9 +2,9 @@
 #include "editors/popupedit/popupedit.h"
 
 #include "editors/popupedit/popupeditstrings.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/classes/stringlist.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/alignment.h"
 #include "platform/rtl/event.h"
 

@@ -10,8 +10,8 @@
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/containerhelpers.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/containers/containerhelpers.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/classcast.h"
 

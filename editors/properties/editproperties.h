@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editors/styles/editbuttons.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/alignment.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/rtl/event.h"

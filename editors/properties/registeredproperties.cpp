@@ -1,7 +1,7 @@
 // The registered properties list.
 #include "editors/properties/registeredproperties.h"
 
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 
 namespace {
 TcxRegisteredClasses*& RegisteredProperties() {

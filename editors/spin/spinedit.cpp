@@ -5,7 +5,7 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/spin/spineditview.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numeric.h"

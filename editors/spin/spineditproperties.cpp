@@ -8,7 +8,7 @@
 #include "editors/spin/spinedit.h"
 #include "editors/spin/spineditview.h"
 #include "editors/spin/spinstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"

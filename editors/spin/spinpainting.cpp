@@ -6,8 +6,8 @@
 #include "editors/painting/editpainting.h"
 #include "editors/spin/spineditview.h"
 #include "editors/textedit/texteditpainting.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/thememanager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lookandfeel/containerstyle.h"
+#include "lookandfeel/containers/containerstyle.h"
 
 class TcxEditStyleController;
 

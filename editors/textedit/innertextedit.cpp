@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editors/textedit/textedit.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/strings.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editors/textedit/textedit.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/classes/stringlist.h"
 #include "editors/styles/editstyle.h"
 #include "platform/graphics/canvas.h"

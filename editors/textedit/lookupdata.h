@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lookandfeel/cxclasses.h"
-#include "lookandfeel/innerlistbox.h"
+#include "lookandfeel/classes/cxclasses.h"
+#include "lookandfeel/popups/innerlistbox.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/variant.h"

@@ -8,7 +8,7 @@
 #include "editors/painting/editpainting.h"
 #include "editors/properties/classinstance.h"
 #include "editors/textedit/texteditview.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "editors/styles/editstyle.h"

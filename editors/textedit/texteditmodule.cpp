@@ -4,8 +4,8 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors/textedit/textedit.h"
 #include "editors/textedit/texteditstrings.h"
-#include "lookandfeel/cxclasses.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxclasses.h"
+#include "lookandfeel/classes/cxresources.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "editors/painting/editpainting.h"
 #include "editors/painting/textoutput.h"
 #include "editors/textedit/texteditview.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonthandlegeneration.h"
 #include "platform/rtl/strings.h"

@@ -9,8 +9,8 @@
 
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
-#include "lookandfeel/container.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/containers/container.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"

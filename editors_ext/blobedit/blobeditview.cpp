@@ -4,7 +4,7 @@
 #include "editors/painting/editpainting.h"
 #include "editors/painting/textoutput.h"
 #include "editors_ext/blobedit/blobedit.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"

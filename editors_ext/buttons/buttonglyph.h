@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/classes/bits.h"
 #include "platform/controls/speedbutton.h"
 #include "platform/graphics/colors.h"

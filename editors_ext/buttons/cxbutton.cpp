@@ -1,10 +1,10 @@
 // TcxButtonColors and the painted push button.
 #include "editors_ext/buttons/cxbutton.h"
 
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/flatpainters.h"
-#include "lookandfeel/themedpainter.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/flatpainters.h"
+#include "lookandfeel/painters/themedpainter.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "editors_ext/buttons/buttonglyph.h"
-#include "lookandfeel/lookandfeel.h"
-#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/painters/lookandfeel.h"
+#include "lookandfeel/control/mousetracking.h"
 #include "platform/controls/buttons.h"
 #include "platform/rtl/sets.h"
 

@@ -12,7 +12,7 @@
 #include "editors_ext/calculator/calculatorstrings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/extbase/formatlistener.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"

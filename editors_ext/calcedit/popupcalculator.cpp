@@ -4,8 +4,8 @@
 
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/calcedit/calcedit.h"
-#include "lookandfeel/flatpainters.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/flatpainters.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 

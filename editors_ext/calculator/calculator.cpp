@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "editors_ext/calculator/calculatorstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "lookandfeel/cxcontrol.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/control/cxcontrol.h"
+#include "lookandfeel/painters/painters.h"
 
 // The keys, in the order of their indices; cbNone means no key.
 enum class TcxCalcButton : uint8_t {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/control/cxcontrol.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/typinfo.h"
 

@@ -3,7 +3,7 @@
 #include "editors_ext/calendar/monthlist.h"
 
 #include "editors_ext/calendar/calendar.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"

@@ -4,7 +4,7 @@
 // mouse is; the release shows the highlighted month.
 #pragma once
 
-#include "lookandfeel/custompopup.h"
+#include "lookandfeel/popups/custompopup.h"
 #include "platform/rtl/datetime.h"
 
 class TcxCustomCalendar;

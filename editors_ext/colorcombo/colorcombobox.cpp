@@ -4,7 +4,7 @@
 
 #include "editors_ext/extbase/extdrawing.h"
 #include "editors_ext/extbase/extsettings.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/dialogs.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"

@@ -7,7 +7,7 @@
 #include "editors_ext/colorcombo/colorcomboview.h"
 #include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/filer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"

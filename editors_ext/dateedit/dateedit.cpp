@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/formats/calendardates.h"
 #include "editors/formats/datetext.h"
@@ -17,7 +17,7 @@
 #include "editors_ext/calendar/monthlist.h"
 #include "editors_ext/dateedit/dateeditstrings.h"
 #include "editors_ext/extbase/formatlistener.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "datacontroller/datastorage.h"
-#include "datacontroller/dbdatacontroller.h"
-#include "datacontroller/dbfieldaccess.h"
+#include "datacontroller/storage/datastorage.h"
+#include "datacontroller/db/dbdatacontroller.h"
+#include "datacontroller/db/dbfieldaccess.h"
 #include "editors_ext/dblookup/dblookupstrings.h"
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "platform/db/datalink.h"

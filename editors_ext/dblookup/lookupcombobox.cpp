@@ -1,9 +1,9 @@
 // The lookup combo box and its settings.
 #include "editors_ext/dblookup/lookupcombobox.h"
 
-#include "datacontroller/datastorage.h"
+#include "datacontroller/storage/datastorage.h"
 #include "editors/masks/maskeditproperties.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/dberrors.h"

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "datacontroller/dbfieldaccess.h"
+#include "datacontroller/db/dbfieldaccess.h"
 #include "editors_ext/dbrepository/dbregisteredrepositoryitems.h"
 #include "editors_ext/lookupgrid/lookupgridview.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/cxscrollbar.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/control/cxscrollbar.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"

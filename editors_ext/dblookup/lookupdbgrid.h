@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "editors_ext/lookupgrid/lookupgrid.h"
 

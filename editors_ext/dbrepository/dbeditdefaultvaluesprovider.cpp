@@ -1,8 +1,8 @@
 // The dataset field's answers to an editor's questions.
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 
-#include "datacontroller/dbfieldaccess.h"
-#include "lookandfeel/containerhelpers.h"
+#include "datacontroller/db/dbfieldaccess.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datetimefields.h"
 #include "platform/db/field.h"

@@ -9,7 +9,7 @@
 #include "editors/painting/editpainting.h"
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"

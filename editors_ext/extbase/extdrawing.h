@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "editors/properties/editproperties.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/classes/alignment.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"

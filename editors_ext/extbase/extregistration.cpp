@@ -2,8 +2,8 @@
 #include "editors_ext/extbase/extregistration.h"
 
 #include "editors/properties/registeredproperties.h"
-#include "lookandfeel/cxclasses.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxclasses.h"
+#include "lookandfeel/classes/cxresources.h"
 
 void cxRegisterEditor(TClass editClass, TClass propertiesClass, const TResStringRec& description) {
   RegisterClasses({editClass});

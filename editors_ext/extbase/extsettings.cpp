@@ -7,7 +7,7 @@
 #include "editors/dropdown/dropdownproperties.h"
 #include "editors/styles/editbuttons.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 
 TBitmap* cxSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field) {

@@ -10,8 +10,8 @@
 
 #include "editors/formats/formatcontroller.h"
 #include "editors_ext/filtercontrol/filtercontrolrows.h"
-#include "lookandfeel/cxcontrol.h"
-#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/control/cxcontrol.h"
+#include "lookandfeel/control/mousetracking.h"
 
 class TcxComboBox;
 class TcxCustomEdit;

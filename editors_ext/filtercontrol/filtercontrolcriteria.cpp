@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "datacontroller/filteroperators.h"
+#include "datacontroller/filters/filteroperators.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 
 bool IcxFilterControlHost::HasItems() {
   IcxFilterControl* link = GetFilterLink();

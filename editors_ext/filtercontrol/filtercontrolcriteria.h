@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "datacontroller/filtercriteria.h"
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/filters/filtercriteria.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors_ext/filteredit/filteredithelpers.h"
 #include "platform/rtl/exceptions.h"
 

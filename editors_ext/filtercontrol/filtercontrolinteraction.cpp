@@ -14,7 +14,7 @@
 #include "editors/textedit/texteditproperties.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "editors_ext/filtercontrol/filtercontrolview.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/font.h"

@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "datacontroller/filteroperators.h"
-#include "datacontroller/variants.h"
+#include "datacontroller/filters/filteroperators.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/rtl/scopeexit.h"
 
 namespace {

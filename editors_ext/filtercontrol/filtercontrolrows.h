@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editors_ext/filtercontrol/filtercontrolcriteria.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
 
 class TcxConditionViewInfo;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editors_ext/filtercontrol/filtercontrol.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 
 class TBitmap;
 class TcxCanvas;

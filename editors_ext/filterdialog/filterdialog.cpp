@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "editors/combobox/combobox.h"
 #include "editors/combobox/comboboxproperties.h"
 #include "editors/textedit/textedit.h"
@@ -13,9 +13,9 @@
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "editors_ext/filterdialog/filterdialogstrings.h"
 #include "editors_ext/radiogroup/radiobutton.h"
-#include "lookandfeel/containerstyle.h"
-#include "lookandfeel/cxresources.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/containers/containerstyle.h"
+#include "lookandfeel/classes/cxresources.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/label.h"
 #include "platform/controls/modalforms.h"

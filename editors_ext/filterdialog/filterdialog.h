@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors_ext/filteredit/filteredithelpers.h"
 #include "platform/controls/forms.h"
 #include "platform/win32.h"

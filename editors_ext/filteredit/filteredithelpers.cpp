@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "datacontroller/filtercriteria.h"
-#include "datacontroller/filteroperators.h"
+#include "datacontroller/filters/filtercriteria.h"
+#include "datacontroller/filters/filteroperators.h"
 #include "editors/checkbox/checkbox.h"
 #include "editors/combobox/combobox.h"
 #include "editors/core/customedit.h"
@@ -26,7 +26,7 @@
 #include "editors_ext/radiogroup/radiogroup.h"
 #include "editors_ext/timeedit/timeedit.h"
 #include "editors_ext/timeedit/timeeditproperties.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/wincontrol.h"

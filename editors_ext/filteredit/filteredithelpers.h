@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "datacontroller/valuetypes.h"
-#include "lookandfeel/cxclasses.h"
+#include "datacontroller/storage/valuetypes.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
 

@@ -2,7 +2,7 @@
 // cell an editor is made in.
 #pragma once
 
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/geometry.h"
 

@@ -3,7 +3,7 @@
 #include "editors_ext/hyperlinkedit/hyperlinkedit.h"
 
 #include "editors_ext/extbase/extsettings.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/font.h"

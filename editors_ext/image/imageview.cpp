@@ -5,7 +5,7 @@
 
 #include "editors/painting/editpainting.h"
 #include "editors_ext/image/picturevalue.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

@@ -1,13 +1,13 @@
 // The image combo's items and settings.
 #include "editors_ext/imagecombo/imagecomboproperties.h"
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/core/customedit.h"
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
 #include "editors_ext/imagecombo/imagecomboview.h"
 #include "editors_ext/extbase/extsettings.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"

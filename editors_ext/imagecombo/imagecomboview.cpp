@@ -4,7 +4,7 @@
 #include "editors/painting/editpainting.h"
 #include "editors/textedit/texteditpainting.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/imagelist.h"
 

@@ -9,7 +9,7 @@
 #include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/label/labelviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"

@@ -11,7 +11,7 @@
 
 #include "editors/painting/editpainting.h"
 #include "editors_ext/extbase/extdrawing.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/styles/editstyle.h"
 #include "editors_ext/lookupgrid/lookupgrid.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/properties/editrepository.h"
-#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/control/cxcontrol.h"
 #include "platform/classes/collection.h"
 
 class TcxCustomLookupGrid;

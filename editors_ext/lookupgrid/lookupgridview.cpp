@@ -7,7 +7,7 @@
 #include "editors/styles/editstyle.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/lookupgrid/lookupgrid.h"
-#include "lookandfeel/autowidth.h"
+#include "lookandfeel/classes/autowidth.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 

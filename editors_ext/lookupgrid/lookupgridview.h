@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/painters.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/painters.h"
 
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;

@@ -4,7 +4,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors_ext/mruedit/mruedit.h"
 #include "editors_ext/mruedit/mrueditstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 
 namespace {
 

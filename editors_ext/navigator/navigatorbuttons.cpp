@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "editors_ext/navigator/navigatorstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"

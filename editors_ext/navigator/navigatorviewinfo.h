@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editors_ext/navigator/navigatorbuttons.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 
 class TcxCanvas;
 class THintWindow;

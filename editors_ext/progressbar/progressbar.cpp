@@ -7,7 +7,7 @@
 #include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/progressbar/progressbarview.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"

@@ -2,8 +2,8 @@
 #include "editors_ext/radiogroup/radiobutton.h"
 
 #include "editors/painting/editpainting.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/canvas.h"

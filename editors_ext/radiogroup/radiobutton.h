@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "editors_ext/radiogroup/radioimages.h"
-#include "lookandfeel/lookandfeel.h"
-#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/painters/lookandfeel.h"
+#include "lookandfeel/control/mousetracking.h"
 #include "platform/controls/buttons.h"
 
 class TcxCanvas;

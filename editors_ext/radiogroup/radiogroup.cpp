@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/painting/editpainting.h"
 #include "editors/properties/editproperties.h"
 #include "editors_ext/radiogroup/radiogroupstrings.h"
 #include "editors_ext/radiogroup/radiogroupview.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"

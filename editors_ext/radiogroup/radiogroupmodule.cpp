@@ -5,7 +5,7 @@
 #include "editors_ext/radiogroup/radiogroup.h"
 #include "editors_ext/radiogroup/radiogroupstrings.h"
 #include "editors_ext/radiogroup/radioimages.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "editors_ext/radiogroup/radioimages.h"
 
 #include "editors/painting/editpainting.h"
-#include "lookandfeel/blendcolors.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/blendcolors.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/windowproc.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors/properties/editrepository.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 
 // A key of the registry: a value type class, a field class, or nullptr.
 using TcxRegisteredItemKey = const void*;

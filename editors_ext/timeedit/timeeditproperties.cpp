@@ -9,7 +9,7 @@
 #include "editors_ext/extbase/formatlistener.h"
 #include "editors_ext/timeedit/timeedit.h"
 #include "editors_ext/timeedit/timeeditstrings.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"

@@ -8,7 +8,7 @@
 #include "editors_ext/extbase/extsettings.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/trackbar/trackbarview.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "editors/painting/editpainting.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/lookandfeel.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/lookandfeel.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

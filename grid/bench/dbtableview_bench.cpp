@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "grid/bench/gridbench.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/control/cxcontrol.h"
 #include "platform/rtl/sets.h"
 
 class TcxCustomGridChange;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lookandfeel/styles.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/classes/component.h"
 #include "platform/graphics/colors.h"
 

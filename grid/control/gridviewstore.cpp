@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/framework/customgridview.h"
 

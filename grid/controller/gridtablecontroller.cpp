@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/properties/classinstance.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/customization/customizationform.h"
@@ -13,7 +13,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/control/cxdragdrop.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"

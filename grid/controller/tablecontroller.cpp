@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/properties/classinstance.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"

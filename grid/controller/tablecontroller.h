@@ -12,7 +12,7 @@
 #include "grid/framework/gridchanges.h"
 #include "grid/records/gridrecord.h"
 #include "grid/site/gridcontroller.h"
-#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/control/cxcontrol.h"
 
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;

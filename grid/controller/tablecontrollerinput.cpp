@@ -3,7 +3,7 @@
 // focusing, drag-and-drop and its timers.
 #include "grid/controller/tablecontroller.h"
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/controllerstrings.h"
 #include "grid/data/griddatacontroller.h"
@@ -15,8 +15,8 @@
 #include "grid/tableview/customtableview.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/core/customedit.h"
-#include "lookandfeel/cxdragdrop.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/control/cxdragdrop.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/services.h"

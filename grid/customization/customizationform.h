@@ -10,7 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/listbox.h"
 #include "platform/rtl/resstrings.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 
 RESOURCESTRING(scxGridCustomizationFormCaption, "Customization")
 RESOURCESTRING(scxGridCustomizationFormColumnsPageCaption, "Columns")

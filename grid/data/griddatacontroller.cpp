@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "datacontroller/dbdatacontroller.h"
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/db/dbdatacontroller.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "editors/properties/editproperties.h"
 #include "editors/properties/editrepository.h"
 #include "grid/control/gridlevel.h"

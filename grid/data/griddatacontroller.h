@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "platform/rtl/variant.h"
 

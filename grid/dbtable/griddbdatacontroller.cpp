@@ -9,11 +9,11 @@
 #include "grid/tableview/customtableview.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/containers/containerhelpers.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/styles/styles.h"
 
 IMPLEMENT_CLASS(TcxGridDBDataController)
 IMPLEMENT_CLASS(TcxGridDBDefaultValuesProvider)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "grid/data/griddatacontroller.h"
 
 class TcxEditRepositoryItem;

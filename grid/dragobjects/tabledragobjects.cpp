@@ -11,7 +11,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

@@ -7,7 +7,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/tableview/customtableview.h"
 #include "grid/viewinfo/datacellviewinfo.h"
-#include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/control/cxdragdrop.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"

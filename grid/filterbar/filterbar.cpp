@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/datafilter.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/filters/datafilter.h"
 #include "grid/filterbar/filterbarpainters.h"
 #include "grid/filterbar/filterhittest.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/win32.h"
 
 IMPLEMENT_CLASS(TcxCustomGridFilterButtonViewInfo)

@@ -1,7 +1,7 @@
 #include "grid/filterbar/filterbarpainters.h"
 
 #include "grid/filterbar/filterbar.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 
 IMPLEMENT_CLASS(TcxCustomGridFilterButtonPainter)
 IMPLEMENT_CLASS(TcxGridFilterCloseButtonPainter)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/filtercriteria.h"
-#include "lookandfeel/custompopup.h"
+#include "datacontroller/filters/filtercriteria.h"
+#include "lookandfeel/popups/custompopup.h"
 
 // The kind of the value-list entries an OnGetFilterValues handler adds for
 // filtering of its own: picking one only fires the column's OnUserFiltering.

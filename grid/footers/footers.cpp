@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/datasummary.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/grouping/datasummary.h"
 #include "grid/footers/footerhittest.h"
 #include "grid/tablepainters/columnheaderpainters.h"
 #include "grid/tablepainters/partpainters.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "datacontroller/datasummary.h"
+#include "datacontroller/grouping/datasummary.h"
 #include "grid/footers/footerhittest.h"
 #include "grid/records/gridrecord.h"
 #include "grid/viewinfo/gridviewinfo.h"

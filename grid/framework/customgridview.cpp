@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/control/gridviewstore.h"
@@ -13,7 +13,7 @@
 #include "grid/site/gridcontroller.h"
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"

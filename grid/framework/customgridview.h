@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "grid/storing/gridstoring.h"
-#include "lookandfeel/cxcontrol.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/control/cxcontrol.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/rtl/variant.h"
 
 class TcxCustomDataController;

@@ -1,7 +1,7 @@
 // Grid cursors, cell text margins and item renaming.
 #include "grid/framework/gridcommon.h"
 
-#include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/control/cxdragdrop.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"

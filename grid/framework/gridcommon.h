@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/controls/control.h"
 
 class TComponent;

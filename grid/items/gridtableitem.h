@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datagroups.h"
+#include "datacontroller/grouping/datagroups.h"
 #include "editors/properties/editrepository.h"
 #include "grid/options/gridoptions.h"
 #include "grid/storing/gridstoring.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/classes/alignment.h"
 
 class TcxCanvas;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/framework/customgridview.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/controls/control.h"
 
 class TBitmap;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "datacontroller/datacontrollerinfo.h"
+#include "datacontroller/controller/datacontrollerinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 
 class TcxCustomDataController;

@@ -11,7 +11,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"

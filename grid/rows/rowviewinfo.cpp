@@ -3,7 +3,7 @@
 
 #include "grid/controller/tablecontroller.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"

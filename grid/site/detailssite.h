@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "grid/viewinfo/cellviewinfo.h"
-#include "lookandfeel/cxclasses.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/classes/cxclasses.h"
+#include "lookandfeel/painters/painters.h"
 
 class TcxCustomGridDetailsSiteTabsViewInfo;
 class TcxCustomGridDetailsSiteTabViewInfo;

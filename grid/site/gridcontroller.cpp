@@ -9,7 +9,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/cellviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/windowhelpers.h"
+#include "lookandfeel/classes/windowhelpers.h"
 #include "platform/controls/application.h"
 #include "platform/controls/hintwindow.h"
 #include "platform/graphics/font.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "grid/framework/customgridview.h"
-#include "lookandfeel/cxdragdrop.h"
-#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/control/cxdragdrop.h"
+#include "lookandfeel/control/mousetracking.h"
 
 class THintWindow;
 class TFont;

@@ -1,7 +1,7 @@
 // The site window of a view.
 #include "grid/site/gridsite.h"
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/core/customedit.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"

@@ -5,7 +5,7 @@
 // posted message.
 #pragma once
 
-#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/control/cxcontrol.h"
 
 class TcxCustomGridController;
 class TcxCustomGridView;

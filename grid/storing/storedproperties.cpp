@@ -3,7 +3,7 @@
 // for a layout storage engine.
 #include <cstring>
 
-#include "datacontroller/datasummary.h"
+#include "datacontroller/grouping/datasummary.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/items/gridtableitem.h"
 #include "grid/tableview/customtableview.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "grid/tableview/tableviewoptions.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/styles/styles.h"
 
 class TcxCustomGridRecord;
 class TcxGridColumn;

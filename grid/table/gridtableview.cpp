@@ -15,7 +15,7 @@
 #include "grid/tablelayout/tableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/graphics/bitmap.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "datacontroller/datasummary.h"
+#include "datacontroller/grouping/datasummary.h"
 #include "grid/storing/gridstoring.h"
 #include "grid/table/gridcolumn.h"
 #include "grid/table/gridtableoptions.h"

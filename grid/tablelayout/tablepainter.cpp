@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableoptions.h"

@@ -12,7 +12,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
 #include "grid/tableparts/columnhittest.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"

@@ -1,7 +1,7 @@
 #include "grid/tablepainters/columnheaderpainters.h"
 
 #include "grid/tableparts/columnheaders.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/canvas.h"
 
 IMPLEMENT_CLASS(TcxGridColumnHeaderPainter)

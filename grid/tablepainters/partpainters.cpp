@@ -2,7 +2,7 @@
 
 #include "grid/footers/footers.h"
 #include "grid/tableparts/columnheaders.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "grid/hittest/gridhittest.h"
-#include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/control/cxdragdrop.h"
 
 class TcxGridColumn;
 

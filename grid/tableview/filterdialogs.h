@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
 

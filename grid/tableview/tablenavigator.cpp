@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/editing/editingcontroller.h"

@@ -1,7 +1,7 @@
 // Option groups, styles and background bitmaps of table views.
 #include "grid/tableview/tableviewoptions.h"
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "platform/graphics/bitmap.h"
 #include "grid/records/gridrecord.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "grid/framework/gridcommon.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/cxcontrol.h"
-#include "lookandfeel/mousetracking.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/control/cxcontrol.h"
+#include "lookandfeel/control/mousetracking.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/classes/alignment.h"
 
 class TBitmap;

@@ -16,7 +16,7 @@
 #include "grid/tableview/customtableview.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "grid/framework/customgridview.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 
 class TBitmap;
 class TFont;

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "lookandfeel/container.h"
-#include "lookandfeel/cxscrollbar.h"
-#include "lookandfeel/flatpainters.h"
+#include "lookandfeel/containers/container.h"
+#include "lookandfeel/control/cxscrollbar.h"
+#include "lookandfeel/painters/flatpainters.h"
 #include "lookandfeel/lookandfeelmodule.h"
-#include "lookandfeel/themedpainter.h"
+#include "lookandfeel/painters/themedpainter.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"

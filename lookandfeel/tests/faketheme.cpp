@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 
 TFakeThemeLibrary* TFakeThemeLibrary::Current = nullptr;
 

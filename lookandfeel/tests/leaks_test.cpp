@@ -2,12 +2,12 @@
 // window, GDI object or tracking timer behind.
 #include <gtest/gtest.h>
 
-#include "lookandfeel/container.h"
-#include "lookandfeel/custompopup.h"
-#include "lookandfeel/cxscrollbar.h"
-#include "lookandfeel/innerlistbox.h"
-#include "lookandfeel/mousetracking.h"
-#include "lookandfeel/popupwindow.h"
+#include "lookandfeel/containers/container.h"
+#include "lookandfeel/popups/custompopup.h"
+#include "lookandfeel/control/cxscrollbar.h"
+#include "lookandfeel/popups/innerlistbox.h"
+#include "lookandfeel/control/mousetracking.h"
+#include "lookandfeel/popups/popupwindow.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"

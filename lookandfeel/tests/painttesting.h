@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 
 struct TPaintSurface {

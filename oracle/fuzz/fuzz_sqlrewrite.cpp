@@ -4,7 +4,7 @@
 // up in the result.
 #include <stdexcept>
 
-#include "oracle/orasqltext.h"
+#include "oracle/sql/orasqltext.h"
 #include "platform/testing/fuzzing.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Fuzzes what the OCI command makes of a statement text before it reaches
 // the client: the Oracle token scan, the parameter list and the text sent.
-#include "oracle/ocicommand.h"
-#include "oracle/oraparser.h"
+#include "oracle/connection/ocicommand.h"
+#include "oracle/sql/oraparser.h"
 #include "platform/testing/fuzzing.h"
 
 int main(int argc, char** argv) {

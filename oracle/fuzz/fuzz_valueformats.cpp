@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "oracle/oranumber.h"
-#include "oracle/oratimestamp.h"
+#include "oracle/values/oranumber.h"
+#include "oracle/values/oratimestamp.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/fuzzing.h"
 

@@ -2,8 +2,8 @@
 // OCI client module.
 #include "dataaccess/components/daconnection.h"
 #include "dataaccess/store/data.h"
-#include "oracle/ociclient.h"
-#include "oracle/orasession.h"
+#include "oracle/client/ociclient.h"
+#include "oracle/components/orasession.h"
 #include "platform/classes/classesmodule.h"
 #include "platform/db/dbregistry.h"
 #include "platform/graphics/graphicsmodule.h"

@@ -1,8 +1,8 @@
 // A bare OCI statement for the value-object tests.
 #include "oracle/tests/ocistatement.h"
 
-#include "oracle/ociclient.h"
-#include "oracle/oraerror.h"
+#include "oracle/client/ociclient.h"
+#include "oracle/client/oraerror.h"
 
 TOCIStatement::TOCIStatement(TOCIConnection& connection, const std::string& sql) : FConnection(connection) {
   void* stmt = nullptr;

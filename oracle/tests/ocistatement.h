@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "oracle/ociconnection.h"
-#include "oracle/oraerror.h"
+#include "oracle/connection/ociconnection.h"
+#include "oracle/client/oraerror.h"
 
 class TOCIStatement {
 public:

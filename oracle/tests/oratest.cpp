@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "oracle/oracursor.h"
-#include "oracle/oradataset.h"
-#include "oracle/orasession.h"
+#include "oracle/connection/oracursor.h"
+#include "oracle/components/oradataset.h"
+#include "oracle/components/orasession.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "oracle/ocicommand.h"
-#include "oracle/ociconnection.h"
-#include "oracle/oraerror.h"
-#include "oracle/oraparamdesc.h"
+#include "oracle/connection/ocicommand.h"
+#include "oracle/connection/ociconnection.h"
+#include "oracle/client/oraerror.h"
+#include "oracle/connection/oraparamdesc.h"
 #include "oracle/tests/ocialiasfile.h"
 
 // A temporary folder whose alias file maps "test" to test.db in it; the

@@ -18,7 +18,7 @@
 #include <sqlite3.h>
 
 #include "benchserver.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 namespace {
 

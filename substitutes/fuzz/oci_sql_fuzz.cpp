@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "platform/testing/fuzzing.h"
 #include "plsql/wrapcodec.h"
 

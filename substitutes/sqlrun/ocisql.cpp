@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 namespace {
 

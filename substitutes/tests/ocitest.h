@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 struct OciApi {
   decltype(&OCIEnvCreate) EnvCreate;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "inplace/core/inplaceedit.h"
-#include "lookandfeel/blendcolors.h"
+#include "lookandfeel/canvas/blendcolors.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/format.h"
 #include "treelist/core/customtreelist.h"

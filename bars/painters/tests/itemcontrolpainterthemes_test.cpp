@@ -19,7 +19,7 @@
 #include "bars/painters/itemcontrolpainterxp.h"
 #include "bars/statusbar/statusbaroffice11.h"
 #include "lookandfeel/tests/faketheme.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

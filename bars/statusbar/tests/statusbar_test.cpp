@@ -8,7 +8,7 @@
 #include "bars/statusbar/statusbarkeyboardstate.h"
 #include "bars/statusbar/statusbaroffice11.h"
 #include "bars/statusbar/statusbarpanelstyles.h"
-#include "lookandfeel/autowidth.h"
+#include "lookandfeel/classes/autowidth.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/actions.h"

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"

@@ -8,7 +8,7 @@
 
 #include "bars/manager/barmanager.h"
 #include "bars/statusbar/statusbar.h"
-#include "lookandfeel/thememanager.h"
+#include "lookandfeel/painters/thememanager.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"

@@ -13,7 +13,7 @@
 #include "editors/checkbox/checkboxviewinfo.h"
 #include "editors/painting/editorparts.h"
 #include "editors/properties/registeredproperties.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"

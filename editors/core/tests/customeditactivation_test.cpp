@@ -6,7 +6,7 @@
 
 #include "editors/core/tests/testedit.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "editors/core/inneredit.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/edit.h"

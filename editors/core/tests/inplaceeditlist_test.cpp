@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "datacontroller/filteroperators.h"
+#include "datacontroller/filters/filteroperators.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/core/tests/testedit.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/raises.h"
 

@@ -15,7 +15,7 @@
 #include "platform/controls/timerservice.h"
 #include "editors/core/tests/testedit.h"
 #include "editors/painting/solidbrushcache.h"
-#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/control/mousetracking.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"

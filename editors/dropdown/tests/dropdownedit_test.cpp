@@ -10,7 +10,7 @@
 
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/windowhelpers.h"
+#include "lookandfeel/classes/windowhelpers.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/layeredwindow.h"

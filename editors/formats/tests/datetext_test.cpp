@@ -10,7 +10,7 @@
 #include "editors/formats/formatstrings.h"
 #include "editors/formats/tests/regionalsettings.h"
 #include "editors/masks/regexpr.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "datacontroller/databinding.h"
+#include "datacontroller/controller/databinding.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/font.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/typinfo.h"

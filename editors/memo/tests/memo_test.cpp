@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/cxscrollbar.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/control/cxscrollbar.h"
 #include "editors/styles/editstyle.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/clipboard.h"

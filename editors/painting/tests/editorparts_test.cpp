@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/win32.h"

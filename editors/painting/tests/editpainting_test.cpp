@@ -6,8 +6,8 @@
 
 #include "editors/properties/tests/edittesting.h"
 #include "editors/viewinfo/editviewinfo.h"
-#include "lookandfeel/blendcolors.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/blendcolors.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/flatpainters.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/flatpainters.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"

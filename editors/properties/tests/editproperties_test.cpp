@@ -7,7 +7,7 @@
 #include "editors/core/editstrings.h"
 #include "editors/properties/tests/edittesting.h"
 #include "editors/styles/editbuttons.h"
-#include "lookandfeel/cxresources.h"
+#include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/raises.h"

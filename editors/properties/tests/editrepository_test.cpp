@@ -7,7 +7,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors/properties/tests/edittesting.h"
 #include "editors/styles/editbuttons.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/filer.h"
 #include "platform/testing/raises.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "editors/spin/spineditview.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

@@ -7,7 +7,7 @@
 #include "editors/memo/memo.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/textedit/textedit.h"
-#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/control/mousetracking.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"

@@ -8,7 +8,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors/properties/tests/edittesting.h"
 #include "editors/textedit/textedit.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/raises.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/properties/tests/edittesting.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 

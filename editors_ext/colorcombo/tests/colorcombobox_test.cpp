@@ -6,7 +6,7 @@
 
 #include "editors/styles/editbuttons.h"
 #include "editors_ext/colorcombo/colorcomboview.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/dialogs.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datafilter.h"
-#include "datacontroller/variants.h"
+#include "datacontroller/filters/datafilter.h"
+#include "datacontroller/storage/variants.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/filtercontrol/filtercontrol.h"
 #include "editors_ext/filtercontrol/tests/filterlinktesting.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/classes/streams.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/modalforms.h"

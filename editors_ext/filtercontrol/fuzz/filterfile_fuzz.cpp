@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/core/editorsmodule.h"
 #include "editors_ext/filtercontrol/filtercontrol.h"
 #include "editors_ext/filtercontrol/tests/filterlinktesting.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datafilter.h"
-#include "datacontroller/variants.h"
+#include "datacontroller/filters/datafilter.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/combobox/combobox.h"
 #include "editors/combobox/comboboxproperties.h"
 #include "editors/core/customedit.h"

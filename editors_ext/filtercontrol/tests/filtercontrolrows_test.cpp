@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/variants.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/memo/memoproperties.h"
 #include "editors/spin/spineditproperties.h"
 #include "editors/textedit/texteditproperties.h"

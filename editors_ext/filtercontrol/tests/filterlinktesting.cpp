@@ -1,7 +1,7 @@
 // The people component the filter control tests link to.
 #include "editors_ext/filtercontrol/tests/filterlinktesting.h"
 
-#include "datacontroller/datafilter.h"
+#include "datacontroller/filters/datafilter.h"
 #include "editors/textedit/texteditproperties.h"
 #include "editors_ext/filtercontrol/filtercontrolrows.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors_ext/filtercontrol/filtercontrolcriteria.h"
 #include "platform/classes/component.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/datafilter.h"
-#include "datacontroller/variants.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/filters/datafilter.h"
+#include "datacontroller/storage/variants.h"
 #include "editors/combobox/combobox.h"
 #include "editors/combobox/comboboxproperties.h"
 #include "editors/memo/memoproperties.h"
@@ -22,8 +22,8 @@
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/radiogroup/radiobutton.h"
 #include "editors_ext/trackbar/trackbar.h"
-#include "lookandfeel/containerstyle.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/containers/containerstyle.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/label.h"
 #include "platform/controls/forms.h"

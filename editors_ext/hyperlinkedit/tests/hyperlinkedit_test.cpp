@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editors/properties/registeredproperties.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"

@@ -11,7 +11,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors_ext/image/imageview.h"
 #include "editors_ext/image/picturevalue.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "editors_ext/image/tests/picturetesting.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editors_ext/imagecombo/imagecombobox.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"

@@ -10,7 +10,7 @@
 
 #include "editors/properties/registeredproperties.h"
 #include "editors/textedit/textedit.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"

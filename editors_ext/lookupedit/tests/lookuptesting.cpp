@@ -2,7 +2,7 @@
 #include "editors_ext/lookupedit/tests/lookuptesting.h"
 
 #include "editors_ext/lookupgrid/lookupgridview.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"

@@ -9,7 +9,7 @@
 
 #include "editors_ext/navigator/navigatorbuttons.h"
 #include "editors_ext/navigator/navigatorviewinfo.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/db/tests/db_testdataset.h"
 

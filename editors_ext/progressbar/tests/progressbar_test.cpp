@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editors_ext/progressbar/progressbarview.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/font.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editors_ext/extbase/tests/parentbox.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

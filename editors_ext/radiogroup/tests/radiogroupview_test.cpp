@@ -9,7 +9,7 @@
 #include "editors/styles/editstyle.h"
 #include "editors_ext/radiogroup/radiogroup.h"
 #include "editors_ext/radiogroup/radioimages.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/testing/graphicstesting.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lookandfeel/blendcolors.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/blendcolors.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

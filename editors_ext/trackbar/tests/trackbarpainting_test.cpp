@@ -12,8 +12,8 @@
 #include <string>
 
 #include "editors_ext/extbase/tests/parentbox.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridlevel.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/tests/gridtesting.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/controller/tests/gridinputtesting.h"

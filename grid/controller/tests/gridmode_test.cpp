@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "grid/controller/tests/gridinputtesting.h"
 #include "grid/site/gridsite.h"
 #include "platform/controls/timer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/dragobjects/tabledragobjects.h"
 #include "grid/filterbar/filterpopup.h"

@@ -7,7 +7,7 @@
 #include "grid/customization/customizationform.h"
 #include "grid/dragobjects/tabledragobjects.h"
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/pagecontrol.h"
 #include "platform/graphics/font.h"

@@ -3,8 +3,8 @@
 // store its filter as any other.
 #include <memory>
 
-#include "datacontroller/dbdatacontroller.h"
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/db/dbdatacontroller.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "platform/db/datalink.h"
 #include "platform/db/tests/db_testdataset.h"

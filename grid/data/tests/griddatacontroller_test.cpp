@@ -2,7 +2,7 @@
 // change requests, over an unbound data controller.
 #include <functional>
 
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "grid/data/gridrecordchanges.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 

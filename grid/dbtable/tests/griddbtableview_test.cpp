@@ -27,7 +27,7 @@
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/textedit/texteditproperties.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
 #include "platform/db/tests/db_testdataset.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/filteroperators.h"
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/filters/filteroperators.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors/textedit/texteditproperties.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
@@ -22,7 +22,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/controls/forms.h"
 #include "platform/db/datalink.h"
 #include "platform/db/tests/db_testdataset.h"

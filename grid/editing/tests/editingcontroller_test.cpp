@@ -7,14 +7,14 @@
 #include <functional>
 #include <memory>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "editors/core/customedit.h"
 #include "editors/textedit/textedit.h"
 #include "grid/controller/tests/gridinputtesting.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/site/gridsite.h"
-#include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/control/cxdragdrop.h"
 #include "platform/db/datalink.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/exceptions.h"

@@ -6,7 +6,7 @@
 
 #include "grid/filterbar/filterhittest.h"
 #include "grid/tablelayout/tableviewinfo.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/datafilter.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/filters/datafilter.h"
 #include "grid/control/gridlevel.h"
 #include "grid/filterbar/filterbar.h"
 #include "grid/filterbar/filterpopup.h"

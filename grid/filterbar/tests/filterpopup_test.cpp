@@ -8,7 +8,7 @@
 
 #include "editors/listbox/listbox.h"
 #include "grid/site/gridsite.h"
-#include "lookandfeel/cxscrollbar.h"
+#include "lookandfeel/control/cxscrollbar.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/edit.h"
 #include "platform/win32.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/footers/footerhittest.h"
 #include "grid/footers/footers.h"
 #include "grid/footers/tests/footerstesting.h"
-#include "lookandfeel/lookandfeel.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/lookandfeel.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
 
 namespace {

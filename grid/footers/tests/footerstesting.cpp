@@ -1,7 +1,7 @@
 #include "grid/footers/tests/footerstesting.h"
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/storage/valuetypes.h"
 
 IMPLEMENT_CLASS(TFootersViewInfo)
 IMPLEMENT_CLASS(TFootersPainter)

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "grid/footers/footerhittest.h"
 #include "grid/footers/groupfooters.h"
 #include "grid/footers/tests/footerstesting.h"
 #include "grid/records/gridrecord.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridviewstore.h"
 #include "grid/framework/gridchanges.h"
 #include "grid/framework/tests/gridtesting.h"

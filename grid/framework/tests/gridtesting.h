@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/framework/customgridview.h"
 #include "grid/viewinfo/gridviewinfo.h"

@@ -7,7 +7,7 @@
 #include "platform/graphics/font.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "editors/properties/registeredproperties.h"
-#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/classes/cxclasses.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "datacontroller/datafilter.h"
-#include "datacontroller/variants.h"
+#include "datacontroller/filters/datafilter.h"
+#include "datacontroller/storage/variants.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/filterbuilder/filterbuilder.h"
 #include "editors_ext/filtercontrol/filtercontrol.h"

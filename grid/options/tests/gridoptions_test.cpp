@@ -6,7 +6,7 @@
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/options/gridoptions.h"
 #include "grid/site/gridsite.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"

@@ -10,8 +10,8 @@
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableview/tests/tableviewtesting.h"
-#include "lookandfeel/painters.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/painters/painters.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 

@@ -12,7 +12,7 @@
 #include "grid/hittest/gridhittest.h"
 #include "grid/site/detailssite.h"
 #include "grid/site/gridsite.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/testing/uitesting.h"

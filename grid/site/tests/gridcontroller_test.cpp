@@ -9,7 +9,7 @@
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/site/gridcontroller.h"
 #include "grid/site/gridsite.h"
-#include "lookandfeel/windowhelpers.h"
+#include "lookandfeel/classes/windowhelpers.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/hintwindow.h"
 #include "platform/rtl/exceptions.h"

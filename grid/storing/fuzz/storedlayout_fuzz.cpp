@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"

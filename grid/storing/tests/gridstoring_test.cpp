@@ -3,7 +3,7 @@
 // values, and the summary children.
 #include <functional>
 
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "platform/rtl/exceptions.h"
 

@@ -15,8 +15,8 @@
 #include "grid/records/gridrecord.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableview/tests/tableviewtesting.h"
-#include "lookandfeel/cxclasses.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/classes/cxclasses.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {

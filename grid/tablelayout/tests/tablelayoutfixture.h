@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors/textedit/texteditproperties.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"

@@ -8,8 +8,8 @@
 
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/tablelayout/tablepainter.h"
-#include "lookandfeel/cxcanvas.h"
-#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/canvas/cxcanvas.h"
+#include "lookandfeel/painters/lookandfeel.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/geometry.h"

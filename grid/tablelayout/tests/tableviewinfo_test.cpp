@@ -6,7 +6,7 @@
 
 #include "grid/controller/tablecontroller.h"
 #include "grid/footers/footers.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"

@@ -8,8 +8,8 @@
 
 #include "grid/footers/tests/footerstesting.h"
 #include "grid/site/gridsite.h"
-#include "lookandfeel/lookandfeel.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/painters/lookandfeel.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"

@@ -15,7 +15,7 @@
 #include "grid/tableparts/columnhittest.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/painters.h"
+#include "lookandfeel/painters/painters.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/geometry.h"

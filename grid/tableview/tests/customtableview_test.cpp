@@ -2,12 +2,12 @@
 // notices, content styles, the filter dialogs and copying a layout.
 #include <functional>
 
-#include "datacontroller/filtercriteria.h"
+#include "datacontroller/filters/filtercriteria.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "editors/textedit/texteditproperties.h"
 #include "editors_ext/navigator/navigatorbuttons.h"
 #include "grid/control/gridlevel.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/controls/modalforms.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/db/dbdatacontroller.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/records/gridrecord.h"

@@ -12,7 +12,7 @@
 #include "grid/site/gridcontroller.h"
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/gridviewinfo.h"
-#include "lookandfeel/styles.h"
+#include "lookandfeel/styles/styles.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

@@ -6,7 +6,7 @@
 
 #include "api/api_internal.h"
 #include "database/database.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "database/session.h"
 
 using namespace ocisub;

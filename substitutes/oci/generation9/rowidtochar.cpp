@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api/api_internal.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "sql/sqlfunctions.h"
 
 using namespace ocisub;

@@ -7,7 +7,7 @@
 
 #include "editors/core/tests/programs/drivenprogram.h"
 #include "editors/listbox/listbox.h"
-#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"

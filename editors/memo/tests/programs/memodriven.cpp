@@ -5,7 +5,7 @@
 
 #include "editors/core/tests/programs/drivenprogram.h"
 #include "editors/memo/memo.h"
-#include "lookandfeel/cxscrollbar.h"
+#include "lookandfeel/control/cxscrollbar.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"

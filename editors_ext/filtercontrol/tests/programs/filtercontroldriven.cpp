@@ -10,7 +10,7 @@
 #include "editors_ext/filtercontrol/filtercontrolview.h"
 #include "editors_ext/filtercontrol/tests/filterlinktesting.h"
 #include "editors_ext/module/editorsextmodule.h"
-#include "datacontroller/datafilter.h"
+#include "datacontroller/filters/datafilter.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/module/tests/griddrivenform.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "editors/core/customedit.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "datacontroller/datacontroller.h"
+#include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/customization/customizationform.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/valuetypes.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/footers/footers.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "datacontroller/datacontroller.h"
-#include "datacontroller/datafilter.h"
+#include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/filters/datafilter.h"
 #include "editors/listbox/listbox.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/filterbar/filterpopup.h"

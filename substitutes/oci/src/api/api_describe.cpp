@@ -1,7 +1,7 @@
 // Exported: OCIDescribeAny.
 #include "api/api_internal.h"
 #include "handles/describe.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "database/session.h"
 
 using namespace ocisub;

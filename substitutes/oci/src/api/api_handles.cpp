@@ -5,7 +5,7 @@
 #include "api/api_internal.h"
 #include "objects/objbind.h"
 #include "api/rowidimage.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "database/session.h"
 #include "statements/statement.h"
 

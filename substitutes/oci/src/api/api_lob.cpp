@@ -4,7 +4,7 @@
 
 #include "api/api_internal.h"
 #include "handles/lob.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "database/session.h"
 #include "win32/utf8text.h"
 #include "win32/winapi.h"

@@ -5,7 +5,7 @@
 
 #include "api/api_internal.h"
 #include "database/session.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 using namespace ocisub;
 

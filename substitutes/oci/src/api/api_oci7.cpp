@@ -13,7 +13,7 @@
 
 #include "api/api_internal.h"
 #include "api/rowidimage.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 using namespace ocisub;
 

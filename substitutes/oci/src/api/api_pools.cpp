@@ -15,7 +15,7 @@
 #include "database/config.h"
 #include "database/database.h"
 #include "database/session.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 using namespace ocisub;
 

@@ -4,7 +4,7 @@
 #include "api/api_internal.h"
 #include "database/config.h"
 #include "database/database.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "database/session.h"
 
 using namespace ocisub;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "api/api_internal.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "plsql/plsql.h"
 #include "database/session.h"
 #include "sql/sqlfunctions.h"

@@ -3,7 +3,7 @@
 #include "errors/allocfault.h"
 #include "api/api_internal.h"
 #include "errors/faults.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 using namespace ocisub;
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "api/api_internal.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "win32/winapi.h"
 
 using namespace ocisub;

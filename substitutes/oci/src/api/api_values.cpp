@@ -3,7 +3,7 @@
 
 #include "api/api_internal.h"
 #include "api/api_values_internal.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "values/oradate.h"
 #include "values/oranumber.h"
 #include "sql/sqlfunctions.h"

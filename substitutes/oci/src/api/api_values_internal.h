@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "values/ocidate.h"
 #include "values/oradate.h"
 #include "errors/oraerror.h"

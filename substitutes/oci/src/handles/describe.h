@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 namespace ocisub {
 

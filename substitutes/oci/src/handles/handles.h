@@ -16,7 +16,7 @@
 #include "statements/convert.h"
 #include "errors/faults.h"
 #include "sql/lexer.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "values/oratimestamp.h"
 #include "statements/pieces.h"
 #include "sql/sqlstatement.h"

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "objects/objtypes.h"
 
 namespace ocisub {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "values/oratype.h"
 #include "sql/tokenreader.h"
 

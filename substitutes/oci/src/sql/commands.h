@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sql/lexer.h"
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 namespace ocisub {
 

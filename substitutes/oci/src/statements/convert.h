@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "values/oratype.h"
 
 struct sqlite3_stmt;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 
 namespace ocisub {
 

@@ -2,7 +2,7 @@
 // way. No checks: callers validate where a value comes from outside.
 #pragma once
 
-#include "ociapi.h"
+#include "platform/oci/ociapi.h"
 #include "values/oradate.h"
 
 namespace ocisub {

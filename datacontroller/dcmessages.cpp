@@ -1,6 +1,0 @@
-// The data controller's exception classes.
-#include "datacontroller/dcmessages.h"
-
-#include "platform/rtl/typinfo.h"
-
-IMPLEMENT_CLASS(EcxInvalidDataControllerOperation)
