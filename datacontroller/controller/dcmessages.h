@@ -2,6 +2,7 @@
 // exceptions, replaceable through the resource-string lookup.
 #pragma once
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
 
 RESOURCESTRING(cxSDataReadError, "Stream read error")
@@ -13,8 +14,6 @@ RESOURCESTRING(cxSDataRowIndexError, "RowIndex out of range")
 RESOURCESTRING(cxSDataDetailFilterControllerError, "DetailFilterController not found")
 RESOURCESTRING(cxSDataNotInGridModeError, "DataController not in GridMode")
 RESOURCESTRING(cxSDataParentFieldError, "ADataField.FParentField <> nil")
-
-#include "platform/rtl/exceptions.h"
 
 // Misuse of a data controller or of its filter criteria.
 DECLARE_EXCEPTION(EcxInvalidDataControllerOperation, Exception)

@@ -11,7 +11,7 @@
 
 IMPLEMENT_ENUM_INFO(TcxContainerBorderStyle, "cbsNone", "cbsSingle", "cbsThick", "cbsFlat", "cbs3D", "cbsUltraFlat")
 
-template <> const TEnumInfo& EnumInfoOf<TcxContainerStyleValue>() {
+const TEnumInfo& EnumInfoOfType(TcxContainerStyleValue*) {
   static const TEnumInfo info = [] {
     TEnumInfo i{"TcxContainerStyleValue",
                 {"csvBorderColor", "csvBorderStyle", "csvColor", "csvEdges", "csvFont", "csvHotTrack", "csvShadow",

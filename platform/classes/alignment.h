@@ -7,7 +7,7 @@
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
-template <> inline const TEnumInfo& EnumInfoOf<TAlignment>() {
+inline const TEnumInfo& EnumInfoOfType(TAlignment*) {
   static const TEnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, 0};
   return info;
 }

@@ -26,12 +26,16 @@ struct TEnumInfo {
 const TEnumInfo& BooleanEnumInfo();
 
 // The names of enumeration E: declare in E's header with DECLARE_ENUM_INFO(E),
-// define in one .cpp with IMPLEMENT_ENUM_INFO(E, "a", "b", ...).
-template <class E> const TEnumInfo& EnumInfoOf();
+// define in one .cpp with IMPLEMENT_ENUM_INFO(E, "a", "b", ...), both in E's
+// own namespace. The names are found through an overload of EnumInfoOfType
+// on E*, looked up by argument, so that each library can keep its
+// enumerations in a namespace of its own: two libraries may each have an
+// enumeration of one name without their names clashing.
+template <class E> const TEnumInfo& EnumInfoOf() { return EnumInfoOfType(static_cast<E*>(nullptr)); }
 
-#define DECLARE_ENUM_INFO(E) template <> const TEnumInfo& EnumInfoOf<E>();
+#define DECLARE_ENUM_INFO(E) const TEnumInfo& EnumInfoOfType(E*);
 #define IMPLEMENT_ENUM_INFO(E, ...)                                            \
-  template <> const TEnumInfo& EnumInfoOf<E>() {                               \
+  const TEnumInfo& EnumInfoOfType(E*) {                                        \
     static const TEnumInfo info{#E, {__VA_ARGS__}, 0};                         \
     return info;                                                               \
   }

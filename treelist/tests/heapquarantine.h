@@ -7,15 +7,15 @@
 
 #include <cstddef>
 
-// Whether the block at `p` was freed and still sits in the quarantine.
-bool QuarantineHolds(const void* p);
-// Blocks freed since the program started.
-size_t QuarantineFreedCount();
-
 #include <gtest/gtest.h>
 
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
+
+// Whether the block at `p` was freed and still sits in the quarantine.
+bool QuarantineHolds(const void* p);
+// Blocks freed since the program started.
+size_t QuarantineFreedCount();
 
 // Every node the tree list still refers to is alive.
 inline void ExpectNoFreedReferences(TCustomdxTreeList* tree) {
