@@ -6,6 +6,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "app/namespace.h"
+
+namespace tarnel::app {
 
 TFormDetailText* FormDetailText = nullptr;
 
@@ -32,3 +35,5 @@ void TFormDetailText::ActionPrintExecute(TObject*) {
 void TFormDetailText::FormKeyPress(TObject*, wchar_t& Key) {
   if (Key == 27) Close();
 }
+
+}  // namespace tarnel::app

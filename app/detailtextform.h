@@ -3,8 +3,13 @@
 #pragma once
 
 #include "platform/controls/forms.h"
+#include "app/namespace.h"
 
+namespace tarnel::memo {
 class TAdvMemo;
+}
+
+namespace tarnel::app {
 
 // Shown modally by the wizard for one unit and freed after. Escape, the
 // exit action and the close box end the showing.
@@ -26,3 +31,5 @@ private:
 
 // The viewer being shown, if any.
 extern TFormDetailText* FormDetailText;
+
+}  // namespace tarnel::app

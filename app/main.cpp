@@ -11,6 +11,8 @@
 #include "platform/graphics/printers.h"
 #include "platform/rtl/files.h"
 
+using namespace tarnel::app;
+
 int main() {
   int status = 0;
   try {

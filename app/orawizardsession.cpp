@@ -11,6 +11,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
+#include "app/namespace.h"
+
+namespace tarnel::app {
 
 TOraWizardSession::TOraWizardSession(TOraSession& session, TOraQuery& list, TOraQuery& source, TOraSQL& sql)
     : FSession(session), FList(list), FSource(source), FSQL(sql) {}
@@ -71,3 +74,5 @@ std::unique_ptr<TWizardSession> MakeOraWizardSession(TComponent& form) {
 std::vector<TModuleStep> OracleWizardModules() {
   return {DataAccessModule(), DAComponentsModule(), OracleClientModule(), OracleComponentsModule()};
 }
+
+}  // namespace tarnel::app

@@ -7,11 +7,17 @@
 
 #include "app/wraprun.h"
 #include "platform/rtl/startup.h"
+#include "app/namespace.h"
 
 class TComponent;
+
+namespace tarnel::oracle {
 class TOraQuery;
 class TOraSession;
 class TOraSQL;
+}
+
+namespace tarnel::app {
 
 // Connects with the login dialog off, reads the list and source queries
 // through their parameters, closing them also when a read fails, and runs
@@ -42,3 +48,5 @@ std::unique_ptr<TWizardSession> MakeOraWizardSession(TComponent& form);
 
 // The start-up steps of data access and the Oracle layer.
 std::vector<TModuleStep> OracleWizardModules();
+
+}  // namespace tarnel::app

@@ -30,6 +30,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "app/namespace.h"
+
+namespace tarnel::app {
 
 IMPLEMENT_PUBLISHED_CLASS(TFormReportsWizard) {
   p.Method("FormShow", &TFormReportsWizard::FormShow);
@@ -349,3 +352,5 @@ void TFormReportsWizard::ShowSource(const std::string& objectType, const std::st
   LoadSource(RequireSession(), objectType, name, *viewer->Memo()->Lines());
   if (viewer->Memo()->Lines()->Count() > 1) viewer->ShowModal();
 }
+
+}  // namespace tarnel::app

@@ -9,11 +9,14 @@
 #include "app/wraprun.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/datetime.h"
+#include "app/namespace.h"
 
 class TAction;
-class THelpRouter;
 class TLabel;
 class TNotebook;
+
+namespace tarnel::controls {
+class THelpRouter;
 class TRzBitBtn;
 class TRzButtonEdit;
 class TRzCheckTree;
@@ -21,6 +24,9 @@ class TRzEdit;
 class TRzLabel;
 class TRzLauncher;
 class TRzListView;
+}
+
+namespace tarnel::app {
 
 // The wizard. Steps run from 1 to FStepCount; Next does each step's work
 // (connecting, listing) and moves on only when that work allows, Back moves
@@ -124,3 +130,5 @@ private:
   THelpRouter* HelpRouter = nullptr;
   TRzLauncher* RzLauncher = nullptr;
 };
+
+}  // namespace tarnel::app

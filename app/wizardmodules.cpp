@@ -6,6 +6,9 @@
 #include "bars/barsmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "memo/memo.h"
+#include "app/namespace.h"
+
+namespace tarnel::app {
 
 std::vector<TModuleStep> WizardModules() {
   std::vector<TModuleStep> modules = OracleWizardModules();
@@ -20,3 +23,5 @@ std::vector<TModuleStep> WizardModules() {
     modules.push_back(*step);
   return modules;
 }
+
+}  // namespace tarnel::app

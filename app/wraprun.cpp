@@ -15,6 +15,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "app/namespace.h"
+
+namespace tarnel::app {
 
 const char* const ObjectTypeProcedure = "PROCEDURE";
 const char* const ObjectTypeFunction = "FUNCTION";
@@ -391,3 +394,5 @@ void TWrapRun::Pause(uint32_t ms) {
     FOnWaiting();
   }
 }
+
+}  // namespace tarnel::app

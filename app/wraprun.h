@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "platform/rtl/datetime.h"
+#include "app/namespace.h"
 
 class TStrings;
+
+namespace tarnel::controls {
 class TRzLauncher;
+}
+
+namespace tarnel::app {
 
 // What the wizard needs of its database session. The wizard's form fills it
 // in over its Oracle session; tests fill it in over a fake.
@@ -145,3 +151,5 @@ private:
   TWrapUtility FUtility;
   TWrapWaitHook FOnWaiting;
 };
+
+}  // namespace tarnel::app

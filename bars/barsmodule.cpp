@@ -24,6 +24,9 @@
 #include "bars/customizing/barcustomizingform.h"
 #include "bars/manager/barmdi.h"
 #include "bars/statusbar/statusbar.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 // An item kind shown by controls of class TControl; unlisted kinds are internal.
@@ -85,3 +88,5 @@ const TModuleStep& StatusBarModule() {
   static const TModuleStep step{"status bar", InitializeStatusBar, FinalizeStatusBar};
   return step;
 }
+
+}  // namespace tarnel::bars

@@ -20,6 +20,8 @@
 #include "controls/panels/rzpanel.h"
 #include "controls/system/systemfacts.h"
 
+namespace tarnel::controls {
+
 namespace {
 const std::initializer_list<TClass>& WindowControlClasses() {
   static const std::initializer_list<TClass> classes{
@@ -51,3 +53,5 @@ const TModuleStep& WindowControlsModule() {
   static const TModuleStep step{"window controls", &InitializeWindowControls, &FinalizeWindowControls};
   return step;
 }
+
+}  // namespace tarnel::controls

@@ -3,4 +3,8 @@
 
 #include "platform/rtl/startup.h"
 
+namespace tarnel::controls {
+
 const TModuleStep& WindowControlsModule();
+
+}  // namespace tarnel::controls

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 // The value a slot holds, read whatever its alignment.
 template <class T>
@@ -11,3 +14,5 @@ T cxLoadSlot(const uint8_t* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+
+}  // namespace tarnel::datacontroller

@@ -4,6 +4,9 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace inplace_detail {
 
@@ -65,3 +68,5 @@ private:
 };
 
 } // namespace inplace_detail
+
+}  // namespace tarnel::inplace

@@ -11,6 +11,9 @@
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/richedit.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 void InitializeInplace() {
@@ -43,3 +46,5 @@ std::vector<TModuleStep> InplaceProgramModules() {
     modules.push_back(*step);
   return modules;
 }
+
+}  // namespace tarnel::inplace

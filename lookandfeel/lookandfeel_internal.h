@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tarnel::lookandfeel {
+
 namespace lookandfeel_internal {
 
 // a * b / c rounded to nearest (halves away from zero) as the system's
@@ -24,3 +26,4 @@ inline int cxMulDiv(int a, int b, int c) { return static_cast<int>(cxMulDiv64(a,
 
 } // namespace lookandfeel_internal
 
+}  // namespace tarnel::lookandfeel

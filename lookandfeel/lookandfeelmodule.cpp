@@ -13,6 +13,8 @@
 #include "lookandfeel/styles/styles.h"
 #include "lookandfeel/painters/thememanager.h"
 
+namespace tarnel::lookandfeel {
+
 namespace {
 
 void InitializeThemes() {
@@ -95,3 +97,5 @@ std::vector<TModuleStep> LookAndFeelModules() {
   return {LookAndFeelThemesModule(),  LookAndFeelClassesModule(),   LookAndFeelPaintersModule(),
           LookAndFeelControlsModule(), LookAndFeelContainerModule(), LookAndFeelStylesModule()};
 }
+
+}  // namespace tarnel::lookandfeel

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/startup.h"
 
+namespace tarnel::lookandfeel {
+
 // Theme binding and theme manager.
 const TModuleStep& LookAndFeelThemesModule();
 // Class registries and resource strings.
@@ -23,3 +25,5 @@ const TModuleStep& LookAndFeelStylesModule();
 
 // All of the above in order, for programs without the bar library.
 std::vector<TModuleStep> LookAndFeelModules();
+
+}  // namespace tarnel::lookandfeel

@@ -19,6 +19,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/startup.h"
 #include "platform/win32.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 IMPLEMENT_ENUM_INFO(TAutoHintParameters, "hpAuto", "hpManual", "hpNone")
 IMPLEMENT_ENUM_INFO(TAutoHintParameterPosition, "hpBelowCode", "hpAboveCode")
@@ -1002,3 +1005,5 @@ void RegisterMemoClasses() {
   RegisterMemoStylerClasses();
   RegisterClasses({&TAdvMemo::StaticClass(), &TAdvMemoSource::StaticClass()});
 }
+
+}  // namespace tarnel::memo

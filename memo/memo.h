@@ -19,6 +19,13 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/font.h"
+#include "memo/namespace.h"
+
+class TBitmap;
+class TTimer;
+struct TModuleStep;
+
+namespace tarnel::memo {
 
 class TAdvCustomMemoStyler;
 class TAdvMemoSource;
@@ -28,10 +35,8 @@ class TAutoCompletionListBox;
 class TAdvAutoform;
 class TAdvHintForm;
 class TAutoCorrect;
-class TBitmap;
 class TCharStyle;
 class TPrintOptions;
-class TTimer;
 
 // A text position: 0-based column (characters) and line.
 struct TMemoPos {
@@ -535,5 +540,6 @@ protected:
 // Registers the memo family for form streaming.
 void RegisterMemoClasses();
 // The memo's step of the start-up table (its class registrations).
-struct TModuleStep;
 const TModuleStep& MemoModule();
+
+}  // namespace tarnel::memo

@@ -6,6 +6,9 @@
 #include "memo/memostrings.h"
 #include "memo/memostyler.h"
 #include "platform/rtl/strings.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 namespace {
 
@@ -471,3 +474,5 @@ TLineColorState TLineColorizer::ComputeStartState(TAdvMemoStrings& lines, int n)
   if (n < count) cache(n);
   return state;
 }
+
+}  // namespace tarnel::memo

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 class TAdvCustomMemoStyler;
 class TAdvMemoStrings;
@@ -105,3 +108,5 @@ private:
   std::unordered_map<std::string, int> FKeywords;
   size_t FLongestKeyword = 0;
 };
+
+}  // namespace tarnel::memo

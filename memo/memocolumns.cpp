@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "platform/rtl/strings.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 namespace memocolumns {
 
@@ -94,3 +97,5 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 } // namespace memocolumns
+
+}  // namespace tarnel::memo

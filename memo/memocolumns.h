@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 namespace memocolumns {
 
@@ -31,3 +34,5 @@ std::string ExpandTabs(std::string_view s, int tabSize);
 std::string_view TrimRight(std::string_view s);
 
 } // namespace memocolumns
+
+}  // namespace tarnel::memo

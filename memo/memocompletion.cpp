@@ -14,6 +14,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 // --- TAutoCompletion ------------------------------------------------------------------------
 
@@ -583,3 +586,5 @@ void TAdvCustomMemo::ShowParameterHint() {
   FHintForm->Invalidate();
   if (CanFocus() && HandleAllocated()) SetFocus();
 }
+
+}  // namespace tarnel::memo

@@ -10,9 +10,13 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/listbox.h"
 #include "platform/graphics/font.h"
+#include "memo/namespace.h"
+
+class TBitmap;
+
+namespace tarnel::memo {
 
 class TAdvCustomMemo;
-class TBitmap;
 
 class TAutoCompletion : public TPersistent {
   DECLARE_CLASS(TAutoCompletion, TPersistent)
@@ -129,3 +133,5 @@ protected:
 private:
   void WMPaint(TMessage& m);
 };
+
+}  // namespace tarnel::memo

@@ -14,6 +14,9 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 namespace {
 
@@ -717,3 +720,5 @@ void TAdvCustomMemo::CMHintShow(TMessage& m) {
   }
   DispatchFrom(&TCustomControl::StaticClass(), m);
 }
+
+}  // namespace tarnel::memo

@@ -10,6 +10,9 @@
 #include "memo/memostyler.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 // The sink of the line scanner while a line is painted: picks each run's
 // colours, splits it at the selection and draws (or writes) it.
@@ -376,3 +379,5 @@ void TAdvCustomMemo::DrawGutterRow(TObject*, TCanvas* canvas, int lineNo, TRect 
     canvas->Ellipse(x + 2, rct.Top + 4, x + 12, rct.Top + 14);
   }
 }
+
+}  // namespace tarnel::memo

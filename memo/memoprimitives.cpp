@@ -6,6 +6,9 @@
 #include "memo/memocolumns.h"
 #include "memo/memoundo.h"
 #include "platform/rtl/strings.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 namespace {
 
@@ -306,3 +309,5 @@ void TAdvCustomMemo::NewLine() {
   TextChanged(this);
   Invalidate();
 }
+
+}  // namespace tarnel::memo

@@ -9,6 +9,9 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 IMPLEMENT_PUBLISHED_CLASS(TPrintOptions) {
   p.Property("JobName", &TPrintOptions::JobName, &TPrintOptions::SetJobName);
@@ -182,3 +185,5 @@ void TAdvCustomMemo::SaveToHtml(const std::string& fileName) {
   TFileStream stream(fileName, fmCreate);
   stream.WriteBuffer(html.data(), static_cast<int64_t>(html.size()));
 }
+
+}  // namespace tarnel::memo

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/classes/component.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 class TPrintOptions : public TPersistent {
   DECLARE_CLASS(TPrintOptions, TPersistent)
@@ -40,3 +43,5 @@ private:
   bool FPageNr = false;
   std::string FPagePrefix;
 };
+
+}  // namespace tarnel::memo

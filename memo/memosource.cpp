@@ -5,6 +5,9 @@
 #include "memo/memostyler.h"
 #include "memo/memoundo.h"
 #include "platform/rtl/typinfo.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 // --- TAutoCorrect ---------------------------------------------------------------------------
 
@@ -140,3 +143,5 @@ void TAdvMemoSource::Notification(TComponent* component, TOperation operation) {
   }
   if (FMemo && component == static_cast<TComponent*>(FMemo)) Attach(nullptr);
 }
+
+}  // namespace tarnel::memo

@@ -11,6 +11,9 @@
 #include "memo/memostrings.h"
 #include "platform/classes/component.h"
 #include "platform/classes/stringlist.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 class TAdvCustomMemo;
 class TAdvCustomMemoStyler;
@@ -65,3 +68,5 @@ private:
   std::array<int, 8> FCaretInfo{};
   TIntList FBookmarks;
 };
+
+}  // namespace tarnel::memo

@@ -8,6 +8,9 @@
 #include "memo/memoundo.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 // --- TIntList ------------------------------------------------------------------------------
 
@@ -292,3 +295,5 @@ void TAdvMemoStrings::ClearLineProps() {
     if (TLineProp* prop = LinePropOf(i)) TStringList::PutObject(i, prop->UserObject);
   FLineProps.clear();
 }
+
+}  // namespace tarnel::memo

@@ -11,6 +11,9 @@
 
 #include "memo/memocolouring.h"
 #include "platform/classes/stringlist.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 class TAdvCustomMemo;
 
@@ -113,3 +116,5 @@ private:
   mutable int FMaxLength = 0;
   mutable bool FMaxValid = true;
 };
+
+}  // namespace tarnel::memo

@@ -5,6 +5,9 @@
 #include "platform/graphics/colors.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/strings.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 IMPLEMENT_ENUM_INFO(TStyleType, "stKeyword", "stBracket", "stSymbol")
 
@@ -227,3 +230,5 @@ TAdvSQLMemoStyler::TAdvSQLMemoStyler(TComponent* owner) : TAdvCustomMemoStyler(o
 void RegisterMemoStylerClasses() {
   RegisterClasses({&TAdvSQLMemoStyler::StaticClass(), &TElementStyle::StaticClass()});
 }
+
+}  // namespace tarnel::memo

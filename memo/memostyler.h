@@ -13,6 +13,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 class TAdvCustomMemo;
 
@@ -177,3 +180,5 @@ public:
 
 // Registers the memo's stylers for form streaming.
 void RegisterMemoStylerClasses();
+
+}  // namespace tarnel::memo

@@ -8,6 +8,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/strings.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 IMPLEMENT_CLASS(TUndo)
 IMPLEMENT_CLASS(TInsertCharUndo)
@@ -247,3 +250,5 @@ void TAdvUndoList::SetLimit(int n) {
 void TAdvUndoList::Changed() {
   if (FMemo) FMemo->UndoChanged();
 }
+
+}  // namespace tarnel::memo

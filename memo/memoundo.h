@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "memo/namespace.h"
+
+namespace tarnel::memo {
 
 class TAdvCustomMemo;
 
@@ -124,3 +127,5 @@ private:
   bool FPerforming = false;
   int FLimit = 100;
 };
+
+}  // namespace tarnel::memo

@@ -17,6 +17,9 @@
 #include "treelist/dragging/dragcursors.h"
 #include "treelist/focus/panning.h"
 #include "treelist/painting/indicatorimages.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 std::unique_ptr<TImageList> gIndicatorImages;
@@ -74,3 +77,5 @@ std::vector<TModuleStep> TreeListProgramModules() {
           LookAndFeelControlsModule(), LookAndFeelContainerModule(), StatusBarModule(), BarsModule(),
           LookAndFeelStylesModule(), InplaceModule(), TreeListModule()};
 }
+
+}  // namespace tarnel::treelist

@@ -1,3 +1,7 @@
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
+
 // Identifiers of the tree list's texts in the program's string table
 // (treelist.rc).
 #pragma once
@@ -8,3 +12,5 @@ inline constexpr int sdxBandsPageCaption = 38809;
 inline constexpr int sdxHeadersPageCaption = 38810;
 inline constexpr int sdxValueChecked = 38901;
 inline constexpr int sdxValueUnchecked = 38902;
+
+}  // namespace tarnel::treelist

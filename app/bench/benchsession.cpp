@@ -6,6 +6,9 @@
 #include "oracle/components/orasession.h"
 #include "platform/classes/stringlist.h"
 
+using namespace tarnel::oracle;
+using namespace tarnel::app;
+
 struct TBenchSession::TState {
   TOraSession Session{nullptr};
   TOraQuery List{nullptr};

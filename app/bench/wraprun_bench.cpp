@@ -28,6 +28,9 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+using namespace tarnel::app;
+
 namespace {
 
 std::string UnitText(const std::string& name) {

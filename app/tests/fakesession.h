@@ -12,6 +12,8 @@
 
 #include "app/wraprun.h"
 
+using namespace tarnel::app;
+
 class TFakeSession : public TWizardSession {
 public:
   // Units by (object type, name): their stored source rows.

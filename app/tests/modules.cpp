@@ -4,6 +4,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::app;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep& step : WizardModules()) modules.push_back(step);

@@ -6,6 +6,9 @@
 #include "oracle/tests/ocialiasfile.h"
 #include "platform/db/field.h"
 
+using namespace tarnel::oracle;
+using namespace tarnel::app;
+
 struct TOdbServer::TState {
   TOciAliasFile Aliases{"odb"};
   std::unique_ptr<TOraSession> Session;

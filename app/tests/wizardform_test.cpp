@@ -31,6 +31,10 @@
 
 #include <commctrl.h>
 
+using namespace tarnel::controls;
+using namespace tarnel::memo;
+using namespace tarnel::app;
+
 namespace {
 
 std::vector<std::string> ProcedureRows(const std::string& name) {

@@ -20,6 +20,9 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::controls;
+using namespace tarnel::app;
+
 namespace {
 
 struct TLine {

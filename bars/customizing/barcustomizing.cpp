@@ -31,6 +31,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 constexpr int CustomizeItemTag = 1000;
@@ -826,3 +829,5 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
                                                        control->Parent()->HasControl(control))
       control->Repaint();
 }
+
+}  // namespace tarnel::bars

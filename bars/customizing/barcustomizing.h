@@ -12,9 +12,13 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+class TCustomForm;
+
+namespace tarnel::bars {
 
 class TCustomdxBarControl;
-class TCustomForm;
 class TdxBarControl;
 class TdxBar;
 class TdxBarItem;
@@ -146,3 +150,5 @@ std::string dxBarGetUniqueItemName(const TdxBarManager* manager, const std::stri
 // freed and EdxBarItemAddError tells what failed, with the name and class.
 TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass, const std::string& name,
                             int category, const std::string& caption);
+
+}  // namespace tarnel::bars

@@ -26,6 +26,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 bool TdxBarCustomizingForm::Designing() const {
   return FBarManager && FBarManager->ComponentState().Contains(csDesigning);
@@ -595,3 +598,5 @@ void TdxBarCustomizingForm::LCategoriesMouseMove(TObject*, TShiftState Shift, in
 void TdxBarCustomizingForm::LCategoriesMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button == mbLeft) FDraggingCategory = -1;
 }
+
+}  // namespace tarnel::bars

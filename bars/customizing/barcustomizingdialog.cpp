@@ -3,6 +3,9 @@
 
 #include "bars/customizing/barcustomizing.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_CLASS(TdxBarCustomizingDialog)
 
@@ -17,3 +20,5 @@ void TdxBarCustomizingDialog::CreateParams(TCreateParams& params) {
   TCustomForm* customizing = dxBarGetCustomizingForm();
   if (customizing && customizing != this && customizing->HandleAllocated()) params.WndParent = customizing->Handle();
 }
+
+}  // namespace tarnel::bars

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/controls/forms.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // A dialog the customizing tools run modally (a bar or category name, a
 // new item, group members). While the customizing window exists it owns
@@ -15,3 +18,5 @@ public:
 protected:
   void CreateParams(TCreateParams& params) override;
 };
+
+}  // namespace tarnel::bars

@@ -30,6 +30,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 std::string StripAmpersands(const std::string& s) {
@@ -620,3 +623,5 @@ void TdxBarCustomizingForm::OptionClick(TObject* Sender) {
 }
 
 void TdxBarCustomizingForm::BResetUsageDataClick(TObject*) { FBarManager->ResetUsageDataWithConfirmation(); }
+
+}  // namespace tarnel::bars

@@ -10,6 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/listbox.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
 
 class TButton;
 class TCanvas;
@@ -18,6 +19,9 @@ class TEdit;
 class TLabel;
 class TListBox;
 class TNotebook;
+
+namespace tarnel::bars {
+
 class TdxBar;
 class TdxBarGroup;
 class TdxBarItem;
@@ -226,3 +230,5 @@ private:
   void LockNotifications() { ++FNotificationLock; }
   void UnlockNotifications() { --FNotificationLock; }
 };
+
+}  // namespace tarnel::bars

@@ -22,6 +22,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 bool HasImage(const TdxBarItem* item) {
@@ -445,3 +448,4 @@ TdxBarCustomizingFormPainterClass dxBarCustomizingFormPainterFor(const TdxBarMan
   return &standard;
 }
 
+}  // namespace tarnel::bars

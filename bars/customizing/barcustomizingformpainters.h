@@ -9,9 +9,13 @@
 #include "bars/painters/barglyph.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
 
 class TCanvas;
 class TListBox;
+
+namespace tarnel::bars {
+
 class TdxBarItem;
 class TdxBarManager;
 
@@ -126,3 +130,5 @@ void dxBarCustomizingFormFill(TCanvas* canvas, const TRect& r, TColor color);
 // background paints only the room below its last entry, in the colour
 // `color` answers then.
 void dxBarCustomizingFormEraseBelowEntries(TListBox* list, std::function<TColor()> color);
+
+}  // namespace tarnel::bars

@@ -14,6 +14,9 @@
 #include "platform/controls/listbox.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 // The open window when it customizes `manager` and is neither being made
@@ -217,3 +220,5 @@ void TdxBarCustomizingForm::ItemAdded(TdxBarItem* item) {
   commands->SetItemIndex(index);
   if (index >= 0) SetDescription(this, selected);
 }
+
+}  // namespace tarnel::bars

@@ -20,6 +20,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 TdxBarToolsPopup*& CurrentPopup() {
@@ -444,3 +447,5 @@ TSize TdxBarQuickCustExtButtonControl::CalcSize(TCanvas* canvas) const {
 }
 
 void TdxBarQuickCustExtButtonControl::Paint(TCanvas* canvas) const { PaintQuickRow(this, canvas, false); }
+
+}  // namespace tarnel::bars

@@ -14,6 +14,9 @@
 #include "bars/popups/barpopupmenu.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TCustomdxBarControl;
 class TdxBar;
@@ -157,3 +160,5 @@ public:
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
 };
+
+}  // namespace tarnel::bars

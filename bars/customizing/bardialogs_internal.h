@@ -5,6 +5,9 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // Makes a dialog from its form resource with the customizing window's
 // font, lets `setup` fill it, runs it modally and lets `accept` read it
@@ -19,3 +22,5 @@ bool dxBarRunDialog(TSetup setup, TAccept accept) {
   accept(dialog);
   return true;
 }
+
+}  // namespace tarnel::bars

@@ -10,6 +10,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 std::vector<TdxBarGroupPickerEntry> dxBarGroupPickerEntries(const TdxBarGroup* group) {
   std::vector<TdxBarGroupPickerEntry> entries;
@@ -104,3 +107,5 @@ bool dxBarShowAddGroupItems(TdxBarGroup* group, std::vector<TComponent*>& result
   return dxBarRunDialog<TfrmAddGroupItems>([&](TfrmAddGroupItems* d) { d->FillList(group); },
                                            [&](TfrmAddGroupItems* d) { result = d->Result(); });
 }
+
+}  // namespace tarnel::bars

@@ -9,8 +9,12 @@
 
 #include "bars/customizing/barcustomizingdialog.h"
 #include "platform/controls/listbox.h"
+#include "bars/namespace.h"
 
 class TListBox;
+
+namespace tarnel::bars {
+
 class TdxBarGroup;
 
 // One entry of the picker: a heading ("~" before its text, no object), a
@@ -52,3 +56,5 @@ private:
 bool dxBarShowAddGroupItems(TdxBarGroup* group, std::vector<TComponent*>& result);
 using TdxBarAddGroupItemsProc = std::function<bool(TdxBarGroup* group, std::vector<TComponent*>& result)>;
 void dxBarSetAddGroupItemsProc(TdxBarAddGroupItemsProc proc);
+
+}  // namespace tarnel::bars

@@ -10,6 +10,9 @@
 #include "platform/controls/combobox.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarItemAddEditor) {
   p.Method("ComboBox1Click", &TdxBarItemAddEditor::ComboBox1Click);
@@ -75,3 +78,5 @@ TdxBarItem* dxBarShowItemAddEditor(TdxBarManager* manager, int categoryIndex) {
                                       [&](TdxBarItemAddEditor* d) { item = d->CreatedItem(); });
   return item;
 }
+
+}  // namespace tarnel::bars

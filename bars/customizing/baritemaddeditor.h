@@ -7,9 +7,13 @@
 #include <string>
 
 #include "bars/customizing/barcustomizingdialog.h"
+#include "bars/namespace.h"
 
 class TEdit;
 class TComboBox;
+
+namespace tarnel::bars {
+
 class TdxBarItem;
 class TdxBarManager;
 
@@ -42,3 +46,5 @@ TdxBarItem* dxBarShowItemAddEditor(TdxBarManager* manager, int categoryIndex);
 // Tests (and hosts without dialogs) answer in its place.
 using TdxBarItemAddEditorProc = std::function<TdxBarItem*(TdxBarManager* manager, int categoryIndex)>;
 void dxBarSetItemAddEditorProc(TdxBarItemAddEditorProc proc);
+
+}  // namespace tarnel::bars

@@ -15,6 +15,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 std::function<void(const std::string&)>& NameErrorProc() {
@@ -84,3 +87,4 @@ bool dxBarShowNameEditor(std::string& name, int kind, int action, TdxBar* bar, T
                                       [&](TdxBarNameEd* d) { name = d->EName()->GetText(); });
 }
 
+}  // namespace tarnel::bars

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "bars/customizing/barcustomizingdialog.h"
+#include "bars/namespace.h"
 
 class TButton;
 class TEdit;
+
+namespace tarnel::bars {
+
 class TdxBar;
 class TdxBarManager;
 
@@ -39,3 +43,5 @@ bool dxBarShowNameEditor(std::string& name, int kind, int action, TdxBar* bar, T
 using TdxBarNameEditorProc =
     std::function<bool(std::string& name, int kind, int action, TdxBar* bar, TdxBarManager* manager)>;
 void dxBarSetNameEditorProc(TdxBarNameEditorProc proc);
+
+}  // namespace tarnel::bars

@@ -23,6 +23,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 constexpr unsigned CloseDelay = 200;
@@ -499,3 +502,5 @@ TdxBarQuickControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar) {
   if (!bar || !quick || quick->Toolbar() != bar || !quick->HandleAllocated()) return nullptr;
   return quick;
 }
+
+}  // namespace tarnel::bars

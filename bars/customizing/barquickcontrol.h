@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "bars/toolbars/barcontrol.h"
+#include "bars/namespace.h"
+
+class TTimer;
+
+namespace tarnel::bars {
 
 class TdxBar;
 class TdxBarManager;
 class TdxBarQuickSubItem;
 class TdxBarShadow;
-class TTimer;
 
 // One exists at a time, while its tool bar's mark is open (state 2); the
 // mark going back to normal frees it. It shows the links of a hidden bar
@@ -102,3 +106,5 @@ void dxBarQuickControlMouseMessage(unsigned message, HWND window, TPoint screen)
 // built on it, goes first.
 void dxBarQuickControlToolbarDestroying(TdxBarControl* toolbar);
 void dxBarQuickControlBarDestroying(TdxBar* bar);
+
+}  // namespace tarnel::bars

@@ -9,6 +9,9 @@
 #include "bars/popups/barsubmenu.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 TdxBarSubMenuEditor*& OpenEditor() {
@@ -153,3 +156,5 @@ void dxBarFreeSubMenuEditor() {
     editor->Free();
   }
 }
+
+}  // namespace tarnel::bars

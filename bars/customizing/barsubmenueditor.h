@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/controls/forms.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarItemLinks;
 class TdxBarManager;
@@ -50,3 +53,5 @@ void dxBarShowSubMenuEditor(TdxBarItemLinks* links);
 TdxBarSubMenuEditor* dxBarGetSubMenuEditor();
 // Frees the open editor (leaving customizing mode does).
 void dxBarFreeSubMenuEditor();
+
+}  // namespace tarnel::bars

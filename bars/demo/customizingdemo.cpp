@@ -31,6 +31,9 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 
 std::string Env(const char* name) {

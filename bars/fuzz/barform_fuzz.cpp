@@ -15,6 +15,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 // The form the seeds' image references name ("LayoutForm.Images").
 void Prepare() {

@@ -30,6 +30,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 
 constexpr int FormHeight = 250;

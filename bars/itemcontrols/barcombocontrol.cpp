@@ -3,6 +3,9 @@
 
 #include "bars/painters/itemcontrolpainter.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_CLASS(TCustomdxBarComboControl)
 IMPLEMENT_CLASS(TdxBarComboControl)
@@ -13,3 +16,5 @@ void TCustomdxBarComboControl::GetColorAndBrush(bool pressed, bool selected, TCo
   info.OpensMenu = pressed;
   Painter()->GetComboButtonColors(info, text, brush);
 }
+
+}  // namespace tarnel::bars

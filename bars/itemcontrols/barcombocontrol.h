@@ -4,6 +4,9 @@
 #pragma once
 
 #include "bars/itemcontrols/bareditcontrol.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TCustomdxBarComboControl : public TdxBarEditControl {
   DECLARE_CLASS(TCustomdxBarComboControl, TdxBarEditControl)
@@ -19,3 +22,5 @@ class TdxBarComboControl : public TCustomdxBarComboControl {
 public:
   using TCustomdxBarComboControl::TCustomdxBarComboControl;
 };
+
+}  // namespace tarnel::bars

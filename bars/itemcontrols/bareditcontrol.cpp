@@ -21,6 +21,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/strings.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 constexpr const wchar_t* ControlProp = L"dxBarEditControl";
@@ -555,3 +558,5 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return CallOld(msg, wParam, lParam);
   }
 }
+
+}  // namespace tarnel::bars

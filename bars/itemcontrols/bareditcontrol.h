@@ -9,6 +9,9 @@
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/win32.h"
 #include "platform/rtl/lifetoken.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarEdit;
 
@@ -88,3 +91,5 @@ private:
   // A combo shown without its editor.
   bool EditorHidden() const;
 };
+
+}  // namespace tarnel::bars

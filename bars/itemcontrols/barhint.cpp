@@ -17,6 +17,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_CLASS(TdxBarHintWindow)
 
@@ -235,3 +238,5 @@ void dxBarFreeHints() {
   s.TimerManager = nullptr;
   s.Quick = false;
 }
+
+}  // namespace tarnel::bars

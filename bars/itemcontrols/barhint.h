@@ -6,6 +6,11 @@
 #include <string>
 
 #include "platform/controls/wincontrol.h"
+#include "bars/namespace.h"
+
+class TTimer;
+
+namespace tarnel::bars {
 
 class TdxBarManager;
 class TdxBarItemControl;
@@ -50,6 +55,7 @@ void dxBarHintManagerGone(TdxBarManager* manager);
 void dxBarFreeHints();
 // The timers, for tests that fire them by hand: the show/hide timer and
 // the quick re-show timer.
-class TTimer;
 TTimer* dxBarHintTimer();
 TTimer* dxBarHintQuickTimer();
+
+}  // namespace tarnel::bars

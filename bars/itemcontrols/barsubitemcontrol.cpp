@@ -19,6 +19,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 constexpr UINT SubMenuDelay = 400;
@@ -348,3 +351,5 @@ void TContainerItemSubMenuControl::ContainerItemGone(TCustomdxBarContainerItem* 
   Close();
   dxBarDeleteContainerEntries(item->ItemLinks(), nullptr);
 }
+
+}  // namespace tarnel::bars

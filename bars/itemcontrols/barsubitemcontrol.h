@@ -9,6 +9,9 @@
 #include "bars/popups/barsubmenu.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TCustomdxBarSubItem;
 class TdxBarControl;
@@ -99,3 +102,5 @@ private:
 // the selection moving onto another enabled sub-item closes it and drops
 // that sub-item's menu (the main menu followed by the mouse).
 void dxBarFollowDropDownMode(TdxBarControl* bar);
+
+}  // namespace tarnel::bars

@@ -23,6 +23,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 // A psCaption button is its caption and the bar font's size in points
@@ -526,3 +529,5 @@ void TdxBarButtonControl::CloseUp() {
   FDroppedDown = false;
   Repaint();
 }
+
+}  // namespace tarnel::bars

@@ -8,10 +8,14 @@
 #include "bars/painters/itemcontrolpainter.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/rtl/object.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+
+namespace tarnel::bars {
+
 class TCustomdxBarControl;
 class TdxBarControl;
 class TdxBarSubMenuControl;
@@ -218,3 +222,5 @@ private:
   bool FArrowClicked = false;
   TdxBarSubMenuControl* FDropDownWindow = nullptr;
 };
+
+}  // namespace tarnel::bars

@@ -9,6 +9,9 @@
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/windows/barwindows.h"
 #include "bars/itemcontrols/itemcontrol.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 struct TEntry {
@@ -73,3 +76,5 @@ void dxBarClearItemRegistry() {
   auto& entries = Entries();
   while (!entries.empty()) dxBarUnregisterItem(entries.back().ItemClass);
 }
+
+}  // namespace tarnel::bars

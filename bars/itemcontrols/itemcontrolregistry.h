@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/rtl/object.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TCustomdxBarControl;
 class TdxBarItemControl;
@@ -26,3 +29,5 @@ int dxBarGetItemClassCount();
 TClass dxBarGetItemClass(int index);
 // Forgets every entry (shut-down).
 void dxBarClearItemRegistry();
+
+}  // namespace tarnel::bars

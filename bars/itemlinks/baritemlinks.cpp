@@ -21,6 +21,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 RESOURCESTRING(dxSBAR_RECURSIVESUBITEMS, "You cannot create recursive subitems")
 
@@ -524,3 +527,5 @@ TdxBarItemLink* TdxBarItemLinks::FirstSelectableLink() const { return StepSelect
 TdxBarItemLink* TdxBarItemLinks::LastSelectableLink() const { return StepSelectable(nullptr, false); }
 TdxBarItemLink* TdxBarItemLinks::NextSelectableLink(TdxBarItemLink* link) const { return StepSelectable(link, true); }
 TdxBarItemLink* TdxBarItemLinks::PrevSelectableLink(TdxBarItemLink* link) const { return StepSelectable(link, false); }
+
+}  // namespace tarnel::bars

@@ -13,8 +13,11 @@
 #include "platform/classes/shiftstate.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/rtl/sets.h"
+#include "bars/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::bars {
 
 enum TdxBarUserDefine : uint8_t { udCaption, udGlyph, udPaintStyle, udWidth };
 DECLARE_ENUM_INFO(TdxBarUserDefine)
@@ -299,3 +302,5 @@ private:
   // from the start or the end).
   TdxBarItemLink* StepSelectable(TdxBarItemLink* link, bool forward) const;
 };
+
+}  // namespace tarnel::bars

@@ -1,3 +1,7 @@
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
+
 // Helpers shared by the item-link files.
 #pragma once
 
@@ -5,3 +9,5 @@ class TdxBarItemLinks;
 
 // The manager or the owning component is reading itself from a form.
 bool OwnerLoading(const TdxBarItemLinks* links);
+
+}  // namespace tarnel::bars

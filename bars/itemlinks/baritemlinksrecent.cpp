@@ -12,6 +12,9 @@
 #include "bars/windows/custombarcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 bool IsStandardStyle(const TdxBarManager* manager) { return !manager || manager->GetEffectiveStyle() == bmsStandard; }
@@ -330,3 +333,5 @@ void TdxBarItemLinks::AssignRecentState(const TdxBarItemLinks* links) {
 void TdxBarItemLinks::CompactRecentList() {
   std::stable_partition(FRecentList.begin(), FRecentList.end(), [](TdxBarItemLink* l) { return l->CanVisible(); });
 }
+
+}  // namespace tarnel::bars

@@ -17,6 +17,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // --- TdxBarWindowItem ------------------------------------------------------------------------
 
@@ -623,3 +626,5 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCombo) {
   p.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
   p.Property("ItemIndex", &C::ItemIndex, &C::SetItemIndex);
 }
+
+}  // namespace tarnel::bars

@@ -12,6 +12,9 @@
 #include "platform/controls/listbox.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarItemLink;
 
@@ -219,3 +222,5 @@ class TdxBarCombo : public TdxBarCustomCombo {
 public:
   explicit TdxBarCombo(TComponent* owner) : TdxBarCustomCombo(owner) {}
 };
+
+}  // namespace tarnel::bars

@@ -11,6 +11,9 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarGroup) {
   using G = TdxBarGroup;
@@ -167,3 +170,5 @@ TdxBarGroup* dxBarCreateGroup(TdxBarManager* manager) {
   group->SetBarManager(manager);
   return group;
 }
+
+}  // namespace tarnel::bars

@@ -7,6 +7,9 @@
 
 #include "bars/items/baritem.h"
 #include "platform/classes/component.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarManager;
 
@@ -61,3 +64,5 @@ private:
 
 // A new group owned by the manager's form and added to the manager.
 TdxBarGroup* dxBarCreateGroup(TdxBarManager* manager);
+
+}  // namespace tarnel::bars

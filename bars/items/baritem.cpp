@@ -22,6 +22,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_ENUM_INFO(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
 IMPLEMENT_ENUM_INFO(TdxBarItemAlign, "iaLeft", "iaCenter", "iaRight", "iaClient")
@@ -566,3 +569,5 @@ void TdxBarButton::Notification(TComponent* component, TOperation operation) {
   TdxBarItem::Notification(component, operation);
   if (operation == opRemove && component == FDropDownMenu) FDropDownMenu = nullptr;
 }
+
+}  // namespace tarnel::bars

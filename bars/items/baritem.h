@@ -12,14 +12,18 @@
 #include "platform/classes/shortcuts.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
+#include "bars/namespace.h"
+
+class TCustomImageList;
+class TBitmap;
+
+namespace tarnel::bars {
 
 class TdxBarManager;
 class TdxBarItem;
 class TdxBarItemLink;
 class TdxBarItemControl;
 class TCustomdxBarControl;
-class TCustomImageList;
-class TBitmap;
 class TdxBarPopupMenu;
 
 enum TdxBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
@@ -260,3 +264,5 @@ private:
   // the same non-zero GroupIndex), this one left out.
   std::vector<TdxBarButton*> GroupMembers() const;
 };
+
+}  // namespace tarnel::bars

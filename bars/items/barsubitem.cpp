@@ -14,6 +14,9 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // --- TCustomdxBarSubItem -------------------------------------------------------------------
 
@@ -414,3 +417,5 @@ void TdxBarContainerItem::DeleteListedItemLinks(TdxBarItemLinks* links, int inde
   for (int n = VisibleLinkCount(); n > 0 && index < links->Count(); --n) delete links->Items(index);
   links->EndUpdate();
 }
+
+}  // namespace tarnel::bars

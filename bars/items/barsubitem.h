@@ -10,8 +10,12 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/lifetoken.h"
+#include "bars/namespace.h"
 
 class TCanvas;
+
+namespace tarnel::bars {
+
 class TdxBar;
 class TdxBarButton;
 class TdxBarItemLinks;
@@ -181,3 +185,5 @@ public:
 private:
   int VisibleLinkCount() const;
 };
+
+}  // namespace tarnel::bars

@@ -6,6 +6,9 @@
 
 #include "bars/items/baritem.h"
 #include "bars/itemlinks/baritemlinks.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 std::vector<TdxBarItem*>& TemporaryItems() {
@@ -43,3 +46,4 @@ void dxBarFreeTemporaryItems() {
   }
 }
 
+}  // namespace tarnel::bars

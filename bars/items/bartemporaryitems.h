@@ -1,3 +1,7 @@
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
+
 // The temporary items of the library: items popups make on the fly (the
 // tool bar list, "&Customize...", a link's customizing entries, the MDI
 // system menu's commands), freed once nothing shows them.
@@ -16,3 +20,5 @@ void dxBarFreeTemporaryItems();
 int dxBarTemporaryItemCount();
 // An item going away leaves the list (its destructor calls this).
 void dxBarForgetTemporaryItem(TdxBarItem* item);
+
+}  // namespace tarnel::bars

@@ -26,6 +26,9 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 // Process-wide hook state: user-interface thread only.
@@ -747,3 +750,5 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     break;
   }
 }
+
+}  // namespace tarnel::bars

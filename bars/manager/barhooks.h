@@ -9,6 +9,9 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarItemControl;
 class TdxBarManager;
@@ -63,3 +66,5 @@ bool dxBarHandleShortCut(uint16_t key);
 uint16_t dxBarGetShiftState();
 // Whether some key is down in the thread's keyboard state.
 bool dxBarIsAnyKeyDown();
+
+}  // namespace tarnel::bars

@@ -22,6 +22,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_CLASS(EdxBarLayoutError)
 
@@ -710,3 +713,5 @@ void TdxBarManager::StoreLayoutOnDestroy() {
     }
   }
 }
+
+}  // namespace tarnel::bars

@@ -4,6 +4,9 @@
 
 #include "platform/controls/cursorresource.h"
 #include "platform/controls/screen.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 TdxBarSystemFlags Flags;
@@ -65,3 +68,5 @@ void dxBarFinalizeLibrary() {
   if (User32) FreeLibrary(User32);
   User32 = nullptr;
 }
+
+}  // namespace tarnel::bars

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // Screen cursor ids of the bar library.
 constexpr int crdxBarDrag = 1041;
@@ -33,3 +36,5 @@ const TdxBarUser32Entries& dxBarUser32();
 // Start-up and shut-down of these facts (the bars' module step runs them).
 void dxBarInitializeLibrary();
 void dxBarFinalizeLibrary();
+
+}  // namespace tarnel::bars

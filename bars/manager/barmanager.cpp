@@ -36,6 +36,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 RESOURCESTRING(dxSBAR_WANTTFORMOWNER, "TdxBarManager should have as its Owner - TForm (TCustomForm)")
 RESOURCESTRING(dxSBAR_ONLYONEMANAGER, "A Form should contain only a single TdxBarManager")
@@ -1021,3 +1024,5 @@ void TdxBarManager::Notification(TComponent* component, TOperation operation) {
   if (FPopupMenuLinks)
     for (int i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ControlRemoved(component);
 }
+
+}  // namespace tarnel::bars

@@ -16,15 +16,23 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sets.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TCustomForm;
 class TCustomImageList;
-class TCustomdxBarControl;
-class TdxBarControl;
 class TChangeLink;
 class TFont;
+
+namespace tarnel::lookandfeel {
+class TdxThemeChangedNotificator;
 class TcxLookAndFeel;
+}
+
+namespace tarnel::bars {
+
+class TCustomdxBarControl;
+class TdxBarControl;
 class TdxBar;
 class TdxBarManager;
 class TdxBarDockControl;
@@ -561,7 +569,7 @@ private:
   TCustomImageList* FHotImages = nullptr;
   std::unique_ptr<TChangeLink> FImagesLink, FHotImagesLink, FDisabledImagesLink, FLargeImagesLink,
       FDisabledLargeImagesLink;
-  std::unique_ptr<class TdxThemeChangedNotificator> FThemeNotificator;
+  std::unique_ptr<TdxThemeChangedNotificator> FThemeNotificator;
   TdxBarManagerStyle FStyle = bmsEnhanced;
   bool FUseSystemFont = true;
   bool FAllowReset = true;
@@ -598,3 +606,5 @@ public:
   TdxBarManager* GetCustomizingManager() const;
 };
 TdxBarManagerList& dxBarManagerList();
+
+}  // namespace tarnel::bars

@@ -19,6 +19,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // --- The system menu entry ---------------------------------------------------------------
 
@@ -382,3 +385,5 @@ void TdxBarManager::UpdateMDIChildMenu() {
   if (wasMaximized != maximized && mainMenu && mainMenu->Control()) mainMenu->Control()->RebuildLayout();
   FMergedMDIChild = active;
 }
+
+}  // namespace tarnel::bars

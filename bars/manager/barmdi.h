@@ -13,6 +13,9 @@
 #include "bars/items/bartemporaryitems.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarItemLinks;
 class TdxBarManager;
@@ -89,3 +92,5 @@ void dxBarCopyLink(const TdxBarItemLink* source, TdxBarItemLink* dest);
 // TdxBarManager::UpdateMDIChildMenu of the frame's manager.
 bool dxBarIsMDIChildMenuMessage(UINT msg);
 void dxBarMDIChildMessage(HWND child, UINT msg);
+
+}  // namespace tarnel::bars

@@ -5,6 +5,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 void dxBarDrawThroughCache(TBitmap* cache, TCanvas* canvas, const TRect& r, TColor ground,
                            const std::function<void(TCanvas*, const TRect&)>& draw) {
@@ -26,3 +29,5 @@ void dxBarDrawThroughCache(TBitmap* cache, TCanvas* canvas, const TRect& r, TCol
   }
   BitBlt(canvas->Handle(), r.Left, r.Top, width, height, cache->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
+
+}  // namespace tarnel::bars

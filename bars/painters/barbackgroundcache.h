@@ -8,9 +8,12 @@
 
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TCanvas;
+
+namespace tarnel::bars {
 
 // Paints `r` of `canvas` through `cache`: a cache that is empty, or not of
 // r's size (its window changed size without saying so), is first sized to
@@ -22,3 +25,5 @@ class TCanvas;
 // picture shows may change.
 void dxBarDrawThroughCache(TBitmap* cache, TCanvas* canvas, const TRect& r, TColor ground,
                            const std::function<void(TCanvas*, const TRect&)>& draw);
+
+}  // namespace tarnel::bars

@@ -6,6 +6,9 @@
 #include "bars/manager/barmanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarBackgrounds) {
   using B = TdxBarBackgrounds;
@@ -46,3 +49,5 @@ void TdxBarBackgrounds::Assign(TPersistent* source) {
   }
   TPersistent::Assign(source);
 }
+
+}  // namespace tarnel::bars

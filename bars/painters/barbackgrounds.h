@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "platform/classes/component.h"
+#include "bars/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::bars {
+
 class TdxBarManager;
 
 class TdxBarBackgrounds : public TPersistent {
@@ -30,3 +34,5 @@ private:
   // SetBar decides itself whether the bars refresh.
   bool FAssigning = false;
 };
+
+}  // namespace tarnel::bars

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 #include "platform/rtl/strings.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 std::string dxBarStripAccelChars(const std::string& text) {
   std::string s = text;
@@ -249,3 +252,4 @@ TRect dxBarGetWorkArea(TPoint p) {
   return TRect{work.left, work.top, work.right, work.bottom};
 }
 
+}  // namespace tarnel::bars

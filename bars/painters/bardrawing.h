@@ -9,10 +9,14 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
 
 class TCanvas;
 class TBitmap;
 class TCustomImageList;
+
+namespace tarnel::bars {
+
 class TdxBarManager;
 
 // --- Text, names, values -------------------------------------------------------------------
@@ -70,3 +74,5 @@ void dxBarRestoreClipRegion(HDC dc, HRGN region, bool existed);
 bool dxBarIsParentWindow(HWND window, HWND ancestor);
 // The work area of the monitor nearest to the point.
 TRect dxBarGetWorkArea(TPoint p);
+
+}  // namespace tarnel::bars

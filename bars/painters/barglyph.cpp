@@ -11,6 +11,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 int& ScreenDepthOverride() {
@@ -229,3 +232,5 @@ void dxBarDrawGlyph(TCanvas* canvas, TColor background, const TRect& cell, const
   GdiFlush();
   BitBlt(dc, cell.Left, cell.Top, cell.Width(), cell.Height(), off.DC(), 0, 0, SRCCOPY);
 }
+
+}  // namespace tarnel::bars

@@ -6,10 +6,13 @@
 
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+
+namespace tarnel::bars {
 
 // What the painter asks of one glyph.
 struct TdxBarGlyphOptions {
@@ -52,3 +55,5 @@ TSize dxBarGlyphImageSize(TCustomImageList* images, int index, TBitmap* glyph);
 // Bits per pixel of the screen (no fading at 8 or fewer); tests replace it.
 int dxBarScreenDepth();
 void dxBarSetScreenDepthForTesting(int bits);
+
+}  // namespace tarnel::bars

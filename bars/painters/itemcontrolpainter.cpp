@@ -11,6 +11,9 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_CLASS(TdxBarItemControlPainter)
 IMPLEMENT_CLASS(TdxBarItemControlStandardPainter)
@@ -256,3 +259,5 @@ void TdxBarItemControlFlatPainterMeta::DrawButtonBackground(TCanvas* canvas, con
     Fill(canvas, r, GetBarColor());
   }
 }
+
+}  // namespace tarnel::bars

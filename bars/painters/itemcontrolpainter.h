@@ -12,10 +12,14 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+
+namespace tarnel::bars {
+
 class TdxBarControl;
 
 // How an item control is drawn at the moment.
@@ -904,3 +908,5 @@ class TdxBarItemControlFlatPainter : public TdxBarItemControlPainter {
   DECLARE_CLASS_META(TdxBarItemControlFlatPainter, TdxBarItemControlPainter,
                      TdxBarItemControlFlatPainterMeta)
 };
+
+}  // namespace tarnel::bars

@@ -6,6 +6,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace dxbar_painter {
 
@@ -53,3 +56,5 @@ inline void Line(TCanvas* canvas, int x1, int y1, int x2, int y2, TColor color) 
 }
 
 } // namespace dxbar_painter
+
+}  // namespace tarnel::bars

@@ -10,6 +10,9 @@
 #include "bars/toolbars/barcontrol.h"
 #include "bars/painters/itemcontrolpainter_internal.h"
 #include "bars/statusbar/statusbaroffice11.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_painter;
 
@@ -152,3 +155,5 @@ void TdxBarItemControlPainterMeta::DrawDockedBarBackground(TCanvas* canvas, cons
   if (info.Backdrop && info.FillDock) info.FillDock(canvas, r, GetBarColor());
   else DrawBarBackground(canvas, r);
 }
+
+}  // namespace tarnel::bars

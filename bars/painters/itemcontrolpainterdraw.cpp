@@ -12,6 +12,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_painter;
 
@@ -996,3 +999,5 @@ void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRe
                                                       int) const {
   Fill(canvas, r, GetMenuColor());
 }
+
+}  // namespace tarnel::bars

@@ -10,6 +10,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_painter;
 
@@ -324,3 +327,5 @@ void TdxBarItemControlFlatPainterMeta::GetComboButtonColors(const TdxBarItemDraw
 void TdxBarItemControlPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect&, bool) const {
   Frame3D(canvas, item, clBtnShadow, clBtnHighlight);
 }
+
+}  // namespace tarnel::bars

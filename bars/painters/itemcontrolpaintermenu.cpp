@@ -8,6 +8,9 @@
 
 #include "bars/painters/itemcontrolpainter_internal.h"
 #include "platform/graphics/canvas.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_painter;
 
@@ -323,3 +326,5 @@ void TdxBarItemControlPainterMeta::DrawMenuWindow(TCanvas* canvas, const TRect& 
   DrawMenuBorder(canvas, menu);
   SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
+
+}  // namespace tarnel::bars

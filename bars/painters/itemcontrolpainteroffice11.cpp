@@ -11,6 +11,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_painter;
 
@@ -773,3 +776,5 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, cons
 TdxBarGlyphLooks TdxBarItemControlOffice11PainterMeta::GetGlyphLooks() const {
   return {true, false, false, dxOffice11ToolbarsColor1};
 }
+
+}  // namespace tarnel::bars

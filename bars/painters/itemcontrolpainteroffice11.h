@@ -7,6 +7,9 @@
 #pragma once
 
 #include "bars/painters/itemcontrolpainter.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarItemControlOffice11PainterMeta : public TdxBarItemControlFlatPainterMeta {
 public:
@@ -201,3 +204,5 @@ class TdxBarItemControlOffice11Painter : public TdxBarItemControlFlatPainter {
   DECLARE_CLASS_META(TdxBarItemControlOffice11Painter, TdxBarItemControlFlatPainter,
                      TdxBarItemControlOffice11PainterMeta)
 };
+
+}  // namespace tarnel::bars

@@ -10,6 +10,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "lookandfeel/painters/thememanager.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_painter;
 using namespace dxbar_theme;
@@ -516,3 +519,5 @@ void TdxBarItemControlXPPainterMeta::DrawDockedMark(TCanvas* canvas, const TRect
   if (!info.Outlined && !info.MainMenu) mark = info.Vertical ? Inflated(r, -2, 0) : Inflated(r, 0, -2);
   TdxBarItemControlPainterMeta::DrawDockedMark(canvas, mark, truncated, info);
 }
+
+}  // namespace tarnel::bars

@@ -9,6 +9,9 @@
 
 #include "bars/painters/itemcontrolpainter.h"
 #include "lookandfeel/painters/thememanager.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // The visual-styles parts and states the painter draws.
 namespace dxbar_theme {
@@ -198,3 +201,5 @@ public:
 class TdxBarItemControlXPPainter : public TdxBarItemControlPainter {
   DECLARE_CLASS_META(TdxBarItemControlXPPainter, TdxBarItemControlPainter, TdxBarItemControlXPPainterMeta)
 };
+
+}  // namespace tarnel::bars

@@ -14,6 +14,9 @@
 #include "bars/popups/barsubmenu.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 constexpr int UnfoldStep = 8;
@@ -270,3 +273,5 @@ void dxBarAnimateWindow(HWND window, DWORD time, DWORD flags) {
     ShowWindow(window, SW_SHOWNOACTIVATE);
   }
 }
+
+}  // namespace tarnel::bars

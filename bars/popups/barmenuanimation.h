@@ -8,6 +8,9 @@
 #include <functional>
 
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarSubMenuControl;
 
@@ -50,3 +53,5 @@ std::function<void(const TdxBarAnimationStepDC&)>& dxBarAnimationStepObserver();
 // AnimateWindow, bound from user32 when present.
 bool dxBarAnimateWindowAvailable();
 void dxBarAnimateWindow(HWND window, DWORD time, DWORD flags);
+
+}  // namespace tarnel::bars

@@ -14,6 +14,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 RESOURCESTRING(dxSBAR_NOBARMANAGERS, "There are no TdxBarManagers available")
 
@@ -192,3 +195,5 @@ void TdxBarPopupMenu::PopupEx(int x, int y, int ownerWidth, int ownerHeight, boo
   FByMouse = true;
   FHasAvoid = false;
 }
+
+}  // namespace tarnel::bars

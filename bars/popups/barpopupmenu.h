@@ -11,9 +11,13 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TFont;
+
+namespace tarnel::bars {
+
 class TdxBarManager;
 class TdxBarItemLinks;
 class TdxBarSubMenuControl;
@@ -93,3 +97,4 @@ private:
   TRect FAvoid;
 };
 
+}  // namespace tarnel::bars

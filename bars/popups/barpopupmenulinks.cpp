@@ -9,6 +9,9 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarPopupMenuLink) {
   using L = TdxBarPopupMenuLink;
@@ -158,3 +161,5 @@ bool dxBarPopupMenuLinksShortCut(uint16_t shortCut) {
   TdxBarPopupMenuLinks* links = focus ? LinksOf(focus, control) : nullptr;
   return links && links->HandleShortCut(control, shortCut);
 }
+
+}  // namespace tarnel::bars

@@ -8,9 +8,13 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
 
 class TControl;
 class TWinControl;
+
+namespace tarnel::bars {
+
 class TdxBarManager;
 class TdxBarPopupMenu;
 class TdxBarPopupMenuLink;
@@ -74,3 +78,5 @@ private:
 bool dxBarPopupMenuLinksContextMenu(HWND window, TPoint screen);
 bool dxBarPopupMenuLinksContextKey();
 bool dxBarPopupMenuLinksShortCut(uint16_t shortCut);
+
+}  // namespace tarnel::bars

@@ -39,6 +39,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_submenu;
 
@@ -1525,3 +1528,5 @@ void TdxBarSubMenuControl::MouseUp(TMouseButton button, TShiftState shift, int x
   if (!control->Item() || !control->Item()->Enabled()) return;
   control->Click(true);
 }
+
+}  // namespace tarnel::bars

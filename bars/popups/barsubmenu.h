@@ -11,8 +11,12 @@
 
 #include "bars/windows/custombarcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
+#include "bars/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::bars {
+
 class TdxBarControl;
 
 class TdxBarItemLinks;
@@ -348,3 +352,4 @@ std::function<int()>& dxBarScreenBitsPerPixel();
 // The character a caption's "&" marks, upper-cased; 0 when none.
 wchar_t dxBarAccelCharOf(const std::string& caption);
 
+}  // namespace tarnel::bars

@@ -6,6 +6,9 @@
 #include "bars/items/barsubitem.h"
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/itemcontrols/itemcontrol.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace dxbar_submenu {
 
@@ -24,3 +27,5 @@ inline TCustomdxBarSubItem* SubItemOf(const TdxBarItemLinks* links) {
 constexpr unsigned AnimationCheckTimer = 4;
 
 } // namespace dxbar_submenu
+
+}  // namespace tarnel::bars

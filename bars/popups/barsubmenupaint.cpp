@@ -16,6 +16,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 using namespace dxbar_submenu;
 
@@ -253,3 +256,5 @@ TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
   TBitmap* shared = BarManager()->Backgrounds()->SubMenu();
   return shared && !shared->Empty() ? shared : nullptr;
 }
+
+}  // namespace tarnel::bars

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "platform/graphics/colors.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
@@ -176,3 +179,5 @@ void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, Tdx
   }
   ReleaseDC(window, dc);
 }
+
+}  // namespace tarnel::bars

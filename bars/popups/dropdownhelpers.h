@@ -9,6 +9,9 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // The corner that holds the size grip: 0 top-left, 1 top-right,
 // 2 bottom-left, 3 bottom-right. A top corner puts the strip at the top
@@ -48,3 +51,5 @@ struct TdxDropDownStripStyle {
 void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, TdxCorner corner, TRect& gripRect,
                                 TRect& closeButtonRect, bool closeButtonHot, bool closeButtonPressed,
                                 const TdxDropDownStripStyle& style);
+
+}  // namespace tarnel::bars

@@ -19,6 +19,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 RESOURCESTRING(dxSBAR_TEXTPANELSTYLE, "Text Panel")
 RESOURCESTRING(dxSBAR_CONTAINERPANELSTYLE, "Container Panel")
@@ -578,3 +581,5 @@ IMPLEMENT_PUBLISHED_CLASS(TdxCustomStatusBar) {
   p.Message<&TdxCustomStatusBar::WMNCHitTest>(WM_NCHITTEST);
   p.Message<&TdxCustomStatusBar::WMSize>(WM_SIZE);
 }
+
+}  // namespace tarnel::bars

@@ -14,16 +14,23 @@
 #include "lookandfeel/control/cxcontrol.h"
 #include "platform/classes/collection.h"
 #include "platform/rtl/exceptions.h"
+#include "bars/namespace.h"
 
 class TChangeLink;
 class TCustomImageList;
+class TMessage;
+
+namespace tarnel::lookandfeel {
 class TcxAutoWidthObject;
 class TcxRegisteredClasses;
+class TdxThemeChangedNotificator;
+}
+
+namespace tarnel::bars {
+
 class TdxCustomStatusBar;
 class TdxStatusBarPanel;
 class TdxStatusBarPanelStyle;
-class TdxThemeChangedNotificator;
-class TMessage;
 
 // A panel style that may not be deleted stands in the way of a change.
 DECLARE_EXCEPTION(EdxStatusBarError, Exception)
@@ -210,3 +217,5 @@ public:
 TcxRegisteredClasses* GetRegisteredStatusBarPanelStyles();
 void dxInitializeStatusBar();
 void dxFinalizeStatusBar();
+
+}  // namespace tarnel::bars

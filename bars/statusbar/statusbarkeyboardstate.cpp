@@ -9,6 +9,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_ENUM_INFO(TdxStatusBarKeyboardState, "dxksCapsLock", "dxksNumLock", "dxksScrollLock", "dxksInsert")
 
@@ -286,3 +289,5 @@ void TdxStatusBarKeyboardStatePanelStyle::DrawContent(TcxCanvas* canvas, TRect r
     if (i != last) r.Left = r.Right + painter->SeparatorSize();
   }
 }
+
+}  // namespace tarnel::bars

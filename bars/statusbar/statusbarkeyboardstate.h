@@ -15,6 +15,9 @@
 
 #include "bars/statusbar/statusbarpanelstyles.h"
 #include "platform/classes/threads.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 enum TdxStatusBarKeyboardState : uint8_t { dxksCapsLock, dxksNumLock, dxksScrollLock, dxksInsert };
 DECLARE_ENUM_INFO(TdxStatusBarKeyboardState)
@@ -123,3 +126,5 @@ private:
   std::unique_ptr<TdxStatusBarKeyStateAppearance> FAppearances[4];
   std::unique_ptr<TdxStatusBarKeyboardStateNotifier> FNotifier;
 };
+
+}  // namespace tarnel::bars

@@ -9,6 +9,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 int dxOffice11GradientPercent = 0;
 TColor dxOffice11ToolbarsColor1, dxOffice11ToolbarsColor2, dxOffice11DockColor1, dxOffice11DockColor2;
@@ -504,3 +507,5 @@ void dxOffice11DrawArrowSized(HDC dc, const TRect& r, bool down, bool enabled, i
   DeleteObject(brush);
   DeleteObject(pen);
 }
+
+}  // namespace tarnel::bars

@@ -11,6 +11,11 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
+
+class TBitmap;
+
+namespace tarnel::bars {
 
 extern int dxOffice11GradientPercent;
 
@@ -76,7 +81,6 @@ extern HBRUSH dxOffice11HotBrush;
 extern HBRUSH dxOffice11DockBrush;
 // The sub-menu expand glyph in the scheme's toolbar colours; empty while
 // no reference is held or when the program carries no such glyph.
-class TBitmap;
 extern TBitmap* dxOffice11SubMenuExpandBitmap;
 
 // The first reference computes the colours and makes the brushes; the
@@ -117,3 +121,5 @@ void dxOffice11DrawGripDots(HDC dc, const TRect& r, bool vertical);
 void dxOffice11DrawSizeGrip(HDC dc, const TRect& r);
 void dxOffice11DrawArrow(HDC dc, const TRect& r, bool down, bool enabled);
 void dxOffice11DrawArrowSized(HDC dc, const TRect& r, bool down, bool enabled, int size);
+
+}  // namespace tarnel::bars

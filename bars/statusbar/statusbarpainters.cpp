@@ -9,6 +9,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_ENUM_INFO(TdxStatusBarPanelBevel, "dxpbNone", "dxpbLowered", "dxpbRaised")
 IMPLEMENT_CLASS(TdxStatusBarPainter)
@@ -238,3 +241,5 @@ void dxStatusBarDrawSizeGripGlyph(HDC dc, const TRect& r) {
   if (dcB) DeleteDC(dcB);
   if (dcA) DeleteDC(dcA);
 }
+
+}  // namespace tarnel::bars

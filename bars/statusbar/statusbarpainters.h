@@ -12,8 +12,14 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::bars {
+
 class TdxCustomStatusBar;
 class TdxStatusBarPanel;
 
@@ -111,3 +117,5 @@ class TdxStatusBarXPPainter : public TdxStatusBarPainter {
 // Draws the system's size-grip glyph into `r`, leaving its button-face
 // background transparent.
 void dxStatusBarDrawSizeGripGlyph(HDC dc, const TRect& r);
+
+}  // namespace tarnel::bars

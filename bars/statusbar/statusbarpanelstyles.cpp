@@ -11,6 +11,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_ENUM_INFO(TdxStatusBarEllipsisType, "dxetNone", "dxetTruncate", "dxetSmartPath")
 IMPLEMENT_ENUM_INFO(TdxStatusBarStateIndicatorType, "sitOff", "sitYellow", "sitBlue", "sitGreen", "sitRed",
@@ -487,3 +490,5 @@ TdxStatusBarContainerControl* dxStatusBarFindContainerControl(TdxCustomStatusBar
       if (SameText(control->Name(), name)) return control;
   return nullptr;
 }
+
+}  // namespace tarnel::bars

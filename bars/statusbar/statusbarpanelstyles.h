@@ -12,9 +12,12 @@
 
 #include "bars/statusbar/statusbar.h"
 #include "platform/classes/alignment.h"
+#include "bars/namespace.h"
 
 class TBitmap;
 class TFont;
+
+namespace tarnel::bars {
 
 class TdxStatusBarPanelStyle : public TPersistent {
   DECLARE_CLASS(TdxStatusBarPanelStyle, TPersistent)
@@ -206,3 +209,5 @@ private:
 
 // The container control among the bar's children with that name (any case).
 TdxStatusBarContainerControl* dxStatusBarFindContainerControl(TdxCustomStatusBar* bar, const std::string& name);
+
+}  // namespace tarnel::bars

@@ -22,6 +22,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/strings.h"
 #include "platform/graphics/font.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_ENUM_INFO(TdxBarBorderStyle, "bbsNone", "bbsSingle")
 
@@ -687,3 +690,5 @@ void TdxBars::ForgetDockControl(TdxDockControl* dock) {
   for (TdxDockControl*& d : FDockControls)
     if (d == dock) d = nullptr;
 }
+
+}  // namespace tarnel::bars

@@ -10,10 +10,14 @@
 #include "bars/manager/barmanager.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/shortcuts.h"
+#include "bars/namespace.h"
 
 class TBitmap;
-class TdxBarControl;
 class TFont;
+
+namespace tarnel::bars {
+
+class TdxBarControl;
 
 enum TdxBarBorderStyle : uint8_t { bbsNone, bbsSingle };
 DECLARE_ENUM_INFO(TdxBarBorderStyle)
@@ -250,3 +254,5 @@ private:
   TdxDockControl* FDockControls[5] = {};
   bool FLoading = false;
 };
+
+}  // namespace tarnel::bars

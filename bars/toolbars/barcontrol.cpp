@@ -34,6 +34,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 RESOURCESTRING(dxSBAR_MOREBUTTONS, "More Buttons")
 
@@ -1016,3 +1019,5 @@ void TdxBarControl::WndProc(TMessage& m) {
   }
   TCustomdxBarControl::WndProc(m);
 }
+
+}  // namespace tarnel::bars

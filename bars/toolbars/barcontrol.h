@@ -12,6 +12,11 @@
 #include "bars/toolbars/barlinelayout.h"
 #include "bars/windows/custombarcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
+#include "bars/namespace.h"
+
+class TTimer;
+
+namespace tarnel::bars {
 
 class TdxBar;
 class TdxBarItem;
@@ -19,7 +24,6 @@ class TdxBarItemLink;
 class TdxBarManager;
 class TdxDockControl;
 enum TdxBarDockingStyle : uint8_t;
-class TTimer;
 
 class TdxBarControl : public TCustomdxBarControl {
   DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
@@ -302,3 +306,5 @@ private:
   // coordinates of the parent).
   bool SizeGripAt(const TRect& r);
 };
+
+}  // namespace tarnel::bars

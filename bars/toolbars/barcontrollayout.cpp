@@ -16,6 +16,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 bool TdxBarControl::IsMultiLine() const { return IsFloating() || FBar->MultiLine(); }
 
@@ -270,3 +273,5 @@ void TdxBarControl::NotifyHiddenLinks() {
     if (!IsAlive(this)) return;
   }
 }
+
+}  // namespace tarnel::bars

@@ -13,6 +13,9 @@
 #include "bars/painters/itemcontrolpainter.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 // The edge a sized floating window may reach upwards: enough of the
@@ -206,3 +209,5 @@ void TdxBarControl::StoreFloatingPosition() {
   FBar->SetFloatClientWidth(client.right);
   FBar->SetFloatClientHeight(client.bottom);
 }
+
+}  // namespace tarnel::bars

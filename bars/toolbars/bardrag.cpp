@@ -17,6 +17,9 @@
 #include "platform/controls/screen.h"
 #include "platform/controls/windowproc.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 
@@ -409,3 +412,5 @@ void dxBarKeepFloatingReachable(HWND window, WINDOWPOS& pos) {
   pos.y = ny;
   pos.flags &= ~static_cast<UINT>(SWP_NOMOVE);
 }
+
+}  // namespace tarnel::bars

@@ -6,6 +6,9 @@
 #include "bars/manager/barmanager.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBar;
 class TdxBarControl;
@@ -51,3 +54,5 @@ void dxBarBeginToggleDocking(TdxBarControl* control);
 // A floating bar's window placed wholly outside the work area of the
 // monitor under the cursor comes back to the area's nearest edge.
 void dxBarKeepFloatingReachable(HWND window, WINDOWPOS& pos);
+
+}  // namespace tarnel::bars

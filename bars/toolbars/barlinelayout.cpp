@@ -2,6 +2,9 @@
 #include "bars/toolbars/barlinelayout.h"
 
 #include <algorithm>
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 TSize dxBarLineMinimum(const std::vector<TdxBarLineItem>& items) {
   TSize minimum;
@@ -205,3 +208,5 @@ TdxBarLinePlacement dxBarArrangeLines(const std::vector<TdxBarLineItem>& items, 
   }
   return result;
 }
+
+}  // namespace tarnel::bars

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // One shown item: its length along the lines and its thickness across.
 struct TdxBarLineItem {
@@ -94,3 +97,5 @@ struct TdxBarLineArea {
 // `separator` across. Only the last item's alignment counts.
 TdxBarLinePlacement dxBarArrangeLines(const std::vector<TdxBarLineItem>& items, const std::vector<bool>& startsLine,
                                       int separator, const TdxBarLineArea& area);
+
+}  // namespace tarnel::bars

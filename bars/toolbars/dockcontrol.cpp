@@ -21,6 +21,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 IMPLEMENT_CLASS(TdxDockControl)
 
@@ -922,3 +925,5 @@ void TdxBarDockControl::Loaded() {
   // Without a bar docked a placed site takes no room at run time.
   UpdateDock();
 }
+
+}  // namespace tarnel::bars

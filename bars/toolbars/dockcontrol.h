@@ -8,10 +8,14 @@
 
 #include "bars/manager/barmanager.h"
 #include "platform/controls/wincontrol.h"
+#include "bars/namespace.h"
+
+class TBitmap;
+
+namespace tarnel::bars {
 
 class TdxBar;
 class TdxBarControl;
-class TBitmap;
 class TdxDockControl;
 class TdxDockRow;
 
@@ -252,3 +256,5 @@ private:
   bool FAllowZeroSizeInDesignTime = false;
   bool FUseOwnColor = false, FUseOwnSunkenBorder = false, FSunkenBorder = false;
 };
+
+}  // namespace tarnel::bars

@@ -12,6 +12,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 using TUpdateLayeredWindow = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
@@ -251,3 +254,5 @@ TdxBarShadow* dxBarWindowShadow(const TWinControl* window) {
   auto it = shadows.find(window);
   return it == shadows.end() ? nullptr : it->second.get();
 }
+
+}  // namespace tarnel::bars

@@ -11,8 +11,12 @@
 
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/geometry.h"
+#include "bars/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::bars {
+
 class TdxBarShadow;
 
 enum : uint8_t { dxShadowCornerLeft = 1, dxShadowCornerRight = 2, dxShadowCornerTop = 4 };
@@ -90,3 +94,5 @@ void dxBarUpdateWindowShadow(TWinControl* window, bool wanted);
 void dxBarFreeWindowShadow(TWinControl* window);
 // The window's shadow, nullptr while it has none.
 TdxBarShadow* dxBarWindowShadow(const TWinControl* window);
+
+}  // namespace tarnel::bars

@@ -11,6 +11,9 @@
 #include "platform/controls/wincontrol.h"
 
 #include <mmsystem.h>
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 // --- Lookups ---------------------------------------------------------------------------------
 
@@ -217,3 +220,5 @@ void dxBarExcludeRectFromRegion(HRGN& region, const TRect& r) {
   CombineRgn(region, region, cut, RGN_DIFF);
   DeleteObject(cut);
 }
+
+}  // namespace tarnel::bars

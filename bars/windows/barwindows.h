@@ -8,11 +8,15 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+class TWinControl;
+
+namespace tarnel::bars {
 
 class TCustomdxBarControl;
 class TdxBarControl;
 class TdxBarItemControl;
-class TWinControl;
 
 // --- Lookups ---------------------------------------------------------------------------------
 // The window at the end of the chain of parent windows (the tool bar a
@@ -66,3 +70,5 @@ void dxBarCreateScaledFont(HFONT font, HFONT& handle, bool scaled);
 // Adds the rectangle to the DC's clip region; takes it out of a region.
 void dxBarUnionClipRect(HDC dc, const TRect& r);
 void dxBarExcludeRectFromRegion(HRGN& region, const TRect& r);
+
+}  // namespace tarnel::bars

@@ -22,6 +22,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 namespace {
 // Bar windows alive now: after user code runs, a window checks it is still
@@ -480,3 +483,5 @@ void TCustomdxBarControl::WMKillFocus(TMessage& m) {
   DispatchFrom(&TCustomControl::StaticClass(), m);
   if (m.WParam == 0 && FActive) CloseAll();
 }
+
+}  // namespace tarnel::bars

@@ -9,6 +9,9 @@
 
 #include "bars/painters/itemcontrolpainter.h"
 #include "platform/controls/wincontrol.h"
+#include "bars/namespace.h"
+
+namespace tarnel::bars {
 
 class TdxBarItemControl;
 class TdxBarItemLink;
@@ -201,3 +204,5 @@ private:
   TPoint FLastMousePoint{-1, -1};
   std::unique_ptr<TBitmap> FBackgroundCache;
 };
+
+}  // namespace tarnel::bars

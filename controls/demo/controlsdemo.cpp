@@ -15,6 +15,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::controls;
+
 namespace {
 class TControlsDemoForm : public TForm {
   DECLARE_CLASS(TControlsDemoForm, TForm)

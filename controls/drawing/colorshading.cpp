@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TFrameStyle, "fsNone", "fsFlat", "fsGroove", "fsBump", "fsLowered", "fsButtonDown", "fsRaised",
                     "fsButtonUp", "fsStatus", "fsPopup", "fsFlatBold")
 IMPLEMENT_ENUM_INFO(TFrameStyleEx, "fsNone", "fsFlat", "fsGroove", "fsBump", "fsLowered", "fsButtonDown", "fsRaised",
@@ -98,3 +100,5 @@ TRect CenteredBounds(const TRect& rect, int width, int height) {
   int top = (rect.Top + rect.Bottom - height) / 2;
   return TRect{left, top, left + width, top + height};
 }
+
+}  // namespace tarnel::controls

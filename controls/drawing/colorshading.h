@@ -8,6 +8,8 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 
+namespace tarnel::controls {
+
 enum TFrameStyle : uint8_t {
   fsNone, fsFlat, fsGroove, fsBump, fsLowered, fsButtonDown, fsRaised, fsButtonUp, fsStatus, fsPopup, fsFlatBold
 };
@@ -53,3 +55,5 @@ TColor ShiftColorLuminance(TColor color, int32_t adjustment);
 bool ColorsTooNear(TColor a, TColor b);
 // A width x height rectangle centred in `rect`.
 TRect CenteredBounds(const TRect& rect, int width, int height);
+
+}  // namespace tarnel::controls

@@ -4,6 +4,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 
+namespace tarnel::controls {
+
 namespace {
 void Line(TCanvas* c, int x1, int y1, int x2, int y2) {
   c->MoveTo(x1, y1);
@@ -198,3 +200,5 @@ TRect DrawDottedFocusFrame(TCanvas* c, const TRect& b) {
   InflateRect(r, -1, -1);
   return r;
 }
+
+}  // namespace tarnel::controls

@@ -9,6 +9,8 @@
 
 class TCanvas;
 
+namespace tarnel::controls {
+
 TRect DrawRectSides(TCanvas* canvas, const TRect& bounds, TColor ulColor, TColor lrColor, TSides sides = sdAllSides);
 TRect DrawBevelBands(TCanvas* canvas, const TRect& bounds, TColor ulColor, TColor lrColor, int width,
                      TSides sides = sdAllSides);
@@ -43,3 +45,5 @@ TRect DrawPanelBorders(TCanvas* canvas, const TRect& bounds, const TPanelBorderS
 void DrawControlFrame(TCanvas* canvas, int width, int height, TFrameStyle style, TColor faceColor, TColor frameColor,
                       TSides sides = sdAllSides);
 TRect DrawDottedFocusFrame(TCanvas* canvas, const TRect& bounds);
+
+}  // namespace tarnel::controls

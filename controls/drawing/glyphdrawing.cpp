@@ -11,6 +11,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 namespace {
 TPoint Centre(const TRect& r) {
   int x = r.Left + (r.Right - r.Left) / 2;
@@ -133,3 +135,5 @@ TEXTMETRICW ScreenMetrics(TFont* font) {
 bool IsTrueTypeFont(TFont* font) { return (ScreenMetrics(font).tmPitchAndFamily & TMPF_TRUETYPE) != 0; }
 
 int FontLineHeight(TFont* font) { return ScreenMetrics(font).tmHeight + 2; }
+
+}  // namespace tarnel::controls

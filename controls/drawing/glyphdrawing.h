@@ -7,6 +7,8 @@
 class TCanvas;
 class TFont;
 
+namespace tarnel::controls {
+
 // Kind 0: the classic black triangle; 1: the themed chevron.
 void DrawDropArrow(TCanvas* canvas, const TRect& rect, int kind, bool enabled, bool pressed);
 // Direction 0 up, 1 down, 2 left, 3 right.
@@ -19,3 +21,5 @@ HFONT CreateAngledFont(TFont* font, int angle);
 bool IsTrueTypeFont(TFont* font);
 // The font's text-metric height + 2, on the screen device context.
 int FontLineHeight(TFont* font);
+
+}  // namespace tarnel::controls

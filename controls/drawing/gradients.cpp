@@ -9,6 +9,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 namespace {
 // The colours of n steps from `from` toward `to` in 16.16 fixed point,
 // grouped into bands of at least `smooth` steps: a band keeps the colour
@@ -155,3 +157,5 @@ void ReplicateBlock(HDC dc, int x, int y, int totalWidth, int totalHeight, int f
     }
   }
 }
+
+}  // namespace tarnel::controls

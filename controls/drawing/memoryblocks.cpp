@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 void* AllocZeroedBlock(int32_t size) {
   if (size <= 0) return nullptr;
   void* p = GlobalAlloc(GPTR, static_cast<SIZE_T>(size));
@@ -22,3 +24,5 @@ void FreeBlock(void*& p) {
 bool SameBytes(const void* p1, const void* p2, size_t length) { return std::memcmp(p1, p2, length) == 0; }
 
 void CopyBytes(void* dest, const void* source, size_t count) { std::memmove(dest, source, count); }
+
+}  // namespace tarnel::controls

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tarnel::controls {
+
 inline int32_t IntMax(int32_t a, int32_t b) { return b < a ? a : b; }
 inline int32_t IntMin(int32_t a, int32_t b) { return a < b ? a : b; }
 
@@ -15,3 +17,5 @@ void FreeBlock(void*& p);
 bool SameBytes(const void* p1, const void* p2, size_t length);
 inline void* OffsetPointer(void* p, ptrdiff_t offset) { return static_cast<uint8_t*>(p) + offset; }
 void CopyBytes(void* dest, const void* source, size_t count);
+
+}  // namespace tarnel::controls

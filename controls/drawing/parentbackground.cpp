@@ -6,6 +6,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 void PaintParentBackground(TControl* control, HDC dc, bool invalidateParent) {
   TWinControl* parent = control ? control->Parent() : nullptr;
   if (!parent) return;
@@ -21,3 +23,5 @@ void PaintParentBackground(TControl* control, HDC dc, bool invalidateParent) {
   if (invalidateParent && !dynamic_cast<TCustomControl*>(parent) && !dynamic_cast<TCustomForm*>(parent))
     parent->Invalidate();
 }
+
+}  // namespace tarnel::controls

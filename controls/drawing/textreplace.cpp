@@ -1,6 +1,8 @@
 // StrReplaceAll.
 #include "controls/drawing/textreplace.h"
 
+namespace tarnel::controls {
+
 std::string StrReplaceAll(std::string_view source, std::string_view search, std::string_view replacement) {
   if (search.empty()) return std::string(source);
   std::string result;
@@ -16,3 +18,5 @@ std::string StrReplaceAll(std::string_view source, std::string_view search, std:
     from = at + search.size();
   }
 }
+
+}  // namespace tarnel::controls

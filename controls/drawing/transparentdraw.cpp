@@ -5,6 +5,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 uint32_t PaletteRelativeColor(TColor color) { return static_cast<uint32_t>(ColorToRGB(color)) | 0x02000000u; }
 
 void TransparentStretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int srcX, int srcY,
@@ -113,3 +115,5 @@ void DrawTransparentPart(TCanvas* canvas, TBitmap* bitmap, const TRect& destRect
   (void)destRect;  // the destination always lies at the origin, as large as the source part
   canvas->Draw(0, 0, &image);
 }
+
+}  // namespace tarnel::controls

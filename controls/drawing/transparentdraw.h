@@ -10,6 +10,8 @@
 class TCanvas;
 class TBitmap;
 
+namespace tarnel::controls {
+
 // The colour's RGB value marked palette-relative (0x02000000 added).
 uint32_t PaletteRelativeColor(TColor color);
 
@@ -30,3 +32,5 @@ void DrawBitmapRectTransparent(TCanvas* canvas, int x, int y, int width, int hei
 // pixels of `transparentColor`.
 void DrawTransparentPart(TCanvas* canvas, TBitmap* bitmap, const TRect& destRect, const TRect& sourceRect,
                          TColor transparentColor);
+
+}  // namespace tarnel::controls

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TButtonKind, "bkCustom", "bkLookup", "bkDropDown", "bkCalendar", "bkAccept", "bkReject",
                     "bkFolder", "bkFind", "bkSearch")
 
@@ -360,3 +362,5 @@ void TRzCustomButtonEdit::WndProc(TMessage& m) {
     default: break;
   }
 }
+
+}  // namespace tarnel::controls

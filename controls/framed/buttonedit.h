@@ -7,6 +7,8 @@
 #include "controls/framed/framededit.h"
 #include "platform/classes/shortcuts.h"
 
+namespace tarnel::controls {
+
 enum class TButtonKind : uint8_t { bkCustom, bkLookup, bkDropDown, bkCalendar, bkAccept, bkReject, bkFolder, bkFind, bkSearch };
 DECLARE_ENUM_INFO(TButtonKind)
 
@@ -142,3 +144,5 @@ class TRzButtonEdit : public TRzCustomButtonEdit {
 public:
   explicit TRzButtonEdit(TComponent* owner) : TRzCustomButtonEdit(owner) {}
 };
+
+}  // namespace tarnel::controls

@@ -13,6 +13,8 @@
 
 #include <commctrl.h>
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRzCheckState, "csUnknown", "csUnchecked", "csChecked", "csPartiallyChecked")
 
 // --- TRzCustomTreeView --------------------------------------------------------------------------
@@ -421,3 +423,5 @@ void TRzCheckTree::WndProc(TMessage& m) {
   }
   TRzCustomTreeView::WndProc(m);
 }
+
+}  // namespace tarnel::controls

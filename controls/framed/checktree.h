@@ -12,6 +12,8 @@
 class TPen;
 class TPopupMenu;
 
+namespace tarnel::controls {
+
 using TNodeContextMenuEvent =
     TEventHandler<void(TObject* Sender, TTreeNode* Node, TPoint& MousePos, TPopupMenu*& Menu)>;
 
@@ -107,3 +109,5 @@ private:
   bool FCascadeChecks = true;
   TColor FHighlightColor = clHighlight;
 };
+
+}  // namespace tarnel::controls

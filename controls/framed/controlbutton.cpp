@@ -14,6 +14,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRzControlButtonStyle, "cbsNone", "cbsLeft", "cbsUp", "cbsRight", "cbsDown", "cbsDropDown")
 
 IMPLEMENT_PUBLISHED_CLASS(TRzControlButton) {
@@ -263,3 +265,5 @@ void TRzControlButton::Paint() {
     default: DrawArrowFace(r); break;
   }
 }
+
+}  // namespace tarnel::controls

@@ -11,6 +11,8 @@
 class TBitmap;
 class TTimer;
 
+namespace tarnel::controls {
+
 enum TRzControlButtonStyle : uint8_t { cbsNone, cbsLeft, cbsUp, cbsRight, cbsDown, cbsDropDown };
 DECLARE_ENUM_INFO(TRzControlButtonStyle)
 
@@ -71,3 +73,5 @@ private:
   uint16_t FDelay = 100;
   TRzControlButtonStyle FStyle = cbsNone;
 };
+
+}  // namespace tarnel::controls

@@ -7,6 +7,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/control.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRzPathType, "ptIniFile", "ptRegistry")
 IMPLEMENT_ENUM_INFO(TRzRegKey, "hkeyClassesRoot", "hkeyCurrentUser", "hkeyLocalMachine", "hkeyUsers",
                     "hkeyPerformanceData", "hkeyCurrentConfig", "hkeyDynData")
@@ -302,3 +304,5 @@ void TRzRegIniFile::SetRegAccess(TRzRegAccess value) {
   FRegAccess = value;
   FRefresh = true;
 }
+
+}  // namespace tarnel::controls

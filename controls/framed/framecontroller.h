@@ -15,6 +15,9 @@
 class TControl;
 class TReader;
 class TFiler;
+
+namespace tarnel::controls {
+
 class TRzRegIniFile;
 
 // Controls that cannot take the settings one to one (panels, labels) read
@@ -158,3 +161,5 @@ private:
   TRzRegAccess FRegAccess{keyAllAccess};
   bool FRefresh = true;
 };
+
+}  // namespace tarnel::controls

@@ -18,6 +18,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 // Events several framed classes publish that the platform's controls do
 // not have.
 using TCanResizeEvent = TEventHandler<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
@@ -300,3 +302,5 @@ void PublishImeProperties(TPublisher<T>& p) {
   p.Property("ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
   p.Property("ImeName", &T::ImeName, &T::SetImeName);
 }
+
+}  // namespace tarnel::controls

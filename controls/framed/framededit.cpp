@@ -10,6 +10,8 @@
 
 #include <richedit.h>
 
+namespace tarnel::controls {
+
 namespace {
 bool IsWindows40() {
   TVersionFacts f = Service<TVersionService>().Facts();
@@ -355,3 +357,5 @@ void TRzRichEdit::WndProc(TMessage& m) {
     default: break;
   }
 }
+
+}  // namespace tarnel::controls

@@ -6,6 +6,7 @@
 #include "platform/controls/maskedit.h"
 #include "platform/controls/richedit.h"
 
+namespace tarnel::controls {
 
 using TMaskValidationErrorEvent = TEventHandler<void(TObject* Sender, std::string& Message)>;
 using TLineColChangeEvent = TEventHandler<void(TObject* Sender, int Line, int Column)>;
@@ -100,3 +101,5 @@ protected:
 private:
   bool FTabOnEnter = false;
 };
+
+}  // namespace tarnel::controls

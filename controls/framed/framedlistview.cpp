@@ -16,6 +16,8 @@
 
 #include <commctrl.h>
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRzLVHeaderSortDisplayMode, "hsdmNone", "hsdmLeftAlign", "hsdmRightOfText", "hsdmRightAlign")
 
 IMPLEMENT_CLASS(TRzCustomListView)
@@ -524,3 +526,5 @@ void TRzCustomListView::WndProc(TMessage& m) {
   }
   TRzFramed<TListView>::WndProc(m);
 }
+
+}  // namespace tarnel::controls

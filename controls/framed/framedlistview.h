@@ -8,6 +8,8 @@
 
 class TPopupMenu;
 
+namespace tarnel::controls {
+
 enum TRzLVHeaderSortDisplayMode : uint8_t { hsdmNone, hsdmLeftAlign, hsdmRightOfText, hsdmRightAlign };
 DECLARE_ENUM_INFO(TRzLVHeaderSortDisplayMode)
 
@@ -107,3 +109,5 @@ class TRzListView : public TRzCustomListView {
 public:
   explicit TRzListView(TComponent* owner) : TRzCustomListView(owner) {}
 };
+
+}  // namespace tarnel::controls

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 namespace {
 
 constexpr uint8_t Levels4[] = {0, 85, 170, 255};
@@ -428,3 +430,5 @@ std::vector<uint8_t> ConvertBitmapToDIB(TBitmap* bitmap, TPixelFormat format, TR
   std::memcpy(p + 54, palette.data(), 1024);
   return out;
 }
+
+}  // namespace tarnel::controls

@@ -9,6 +9,8 @@
 
 #include "platform/graphics/bitmap.h"
 
+namespace tarnel::controls {
+
 enum class TReductionMethod : uint8_t { Histogram, MedianCut, Cube784, Cube666, Triple, Grayscale };
 
 // One palette entry as a DIB stores it.
@@ -34,3 +36,5 @@ int ScanLineBytes(int pixels, int bits, int alignment);
 
 // Start-up: the nearest-level tables of the colour cubes.
 void InitColorReduction();
+
+}  // namespace tarnel::controls

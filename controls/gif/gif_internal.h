@@ -9,6 +9,8 @@
 
 #include "platform/graphics/graphic.h"
 
+namespace tarnel::controls {
+
 namespace gif_detail {
 
 // Reports percentages while a frame is decoded or encoded.
@@ -63,3 +65,5 @@ inline void Put16(std::vector<uint8_t>& out, unsigned v) {
 }
 
 } // namespace gif_detail
+
+}  // namespace tarnel::controls

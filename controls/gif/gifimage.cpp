@@ -15,6 +15,8 @@
 #include "platform/graphics/colors.h"
 #include "platform/rtl/exceptions.h"
 
+namespace tarnel::controls {
+
 using namespace gif_detail;
 
 namespace {
@@ -582,3 +584,5 @@ void TGIFImage::ReadGIF(const uint8_t* data, size_t size, bool decodeFirst) {
   }
   Changed();
 }
+
+}  // namespace tarnel::controls

@@ -16,6 +16,9 @@
 class TBitmap;
 class TStringList;
 class TStrings;
+
+namespace tarnel::controls {
+
 class TGIFImage;
 
 // A colour table as the file stores it: Count entries of R, G, B.
@@ -254,3 +257,5 @@ unsigned CF_GIF();
 // extension; shut-down takes them back.
 void RegisterGIFImage();
 void UnregisterGIFImage();
+
+}  // namespace tarnel::controls

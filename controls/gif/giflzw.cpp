@@ -9,6 +9,8 @@
 #include "controls/gif/gifimage.h"
 #include "platform/rtl/exceptions.h"
 
+namespace tarnel::controls {
+
 namespace gif_detail {
 
 void Fail(const std::string& message) { throw EInvalidGraphicOperation(message); }
@@ -458,3 +460,5 @@ int NextInterlacedRow(int row, int height, int& pass) {
   pass = 4;
   return height;
 }
+
+}  // namespace tarnel::controls

@@ -16,6 +16,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 using namespace gif_detail;
 
 namespace gif_detail {
@@ -561,3 +563,5 @@ void UnregisterGIFImage() {
   UnRegisterClass(&TGIFFrame::StaticClass());
   ReleaseSpareDataBuffer();
 }
+
+}  // namespace tarnel::controls

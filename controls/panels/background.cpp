@@ -12,6 +12,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/picture.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TImageStyle, "isCenter", "isClip", "isFill", "isStretch", "isTiled")
 
 IMPLEMENT_CLASS(TRzCustomBackground)
@@ -254,3 +256,5 @@ void TRzCustomBackground::Paint() {
   if (FFrameStyle == fsFlat) DrawRectSides(c, r, FFrameColor, FFrameColor);
   else DrawStyledFrameSides(c, r, FFrameStyle);
 }
+
+}  // namespace tarnel::controls

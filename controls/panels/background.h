@@ -11,6 +11,8 @@ class TPicture;
 class TCanvas;
 class TWindowHook;
 
+namespace tarnel::controls {
+
 enum TImageStyle : uint8_t { isCenter, isClip, isFill, isStretch, isTiled };
 DECLARE_ENUM_INFO(TImageStyle)
 
@@ -112,3 +114,5 @@ class TRzBackground : public TRzCustomBackground {
 public:
   explicit TRzBackground(TComponent* owner) : TRzCustomBackground(owner) {}
 };
+
+}  // namespace tarnel::controls

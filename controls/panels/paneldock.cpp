@@ -8,6 +8,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_CLASS(TRzPanelDockManager)
 
 TRzPanelDockManager::TRzPanelDockManager(TRzCustomPanel* panel)
@@ -89,3 +91,5 @@ void TRzPanelDockManager::PaintDockFrame(TCanvas* canvas, TControl* client, cons
   canvas->TextOut(rect.Left + 1, rect.Top + 1, "r");
   canvas->Brush()->SetStyle(bsSolid);
 }
+
+}  // namespace tarnel::controls

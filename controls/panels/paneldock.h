@@ -6,9 +6,12 @@
 
 #include "platform/controls/docking.h"
 
-class TRzCustomPanel;
 class TCanvas;
 class TFont;
+
+namespace tarnel::controls {
+
+class TRzCustomPanel;
 
 class TRzPanelDockManager : public TDockTree {
   DECLARE_CLASS(TRzPanelDockManager, TDockTree)
@@ -40,3 +43,5 @@ private:
   TWndMethod FPreviousWindowProc;
   bool FHooked = false;
 };
+
+}  // namespace tarnel::controls

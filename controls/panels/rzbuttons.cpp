@@ -19,6 +19,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRzHotTrackColorType, "htctComplement", "htctActual")
 IMPLEMENT_ENUM_INFO(TBitBtnKind, "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
                     "bkRetry", "bkIgnore", "bkAll")
@@ -732,3 +734,5 @@ void TRzBitBtn::PaintListGlyph(TRect rect) {
     FImages->Draw(Canvas(), rect.Left, rect.Top, FDisabledIndex, true);
   }
 }
+
+}  // namespace tarnel::controls

@@ -15,6 +15,8 @@ class TBitmap;
 class TCustomImageList;
 class TChangeLink;
 
+namespace tarnel::controls {
+
 enum TRzHotTrackColorType : uint8_t { htctComplement, htctActual };
 enum TBitBtnKind : uint8_t { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 DECLARE_ENUM_INFO(TRzHotTrackColorType)
@@ -239,3 +241,5 @@ private:
   TCustomImageList* FImages = nullptr;
   std::unique_ptr<TChangeLink> FImageChangeLink;
 };
+
+}  // namespace tarnel::controls

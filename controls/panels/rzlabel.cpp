@@ -18,6 +18,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRotation, "roNone", "roFlat", "roCurve")
 IMPLEMENT_ENUM_INFO(TCenterPoint, "cpUpperLeft", "cpUpperCenter", "cpUpperRight", "cpLeftCenter", "cpCenter",
                     "cpRightCenter", "cpLowerLeft", "cpLowerCenter", "cpLowerRight")
@@ -508,3 +510,5 @@ void TRzLabel::WndProc(TMessage& m) {
     Repaint();
   }
 }
+
+}  // namespace tarnel::controls

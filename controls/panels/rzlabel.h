@@ -7,6 +7,8 @@
 #include "controls/drawing/framedrawing.h"
 #include "platform/controls/label.h"
 
+namespace tarnel::controls {
+
 enum TRotation : uint8_t { roNone, roFlat, roCurve };
 enum TCenterPoint : uint8_t {
   cpUpperLeft, cpUpperCenter, cpUpperRight, cpLeftCenter, cpCenter, cpRightCenter, cpLowerLeft, cpLowerCenter,
@@ -144,3 +146,5 @@ private:
 // registered and a tick run by hand.
 int BlinkingControlsCount();
 void BlinkTick();
+
+}  // namespace tarnel::controls

@@ -13,6 +13,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TRzGridStyle, "gsDots", "gsDottedLines", "gsSolidLines")
 
 IMPLEMENT_CLASS(TRzCustomPanel)
@@ -344,3 +346,5 @@ void TRzCustomPanel::WndProc(TMessage& m) {
     EnabledChanged();
   }
 }
+
+}  // namespace tarnel::controls

@@ -12,6 +12,8 @@
 #include "controls/drawing/framedrawing.h"
 #include "platform/controls/panel.h"
 
+namespace tarnel::controls {
+
 enum TRzGridStyle : uint8_t { gsDots, gsDottedLines, gsSolidLines };
 DECLARE_ENUM_INFO(TRzGridStyle)
 
@@ -143,3 +145,5 @@ class TRzPanel : public TRzCustomPanel {
 public:
   explicit TRzPanel(TComponent* owner) : TRzCustomPanel(owner) {}
 };
+
+}  // namespace tarnel::controls

@@ -11,6 +11,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(THelpType, "htWinhelp", "htHTMLhelp", "htMixedMode")
 IMPLEMENT_ENUM_INFO(TShowType, "stDefault", "stMain", "stPopup")
 
@@ -175,3 +177,5 @@ bool THelpRouter::ShowHTMLPopup(int x, int y, const std::string& text, int conte
   }
   return help.HtmlHelp(GetHelpWindow(), "", HH_DISPLAY_TEXT_POPUP, reinterpret_cast<uintptr_t>(&GPopup)) != 0;
 }
+
+}  // namespace tarnel::controls

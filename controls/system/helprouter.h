@@ -9,6 +9,8 @@
 #include "platform/classes/component.h"
 #include "platform/controls/application.h"
 
+namespace tarnel::controls {
+
 enum THelpType : uint8_t { htWinhelp, htHTMLhelp, htMixedMode };
 enum TShowType : uint8_t { stDefault, stMain, stPopup };
 DECLARE_ENUM_INFO(THelpType)
@@ -89,3 +91,5 @@ struct THHPopup {
 };
 // The record of the last pop-up shown (for tests).
 const THHPopup& LastHTMLPopup();
+
+}  // namespace tarnel::controls

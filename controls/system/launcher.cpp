@@ -11,6 +11,8 @@
 
 #include <shellapi.h>
 
+namespace tarnel::controls {
+
 IMPLEMENT_ENUM_INFO(TShowMode, "smNormal", "smMaximized", "smMinimized", "smHide")
 IMPLEMENT_ENUM_INFO(TRzWaitType, "wtFullStop", "wtProcessMessages")
 
@@ -245,3 +247,5 @@ void TRzLauncher::DoTimeout() {
 void TRzLauncher::DoError() {
   if (OnError) OnError(this, FLastFailureCode);
 }
+
+}  // namespace tarnel::controls

@@ -12,6 +12,8 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
 
+namespace tarnel::controls {
+
 enum TShowMode : uint8_t { smNormal, smMaximized, smMinimized, smHide };
 enum TRzWaitType : uint8_t { wtFullStop, wtProcessMessages };
 DECLARE_ENUM_INFO(TShowMode)
@@ -100,3 +102,5 @@ private:
   std::atomic<bool> FIsRunning{false};
   std::unique_ptr<TRzLaunchThread> FThread;
 };
+
+}  // namespace tarnel::controls

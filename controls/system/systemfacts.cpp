@@ -19,6 +19,8 @@
 
 #include <ole2.h>
 
+namespace tarnel::controls {
+
 namespace {
 THoverMetrics GHover;
 bool GFourDigitYear = false;
@@ -89,3 +91,5 @@ void DoneSystemFacts() {
   if (GComStarted) CoUninitialize();
   GOleStarted = GComStarted = false;
 }
+
+}  // namespace tarnel::controls

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tarnel::controls {
+
 // A file's fixed version as two numbers: major << 16 | minor, and
 // build << 16 | revision.
 struct TFileVersion {
@@ -45,3 +47,5 @@ unsigned CF_IDLIST();
 // hover metrics, the year-format flag.
 void InitSystemFacts();
 void DoneSystemFacts();
+
+}  // namespace tarnel::controls

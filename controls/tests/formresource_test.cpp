@@ -18,6 +18,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+
 namespace {
 const char* const WizardLike = R"(object WizardLikeForm: TForm
   Left = 10

@@ -3,6 +3,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::controls;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   modules.push_back(WindowControlsModule());

@@ -4,6 +4,8 @@
 #include "dataaccess/store/dataaccess_internal.h"
 #include "platform/rtl/typinfo.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TCRConnection)
 IMPLEMENT_CLASS(TCRCommand)
 IMPLEMENT_CLASS(TParamDesc)
@@ -99,3 +101,5 @@ bool TCRCommand::SetCallbackProp(int prop, const std::any& value) {
   }
   UnknownPropCode(prop);
 }
+
+}  // namespace tarnel::dataaccess

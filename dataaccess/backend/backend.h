@@ -13,6 +13,8 @@
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/variant.h"
 
+namespace tarnel::dataaccess {
+
 class EDAError;
 class TCRCommand;
 class TCRRecordSet;
@@ -223,3 +225,5 @@ protected:
   TAfterExecuteProc FAfterExecute;
   bool FExecuting = false;
 };
+
+}  // namespace tarnel::dataaccess

@@ -4,6 +4,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TCRRecordSet)
 
 TCRRecordSet::TCRRecordSet() = default;
@@ -165,3 +167,5 @@ void TCRRecordSet::GetPriorRecord(void* recBuf) {
   FEOF = false;
   if (recBuf) GetRecord(recBuf);
 }
+
+}  // namespace tarnel::dataaccess

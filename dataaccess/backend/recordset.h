@@ -8,6 +8,8 @@
 #include "dataaccess/backend/backend.h"
 #include "dataaccess/store/memdata.h"
 
+namespace tarnel::dataaccess {
+
 // Command kinds a back end sets when it prepares the statement.
 constexpr uint8_t ckNone = 0;      // not prepared
 constexpr uint8_t ckExecuted = 1;  // columns are known only after it ran
@@ -98,3 +100,5 @@ private:
   // Fetches when the walk ran past the fetched records; false at the end.
   bool FetchOnDemand(bool backwards, PItemHeader& item);
 };
+
+}  // namespace tarnel::dataaccess

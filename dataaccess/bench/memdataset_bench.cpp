@@ -40,6 +40,8 @@
 
 #include <psapi.h>
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 constexpr int kRecords = 1000000;

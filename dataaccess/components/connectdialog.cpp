@@ -13,6 +13,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TCustomConnectDialog)
 
 std::function<bool(TCustomConnectDialog* dialog)> ConnectFormHook;
@@ -136,3 +138,5 @@ bool TCustomConnectDialog::Execute() {
   }
   return result;
 }
+
+}  // namespace tarnel::dataaccess

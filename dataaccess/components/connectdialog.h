@@ -9,8 +9,11 @@
 
 #include "platform/classes/component.h"
 
-class TCustomDAConnection;
 class TStrings;
+
+namespace tarnel::dataaccess {
+
+class TCustomDAConnection;
 class TCustomConnectDialog;
 
 // Shows the connect form for a dialog and returns true when the user
@@ -61,3 +64,5 @@ private:
   bool FStoreLogon = true;
   uint8_t FLanguage = 0;
 };
+
+}  // namespace tarnel::dataaccess

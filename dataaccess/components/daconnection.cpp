@@ -14,6 +14,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TDAConnectionOptions)
 IMPLEMENT_PUBLISHED_CLASS(TCustomDAConnection) {}
 
@@ -382,3 +384,5 @@ TCustomDASQL* TCustomDAConnection::CreateSQL() {
   sql->SetConnection(this);
   return sql;
 }
+
+}  // namespace tarnel::dataaccess

@@ -13,6 +13,8 @@
 #include "platform/db/connection.h"
 #include "platform/rtl/startup.h"
 
+namespace tarnel::dataaccess {
+
 class EDAError;
 class TCRConnection;
 class TCustomConnectDialog;
@@ -161,3 +163,5 @@ void ChangeCursor(int cursor);
 // The components' start-up step: clears the hooks and restores the macro
 // character.
 const TModuleStep& DAComponentsModule();
+
+}  // namespace tarnel::dataaccess

@@ -24,6 +24,8 @@
 #include "platform/db/field.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_ENUM_INFO(TRefreshOption, "roAfterInsert", "roAfterUpdate", "roBeforeEdit")
 IMPLEMENT_ENUM_INFO(TStatementType, "stQuery", "stInsert", "stUpdate", "stDelete", "stLock", "stRefresh", "stCheck",
                     "stCustom")
@@ -904,3 +906,5 @@ int TCustomDADataSet::PSExecuteStatement(const std::string& sql, TParams* params
   statement->Execute();
   return statement->RowsAffected();
 }
+
+}  // namespace tarnel::dataaccess

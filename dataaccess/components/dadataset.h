@@ -14,6 +14,10 @@
 #include "platform/rtl/sets.h"
 #include "platform/db/datalink.h"
 
+class TStrings;
+
+namespace tarnel::dataaccess {
+
 class TCRCommand;
 class TCRRecordSet;
 class TCustomDAConnection;
@@ -23,7 +27,6 @@ class TBlob;
 class TDAParam;
 class TDAParams;
 class TMacros;
-class TStrings;
 
 enum TRefreshOption : uint8_t { roAfterInsert, roAfterUpdate, roBeforeEdit };
 using TRefreshOptions = TSet<TRefreshOption>;
@@ -373,3 +376,5 @@ private:
   int FRecCount = 0;
   bool FFetchAll = false;
 };
+
+}  // namespace tarnel::dataaccess

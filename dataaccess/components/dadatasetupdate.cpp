@@ -16,6 +16,8 @@
 #include "platform/db/objectfields.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 namespace {
 
 bool SameValues(const Variant& a, const Variant& b) {
@@ -320,3 +322,5 @@ void TCustomDADataSet::CopyReturnedParams() {
     AssignToField(*this, field, param->Value());
   }
 }
+
+}  // namespace tarnel::dataaccess

@@ -7,6 +7,8 @@
 
 #include "platform/db/dberrors.h"
 
+namespace tarnel::dataaccess {
+
 // Raised by a back end for a failure the server reported; ErrorCode is the
 // server's error number. The components look at it to tell a lost
 // connection from other failures.
@@ -21,3 +23,5 @@ public:
 private:
   int32_t FErrorCode;
 };
+
+}  // namespace tarnel::dataaccess

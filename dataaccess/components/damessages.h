@@ -4,6 +4,8 @@
 
 #include "platform/rtl/resstrings.h"
 
+namespace tarnel::dataaccess {
+
 namespace damsg {
 RESOURCESTRING(SConnectionNotDefined, "Connection is not defined.")
 RESOURCESTRING(SConnectionClosed, "Operation is not allowed when the connection is closed")
@@ -22,3 +24,5 @@ RESOURCESTRING(SRecordChanged, "Record was changed by another user.")
 RESOURCESTRING(SViewerOutOfDate, "Current Vesperlog version is out of date. Please update.")
 RESOURCESTRING(SUpdateObjectWithoutDataSet, "Update object has no dataset")
 } // namespace damsg
+
+}  // namespace tarnel::dataaccess

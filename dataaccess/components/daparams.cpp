@@ -14,6 +14,8 @@
 #include "platform/db/stringfields.h"
 #include "platform/graphics/graphic.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_PUBLISHED_CLASS(TDAParam) { p.Redeclare("DataType").Stored(&TDAParam::IsDataTypeStored); }
 IMPLEMENT_CLASS(TDAParams)
 
@@ -262,3 +264,5 @@ TDAParams::TDAParams(TPersistent* owner, TClass itemClass) : TParams(owner, item
 }
 
 TDAParams::~TDAParams() { Clear(); }
+
+}  // namespace tarnel::dataaccess

@@ -7,10 +7,13 @@
 
 #include "platform/db/params.h"
 
-class TBlob;
-class TSharedObject;
 class TStream;
 class TFiler;
+
+namespace tarnel::dataaccess {
+
+class TBlob;
+class TSharedObject;
 
 // The platform field type of a record-store data type code; a code without
 // one raises the layer's "Unknown data type." assertion.
@@ -105,3 +108,5 @@ public:
 protected:
   TDAParams(TPersistent* owner, TClass itemClass);
 };
+
+}  // namespace tarnel::dataaccess

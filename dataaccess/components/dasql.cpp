@@ -20,6 +20,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TCustomDASQL)
 
 namespace {
@@ -514,3 +516,5 @@ void TCustomDASQL::AssignTo(TPersistent* dest) {
   }
   TComponent::AssignTo(dest);
 }
+
+}  // namespace tarnel::dataaccess

@@ -9,15 +9,18 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
 
+class TStringList;
+class TStrings;
+class TFiler;
+
+namespace tarnel::dataaccess {
+
 class TCRCommand;
 class TCustomDAConnection;
 class TDAParams;
 class TMacros;
 class TParser;
-class TStringList;
-class TStrings;
 
-class TFiler;
 
 using TAfterExecuteEvent = TEventHandler<void(TObject* Sender, bool Result)>;
 
@@ -191,3 +194,5 @@ void DefineParamsAndMacros(TFiler& filer, TDAParams* params, TMacros* macros, TD
 // direction) of the parameter of the same name in `source`; the k-th of a
 // repeated name takes the k-th one's.
 void AssignValuesByName(TDAParams* dest, TDAParams* source);
+
+}  // namespace tarnel::dataaccess

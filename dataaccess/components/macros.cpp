@@ -12,6 +12,8 @@
 #include "platform/db/dberrors.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 char MacroChar = '&';
 
 IMPLEMENT_PUBLISHED_CLASS(TMacro) {
@@ -233,3 +235,5 @@ void TMacros::ReadLegacyData(TStream& stream) {
     }
   }
 }
+
+}  // namespace tarnel::dataaccess

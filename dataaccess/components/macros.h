@@ -11,6 +11,8 @@
 class TComponent;
 class TStream;
 
+namespace tarnel::dataaccess {
+
 // The character that introduces a macro reference ("&" after start-up).
 extern char MacroChar;
 
@@ -83,3 +85,5 @@ private:
   TComponent* FOwner;
   TClass FParserClass;
 };
+
+}  // namespace tarnel::dataaccess

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_ENUM_INFO(TDATraceFlag, "tfQPrepare", "tfQExecute", "tfQFetch", "tfError", "tfStmt", "tfConnect",
                     "tfTransact", "tfBlob", "tfService", "tfMisc", "tfParams")
 IMPLEMENT_ENUM_INFO(TMonitorOption, "moDialog", "moSQLMonitor", "moVesperlog", "moCustom", "moHandled")
@@ -383,3 +385,5 @@ void TCustomDASQLMonitor::DBError(EDAError& e) {
   }
   if (OnSQL) OnSQL(&e, text, tfError);
 }
+
+}  // namespace tarnel::dataaccess

@@ -12,6 +12,8 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
 
+namespace tarnel::dataaccess {
+
 class EDAError;
 class TDAParam;
 class TDAParams;
@@ -167,3 +169,5 @@ private:
 // The identity text of an object in trace texts: its address in
 // upper-case hexadecimal, two digits per byte of a pointer.
 std::string TraceIdentity(const void* object);
+
+}  // namespace tarnel::dataaccess

@@ -12,6 +12,8 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 namespace {
 
 // The external SQL monitor: its class, and the client interface whose
@@ -180,3 +182,5 @@ void TTraceViewerClient::Execute(TTraceEventRecord& record, const std::string& s
   static_cast<IVesperlog*>(FViewer)->Execute(ansi.Get(), text.c_str(), list.empty() ? nullptr : list.data(),
                                              static_cast<int>(list.size()), rowsAffected);
 }
+
+}  // namespace tarnel::dataaccess

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tarnel::dataaccess {
+
 struct TSQLParam;
 
 // COM for the calling thread; true when the initialisation succeeded and
@@ -75,3 +77,5 @@ private:
 std::string TraceViewerServerKey();
 // Whether the viewer's own key names an installed program.
 bool TraceViewerInstalled();
+
+}  // namespace tarnel::dataaccess

@@ -7,6 +7,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/db/dberrors.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TCustomDAUpdateSQL)
 
 TCustomDAUpdateSQL::TCustomDAUpdateSQL(TComponent* owner)
@@ -30,3 +32,5 @@ void TCustomDAUpdateSQL::ExecSQL(TUpdateKind kind) {
   if (!FDataSet) DatabaseError(damsg::SUpdateObjectWithoutDataSet, this);
   FDataSet->PerformSQL(GetSQL(kind)->Text(), {stUpdate});
 }
+
+}  // namespace tarnel::dataaccess

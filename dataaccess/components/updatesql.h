@@ -6,9 +6,12 @@
 #include "platform/classes/component.h"
 #include "platform/db/dbtypes.h"
 
-class TCustomDADataSet;
 class TStrings;
 class TStringList;
+
+namespace tarnel::dataaccess {
+
+class TCustomDADataSet;
 
 // Modify, insert, delete and refresh statements for the dataset whose
 // UpdateObject this is. Their parameters follow the dataset's update
@@ -43,3 +46,5 @@ private:
   TCustomDADataSet* FDataSet = nullptr;
   std::unique_ptr<TStringList> FSQLText[3];
 };
+
+}  // namespace tarnel::dataaccess

@@ -8,6 +8,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 void Run(const std::string& input) {

@@ -21,6 +21,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // A stream over the bytes of an input.

@@ -13,6 +13,8 @@
 #include "platform/classes/stringlist.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // Scans the whole text, checking what every scanner user relies on: the

@@ -13,6 +13,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TBlob)
 
 TBlob::TBlob(bool isUnicode) : FIsUnicode(isUnicode) {}
@@ -488,3 +490,5 @@ void TBlob::RemoveCR() {
   else
     RewriteLineEnds<unsigned char>(false);
 }
+
+}  // namespace tarnel::dataaccess

@@ -7,6 +7,9 @@
 #include "dataaccess/store/fielddesc.h"
 
 class TStream;
+
+namespace tarnel::dataaccess {
+
 class TBlob;
 
 // One piece of a value: this header, then Size bytes of which Used hold data.
@@ -116,3 +119,5 @@ private:
   uint32_t FPieceSize = DefaultPieceSize;
   uint8_t FTest = 0xDD;
 };
+
+}  // namespace tarnel::dataaccess

@@ -7,6 +7,8 @@
 #include "dataaccess/store/dataaccess_internal.h"
 #include "dataaccess/store/memdata.h"
 
+namespace tarnel::dataaccess {
+
 // --- The log ----------------------------------------------------------------------
 
 void TMemData::AddCacheItem(PItemHeader item) {
@@ -274,3 +276,5 @@ void TMemData::CommitUpdates() {
   // Deleted records shown through FilterItemTypes counted as records.
   if (removedVisible) ReorderItems(nullptr, roFull);
 }
+
+}  // namespace tarnel::dataaccess

@@ -17,6 +17,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TData)
 
 namespace {
@@ -522,3 +524,5 @@ const TModuleStep& DataAccessModule() {
   static const TModuleStep step{"dataaccess", &ResetState, &ResetState};
   return step;
 }
+
+}  // namespace tarnel::dataaccess

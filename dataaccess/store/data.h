@@ -16,6 +16,8 @@
 #include "platform/rtl/startup.h"
 #include "platform/rtl/variant.h"
 
+namespace tarnel::dataaccess {
+
 class TBlob;
 class TStringHeap;
 struct TExpressionNode;
@@ -341,3 +343,5 @@ std::string GetAppName();
 
 // The layer's start-up step.
 const TModuleStep& DataAccessModule();
+
+}  // namespace tarnel::dataaccess

@@ -10,6 +10,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+namespace tarnel::dataaccess {
+
 // Raises EAssertionFailed "<message> (<unit>, line <n>)" when `condition`
 // fails. The units are the names callers know the checks by: "MemData" for
 // the record store and its values, "MemDS" for the dataset side.
@@ -83,3 +85,5 @@ void WithFinally(Body body, Always always) {
   }
   always();
 }
+
+}  // namespace tarnel::dataaccess

@@ -18,6 +18,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 namespace {
 
 [[noreturn]] void CannotConvert() { throw EConvertError("Cannot convert type."); }
@@ -823,3 +825,5 @@ uint32_t TData::GetBlobSize(int fieldNo, void* recBuf, bool fromOldValue) {
   if (!blob->IsUnicode()) return blob->GetSize();
   return static_cast<uint32_t>(blob->GetAsString().size());
 }
+
+}  // namespace tarnel::dataaccess

@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TSharedObject)
 IMPLEMENT_CLASS(TVariantObject)
 IMPLEMENT_CLASS(TFieldDesc)
@@ -203,3 +205,5 @@ uint16_t DataTypeOfFieldType(TFieldType fieldType) {
     default: return dtUnknown;
   }
 }
+
+}  // namespace tarnel::dataaccess

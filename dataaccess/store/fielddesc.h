@@ -13,6 +13,8 @@
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/variant.h"
 
+namespace tarnel::dataaccess {
+
 // Data type codes of the record store. Codes from 100 on belong to back ends.
 constexpr uint16_t dtUnknown = 0;
 constexpr uint16_t dtString = 1;         // zero-terminated text in the record (see TData)
@@ -234,3 +236,5 @@ public:
 private:
   TObjectType* FObjectType = nullptr;
 };
+
+}  // namespace tarnel::dataaccess

@@ -11,6 +11,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TBoolParser)
 
 namespace {
@@ -391,3 +393,5 @@ bool TData::Evaluate(TExpressionNode* node) {
     default: return false;
   }
 }
+
+}  // namespace tarnel::dataaccess

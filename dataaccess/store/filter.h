@@ -8,6 +8,8 @@
 #include "dataaccess/store/parser.h"
 #include "platform/rtl/variant.h"
 
+namespace tarnel::dataaccess {
+
 // Token codes of filter texts: the symbols, then the keywords.
 constexpr int lxEqual = 1, lxMore = 2, lxLess = 3, lxMoreEqual = 4, lxLessEqual = 5, lxNoEqual = 6;
 constexpr int lxLeftParen = 7, lxRightParen = 8, lxMinus = 9, lxPlus = 10, lxLeftSqBracket = 11,
@@ -68,3 +70,5 @@ struct TExpressionNode {
 // included), "_" exactly one character, anything else itself. Characters
 // are code points of UTF-8 text.
 bool MatchesPattern(std::string_view subject, std::string_view pattern);
+
+}  // namespace tarnel::dataaccess

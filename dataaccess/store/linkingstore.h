@@ -1,3 +1,5 @@
+namespace tarnel::dataaccess {
+
 // The role of a record store that links records on another thread (a
 // background fetch) while its owner goes on.
 #pragma once
@@ -12,3 +14,5 @@ public:
 protected:
   ~TLinkingStore() = default;
 };
+
+}  // namespace tarnel::dataaccess

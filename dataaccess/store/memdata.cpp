@@ -14,6 +14,8 @@
 #include "dataaccess/store/stringheap.h"
 #include "platform/rtl/typinfo.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TMemData)
 
 namespace {
@@ -880,3 +882,5 @@ void TMemData::SetFilterItemTypes(TUpdateStatusSet value) {
   FFilterItemTypes = value;
   FilterUpdated();
 }
+
+}  // namespace tarnel::dataaccess

@@ -12,6 +12,8 @@
 
 #include "dataaccess/store/data.h"
 
+namespace tarnel::dataaccess {
+
 struct TBlockHeader;
 
 // The header in front of each record of the list: 15 bytes, packed. Its
@@ -327,3 +329,5 @@ private:
 // Sets the generation counter of record lists back to its start (the
 // layer's start-up step does this).
 void ResetRefreshIterations();
+
+}  // namespace tarnel::dataaccess

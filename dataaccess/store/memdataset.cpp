@@ -22,6 +22,8 @@
 #include "platform/db/objectfields.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_PUBLISHED_CLASS(TMemDataSet) {
   p.Property("CachedUpdates", &TMemDataSet::CachedUpdates, &TMemDataSet::SetCachedUpdates).Default(false);
   p.Property("LocalConstraints", &TMemDataSet::LocalConstraints, &TMemDataSet::SetLocalConstraints).Default(true);
@@ -1054,3 +1056,5 @@ void TBlobStream::Truncate() {
   FDataSet->Data()->TruncateBlob(FFieldNo, FBuffer, static_cast<uint32_t>(FPosition));
   FModified = true;
 }
+
+}  // namespace tarnel::dataaccess

@@ -15,6 +15,8 @@
 
 class TFieldDef;
 
+namespace tarnel::dataaccess {
+
 using TUpdateErrorEvent =
     TEventHandler<void(TDataSet* DataSet, EDatabaseError& E, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
 using TUpdateRecordEvent = TEventHandler<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
@@ -252,3 +254,5 @@ private:
   bool FModified = false;
   int64_t FPosition = 0;
 };
+
+}  // namespace tarnel::dataaccess

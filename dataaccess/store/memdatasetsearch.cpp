@@ -13,6 +13,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 namespace {
 
 [[noreturn]] void CannotConvert() { throw EConvertError("Cannot convert type."); }
@@ -482,3 +484,5 @@ void TMemDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
   FData->FilterUpdated();
   First();
 }
+
+}  // namespace tarnel::dataaccess

@@ -8,6 +8,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_CLASS(TParser)
 
 namespace {
@@ -231,3 +233,5 @@ int TParser::SkipToToken(int code) {
   } while (result != code && result != tcEnd);
   return result;
 }
+
+}  // namespace tarnel::dataaccess

@@ -8,6 +8,8 @@
 
 #include "platform/rtl/object.h"
 
+namespace tarnel::dataaccess {
+
 // Token codes besides the 1-based numbers of lexeme table entries.
 constexpr int tcEnd = 0;
 constexpr int tcSymbol = -102;
@@ -87,3 +89,5 @@ private:
   uint16_t FKeywordCount = 0;
   const char* const* FLexemes = nullptr;
 };
+
+}  // namespace tarnel::dataaccess

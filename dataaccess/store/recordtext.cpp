@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace tarnel::dataaccess {
+
 namespace {
 
 template <class C>
@@ -56,3 +58,5 @@ int RemoveCRUnicode(const char16_t* source, char16_t* dest, int destLength, int 
 int StrLenW(const char16_t* s) { return Length(s); }
 void StrTrim(char* s, int length) { TrimT(s, length); }
 void StrTrimW(char16_t* s, int length) { TrimT(s, length); }
+
+}  // namespace tarnel::dataaccess

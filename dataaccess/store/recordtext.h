@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace tarnel::dataaccess {
+
 // Copies `source` into `dest`, keeping each CR LF and turning every other
 // LF into CR LF; stops at a zero or after `length` characters, terminates
 // `dest` (which holds up to 2 * length + 1 characters) and returns the new
@@ -20,3 +22,5 @@ int StrLenW(const char16_t* s);
 // with zeros; a length of -1 measures the text first.
 void StrTrim(char* s, int length);
 void StrTrimW(char16_t* s, int length);
+
+}  // namespace tarnel::dataaccess

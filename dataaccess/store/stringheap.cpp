@@ -7,6 +7,8 @@
 
 #include "dataaccess/store/dataaccess_internal.h"
 
+namespace tarnel::dataaccess {
+
 namespace {
 
 constexpr uint16_t kFreeCount = 100;
@@ -169,3 +171,5 @@ void TStringHeap::Clear() {
   FEmpty = true;
   FHasLarge = false;
 }
+
+}  // namespace tarnel::dataaccess

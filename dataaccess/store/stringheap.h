@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tarnel::dataaccess {
+
 // Buffers up to 2000 bytes are carved from 16 KB pages and recycled through
 // one free list per 8-byte size class, so that loading many records costs
 // few allocations and freeing them all is one Clear. Larger buffers are
@@ -68,3 +70,5 @@ private:
   bool FEmpty = true;
   bool FHasLarge = false;
 };
+
+}  // namespace tarnel::dataaccess

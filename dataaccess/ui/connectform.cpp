@@ -10,6 +10,8 @@
 #include "platform/controls/label.h"
 #include "platform/rtl/exceptions.h"
 
+namespace tarnel::dataaccess {
+
 IMPLEMENT_PUBLISHED_CLASS(TConnectForm) { p.Method("ConnectButtonClick", &TConnectForm::ConnectButtonClick); }
 
 namespace {
@@ -92,3 +94,5 @@ bool ShowConnectForm(TCustomConnectDialog* dialog) {
   if (error) std::rethrow_exception(error);
   return false;
 }
+
+}  // namespace tarnel::dataaccess

@@ -6,10 +6,13 @@
 
 #include "platform/controls/forms.h"
 
-class TCustomConnectDialog;
 class TLabel;
 class TEdit;
 class TButton;
+
+namespace tarnel::dataaccess {
+
+class TCustomConnectDialog;
 
 class TConnectForm : public TForm {
   DECLARE_CLASS(TConnectForm, TForm)
@@ -47,3 +50,5 @@ private:
 // was connected. Raises the last connect error when every attempt failed.
 // A program installs it as ConnectFormHook.
 bool ShowConnectForm(TCustomConnectDialog* dialog);
+
+}  // namespace tarnel::dataaccess

@@ -15,6 +15,8 @@
 #include "datacontroller/filters/filteroperators.h"
 #include "platform/classes/classesmodule.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

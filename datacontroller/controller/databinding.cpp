@@ -6,6 +6,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxCustomDataBinding)
 
@@ -124,3 +127,5 @@ void cxGetCurrencyDisplayFormat(std::string& format) {
   default: format += " " + symbol; break;
   }
 }
+
+}  // namespace tarnel::datacontroller

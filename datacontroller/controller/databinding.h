@@ -9,8 +9,11 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
 
 class TBasicAction;
+
+namespace tarnel::datacontroller {
 
 // The object through which a bound control reads and writes its one value.
 // The control makes it with itself as owner and data component and hangs its
@@ -89,3 +92,5 @@ private:
 // A number format for currency values from the regional settings, such as
 // "$,0.00".
 void cxGetCurrencyDisplayFormat(std::string& format);
+
+}  // namespace tarnel::datacontroller

@@ -8,6 +8,9 @@
 #include "datacontroller/controller/databinding.h"
 #include "datacontroller/storage/variants.h"
 #include "platform/rtl/strings.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxUpdateControlInfo)
 IMPLEMENT_CLASS(TcxDataChangedInfo)
@@ -1382,3 +1385,5 @@ void TcxCustomDataController::EndRecordsLoading() {
 // --- Unbound controller ---------------------------------------------------
 
 TcxDataController::TcxDataController(TComponent* owner) : TcxCustomDataController(owner) { ActiveChanged(true); }
+
+}  // namespace tarnel::datacontroller

@@ -20,6 +20,9 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 enum TcxDataControllerOption : uint8_t {
   dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding,
@@ -528,3 +531,5 @@ class TcxDataController : public TcxCustomDataController {
 public:
   explicit TcxDataController(TComponent* owner);
 };
+
+}  // namespace tarnel::datacontroller

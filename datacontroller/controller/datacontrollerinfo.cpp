@@ -12,6 +12,9 @@
 #include "datacontroller/controller/dcmessages.h"
 #include "datacontroller/slots_internal.h"
 #include "datacontroller/storage/variants.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 namespace {
 template <class T>
@@ -968,3 +971,5 @@ void TcxCustomDataControllerInfo::Update() {
   dc->FChanges |= bits;
   if (failure) std::rethrow_exception(failure);
 }
+
+}  // namespace tarnel::datacontroller

@@ -11,6 +11,9 @@
 #include "datacontroller/grouping/datagroups.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxCustomDataControllerInfo;
@@ -221,3 +224,5 @@ private:
   // The key sort's work arrays, kept for the next sort.
   std::unique_ptr<TcxRadixSortBuffers> FSortBuffers;
 };
+
+}  // namespace tarnel::datacontroller

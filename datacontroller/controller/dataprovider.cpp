@@ -6,6 +6,9 @@
 #include "datacontroller/controller/datacontroller.h"
 #include "datacontroller/controller/dcmessages.h"
 #include "platform/rtl/exceptions.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxRecordSource)
 IMPLEMENT_CLASS(TcxCustomDataField)
@@ -575,3 +578,5 @@ int TcxCustomDataProvider::AddSourceRecord(int handle) {
 void TcxCustomDataProvider::LoadSourceRecords() {
   if (Source()) Source()->LoadRecords();
 }
+
+}  // namespace tarnel::datacontroller

@@ -13,6 +13,9 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxCustomDataFieldList;
@@ -310,3 +313,5 @@ private:
   bool FModified = false;
   int FSavedRecordIndex = 0;
 };
+
+}  // namespace tarnel::datacontroller

@@ -6,6 +6,9 @@
 
 #include "datacontroller/controller/datacontroller.h"
 #include "platform/rtl/exceptions.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxDetailInfoObject)
 IMPLEMENT_CLASS(TcxDetailObject)
@@ -543,3 +546,5 @@ void TcxCustomDataController::SetIsPattern(bool value) {
   FPatternFlag = value;
   if (IsPattern() != was && !IsDestroying()) UpdateStructure();
 }
+
+}  // namespace tarnel::datacontroller

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxCustomDataField;
@@ -107,3 +110,5 @@ private:
   int FLockCount = 0;
   bool FDestroying = false;
 };
+
+}  // namespace tarnel::datacontroller

@@ -3,6 +3,9 @@
 
 #include "datacontroller/controller/databinding.h"
 #include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxDataControllerSearch)
 IMPLEMENT_CLASS(TcxDataControllerLocateObject)
@@ -146,3 +149,5 @@ int TcxDataControllerGroupLocateObject::FindRecordIndex() {
   dc->DisplayTextSortingSuspended = was;
   return r;
 }
+
+}  // namespace tarnel::datacontroller

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxCustomDataField;
@@ -74,3 +77,5 @@ private:
   int FLevel = -1;
   bool FFindGroupRecordEnabled = true;
 };
+
+}  // namespace tarnel::datacontroller

@@ -2,5 +2,10 @@
 #include "datacontroller/controller/dcmessages.h"
 
 #include "platform/rtl/typinfo.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(EcxInvalidDataControllerOperation)
+
+}  // namespace tarnel::datacontroller

@@ -4,6 +4,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 RESOURCESTRING(cxSDataReadError, "Stream read error")
 RESOURCESTRING(cxSDataWriteError, "Stream write error")
@@ -19,3 +22,5 @@ RESOURCESTRING(cxSDataParentFieldError, "ADataField.FParentField <> nil")
 DECLARE_EXCEPTION(EcxInvalidDataControllerOperation, Exception)
 
 RESOURCESTRING(cxSFilterListValueEmpty, "The in-list filter value '%s' holds no elements")
+
+}  // namespace tarnel::datacontroller

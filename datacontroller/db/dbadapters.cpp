@@ -12,6 +12,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxDBAdapterItem)
 IMPLEMENT_CLASS(TcxDBAdapterList)
@@ -196,3 +199,5 @@ TcxDBFilterOperatorAdapter* cxGetDBFilterOperatorAdapter(TDataSet* dataSet) {
   if (!list.Find(dataSet->ClassType(), index)) return nullptr;
   return dynamic_cast<TcxDBFilterOperatorAdapter*>(list.Items(index));
 }
+
+}  // namespace tarnel::datacontroller

@@ -9,8 +9,12 @@
 #include "datacontroller/filters/filteroperators.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
 
 class TDataSet;
+
+namespace tarnel::datacontroller {
+
 class TcxFilterCriteriaItem;
 
 class TcxDBAdapterItem : public TObject {
@@ -90,3 +94,5 @@ TcxDBAdapterList& cxGetDetailFilterAdapters();
 // The filter operator adapter of the dataset's class; nullptr for no dataset
 // or no entry.
 TcxDBFilterOperatorAdapter* cxGetDBFilterOperatorAdapter(TDataSet* dataSet);
+
+}  // namespace tarnel::datacontroller

@@ -16,6 +16,9 @@
 #include "platform/db/field.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/scopeexit.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxDBDataField)
 IMPLEMENT_CLASS(TcxValueDefDBReader)
@@ -2342,3 +2345,5 @@ void TcxDBDataController::Loaded() {
 bool TcxDBDataController::ExecuteAction(TBasicAction* action) { return DBProvider().DataLink().ExecuteAction(action); }
 
 bool TcxDBDataController::UpdateAction(TBasicAction* action) { return DBProvider().DataLink().UpdateAction(action); }
+
+}  // namespace tarnel::datacontroller

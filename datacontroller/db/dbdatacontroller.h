@@ -13,10 +13,14 @@
 #include "datacontroller/filters/datafilter.h"
 #include "datacontroller/grouping/datasummary.h"
 #include "platform/db/datalink.h"
+#include "datacontroller/namespace.h"
 
 class TBasicAction;
 class TDataSet;
 class TField;
+
+namespace tarnel::datacontroller {
+
 class TcxDBDataController;
 class TcxDBDataProvider;
 
@@ -546,3 +550,5 @@ private:
   bool FDetailReset = false;
   bool FPositioningMaster = false;
 };
+
+}  // namespace tarnel::datacontroller

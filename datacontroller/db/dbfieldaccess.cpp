@@ -11,6 +11,9 @@
 #include "platform/db/numericfields.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 bool cxIsMultipleFieldNames(const std::string& names) {
   size_t pos = 0;
@@ -127,3 +130,5 @@ bool cxFieldNeedsDisplayText(TField* field, bool defaultValue) {
   if (auto* a = dynamic_cast<TAggregateField*>(field)) return !a->DisplayFormat().empty() || a->IsCurrency();
   return false;
 }
+
+}  // namespace tarnel::datacontroller

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
 
 class TDataSet;
 class TField;
+
+namespace tarnel::datacontroller {
 
 bool cxIsMultipleFieldNames(const std::string& names);
 int cxGetFieldNamesCount(const std::string& names);
@@ -24,3 +27,5 @@ void cxSetFieldValues(TDataSet* dataSet, const std::vector<TField*>& fields, con
 bool cxCanModifyLookupField(TField* field);
 bool cxCanModifyField(TField* field, bool anyType);
 bool cxFieldNeedsDisplayText(TField* field, bool defaultValue);
+
+}  // namespace tarnel::datacontroller

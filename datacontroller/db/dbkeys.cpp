@@ -4,6 +4,9 @@
 
 #include "datacontroller/db/dbdatacontroller.h"
 #include "datacontroller/storage/variants.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxKeys)
 IMPLEMENT_CLASS(TcxDetailKeys)
@@ -129,3 +132,5 @@ void TcxSaveObject::Restore(TcxDBDataController* dataController) {
       sel.InternalDelete(i);
   dataController->CheckBookmarkValid(-1);
 }
+
+}  // namespace tarnel::datacontroller

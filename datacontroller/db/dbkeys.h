@@ -8,6 +8,9 @@
 
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxDBDataController;
 class TcxDBDataField;
@@ -69,3 +72,5 @@ public:
   void Save(TcxDBDataController* dataController);
   void Restore(TcxDBDataController* dataController);
 };
+
+}  // namespace tarnel::datacontroller

@@ -3,6 +3,9 @@
 
 #include "datacontroller/controller/datacontroller.h"
 #include "datacontroller/filters/filteroperators.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxDataFilterCriteriaItem)
 IMPLEMENT_CLASS(TcxDataFilterValueList)
@@ -135,3 +138,5 @@ void TcxDataFilterCriteria::DoChanged() {
   FDataController->FilterChanged();
   if (OnChanged) OnChanged(this);
 }
+
+}  // namespace tarnel::datacontroller

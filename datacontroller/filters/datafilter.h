@@ -4,6 +4,9 @@
 #pragma once
 
 #include "datacontroller/filters/filtercriteria.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxDataFilterCriteria;
@@ -65,3 +68,5 @@ private:
   bool FActive = false;
   bool FDestroying = false;
 };
+
+}  // namespace tarnel::datacontroller

@@ -10,6 +10,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_ENUM_INFO(TcxFilterBoolOperatorKind, "fbkAnd", "fbkOr", "fbkNotAnd", "fbkNotOr")
 IMPLEMENT_ENUM_INFO(TcxFilterCriteriaOption, "fcoCaseInsensitive", "fcoShowOperatorDescription",
@@ -564,3 +567,5 @@ int TcxFilterValueList::GetFirstValueIndex() const {
 }
 
 int TcxFilterValueList::GetMaxValueListCount() const { return FCriteria->MaxValueListCount(); }
+
+}  // namespace tarnel::datacontroller

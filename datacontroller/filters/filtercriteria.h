@@ -14,8 +14,12 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
 
 class TStream;
+
+namespace tarnel::datacontroller {
+
 class TcxFilterCriteria;
 class TcxFilterCriteriaItemList;
 
@@ -245,3 +249,5 @@ private:
   char FUnderscoreWildcard = '_';
   std::unique_ptr<TcxFilterCriteriaItemList> FRoot;
 };
+
+}  // namespace tarnel::datacontroller

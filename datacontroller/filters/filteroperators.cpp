@@ -11,6 +11,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_ENUM_INFO(TcxFilterOperatorKind, "fokEqual", "fokNotEqual", "fokLess", "fokLessEqual",
                     "fokGreater", "fokGreaterEqual", "fokLike", "fokNotLike", "fokBetween",
@@ -437,3 +440,5 @@ int cxLikeAnalyzePattern(std::string& pattern, char wildcard) {
   if (first) pattern.erase(0, 1);
   return first && last ? 3 : first ? 2 : last ? 1 : 0;
 }
+
+}  // namespace tarnel::datacontroller

@@ -13,6 +13,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxFilterCriteria;
 class TcxFilterCriteriaItem;
@@ -257,3 +260,5 @@ bool cxLike(std::string_view text, std::string_view pattern, char many, char one
 // 1 a trailing one ("begins with"), 2 a leading one ("ends with"), 3 both.
 int cxLikeAnalyzePattern(std::string& pattern, char wildcard);
 void cxLikeRemoveDoubleWildcards(std::string& text, char wildcard);
+
+}  // namespace tarnel::datacontroller

@@ -6,6 +6,9 @@
 #include "datacontroller/storage/variants.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 namespace {
 // The smallest node: the list flag, its operator and its child count.
@@ -72,3 +75,5 @@ void TcxFilterCriteria::ReadData(TStream& stream) {
   }
   EndUpdate();
 }
+
+}  // namespace tarnel::datacontroller

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 [[noreturn]] void Broken(const std::string& what) { throw std::logic_error(what); }

@@ -6,6 +6,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::datacontroller;
+
 int main(int argc, char** argv) {
   TFuzzTarget target;
   target.Name = "filterstream";

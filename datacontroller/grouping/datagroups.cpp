@@ -5,7 +5,11 @@
 #include <climits>
 
 #include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/namespace.h"
 
+namespace tarnel::datacontroller {
+
+IMPLEMENT_ENUM_INFO(TcxDataSortOrder, "soNone", "soAscending", "soDescending")
 IMPLEMENT_CLASS(TcxSortingFieldList)
 IMPLEMENT_CLASS(TcxGroupingFieldList)
 IMPLEMENT_CLASS(TcxDataGroups)
@@ -360,3 +364,5 @@ void TcxDataControllerGroups::LoadRecordIndexesByRowIndex(std::vector<int>& list
     if (info.RecordListIndex >= 0) list.push_back(FDataController->Info().GetRecordListItem(info.RecordListIndex));
   }
 }
+
+}  // namespace tarnel::datacontroller

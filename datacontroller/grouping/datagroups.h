@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/sets.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxCustomDataField;
 
 enum TcxDataSortOrder : uint8_t { soNone = 0, soAscending = 1, soDescending = 2 };
+DECLARE_ENUM_INFO(TcxDataSortOrder)
 
 struct TcxDataSortingFieldInfo {
   TcxCustomDataField* Field;
@@ -144,3 +149,5 @@ private:
   TcxDataGroups& DataGroups() const;
   TcxCustomDataController* FDataController;
 };
+
+}  // namespace tarnel::datacontroller

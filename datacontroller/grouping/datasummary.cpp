@@ -13,6 +13,9 @@
 #include "datacontroller/storage/variants.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 IMPLEMENT_CLASS(TcxCustomDataSummaryItem)
 IMPLEMENT_CLASS(TcxDataSummaryItem)
@@ -710,3 +713,5 @@ void TcxDataSummary::Assign(TPersistent* source) {
     TPersistent::Assign(source);
   }
 }
+
+}  // namespace tarnel::datacontroller

@@ -12,6 +12,9 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxCustomDataController;
 class TcxCustomDataField;
@@ -260,3 +263,5 @@ private:
   std::unique_ptr<TcxDataSummaryGroups> FSummaryGroups;
   TcxSummaryOptions FOptions;
 };
+
+}  // namespace tarnel::datacontroller

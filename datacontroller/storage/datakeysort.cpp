@@ -8,6 +8,9 @@
 
 #include "datacontroller/storage/datastorage.h"
 #include "datacontroller/slots_internal.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 namespace {
 
@@ -198,3 +201,5 @@ bool cxRadixSortRecords(TcxDataStorage& storage, TcxValueDef* def, TcxRadixKeyKi
     }
   }
 }
+
+}  // namespace tarnel::datacontroller

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxDataStorage;
 class TcxValueDef;
@@ -39,3 +42,5 @@ struct TcxRadixSortBuffers {
 // then sorts by comparison.
 bool cxRadixSortRecords(TcxDataStorage& storage, TcxValueDef* def, TcxRadixKeyKind kind, bool descending,
                         std::vector<int>& records, TcxRadixSortBuffers& buffers);
+
+}  // namespace tarnel::datacontroller

@@ -12,6 +12,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 // A record buffer: one flags byte (bit 1: an internal record in use), then
 // for each stored definition an assigned byte (0 null, 1 present), the
@@ -609,3 +612,5 @@ void TcxLookupList::Insert(int index, const Variant& key, const std::string& dis
   if (index < 0 || index > Count()) throw EListError(Format("List index out of bounds (%d)", {index}));
   FItems.insert(FItems.begin() + index, TcxLookupListItem{key, displayText});
 }
+
+}  // namespace tarnel::datacontroller

@@ -15,6 +15,9 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 class TcxDataStorage;
 class TcxValueDefs;
@@ -283,3 +286,5 @@ public:
 private:
   std::vector<TcxLookupListItem> FItems;
 };
+
+}  // namespace tarnel::datacontroller

@@ -10,6 +10,9 @@
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 namespace {
 template <class T> T Load(const void* data) {
@@ -343,3 +346,5 @@ TcxValueTypeClass GetValueTypeClassByField(TField* field) {
   default: return TcxVariantValueType::Instance();
   }
 }
+
+}  // namespace tarnel::datacontroller

@@ -8,9 +8,12 @@
 
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
 
 class TStream;
 class TField;
+
+namespace tarnel::datacontroller {
 
 // A value type has no state: every operation works on a pointer into a
 // record buffer. Each type has one instance, and a value type "class" is a
@@ -146,3 +149,5 @@ CX_VALUE_TYPE(TcxVariantValueType, TcxValueType)
 
 // The value type of a dataset field by its type; no field gives the string type.
 TcxValueTypeClass GetValueTypeClassByField(TField* field);
+
+}  // namespace tarnel::datacontroller

@@ -10,6 +10,9 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "datacontroller/namespace.h"
+
+namespace tarnel::datacontroller {
 
 namespace {
 
@@ -321,3 +324,5 @@ void cxWriteDateTime(TStream& stream, TDateTime value) { WritePlain<double>(stre
 Variant cxReadVariant(TStream& stream) { return ReadTagged(stream, 0); }
 void cxReadVariant(TStream& stream, Variant& value) { value = ReadTagged(stream, 0); }
 void cxWriteVariant(TStream& stream, const Variant& value) { WriteTagged(stream, value); }
+
+}  // namespace tarnel::datacontroller

@@ -10,8 +10,11 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/variant.h"
+#include "datacontroller/namespace.h"
 
 class TStream;
+
+namespace tarnel::datacontroller {
 
 // The one ordering of values for sorting, grouping, filtering and keys:
 // negative when v1 sorts before v2, 0 when equal, positive after. Nulls come
@@ -71,3 +74,5 @@ Variant cxReadVariant(TStream& stream);
 void cxReadVariant(TStream& stream, Variant& value);
 void cxWriteVariant(TStream& stream, const Variant& value);
 inline constexpr int cxMaxVariantNesting = 32;
+
+}  // namespace tarnel::datacontroller

@@ -1,6 +1,8 @@
 // The notice recorder of the controller tests.
 #include "datacontroller/tests/controllertesting.h"
 
+using namespace tarnel::datacontroller;
+
 TTestController::TTestController(std::initializer_list<TcxValueTypeClass> types) {
   for (TcxValueTypeClass type : types) {
     Items.push_back(std::make_unique<TObject>());

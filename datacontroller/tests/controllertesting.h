@@ -8,6 +8,8 @@
 
 #include "datacontroller/controller/datacontroller.h"
 
+using namespace tarnel::datacontroller;
+
 struct TTestController {
   explicit TTestController(std::initializer_list<TcxValueTypeClass> types);
 

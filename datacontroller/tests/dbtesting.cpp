@@ -6,6 +6,8 @@
 #include "datacontroller/storage/variants.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::datacontroller;
+
 IMPLEMENT_PUBLISHED_CLASS(TTestLinesQuery) { p.Property("Params", &TTestLinesQuery::Params, &TTestLinesQuery::SetParams); }
 
 TTestLinesQuery::TTestLinesQuery(TComponent* owner, const std::vector<std::string>& paramNames)

@@ -10,6 +10,8 @@
 #include "platform/db/params.h"
 #include "platform/db/tests/db_testdataset.h"
 
+using namespace tarnel::datacontroller;
+
 // A parameterised query over the lines of all orders (ORDER_ID, KIND, NAME:
 // 1 x a, 1 y b, 2 x c, 2 x d): opened, it shows the lines whose fields of
 // the parameters' names equal the parameters. It counts its openings.

@@ -3,6 +3,8 @@
 
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::datacontroller;
+
 IMPLEMENT_CLASS(TTestCriteriaItem)
 IMPLEMENT_CLASS(TTestCriteria)
 

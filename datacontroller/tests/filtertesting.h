@@ -8,6 +8,8 @@
 
 #include "datacontroller/filters/filtercriteria.h"
 
+using namespace tarnel::datacontroller;
+
 class TTestColumn : public TObject {
 public:
   TTestColumn(int id, std::string name, std::string caption)

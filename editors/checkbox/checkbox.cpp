@@ -13,6 +13,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxCheckBoxState, "cbsUnchecked", "cbsChecked", "cbsGrayed")
 IMPLEMENT_ENUM_INFO(TcxCheckBoxNullValueShowingStyle, "nssUnchecked", "nssInactive", "nssGrayedChecked")
@@ -456,3 +459,4 @@ void TcxCustomCheckBox::CMDialogChar(TMessage& message) {
   message.Result = 1;
 }
 
+}  // namespace tarnel::editors

@@ -10,8 +10,11 @@
 #include "editors/core/customedit.h"
 #include "editors/properties/editproperties.h"
 #include "editors/styles/editstyle.h"
+#include "editors/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::editors {
 
 enum TcxCheckBoxState : uint8_t { cbsUnchecked, cbsChecked, cbsGrayed };
 DECLARE_ENUM_INFO(TcxCheckBoxState)
@@ -194,3 +197,5 @@ class TcxCheckBox : public TcxCustomCheckBox {
 public:
   using TcxCustomCheckBox::TcxCustomCheckBox;
 };
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/properties/registeredproperties.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -27,3 +30,5 @@ const TModuleStep& EditorsCheckBoxModule() {
   static const TModuleStep step{"editors: check box", &InitializeCheckBox, &FinalizeCheckBox};
   return step;
 }
+
+}  // namespace tarnel::editors

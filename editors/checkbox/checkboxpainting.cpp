@@ -14,6 +14,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -206,3 +209,5 @@ void cxDrawCheckBox(TcxCanvas* canvas, TcxCustomCheckBoxViewInfo* vi) {
   }
   if (vi->Focused && !vi->IsInplace && !IsRectEmpty(vi->FocusRect)) canvas->DrawFocusRect(vi->FocusRect);
 }
+
+}  // namespace tarnel::editors

@@ -4,8 +4,14 @@
 #pragma once
 
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
+
 class TcxCustomCheckBoxViewInfo;
 class TcxCustomEditViewData;
 
@@ -23,3 +29,5 @@ void cxDrawCheckBox(TcxCanvas* canvas, TcxCustomCheckBoxViewInfo* viewInfo);
 int cxGetNativeCheckState(bool native, int checkState, int buttonState, int nullStyle);
 // The flags of the system's check button drawing for a classic check.
 unsigned cxGetCheckFrameControlFlags(int checkState, int buttonState, int nullStyle, bool flat);
+
+}  // namespace tarnel::editors

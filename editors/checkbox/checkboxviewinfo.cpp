@@ -12,6 +12,9 @@
 #include "lookandfeel/painters/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- TcxCustomCheckBoxViewInfo ----------------------------------------------------------------
 
@@ -183,3 +186,5 @@ TSize TcxCustomCheckBoxViewData::GetContentSize(TcxCanvas* canvas, const Variant
   TSize text{canvas->TextWidth(caption), canvas->TextHeight("Zg")};
   return {check.cx + 3 + text.cx, std::max(check.cy, text.cy)};
 }
+
+}  // namespace tarnel::editors

@@ -10,6 +10,9 @@
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/canvas/cxcanvas.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // The check button states of a check box.
 enum : int { cxCheckNormal = 0, cxCheckHot = 1, cxCheckPressed = 2, cxCheckDisabled = 3 };
@@ -74,3 +77,5 @@ private:
                                     const TPoint& p, int before);
   void PlaceCheck(TcxCustomCheckBoxViewInfo* viewInfo, const TSize& check);
 };
+
+}  // namespace tarnel::editors

@@ -11,6 +11,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- TcxCustomComboBoxInnerEdit ----------------------------------------------------------------
 
@@ -390,3 +393,5 @@ void TcxComboBoxPopupWindow::CalculateSize() {
   h = std::max<int>(h, min.cy);
   SetBounds(Left(), Top(), w, h);
 }
+
+}  // namespace tarnel::editors

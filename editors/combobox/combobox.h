@@ -9,6 +9,9 @@
 #include "editors/dropdown/dropdownedit.h"
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/textedit/lookupdata.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomComboBox;
 
@@ -145,3 +148,5 @@ public:
   using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
   void CalculateSize() override;
 };
+
+}  // namespace tarnel::editors

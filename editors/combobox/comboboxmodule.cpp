@@ -6,6 +6,9 @@
 #include "editors/properties/registeredproperties.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -26,3 +29,5 @@ const TModuleStep& EditorsComboBoxModule() {
   static const TModuleStep step{"editors: combo box", &InitializeComboBox, &FinalizeComboBox};
   return step;
 }
+
+}  // namespace tarnel::editors

@@ -4,6 +4,9 @@
 #include "editors/combobox/combobox.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxEditDropDownListStyle, "lsEditFixedList", "lsEditList", "lsFixedList")
 
@@ -99,3 +102,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxComboBoxProperties) {
   cxPublishDropDownEditProperties(p, {"OnPopup"});
   cxPublishEditProperties(p, {"OnValidate"});
 }
+
+}  // namespace tarnel::editors

@@ -6,8 +6,14 @@
 
 #include "editors/dropdown/dropdownproperties.h"
 #include "platform/controls/listbox.h"
+#include "editors/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
+
 class TcxCustomComboBox;
 
 // How typing relates to the items: text completed from the items but
@@ -70,3 +76,5 @@ class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
 public:
   using TcxCustomComboBoxProperties::TcxCustomComboBoxProperties;
 };
+
+}  // namespace tarnel::editors

@@ -3,5 +3,10 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 RESOURCESTRING(cxSComboBoxDescription, "ComboBox|Represents the combo box editor")
+
+}  // namespace tarnel::editors

@@ -24,6 +24,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -708,3 +711,5 @@ void TcxCustomEdit::ReleaseErrorBlocks() {
   for (std::string* block : FPostedErrors) delete block;
   FPostedErrors.clear();
 }
+
+}  // namespace tarnel::editors

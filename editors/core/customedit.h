@@ -14,6 +14,17 @@
 #include "editors/core/inneredit.h"
 #include "editors/properties/editproperties.h"
 #include "lookandfeel/containers/container.h"
+#include "editors/namespace.h"
+
+class TPopupMenu;
+class TTimer;
+class TWindowHook;
+
+namespace tarnel::lookandfeel {
+class TcxRegion;
+}
+
+namespace tarnel::editors {
 
 class TcxCustomEdit;
 class TcxCustomEditData;
@@ -23,10 +34,6 @@ class TcxEditDataBinding;
 class TcxEditRepositoryItem;
 class TcxEditRepositoryItemListener;
 class TcxCustomEditViewInfo;
-class TcxRegion;
-class TPopupMenu;
-class TTimer;
-class TWindowHook;
 struct TcxEditSizeProperties;
 
 using TcxEditEditingEvent = TEventHandler<void(TObject* Sender, bool& CanEdit)>;
@@ -350,3 +357,5 @@ bool cxIsRegionEmpty(TcxRegion* region);
 void cxRegionUnion(TcxRegion* region, TcxRegion* region2);
 void cxSendKeyDown(TcxCustomEdit* edit, uint16_t key);
 void cxSendChar(TcxCustomEdit* edit, wchar_t ch);
+
+}  // namespace tarnel::editors

@@ -18,6 +18,9 @@
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- Small routines editors share -------------------------------------------------------------
 
@@ -450,3 +453,5 @@ void TcxCustomEdit::ThemeChanged() {
   TcxContainer::ThemeChanged();
   cxResetSolidBrushCache();
 }
+
+}  // namespace tarnel::editors

@@ -7,6 +7,9 @@
 #include "lookandfeel/containers/containerhelpers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- TcxEditDataBinding -----------------------------------------------------------------------
 
@@ -71,3 +74,5 @@ void TcxCustomEditData::Clear() {
   FNeedsInitialization = true;
   if (FEdit && FEdit->EditData() == this) FEdit->SetEditData(this);
 }
+
+}  // namespace tarnel::editors

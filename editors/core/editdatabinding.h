@@ -8,12 +8,19 @@
 #include "datacontroller/controller/databinding.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/variant.h"
+#include "editors/namespace.h"
+
+class TBasicAction;
+
+namespace tarnel::lookandfeel {
+class TcxFreeNotificator;
+}
+
+namespace tarnel::editors {
 
 class IcxEditDefaultValuesProvider;
-class TBasicAction;
 class TcxCustomEdit;
 class TcxCustomEditDefaultValuesProvider;
-class TcxFreeNotificator;
 
 // The base binding knows no data: it reads and writes the editor itself.
 class TcxEditDataBinding : public TPersistent {
@@ -79,3 +86,5 @@ private:
   bool FNeedsInitialization = true;
 };
 using TcxCustomEditDataClass = const TMetaClass*;
+
+}  // namespace tarnel::editors

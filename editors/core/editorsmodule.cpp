@@ -16,6 +16,9 @@
 #include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditmodule.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -49,3 +52,5 @@ std::vector<TModuleStep> EditorsModules() {
           EditorsMemoModule(), EditorsCheckBoxModule(), EditorsFormatsModule(), EditorsMaskEditModule(),
           EditorsSpinModule(), EditorsComboBoxModule(), EditorsPopupEditModule()};
 }
+
+}  // namespace tarnel::editors

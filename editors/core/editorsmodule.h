@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/rtl/startup.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // The editor core: the filter texts' lookup, the streamed classes, and at
 // the end the default repository and the registered properties list.
@@ -16,3 +19,5 @@ const TModuleStep& EditorsUtilitiesModule();
 // memo editors' registrations, the check box's step, the formats' step and
 // the mask editor's.
 std::vector<TModuleStep> EditorsModules();
+
+}  // namespace tarnel::editors

@@ -3,8 +3,11 @@
 
 #include "platform/rtl/event.h"
 #include "platform/rtl/variant.h"
+#include "editors/namespace.h"
 
 class TWinControl;
+
+namespace tarnel::editors {
 
 class IcxCustomInnerEdit {
 public:
@@ -25,3 +28,5 @@ public:
 protected:
   ~IcxCustomInnerEdit() = default;
 };
+
+}  // namespace tarnel::editors

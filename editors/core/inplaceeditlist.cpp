@@ -8,6 +8,9 @@
 #include "editors/properties/editproperties.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_CLASS(TcxInplaceEditList)
 
@@ -68,3 +71,5 @@ const TcxInplaceEditList::TItem& TcxInplaceEditList::Items(int index) const {
   if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return *FItems[static_cast<size_t>(index)];
 }
+
+}  // namespace tarnel::editors

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;
@@ -43,3 +46,5 @@ private:
   void RemoveItem(size_t index);
   std::vector<std::unique_ptr<TItem>> FItems;
 };
+
+}  // namespace tarnel::editors

@@ -16,6 +16,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- TcxCustomDropDownInnerEdit -----------------------------------------------------------------
 
@@ -538,3 +541,5 @@ void TcxCustomDropDownEdit::InitializeEditData() {
     data->Height = ActiveProperties()->PopupHeight();
   }
 }
+
+}  // namespace tarnel::editors

@@ -13,6 +13,9 @@
 #include "editors/textedit/innertextedit.h"
 #include "editors/textedit/texteditview.h"
 #include "lookandfeel/painters/lookandfeel.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomDropDownEdit;
 class TcxCustomEditPopupWindow;
@@ -175,3 +178,5 @@ private:
   // must not open it again.
   bool FClosedByThisPress = false;
 };
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/dropdown/dropdownedit.h"
 #include "editors/dropdown/editpopupwindow.h"
 #include "platform/graphics/bitmap.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_CLASS(TcxCustomDropDownEditProperties)
 
@@ -161,3 +164,5 @@ TClass TcxCustomDropDownEditProperties::GetEditClass() const { return &TcxCustom
 TClass TcxCustomDropDownEditProperties::GetViewDataClass() const {
   return &TcxCustomDropDownEditViewData::StaticClass();
 }
+
+}  // namespace tarnel::editors

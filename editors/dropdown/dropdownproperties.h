@@ -8,8 +8,11 @@
 #include "editors/masks/maskeditproperties.h"
 #include "platform/classes/alignment.h"
 #include "platform/controls/forms.h"
+#include "editors/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::editors {
 
 class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
   DECLARE_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
@@ -134,3 +137,5 @@ void cxPublishDropDownEditProperties(TPublisher<T>& p, std::initializer_list<std
       throw EPropertyError("drop-down edit properties have no property '" + std::string(name) + "' to publish");
   }
 }
+
+}  // namespace tarnel::editors

@@ -9,6 +9,9 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomEditPopupWindow) {
   p.Message<&TcxCustomEditPopupWindow::CMPopupControlKey>(CM_POPUPCONTROLKEY);
@@ -333,3 +336,5 @@ void TcxCustomEditPopupWindow::CMMouseLeave(TMessage& message) {
   DispatchFrom(&TcxCustomPopupWindow::StaticClass(), message);
   if (!FCloseButtonPressed) SetCloseButtonState(1);
 }
+
+}  // namespace tarnel::editors

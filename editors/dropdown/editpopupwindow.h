@@ -11,6 +11,9 @@
 #include "editors/dropdown/popuplayout.h"
 #include "editors/popup/popupwindowpainting.h"
 #include "lookandfeel/popups/custompopup.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomDropDownEdit;
 
@@ -101,3 +104,5 @@ private:
 // Sets the window region of an editor popup: the window rectangle, or its
 // shadow shape.
 void cxUpdatePopupWindowRegion(TcxCustomEditPopupWindow* popup);
+
+}  // namespace tarnel::editors

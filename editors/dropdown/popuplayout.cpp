@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "platform/controls/control.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -109,3 +112,5 @@ TcxEditPopupRegion cxEditPopupWindowRegion(const TSize& window, bool shadow, boo
   if (gripInTopRow) region.Exclude.push_back({editorLeft, window.cy - kShadow, editorRight - kShadow, window.cy});
   return region;
 }
+
+}  // namespace tarnel::editors

@@ -9,6 +9,9 @@
 #include "editors/painting/editorparts.h"
 #include "platform/classes/alignment.h"
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // What the size of a popup depends on.
 struct TcxEditPopupSizeParams {
@@ -72,3 +75,5 @@ struct TcxEditPopupRegion {
 };
 TcxEditPopupRegion cxEditPopupWindowRegion(const TSize& window, bool shadow, bool gripInTopRow, int editorLeft,
                                            int editorRight);
+
+}  // namespace tarnel::editors

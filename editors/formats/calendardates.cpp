@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/rtl/exceptions.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 bool cxIsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -79,3 +82,5 @@ TDateTime cxTimeOfDateTime(TDateTime value) {
 }
 
 TDateTime cxDateWithTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+}  // namespace tarnel::editors

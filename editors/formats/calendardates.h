@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/rtl/datetime.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 enum class TcxDateElement { deYear, deMonth, deDay };
 
@@ -29,3 +32,5 @@ TDateTime cxTimeOfDateTime(TDateTime value);
 // A day with a time of day: the time added, or taken off for the days
 // before day 0 (their time counts backwards).
 TDateTime cxDateWithTime(TDateTime date, TDateTime time);
+
+}  // namespace tarnel::editors

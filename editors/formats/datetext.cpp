@@ -15,6 +15,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -224,3 +227,5 @@ std::string cxBuildDateRegExprMask(const std::string& editFormat, bool smartInpu
 std::string cxGetDateRegExprMask(const std::string& /*dateFormat*/, bool smartInput) {
   return cxBuildDateRegExprMask(cxGetFormatController()->DateEditFormat(), smartInput);
 }
+
+}  // namespace tarnel::editors

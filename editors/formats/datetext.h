@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/rtl/datetime.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // The date-time value that stands for no date.
 constexpr TDateTime cxNullDate = -700000.0;
@@ -32,3 +35,5 @@ bool cxTryStrToDate(const std::string& text, bool useVariantConversion, TDateTim
 // controller's editing format whatever `dateFormat` says, so that every
 // date editor types the same dates.
 std::string cxGetDateRegExprMask(const std::string& dateFormat, bool smartInput);
+
+}  // namespace tarnel::editors

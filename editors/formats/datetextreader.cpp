@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "editors/formats/calendardates.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -161,3 +164,5 @@ private:
 bool cxReadDateText(std::string_view text, const TFormatSettings& settings, TDateTime& value) {
   return TDateTextReader(text, settings).Read(value);
 }
+
+}  // namespace tarnel::editors

@@ -12,6 +12,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -184,3 +187,5 @@ TcxFormatController* cxGetFormatController() {
 TcxFormatController* cxExistingFormatController() { return GlobalController(); }
 
 void cxFreeFormatController() { delete GlobalController(); }
+
+}  // namespace tarnel::editors

@@ -8,6 +8,9 @@
 
 #include "platform/graphics/gdihandles.h"
 #include "platform/rtl/object.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class IcxFormatControllerListener {
 public:
@@ -76,3 +79,5 @@ TcxFormatController* cxGetFormatController();
 TcxFormatController* cxExistingFormatController();
 // Frees the global controller (shut-down, and tests that need a fresh one).
 void cxFreeFormatController();
+
+}  // namespace tarnel::editors

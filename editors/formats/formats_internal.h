@@ -6,6 +6,9 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // Equal texts in any letter case, Cyrillic included.
 inline bool cxSameLetters(std::string_view a, std::string_view b) { return AnsiUpperCase(a) == AnsiUpperCase(b); }
@@ -19,3 +22,5 @@ std::string cxBuildDateRegExprMask(const std::string& editFormat, bool smartInpu
 // may be written by its long or short name; an optional closing separator
 // and time; or a time alone (day 0). False when the text is no date.
 bool cxReadDateText(std::string_view text, const TFormatSettings& settings, TDateTime& value);
+
+}  // namespace tarnel::editors

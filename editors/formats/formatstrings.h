@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 RESOURCESTRING(cxSDateToday, "today")
 RESOURCESTRING(cxSDateYesterday, "yesterday")
@@ -24,3 +27,5 @@ RESOURCESTRING(cxSDateSeventh, "seventh")
 RESOURCESTRING(cxSDateBOM, "bom")
 RESOURCESTRING(cxSDateEOM, "eom")
 RESOURCESTRING(cxSDateNow, "now")
+
+}  // namespace tarnel::editors

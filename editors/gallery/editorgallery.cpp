@@ -28,6 +28,9 @@
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 constexpr int RowHeight = 112;

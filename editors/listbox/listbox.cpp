@@ -12,6 +12,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -353,3 +356,5 @@ void TcxListBox::AdjustInnerControlBounds() {
     }
   }
 }
+
+}  // namespace tarnel::editors

@@ -8,8 +8,14 @@
 
 #include "lookandfeel/containers/container.h"
 #include "lookandfeel/popups/innerlistbox.h"
+#include "editors/namespace.h"
 
+namespace tarnel::datacontroller {
 class TcxCustomDataBinding;
+}
+
+namespace tarnel::editors {
+
 class TcxListBox;
 
 using TcxListBoxDrawItemEvent = TEventHandler<void(TcxListBox* AControl, TcxCanvas* ACanvas, int AIndex,
@@ -122,3 +128,5 @@ private:
   bool FIsExiting = false;
   bool FAdjustingHeight = false;
 };
+
+}  // namespace tarnel::editors

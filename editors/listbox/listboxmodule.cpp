@@ -2,6 +2,9 @@
 #include "editors/listbox/listboxmodule.h"
 
 #include "editors/listbox/listbox.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -15,3 +18,5 @@ const TModuleStep& EditorsListBoxModule() {
   static const TModuleStep step{"editors: list box", &InitializeListBox, &FinalizeListBox};
   return step;
 }
+
+}  // namespace tarnel::editors

@@ -2,5 +2,10 @@
 #pragma once
 
 #include "platform/rtl/startup.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 const TModuleStep& EditorsListBoxModule();
+
+}  // namespace tarnel::editors

@@ -3,6 +3,9 @@
 
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -65,3 +68,5 @@ std::string cxMaskText(const std::vector<char32_t>& chars) {
 }
 
 std::string cxMaskCharText(char32_t c) { return CodePointToUtf8(c); }
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // Space, tab, line feed, form feed, carriage return and character 0.
 bool cxIsMaskBlankChar(char32_t c);
@@ -30,3 +33,5 @@ char32_t cxMaskUpperChar(char32_t c);
 std::vector<char32_t> cxMaskChars(std::string_view text);
 std::string cxMaskText(const std::vector<char32_t>& chars);
 std::string cxMaskCharText(char32_t c);
+
+}  // namespace tarnel::editors

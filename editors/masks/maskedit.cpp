@@ -7,6 +7,9 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -395,3 +398,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxMaskEdit) {
 }
 
 TClass TcxMaskEdit::GetPropertiesClass() const { return &TcxMaskEditProperties::StaticClass(); }
+
+}  // namespace tarnel::editors

@@ -10,6 +10,9 @@
 #include "editors/masks/maskeditmodes.h"
 #include "editors/masks/maskeditproperties.h"
 #include "editors/textedit/textedit.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomMaskEdit : public TcxCustomTextEdit {
   DECLARE_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)
@@ -99,3 +102,5 @@ public:
   void SetProperties(TcxMaskEditProperties* value) { TcxCustomTextEdit::SetProperties(value); }
   TClass GetPropertiesClass() const override;
 };
+
+}  // namespace tarnel::editors

@@ -11,6 +11,9 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxEditMaskKind, "emkStandard", "emkRegExpr", "emkRegExprEx")
 IMPLEMENT_CLASS(EcxMaskEditError)
@@ -867,3 +870,5 @@ void TcxMaskEditRegExprExMode::UpdateEditValue() {
   if (Edit()) Edit()->SetEditValue(Variant(Text(Update)));
   NeedUpdate = false;
 }
+
+}  // namespace tarnel::editors

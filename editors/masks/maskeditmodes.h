@@ -14,6 +14,9 @@
 #include "editors/masks/regexpr.h"
 #include "editors/masks/standardmask.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomMaskEdit;
 class TcxCustomMaskEditProperties;
@@ -222,3 +225,5 @@ private:
 // A new mode of the kind for the editor (nullptr for a properties object).
 std::unique_ptr<TcxMaskEditCustomMode> cxCreateMaskEditMode(TcxEditMaskKind kind, TcxCustomMaskEdit* edit,
                                                             TcxCustomMaskEditProperties* properties);
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/properties/registeredproperties.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -27,3 +30,5 @@ const TModuleStep& EditorsMaskEditModule() {
   static const TModuleStep step{"editors: mask edit", &InitializeMaskEdit, &FinalizeMaskEdit};
   return step;
 }
+
+}  // namespace tarnel::editors

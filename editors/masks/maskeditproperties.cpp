@@ -7,6 +7,9 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "platform/classes/stringlist.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_CLASS(TcxCustomMaskEditProperties)
 
@@ -151,3 +154,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxMaskEditProperties) {
   cxPublishMaskEditProperties(p, {"OnNewLookupDisplayText"});
   cxPublishEditProperties(p, {"OnValidate"});
 }
+
+}  // namespace tarnel::editors

@@ -7,6 +7,9 @@
 
 #include "editors/masks/maskeditmodes.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 using TcxEditMask = std::string;
 
@@ -106,3 +109,5 @@ void cxPublishMaskEditProperties(TPublisher<T>& p, std::initializer_list<std::st
       throw EPropertyError("mask edit properties have no property '" + std::string(name) + "' to publish");
   }
 }
+
+}  // namespace tarnel::editors

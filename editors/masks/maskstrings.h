@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 RESOURCESTRING(scxRegExprLine, "Line")
 RESOURCESTRING(scxRegExprChar, "Char")
@@ -29,3 +32,5 @@ RESOURCESTRING(scxRegExprNotCompiled, "Regular expression is not compiled")
 RESOURCESTRING(scxMaskEditRegExprError, "Regular expression errors:")
 RESOURCESTRING(scxMaskEditInvalidEditValue, "The edit value is invalid")
 RESOURCESTRING(scxSEditMaskDescription, "MaskEdit|Represents a generic masked edit control.")
+
+}  // namespace tarnel::editors

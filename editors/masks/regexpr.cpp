@@ -9,6 +9,9 @@
 #include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -844,3 +847,5 @@ void TcxRegExpr::ParseEnumeration(TcxRegExprParserAlt& alt) {
   }
   alt.Items.push_back(SimpleItem(std::move(enumeration)));
 }
+
+}  // namespace tarnel::editors

@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "editors/namespace.h"
 
 class TStream;
+
+namespace tarnel::editors {
+
 class TcxRegExprParserAlt;
 class TcxRegExprParserAlts;
 class TcxRegExprParserBlockItem;
@@ -232,3 +236,5 @@ private:
   bool FUpdateOn = false;
   long long FStateTotal = 0;
 };
+
+}  // namespace tarnel::editors

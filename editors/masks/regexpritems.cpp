@@ -3,6 +3,9 @@
 
 #include "editors/masks/maskcharacters.h"
 #include "platform/rtl/formatsettings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- Character items ------------------------------------------------------------------------
 
@@ -210,3 +213,5 @@ int TcxRegExprParserBlockItem::StateCount() const {
     for (auto& item : alt->Items) count += item->StateCount();
   return count;
 }
+
+}  // namespace tarnel::editors

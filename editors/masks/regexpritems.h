@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- Character items ------------------------------------------------------------------------
 
@@ -255,3 +258,5 @@ public:
   std::unique_ptr<TcxRegExprBlockState> FinishState;
   std::unique_ptr<TcxRegExprBlockState> StartState;
 };
+
+}  // namespace tarnel::editors

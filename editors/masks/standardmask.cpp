@@ -3,6 +3,9 @@
 
 #include "editors/masks/maskcharacters.h"
 #include "platform/rtl/formatsettings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -168,3 +171,5 @@ bool TcxStandardMask::IsFullValid(std::string& text) {
   text = cxMaskText(chars);
   return valid;
 }
+
+}  // namespace tarnel::editors

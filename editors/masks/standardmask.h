@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // One position of a standard mask.
 class TcxStandardMaskCustomItem {
@@ -119,3 +122,5 @@ private:
   bool FSaveLiteralCharacters = true;
   std::string FMask;
 };
+
+}  // namespace tarnel::editors

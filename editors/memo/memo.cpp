@@ -14,6 +14,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -512,3 +515,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxMemo) {
 }
 
 TClass TcxMemo::GetPropertiesClass() const { return &TcxMemoProperties::StaticClass(); }
+
+}  // namespace tarnel::editors

@@ -9,9 +9,15 @@
 #include "editors/memo/memoproperties.h"
 #include "editors/textedit/innertextedit.h"
 #include "editors/textedit/textedit.h"
+#include "editors/namespace.h"
 
-class TcxScrollBar;
 class TStrings;
+
+namespace tarnel::lookandfeel {
+class TcxScrollBar;
+}
+
+namespace tarnel::editors {
 
 // Private message: the memo lays its scroll bars over the inner memo's.
 constexpr uint32_t CM_UPDATESCROLLBARS = 0x8068;
@@ -146,3 +152,5 @@ public:
   void SetProperties(TcxMemoProperties* value) { TcxCustomTextEdit::SetProperties(value); }
   TClass GetPropertiesClass() const override;
 };
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/textedit/texteditstrings.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -26,3 +29,5 @@ const TModuleStep& EditorsMemoModule() {
   static const TModuleStep step{"editors: memo", &InitializeMemo, &FinalizeMemo};
   return step;
 }
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/textedit/texteditpainting.h"
 #include "platform/rtl/strings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_CLASS(TcxCustomMemoProperties)
 
@@ -116,3 +119,5 @@ uint32_t TcxCustomMemoViewData::GetDrawTextFlags() const {
 }
 
 TRect TcxCustomMemoViewData::GetTextMargins() const { return cxGetMemoTextMargins(HorzAlignment); }
+
+}  // namespace tarnel::editors

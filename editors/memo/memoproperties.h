@@ -5,6 +5,9 @@
 #include "editors/textedit/texteditproperties.h"
 #include "editors/textedit/texteditview.h"
 #include "platform/controls/scrollbar.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
   DECLARE_CLASS(TcxCustomMemoProperties, TcxCustomTextEditProperties)
@@ -61,3 +64,5 @@ public:
   uint32_t GetDrawTextFlags() const override;
   TRect GetTextMargins() const override;
 };
+
+}  // namespace tarnel::editors

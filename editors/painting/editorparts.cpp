@@ -10,6 +10,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -113,3 +116,5 @@ void cxReadSystemCheckBoxSize() {
   if (GetObjectW(checks, sizeof(info), &info)) SystemCheckBoxSize() = {info.bmWidth / 4, info.bmHeight / 3};
   DeleteObject(checks);
 }
+
+}  // namespace tarnel::editors

@@ -8,8 +8,13 @@
 
 #include "platform/classes/alignment.h"
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
 
 // Which corner of a drop-down window holds its size grip.
 enum TcxEditCorner : uint8_t { ecoTopLeft, ecoTopRight, ecoBottomLeft, ecoBottomRight };
@@ -27,3 +32,5 @@ void cxDrawSizeGrip(TcxCanvas* canvas, const TRect& r, TcxEditCorner corner, boo
 // One image of the system's check box bitmap, read by the utilities step.
 TSize cxGetSystemCheckBoxSize();
 void cxReadSystemCheckBoxSize();
+
+}  // namespace tarnel::editors

@@ -15,6 +15,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -487,3 +490,5 @@ void cxSetEditWindowRegion(TcxCustomEditViewInfo* vi, HWND window) {
   if (vi->Edges.Contains(bBottom)) r.Bottom += w;
   cxUpdateWindowRegion(window, nullptr, vi->Shadow, vi->NativeStyle, r);
 }
+
+}  // namespace tarnel::editors

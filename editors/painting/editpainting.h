@@ -10,10 +10,17 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
 
 class TBitmap;
 class TCustomImageList;
+
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
+
 class TcxCustomEditViewInfo;
 class TcxEditButtonViewInfo;
 
@@ -59,3 +66,5 @@ TPoint cxCenterRect(const TRect& r, const TSize& size, bool pressed);
 // Width and height of an arrow that fits `size`.
 TSize cxGetArrowSize(const TSize& size, TcxArrowDirection direction);
 void cxSetEditWindowRegion(TcxCustomEditViewInfo* viewInfo, HWND window);
+
+}  // namespace tarnel::editors

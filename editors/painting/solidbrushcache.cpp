@@ -10,6 +10,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -155,3 +158,5 @@ void cxFinalizeEditorUtilities() {
   std::fill(std::begin(g.SystemBrushes), std::end(g.SystemBrushes), nullptr);
   FreeAndNil(g.Listener);
 }
+
+}  // namespace tarnel::editors

@@ -10,9 +10,15 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/rtl/object.h"
+#include "editors/namespace.h"
 
 class TCanvas;
+
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
 
 // Calls OnChanged after each system colour change while it lives.
 class TcxSystemPaletteChangedNotifier : public TObject {
@@ -86,3 +92,5 @@ TcxSolidBrushCache* cxSolidBrushCache();
 // shut-down in reverse.
 void cxInitializeEditorUtilities();
 void cxFinalizeEditorUtilities();
+
+}  // namespace tarnel::editors

@@ -13,6 +13,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/threadslot.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -667,3 +670,5 @@ TcxTextColorScope::TcxTextColorScope(HDC dc, TColor color) : FDC(dc), FOld(GetTe
 TcxTextColorScope::~TcxTextColorScope() {
   if (FSet) SetTextColor(FDC, FOld);
 }
+
+}  // namespace tarnel::editors

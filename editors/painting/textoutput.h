@@ -14,8 +14,11 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
 
 class TCanvas;
+
+namespace tarnel::editors {
 
 // Text-out flags.
 enum : uint32_t {
@@ -142,3 +145,5 @@ private:
   unsigned long FOld;
   bool FSet;
 };
+
+}  // namespace tarnel::editors

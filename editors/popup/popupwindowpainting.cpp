@@ -9,6 +9,9 @@
 #include "lookandfeel/painters/thememanager.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -192,3 +195,5 @@ void cxDrawPopupWindow(TcxCanvas* canvas, TcxCustomEditPopupWindowViewInfo* vi) 
     vi->Painter->DrawCloseButton(canvas, vi->CloseButtonRect, kStates[std::clamp(vi->CloseButtonState, 0, 3)]);
   }
 }
+
+}  // namespace tarnel::editors

@@ -10,8 +10,13 @@
 #include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
+#include "editors/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
 
 // The computed layout of a drop-down window, at the window's origin.
 class TcxCustomEditPopupWindowViewInfo : public TObject {
@@ -56,3 +61,5 @@ void cxCalculatePopupWindowViewInfo(TcxCustomEditPopupWindowViewInfo* viewInfo);
 // Draws the frame and leaves r one pixel inside the last frame line.
 void cxDrawPopupWindowFrame(TcxCanvas* canvas, TcxCustomEditPopupWindowViewInfo* viewInfo, TRect& r);
 void cxDrawPopupWindow(TcxCanvas* canvas, TcxCustomEditPopupWindowViewInfo* viewInfo);
+
+}  // namespace tarnel::editors

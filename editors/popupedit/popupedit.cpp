@@ -10,6 +10,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- Properties ---------------------------------------------------------------------------------
 
@@ -211,3 +214,5 @@ void TcxPopupEditPopupWindow::Paint() {
   InflateRect(r, -1, -1);
   canvas->FrameRect(r, clBtnFace);
 }
+
+}  // namespace tarnel::editors

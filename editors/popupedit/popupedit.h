@@ -6,8 +6,11 @@
 
 #include "editors/dropdown/dropdownedit.h"
 #include "editors/dropdown/editpopupwindow.h"
+#include "editors/namespace.h"
 
 class TControl;
+
+namespace tarnel::editors {
 
 class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
   DECLARE_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
@@ -100,3 +103,5 @@ public:
 protected:
   void Paint() override;
 };
+
+}  // namespace tarnel::editors

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 RESOURCESTRING(cxSPopupEditDescription, "PopupEdit|Represents an edit control with a dropdown list")
 RESOURCESTRING(cxSEditPopupCircularReferencingError, "Circular referencing is not allowed")
+
+}  // namespace tarnel::editors

@@ -9,6 +9,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // A new T of class `cls` (T or a descendant) made with `arg` as its one
 // construction argument, or without arguments when `arg` is omitted.
@@ -23,3 +26,5 @@ std::unique_ptr<T> cxNewInstance(TClass cls, std::string_view where, TObject* ar
   TObject* made = withArg ? cls->NewInstanceWith(arg) : cls->NewInstance();
   return std::unique_ptr<T>(static_cast<T*>(made));
 }
+
+}  // namespace tarnel::editors

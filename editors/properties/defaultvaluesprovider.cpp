@@ -3,7 +3,11 @@
 
 #include "editors/properties/editproperties.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
 
+namespace tarnel::editors {
+
+IMPLEMENT_ENUM_INFO(TcxBlobEditKind, "bekAuto", "bekMemo", "bekPict", "bekOle", "bekBlob")
 IMPLEMENT_CLASS(TcxCustomEditDefaultValuesProvider)
 
 TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider(TPersistent* owner)
@@ -20,3 +24,5 @@ void TcxCustomEditDefaultValuesProvider::ClearUsages() {
     if (properties->DefaultValuesProvider() && properties->DefaultValuesProvider()->GetInstance() == this)
       properties->DropDefaultValuesProvider();
 }
+
+}  // namespace tarnel::editors

@@ -9,8 +9,12 @@
 #include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/alignment.h"
 #include "platform/rtl/event.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 enum TcxBlobEditKind : uint8_t { bekAuto, bekMemo, bekPict, bekOle, bekBlob };
+DECLARE_ENUM_INFO(TcxBlobEditKind)
 
 // What an editor asks about the data it shows. Properties objects keep a
 // plain pointer to it; a provider that goes away clears those pointers
@@ -75,3 +79,5 @@ public:
   TNotifyEvent OnChanged;
 };
 using TcxCustomEditDefaultValuesProviderClass = const TMetaClass*;
+
+}  // namespace tarnel::editors

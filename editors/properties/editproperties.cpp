@@ -14,6 +14,9 @@
 #include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/classcast.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxEditVertAlignment, "taTopJustify", "taBottomJustify", "taVCenter")
 IMPLEMENT_ENUM_INFO(TcxEditDisplayFormatOption, "dfoSupports", "dfoNoCurrencyValue")
@@ -343,3 +346,5 @@ void TcxCustomEditProperties::ValidateDisplayValue(Variant& displayValue, std::s
 }
 
 TcxDataEditValueSource TcxCustomEditProperties::GetDataValueSource(bool) const { return evsValue; }
+
+}  // namespace tarnel::editors

@@ -17,16 +17,23 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/sets.h"
 #include "platform/rtl/variant.h"
+#include "editors/namespace.h"
+
+struct TSize;
+class TComponent;
+
+namespace tarnel::lookandfeel {
+class TcxFreeNotificator;
+class TcxCanvas;
+}
+
+namespace tarnel::editors {
 
 class IcxEditDefaultValuesProvider;
 class TcxCustomEditProperties;
-class TcxFreeNotificator;
-class TcxCanvas;
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;
 struct TcxEditSizeProperties;
-struct TSize;
-class TComponent;
 
 enum TcxEditVertAlignment : uint8_t { taTopJustify, taBottomJustify, taVCenter };
 DECLARE_ENUM_INFO(TcxEditVertAlignment)
@@ -280,3 +287,5 @@ void cxPublishEditProperties(TPublisher<T>& p, std::initializer_list<std::string
       throw EPropertyError("edit properties have no property '" + std::string(name) + "' to publish");
   }
 }
+
+}  // namespace tarnel::editors

@@ -9,6 +9,9 @@
 #include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 TcxEditRepository*& DefaultRepository() {
@@ -142,3 +145,5 @@ void TcxEditRepository::AddItem(TcxEditRepositoryItem* item) {
 void TcxEditRepository::RemoveItem(TcxEditRepositoryItem* item) {
   FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
 }
+
+}  // namespace tarnel::editors

@@ -7,6 +7,9 @@
 
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomEditProperties;
 class TcxEditRepository;
@@ -90,3 +93,5 @@ private:
 // freed at shut-down.
 TcxEditRepository* cxGetDefaultEditRepository();
 void cxFreeDefaultEditRepository();
+
+}  // namespace tarnel::editors

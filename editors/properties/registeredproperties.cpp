@@ -2,6 +2,9 @@
 #include "editors/properties/registeredproperties.h"
 
 #include "lookandfeel/classes/cxclasses.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 TcxRegisteredClasses*& RegisteredProperties() {
@@ -17,3 +20,5 @@ TcxRegisteredClasses* cxGetRegisteredEditProperties() {
 }
 
 void cxFreeRegisteredEditProperties() { FreeAndNil(RegisteredProperties()); }
+
+}  // namespace tarnel::editors

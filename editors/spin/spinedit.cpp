@@ -12,6 +12,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -305,3 +308,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxSpinEdit) {
 }
 
 TClass TcxSpinEdit::GetPropertiesClass() const { return &TcxSpinEditProperties::StaticClass(); }
+
+}  // namespace tarnel::editors

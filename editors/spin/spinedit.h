@@ -8,8 +8,11 @@
 
 #include "editors/spin/spineditproperties.h"
 #include "editors/masks/maskedit.h"
+#include "editors/namespace.h"
 
 class TTimer;
+
+namespace tarnel::editors {
 
 class TcxCustomSpinEdit : public TcxCustomMaskEdit {
   DECLARE_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
@@ -92,3 +95,5 @@ public:
   TClass GetPropertiesClass() const override;
   bool IsValueStored() const { return const_cast<TcxSpinEdit*>(this)->GetValue().AsDouble() != 0; }
 };
+
+}  // namespace tarnel::editors

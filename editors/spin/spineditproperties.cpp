@@ -14,6 +14,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/strings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxSpinEditValueType, "vtInt", "vtFloat")
 IMPLEMENT_ENUM_INFO(TcxSpinEditButtonsPosition, "sbpHorzLeftRight", "sbpHorzRight", "sbpVert")
@@ -319,3 +322,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxSpinEditProperties) {
   p.Property("ValueType", &P::ValueType, &P::SetValueType).NoDefault().Stored(&P::IsValueTypeStored);
   cxPublishEditProperties(p, {"OnChange", "OnEditValueChanged", "OnValidate"});
 }
+
+}  // namespace tarnel::editors

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "editors/masks/maskeditproperties.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // The number type a spin editor holds: integers (varInteger) or floating
 // point (varDouble).
@@ -131,3 +134,5 @@ class TcxSpinEditProperties : public TcxCustomSpinEditProperties {
 public:
   using TcxCustomSpinEditProperties::TcxCustomSpinEditProperties;
 };
+
+}  // namespace tarnel::editors

@@ -12,6 +12,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -212,3 +215,5 @@ void TcxSpinEditViewData::PlaceSpinButtons(TcxCanvas* canvas, TcxSpinEditViewInf
     place(cxSpinFastDown, hotFlat ? left - 1 : left, right, false);
   }
 }
+
+}  // namespace tarnel::editors

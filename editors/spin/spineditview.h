@@ -6,6 +6,9 @@
 
 #include "editors/spin/spineditproperties.h"
 #include "editors/textedit/texteditview.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
   DECLARE_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
@@ -62,3 +65,4 @@ private:
   std::vector<TPlaced> FPlaced;
 };
 
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/spin/spinstrings.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -26,3 +29,5 @@ const TModuleStep& EditorsSpinModule() {
   static const TModuleStep step{"editors: spin edit", &InitializeSpin, &FinalizeSpin};
   return step;
 }
+
+}  // namespace tarnel::editors

@@ -8,6 +8,9 @@
 #include "editors/textedit/texteditpainting.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/painters/thememanager.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -150,3 +153,5 @@ void cxDrawSpinEdit(TcxCanvas* canvas, TcxSpinEditViewInfo* vi) {
                 {vi->SeparatorFrom.X, vi->SeparatorFrom.Y, vi->SeparatorTo.X + 1, vi->SeparatorTo.Y + 1},
                 vi->BackgroundColor);
 }
+
+}  // namespace tarnel::editors

@@ -6,8 +6,14 @@
 #include "editors/styles/editstyle.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
+
 class TcxSpinEditViewData;
 class TcxSpinEditViewInfo;
 
@@ -20,3 +26,5 @@ void cxDrawSpinButtonContent(TcxCanvas* canvas, TcxSpinEditViewInfo* viewInfo, i
                              TColor brushColor, TColor penColor, const TRect& r);
 // The text editor's drawing, then the separator of themed buttons.
 void cxDrawSpinEdit(TcxCanvas* canvas, TcxSpinEditViewInfo* viewInfo);
+
+}  // namespace tarnel::editors

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 RESOURCESTRING(cxSEditNumericValueConvertError, "Could not convert to numeric value")
 RESOURCESTRING(cxSSpinEditDescription, "SpinEdit|Represents a spin editor")
+
+}  // namespace tarnel::editors

@@ -4,6 +4,9 @@
 #include "platform/classes/component.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxEditButtonKind, "bkEllipsis", "bkDown", "bkGlyph")
 
@@ -134,3 +137,5 @@ int TcxEditButtons::VisibleCount() const {
 void TcxEditButtons::Update(TCollectionItem*) {
   if (OnChange) OnChange(this);
 }
+
+}  // namespace tarnel::editors

@@ -8,8 +8,11 @@
 #include "platform/classes/collection.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
+#include "editors/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::editors {
 
 enum TcxEditButtonKind : uint8_t { bkEllipsis, bkDown, bkGlyph };
 DECLARE_ENUM_INFO(TcxEditButtonKind)
@@ -70,3 +73,5 @@ public:
 protected:
   void Update(TCollectionItem* item) override;
 };
+
+}  // namespace tarnel::editors

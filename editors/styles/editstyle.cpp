@@ -3,6 +3,9 @@
 
 #include "editors/core/customedit.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxEditBorderStyle, "ebsNone", "ebsSingle", "ebsThick", "ebsFlat", "ebs3D", "ebsUltraFlat")
 IMPLEMENT_ENUM_INFO(TcxEditButtonStyle, "btsDefault", "bts3D", "btsFlat", "btsSimple", "btsHotFlat", "btsUltraFlat")
@@ -162,3 +165,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxEditStyleController) {
 }
 
 TcxEditStyleController::TcxEditStyleController(TComponent* owner) : TcxStyleController(owner) {}
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "lookandfeel/containers/containerstyle.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxEditStyleController;
 
@@ -84,3 +87,5 @@ public:
   TcxEditStyle* Style() const { return static_cast<TcxEditStyle*>(TcxStyleController::Style()); }
   void SetStyle(TcxEditStyle* value) { Style()->Assign(value); }
 };
+
+}  // namespace tarnel::editors

@@ -10,6 +10,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -386,3 +389,5 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& message) {
   }
   TCustomEdit::WndProc(message);
 }
+
+}  // namespace tarnel::editors

@@ -12,6 +12,9 @@
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/edit.h"
 #include "platform/rtl/variant.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomTextEdit;
 enum TcxEditEchoMode : uint8_t;
@@ -252,3 +255,5 @@ private:
   wchar_t FImeLastChar = 0;
   bool FInternalUpdating = false;
 };
+
+}  // namespace tarnel::editors

@@ -11,6 +11,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- TcxCustomTextEditLookupData --------------------------------------------------------------
 
@@ -295,3 +298,5 @@ void TcxCustomEditListBox::WndProc(TMessage& message) {
     TCustomListBox::DefaultHandler(focus);
   }
 }
+
+}  // namespace tarnel::editors

@@ -11,11 +11,15 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/variant.h"
+#include "editors/namespace.h"
+
+class TWinControl;
+
+namespace tarnel::editors {
 
 class TcxCustomEditListBox;
 class TcxCustomTextEdit;
 class TcxCustomTextEditProperties;
-class TWinControl;
 
 // Directions of Navigate.
 enum TcxEditLookupDataGoDirection : uint8_t {
@@ -156,3 +160,5 @@ protected:
 private:
   TcxCustomTextEdit* FEdit = nullptr;
 };
+
+}  // namespace tarnel::editors

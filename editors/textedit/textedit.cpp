@@ -18,6 +18,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -600,3 +603,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxTextEdit) {
 }
 
 TClass TcxTextEdit::GetPropertiesClass() const { return &TcxTextEditProperties::StaticClass(); }
+
+}  // namespace tarnel::editors

@@ -12,6 +12,9 @@
 #include "editors/textedit/innertextedit.h"
 #include "editors/textedit/lookupdata.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomTextEditViewInfo;
 
@@ -184,3 +187,5 @@ public:
   void SetProperties(TcxTextEditProperties* value) { TcxCustomTextEdit::SetProperties(value); }
   TClass GetPropertiesClass() const override;
 };
+
+}  // namespace tarnel::editors

@@ -6,6 +6,9 @@
 #include "editors/textedit/texteditstrings.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -27,3 +30,5 @@ const TModuleStep& EditorsTextEditModule() {
   static const TModuleStep step{"editors: text edit", &InitializeTextEdit, &FinalizeTextEdit};
   return step;
 }
+
+}  // namespace tarnel::editors

@@ -14,6 +14,9 @@
 #include "platform/graphics/fonthandlegeneration.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -172,3 +175,5 @@ void cxDrawTextEdit(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi) {
     canvas->DrawFocusRect(vi->ClientRect);
   }
 }
+
+}  // namespace tarnel::editors

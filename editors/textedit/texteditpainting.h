@@ -7,8 +7,14 @@
 #include <string>
 
 #include "platform/graphics/geometry.h"
+#include "editors/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors {
+
 class TcxCustomEditViewData;
 class TcxCustomTextEditViewData;
 class TcxCustomTextEditViewInfo;
@@ -28,3 +34,5 @@ void cxCalculateTextEditTextFlags(TcxCanvas* canvas, TcxCustomTextEditViewData* 
 void cxDrawTextEditText(TcxCanvas* canvas, TcxCustomTextEditViewInfo* viewInfo);
 void cxDrawMemoText(TcxCanvas* canvas, TcxCustomTextEditViewInfo* viewInfo);
 void cxDrawTextEdit(TcxCanvas* canvas, TcxCustomTextEditViewInfo* viewInfo);
+
+}  // namespace tarnel::editors

@@ -12,6 +12,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 IMPLEMENT_ENUM_INFO(TcxEditEchoMode, "eemNormal", "eemPassword")
 
@@ -344,3 +347,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxTextEditProperties) {
   p.Event("OnNewLookupDisplayText", &P::OnNewLookupDisplayText);
   cxPublishEditProperties(p, {"OnValidate"});
 }
+
+}  // namespace tarnel::editors

@@ -10,9 +10,12 @@
 
 #include "editors/properties/editproperties.h"
 #include "platform/controls/edit.h"
+#include "editors/namespace.h"
 
 class TStringList;
 class TStrings;
+
+namespace tarnel::editors {
 
 // How an editor accepts typing.
 enum TcxEditEditingStyle : uint8_t { esEdit, esEditList, esFixedList, esNoEdit };
@@ -168,3 +171,5 @@ public:
 
 // The text of a variant as an editor shows it: empty for Null.
 std::string cxVarToEditText(const Variant& value);
+
+}  // namespace tarnel::editors

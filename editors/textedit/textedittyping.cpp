@@ -6,6 +6,9 @@
 #include "platform/controls/application.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -291,3 +294,5 @@ void TcxCustomTextEdit::HandleItemChosen(TObject*) {
   SelectAll();
   RefreshAtCursor();
 }
+
+}  // namespace tarnel::editors

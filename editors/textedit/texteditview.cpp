@@ -12,6 +12,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 // --- TcxCustomTextEditViewInfo ----------------------------------------------------------------
 
@@ -179,3 +182,5 @@ TRect TcxCustomTextEditViewData::GetButtonsAndClientExtent(TcxCustomEditViewInfo
     extent.Right += 1;
   return extent;
 }
+
+}  // namespace tarnel::editors

@@ -9,6 +9,9 @@
 #include "editors/painting/textoutput.h"
 #include "editors/textedit/texteditproperties.h"
 #include "editors/viewinfo/editviewinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
   DECLARE_CLASS(TcxCustomTextEditViewInfo, TcxCustomEditViewInfo)
@@ -77,3 +80,5 @@ public:
   // The drawn text is the bound data's own display text.
   bool DrawsDataDisplayText = false;
 };
+
+}  // namespace tarnel::editors

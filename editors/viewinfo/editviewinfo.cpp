@@ -17,6 +17,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "editors/namespace.h"
+
+namespace tarnel::editors {
 
 namespace {
 
@@ -671,3 +674,5 @@ TSize TcxCustomEditViewData::GetEditSize(TcxCanvas* canvas, const Variant& editV
   content.cy = std::max(content.cy, minContent.cy);
   return {tooNarrow ? sizeProperties.Width : constant.cx + content.cx, constant.cy + content.cy};
 }
+
+}  // namespace tarnel::editors

@@ -15,14 +15,21 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/variant.h"
+#include "editors/namespace.h"
 
 class TBitmap;
+class TWinControl;
+
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+class TcxRegion;
+}
+
+namespace tarnel::editors {
+
 class TcxCustomEdit;
 class TcxCustomEditProperties;
 class TcxCustomEditViewInfo;
-class TcxRegion;
-class TWinControl;
 class IcxCustomInnerEdit;
 
 // A button's state: 0 disabled, 1 normal, 2 pressed, 3 hot.
@@ -224,3 +231,5 @@ TcxContainerBorderStyle cxEditBorderStyleForState(TcxEditBorderStyle style, int 
 // Horizontal and vertical button border (both sides) of a button style.
 int cxEditButtonBorderWidth(TcxEditButtonStyle style);
 int cxEditButtonBorderHeight(TcxEditButtonStyle style);
+
+}  // namespace tarnel::editors

@@ -23,8 +23,10 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
 
-IMPLEMENT_ENUM_INFO(TcxBlobEditKind, "bekAuto", "bekMemo", "bekPict", "bekOle", "bekBlob")
+namespace tarnel::editors_ext {
+
 IMPLEMENT_ENUM_INFO(TcxBlobPaintStyle, "bpsDefault", "bpsIcon", "bpsText")
 
 namespace {
@@ -604,3 +606,5 @@ void TcxCustomBlobEdit::ColorChanged() {
   if (!HasPopupWindow()) return;
   if (auto* memo = dynamic_cast<TcxPopupMemo*>(FPopupEditor)) memo->Style()->SetColor(Style()->Color());
 }
+
+}  // namespace tarnel::editors_ext

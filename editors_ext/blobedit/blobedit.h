@@ -14,6 +14,11 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors_ext/image/image.h"
 #include "platform/controls/forms.h"
+#include "editors_ext/namespace.h"
+
+class TCustomImageList;
+
+namespace tarnel::editors_ext {
 
 class TcxButton;
 class TcxCustomBlobEdit;
@@ -22,7 +27,6 @@ class TcxCustomBlobEdit;
 // (posted to itself).
 constexpr uint32_t CM_BLOBRELEASEPOPUPCONTROLS = 0x806E;
 
-DECLARE_ENUM_INFO(TcxBlobEditKind)
 enum TcxBlobPaintStyle : uint8_t { bpsDefault, bpsIcon, bpsText };
 DECLARE_ENUM_INFO(TcxBlobPaintStyle)
 
@@ -245,7 +249,8 @@ protected:
 
 // The blob icons (empty and filled blob, memo, picture, OLE; 18 by 16),
 // loaded at start-up; nullptr before.
-class TCustomImageList;
 TCustomImageList* cxBlobImages();
 void cxLoadBlobImages();
 void cxFreeBlobImages();
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 #include "editors_ext/blobedit/blobedit.h"
 #include "editors_ext/blobedit/blobeditstrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -24,3 +27,5 @@ const TModuleStep& EditorsExtBlobEditModule() {
   static const TModuleStep step{"editors_ext: blob edit", &InitializeBlobEdit, &FinalizeBlobEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -9,6 +9,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 int cxBlobImageIndex(TcxBlobEditKind kind, bool hasValue) {
   int index = 0;
@@ -123,3 +126,5 @@ TSize TcxBlobEditViewData::GetContentSize(TcxCanvas* canvas, const Variant& edit
   if (icon) size.cx += 18;
   return size;
 }
+
+}  // namespace tarnel::editors_ext

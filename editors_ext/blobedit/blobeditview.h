@@ -5,6 +5,9 @@
 #include "editors/dropdown/dropdownedit.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/textedit/texteditview.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxBlobEditViewInfo : public TcxCustomTextEditViewInfo {
   DECLARE_CLASS(TcxBlobEditViewInfo, TcxCustomTextEditViewInfo)
@@ -37,3 +40,5 @@ public:
 
 // The icon index of a blob kind and value (the order of the blob icons).
 int cxBlobImageIndex(TcxBlobEditKind kind, bool hasValue);
+
+}  // namespace tarnel::editors_ext

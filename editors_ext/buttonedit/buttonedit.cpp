@@ -4,6 +4,9 @@
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
 #include "platform/classes/stringlist.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // --- Properties -------------------------------------------------------------------------------
 
@@ -65,3 +68,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxButtonEdit) {
   p.Property("Text", &TcxButtonEdit::Text, &TcxButtonEdit::SetText);
   p.Event("OnEditing", &TcxButtonEdit::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

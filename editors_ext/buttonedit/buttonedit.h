@@ -4,6 +4,9 @@
 
 #include "editors/masks/maskedit.h"
 #include "editors/masks/maskeditproperties.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomButtonEditProperties : public TcxCustomMaskEditProperties {
   DECLARE_CLASS(TcxCustomButtonEditProperties, TcxCustomMaskEditProperties)
@@ -52,3 +55,5 @@ public:
   }
   void SetProperties(TcxButtonEditProperties* value) { TcxCustomEdit::SetProperties(value); }
 };
+
+}  // namespace tarnel::editors_ext

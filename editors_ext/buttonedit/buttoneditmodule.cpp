@@ -4,6 +4,9 @@
 #include "editors_ext/buttonedit/buttonedit.h"
 #include "editors_ext/buttonedit/buttoneditstrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtButtonEditModule() {
   static const TModuleStep step{"editors_ext: button edit", &InitializeButtonEdit, &FinalizeButtonEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -2,7 +2,12 @@
 #pragma once
 
 #include "platform/rtl/startup.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // Registers the button edit for streaming and its properties class in the
 // registered edit properties list.
 const TModuleStep& EditorsExtButtonEditModule();
+
+}  // namespace tarnel::editors_ext

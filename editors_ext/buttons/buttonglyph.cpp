@@ -7,6 +7,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -294,3 +297,5 @@ void TcxButtonGlyph::Draw(TCanvas* canvas, const TRect& client, const TPoint& of
   DrawButtonGlyph(canvas, placed.GlyphPos, state);
   DrawButtonText(canvas, caption, placed.TextBounds, state, biDiFlags);
 }
+
+}  // namespace tarnel::editors_ext

@@ -16,9 +16,12 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/imagelist.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
 class TCanvas;
+
+namespace tarnel::editors_ext {
 
 // An image list of one glyph size whose slots are reused: a freed slot is
 // marked free and the next image takes the first free one.
@@ -120,3 +123,5 @@ private:
   TColor FTransparentColor = clOlive;
   int FNumGlyphs = 1;
 };
+
+}  // namespace tarnel::editors_ext

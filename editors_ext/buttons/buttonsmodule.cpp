@@ -2,6 +2,9 @@
 #include "editors_ext/buttons/buttonsmodule.h"
 
 #include "editors_ext/buttons/cxbutton.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -14,3 +17,5 @@ const TModuleStep& EditorsExtButtonsModule() {
   static const TModuleStep step{"editors_ext: buttons", &InitializeButtons, &FinalizeButtons};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -15,6 +15,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxButtonKind, "cxbkStandard", "cxbkDropDown", "cxbkDropDownButton")
 
@@ -465,3 +468,5 @@ void TcxCustomButton::ActionChange(TObject* sender, bool checkDefaults) {
   images->Draw(glyph.Canvas(), 0, 0, action->ImageIndex(), true);
   SetGlyph(&glyph);
 }
+
+}  // namespace tarnel::editors_ext

@@ -13,13 +13,20 @@
 #include "lookandfeel/control/mousetracking.h"
 #include "platform/controls/buttons.h"
 #include "platform/rtl/sets.h"
+#include "editors_ext/namespace.h"
 
-class TcxCanvas;
-class TcxCustomButton;
 class TControlCanvas;
-class TdxThemeChangedNotificator;
 class TFont;
 class TPopupMenu;
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+class TdxThemeChangedNotificator;
+}
+
+namespace tarnel::editors_ext {
+
+class TcxCustomButton;
 
 using TcxButtonAssignedColors = TSet<TcxButtonState>;
 
@@ -177,3 +184,5 @@ class TcxButton : public TcxCustomButton {
 public:
   using TcxCustomButton::TcxCustomButton;
 };
+
+}  // namespace tarnel::editors_ext

@@ -23,6 +23,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -310,3 +313,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxCalcEdit) {
   p.Property("Value", &TcxCalcEdit::Value, &TcxCalcEdit::SetValue).Stored(false);
   p.Event("OnEditing", &TcxCalcEdit::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "editors/popupedit/popupedit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxFormatChangeListener;
 class TcxPopupCalculator;
@@ -119,3 +122,5 @@ public:
   void SetPublishedEditValue(Variant value) { SetEditValue(value); }
   bool IsPublishedEditValueStored() const { return !VarIsNull(const_cast<TcxCalcEdit*>(this)->EditValue()); }
 };
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 #include "editors_ext/calcedit/calcedit.h"
 #include "editors_ext/calcedit/calceditstrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -21,3 +24,5 @@ const TModuleStep& EditorsExtCalcEditModule() {
   static const TModuleStep step{"editors_ext: calc edit", &InitializeCalcEdit, &FinalizeCalcEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

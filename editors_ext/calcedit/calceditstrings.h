@@ -3,5 +3,10 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryCalcItem, "CalcEdit|Represents an edit control with a dropdown calculator window")
+
+}  // namespace tarnel::editors_ext

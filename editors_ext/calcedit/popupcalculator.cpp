@@ -8,6 +8,9 @@
 #include "lookandfeel/painters/lookandfeel.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxPopupCalculator)
 
@@ -78,3 +81,5 @@ void TcxCalcEditPopupWindow::KeyDown(uint16_t& key, TShiftState shift) {
   }
   TcxCustomEditPopupWindow::KeyDown(key, shift);
 }
+
+}  // namespace tarnel::editors_ext

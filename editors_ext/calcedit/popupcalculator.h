@@ -4,6 +4,9 @@
 
 #include "editors/popupedit/popupedit.h"
 #include "editors_ext/calculator/calculator.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomCalcEdit;
 
@@ -45,3 +48,5 @@ public:
 protected:
   void KeyDown(uint16_t& key, TShiftState shift) override;
 };
+
+}  // namespace tarnel::editors_ext

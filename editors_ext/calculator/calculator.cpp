@@ -15,6 +15,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -364,3 +367,5 @@ void TcxCustomCalculator::PasteFromClipboard() {
 void TcxCustomCalculator::HidePopup(bool accept) {
   if (OnHidePopup) OnHidePopup(this, accept);
 }
+
+}  // namespace tarnel::editors_ext

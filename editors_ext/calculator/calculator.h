@@ -13,6 +13,9 @@
 
 #include "lookandfeel/control/cxcontrol.h"
 #include "lookandfeel/painters/painters.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // The keys, in the order of their indices; cbNone means no key.
 enum class TcxCalcButton : uint8_t {
@@ -175,3 +178,5 @@ private:
   bool FTracking = false;
   bool FSizing = false;
 };
+
+}  // namespace tarnel::editors_ext

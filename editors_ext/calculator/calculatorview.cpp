@@ -11,6 +11,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -244,3 +247,5 @@ void TcxCustomCalculator::DoMouseLeave(TControl* control) {
   FHotButton = B::cbNone;
   InvalidateButton(old);
 }
+
+}  // namespace tarnel::editors_ext

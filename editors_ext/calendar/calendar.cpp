@@ -21,6 +21,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TDateButton, "btnToday", "btnClear")
 
@@ -478,3 +481,5 @@ void TcxCustomCalendar::PaintButtonRegion(TcxCanvas* canvas) {
   canvas->SetBrushColor(Color());
   canvas->FillRect({0, top, ClientWidth(), ClientHeight()});
 }
+
+}  // namespace tarnel::editors_ext

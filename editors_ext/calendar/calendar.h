@@ -11,10 +11,14 @@
 #include "lookandfeel/control/cxcontrol.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+class TTimer;
+
+namespace tarnel::editors_ext {
 
 class TcxButton;
 class TMonthListBox;
-class TTimer;
 
 enum TDateButton : uint8_t { btnToday, btnClear };
 DECLARE_ENUM_INFO(TDateButton)
@@ -135,3 +139,5 @@ private:
   TcxButton* FClearButton = nullptr;
   bool FDoubleClick = false;
 };
+
+}  // namespace tarnel::editors_ext

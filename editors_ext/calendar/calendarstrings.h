@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSDatePopupToday, "Today")
 RESOURCESTRING(cxSDatePopupClear, "Clear")
+
+}  // namespace tarnel::editors_ext

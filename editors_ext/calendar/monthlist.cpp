@@ -8,6 +8,9 @@
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TMonthListBox)
 
@@ -129,3 +132,5 @@ void TMonthListBox::Paint() {
     canvas->GetBrush()->SetStyle(bsSolid);
   }
 }
+
+}  // namespace tarnel::editors_ext

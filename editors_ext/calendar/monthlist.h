@@ -6,9 +6,13 @@
 
 #include "lookandfeel/popups/custompopup.h"
 #include "platform/rtl/datetime.h"
+#include "editors_ext/namespace.h"
+
+class TTimer;
+
+namespace tarnel::editors_ext {
 
 class TcxCustomCalendar;
-class TTimer;
 
 class TMonthListBox : public TcxCustomPopupWindow {
   DECLARE_CLASS(TMonthListBox, TcxCustomPopupWindow)
@@ -56,3 +60,5 @@ private:
   int FSign = 1;
   bool FClosing = false;
 };
+
+}  // namespace tarnel::editors_ext

@@ -11,6 +11,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxCustomColorComboBoxListBox)
 
@@ -251,3 +254,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBox) {
 }
 
 TClass TcxColorComboBox::GetPropertiesClass() const { return &TcxColorComboBoxProperties::StaticClass(); }
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 
 #include "editors/combobox/combobox.h"
 #include "editors_ext/colorcombo/colorcomboproperties.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // The colour combo's list: each row a colour box beside the colour's name;
 // a double line under the last recent colour parts them from the items.
@@ -117,3 +120,5 @@ public:
   void SetProperties(TcxColorComboBoxProperties* value) { TcxCustomTextEdit::SetProperties(value); }
   TClass GetPropertiesClass() const override;
 };
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,9 @@
 
 #include "editors_ext/colorcombo/colorcomboproperties.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_PUBLISHED_CLASS(TcxColorComboBoxItem) {
   p.Property("Color", &TcxColorComboBoxItem::Color, &TcxColorComboBoxItem::SetColor).Idents(ColorIdentifiers());
@@ -89,3 +92,5 @@ TColor TcxColorComboBoxItems::GetColorByIndex(int index, TColor defaultColor) co
 void TcxColorComboBoxItems::Update(TCollectionItem*) {
   if (auto* properties = dynamic_cast<TcxCustomColorComboBoxProperties*>(GetOwner())) properties->Changed();
 }
+
+}  // namespace tarnel::editors_ext

@@ -6,6 +6,9 @@
 
 #include "platform/classes/collection.h"
 #include "platform/graphics/colors.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxColorComboBoxItem : public TCollectionItem {
   DECLARE_CLASS(TcxColorComboBoxItem, TCollectionItem)
@@ -56,3 +59,5 @@ public:
 protected:
   void Update(TCollectionItem* item) override;
 };
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 #include "editors_ext/colorcombo/colorcombobox.h"
 #include "editors_ext/colorcombo/colorcombostrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtColorComboModule() {
   static const TModuleStep step{"editors_ext: colour combo", &InitializeColorCombo, &FinalizeColorCombo};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -11,6 +11,9 @@
 #include "platform/classes/filer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxColorBoxAlign, "cbaLeft", "cbaRight")
 IMPLEMENT_ENUM_INFO(TcxColorDialogType, "cxcdtDefault", "cxcdtCustom")
@@ -340,3 +343,5 @@ TClass TcxCustomColorComboBoxProperties::GetViewDataClass() const {
 TClass TcxCustomColorComboBoxProperties::GetViewInfoClass() const {
   return &TcxCustomColorComboBoxViewInfo::StaticClass();
 }
+
+}  // namespace tarnel::editors_ext

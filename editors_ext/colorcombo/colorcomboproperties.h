@@ -11,6 +11,9 @@
 #include "editors_ext/colorcombo/colorcomboitems.h"
 #include "editors_ext/colorcombo/colortables.h"
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 enum TcxColorBoxAlign : uint8_t { cbaLeft, cbaRight };
 DECLARE_ENUM_INFO(TcxColorBoxAlign)
@@ -153,3 +156,5 @@ class TcxColorComboBoxProperties : public TcxCustomColorComboBoxProperties {
 public:
   using TcxCustomColorComboBoxProperties::TcxCustomColorComboBoxProperties;
 };
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryColorComboBoxItem, "ColorComboBox |Represents a editor with color functionality")
 RESOURCESTRING(cxSColorComboBoxDefaultDescription, "Color not selected")
+
+}  // namespace tarnel::editors_ext

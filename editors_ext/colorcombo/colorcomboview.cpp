@@ -3,6 +3,9 @@
 
 #include "editors_ext/extbase/extdrawing.h"
 #include "editors_ext/extbase/extvalues.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxCustomColorComboBoxViewInfo)
 
@@ -76,3 +79,5 @@ void TcxCustomColorComboBoxViewData::EditValueToDrawValue(TcxCanvas* canvas, con
     properties->TranslateValue(editValue, vi->ColorBoxColor, vi->Text);
   }
 }
+
+}  // namespace tarnel::editors_ext

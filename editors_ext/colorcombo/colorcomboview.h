@@ -5,6 +5,9 @@
 #include "editors/combobox/combobox.h"
 #include "editors/textedit/texteditview.h"
 #include "editors_ext/colorcombo/colorcomboproperties.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomColorComboBoxViewInfo : public TcxCustomTextEditViewInfo {
   DECLARE_CLASS(TcxCustomColorComboBoxViewInfo, TcxCustomTextEditViewInfo)
@@ -39,3 +42,5 @@ private:
     return static_cast<TcxCustomColorComboBoxProperties*>(Properties);
   }
 };
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <vector>
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxColorNamingConvention, "cxncNone", "cxncAmbrel", "cxncHTML4", "cxncX11")
 IMPLEMENT_ENUM_INFO(TcxColorValueFormat, "cxcvRGB", "cxcvHexadecimal", "cxcvInteger")
@@ -368,3 +371,5 @@ std::string cxColorToText(TColor color, const std::string& description, TcxColor
     if (entry.Color == color) return entry.Name;
   return cxColorValueText(color, format);
 }
+
+}  // namespace tarnel::editors_ext

@@ -8,6 +8,9 @@
 
 #include "platform/graphics/colors.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 enum TcxColorNamingConvention : uint8_t { cxncNone, cxncAmbrel, cxncHTML4, cxncX11 };
 DECLARE_ENUM_INFO(TcxColorNamingConvention)
@@ -32,3 +35,5 @@ std::string cxColorValueText(TColor color, TcxColorValueFormat format);
 // in the convention's table, or its value text when the table lacks it.
 std::string cxColorToText(TColor color, const std::string& description, TcxColorNamingConvention convention,
                           TcxColorValueFormat format);
+
+}  // namespace tarnel::editors_ext

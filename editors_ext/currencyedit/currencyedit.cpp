@@ -19,6 +19,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 bool TextToCurrencyValue(const std::string& text, double& value) {
   const char thousand = FormatSettings().ThousandSeparator;
@@ -323,3 +326,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxCurrencyEdit) {
   p.Property("Value", &TcxCurrencyEdit::Value, &TcxCurrencyEdit::SetValue).Stored(false);
   p.Event("OnEditing", &TcxCurrencyEdit::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

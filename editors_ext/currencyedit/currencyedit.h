@@ -9,6 +9,9 @@
 
 #include "editors/textedit/textedit.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxFormatChangeListener;
 
@@ -132,3 +135,5 @@ public:
   void SetPublishedEditValue(Variant value) { SetEditValue(value); }
   bool IsPublishedEditValueStored() const { return !VarIsNull(const_cast<TcxCurrencyEdit*>(this)->EditValue()); }
 };
+
+}  // namespace tarnel::editors_ext

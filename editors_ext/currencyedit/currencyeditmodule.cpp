@@ -4,6 +4,9 @@
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/currencyedit/currencyeditstrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtCurrencyEditModule() {
   static const TModuleStep step{"editors_ext: currency edit", &InitializeCurrencyEdit, &FinalizeCurrencyEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

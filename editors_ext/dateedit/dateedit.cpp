@@ -22,6 +22,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TDateOnError, "deNoChange", "deToday", "deNull")
 IMPLEMENT_ENUM_INFO(TcxInputKind, "ikStandard", "ikMask", "ikRegExpr")
@@ -507,3 +510,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxDateEdit) {
   p.Property("Style", &TcxDateEdit::Style, &TcxDateEdit::SetStyle);
   p.Event("OnEditing", &TcxDateEdit::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

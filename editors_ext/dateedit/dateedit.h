@@ -11,6 +11,9 @@
 #include "editors/popupedit/popupedit.h"
 #include "editors_ext/calendar/calendar.h"
 #include "platform/rtl/datetime.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomDateEdit;
 class TcxFormatChangeListener;
@@ -161,3 +164,5 @@ public:
   double PublishedDate() { return Date(); }
   void SetPublishedDate(double value) { SetDate(value); }
 };
+
+}  // namespace tarnel::editors_ext

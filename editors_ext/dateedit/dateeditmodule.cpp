@@ -4,6 +4,9 @@
 #include "editors_ext/dateedit/dateedit.h"
 #include "editors_ext/dateedit/dateeditstrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -19,3 +22,5 @@ const TModuleStep& EditorsExtDateEditModule() {
   static const TModuleStep step{"editors_ext: date edit", &InitializeDateEdit, &FinalizeDateEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSDateError, "Invalid Date")
 RESOURCESTRING(scxSEditRepositoryDateItem, "DateEdit|Represents an edit control with a dropdown calendar")
+
+}  // namespace tarnel::editors_ext

@@ -17,6 +17,9 @@
 #include "platform/db/objectfields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -373,3 +376,5 @@ bool TcxCustomDBLookupEdit::IsValidChar(wchar_t key) {
   TField* field = ActiveProperties()->GetListField();
   return field ? field->IsValidChar(static_cast<char32_t>(key)) : true;
 }
+
+}  // namespace tarnel::editors_ext

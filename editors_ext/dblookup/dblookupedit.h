@@ -11,12 +11,18 @@
 #include <string>
 
 #include "editors_ext/lookupedit/lookupedit.h"
+#include "editors_ext/namespace.h"
 
 class TDataSet;
 class TDataSource;
 class TField;
+
+namespace tarnel::datacontroller {
 class TcxDBDataController;
 class TcxLookupList;
+}
+
+namespace tarnel::editors_ext {
 
 // The key of a record is its key-field values: one value, or an array of
 // them for several key fields.
@@ -131,3 +137,5 @@ protected:
   // The list field's answer; any character without a list field.
   bool IsValidChar(wchar_t key) override;
 };
+
+}  // namespace tarnel::editors_ext

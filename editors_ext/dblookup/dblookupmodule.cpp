@@ -4,6 +4,9 @@
 #include "editors_ext/dblookup/dblookupstrings.h"
 #include "editors_ext/dblookup/lookupcombobox.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtDBLookupModule() {
   static const TModuleStep step{"editors_ext: dataset lookup editors", &InitializeDBLookup, &FinalizeDBLookup};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryLookupComboBoxItem, "LookupComboBox|Represents a lookup combo box control")
 RESOURCESTRING(scxSPropertyDefinedByLookup, "Property already defined by lookup field")
+
+}  // namespace tarnel::editors_ext

@@ -13,6 +13,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // --- TcxLookupComboBoxProperties -----------------------------------------------------------------
 
@@ -191,3 +194,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxLookupComboBox) {
   p.Property("Properties", &C::Properties, &C::SetProperties);
   p.Property("Style", &C::Style, &C::SetStyle);
 }
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 
 #include "editors_ext/dblookup/dblookupedit.h"
 #include "editors_ext/dblookup/lookupdbgrid.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
   DECLARE_CLASS(TcxLookupComboBoxProperties, TcxCustomDBLookupEditProperties)
@@ -80,3 +83,5 @@ public:
   void SetPublishedEditValue(Variant value) { SetEditValue(value); }
   bool IsPublishedEditValueStored() const { return !VarIsNull(const_cast<TcxLookupComboBox*>(this)->EditValue()); }
 };
+
+}  // namespace tarnel::editors_ext

@@ -14,6 +14,9 @@
 #include "platform/db/field.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // --- TcxLookupGridDBDataController -------------------------------------------------------------
 
@@ -207,3 +210,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxLookupDBGrid) {
   p.Property("Options", &C::Options, &C::SetOptions);
   p.Property("LookAndFeel", &C::LookAndFeel, &C::SetLookAndFeel);
 }
+
+}  // namespace tarnel::editors_ext

@@ -9,8 +9,12 @@
 #include "datacontroller/db/dbdatacontroller.h"
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "editors_ext/lookupgrid/lookupgrid.h"
+#include "editors_ext/namespace.h"
 
 class TDataSource;
+
+namespace tarnel::editors_ext {
+
 class TcxCustomLookupDBGrid;
 
 // The list neither follows nor inserts into the dataset's current record.
@@ -107,3 +111,5 @@ class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
 public:
   using TcxCustomLookupDBGrid::TcxCustomLookupDBGrid;
 };
+
+}  // namespace tarnel::editors_ext

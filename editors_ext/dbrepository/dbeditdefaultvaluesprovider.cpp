@@ -9,6 +9,9 @@
 #include "platform/db/numericfields.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxCustomDBEditDefaultValuesProvider)
 
@@ -139,3 +142,5 @@ bool TcxCustomDBEditDefaultValuesProvider::IsValidChar(char32_t ch) {
   if (FField->OnGetText) return true;
   return FField->IsValidChar(ch);
 }
+
+}  // namespace tarnel::editors_ext

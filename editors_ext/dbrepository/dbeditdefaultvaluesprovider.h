@@ -6,9 +6,15 @@
 #include <memory>
 
 #include "editors/properties/defaultvaluesprovider.h"
+#include "editors_ext/namespace.h"
 
 class TField;
+
+namespace tarnel::lookandfeel {
 class TcxFreeNotificator;
+}
+
+namespace tarnel::editors_ext {
 
 // Answers from its field while the field's dataset is open; with no field,
 // no dataset or a closed dataset it answers as for data that cannot be
@@ -46,3 +52,5 @@ private:
   TField* FField = nullptr;
   std::unique_ptr<TcxFreeNotificator> FFreeNotificator;
 };
+
+}  // namespace tarnel::editors_ext

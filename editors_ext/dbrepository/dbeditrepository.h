@@ -2,5 +2,10 @@
 #pragma once
 
 #include "editors_ext/repository/repositoryitems.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 CX_DECLARE_EDIT_REPOSITORY_ITEM(TcxEditRepositoryLookupComboBoxItem, TcxLookupComboBoxProperties)
+
+}  // namespace tarnel::editors_ext

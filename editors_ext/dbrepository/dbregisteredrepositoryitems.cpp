@@ -4,6 +4,9 @@
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxEditDBRegisteredRepositoryItems)
 
@@ -67,3 +70,5 @@ TcxEditDBRegisteredRepositoryItems* GetDefaultEditDBRepositoryItems() {
 }
 
 void cxFreeDefaultEditDBRepositoryItems() { FreeAndNil(DefaultDBRepositoryItems()); }
+
+}  // namespace tarnel::editors_ext

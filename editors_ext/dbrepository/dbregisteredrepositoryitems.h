@@ -4,8 +4,11 @@
 
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "platform/db/dbtypes.h"
+#include "editors_ext/namespace.h"
 
 class TField;
+
+namespace tarnel::editors_ext {
 
 // Keys are field type ordinals kept to 7 bits. Lookup items sit in a list
 // of their own; the registry listens to their items as to the others.
@@ -45,3 +48,5 @@ private:
 // it for a field's default editor.
 TcxEditDBRegisteredRepositoryItems* GetDefaultEditDBRepositoryItems();
 void cxFreeDefaultEditDBRepositoryItems();
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,9 @@
 #include "editors_ext/dbrepository/dbeditrepository.h"
 #include "editors_ext/dbrepository/dbregisteredrepositoryitems.h"
 #include "editors_ext/lookupgrid/lookupgrid.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -73,3 +76,5 @@ const TModuleStep& EditorsExtDBDefaultEditorsModule() {
                                 &FinalizeDBDefaultEditors};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/startup.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // Registers the lookup combo box's repository item for streaming.
 const TModuleStep& EditorsExtDBRepositoryItemsModule();
@@ -10,3 +13,5 @@ const TModuleStep& EditorsExtDBRepositoryItemsModule();
 // default editor repository and registers them; the shut-down removes the
 // registrations and frees the registry.
 const TModuleStep& EditorsExtDBDefaultEditorsModule();
+
+}  // namespace tarnel::editors_ext

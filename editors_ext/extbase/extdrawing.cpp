@@ -15,6 +15,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxTrackBarOrientation, "tboHorizontal", "tboVertical")
 IMPLEMENT_ENUM_INFO(TcxDefaultColorStyle, "cxdcClear", "cxdcColor", "cxdcHatched", "cxdcText", "cxdcCustom")
@@ -252,3 +255,5 @@ std::unique_ptr<TFont> cxCreateRotatedFont(TFont* font, int tenths) {
   result->SetColor(font->Color());
   return result;
 }
+
+}  // namespace tarnel::editors_ext

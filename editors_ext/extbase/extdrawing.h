@@ -15,13 +15,22 @@
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/sets.h"
+#include "editors_ext/namespace.h"
 
 class TCanvas;
-class TcxCanvas;
+class TFont;
+
+namespace tarnel::editors {
 class TcxCustomEdit;
 class TcxCustomEditViewData;
 class TcxCustomTextEditViewInfo;
-class TFont;
+}
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+}
+
+namespace tarnel::editors_ext {
 
 enum TcxTrackBarOrientation : uint8_t { tboHorizontal, tboVertical };
 DECLARE_ENUM_INFO(TcxTrackBarOrientation)
@@ -73,3 +82,5 @@ TColor cxBlendColor(TColor from, TColor to, int step, int steps);
 bool cxIsTrueTypeFont(TFont* font);
 // A copy of `font` whose text runs at `tenths` of a degree counter-clockwise.
 std::unique_ptr<TFont> cxCreateRotatedFont(TFont* font, int tenths);
+
+}  // namespace tarnel::editors_ext

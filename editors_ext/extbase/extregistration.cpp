@@ -4,6 +4,9 @@
 #include "editors/properties/registeredproperties.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 void cxRegisterEditor(TClass editClass, TClass propertiesClass, const TResStringRec& description) {
   RegisterClasses({editClass});
@@ -15,3 +18,5 @@ void cxUnregisterEditor(TClass editClass, TClass propertiesClass) {
   cxGetRegisteredEditProperties()->Unregister(propertiesClass);
   UnRegisterClass(editClass);
 }
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,11 @@
 
 #include "platform/rtl/object.h"
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 void cxRegisterEditor(TClass editClass, TClass propertiesClass, const TResStringRec& description);
 void cxUnregisterEditor(TClass editClass, TClass propertiesClass);
+
+}  // namespace tarnel::editors_ext

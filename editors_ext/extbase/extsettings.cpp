@@ -9,6 +9,9 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 TBitmap* cxSettingBitmap(TcxCustomEditProperties* properties, std::unique_ptr<TBitmap>& field) {
   if (!field) {
@@ -64,3 +67,5 @@ int cxAutoSizeHeight(TcxCustomEdit* edit) {
   }
   return height;
 }
+
+}  // namespace tarnel::editors_ext

@@ -6,10 +6,16 @@
 #include <memory>
 
 #include "editors/properties/editproperties.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::editors {
 class TcxCustomDropDownEditProperties;
 class TcxCustomEdit;
+}
+
+namespace tarnel::editors_ext {
 
 // Stores `value` and calls Changed, unless the field holds it already.
 template <class T>
@@ -65,3 +71,5 @@ void cxSetDisplayControlStyle(TcxCustomEdit* edit);
 // The height the editor's content needs for a Null value; the height of
 // "Wg" in its font plus 8 when that comes out negative.
 int cxAutoSizeHeight(TcxCustomEdit* edit);
+
+}  // namespace tarnel::editors_ext

@@ -8,6 +8,9 @@
 #include "platform/controls/control.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -103,3 +106,5 @@ std::string cxTextWithoutSelection(std::string_view text, int selStart, int selL
   position = start;
   return result;
 }
+
+}  // namespace tarnel::editors_ext

@@ -8,6 +8,9 @@
 #include "platform/classes/shiftstate.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/variant.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 bool cxIsVarNullOrEmpty(const Variant& value);
 // The variant holds a signed or unsigned integer of 8 to 32 bits, or a
@@ -34,3 +37,5 @@ TColor cxStrToColorValue(std::string_view text, bool& valid);
 std::string cxTextWithoutSelection(std::string_view text, int selStart, int selLength, size_t& position);
 // Shift, Alt, Ctrl and the mouse buttons as the keyboard state has them.
 TShiftState GetKeyboardShiftState();
+
+}  // namespace tarnel::editors_ext

@@ -1,5 +1,8 @@
 // A listener of the format controller for the lifetime of an object.
 #include "editors_ext/extbase/formatlistener.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 TcxFormatChangeListener::TcxFormatChangeListener(std::function<void()> onChanged)
     : FOnChanged(std::move(onChanged)), FController(cxGetFormatController()) {
@@ -15,3 +18,5 @@ TcxFormatChangeListener::~TcxFormatChangeListener() {
 void TcxFormatChangeListener::FormatChanged() {
   if (FOnChanged) FOnChanged();
 }
+
+}  // namespace tarnel::editors_ext

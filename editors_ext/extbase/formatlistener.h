@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "editors/formats/formatcontroller.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxFormatChangeListener : public IcxFormatControllerListener {
 public:
@@ -20,3 +23,5 @@ private:
   std::function<void()> FOnChanged;
   TcxFormatController* FController;
 };
+
+}  // namespace tarnel::editors_ext

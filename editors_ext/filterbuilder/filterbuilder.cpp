@@ -13,6 +13,9 @@
 #include "platform/controls/screen.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/format.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -172,3 +175,5 @@ bool ExecuteFilterControlDialog(TComponent* linkComponent, TcxLookAndFeel* lookA
   return ExecuteFilterControlDialogEx(&TcxFilterControl::StaticClass(), linkComponent, lookAndFeel, onApplyFilter,
                                       onShow, color, initialDir);
 }
+
+}  // namespace tarnel::editors_ext

@@ -10,13 +10,20 @@
 #include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
 
-class TcxButton;
-class TcxCustomFilterControl;
-class TcxLookAndFeel;
 class TOpenDialog;
 class TPanel;
 class TSaveDialog;
+
+namespace tarnel::lookandfeel {
+class TcxLookAndFeel;
+}
+
+namespace tarnel::editors_ext {
+
+class TcxButton;
+class TcxCustomFilterControl;
 
 // Where the dialog was when it was last closed; -1 for never.
 struct TcxFilterControlDialogBounds {
@@ -83,3 +90,5 @@ bool ExecuteFilterControlDialogEx(TClass filterControlClass, TComponent* linkCom
 // The same with a TcxFilterControl.
 bool ExecuteFilterControlDialog(TComponent* linkComponent, TcxLookAndFeel* lookAndFeel, TNotifyEvent onApplyFilter,
                                 TNotifyEvent onShow, TColor color = clDefault, const std::string& initialDir = {});
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSFilterControlDialogCaption, "Filter builder")
 RESOURCESTRING(cxSFilterControlDialogNewFile, "untitled.flt")
@@ -15,3 +18,5 @@ RESOURCESTRING(cxSFilterControlDialogActionOpenCaption, "&Open...")
 RESOURCESTRING(cxSFilterControlDialogActionApplyCaption, "&Apply")
 RESOURCESTRING(cxSFilterControlDialogActionOkCaption, "OK")
 RESOURCESTRING(cxSFilterControlDialogActionCancelCaption, "Cancel")
+
+}  // namespace tarnel::editors_ext

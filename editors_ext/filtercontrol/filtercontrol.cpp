@@ -20,6 +20,9 @@
 #include "platform/controls/screen.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -508,3 +511,5 @@ void TcxFilterControl::Notification(TComponent* component, TOperation operation)
     if (!ComponentState().Contains(csDestroying)) Clear();
   }
 }
+
+}  // namespace tarnel::editors_ext

@@ -12,19 +12,26 @@
 #include "editors_ext/filtercontrol/filtercontrolrows.h"
 #include "lookandfeel/control/cxcontrol.h"
 #include "lookandfeel/control/mousetracking.h"
+#include "editors_ext/namespace.h"
 
-class TcxComboBox;
-class TcxCustomEdit;
-class TcxCustomEditStyle;
-class TcxFilterControlPainter;
-class TcxFilterControlViewInfo;
-class TcxInplaceEditList;
-class TcxTextEditProperties;
 class TFont;
 class TMenuItem;
 class TPopupMenu;
 class TStream;
 class TStrings;
+
+namespace tarnel::editors {
+class TcxComboBox;
+class TcxCustomEdit;
+class TcxCustomEditStyle;
+class TcxInplaceEditList;
+class TcxTextEditProperties;
+}
+
+namespace tarnel::editors_ext {
+
+class TcxFilterControlPainter;
+class TcxFilterControlViewInfo;
 
 // What lies under a point, and what is focused: the clickable parts of a
 // row and the two captions below and beside the rows.
@@ -297,3 +304,5 @@ private:
 HBRUSH cxFilterControlPatternBrush();
 void cxInitializeFilterControl();
 void cxFinalizeFilterControl();
+
+}  // namespace tarnel::editors_ext

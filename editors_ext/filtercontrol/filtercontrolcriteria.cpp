@@ -6,6 +6,9 @@
 #include "datacontroller/filters/filteroperators.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 bool IcxFilterControlHost::HasItems() {
   IcxFilterControl* link = GetFilterLink();
@@ -104,3 +107,5 @@ const std::string& cxFilterControlBoolOperatorText(TcxFilterBoolOperatorKind kin
 }
 
 void cxRefreshFilterControlTexts() { Texts().Loaded = false; }
+
+}  // namespace tarnel::editors_ext

@@ -11,8 +11,13 @@
 #include "datacontroller/storage/valuetypes.h"
 #include "editors_ext/filteredit/filteredithelpers.h"
 #include "platform/rtl/exceptions.h"
+#include "editors_ext/namespace.h"
 
+namespace tarnel::editors {
 class TcxCustomEditProperties;
+}
+
+namespace tarnel::editors_ext {
 
 DECLARE_EXCEPTION(EcxFilterControlError, Exception)
 
@@ -120,3 +125,5 @@ const std::string& cxFilterControlOperatorText(TcxFilterControlOperator code);
 const std::string& cxFilterControlBoolOperatorText(TcxFilterBoolOperatorKind kind);
 // Reads the texts again (a translation changed them).
 void cxRefreshFilterControlTexts();
+
+}  // namespace tarnel::editors_ext

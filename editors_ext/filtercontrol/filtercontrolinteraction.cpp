@@ -20,6 +20,9 @@
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
 #include "platform/rtl/scopeexit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -678,3 +681,5 @@ void TcxCustomFilterControl::MouseMove(TShiftState shift, int x, int y) {
   InvalidateRowOf(FHot.Row);
   RefreshAddConditionState();
 }
+
+}  // namespace tarnel::editors_ext

@@ -2,7 +2,12 @@
 #pragma once
 
 #include "platform/rtl/startup.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // Makes the brush the level lines are drawn with; the shut-down frees it
 // and the cached operator texts.
 const TModuleStep& EditorsExtFilterControlModule();
+
+}  // namespace tarnel::editors_ext

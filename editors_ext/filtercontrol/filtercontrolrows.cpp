@@ -12,6 +12,9 @@
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "lookandfeel/classes/cxresources.h"
 #include "platform/rtl/scopeexit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -369,3 +372,5 @@ void TcxFilterControlRows::UpdateCriteria() {
   FCriteria->Root()->SetBoolOperatorKind(FRoot->BoolOperator());
   WriteGroup(FRoot.get(), FCriteria->Root());
 }
+
+}  // namespace tarnel::editors_ext

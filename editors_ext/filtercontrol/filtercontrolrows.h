@@ -11,10 +11,16 @@
 #include "editors_ext/filtercontrol/filtercontrolcriteria.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
+#include "editors_ext/namespace.h"
 
-class TcxConditionViewInfo;
+namespace tarnel::editors {
 class TcxCustomEditData;
 class TcxCustomEditViewInfo;
+}
+
+namespace tarnel::editors_ext {
+
+class TcxConditionViewInfo;
 class TcxFilterControlRows;
 class TcxGroupViewInfo;
 
@@ -219,3 +225,5 @@ private:
   std::unique_ptr<TcxGroupViewInfo> FRoot;
   std::vector<TcxCustomRowViewInfo*> FRowList;
 };
+
+}  // namespace tarnel::editors_ext

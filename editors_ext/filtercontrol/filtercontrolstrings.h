@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSFilterErrorBuilding, "Can't build filter from source")
 RESOURCESTRING(cxSFilterGroupCaption, "applies to the following conditions")
@@ -18,3 +21,5 @@ RESOURCESTRING(cxSFilterAddGroup, "Add &Group")
 RESOURCESTRING(cxSFilterRemoveRow, "&Remove Row")
 RESOURCESTRING(cxSFilterClearAll, "Clear &All")
 RESOURCESTRING(cxSFilterControlNullString, "<empty>")
+
+}  // namespace tarnel::editors_ext

@@ -14,6 +14,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/numeric.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -428,3 +431,5 @@ void TcxFilterControlPainter::Paint(TcxCanvas* target) {
   LFPainter()->PaintBorder(canvas, FControl->GetFullClientRect());
   target->Canvas()->Draw(0, 0, viewInfo->Bitmap());
 }
+
+}  // namespace tarnel::editors_ext

@@ -8,9 +8,16 @@
 
 #include "editors_ext/filtercontrol/filtercontrol.h"
 #include "lookandfeel/painters/painters.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors_ext {
+
 class TcxCustomFilterControl;
 class TcxFilterControlPainter;
 
@@ -86,3 +93,5 @@ private:
 
   TcxCustomFilterControl* FControl;
 };
+
+}  // namespace tarnel::editors_ext

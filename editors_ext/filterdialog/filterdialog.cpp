@@ -21,6 +21,9 @@
 #include "platform/controls/modalforms.h"
 #include "platform/controls/screen.h"
 #include "platform/rtl/scopeexit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -321,3 +324,5 @@ bool ExecuteFilterDialog(TcxFilterCriteria* criteria, TObject* itemLink, TcxCust
   dialog->ApplyChanges();
   return true;
 }
+
+}  // namespace tarnel::editors_ext

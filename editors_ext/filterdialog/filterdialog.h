@@ -10,17 +10,30 @@
 #include "editors_ext/filteredit/filteredithelpers.h"
 #include "platform/controls/forms.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
 
-class TcxButton;
-class TcxComboBox;
-class TcxCustomEdit;
-class TcxCustomEditProperties;
+class TLabel;
+
+namespace tarnel::datacontroller {
 class TcxFilterCriteria;
 class TcxFilterCriteriaItem;
 class TcxFilterCriteriaItemList;
+}
+
+namespace tarnel::editors {
+class TcxComboBox;
+class TcxCustomEdit;
+class TcxCustomEditProperties;
+}
+
+namespace tarnel::lookandfeel {
 class TcxLookAndFeel;
+}
+
+namespace tarnel::editors_ext {
+
+class TcxButton;
 class TcxRadioButton;
-class TLabel;
 
 // The dialog, read from its form resource. It replaces the conditions of
 // its item it could show; a condition it cannot show (an operator the item
@@ -107,3 +120,5 @@ bool IsFilterControlDialogNeeded(TcxFilterCriteria* criteria);
 bool ExecuteFilterDialog(TcxFilterCriteria* criteria, TObject* itemLink, TcxCustomEditProperties* properties,
                          const std::string& caption, TcxValueTypeClass valueTypeClass,
                          TcxLookAndFeel* lookAndFeel = nullptr);
+
+}  // namespace tarnel::editors_ext

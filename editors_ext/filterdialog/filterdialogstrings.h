@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSFilterDialogCaption, "Custom Filter")
 RESOURCESTRING(cxSFilterDialogRows, "Show rows where:")
@@ -11,3 +14,5 @@ RESOURCESTRING(cxSFilterDialogOperationCancel, "Cancel")
 RESOURCESTRING(cxSFilterDialogUse, "Use")
 RESOURCESTRING(cxSFilterDialogSingleCharacter, "to represent any single character")
 RESOURCESTRING(cxSFilterDialogCharactersSeries, "to represent any series of characters")
+
+}  // namespace tarnel::editors_ext

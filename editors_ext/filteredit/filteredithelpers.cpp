@@ -30,6 +30,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/wincontrol.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -603,3 +606,5 @@ void cxPrepareFilterEditForWildcards(TcxCustomEdit* edit, TcxFilterCriteria* cri
     if (!isWildcard(c)) kept += c;
   if (kept != text) textEdit->SetText(kept);
 }
+
+}  // namespace tarnel::editors_ext

@@ -13,12 +13,21 @@
 #include "lookandfeel/classes/cxclasses.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "editors_ext/namespace.h"
 
+class TWinControl;
+
+namespace tarnel::datacontroller {
+class TcxFilterCriteria;
+}
+
+namespace tarnel::editors {
 class TcxCustomEdit;
 class TcxCustomEditProperties;
-class TcxFilterCriteria;
 class TcxInplaceEditList;
-class TWinControl;
+}
+
+namespace tarnel::editors_ext {
 
 // A filter-control operator: one byte, 0 meaning none. The codes are fixed
 // (stored filters and the operator lists speak of them).
@@ -296,3 +305,5 @@ void ValidateFilterValue(TWinControl* control, Variant& value, TcxFilterControlO
 // refused and they are dropped from the text. Other editors stay as they
 // are.
 void cxPrepareFilterEditForWildcards(TcxCustomEdit* edit, TcxFilterCriteria* criteria, bool like);
+
+}  // namespace tarnel::editors_ext

@@ -4,5 +4,10 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSFilterControlInvalidValue, "Invalid value")
+
+}  // namespace tarnel::editors_ext

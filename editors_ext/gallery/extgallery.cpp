@@ -22,6 +22,10 @@
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 constexpr int TitleWidth = 100;

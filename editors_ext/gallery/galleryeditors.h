@@ -6,6 +6,9 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/geometry.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 class TcxCustomEdit;
 
 struct TGalleryLook {

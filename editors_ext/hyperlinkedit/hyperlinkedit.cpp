@@ -11,6 +11,9 @@
 #include "platform/rtl/shelllinks.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // --- Properties -------------------------------------------------------------------------------
 
@@ -185,3 +188,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxHyperLinkEdit) {
   p.Property("Text", &TcxHyperLinkEdit::Text, &TcxHyperLinkEdit::SetText);
   p.Event("OnEditing", &TcxHyperLinkEdit::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

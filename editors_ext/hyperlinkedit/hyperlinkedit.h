@@ -11,6 +11,9 @@
 #include "editors/textedit/texteditproperties.h"
 #include "editors/textedit/texteditview.h"
 #include "platform/graphics/colors.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomHyperLinkEditProperties : public TcxCustomTextEditProperties {
   DECLARE_CLASS(TcxCustomHyperLinkEditProperties, TcxCustomTextEditProperties)
@@ -108,3 +111,5 @@ public:
   }
   void SetProperties(TcxHyperLinkEditProperties* value) { TcxCustomEdit::SetProperties(value); }
 };
+
+}  // namespace tarnel::editors_ext

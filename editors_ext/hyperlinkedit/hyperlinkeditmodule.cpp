@@ -4,6 +4,9 @@
 #include "editors_ext/hyperlinkedit/hyperlinkedit.h"
 #include "editors_ext/hyperlinkedit/hyperlinkeditstrings.h"
 #include "editors_ext/extbase/extregistration.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtHyperLinkEditModule() {
   static const TModuleStep step{"editors_ext: hyperlink edit", &InitializeHyperLinkEdit, &FinalizeHyperLinkEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -24,6 +24,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxImageTransparency, "gtDefault", "gtOpaque", "gtTransparent")
 IMPLEMENT_ENUM_INFO(TcxPopupMenuItem, "pmiCut", "pmiCopy", "pmiPaste", "pmiDelete", "pmiLoad", "pmiSave",
@@ -621,3 +624,5 @@ void TcxCustomImage::BoundsChanged() {
   if (!CanScroll()) FPictureOffset = {};
   UpdateScrollBars();
 }
+
+}  // namespace tarnel::editors_ext

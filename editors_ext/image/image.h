@@ -13,11 +13,15 @@
 #include "editors/styles/editstyle.h"
 #include "platform/graphics/graphic.h"
 #include "platform/rtl/sets.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
 class TOpenDialog;
 class TPicture;
 class TPopupMenu;
+class TCustomImageList;
+
+namespace tarnel::editors_ext {
 
 enum TcxImageTransparency : uint8_t { gtDefault, gtOpaque, gtTransparent };
 DECLARE_ENUM_INFO(TcxImageTransparency)
@@ -219,7 +223,8 @@ public:
 
 // The menu images (cut, copy, paste, delete, load, save; 16 by 16),
 // loaded at start-up; nullptr before.
-class TCustomImageList;
 TCustomImageList* cxImageMenuImages();
 void cxLoadImageMenuImages();
 void cxFreeImageMenuImages();
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,9 @@
 #include "editors_ext/image/image.h"
 #include "editors_ext/image/imagestrings.h"
 #include "editors_ext/image/picturevalue.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -25,3 +28,5 @@ const TModuleStep& EditorsExtImageModule() {
   static const TModuleStep step{"editors_ext: image", &InitializeImage, &FinalizeImage};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryImageItem, "Image|Represents an image editor")
 RESOURCESTRING(cxSMenuItemCaptionCut, "Cu&t")
@@ -11,3 +14,5 @@ RESOURCESTRING(cxSMenuItemCaptionPaste, "&Paste")
 RESOURCESTRING(cxSMenuItemCaptionDelete, "&Delete")
 RESOURCESTRING(cxSMenuItemCaptionLoad, "&Load...")
 RESOURCESTRING(cxSMenuItemCaptionSave, "Save &As...")
+
+}  // namespace tarnel::editors_ext

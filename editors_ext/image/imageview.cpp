@@ -12,6 +12,9 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 TRect cxFitRectProportional(const TRect& r, const TSize& size) {
   if (size.cx <= 0 || size.cy <= 0) return {r.Left, r.Top, r.Left, r.Top};
@@ -174,3 +177,5 @@ TSize TcxImageViewData::GetContentSize(TcxCanvas* canvas, const Variant& editVal
   }
   return size;
 }
+
+}  // namespace tarnel::editors_ext

@@ -8,10 +8,13 @@
 
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/image/image.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
 class TFont;
 class TPicture;
+
+namespace tarnel::editors_ext {
 
 // The largest rectangle of `size`'s proportions at r's top-left: the full
 // height when r is relatively wider, else the full width.
@@ -57,3 +60,5 @@ public:
   TSize GetContentSize(TcxCanvas* canvas, const Variant& editValue,
                        const TcxEditSizeProperties& sizeProperties) override;
 };
+
+}  // namespace tarnel::editors_ext

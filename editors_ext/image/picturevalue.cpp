@@ -12,6 +12,9 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -105,3 +108,5 @@ TGraphicClass cxGetGraphicClassByName(const std::string& name) {
 }
 
 void cxResetGraphicClasses() { ClassList().reset(); }
+
+}  // namespace tarnel::editors_ext

@@ -8,8 +8,11 @@
 
 #include "platform/graphics/graphic.h"
 #include "platform/rtl/variant.h"
+#include "editors_ext/namespace.h"
 
 class TPicture;
+
+namespace tarnel::editors_ext {
 
 // A value that is not a string, or an empty string, clears the picture.
 // A string of more than 7 bytes may start with a header (16-bit 1, 16-bit
@@ -34,3 +37,5 @@ void cxRegisterGraphicClass(TGraphicClass graphicClass);
 TGraphicClass cxGetGraphicClassByName(const std::string& name);
 // Frees the list; the next use makes it anew (shut-down, tests).
 void cxResetGraphicClasses();
+
+}  // namespace tarnel::editors_ext

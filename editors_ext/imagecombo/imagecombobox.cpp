@@ -2,6 +2,9 @@
 #include "editors_ext/imagecombo/imagecombobox.h"
 
 #include <algorithm>
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxImageComboBoxLookupData)
 
@@ -96,3 +99,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxImageComboBox) {
   p.Property("Style", &C::Style, &C::SetStyle);
   p.Event("OnEditing", &C::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,9 @@
 #include "editors/combobox/combobox.h"
 #include "editors_ext/imagecombo/imagecombolist.h"
 #include "editors_ext/imagecombo/imagecomboproperties.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
   DECLARE_CLASS(TcxImageComboBoxLookupData, TcxComboBoxLookupData)
@@ -63,3 +66,5 @@ public:
     return !VarIsNull(const_cast<TcxImageComboBox*>(this)->EditValue());
   }
 };
+
+}  // namespace tarnel::editors_ext

@@ -10,6 +10,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxImageComboBoxListBox)
 
@@ -140,3 +143,5 @@ void TcxImageComboBoxListBox::DrawItem(int index, const TRect& rect, TOwnerDrawS
   SetBkMode(dc, TRANSPARENT);
   ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rc, flags);
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "editors/combobox/combobox.h"
+#include "editors_ext/namespace.h"
 
 class TCustomImageList;
+
+namespace tarnel::editors_ext {
+
 class TcxCustomImageComboBoxProperties;
 
 // Rows may differ in height (multi-line descriptions), so the list keeps
@@ -37,3 +41,5 @@ private:
   // The width multi-line descriptions are wrapped in.
   int FTextWidth = 0;
 };
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 #include "editors_ext/extbase/extregistration.h"
 #include "editors_ext/imagecombo/imagecombobox.h"
 #include "editors_ext/imagecombo/imagecombostrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtImageComboModule() {
   static const TModuleStep step{"editors_ext: image combo", &InitializeImageCombo, &FinalizeImageCombo};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -11,6 +11,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxImageAlign, "iaLeft", "iaRight")
 
@@ -219,3 +222,5 @@ std::string TcxCustomImageComboBoxProperties::GetDisplayText(const Variant& edit
   PrepareDisplayValue(editValue, displayValue, false);
   return VarToStr(displayValue);
 }
+
+}  // namespace tarnel::editors_ext

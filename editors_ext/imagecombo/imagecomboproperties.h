@@ -9,9 +9,12 @@
 #include "editors/combobox/comboboxproperties.h"
 #include "platform/classes/collection.h"
 #include "platform/rtl/variant.h"
+#include "editors_ext/namespace.h"
 
 class TChangeLink;
 class TCustomImageList;
+
+namespace tarnel::editors_ext {
 
 enum TcxImageAlign : uint8_t { iaLeft, iaRight };
 DECLARE_ENUM_INFO(TcxImageAlign)
@@ -124,3 +127,5 @@ class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
 public:
   using TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties;
 };
+
+}  // namespace tarnel::editors_ext

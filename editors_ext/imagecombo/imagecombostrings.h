@@ -3,7 +3,12 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryImageComboBoxItem,
                "ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown "
                "window")
+
+}  // namespace tarnel::editors_ext

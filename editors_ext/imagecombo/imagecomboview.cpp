@@ -7,6 +7,9 @@
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/imagelist.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxImageComboBoxViewInfo)
 
@@ -116,3 +119,5 @@ TSize TcxImageComboBoxViewData::GetContentSize(TcxCanvas* canvas, const Variant&
   size.cx += properties->Images() ? properties->Images()->Width() + 5 : 1;
   return size;
 }
+
+}  // namespace tarnel::editors_ext

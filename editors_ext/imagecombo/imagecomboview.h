@@ -5,8 +5,12 @@
 #include "editors/combobox/combobox.h"
 #include "editors/textedit/texteditview.h"
 #include "editors_ext/imagecombo/imagecomboproperties.h"
+#include "editors_ext/namespace.h"
 
 class TCustomImageList;
+
+namespace tarnel::editors_ext {
+
 class TcxImageComboBoxItem;
 
 class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {
@@ -49,3 +53,5 @@ private:
     return static_cast<TcxCustomImageComboBoxProperties*>(Properties);
   }
 };
+
+}  // namespace tarnel::editors_ext

@@ -18,6 +18,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxLabelEffect, "cxleNormal", "cxleFun", "cxleExtrude", "cxleCool")
 IMPLEMENT_ENUM_INFO(TcxLabelStyle, "cxlsNormal", "cxlsRaised", "cxlsLowered", "cxlsOutLine")
@@ -326,3 +329,5 @@ void TcxCustomLabel::CMDialogChar(TMessage& message) {
     Service<TBeepService>().MessageBeep(0);
   message.Result = 1;
 }
+
+}  // namespace tarnel::editors_ext

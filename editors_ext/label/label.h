@@ -11,8 +11,11 @@
 #include "editors/core/customedit.h"
 #include "editors/properties/editproperties.h"
 #include "editors/styles/editstyle.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::editors_ext {
 
 enum TcxLabelEffect : uint8_t { cxleNormal, cxleFun, cxleExtrude, cxleCool };
 DECLARE_ENUM_INFO(TcxLabelEffect)
@@ -164,3 +167,5 @@ class TcxLabel : public TcxCustomLabel {
 public:
   using TcxCustomLabel::TcxCustomLabel;
 };
+
+}  // namespace tarnel::editors_ext

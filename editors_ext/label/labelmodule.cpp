@@ -4,6 +4,9 @@
 #include "editors_ext/extbase/extregistration.h"
 #include "editors_ext/label/label.h"
 #include "editors_ext/label/labelstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -19,3 +22,5 @@ const TModuleStep& EditorsExtLabelModule() {
   static const TModuleStep step{"editors_ext: label", &InitializeLabel, &FinalizeLabel};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -17,6 +17,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -285,3 +288,5 @@ void TcxCustomLabelViewData::CalculateConstantPartSize(TcxCanvas* canvas, bool i
   size.cx += vi->LabelRect.Width() + extra + empty.cx + 2;
   size.cy += vi->LabelRect.Height() + extra + empty.cy;
 }
+
+}  // namespace tarnel::editors_ext

@@ -7,6 +7,9 @@
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/label/label.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomLabelViewInfo : public TcxCustomTextEditViewInfo {
   DECLARE_CLASS(TcxCustomLabelViewInfo, TcxCustomTextEditViewInfo)
@@ -58,3 +61,5 @@ public:
   // DrawText flags of the caption.
   virtual uint32_t GetDrawTextFlags() const;
 };
+
+}  // namespace tarnel::editors_ext

@@ -10,6 +10,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -571,3 +574,5 @@ void TcxCustomLookupEdit::EndPosting() {
   TcxCustomComboBox::EndPosting();
   ActiveProperties()->Unlock();
 }
+
+}  // namespace tarnel::editors_ext

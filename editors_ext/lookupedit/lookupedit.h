@@ -12,11 +12,20 @@
 
 #include "editors/combobox/combobox.h"
 #include "editors/combobox/comboboxproperties.h"
+#include "editors_ext/namespace.h"
 
+namespace tarnel::datacontroller {
 class TcxCustomDataController;
+}
+
+namespace tarnel::lookandfeel {
+class TcxLookAndFeel;
+}
+
+namespace tarnel::editors_ext {
+
 class TcxCustomLookupEdit;
 class TcxCustomLookupEditProperties;
-class TcxLookAndFeel;
 
 // The list's close-up event: the user picked a row (accept) or left it.
 using TcxLookupListCloseUpEvent = std::function<void(TObject* Sender, bool AAccept)>;
@@ -229,3 +238,5 @@ protected:
   void BeginPosting() override;
   void EndPosting() override;
 };
+
+}  // namespace tarnel::editors_ext

@@ -10,9 +10,11 @@
 #include "platform/controls/timer.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxGridLines, "glBoth", "glNone", "glVertical", "glHorizontal")
-IMPLEMENT_ENUM_INFO(TcxDataSortOrder, "soNone", "soAscending", "soDescending")
 
 namespace {
 constexpr uint8_t kLayoutChange = 1;
@@ -885,3 +887,5 @@ void TcxCustomLookupGrid::Paint() {
   TcxControl::Paint();
   FPainter->Paint();
 }
+
+}  // namespace tarnel::editors_ext

@@ -15,19 +15,25 @@
 #include "editors/properties/editrepository.h"
 #include "lookandfeel/control/cxcontrol.h"
 #include "platform/classes/collection.h"
+#include "editors_ext/namespace.h"
+
+class TTimer;
+
+namespace tarnel::editors {
+class TcxCustomEditProperties;
+}
+
+namespace tarnel::editors_ext {
 
 class TcxCustomLookupGrid;
-class TcxCustomEditProperties;
 class TcxLookupGridColumns;
 class TcxLookupGridPainter;
 class TcxLookupGridViewInfo;
-class TTimer;
 
 enum TcxGridLines : uint8_t { glBoth, glNone, glVertical, glHorizontal };
 DECLARE_ENUM_INFO(TcxGridLines)
 // The data controller names no texts for its sort orders; columns stream
 // theirs by these.
-DECLARE_ENUM_INFO(TcxDataSortOrder)
 
 using TcxLookupGridCloseUpEvent = std::function<void(TObject* Sender, bool AAccept)>;
 
@@ -311,3 +317,5 @@ private:
   std::unique_ptr<TcxCustomDataController> FDataController;
   bool FDestroying = false;
 };
+
+}  // namespace tarnel::editors_ext

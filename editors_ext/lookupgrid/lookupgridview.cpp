@@ -10,6 +10,9 @@
 #include "lookandfeel/classes/autowidth.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -419,3 +422,5 @@ void TcxLookupGridPainter::DrawCell(TcxLookupGridCellViewInfo* cell) {
   cell->EditViewInfo->Paint(canvas);
   canvas->FrameRect(cell->ContentBounds, cell->EditViewInfo->BackgroundColor, 1);
 }
+
+}  // namespace tarnel::editors_ext

@@ -10,10 +10,16 @@
 #include "datacontroller/controller/datacontroller.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/painters/painters.h"
+#include "editors_ext/namespace.h"
 
+namespace tarnel::editors {
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;
 class TcxCustomEditViewInfo;
+}
+
+namespace tarnel::editors_ext {
+
 class TcxCustomLookupGrid;
 class TcxLookupGridColumn;
 
@@ -146,3 +152,5 @@ private:
   TcxCustomLookupGrid* FGrid;
   TcxCustomLookAndFeelPainterClass FLFPainter = nullptr;
 };
+
+}  // namespace tarnel::editors_ext

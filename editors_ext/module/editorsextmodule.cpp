@@ -23,6 +23,9 @@
 #include "editors_ext/repository/repositorymodule.h"
 #include "editors_ext/timeedit/timeeditmodule.h"
 #include "editors_ext/trackbar/trackbarmodule.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 std::vector<TModuleStep> EditorsExtModules() {
   return {
@@ -52,3 +55,5 @@ std::vector<TModuleStep> EditorsExtModules() {
       EditorsExtFilterControlModule(),
   };
 }
+
+}  // namespace tarnel::editors_ext

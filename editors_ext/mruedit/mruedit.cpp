@@ -7,6 +7,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/scopeexit.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_CLASS(TcxCustomMRUEditProperties)
 
@@ -165,3 +168,5 @@ void TcxCustomMRUEdit::DoButtonClick(int buttonVisibleIndex) {
     return;
   if (ActiveProperties()->OnButtonClick) ActiveProperties()->OnButtonClick(this);
 }
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "editors/combobox/combobox.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomMRUEditProperties : public TcxCustomComboBoxProperties {
   DECLARE_CLASS(TcxCustomMRUEditProperties, TcxCustomComboBoxProperties)
@@ -66,3 +69,5 @@ private:
   void AddChangedText();
   std::string FEnterText;
 };
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,9 @@
 #include "editors_ext/mruedit/mruedit.h"
 #include "editors_ext/mruedit/mrueditstrings.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -23,3 +26,5 @@ const TModuleStep& EditorsExtMRUEditModule() {
   static const TModuleStep step{"editors_ext: MRU edit", &InitializeMRUEdit, &FinalizeMRUEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

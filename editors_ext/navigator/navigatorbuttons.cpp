@@ -11,6 +11,9 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -284,3 +287,5 @@ void TcxNavigatorControlNotifier::NotifyAll() {
   for (IcxNavigatorOwner* navigator : list)
     if (std::find(FList.begin(), FList.end(), navigator) != FList.end()) navigator->RefreshButtonsState();
 }
+
+}  // namespace tarnel::editors_ext

@@ -15,14 +15,21 @@
 #include "platform/classes/component.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
+#include "editors_ext/namespace.h"
 
 class TCanvas;
 class TChangeLink;
 class TCustomImageList;
-class TcxCustomNavigatorButtons;
-class TcxLookAndFeel;
-class TcxNavigatorControlNotifier;
 class TWinControl;
+
+namespace tarnel::lookandfeel {
+class TcxLookAndFeel;
+}
+
+namespace tarnel::editors_ext {
+
+class TcxCustomNavigatorButtons;
+class TcxNavigatorControlNotifier;
 
 // The buttons by index: the index is a button's default image and the
 // action the target runs.
@@ -208,3 +215,5 @@ private:
 // on first use.
 TCustomImageList* cxNavigatorDefaultImages();
 void cxFinalizeNavigatorImages();
+
+}  // namespace tarnel::editors_ext

@@ -2,6 +2,9 @@
 #include "editors_ext/navigator/navigatormodule.h"
 
 #include "editors_ext/navigator/navigatorbuttons.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -14,3 +17,5 @@ const TModuleStep& EditorsExtNavigatorModule() {
   static const TModuleStep step{"editors_ext: navigator", &InitializeNavigator, &FinalizeNavigator};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

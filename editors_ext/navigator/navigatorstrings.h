@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxNavigatorHint_First, "First record")
 RESOURCESTRING(cxNavigatorHint_PriorPage, "Prior page")
@@ -18,3 +21,5 @@ RESOURCESTRING(cxNavigatorHint_Refresh, "Refresh data")
 RESOURCESTRING(cxNavigatorHint_SaveBookmark, "Save Bookmark")
 RESOURCESTRING(cxNavigatorHint_GotoBookmark, "Goto Bookmark")
 RESOURCESTRING(cxNavigatorHint_Filter, "Filter data")
+
+}  // namespace tarnel::editors_ext

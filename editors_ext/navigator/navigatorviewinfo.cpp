@@ -20,6 +20,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -417,3 +420,5 @@ void TcxNavigatorViewInfo::ShowButtonHint(bool show) {
   FHintShowing = true;
   FHintText = text;
 }
+
+}  // namespace tarnel::editors_ext

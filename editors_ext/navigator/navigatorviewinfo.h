@@ -10,10 +10,16 @@
 
 #include "editors_ext/navigator/navigatorbuttons.h"
 #include "lookandfeel/painters/painters.h"
+#include "editors_ext/namespace.h"
 
-class TcxCanvas;
 class THintWindow;
 class TTimer;
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+}
+
+namespace tarnel::editors_ext {
 
 // One laid-out visible button; its enabled state and hint are read at
 // layout time.
@@ -112,3 +118,5 @@ private:
 // How far below the cursor's hot spot the visible part of the current
 // cursor ends.
 int cxGetCursorVisibleBottom();
+
+}  // namespace tarnel::editors_ext

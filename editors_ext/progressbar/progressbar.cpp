@@ -12,6 +12,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxProgressBarBevelOuter, "cxbvNone", "cxbvLowered", "cxbvRaised")
 IMPLEMENT_ENUM_INFO(TcxProgressBarBarStyle, "cxbsSolid", "cxbsLEDs", "cxbsGradient", "cxbsGradientLEDs", "cxbsBitmap",
@@ -257,3 +260,5 @@ void TcxCustomProgressBar::WndProc(TMessage& message) {
   }
   TcxCustomEdit::WndProc(message);
 }
+
+}  // namespace tarnel::editors_ext

@@ -10,8 +10,11 @@
 #include "editors/core/customedit.h"
 #include "editors/properties/editproperties.h"
 #include "editors/styles/editstyle.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::editors_ext {
 
 enum TcxProgressBarBevelOuter : uint8_t { cxbvNone, cxbvLowered, cxbvRaised };
 DECLARE_ENUM_INFO(TcxProgressBarBevelOuter)
@@ -190,3 +193,5 @@ class TcxProgressBar : public TcxCustomProgressBar {
 public:
   using TcxCustomProgressBar::TcxCustomProgressBar;
 };
+
+}  // namespace tarnel::editors_ext

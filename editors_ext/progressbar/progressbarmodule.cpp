@@ -4,6 +4,9 @@
 #include "editors_ext/extbase/extregistration.h"
 #include "editors_ext/progressbar/progressbar.h"
 #include "editors_ext/progressbar/progressbarstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -22,3 +25,5 @@ const TModuleStep& EditorsExtProgressBarModule() {
   static const TModuleStep step{"editors_ext: progress bar", &InitializeProgressBar, &FinalizeProgressBar};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,5 +3,10 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryProgressBarItem, "ProgressBar|Represents a ProgressBar")
+
+}  // namespace tarnel::editors_ext

@@ -18,6 +18,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -475,3 +478,5 @@ void TcxCustomProgressBarViewData::CalculateConstantPartSize(TcxCanvas* canvas, 
   size.cx += vi->ProgressRect.Width() + extra;
   size.cy += vi->ProgressRect.Height() + extra;
 }
+
+}  // namespace tarnel::editors_ext

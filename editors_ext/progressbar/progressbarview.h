@@ -8,6 +8,9 @@
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/progressbar/progressbar.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomProgressBarViewInfo : public TcxCustomTextEditViewInfo {
   DECLARE_CLASS(TcxCustomProgressBarViewInfo, TcxCustomTextEditViewInfo)
@@ -75,3 +78,5 @@ public:
 private:
   void CalculateBarRects(TcxCustomProgressBarViewInfo* viewInfo);
 };
+
+}  // namespace tarnel::editors_ext

@@ -10,6 +10,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -266,3 +269,5 @@ void TcxRadioButton::CNMeasureItem(TMessage& m) {
   item->itemHeight = static_cast<UINT>(Height());
   m.Result = 1;
 }
+
+}  // namespace tarnel::editors_ext

@@ -11,9 +11,15 @@
 #include "lookandfeel/painters/lookandfeel.h"
 #include "lookandfeel/control/mousetracking.h"
 #include "platform/controls/buttons.h"
+#include "editors_ext/namespace.h"
 
-class TcxCanvas;
 class TControlCanvas;
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+}
+
+namespace tarnel::editors_ext {
 
 // The drawing states of a radio button.
 enum TcxRadioButtonDrawState : uint8_t { rbdsDisabled, rbdsHot, rbdsNormal, rbdsPressed };
@@ -66,3 +72,5 @@ private:
   TRect FImageRect;
   TcxRadioButtonDrawState FState = rbdsNormal;
 };
+
+}  // namespace tarnel::editors_ext

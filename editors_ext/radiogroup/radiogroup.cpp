@@ -17,6 +17,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // --- TcxRadioGroupItem ----------------------------------------------------------------------
 
@@ -648,3 +651,5 @@ void TcxCustomRadioGroup::PaintFrame(TcxCanvas* canvas) {
   canvas->GetBrush()->SetStyle(bsClear);
   canvas->DrawText(FCaption, caption, cxtfAlignLeft | cxtfSingleLine | cxtfShowPrefix);
 }
+
+}  // namespace tarnel::editors_ext

@@ -13,6 +13,9 @@
 #include "editors/styles/editstyle.h"
 #include "editors_ext/radiogroup/radiobutton.h"
 #include "platform/classes/collection.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomRadioGroup;
 
@@ -227,3 +230,5 @@ class TcxRadioGroup : public TcxCustomRadioGroup {
 public:
   using TcxCustomRadioGroup::TcxCustomRadioGroup;
 };
+
+}  // namespace tarnel::editors_ext

@@ -6,6 +6,9 @@
 #include "editors_ext/radiogroup/radiogroupstrings.h"
 #include "editors_ext/radiogroup/radioimages.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -29,3 +32,5 @@ const TModuleStep& EditorsExtRadioGroupModule() {
   static const TModuleStep step{"editors_ext: radio group", &InitializeRadioGroup, &FinalizeRadioGroup};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(cxSRadioGroupDefaultCaption, "")
 RESOURCESTRING(scxSEditRepositoryRadioGroupItem, "RadioGroup|Represents a group of radio buttons")
+
+}  // namespace tarnel::editors_ext

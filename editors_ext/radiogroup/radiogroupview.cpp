@@ -14,6 +14,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -256,3 +259,5 @@ void TcxCustomRadioGroupViewData::GetConstantPartSize(TcxCanvas* canvas, const T
   }
   size.cy = tallest;
 }
+
+}  // namespace tarnel::editors_ext

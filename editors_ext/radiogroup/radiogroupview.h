@@ -6,6 +6,9 @@
 #include <string>
 
 #include "editors/viewinfo/editviewinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomRadioGroupProperties;
 
@@ -60,3 +63,5 @@ private:
   TcxCustomRadioGroupProperties* RadioProperties() const;
   bool IsNative() const;
 };
+
+}  // namespace tarnel::editors_ext

@@ -15,6 +15,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -335,3 +338,5 @@ void cxFinalizeRadioImages() {
   delete GImages;
   GImages = nullptr;
 }
+
+}  // namespace tarnel::editors_ext

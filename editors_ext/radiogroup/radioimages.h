@@ -14,11 +14,17 @@
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
+#include "editors_ext/namespace.h"
 
 class TBitmap;
-class TcxCanvas;
 class TCustomImageList;
 struct TMessage;
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+}
+
+namespace tarnel::editors_ext {
 
 // The radio's measures: the image size of the system's check-box strip,
 // the circle and the dot inside it.
@@ -117,3 +123,5 @@ TcxRadioImageList* cxRadioImageList();
 TcxRadioButtonColorChangeEventReceiver* cxRadioColorChangeReceiver();
 void cxInitializeRadioImages();
 void cxFinalizeRadioImages();
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 #include <limits>
 
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // A lookup with this version matches an entry of any version.
 static constexpr int32_t kAnyVersion = std::numeric_limits<int32_t>::max();
@@ -129,3 +132,5 @@ TcxEditDataRegisteredRepositoryItems* GetDefaultEditDataRepositoryItems() {
 }
 
 void cxFreeDefaultEditDataRepositoryItems() { FreeAndNil(DefaultDataRepositoryItems()); }
+
+}  // namespace tarnel::editors_ext

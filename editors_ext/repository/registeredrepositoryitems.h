@@ -9,6 +9,9 @@
 #include "datacontroller/storage/valuetypes.h"
 #include "editors/properties/editrepository.h"
 #include "lookandfeel/classes/cxclasses.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // A key of the registry: a value type class, a field class, or nullptr.
 using TcxRegisteredItemKey = const void*;
@@ -77,3 +80,5 @@ public:
 // The registry of default editors per value type, made on first use.
 TcxEditDataRegisteredRepositoryItems* GetDefaultEditDataRepositoryItems();
 void cxFreeDefaultEditDataRepositoryItems();
+
+}  // namespace tarnel::editors_ext

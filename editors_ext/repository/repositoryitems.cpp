@@ -20,6 +20,9 @@
 #include "editors_ext/radiogroup/radiogroup.h"
 #include "editors_ext/timeedit/timeeditproperties.h"
 #include "platform/rtl/typinfo.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 CX_EDIT_REPOSITORY_ITEM_KINDS(CX_IMPLEMENT_EDIT_REPOSITORY_ITEM)
 
@@ -28,3 +31,5 @@ std::vector<TClass> cxEditRepositoryItemClasses() {
   return {CX_EDIT_REPOSITORY_ITEM_KINDS(CX_EDIT_REPOSITORY_ITEM_CLASS)};
 #undef CX_EDIT_REPOSITORY_ITEM_CLASS
 }
+
+}  // namespace tarnel::editors_ext

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "editors/properties/editrepository.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // One line per kind: the item class and the properties class its items
 // own and publish as Properties. A kind joins the list (and the class
@@ -57,3 +60,5 @@ CX_EDIT_REPOSITORY_ITEM_KINDS(CX_DECLARE_EDIT_REPOSITORY_ITEM)
 
 // Every item class of the list above, in its order.
 std::vector<TClass> cxEditRepositoryItemClasses();
+
+}  // namespace tarnel::editors_ext

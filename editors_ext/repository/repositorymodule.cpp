@@ -3,6 +3,9 @@
 
 #include "editors_ext/repository/registeredrepositoryitems.h"
 #include "editors_ext/repository/repositoryitems.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -63,3 +66,5 @@ const TModuleStep& EditorsExtDefaultEditorsModule() {
                                 &FinalizeDefaultEditors};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

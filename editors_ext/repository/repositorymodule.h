@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/rtl/startup.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // Registers the repository item classes for streaming.
 const TModuleStep& EditorsExtRepositoryItemsModule();
@@ -10,3 +13,5 @@ const TModuleStep& EditorsExtRepositoryItemsModule();
 // repository and registers them; the shut-down unregisters them and frees
 // the registry (the items go with the repository).
 const TModuleStep& EditorsExtDefaultEditorsModule();
+
+}  // namespace tarnel::editors_ext

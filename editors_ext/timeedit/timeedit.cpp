@@ -11,6 +11,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -232,3 +235,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxTimeEdit) {
   p.Property("Time", &TcxTimeEdit::PublishedTime, &TcxTimeEdit::SetPublishedTime).Stored(false);
   p.Event("OnEditing", &TcxTimeEdit::OnEditing);
 }
+
+}  // namespace tarnel::editors_ext

@@ -9,6 +9,9 @@
 #include "editors/spin/spinedit.h"
 #include "editors_ext/timeedit/timeeditproperties.h"
 #include "platform/rtl/datetime.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxCustomTimeEdit : public TcxCustomSpinEdit {
   DECLARE_CLASS(TcxCustomTimeEdit, TcxCustomSpinEdit)
@@ -70,3 +73,5 @@ public:
   void SetPublishedEditValue(Variant value) { SetEditValue(value); }
   bool IsPublishedEditValueStored() const { return !VarIsNull(const_cast<TcxTimeEdit*>(this)->EditValue()); }
 };
+
+}  // namespace tarnel::editors_ext

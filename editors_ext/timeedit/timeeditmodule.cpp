@@ -6,6 +6,9 @@
 #include "editors_ext/extbase/extregistration.h"
 #include "editors_ext/timeedit/timeedit.h"
 #include "editors_ext/timeedit/timeeditstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -31,3 +34,5 @@ const TModuleStep& EditorsExtTimeEditModule() {
   static const TModuleStep step{"editors_ext: time edit", &InitializeTimeEdit, &FinalizeTimeEdit};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

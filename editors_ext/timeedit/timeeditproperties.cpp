@@ -14,6 +14,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxTimeEditTimeFormat, "tfHourMinSec", "tfHourMin", "tfHour")
 
@@ -210,3 +213,5 @@ IMPLEMENT_PUBLISHED_CLASS(TcxTimeEditProperties) {
   p.Property("Use24HourFormat", &P::Use24HourFormat, &P::SetUse24HourFormat).Default(true);
   cxPublishEditProperties(p, {"OnChange", "OnEditValueChanged", "OnValidate"});
 }
+
+}  // namespace tarnel::editors_ext

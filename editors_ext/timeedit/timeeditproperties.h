@@ -8,6 +8,9 @@
 #include <string>
 
 #include "editors/spin/spineditproperties.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 class TcxFormatChangeListener;
 
@@ -89,3 +92,5 @@ public:
 private:
   std::unique_ptr<TcxFormatChangeListener> FListener;
 };
+
+}  // namespace tarnel::editors_ext

@@ -13,6 +13,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 IMPLEMENT_ENUM_INFO(TcxTrackBarTextOrientation, "tbtoHorizontal", "tbtoVertical")
 IMPLEMENT_ENUM_INFO(TcxTrackBarThumbType, "cxttNone", "cxttRegular", "cxttCustom")
@@ -391,3 +394,5 @@ void TcxCustomTrackBar::MouseUp(TMouseButton button, TShiftState shift, int x, i
   SetMouseState(state);
   SetMouseCapture(false);
 }
+
+}  // namespace tarnel::editors_ext

@@ -13,8 +13,13 @@
 #include "editors/properties/editproperties.h"
 #include "editors/styles/editstyle.h"
 #include "editors_ext/extbase/extdrawing.h"
+#include "editors_ext/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::editors_ext {
 
 enum TcxTrackBarTextOrientation : uint8_t { tbtoHorizontal, tbtoVertical };
 DECLARE_ENUM_INFO(TcxTrackBarTextOrientation)
@@ -222,3 +227,5 @@ class TcxTrackBar : public TcxCustomTrackBar {
 public:
   using TcxCustomTrackBar::TcxCustomTrackBar;
 };
+
+}  // namespace tarnel::editors_ext

@@ -4,6 +4,9 @@
 #include "editors_ext/extbase/extregistration.h"
 #include "editors_ext/trackbar/trackbar.h"
 #include "editors_ext/trackbar/trackbarstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -20,3 +23,5 @@ const TModuleStep& EditorsExtTrackBarModule() {
   static const TModuleStep step{"editors_ext: track bar", &InitializeTrackBar, &FinalizeTrackBar};
   return step;
 }
+
+}  // namespace tarnel::editors_ext

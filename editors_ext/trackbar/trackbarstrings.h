@@ -3,5 +3,10 @@
 #pragma once
 
 #include "platform/rtl/resstrings.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 RESOURCESTRING(scxSEditRepositoryTrackBarItem, "TrackBar|Represents a TrackBar")
+
+}  // namespace tarnel::editors_ext

@@ -18,6 +18,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 namespace {
 
@@ -442,3 +445,5 @@ void TcxCustomTrackBarViewData::CalculateSelectionRect(TcxCustomTrackBarViewInfo
   const int to = Round((static_cast<double>(end) - vi->Min) * vi->PixelsPerValue + trackStart) + half + 1;
   vi->SelectionRect = horizontal ? TRect{from, t.Top + 2, to, t.Bottom - 1} : TRect{t.Left + 2, from, t.Right - 2, to};
 }
+
+}  // namespace tarnel::editors_ext

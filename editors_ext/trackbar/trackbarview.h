@@ -9,6 +9,9 @@
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/trackbar/trackbar.h"
+#include "editors_ext/namespace.h"
+
+namespace tarnel::editors_ext {
 
 // Thumb states as the themed parts take them.
 enum : int { cxtbThumbNormal = 1, cxtbThumbHot = 2, cxtbThumbPressed = 3, cxtbThumbDisabled = 5 };
@@ -99,3 +102,5 @@ private:
   // The handler's thumb rectangle of a custom thumb; empty without one.
   TRect CustomThumbRect() const;
 };
+
+}  // namespace tarnel::editors_ext

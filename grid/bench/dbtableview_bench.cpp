@@ -50,6 +50,9 @@
 
 #include <psapi.h>
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 using TTiming = TRoundTimes;

@@ -13,6 +13,11 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
 inline void StartGridModules() {
   Startup([] {
     std::vector<TModuleStep> modules = LookAndFeelModules();

@@ -31,6 +31,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 using TTiming = TRoundTimes;

@@ -12,6 +12,9 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridControlController)
 IMPLEMENT_CLASS(TcxGridControl)
@@ -311,3 +314,5 @@ void TcxGridControl::NotifyStructureChanged() {
 void TcxGridControl::NotifyNavigators() {
   if (FNavigatorNotifier) FNavigatorNotifier->NotifyAll();
 }
+
+}  // namespace tarnel::grid

@@ -10,14 +10,21 @@
 
 #include "lookandfeel/control/cxcontrol.h"
 #include "platform/rtl/sets.h"
+#include "grid/namespace.h"
+
+class TTimer;
+
+namespace tarnel::editors_ext {
+class TcxNavigatorControlNotifier;
+}
+
+namespace tarnel::grid {
 
 class TcxCustomGridChange;
 class TcxCustomGridDragOpenInfo;
 class TcxCustomGridView;
 class TcxGridControl;
 class TcxGridLevel;
-class TcxNavigatorControlNotifier;
-class TTimer;
 
 // The grid's own controller: the timer that opens what a hovering drag
 // rests on (a tab, an expand button) once it rested for DragOpenDelay.
@@ -147,3 +154,5 @@ private:
   std::vector<TcxCustomGridView*> FViews;
   std::vector<TcxGridNotificationListener*> FListeners;
 };
+
+}  // namespace tarnel::grid

@@ -9,6 +9,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_ENUM_INFO(TcxGridDetailTabsPosition, "dtpNone", "dtpLeft", "dtpTop")
 IMPLEMENT_CLASS(TcxGridLevelOptions)
@@ -369,3 +372,5 @@ void TcxGridLevel::RebuildVisibleItems() {
   for (TcxGridLevel* item : FItems)
     if (item->FVisible) FVisibleItems.push_back(item);
 }
+
+}  // namespace tarnel::grid

@@ -12,8 +12,14 @@
 #include "lookandfeel/styles/styles.h"
 #include "platform/classes/component.h"
 #include "platform/graphics/colors.h"
+#include "grid/namespace.h"
 
+namespace tarnel::datacontroller {
 class TcxCustomDataRelation;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridRecord;
 class TcxCustomGridView;
 class TcxGridControl;
@@ -159,3 +165,5 @@ private:
   std::unique_ptr<TcxGridLevelStyles> FStyles;
   TcxCustomDataRelation* FDataRelation = nullptr;
 };
+
+}  // namespace tarnel::grid

@@ -6,6 +6,9 @@
 #include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/framework/customgridview.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridViewStore)
 
@@ -25,3 +28,5 @@ void TcxGridViewStore::RemoveView(TcxCustomGridView* view) {
   view->FStore = nullptr;
   if (TcxGridControl* grid = view->GridControl()) grid->RemoveViewChanges(view);
 }
+
+}  // namespace tarnel::grid

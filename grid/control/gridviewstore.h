@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/classes/component.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridView;
 
@@ -22,3 +25,5 @@ public:
 private:
   std::vector<TcxCustomGridView*> FViews;
 };
+
+}  // namespace tarnel::grid

@@ -18,6 +18,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridTableController)
 
@@ -600,3 +603,5 @@ void TcxGridTableController::SetCustomization(bool value) {
   if (TcxGridControl* grid = Control()) grid->SendNotifications(4);
   TableView()->DoCustomization();
 }
+
+}  // namespace tarnel::grid

@@ -10,13 +10,17 @@
 #include <memory>
 
 #include "grid/controller/tablecontroller.h"
+#include "grid/namespace.h"
+
+class TTimer;
+
+namespace tarnel::grid {
 
 class TcxGridColumn;
 class TcxGridFilterPopup;
 class TcxGridTableCustomizationForm;
 class TcxGridTableView;
 class TcxGridTableViewInfo;
-class TTimer;
 
 class TcxGridTableController : public TcxCustomGridTableController {
   DECLARE_CLASS(TcxGridTableController, TcxCustomGridTableController)
@@ -129,3 +133,5 @@ private:
   TcxDirection FDragScrollDirection = dirNone;
   std::unique_ptr<TTimer> FDragScrollTimer;
 };
+
+}  // namespace tarnel::grid

@@ -21,6 +21,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridTableController)
 IMPLEMENT_CLASS(TcxGridDragOpenInfoExpand)
@@ -762,3 +765,5 @@ bool TcxGridDragOpenInfoExpand::Equals(TcxCustomGridDragOpenInfo* info) {
 void TcxGridDragOpenInfoExpand::Run() {
   if (TcxCustomGridRecord* record = GridRecord.Get()) record->Expand(false);
 }
+
+}  // namespace tarnel::grid

@@ -13,6 +13,11 @@
 #include "grid/records/gridrecord.h"
 #include "grid/site/gridcontroller.h"
 #include "lookandfeel/control/cxcontrol.h"
+#include "grid/namespace.h"
+
+class TTimer;
+
+namespace tarnel::grid {
 
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
@@ -20,7 +25,6 @@ class TcxCustomGridTableView;
 class TcxCustomGridTableViewInfo;
 class TcxGridEditingController;
 class TcxGridRecordHitTest;
-class TTimer;
 
 class TcxCustomGridTableController : public TcxCustomGridController {
   DECLARE_CLASS(TcxCustomGridTableController, TcxCustomGridController)
@@ -255,3 +259,5 @@ public:
   bool Equals(TcxCustomGridDragOpenInfo* info) override;
   void Run() override;
 };
+
+}  // namespace tarnel::grid

@@ -21,6 +21,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 namespace {
 constexpr TcxEditCapabilities capIncSearch = 32;
@@ -517,3 +520,5 @@ void TcxCustomGridTableController::GridModeBufferTimerFired() {
   auto done = TScopeExit([this] { FGridModeBufferUpdatePending = false; });
   TableView()->DataControllerServices()->CheckGridModeBufferCount();
 }
+
+}  // namespace tarnel::grid

@@ -20,6 +20,9 @@
 #include "editors/properties/classinstance.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomGridTableItemsListBox) {
   p.Message<&TcxCustomGridTableItemsListBox::WMCancelMode>(WM_CANCELMODE);
@@ -279,3 +282,5 @@ void TcxGridTableCustomizationForm::DoClose(TCloseAction& action) {
   TForm::DoClose(action);
   action = caFree;
 }
+
+}  // namespace tarnel::grid

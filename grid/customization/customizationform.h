@@ -11,18 +11,25 @@
 #include "platform/controls/listbox.h"
 #include "platform/rtl/resstrings.h"
 #include "lookandfeel/painters/painters.h"
+#include "grid/namespace.h"
+
+class TPageControl;
+class TTabSheet;
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+}
+
+namespace tarnel::grid {
 
 RESOURCESTRING(scxGridCustomizationFormCaption, "Customization")
 RESOURCESTRING(scxGridCustomizationFormColumnsPageCaption, "Columns")
 
-class TcxCanvas;
 class TcxCustomGridHitTest;
 class TcxGridColumn;
 class TcxGridTableController;
 class TcxGridTableCustomizationForm;
 class TcxGridTableView;
-class TPageControl;
-class TTabSheet;
 
 // An owner-drawn list of table items, each entry the item's caption with
 // the item as its object, in caption order. A press on an entry followed
@@ -127,3 +134,5 @@ private:
   int FIndent = 0;
   int FPageIndent = 0;
 };
+
+}  // namespace tarnel::grid

@@ -11,6 +11,9 @@
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 // --- TcxGridDataControllerOf ---------------------------------------------------------------------------
 
@@ -321,3 +324,5 @@ void TcxGridItemDataBinding::GetFilterStrings(std::vector<std::string>& strings,
     strings.push_back(std::move(text));
   }
 }
+
+}  // namespace tarnel::grid

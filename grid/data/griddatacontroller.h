@@ -11,13 +11,22 @@
 #include "datacontroller/controller/datacontroller.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "platform/rtl/variant.h"
+#include "grid/namespace.h"
+
+namespace tarnel::datacontroller {
+class TcxFilterCriteriaItem;
+class TcxFilterCriteriaItemList;
+}
+
+namespace tarnel::editors {
+class TcxEditRepositoryItem;
+}
+
+namespace tarnel::grid {
 
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
 class TcxCustomGridView;
-class TcxEditRepositoryItem;
-class TcxFilterCriteriaItem;
-class TcxFilterCriteriaItemList;
 
 // What a table view asks of its data controller beyond the base's
 // services; the dataset-bound controller answers differently.
@@ -196,3 +205,5 @@ private:
   TcxCustomGridTableItem* FItem;
   TcxCustomEditDefaultValuesProvider* FDefaultValuesProvider = nullptr;
 };
+
+}  // namespace tarnel::grid

@@ -5,6 +5,9 @@
 #include "grid/tableview/customtableview.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridRecordChange)
 IMPLEMENT_CLASS(TcxGridFocusedRecordChange)
@@ -52,3 +55,5 @@ void TcxGridFocusedRecordChange::Execute() {
   if (FocusedRecordIndex >= 0 && FocusedRecordIndex < rowCount) view->InvalidateRecord(FocusedRecordIndex);
   if (NewItemRecordFocusingChanged) view->InvalidateNewItemRecord();
 }
+
+}  // namespace tarnel::grid

@@ -4,6 +4,9 @@
 
 #include "grid/framework/gridchanges.h"
 #include "grid/records/gridrecord.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
@@ -45,3 +48,5 @@ public:
   int RepaintedLayoutsAsked = -1;
   void Execute() override;
 };
+
+}  // namespace tarnel::grid

@@ -14,6 +14,9 @@
 #include "platform/db/field.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/styles/styles.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridDBDataController)
 IMPLEMENT_CLASS(TcxGridDBDefaultValuesProvider)
@@ -241,3 +244,5 @@ int TcxGridItemDBDataBinding::GetDefaultWidth() {
   // The item's own minimum holds here as it does for an assigned width.
   return Item()->CanHorzSize() ? std::max(width, Item()->MinWidth()) : width;
 }
+
+}  // namespace tarnel::grid

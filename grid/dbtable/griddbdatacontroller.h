@@ -9,11 +9,21 @@
 
 #include "datacontroller/db/dbdatacontroller.h"
 #include "grid/data/griddatacontroller.h"
+#include "grid/namespace.h"
 
-class TcxEditRepositoryItem;
-class TcxFreeNotificator;
-class TcxCustomGridTableController;
 class TField;
+
+namespace tarnel::editors {
+class TcxEditRepositoryItem;
+}
+
+namespace tarnel::lookandfeel {
+class TcxFreeNotificator;
+}
+
+namespace tarnel::grid {
+
+class TcxCustomGridTableController;
 
 // The dataset-bound controller made the grid's. Where the dataset is in
 // grid mode, sequenced and the view's rows are of one height, the view's
@@ -112,3 +122,5 @@ public:
   int GetDefaultWidth() override;
   void DataChanged() override { InitDefaultValuesProvider(); }
 };
+
+}  // namespace tarnel::grid

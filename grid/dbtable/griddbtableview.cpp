@@ -3,6 +3,9 @@
 
 #include "grid/framework/customgridview.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridDBColumn)
 IMPLEMENT_CLASS(TcxGridDBTableSummaryItem)
@@ -84,3 +87,5 @@ const TModuleStep& GridDBTableViewModule() {
   static const TModuleStep step{"grid: DB table view", &InitializeDBTableView, &FinalizeDBTableView};
   return step;
 }
+
+}  // namespace tarnel::grid

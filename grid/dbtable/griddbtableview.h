@@ -7,6 +7,9 @@
 #include "grid/dbtable/griddbdatacontroller.h"
 #include "grid/table/gridtableview.h"
 #include "platform/rtl/startup.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridDBTableView;
 
@@ -63,3 +66,5 @@ public:
 // Registers the item data binding and the column for streaming and the
 // view kind "DB Table".
 const TModuleStep& GridDBTableViewModule();
+
+}  // namespace tarnel::grid

@@ -18,6 +18,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridTableDragAndDropObject)
 IMPLEMENT_CLASS(TcxGridDragAndDropObject)
@@ -645,3 +648,5 @@ void TcxGridDragOpenInfoMasterDataRowTab::Run() {
   auto* row = dynamic_cast<TcxGridMasterDataRow*>(GridRow.Get());
   if (row && Level) row->SetActiveDetailIndex(Level->Index());
 }
+
+}  // namespace tarnel::grid

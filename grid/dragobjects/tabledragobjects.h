@@ -11,8 +11,14 @@
 #include "grid/tableparts/columnheaders.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/tableview/customtableview.h"
+#include "grid/namespace.h"
 
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridRecord;
 class TcxCustomGridRowViewInfo;
 class TcxGridColumnHeaderViewInfo;
@@ -227,3 +233,5 @@ public:
   bool Equals(TcxCustomGridDragOpenInfo* info) override;
   void Run() override;
 };
+
+}  // namespace tarnel::grid

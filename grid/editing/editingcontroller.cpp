@@ -13,6 +13,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridEditingController)
 
@@ -388,3 +391,5 @@ void TcxGridEditingController::EditFocusChanged(TObject*) { GridView()->GetSite(
 TTimer* TcxGridEditingController::EditingTimer() const {
   return FEditingTimer && FEditingTimer->Enabled() ? FEditingTimer.get() : nullptr;
 }
+
+}  // namespace tarnel::grid

@@ -12,13 +12,20 @@
 #include "platform/classes/shiftstate.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/object.h"
+#include "grid/namespace.h"
 
+class TTimer;
+
+namespace tarnel::editors {
 class TcxCustomEdit;
 class TcxCustomEditProperties;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridTableController;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
-class TTimer;
 
 class TcxGridEditingController : public TObject {
   DECLARE_CLASS(TcxGridEditingController, TObject)
@@ -120,3 +127,5 @@ private:
   bool FEditUpdateNeeded = false;
   bool FIsErrorOnEditExit = false;
 };
+
+}  // namespace tarnel::grid

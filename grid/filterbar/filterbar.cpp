@@ -10,6 +10,9 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridFilterButtonViewInfo)
 IMPLEMENT_CLASS(TcxGridFilterCloseButtonViewInfo)
@@ -249,3 +252,5 @@ void TcxGridFilterViewInfo::Offset(int dx, int dy) {
   TcxCustomGridPartViewInfo::Offset(dx, dy);
   ButtonsViewInfo()->Offset(dx, dy);
 }
+
+}  // namespace tarnel::grid

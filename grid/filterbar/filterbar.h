@@ -8,11 +8,17 @@
 
 #include "grid/tableparts/columnheaders.h"
 #include "platform/rtl/resstrings.h"
+#include "grid/namespace.h"
+
+namespace tarnel::datacontroller {
+class TcxDataFilterCriteria;
+}
+
+namespace tarnel::grid {
 
 RESOURCESTRING(scxGridFilterIsEmpty, "<Filter is Empty>")
 RESOURCESTRING(scxGridFilterCustomizeButtonCaption, "Customize...")
 
-class TcxDataFilterCriteria;
 class TcxGridFilterButtonsViewInfo;
 class TcxGridFilterViewInfo;
 
@@ -156,3 +162,5 @@ public:
 private:
   std::unique_ptr<TcxGridFilterButtonsViewInfo> FButtonsViewInfo;
 };
+
+}  // namespace tarnel::grid

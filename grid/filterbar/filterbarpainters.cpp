@@ -2,6 +2,9 @@
 
 #include "grid/filterbar/filterbar.h"
 #include "lookandfeel/painters/painters.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridFilterButtonPainter)
 IMPLEMENT_CLASS(TcxGridFilterCloseButtonPainter)
@@ -48,3 +51,5 @@ void TcxGridFilterPainter::DoPaint() {
   TcxCustomGridPartPainter::DoPaint();
   DrawButtons();
 }
+
+}  // namespace tarnel::grid

@@ -3,6 +3,9 @@
 
 #include "grid/tablepainters/partpainters.h"
 #include "grid/viewinfo/cellviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridFilterButtonPainter : public TcxCustomGridCellPainter {
   DECLARE_CLASS_META(TcxCustomGridFilterButtonPainter, TcxCustomGridCellPainter,
@@ -46,3 +49,5 @@ public:
   bool ExcludeFromClipRect() override { return true; }
   void DoPaint() override;
 };
+
+}  // namespace tarnel::grid

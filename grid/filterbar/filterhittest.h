@@ -3,6 +3,9 @@
 #pragma once
 
 #include "grid/tableparts/columnhittest.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridFilterHitTest : public TcxCustomGridViewHitTest {
   DECLARE_CLASS_META(TcxGridFilterHitTest, TcxCustomGridViewHitTest, TcxGridCodedHitTestMeta<209>)
@@ -19,3 +22,5 @@ class TcxGridFilterCloseButtonHitTest : public TcxCustomGridViewHitTest {
 class TcxGridFilterCustomizeButtonHitTest : public TcxCustomGridViewHitTest {
   DECLARE_CLASS_META(TcxGridFilterCustomizeButtonHitTest, TcxCustomGridViewHitTest, TcxGridCodedHitTestMeta<212>)
 };
+
+}  // namespace tarnel::grid

@@ -20,6 +20,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridFilterPopup)
 
@@ -248,3 +251,5 @@ bool cxGridFilterPopupVisible(TcxGridTableView* view) {
   TcxGridFilterPopup* popup = cxGridFilterPopup(view, false);
   return popup && popup->IsVisiblePopup();
 }
+
+}  // namespace tarnel::grid

@@ -9,16 +9,25 @@
 
 #include "datacontroller/filters/filtercriteria.h"
 #include "lookandfeel/popups/custompopup.h"
+#include "grid/namespace.h"
+
+namespace tarnel::datacontroller {
+class TcxDataFilterValueList;
+}
+
+namespace tarnel::editors {
+class TcxListBox;
+}
+
+namespace tarnel::grid {
 
 // The kind of the value-list entries an OnGetFilterValues handler adds for
 // filtering of its own: picking one only fires the column's OnUserFiltering.
 constexpr TcxFilterValueItemKind fvkUserDefined = static_cast<TcxFilterValueItemKind>(4);
 
-class TcxDataFilterValueList;
 class TcxGridColumn;
 class TcxGridColumnHeaderFilterButtonViewInfo;
 class TcxGridTableView;
-class TcxListBox;
 
 // One popup serves every column of a view; it is opened for a column
 // header's filter button and takes the focus while open, so that the
@@ -84,3 +93,5 @@ private:
 TcxGridFilterPopup* cxGridFilterPopup(TcxGridTableView* view, bool create = true);
 // The view's filter popup is open.
 bool cxGridFilterPopupVisible(TcxGridTableView* view);
+
+}  // namespace tarnel::grid

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "grid/tableparts/columnhittest.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridFooterHitTest : public TcxCustomGridViewHitTest {
   DECLARE_CLASS_META(TcxGridFooterHitTest, TcxCustomGridViewHitTest, TcxGridCodedHitTestMeta<205>)
@@ -19,3 +22,5 @@ class TcxGridGroupFooterHitTest : public TcxGridFooterHitTest {
 class TcxGridGroupFooterCellHitTest : public TcxGridFooterCellHitTest {
   DECLARE_CLASS_META(TcxGridGroupFooterCellHitTest, TcxGridFooterCellHitTest, TcxGridCodedHitTestMeta<208>)
 };
+
+}  // namespace tarnel::grid

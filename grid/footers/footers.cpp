@@ -11,6 +11,9 @@
 #include "lookandfeel/painters/painters.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridFooterCellViewInfo)
 IMPLEMENT_CLASS(TcxGridFooterViewInfo)
@@ -218,3 +221,5 @@ void TcxGridFooterViewInfo::Offset(int dx, int dy) {
       CalculateItem(i);
   }
 }
+
+}  // namespace tarnel::grid

@@ -6,8 +6,13 @@
 
 #include "grid/tableparts/columnheaders.h"
 #include "grid/tableparts/columnhittest.h"
+#include "grid/namespace.h"
 
+namespace tarnel::datacontroller {
 class TcxDataSummary;
+}
+
+namespace tarnel::grid {
 
 // What the footers need from the view info that lays the table out: the
 // header whose column positions they follow and the rows' geometry. The
@@ -116,3 +121,5 @@ protected:
 private:
   IcxGridFootersSite* FSite = nullptr;
 };
+
+}  // namespace tarnel::grid

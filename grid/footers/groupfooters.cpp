@@ -8,6 +8,9 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridRowFooterCellViewInfo)
 IMPLEMENT_CLASS(TcxGridRowFooterViewInfo)
@@ -168,3 +171,5 @@ int TcxGridRowFootersViewInfo::GetCellBestFitWidth(TcxGridColumn* column) {
   }
   return result;
 }
+
+}  // namespace tarnel::grid

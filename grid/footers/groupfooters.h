@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "grid/footers/footers.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridRecord;
 class TcxGridRowFootersViewInfo;
@@ -119,3 +122,5 @@ private:
   bool FFootersCreated = false;
   int FHeight = -1;
 };
+
+}  // namespace tarnel::grid

@@ -18,6 +18,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridView)
 IMPLEMENT_CLASS(TcxGridViewHandler)
@@ -492,3 +495,5 @@ void cxGridCreateRegisteredViews() {
 }
 
 void cxGridFreeRegisteredViews() { FreeAndNil(gRegisteredViews); }
+
+}  // namespace tarnel::grid

@@ -13,8 +13,19 @@
 #include "lookandfeel/control/cxcontrol.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/rtl/variant.h"
+#include "grid/namespace.h"
 
+namespace tarnel::datacontroller {
 class TcxCustomDataController;
+class TcxUpdateControlInfo;
+}
+
+namespace tarnel::lookandfeel {
+class TcxRegisteredClasses;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridChange;
 class TcxCustomGridController;
 class TcxCustomGridOptions;
@@ -30,8 +41,6 @@ class TcxGridControl;
 class TcxGridLevel;
 class TcxGridSite;
 class TcxGridViewStore;
-class TcxRegisteredClasses;
-class TcxUpdateControlInfo;
 
 class TcxCustomGridView : public TcxControlChildComponent,
                           public IcxGridStorableObject,
@@ -311,3 +320,5 @@ private:
 TcxRegisteredClasses* cxGridRegisteredViews();
 void cxGridCreateRegisteredViews();
 void cxGridFreeRegisteredViews();
+
+}  // namespace tarnel::grid

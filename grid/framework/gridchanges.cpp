@@ -7,6 +7,9 @@
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridChange)
 IMPLEMENT_CLASS(TcxCustomGridViewChange)
@@ -104,3 +107,5 @@ bool TcxGridDragOpenInfoTab::Equals(TcxCustomGridDragOpenInfo* info) {
 void TcxGridDragOpenInfoTab::Run() {
   if (Level) Level->SetActive(true);
 }
+
+}  // namespace tarnel::grid

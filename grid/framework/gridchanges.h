@@ -7,6 +7,9 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridView;
 class TcxGridControl;
@@ -109,3 +112,5 @@ public:
   // Makes the level the active one.
   void Run() override;
 };
+
+}  // namespace tarnel::grid

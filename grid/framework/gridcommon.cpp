@@ -5,6 +5,9 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 TCursor crcxGridHorzSize = crDefault;
 TCursor crcxGridVertSize = crDefault;
@@ -47,3 +50,5 @@ void RenameComponents(TObject* caller, TComponent* owner, const std::string& new
     }
   }
 }
+
+}  // namespace tarnel::grid

@@ -9,8 +9,11 @@
 
 #include "lookandfeel/painters/painters.h"
 #include "platform/controls/control.h"
+#include "grid/namespace.h"
 
 class TComponent;
+
+namespace tarnel::grid {
 
 enum TcxGridCellState : uint8_t { gcsNormal, gcsHot, gcsPressed };
 
@@ -34,3 +37,5 @@ using TcxGetComponentProc = std::function<TComponent*(TObject* caller, int index
 // leaves that item as it was; other failures pass on.
 void RenameComponents(TObject* caller, TComponent* owner, const std::string& newName, const std::string& oldName,
                       int count, const TcxGetComponentProc& getItem);
+
+}  // namespace tarnel::grid

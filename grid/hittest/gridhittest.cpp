@@ -5,6 +5,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridHitTest)
 IMPLEMENT_CLASS(TcxCustomGridViewHitTest)
@@ -72,3 +75,5 @@ TcxCustomGridHitTest* GetSharedHitTest(TClass cls, const TPoint& p) {
   hitTest->Pos = p;
   return hitTest;
 }
+
+}  // namespace tarnel::grid

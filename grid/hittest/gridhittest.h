@@ -11,6 +11,9 @@
 #include "platform/controls/control.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridCellViewInfo;
 class TcxCustomGridView;
@@ -155,3 +158,5 @@ TcxCustomGridHitTest* GetSharedHitTest(TClass cls, const TPoint& p);
 template <class T> T* GetSharedHitTest(const TPoint& p) {
   return static_cast<T*>(GetSharedHitTest(&T::StaticClass(), p));
 }
+
+}  // namespace tarnel::grid

@@ -24,6 +24,9 @@
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridTableItemCustomOptions)
 IMPLEMENT_CLASS(TcxCustomGridTableItemOptions)
@@ -861,3 +864,5 @@ int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* canvas, TFont*
   int height = FEffectiveProperties->GetEditSize(canvas, style, true, Null(), sizeProperties).cy;
   return height == 0 ? 0 : height + 2;
 }
+
+}  // namespace tarnel::grid

@@ -15,21 +15,34 @@
 #include "grid/storing/gridstoring.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/classes/alignment.h"
+#include "grid/namespace.h"
 
-class TcxCanvas;
+class TFont;
+
+namespace tarnel::datacontroller {
+class TcxDataFilterValueList;
+}
+
+namespace tarnel::editors {
 class TcxCustomEditData;
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
 class TcxCustomEditViewData;
-class TFont;
+}
+
+namespace tarnel::lookandfeel {
+class TcxCanvas;
+class TcxStyle;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
-class TcxDataFilterValueList;
 class TcxGridControl;
 class TcxGridItemDataBinding;
 class TcxGridTableDataCellViewInfo;
-class TcxStyle;
 
 // The widest an item can be. The layout sums the widths of all shown
 // items in integers: a hundred thousand pixels lets tens of thousands of
@@ -373,3 +386,5 @@ private:
   TcxCustomEditData* FEditData = nullptr;
   std::vector<TcxGridTableDataCellViewInfo*> FCells;
 };
+
+}  // namespace tarnel::grid

@@ -3,6 +3,9 @@
 
 #include "editors_ext/filterbuilder/filterbuilder.h"
 #include "grid/tableview/filterdialogs.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 void TcxGridFilterControlLink::GetCaption(int index, std::string& text) { text = FComponent->GetItemCaption(index); }
 
@@ -32,3 +35,5 @@ bool cxGridExecuteFilterControlDialog(IcxFilterableComponent* component, TcxLook
   return ExecuteFilterControlDialog(
       &link, lookAndFeel, [apply](TObject*) { if (apply) apply(); }, onShowDialog, color);
 }
+
+}  // namespace tarnel::grid

@@ -9,9 +9,15 @@
 #include "platform/classes/component.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
+#include "grid/namespace.h"
+
+namespace tarnel::lookandfeel {
+class TcxLookAndFeel;
+}
+
+namespace tarnel::grid {
 
 class IcxFilterableComponent;
-class TcxLookAndFeel;
 
 // Lives as long as the dialog it is passed to. Item links are the items'
 // IDs, the numbers the view's filter streams its items by.
@@ -38,3 +44,5 @@ private:
 bool cxGridExecuteFilterControlDialog(IcxFilterableComponent* component, TcxLookAndFeel* lookAndFeel, TColor color,
                                       const std::string& caption, TNotifyEvent onShowDialog,
                                       std::function<void()> apply);
+
+}  // namespace tarnel::grid

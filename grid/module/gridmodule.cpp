@@ -12,6 +12,9 @@
 #include "grid/module/gridfiltercontrollink.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableview/filterdialogs.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 namespace {
 
@@ -60,3 +63,5 @@ std::vector<TModuleStep> GridModules() {
           GridTableViewModule(),
           GridDBTableViewModule()};
 }
+
+}  // namespace tarnel::grid

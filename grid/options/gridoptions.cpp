@@ -10,6 +10,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridOptions)
 IMPLEMENT_CLASS(TcxCustomGridOptionsSelection)
@@ -127,3 +130,5 @@ void TcxCustomGridViewStyles::Assign(TPersistent* source) {
   }
   if (auto* styles = dynamic_cast<TcxStyles*>(other)) SetValue(vsBackground, styles->GetValue(vsBackground));
 }
+
+}  // namespace tarnel::grid

@@ -9,8 +9,11 @@
 #include "grid/framework/customgridview.h"
 #include "lookandfeel/styles/styles.h"
 #include "platform/controls/control.h"
+#include "grid/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::grid {
 
 class TcxCustomGridOptions : public TPersistent {
   DECLARE_CLASS(TcxCustomGridOptions, TPersistent)
@@ -100,3 +103,5 @@ public:
   TcxStyle* Background() const { return GetValue(vsBackground); }
   void SetBackground(TcxStyle* value) { SetValue(vsBackground, value); }
 };
+
+}  // namespace tarnel::grid

@@ -11,6 +11,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridRecord)
 IMPLEMENT_CLASS(TcxCustomGridRow)
@@ -519,3 +522,5 @@ TClass TcxGridViewData::GetRecordClass(const TcxRowInfo& rowInfo) {
 }
 
 bool TcxGridViewData::HasNewItemRecord() { return DataController()->NewItemRow(); }
+
+}  // namespace tarnel::grid

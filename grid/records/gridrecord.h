@@ -11,8 +11,14 @@
 
 #include "datacontroller/controller/datacontrollerinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "grid/namespace.h"
 
+namespace tarnel::datacontroller {
 class TcxCustomDataController;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
 class TcxCustomGridTableView;
@@ -284,3 +290,5 @@ public:
   TcxCustomGridRow* Rows(int index) { return static_cast<TcxCustomGridRow*>(Records(index)); }
   TcxCustomGridRow* NewItemRow() const { return static_cast<TcxCustomGridRow*>(NewItemRecord()); }
 };
+
+}  // namespace tarnel::grid

@@ -16,6 +16,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridCellViewInfo)
 IMPLEMENT_CLASS(TcxGridDataCellViewInfo)
@@ -1121,3 +1124,5 @@ void TcxGridGroupRowPainter::MainPaint() {
   if (CanPaint() && row->GroupCellViewInfo()->Calculated) row->GroupCellViewInfo()->Paint(Canvas());
   TcxCustomGridRowPainter::MainPaint();
 }
+
+}  // namespace tarnel::grid

@@ -9,6 +9,9 @@
 #include "grid/rows/rowviewinfo.h"
 #include "grid/site/detailssite.h"
 #include "grid/viewinfo/datacellviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridColumn;
 class TcxGridColumnHeaderViewInfo;
@@ -442,3 +445,5 @@ public:
   // The group cell, then the row base.
   void MainPaint() override;
 };
+
+}  // namespace tarnel::grid

@@ -7,6 +7,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridPreviewHitTest)
 IMPLEMENT_CLASS(TcxGridRowLevelIndentHitTest)
@@ -282,3 +285,5 @@ void TcxCustomGridRowPainter::AfterPaint() {
   DrawLastHorzGridLine();
   TcxCustomGridRecordPainter::AfterPaint();
 }
+
+}  // namespace tarnel::grid

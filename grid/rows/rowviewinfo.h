@@ -10,6 +10,9 @@
 #include "grid/hittest/gridhittest.h"
 #include "grid/tableparts/columnhittest.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridIndicatorRowItemViewInfo;
 class TcxGridRowsViewInfo;
@@ -153,3 +156,5 @@ public:
 protected:
   void FillRect(const TRect& r, TColor color);
 };
+
+}  // namespace tarnel::grid

@@ -12,6 +12,9 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridDetailsSiteViewInfo)
 IMPLEMENT_CLASS(TcxCustomGridDetailsSiteTabsViewInfo)
@@ -553,3 +556,5 @@ void TcxGridDetailsSitePainter::Paint() {
   DrawBackground();
   FCanvas->ExcludeClipRect(FViewInfo->Bounds);
 }
+
+}  // namespace tarnel::grid

@@ -11,6 +11,9 @@
 #include "grid/viewinfo/cellviewinfo.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "lookandfeel/painters/painters.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridDetailsSiteTabsViewInfo;
 class TcxCustomGridDetailsSiteTabViewInfo;
@@ -361,3 +364,5 @@ private:
   TcxCanvas* FCanvas;
   TcxCustomGridDetailsSiteViewInfo* FViewInfo;
 };
+
+}  // namespace tarnel::grid

@@ -15,6 +15,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridController)
 IMPLEMENT_CLASS(TcxCustomGridDragAndDropObject)
@@ -188,3 +191,5 @@ void TcxCustomGridDragAndDropObject::EndDragAndDropImpl(bool accepted) {
   TcxDragAndDropObject::EndDragAndDropImpl(accepted);
   if (accepted) cxSetDesignerModified(Control());
 }
+
+}  // namespace tarnel::grid

@@ -10,13 +10,17 @@
 #include "grid/framework/customgridview.h"
 #include "lookandfeel/control/cxdragdrop.h"
 #include "lookandfeel/control/mousetracking.h"
+#include "grid/namespace.h"
 
 class THintWindow;
 class TFont;
+class TDragObject;
+
+namespace tarnel::grid {
+
 class TcxCustomGridCellViewInfo;
 class TcxCustomGridDragAndDropObject;
 class TcxCustomGridHitTest;
-class TDragObject;
 
 class TcxCustomGridController : public TcxGridViewHandler, public IcxMouseTrackingCaller {
   DECLARE_CLASS(TcxCustomGridController, TcxGridViewHandler)
@@ -107,3 +111,5 @@ public:
   virtual void BeforePaint() { SetDirty(true); }
   virtual void Init(const TPoint& p, TcxCustomGridHitTest* hitTest) { SourcePoint = p; }
 };
+
+}  // namespace tarnel::grid

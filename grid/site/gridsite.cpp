@@ -14,6 +14,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridSite)
 
@@ -320,3 +323,5 @@ void TcxGridSite::Paint() {
   if (FViewInfo->IsCalculating() || IsParked()) return;
   GridView()->Painter()->Paint();
 }
+
+}  // namespace tarnel::grid

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "lookandfeel/control/cxcontrol.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridController;
 class TcxCustomGridView;
@@ -91,3 +94,5 @@ private:
   // The window a mouse refresh was posted to and not yet handled.
   HWND FMouseRefreshPosted = nullptr;
 };
+
+}  // namespace tarnel::grid

@@ -6,6 +6,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(EcxHexStringConvertError)
 
@@ -127,3 +130,5 @@ uint32_t cxStrToSet(const std::string& text, const std::vector<std::string>& nam
   }
   return result;
 }
+
+}  // namespace tarnel::grid

@@ -10,6 +10,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 // A stored byte text that is no even run of hexadecimal digits.
 DECLARE_EXCEPTION(EcxHexStringConvertError, Exception)
@@ -64,3 +67,5 @@ std::string cxSetToStr(uint32_t set, const std::vector<std::string>& names, int 
 // without regard to case, pieces untrimmed); pieces naming nothing are
 // skipped. EPropertyConvertError unless the text is enclosed in "[" "]".
 uint32_t cxStrToSet(const std::string& text, const std::vector<std::string>& names, int highIndex);
+
+}  // namespace tarnel::grid

@@ -10,6 +10,9 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 namespace {
 
@@ -217,3 +220,5 @@ void TcxCustomGridTableView::GetStoredChildren(std::vector<TcxGridStoredChild>& 
       children.push_back({prefix + "_Link" + IntToStr(j), group->Links()->GetItem(j)});
   }
 }
+
+}  // namespace tarnel::grid

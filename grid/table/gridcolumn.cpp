@@ -14,6 +14,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridColumnOptions)
 IMPLEMENT_CLASS(TcxGridColumnStyles)
@@ -333,3 +336,5 @@ bool TcxGridColumn::IsVisibleStored() { return !IsPreview() && TcxCustomGridTabl
 
 TClass TcxGridColumn::GetOptionsClass() { return &TcxGridColumnOptions::StaticClass(); }
 TClass TcxGridColumn::GetStylesClass() { return &TcxGridColumnStyles::StaticClass(); }
+
+}  // namespace tarnel::grid

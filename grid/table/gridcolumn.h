@@ -8,9 +8,16 @@
 #include <memory>
 
 #include "grid/items/gridtableitem.h"
+#include "grid/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::lookandfeel {
 class TcxCanvas;
+}
+
+namespace tarnel::grid {
+
 class TcxGridColumn;
 class TcxGridColumnHeaderViewInfo;
 class TcxGridTableView;
@@ -136,3 +143,5 @@ private:
   TcxAlignmentVert FHeaderGlyphAlignmentVert = vaCenter;
   bool FHidden = false;
 };
+
+}  // namespace tarnel::grid

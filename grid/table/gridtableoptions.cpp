@@ -9,6 +9,9 @@
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridTableBackgroundBitmaps)
 IMPLEMENT_CLASS(TcxGridTableOptionsBehavior)
@@ -457,3 +460,5 @@ TClass TcxGridTableViewStyleSheet::GetStyleSetClass() const { return &TcxGridTab
 TcxGridTableViewStyles* TcxGridTableViewStyleSheet::Styles() const {
   return static_cast<TcxGridTableViewStyles*>(GetStyles());
 }
+
+}  // namespace tarnel::grid

@@ -7,6 +7,9 @@
 
 #include "grid/tableview/tableviewoptions.h"
 #include "lookandfeel/styles/styles.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridRecord;
 class TcxGridColumn;
@@ -256,3 +259,5 @@ public:
   TcxGridTableViewStyles* Styles() const;
   void SetStyles(TcxGridTableViewStyles* value) { TcxCustomStyleSheet::SetStyles(value); }
 };
+
+}  // namespace tarnel::grid

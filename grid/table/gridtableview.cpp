@@ -18,6 +18,9 @@
 #include "lookandfeel/classes/cxclasses.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridTableView)
 IMPLEMENT_CLASS(TcxGridTableSummaryItem)
@@ -329,3 +332,5 @@ const TModuleStep& GridTableViewModule() {
   static const TModuleStep step{"grid: table view", &InitializeTableView, &FinalizeTableView};
   return step;
 }
+
+}  // namespace tarnel::grid

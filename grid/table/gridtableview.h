@@ -12,6 +12,9 @@
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/startup.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridIndicatorItemViewInfo;
 class TcxGridTableController;
@@ -172,3 +175,5 @@ public:
 
 // Registers the view kind "Table" and streams its column and style sheet.
 const TModuleStep& GridTableViewModule();
+
+}  // namespace tarnel::grid

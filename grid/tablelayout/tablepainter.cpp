@@ -19,6 +19,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridTablePainter)
 IMPLEMENT_CLASS(TcxGridIndicatorPainter)
@@ -240,3 +243,5 @@ void TcxCustomGridIndicatorItemPainter::DrawContent() {
   item->GetLookAndFeelPainter()->DrawIndicatorCell(Canvas(), item->Bounds, item->Params.Color, {},
                                                    GetIndicatorKind());
 }
+
+}  // namespace tarnel::grid

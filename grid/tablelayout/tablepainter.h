@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "grid/tableviewinfo/customtableviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridColumnHeaderViewInfo;
 class TcxGridTableViewInfo;
@@ -75,3 +78,5 @@ public:
   virtual TcxIndicatorKind GetIndicatorKind();
   void DrawContent() override;
 };
+
+}  // namespace tarnel::grid

@@ -17,6 +17,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 namespace {
 // The data controller's edit state bit of an insertion.
@@ -804,3 +807,5 @@ TClass TcxGridTableViewInfoCache::GetItemClass() {
   if (GridView()->IsMaster()) return &TcxGridMasterTableViewInfoCacheItem::StaticClass();
   return &TcxGridTableViewInfoCacheItem::StaticClass();
 }
+
+}  // namespace tarnel::grid

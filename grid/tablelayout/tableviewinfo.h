@@ -9,6 +9,9 @@
 #include "grid/footers/footers.h"
 #include "grid/rows/rowviewinfo.h"
 #include "grid/tableparts/columnheaders.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridIndicatorItemViewInfo;
 class TcxGridDataRowViewInfo;
@@ -320,3 +323,5 @@ public:
   using TcxCustomGridTableViewInfoCache::TcxCustomGridTableViewInfoCache;
   TClass GetItemClass() override;
 };
+
+}  // namespace tarnel::grid

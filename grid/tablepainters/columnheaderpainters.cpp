@@ -3,6 +3,9 @@
 #include "grid/tableparts/columnheaders.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/graphics/canvas.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridColumnHeaderPainter)
 IMPLEMENT_CLASS(TcxGridFooterCellPainter)
@@ -82,3 +85,5 @@ void TcxGridColumnHeaderGlyphPainter::DoPaint() {
   TcxGridColumnHeaderAreaViewInfo* glyph = AreaOf(this);
   Canvas()->DrawGlyph(glyph->Bounds.Left, glyph->Bounds.Top, glyph->Column()->HeaderGlyph(), true, clNone);
 }
+
+}  // namespace tarnel::grid

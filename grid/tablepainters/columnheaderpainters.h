@@ -4,6 +4,9 @@
 #pragma once
 
 #include "grid/viewinfo/cellviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 // Paints a column header through the look-and-feel, then its areas; a
 // pressed header on screen gets the look-and-feel's pressed overlay.
@@ -63,3 +66,5 @@ public:
   using TcxGridColumnHeaderAreaPainter::TcxGridColumnHeaderAreaPainter;
   void DoPaint() override;
 };
+
+}  // namespace tarnel::grid

@@ -6,6 +6,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridPartPainter)
 IMPLEMENT_CLASS(TcxGridColumnContainerPainter)
@@ -71,3 +74,5 @@ void TcxGridFooterPainter::DrawBorders() {
 bool TcxGridFooterPainter::DrawItemsFirst() {
   return ContainerViewInfo()->GetLookAndFeelPainter()->FooterCellsDrawnFirst();
 }
+
+}  // namespace tarnel::grid

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "grid/viewinfo/cellviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridColumnContainerViewInfo;
 
@@ -58,3 +61,5 @@ public:
   void DrawBorders() override;
   bool DrawItemsFirst() override;
 };
+
+}  // namespace tarnel::grid

@@ -16,6 +16,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/exceptions.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridPartViewInfo)
 IMPLEMENT_CLASS(TcxGridColumnContainerZone)
@@ -795,3 +798,5 @@ TRect TcxGridGroupByBoxViewInfo::GetLinkLineBounds(int index, bool horizontal) {
   if (horizontal) return TRect{r.Right - 8, r.Bottom + 3, r.Right + 4, r.Bottom + 4};
   return TRect{r.Right - 8, r.Bottom, r.Right - 7, r.Bottom + 4};
 }
+
+}  // namespace tarnel::grid

@@ -10,6 +10,9 @@
 
 #include "grid/table/gridtableview.h"
 #include "grid/viewinfo/cellviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridColumnHeaderViewInfo;
 class TcxGridColumnContainerViewInfo;
@@ -407,3 +410,5 @@ public:
   void Calculate(int leftBound, int topBound, int width = -1, int height = -1) override;
   using TcxCustomGridCellViewInfo::Calculate;
 };
+
+}  // namespace tarnel::grid

@@ -5,6 +5,9 @@
 
 #include "grid/hittest/gridhittest.h"
 #include "lookandfeel/control/cxdragdrop.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxGridColumn;
 
@@ -58,3 +61,5 @@ class TcxGridCustomozationFormHitTest : public TcxCustomGridViewHitTest {
 class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
   DECLARE_CLASS_META(TcxGridHeaderHitTest, TcxCustomGridViewHitTest, TcxGridCodedHitTestMeta<218>)
 };
+
+}  // namespace tarnel::grid

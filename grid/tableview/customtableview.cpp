@@ -21,6 +21,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridTableView)
 
@@ -691,3 +694,5 @@ TcxCustomEditProperties* TcxCustomGridTableView::GetItemProperties(int index) {
 TcxValueTypeClass TcxCustomGridTableView::GetItemValueTypeClass(int index) {
   return FilterableItems(index)->DataBinding()->GetValueTypeClass();
 }
+
+}  // namespace tarnel::grid

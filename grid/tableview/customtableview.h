@@ -14,13 +14,22 @@
 #include "grid/storing/gridstoring.h"
 #include "grid/tableview/filterdialogs.h"
 #include "grid/tableview/tableviewoptions.h"
+#include "grid/namespace.h"
 
+namespace tarnel::editors {
 class TcxCustomEdit;
+}
+
+namespace tarnel::editors_ext {
+class TcxNavigatorControlNotifier;
+class TcxNavigatorControlButtons;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableView;
-class TcxNavigatorControlNotifier;
-class TcxNavigatorControlButtons;
 class TcxGridTableViewNavigatorTarget;
 
 using TcxGridCanSelectRecordEvent =
@@ -247,3 +256,5 @@ private:
   TcxNavigatorControlButtons* FNavigatorButtons = nullptr;
   TcxGridTableViewNavigatorTarget* FNavigatorTarget = nullptr;
 };
+
+}  // namespace tarnel::grid

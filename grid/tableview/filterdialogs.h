@@ -11,10 +11,21 @@
 #include "datacontroller/storage/valuetypes.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
+#include "grid/namespace.h"
 
-class TcxCustomEditProperties;
+namespace tarnel::datacontroller {
 class TcxFilterCriteria;
+}
+
+namespace tarnel::editors {
+class TcxCustomEditProperties;
+}
+
+namespace tarnel::lookandfeel {
 class TcxLookAndFeel;
+}
+
+namespace tarnel::grid {
 
 // What the filter dialogs ask of a component whose items they filter.
 class IcxFilterableComponent {
@@ -47,3 +58,5 @@ struct TcxGridFilterDialogs {
 };
 
 TcxGridFilterDialogs& cxGridFilterDialogs();
+
+}  // namespace tarnel::grid

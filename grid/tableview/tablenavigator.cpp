@@ -10,6 +10,9 @@
 #include "grid/tableview/customtableview.h"
 #include "grid/tableview/tableviewoptions.h"
 #include "platform/rtl/exceptions.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 namespace {
 IcxGridDataControllerServices* Services(TcxCustomGridTableView* view) {
@@ -67,3 +70,5 @@ void TcxGridTableViewNavigatorTarget::ExecuteButtonAction(int buttonIndex) {
                        " is out of range 0.." + std::to_string(cxNavigatorButtonCount - 1));
   }
 }
+
+}  // namespace tarnel::grid

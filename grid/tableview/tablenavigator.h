@@ -3,6 +3,9 @@
 #pragma once
 
 #include "editors_ext/navigator/navigatorbuttons.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridTableView;
 
@@ -25,3 +28,5 @@ public:
 private:
   TcxCustomGridTableView* FView;
 };
+
+}  // namespace tarnel::grid

@@ -8,6 +8,9 @@
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridTableFiltering)
 IMPLEMENT_CLASS(TcxGridDataCellPos)
@@ -345,3 +348,5 @@ int TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int index) {
   return index == bbContent ? TcxCustomGridTableViewStyles::vsContent
                             : TcxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(index);
 }
+
+}  // namespace tarnel::grid

@@ -6,6 +6,9 @@
 
 #include "grid/items/gridtableitem.h"
 #include "grid/options/gridoptions.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 class TcxCustomGridTableView;
 
@@ -211,3 +214,5 @@ public:
   TBitmap* Content() { return GetByIndex(bbContent); }
   void SetContent(TBitmap* value) { SetByIndex(bbContent, value); }
 };
+
+}  // namespace tarnel::grid

@@ -23,6 +23,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridTableCellViewInfo)
 IMPLEMENT_CLASS(TcxCustomGridRecordViewInfo)
@@ -849,3 +852,5 @@ void TcxCustomGridTablePainter::PaintContent() {
   TcxCustomGridPainter::PaintContent();
   DrawRecords();
 }
+
+}  // namespace tarnel::grid

@@ -11,6 +11,13 @@
 #include "grid/records/gridrecord.h"
 #include "grid/viewinfo/cellviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::editors_ext {
+class TcxNavigatorViewInfo;
+}
+
+namespace tarnel::grid {
 
 class TcxCustomGridRecordViewInfo;
 class TcxCustomGridRecordsViewInfo;
@@ -19,7 +26,6 @@ class TcxCustomGridTableViewInfo;
 class TcxCustomGridPartViewInfo;
 class TcxCustomGridTableItem;
 class TcxGridTableDataCellViewInfo;
-class TcxNavigatorViewInfo;
 class TcxGridTableNavigatorOwner;
 
 // A cell inside a record's layout: it draws on the view's canvas, carries
@@ -425,3 +431,5 @@ public:
   virtual void Offset(int dx, int dy) { Invalidate(); }
   void PaintContent() override;
 };
+
+}  // namespace tarnel::grid

@@ -11,6 +11,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridCellViewInfo)
 IMPLEMENT_CLASS(TcxCustomGridViewCellViewInfo)
@@ -462,3 +465,5 @@ void TcxCustomGridCellPainter::MainPaint() {
   AfterPaint();
   if (ExcludeFromClipRect()) FCanvas->ExcludeClipRect(FViewInfo->Bounds);
 }
+
+}  // namespace tarnel::grid

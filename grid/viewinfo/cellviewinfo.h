@@ -14,10 +14,17 @@
 #include "lookandfeel/control/mousetracking.h"
 #include "lookandfeel/styles/styles.h"
 #include "platform/classes/alignment.h"
+#include "grid/namespace.h"
 
 class TBitmap;
 class TFont;
+
+namespace tarnel::lookandfeel {
 class TcxControl;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridCellPainter;
 class TcxCustomGridController;
 class TcxCustomGridHitTest;
@@ -236,3 +243,5 @@ private:
   TcxCanvas* FCanvas;
   TcxCustomGridCellViewInfo* FViewInfo;
 };
+
+}  // namespace tarnel::grid

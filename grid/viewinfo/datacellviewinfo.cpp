@@ -22,6 +22,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxGridTableDataCellViewInfo)
 IMPLEMENT_CLASS(TcxGridTableDataCellPainter)
@@ -367,3 +370,5 @@ void TcxGridTableDataCellPainter::AfterPaint() {
   DrawFocusRect();
   TcxCustomGridCellPainter::AfterPaint();
 }
+
+}  // namespace tarnel::grid

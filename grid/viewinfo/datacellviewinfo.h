@@ -5,11 +5,17 @@
 
 #include "grid/viewinfo/cellviewinfo.h"
 #include "platform/rtl/variant.h"
+#include "grid/namespace.h"
 
+namespace tarnel::editors {
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
 class TcxCustomEditViewInfo;
 class TcxCustomTextEditViewInfo;
+}
+
+namespace tarnel::grid {
+
 class TcxCustomGridRecordViewInfo;
 class TcxCustomGridRecord;
 class TcxCustomGridTableItem;
@@ -123,3 +129,5 @@ public:
   void DrawContent() override;
   void AfterPaint() override;
 };
+
+}  // namespace tarnel::grid

@@ -17,6 +17,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "grid/namespace.h"
+
+namespace tarnel::grid {
 
 IMPLEMENT_CLASS(TcxCustomGridViewInfo)
 IMPLEMENT_CLASS(TcxCustomGridViewInfoCacheItem)
@@ -384,3 +387,5 @@ void TcxCustomGridPainter::Invalidate() {
 void TcxCustomGridPainter::Invalidate(const TRect& r) {
   if (TcxGridSite* site = Site()) site->InvalidateRect(r, false);
 }
+
+}  // namespace tarnel::grid

@@ -13,9 +13,13 @@
 
 #include "grid/framework/customgridview.h"
 #include "lookandfeel/canvas/cxcanvas.h"
+#include "grid/namespace.h"
 
 class TBitmap;
 class TFont;
+
+namespace tarnel::grid {
+
 class TcxCustomGridCellViewInfo;
 class TcxCustomGridHitTest;
 class TcxCustomGridViewInfoCache;
@@ -228,3 +232,5 @@ class TcxCustomGridViewData : public TcxGridViewHandler {
 public:
   explicit TcxCustomGridViewData(TcxCustomGridView* gridView) : TcxGridViewHandler(gridView) {}
 };
+
+}  // namespace tarnel::grid

@@ -14,6 +14,9 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxBlobPaintStyle, "bpsDefault", "bpsIcon", "bpsText")
 
@@ -280,3 +283,5 @@ void TdxInplaceBlobEdit::WndProc(TMessage& message) {
   }
   TdxInplaceDropDownEdit::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

@@ -12,8 +12,11 @@
 #include "inplace/blob/blobpopup.h"
 #include "inplace/editors/dropdownedit.h"
 #include "platform/controls/scrollbar.h"
+#include "inplace/namespace.h"
 
 class TCustomImageList;
+
+namespace tarnel::inplace {
 
 enum TdxBlobPaintStyle : uint8_t { bpsDefault, bpsIcon, bpsText };
 DECLARE_ENUM_INFO(TdxBlobPaintStyle)
@@ -161,3 +164,5 @@ private:
   bool FSizeablePopup = true;
   std::unique_ptr<TPicture> FTempPicture;
 };
+
+}  // namespace tarnel::inplace

@@ -19,6 +19,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxBlobEditKind, "bekMemo", "bekPict", "bekOle", "bekBlob")
 
@@ -520,3 +523,5 @@ TPopupMenu* TCustomdxBlobPopup::BuildEditPopupMenu() {
   });
   return FEditPopupMenu;
 }
+
+}  // namespace tarnel::inplace

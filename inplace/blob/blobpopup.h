@@ -15,10 +15,13 @@
 #include "inplace/graphic/graphicedit.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/graphic.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
 class TPicture;
 class TPopupMenu;
+
+namespace tarnel::inplace {
 
 // Memo and picture blobs have a popup; object and other blobs have none.
 enum TdxBlobEditKind : uint8_t { bekMemo, bekPict, bekOle, bekBlob };
@@ -220,3 +223,5 @@ private:
   bool FShowPicturePopup = true;
   bool FShowExPopupItems = true;
 };
+
+}  // namespace tarnel::inplace

@@ -21,6 +21,9 @@
 #include "platform/rtl/strings.h"
 
 #include <windowsx.h>
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::FromRECT;
 using inplace_detail::ToRECT;
@@ -505,3 +508,5 @@ void TCustomdxBlobPopup::WndProc(TMessage& message) {
   }
   TdxInplacePopupControl::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

@@ -3,6 +3,9 @@
 
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxPopupCalculator)
 IMPLEMENT_CLASS(TdxInplaceCalcEdit)
@@ -108,3 +111,5 @@ void TdxInplaceCalcEdit::DropDown() {
   SetListVisible(true);
   FCalculator->ShowPopup();
 }
+
+}  // namespace tarnel::inplace

@@ -9,6 +9,9 @@
 
 #include "inplace/calculator/calculator.h"
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TdxInplaceCalcEdit;
 
@@ -77,3 +80,5 @@ private:
   uint8_t FPrecision = 13;
   bool FShowButtonFrame = false;
 };
+
+}  // namespace tarnel::inplace

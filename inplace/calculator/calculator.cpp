@@ -14,6 +14,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxButtonStyle, "bsStandard", "bsFlat", "bsExtraFlat")
 
@@ -392,3 +395,5 @@ void TCustomdxCalculator::SetBorderStyle(TBorderStyle value) {
   FBorderStyle = value;
   if (HandleAllocated()) RecreateWnd();
 }
+
+}  // namespace tarnel::inplace

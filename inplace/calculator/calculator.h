@@ -12,6 +12,9 @@
 
 #include "inplace/container/popupcontrol.h"
 #include "platform/rtl/event.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 enum TdxButtonStyle : uint8_t { bsStandard, bsFlat, bsExtraFlat };
 DECLARE_ENUM_INFO(TdxButtonStyle)
@@ -150,3 +153,5 @@ private:
 
 // The calculator's error text.
 std::string dxCalcErrorText();
+
+}  // namespace tarnel::inplace

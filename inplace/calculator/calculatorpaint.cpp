@@ -9,6 +9,9 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::ToRECT;
 
@@ -171,3 +174,5 @@ void TCustomdxCalculator::DrawButton(HDC target, const TdxCalcButton& button) {
   }
   BitBlt(target, b.Left, b.Top, b.Width(), b.Height(), dc, 0, 0, SRCCOPY);
 }
+
+}  // namespace tarnel::inplace

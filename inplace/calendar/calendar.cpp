@@ -9,6 +9,9 @@
 #include "platform/controls/timerservice.h"
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxCalendar) { p.Message<&TCustomdxCalendar::WMEraseBkgnd>(WM_ERASEBKGND); }
 
@@ -444,3 +447,5 @@ void TAMonthListBox::WMTimer(TMessage& m) {
   }
   SetTopDate(IncMonth(FTopDate, FScrollDirection));
 }
+
+}  // namespace tarnel::inplace

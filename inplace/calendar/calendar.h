@@ -11,6 +11,9 @@
 #include "inplace/calendar/calendardates.h"
 #include "inplace/container/popupcontrol.h"
 #include "platform/rtl/event.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TAMonthListBox;
 
@@ -185,3 +188,5 @@ private:
 // The captions of the popup's buttons.
 std::string dxTodayCaption();
 std::string dxClearCaption();
+
+}  // namespace tarnel::inplace

@@ -7,6 +7,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 int gFirstDayOfWeek = 1;
@@ -96,3 +99,5 @@ TDateTime dxMonthStart(TDateTime date) {
   DecodeDate(date, year, month, day);
   return EncodeDate(year, month, 1);
 }
+
+}  // namespace tarnel::inplace

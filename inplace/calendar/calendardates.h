@@ -4,6 +4,9 @@
 
 #include "inplace/formats/datetext.h"
 #include "platform/rtl/datetime.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 // The locale's first day of the week (from the format settings), kept as
 // 0 Sunday .. 6 Saturday.
@@ -32,3 +35,5 @@ TDateTime dxTimeOf(TDateTime date);
 int dxWeekPosition(TDateTime date);
 // The first day of the date's month.
 TDateTime dxMonthStart(TDateTime date);
+
+}  // namespace tarnel::inplace

@@ -9,6 +9,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::ToRECT;
 
@@ -275,3 +278,5 @@ void TAMonthListBox::Paint() {
   }
   SelectObject(dc, oldFont);
 }
+
+}  // namespace tarnel::inplace

@@ -8,6 +8,9 @@
 #include "platform/rtl/typinfo.h"
 
 #include <commctrl.h>
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxPopupBorder, "pbDefault", "pbSingle", "pbFrame3D", "pbFlat")
 IMPLEMENT_ENUM_INFO(TScrollBarStyle, "ssRegular", "ssFlat", "ssHotTrack")
@@ -67,3 +70,5 @@ void TCustomdxContainer::WMMouseWheel(TMessage& m) {
   const bool up = static_cast<int16_t>(HIWORD(m.WParam)) > 0;
   DoMouseWheelScroll(up, Mouse ? Mouse->WheelScrollLines() : 3);
 }
+
+}  // namespace tarnel::inplace

@@ -10,10 +10,14 @@
 #include "inplace/styles/stylecontroller.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
+
+class TFont;
+
+namespace tarnel::inplace {
 
 class TdxEditStyle;
 class TdxInplaceEdit;
-class TFont;
 
 enum TdxPopupBorder : uint8_t { pbDefault, pbSingle, pbFrame3D, pbFlat };
 DECLARE_ENUM_INFO(TdxPopupBorder)
@@ -79,3 +83,5 @@ private:
   bool FEditInitialising = false;
   TScrollBarStyle FScrollBarStyle = ssRegular;
 };
+
+}  // namespace tarnel::inplace

@@ -7,6 +7,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::ToRECT;
 
@@ -74,3 +77,5 @@ void TdxContainerHintWindow::Paint() {
   OffsetRect(text, 2, 2);
   Canvas()->DrawText(GetText(), text, DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
 }
+
+}  // namespace tarnel::inplace

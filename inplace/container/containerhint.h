@@ -5,8 +5,11 @@
 #include <string>
 
 #include "platform/controls/wincontrol.h"
+#include "inplace/namespace.h"
 
 class TFont;
+
+namespace tarnel::inplace {
 
 class TdxContainerHintWindow : public TCustomControl {
   DECLARE_CLASS(TdxContainerHintWindow, TCustomControl)
@@ -27,3 +30,5 @@ protected:
 private:
   void WMNCHitTest(TMessage& m);
 };
+
+}  // namespace tarnel::inplace

@@ -7,6 +7,9 @@
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::ToRECT;
 
@@ -167,3 +170,5 @@ void TdxInplacePopupControl::WndProc(TMessage& message) {
   }
   TCustomControl::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

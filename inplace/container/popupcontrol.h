@@ -9,6 +9,9 @@
 #include "inplace/container/container.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/geometry.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TdxInplaceEdit;
 
@@ -67,3 +70,5 @@ private:
   bool FDrawFrame = true;
   TdxInplaceEdit* FOwnerEdit = nullptr;
 };
+
+}  // namespace tarnel::inplace

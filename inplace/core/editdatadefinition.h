@@ -8,8 +8,11 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "inplace/namespace.h"
 
 class TBasicAction;
+
+namespace tarnel::inplace {
 
 // The questions an editor asks of its stored value and the notifications
 // it listens to. The base answers as an unbound value would: editable, left
@@ -50,3 +53,5 @@ public:
   TNotifyEvent OnFocusRequest;
   TNotifyEvent OnUpdateRequest;
 };
+
+}  // namespace tarnel::inplace

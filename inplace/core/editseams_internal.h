@@ -4,6 +4,9 @@
 
 #include "platform/controls/inputservice.h"
 #include "platform/rtl/services.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace inplace_detail {
 
@@ -14,3 +17,5 @@ inline void RefusalBeep() { SystemBeep(0); }
 inline bool AsyncKeyDown(int key) { return ::AsyncKeyDown(key); }
 
 } // namespace inplace_detail
+
+}  // namespace tarnel::inplace

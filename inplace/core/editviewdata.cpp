@@ -2,6 +2,9 @@
 #include "inplace/core/editviewdata.h"
 
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxEditViewData)
 
@@ -30,3 +33,5 @@ int dxEditBorderWidth(TdxEditBorderStyle style) {
   default: return 2;
   }
 }
+
+}  // namespace tarnel::inplace

@@ -10,8 +10,11 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/variant.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::inplace {
 
 // Made for one paint or measurement and freed after it.
 class TdxEditViewData : public TObject {
@@ -68,3 +71,5 @@ TdxEditBorderStyle dxHotBorderStyle(TdxEditBorderStyle style);
 TdxEditButtonViewStyle dxDefaultButtonStyle(TdxEditBorderStyle style);
 // The border width a style draws: 0 for none, 1 single, 2 otherwise.
 int dxEditBorderWidth(TdxEditBorderStyle style);
+
+}  // namespace tarnel::inplace

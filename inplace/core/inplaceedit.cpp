@@ -10,6 +10,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxEditDataDefinition)
 IMPLEMENT_CLASS(EdxEditInvalidInput)
@@ -459,3 +462,5 @@ void TdxInplaceEdit::LayoutChanged() {
 void TdxInplaceEdit::InvalidateEdit() {
   if (HandleAllocated()) InvalidateRect(Handle(), nullptr, FALSE);
 }
+
+}  // namespace tarnel::inplace

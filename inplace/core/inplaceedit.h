@@ -13,6 +13,9 @@
 #include "inplace/styles/editstyle.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/rtl/exceptions.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TCustomdxContainer;
 class TdxEditDataDefinition;
@@ -236,3 +239,5 @@ private:
   uint16_t FStoredValues = 0;
   uint32_t FClickTime = 0;
 };
+
+}  // namespace tarnel::inplace

@@ -8,6 +8,9 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 bool IsValidationKey(uint16_t key) {
@@ -247,3 +250,5 @@ void TdxInplaceEdit::CMShowingChanged(TMessage& m) {
   // In place, ShowEditWindow and HideEdit alone show and hide the window.
   if (!GetContainer()) DispatchFrom(&TWinControl::StaticClass(), m);
 }
+
+}  // namespace tarnel::inplace

@@ -8,6 +8,9 @@
 #include "inplace/inplace_internal.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/font.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::ToRECT;
 
@@ -291,3 +294,5 @@ void TdxInplaceEdit::CMLayoutChanged(TMessage& m) {
   DispatchFrom(&TWinControl::StaticClass(), m);
   LayoutChanged();
 }
+
+}  // namespace tarnel::inplace

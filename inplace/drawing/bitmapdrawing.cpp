@@ -7,6 +7,9 @@
 #include "inplace/inplace_internal.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::TMemoryImage;
 using inplace_detail::ToRECT;
@@ -149,3 +152,5 @@ void dxDrawShadow(HDC dc, const TRect& shadowRect, int shadowSize, HBRUSH brush)
   FillRect(dc, &bottom, brush);
   FillRect(dc, &right, brush);
 }
+
+}  // namespace tarnel::inplace

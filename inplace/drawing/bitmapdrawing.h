@@ -6,9 +6,12 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
 class TCustomImageList;
+
+namespace tarnel::inplace {
 
 // The 8 by 8 checkerboard pattern brush: black where a pixel's column and
 // row have the same parity, white elsewhere. Made by the library's start-up
@@ -42,3 +45,5 @@ void dxDrawImage(HDC dc, int x, int y, TCustomImageList* imageList, int index);
 // Fills the last `shadowSize` rows (full width) and the last `shadowSize`
 // columns (full height) of `shadowRect` with `brush`.
 void dxDrawShadow(HDC dc, const TRect& shadowRect, int shadowSize, HBRUSH brush);
+
+}  // namespace tarnel::inplace

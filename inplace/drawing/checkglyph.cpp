@@ -4,6 +4,9 @@
 #include "inplace/drawing/bitmapdrawing.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 TSize& CheckSize() {
@@ -40,3 +43,5 @@ void dxDrawCheckGlyph(HDC dc, HBRUSH brush, const TRect& r, int cell, TBitmap* g
   picture.SetTransparentColor(glyph->TransparentColor());
   dxFillBitmapMask(dc, brush, r, &picture);
 }
+
+}  // namespace tarnel::inplace

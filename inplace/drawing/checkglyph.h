@@ -4,8 +4,11 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::inplace {
 
 // The size of one system check box glyph, measured by dxLoadCheckBoxSize
 // (the library's start-up step) as a quarter of the width and a third of
@@ -21,3 +24,5 @@ bool dxCalcCheckGlyphSize(TBitmap* glyph, int glyphCount, int& width, int& heigh
 // Copies cell `cell` (of r's width) of the glyph onto `dc` at r, its
 // transparent pixels showing `brush`.
 void dxDrawCheckGlyph(HDC dc, HBRUSH brush, const TRect& r, int cell, TBitmap* glyph);
+
+}  // namespace tarnel::inplace

@@ -5,6 +5,9 @@
 
 #include "inplace/inplace_internal.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::FromRECT;
 using inplace_detail::ToRECT;
@@ -167,3 +170,5 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
   }
   return 0;
 }
+
+}  // namespace tarnel::inplace

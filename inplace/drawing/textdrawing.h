@@ -7,6 +7,9 @@
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 // The flag word of dxDrawText. Bits 0-1 hold the horizontal alignment and
 // bits 2-4 the vertical placement; the others are single switches.
@@ -47,3 +50,5 @@ int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColo
 // Measuring and the focus rectangle still go by the whole text.
 int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
                HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect);
+
+}  // namespace tarnel::inplace

@@ -1,5 +1,8 @@
 // Window-relative points.
 #include "inplace/drawing/windowpoint.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 bool dxScreenToWindow(HWND window, TPoint& p) {
   RECT r;
@@ -8,3 +11,5 @@ bool dxScreenToWindow(HWND window, TPoint& p) {
   p.Y -= r.top;
   return true;
 }
+
+}  // namespace tarnel::inplace

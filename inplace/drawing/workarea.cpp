@@ -2,6 +2,9 @@
 #include "inplace/drawing/workarea.h"
 
 #include "bars/painters/bardrawing.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 TRect dxGetWorkArea(const TPoint& p) { return dxBarGetWorkArea(p); }
 
@@ -17,3 +20,5 @@ void dxAdjustPopupPositionIn(const TRect& workArea, TPoint& p, int width, int he
   if (p.Y + height > workArea.Bottom && workArea.Bottom - p.Y - editHeight < p.Y - workArea.Top)
     p.Y = p.Y - height - editHeight;
 }
+
+}  // namespace tarnel::inplace

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/graphics/geometry.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 // The work area (the screen without the task bar) of the monitor nearest
 // to `p`; the primary work area where the system has no monitor calls.
@@ -16,3 +19,5 @@ TRect dxGetWorkArea(const TPoint& p);
 void dxAdjustPopupPosition(TPoint& p, int width, int height, int editHeight);
 // The same against a given work area.
 void dxAdjustPopupPositionIn(const TRect& workArea, TPoint& p, int width, int height, int editHeight);
+
+}  // namespace tarnel::inplace

@@ -8,6 +8,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 TCollection* WithRoomForAButton(TCollection* collection) {
@@ -269,3 +272,5 @@ void TdxInplaceButtonEdit::Loaded() {
   TdxInplaceDropDownEdit::Loaded();
   if (!FExistButtons) FButtons->Clear();
 }
+
+}  // namespace tarnel::inplace

@@ -10,8 +10,11 @@
 #include "inplace/editors/dropdownedit.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/shortcuts.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::inplace {
 
 class TdxEditButton : public TCollectionItem {
   DECLARE_CLASS(TdxEditButton, TCollectionItem)
@@ -138,3 +141,5 @@ private:
   TShortCut FClickKey = 16397;  // Ctrl+Enter
   bool FExistButtons = false;
 };
+
+}  // namespace tarnel::inplace

@@ -9,6 +9,9 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxCheckBoxState, "cbsUnchecked", "cbsChecked", "cbsGrayed")
 IMPLEMENT_ENUM_INFO(TdxShowNullFieldStyle, "nsUnchecked", "nsInactive", "nsGrayedChecked")
@@ -384,3 +387,5 @@ void TdxInplaceCheckEdit::CMTextChanged(TMessage& m) {
   DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
   LayoutChanged();
 }
+
+}  // namespace tarnel::inplace

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "inplace/core/inplaceedit.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::inplace {
 
 enum TdxCheckBoxState : uint8_t { cbsUnchecked, cbsChecked, cbsGrayed };
 DECLARE_ENUM_INFO(TdxCheckBoxState)
@@ -105,3 +108,5 @@ private:
   TdxCheckBoxState FState = cbsUnchecked;
   bool FTracking = false;
 };
+
+}  // namespace tarnel::inplace

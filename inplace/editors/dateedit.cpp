@@ -13,6 +13,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TDateButton, "btnToday", "btnClear")
 IMPLEMENT_ENUM_INFO(TDateOnError, "deNoChange", "deToday", "deNull")
@@ -206,3 +209,5 @@ void TdxInplaceDateEdit::WndProc(TMessage& message) {
     UpdateEditMask();
   }
 }
+
+}  // namespace tarnel::inplace

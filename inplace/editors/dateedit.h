@@ -11,6 +11,9 @@
 #include "inplace/editors/dropdownedit.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sets.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 enum TDateButton : uint8_t { btnToday, btnClear };
 DECLARE_ENUM_INFO(TDateButton)
@@ -96,3 +99,5 @@ private:
   bool FTextChanged = false;
   bool FUseEditMask = false;
 };
+
+}  // namespace tarnel::inplace

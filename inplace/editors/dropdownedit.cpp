@@ -12,6 +12,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxDropDownEditViewData)
 IMPLEMENT_CLASS(TdxInplaceDropDownEdit)
@@ -450,3 +453,5 @@ void TdxInplaceDropDownEdit::WndProc(TMessage& message) {
   }
   TdxInplaceMaskEdit::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

@@ -12,8 +12,11 @@
 #include "inplace/container/container.h"
 #include "inplace/editors/editbutton.h"
 #include "inplace/editors/maskedit.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::inplace {
 
 // Posted by the editor to itself to open its popup.
 constexpr uint32_t WM_DXDROPDOWN = 0x8066;
@@ -157,3 +160,5 @@ private:
 // Focuses the editor when it is not focused, can take the focus, has a
 // visible window and the application is active.
 void dxFocusEditor(TdxInplaceEdit* editor);
+
+}  // namespace tarnel::inplace

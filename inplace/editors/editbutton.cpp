@@ -5,6 +5,9 @@
 #include "inplace/inplace_internal.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxEditButtonKind, "bkEllipsis", "bkDown", "bkGlyph")
 
@@ -132,3 +135,5 @@ void dxDrawEditButton(HDC dc, TRect r, bool pressed, bool transparent, bool hot,
     DrawMark(dc, r, button.Kind, dotSize, GetSysColor(markColor));
   }
 }
+
+}  // namespace tarnel::inplace

@@ -8,8 +8,11 @@
 #include "inplace/core/editviewdata.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::inplace {
 
 enum TdxEditButtonKind : uint8_t { bkEllipsis, bkDown, bkGlyph };
 DECLARE_ENUM_INFO(TdxEditButtonKind)
@@ -37,3 +40,5 @@ void dxCalcEditButtonRects(const TdxEditDrawInfo& drawInfo, const TdxEditButtonI
 // when disabled.
 void dxDrawEditButton(HDC dc, TRect r, bool pressed, bool transparent, bool hot, const TdxEditButtonInfo& button,
                       TdxEditButtonViewStyle style, HBRUSH brush, bool enabled);
+
+}  // namespace tarnel::inplace

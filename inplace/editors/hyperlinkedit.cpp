@@ -13,6 +13,9 @@
 #include "platform/rtl/shelllinks.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxHyperLinkEditViewData)
 IMPLEMENT_CLASS(TdxInplaceHyperLinkEdit)
@@ -149,3 +152,5 @@ void TdxInplaceHyperLinkEdit::WndProc(TMessage& message) {
   default: break;
   }
 }
+
+}  // namespace tarnel::inplace

@@ -8,8 +8,11 @@
 
 #include "inplace/editors/textedit.h"
 #include "platform/classes/shortcuts.h"
+#include "inplace/namespace.h"
 
 class TFont;
+
+namespace tarnel::inplace {
 
 // The text editor's snapshot plus whether the cell acts as a link.
 class TdxHyperLinkEditViewData : public TdxTextEditViewData {
@@ -73,3 +76,5 @@ private:
   bool FSingleClick = false;
   TShortCut FStartKey;
 };
+
+}  // namespace tarnel::inplace

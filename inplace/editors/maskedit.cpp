@@ -14,6 +14,9 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxInplaceMaskEdit)
 
@@ -312,3 +315,5 @@ void TdxInplaceMaskEdit::WndProc(TMessage& message) {
   }
   TdxInplaceTextEdit::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "inplace/editors/textedit.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 struct TdxMaskEditState;
 
@@ -70,3 +73,5 @@ private:
   int FPressX = 0;
   bool FIgnoreMaskBlank = false;
 };
+
+}  // namespace tarnel::inplace

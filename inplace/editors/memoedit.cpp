@@ -10,6 +10,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxInplaceMemoEdit) {
   p.Message<&TdxInplaceMemoEdit::WMGetDlgCode>(WM_GETDLGCODE);
@@ -281,3 +284,5 @@ void TdxInplaceMemoEdit::WMSetText(TMessage& m) {
   }
   DispatchFrom(&TdxInplaceTextEdit::StaticClass(), m);
 }
+
+}  // namespace tarnel::inplace

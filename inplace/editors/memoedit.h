@@ -8,6 +8,9 @@
 #include "inplace/editors/textedit.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/scrollbar.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TdxInplaceMemoEdit;
 
@@ -86,3 +89,5 @@ private:
   bool FClearing = false;
   std::unique_ptr<TdxMemoStrings> FLines;
 };
+
+}  // namespace tarnel::inplace

@@ -11,6 +11,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxPopupEditFormBorderStyle, "pbsDialog", "pbsDialogHelp", "pbsSimple", "pbsSysPanel")
 
@@ -244,3 +247,5 @@ void TdxInplacePopupEdit::WndProc(TMessage& message) {
   }
   TdxInplaceDropDownEdit::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

@@ -12,6 +12,9 @@
 #include "bars/popups/dropdownhelpers.h"
 #include "inplace/editors/dropdownedit.h"
 #include "platform/controls/forms.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 // Posted by the editor to itself to show its popup form.
 constexpr uint32_t WM_DXSHOWPOPUPFORM = 0x8067;
@@ -202,3 +205,5 @@ private:
   // Set by the destructor while the form's loop runs.
   bool* FFreeGuard = nullptr;
 };
+
+}  // namespace tarnel::inplace

@@ -13,6 +13,9 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxPopupEditForm)
 
@@ -430,3 +433,5 @@ void TdxPopupEditForm::WndProc(TMessage& message) {
   }
   TCustomForm::WndProc(message);
 }
+
+}  // namespace tarnel::inplace

@@ -15,6 +15,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxTextEditViewData)
 
@@ -531,3 +534,5 @@ bool TdxInplaceTextEdit::Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditV
              viewData->Brush, flags, textRect, r);
   return true;
 }
+
+}  // namespace tarnel::inplace

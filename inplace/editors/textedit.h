@@ -9,6 +9,11 @@
 
 #include "inplace/core/inplaceedit.h"
 #include "platform/controls/edit.h"
+#include "inplace/namespace.h"
+
+class TPopupMenu;
+
+namespace tarnel::inplace {
 
 // The text editor's paint snapshot.
 class TdxTextEditViewData : public TdxEditViewData {
@@ -21,7 +26,6 @@ public:
 };
 
 class TdxRichEditOleCallback;
-class TPopupMenu;
 
 class TdxInplaceTextEdit : public TdxInplaceEdit {
   DECLARE_CLASS(TdxInplaceTextEdit, TdxInplaceEdit)
@@ -137,3 +141,5 @@ private:
   std::unique_ptr<TPopupMenu> FEditMenu;
   std::unique_ptr<TdxRichEditOleCallback> FOleCallback;
 };
+
+}  // namespace tarnel::inplace

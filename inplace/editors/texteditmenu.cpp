@@ -4,6 +4,9 @@
 #include "inplace/editors/textedit.h"
 #include "platform/controls/menus.h"
 #include "platform/rtl/resstrings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 // {00020D03-0000-0000-C000-000000000046}: the callback's interface.
@@ -97,3 +100,5 @@ void Enable(TPopupMenu* menu, TdxInplaceTextEdit* edit) {
 }
 
 } // namespace dxTextEditMenu
+
+}  // namespace tarnel::inplace

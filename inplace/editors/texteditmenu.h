@@ -5,8 +5,12 @@
 #include <richole.h>
 
 #include "platform/win32.h"
+#include "inplace/namespace.h"
 
 class TPopupMenu;
+
+namespace tarnel::inplace {
+
 class TdxInplaceTextEdit;
 
 // Answers every question of the rich edit control with "not supported",
@@ -42,3 +46,5 @@ void Fill(TPopupMenu* menu, TdxInplaceTextEdit* edit);
 // Enables each item by what the editor can do now.
 void Enable(TPopupMenu* menu, TdxInplaceTextEdit* edit);
 } // namespace dxTextEditMenu
+
+}  // namespace tarnel::inplace

@@ -8,6 +8,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 // The keywords' texts begin at this string id, in keyword order.
@@ -172,3 +175,5 @@ std::string dxDateToEditText(bool useFormat, TDateTime date) {
   if (date == dxNullDate) return {};
   return useFormat ? FormatDateTime(dxDateEditFormat(), date) : dxDateTimeToText(date);
 }
+
+}  // namespace tarnel::inplace

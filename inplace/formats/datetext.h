@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/rtl/datetime.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 // The date that stands for no date in every editor and popup.
 constexpr TDateTime dxNullDate = -700000;
@@ -48,3 +51,5 @@ bool dxTextToDate(const std::string& text, TDateTime& date);
 std::string dxDateTimeToText(TDateTime date);
 // The text a date editor shows: the editing format when `useFormat`.
 std::string dxDateToEditText(bool useFormat, TDateTime date);
+
+}  // namespace tarnel::inplace

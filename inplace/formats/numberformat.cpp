@@ -2,6 +2,9 @@
 #include "inplace/formats/numberformat.h"
 
 #include "platform/rtl/formatsettings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 std::string dxCurrencyDisplayFormat(const TFormatSettings& settings) {
   std::string format = ",0." + std::string(settings.CurrencyDecimals, '0');
@@ -23,3 +26,5 @@ std::string dxCurrencyDisplayFormat(const TFormatSettings& settings) {
 }
 
 std::string dxDefaultCurrencyDisplayFormat() { return dxCurrencyDisplayFormat(FormatSettings()); }
+
+}  // namespace tarnel::inplace

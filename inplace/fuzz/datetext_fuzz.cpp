@@ -16,6 +16,8 @@
 #include "fuzzinput_internal.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::inplace;
+
 using inplace_fuzz::Check;
 using inplace_fuzz::Field;
 

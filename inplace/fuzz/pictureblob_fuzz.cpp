@@ -17,6 +17,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 void Check(bool ok, const char* what) {

@@ -39,6 +39,8 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/datetime.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 constexpr int LabelWidth = 96;

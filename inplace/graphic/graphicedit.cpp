@@ -19,6 +19,9 @@
 #include "platform/rtl/typinfo.h"
 
 #include <windowsx.h>
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxGraphicEditTransparency, "gtDefault", "gtOpaque", "gtTransparent")
 
@@ -359,3 +362,5 @@ void TdxInplaceGraphicEdit::WndProc(TMessage& message) {
   default: TdxInplaceEdit::WndProc(message);
   }
 }
+
+}  // namespace tarnel::inplace

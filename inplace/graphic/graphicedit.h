@@ -12,10 +12,13 @@
 #include "inplace/graphic/popuptoolbar.h"
 #include "inplace/resources/editorresources.h"
 #include "platform/graphics/graphic.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
 class TPicture;
 class TPopupMenu;
+
+namespace tarnel::inplace {
 
 enum TdxGraphicEditTransparency : uint8_t { gtDefault, gtOpaque, gtTransparent };
 DECLARE_ENUM_INFO(TdxGraphicEditTransparency)
@@ -130,3 +133,5 @@ private:
   std::unique_ptr<TPicture> FTempPicture;
   std::unique_ptr<TBitmap> FTempTransparentBitmap;
 };
+
+}  // namespace tarnel::inplace

@@ -10,6 +10,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::ToRECT;
 
@@ -122,3 +125,5 @@ bool TdxInplaceGraphicEdit::Draw(HDC dc, const TRect& rect, bool windowPaint, Td
   RestoreDC(dc, saved);
   return true;
 }
+
+}  // namespace tarnel::inplace

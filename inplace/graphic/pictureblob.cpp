@@ -7,6 +7,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 TMemoryStreamReadOnly::TMemoryStreamReadOnly(const void* memory, int64_t size) {
   SetPointer(const_cast<void*>(memory), size);
@@ -62,3 +65,5 @@ void dxSavePicture(TPicture* picture, std::string& s) {
   picture->Graphic()->SaveToStream(stream);
   s.assign(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
+
+}  // namespace tarnel::inplace

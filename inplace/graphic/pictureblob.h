@@ -9,8 +9,11 @@
 #include "platform/classes/streams.h"
 #include "platform/graphics/graphic.h"
 #include "platform/rtl/variant.h"
+#include "inplace/namespace.h"
 
 class TPicture;
+
+namespace tarnel::inplace {
 
 // A stream over memory its caller owns; writing writes nothing.
 class TMemoryStreamReadOnly : public TCustomMemoryStream {
@@ -28,3 +31,5 @@ bool dxIsPictureEmpty(TPicture* picture);
 void dxLoadPicture(TPicture* picture, TGraphicClass graphicClass, const Variant& value);
 // The graphic's saved bytes; empty for no picture or an empty one.
 void dxSavePicture(TPicture* picture, std::string& s);
+
+}  // namespace tarnel::inplace

@@ -17,6 +17,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxPopupToolBarAlignment, "ptaLeft", "ptaRight", "ptaTop", "ptaBottom")
 IMPLEMENT_ENUM_INFO(TdxPopupToolBarButton, "ptbCut", "ptbCopy", "ptbPaste", "ptbDelete", "ptbLoad", "ptbSave",
@@ -273,3 +276,5 @@ void TdxPopupToolBarWindow::Assign(TPersistent* source) {
   FShowCaptions = other->FShowCaptions;
   FVisible = other->FVisible;
 }
+
+}  // namespace tarnel::inplace

@@ -11,11 +11,14 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
+#include "inplace/namespace.h"
 
 class TBitmap;
 class TClipboardWatch;
 class TPopupMenu;
 class TSpeedButton;
+
+namespace tarnel::inplace {
 
 enum TdxPopupToolBarAlignment : uint8_t { ptaLeft, ptaRight, ptaTop, ptaBottom };
 enum TdxPopupToolBarButton : uint8_t { ptbCut, ptbCopy, ptbPaste, ptbDelete, ptbLoad, ptbSave, ptbCustom };
@@ -135,3 +138,5 @@ private:
   bool FVisible = true;
   TdxPopupToolBar* FToolBar = nullptr;
 };
+
+}  // namespace tarnel::inplace

@@ -12,6 +12,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxImageEditViewData)
 IMPLEMENT_CLASS(TdxInplaceImageEdit)
@@ -314,3 +317,5 @@ void TdxInplaceImageEdit::CloseUp(bool accept) {
   DoCloseUp(value, accept);
   if (accept) SetValueText(VarToStr(value));
 }
+
+}  // namespace tarnel::inplace

@@ -9,11 +9,15 @@
 #include <string>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/namespace.h"
 
 class TChangeLink;
 class TCustomImageList;
 class TStrings;
 class TStringList;
+
+namespace tarnel::inplace {
+
 class TdxPopupImageListBox;
 
 class TdxImageEditViewData : public TdxDropDownEditViewData {
@@ -100,3 +104,5 @@ private:
   bool FShowDescription = true;
   std::unique_ptr<TStringList> FValues;
 };
+
+}  // namespace tarnel::inplace

@@ -4,6 +4,9 @@
 #include "inplace/container/popupcontrol.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxMRUEditViewData)
 IMPLEMENT_CLASS(TdxInplaceMRUEdit)
@@ -114,3 +117,5 @@ void TdxInplaceMRUEdit::KeyDown(uint16_t& key, TShiftState shift) {
     DoEllipsisClick();
   }
 }
+
+}  // namespace tarnel::inplace

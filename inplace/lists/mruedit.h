@@ -6,6 +6,9 @@
 #include <string>
 
 #include "inplace/lists/pickedit.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TdxMRUEditViewData : public TdxDropDownEditViewData {
   DECLARE_CLASS(TdxMRUEditViewData, TdxDropDownEditViewData)
@@ -53,3 +56,5 @@ private:
   int FMaxItemCount = 7;
   bool FShowEllipsis = true;
 };
+
+}  // namespace tarnel::inplace

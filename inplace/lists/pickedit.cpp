@@ -10,6 +10,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxInplacePickEdit)
 
@@ -277,3 +280,5 @@ void TdxInplacePickEdit::CloseUp(bool accept) {
     SelectAll();
   }
 }
+
+}  // namespace tarnel::inplace

@@ -8,9 +8,13 @@
 #include <string>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/namespace.h"
 
 class TStrings;
 class TStringList;
+
+namespace tarnel::inplace {
+
 class TdxPopupPickListBox;
 
 class TdxInplacePickEdit : public TdxInplaceDropDownEdit {
@@ -80,3 +84,5 @@ private:
   int FRefreshLock = 0;
   bool FRevertable = false;
 };
+
+}  // namespace tarnel::inplace

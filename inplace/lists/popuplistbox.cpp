@@ -13,6 +13,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TCustomdxPopupListBox)
 IMPLEMENT_CLASS(TdxPopupImageListBox)
@@ -195,3 +198,5 @@ void TdxPopupPickListBox::MouseUp(TMouseButton button, TShiftState shift, int x,
   if (auto* editor = dynamic_cast<TdxInplaceDropDownEdit*>(Owner()))
     editor->CloseUp(x >= 0 && x < Width() && y >= 0 && y < Height());
 }
+
+}  // namespace tarnel::inplace

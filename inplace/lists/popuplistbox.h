@@ -10,8 +10,11 @@
 
 #include "inplace/container/container.h"
 #include "platform/controls/listbox.h"
+#include "inplace/namespace.h"
 
 class TCustomImageList;
+
+namespace tarnel::inplace {
 
 // Draws its selection as focused while the editor holds the real focus.
 // Item heights come from MeasureItem whoever owns the window, and the last
@@ -104,3 +107,5 @@ public:
 protected:
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 };
+
+}  // namespace tarnel::inplace

@@ -6,6 +6,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 
@@ -438,3 +441,5 @@ void dxMaskPaste(const std::string& mask, TdxMaskEditState& state, const std::st
   state.SelStart = pos;
   state.SelLength = 0;
 }
+
+}  // namespace tarnel::inplace

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "platform/rtl/sets.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 enum TdxMaskCharType : uint8_t {
   mcNone,            // past the end of the mask
@@ -90,3 +93,5 @@ TdxMaskTyping dxMaskTypeChar(const std::string& mask, TdxMaskEditState& state, c
 // is kept before the character, nothing goes past the character count. The
 // caret ends after the pasted part.
 void dxMaskPaste(const std::string& mask, TdxMaskEditState& state, const std::string& text);
+
+}  // namespace tarnel::inplace

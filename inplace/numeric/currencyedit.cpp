@@ -13,6 +13,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxInplaceCurrencyEdit)
 
@@ -249,3 +252,5 @@ void TdxInplaceCurrencyEdit::WndProc(TMessage& message) {
   default: TdxInplaceMaskEdit::WndProc(message);
   }
 }
+
+}  // namespace tarnel::inplace

@@ -10,6 +10,9 @@
 
 #include "inplace/editors/maskedit.h"
 #include "inplace/numeric/valuebounds.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace dxStoredValue {
 constexpr uint16_t DisplayFormat = 0x100;
@@ -84,3 +87,5 @@ private:
   std::string FNullString;
   bool FUseThousandSeparator = false;
 };
+
+}  // namespace tarnel::inplace

@@ -4,6 +4,9 @@
 
 #include "inplace/core/editviewdata.h"
 #include "inplace/inplace_internal.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 using inplace_detail::Edge;
 using inplace_detail::Edge3DButton;
@@ -98,3 +101,5 @@ void dxDrawSpinButton(HDC dc, TRect r, bool up, bool hot, bool pressed, TdxEditV
     draw(0, mark);
   }
 }
+
+}  // namespace tarnel::inplace

@@ -20,6 +20,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include <windowsx.h>
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxValueType, "vtInt", "vtFloat")
 
@@ -349,3 +352,5 @@ void TdxInplaceSpinEdit::DrawBorder(HDC dc, const TdxEditDrawInfo& drawInfo, Tdx
   dxDrawSpinButton(dc, Rect(button.Left, middle, button.Right, button.Bottom), false, downHot,
                    downHot && spin->PressedHalf == dxSpinHalf::Down, viewData);
 }
+
+}  // namespace tarnel::inplace

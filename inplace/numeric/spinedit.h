@@ -8,6 +8,9 @@
 
 #include "inplace/editors/maskedit.h"
 #include "inplace/numeric/valuebounds.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace dxStoredValue {
 constexpr uint16_t ValueType = 8;
@@ -134,3 +137,5 @@ int dxSpinButtonWidth(int cxVScroll, TdxEditButtonViewStyle style);
 // Draws one half of a spin button pair into `r`: the frame of the view
 // data's button style and an arrow up or down.
 void dxDrawSpinButton(HDC dc, TRect r, bool up, bool hot, bool pressed, TdxEditViewData* viewData);
+
+}  // namespace tarnel::inplace

@@ -8,6 +8,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxTimeEditFormat, "tfHourMinSec", "tfHourMin", "tfHour")
 
@@ -127,3 +130,5 @@ void TdxInplaceTimeEdit::GetEditValue(Variant& value) {
   if (time == 0 && FSavedDate == 0) value = Variant(Currency());
   else value = Variant(static_cast<double>(FSavedDate + time));
 }
+
+}  // namespace tarnel::inplace

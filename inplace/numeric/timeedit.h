@@ -8,6 +8,9 @@
 #include "inplace/numeric/spinedit.h"
 #include "inplace/resources/editorresources.h"
 #include "platform/rtl/datetime.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 enum TdxTimeEditFormat : uint8_t { tfHourMinSec, tfHourMin, tfHour };
 DECLARE_ENUM_INFO(TdxTimeEditFormat)
@@ -42,3 +45,5 @@ private:
   TDateTime FTime = 0;
   TdxTimeEditFormat FTimeEditFormat = tfHourMinSec;
 };
+
+}  // namespace tarnel::inplace

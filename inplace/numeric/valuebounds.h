@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include "inplace/namespace.h"
 
+namespace tarnel::inplace {
 
 namespace dxStoredValue {
 constexpr uint16_t MaxValue = 0x10;
@@ -46,3 +48,5 @@ void dxLoadDataBounds(Edit& edit, uint16_t stored) {
   if (!(stored & dxStoredValue::MaxValue)) edit.SetMaxValue(edit.GetDefaultMaxValue());
   if (!(stored & dxStoredValue::MinValue)) edit.SetMinValue(edit.GetDefaultMinValue());
 }
+
+}  // namespace tarnel::inplace

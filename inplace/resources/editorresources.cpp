@@ -16,6 +16,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/strings.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 struct TResources {
@@ -133,3 +136,5 @@ void dxFinalizeEditorResources() {
   r.PanelCaptions = {};
   r.InvalidDate.clear();
 }
+
+}  // namespace tarnel::inplace

@@ -9,10 +9,13 @@
 
 #include "platform/controls/control.h"
 #include "platform/rtl/datetime.h"
+#include "inplace/namespace.h"
 
 class TCanvas;
 class TCustomImageList;
 class TList;
+
+namespace tarnel::inplace {
 
 // The hand cursor of links, in the screen's cursor list.
 constexpr TCursor crdxHandPoint = -1140;
@@ -64,3 +67,5 @@ TList*& dxPopupFormList();
 // The start-up and shut-down of everything above, in their fixed orders.
 void dxInitializeEditorResources();
 void dxFinalizeEditorResources();
+
+}  // namespace tarnel::inplace

@@ -6,6 +6,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_CLASS(TdxRegIniWrapper)
 
@@ -61,3 +64,5 @@ void TdxRegIniWrapper::EraseSectionsStartingWith(const std::string& prefix) {
     if (name.compare(0, prefix.size(), prefix) == 0) FIniFile->EraseSection(name);
   }
 }
+
+}  // namespace tarnel::inplace

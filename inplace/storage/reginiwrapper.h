@@ -5,10 +5,13 @@
 #include <string>
 
 #include "platform/rtl/object.h"
+#include "inplace/namespace.h"
 
 class TCustomIniFile;
 class TRegIniFile;
 class TStringList;
+
+namespace tarnel::inplace {
 
 // Wraps a store its owner creates and frees. Every read and write goes to
 // the store's own method.
@@ -37,3 +40,5 @@ private:
   TCustomIniFile* FIniFile = nullptr;
   TRegIniFile* FRegIniFile = nullptr;
 };
+
+}  // namespace tarnel::inplace

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 namespace {
 std::unique_ptr<TdxCheckEditStyleController> gCheckController;
@@ -40,3 +43,5 @@ void dxCreateCheckEditStyleController() {
 }
 
 void dxFreeCheckEditStyleController() { gCheckController.reset(); }
+
+}  // namespace tarnel::inplace

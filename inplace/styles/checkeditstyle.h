@@ -3,6 +3,9 @@
 #pragma once
 
 #include "inplace/styles/editstyle.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 // An edit style controller whose defaults (after construction and after
 // RestoreDefaults, and as published) are no border and 3-D buttons.
@@ -27,3 +30,5 @@ public:
 TdxCheckEditStyleController* dxCheckEditStyleController();
 void dxCreateCheckEditStyleController();
 void dxFreeCheckEditStyleController();
+
+}  // namespace tarnel::inplace

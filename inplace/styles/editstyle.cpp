@@ -2,6 +2,9 @@
 #include "inplace/styles/editstyle.h"
 
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxEditStyleValue, "svBorderColor", "svBorderStyle", "svButtonStyle", "svButtonTransparence",
                     "svEdges", "svHotTrack", "svShadow")
@@ -147,3 +150,5 @@ void TdxEditStyle::Assign(TPersistent* source) {
   SetHotTrack(other->HotTrack());
   SetShadow(other->Shadow());
 }
+
+}  // namespace tarnel::inplace

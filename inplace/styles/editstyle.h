@@ -7,6 +7,9 @@
 
 #include "inplace/styles/stylecontroller.h"
 #include "platform/classes/component.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 enum TdxEditStyleValue : uint8_t {
   svBorderColor, svBorderStyle, svButtonStyle, svButtonTransparence, svEdges, svHotTrack, svShadow
@@ -87,3 +90,5 @@ private:
   bool FHotTrack = false;
   bool FShadow = false;
 };
+
+}  // namespace tarnel::inplace

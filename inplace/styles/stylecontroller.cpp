@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "platform/rtl/typinfo.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 IMPLEMENT_ENUM_INFO(TdxEditBorderStyle, "xbsNone", "xbsSingle", "xbsThick", "xbsFlat", "xbs3D")
 IMPLEMENT_ENUM_INFO(TdxEditButtonViewStyle, "btsDefault", "bts3D", "btsFlat", "btsSimple", "btsHotFlat")
@@ -137,3 +140,5 @@ void dxCreateDefaultEditStyleController() {
 }
 
 void dxFreeDefaultEditStyleController() { gDefaultController.reset(); }
+
+}  // namespace tarnel::inplace

@@ -11,6 +11,9 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/lifetoken.h"
 #include "platform/rtl/sets.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
 
 class TdxEditStyleController;
 
@@ -118,3 +121,5 @@ private:
 TdxEditStyleController* dxDefaultEditStyleController();
 void dxCreateDefaultEditStyleController();
 void dxFreeDefaultEditStyleController();
+
+}  // namespace tarnel::inplace

@@ -4,4 +4,6 @@
 #include "inplace/inplacemodule.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::inplace;
+
 std::vector<TModuleStep> TestProgramModules() { return InplaceProgramModules(); }

@@ -6,6 +6,8 @@
 #include "lookandfeel/lookandfeel_internal.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 TColor cxGetNearestScreenColor(TColor color) {
   HDC dc = GetDC(nullptr);
   COLORREF result = GetNearestColor(dc, static_cast<COLORREF>(ColorToRGB(color)));
@@ -31,3 +33,5 @@ TColor cxGetBlendColor(int facePercent, int highlightPercent, int windowPercent)
 TColor cxGetPressedBlendColor() { return cxGetNearestScreenColor(cxGetBlendColor(14, 44, 40)); }
 
 TColor cxGetHotBlendColor() { return cxGetNearestScreenColor(cxGetBlendColor(-2, 30, 72)); }
+
+}  // namespace tarnel::lookandfeel

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/colors.h"
 
+namespace tarnel::lookandfeel {
+
 // The nearest colour the screen's device context can show for `color`.
 TColor cxGetNearestScreenColor(TColor color);
 // FacePercent of clBtnFace plus HighlightPercent of clHighlight plus
@@ -14,3 +16,5 @@ TColor cxGetBlendColor(int facePercent, int highlightPercent, int windowPercent)
 TColor cxGetPressedBlendColor();
 // The fill of a hot ultra-flat button (note the negative face share).
 TColor cxGetHotBlendColor();
+
+}  // namespace tarnel::lookandfeel

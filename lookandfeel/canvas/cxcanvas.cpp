@@ -10,6 +10,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TcxBorder, "bLeft", "bTop", "bRight", "bBottom")
 
 unsigned cxTextFlagsToDrawTextFlags(TcxTextFlags flags) {
@@ -420,3 +422,5 @@ TcxScreenCanvas::TcxScreenCanvas() : TcxCanvas(nullptr), FScreenCanvas(std::make
 }
 
 TcxScreenCanvas::~TcxScreenCanvas() = default;
+
+}  // namespace tarnel::lookandfeel

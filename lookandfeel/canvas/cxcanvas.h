@@ -23,6 +23,8 @@ class TFont;
 class TGraphic;
 class TPen;
 
+namespace tarnel::lookandfeel {
+
 // The sides of a rectangle; as a bit mask left 1, top 2, right 4, bottom 8.
 enum TcxBorder : uint8_t { bLeft, bTop, bRight, bBottom };
 using TcxBorders = TSet<TcxBorder>;
@@ -189,3 +191,5 @@ public:
 private:
   std::unique_ptr<TScreenCanvas> FScreenCanvas;
 };
+
+}  // namespace tarnel::lookandfeel

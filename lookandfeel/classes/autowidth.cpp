@@ -10,6 +10,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxAutoWidthItem)
 IMPLEMENT_CLASS(TcxAutoWidthObject)
 
@@ -78,3 +80,5 @@ void TcxAutoWidthObject::Calculate() {
     if (!pinned) lastPass = !lastPass;
   } while (widthLeft != 0 && (pinned || lastPass));
 }
+
+}  // namespace tarnel::lookandfeel

@@ -8,6 +8,8 @@
 
 #include "platform/rtl/object.h"
 
+namespace tarnel::lookandfeel {
+
 class TcxAutoWidthItem : public TObject {
   DECLARE_CLASS(TcxAutoWidthItem, TObject)
 public:
@@ -44,3 +46,5 @@ public:
 private:
   std::vector<std::unique_ptr<TcxAutoWidthItem>> FItems;
 };
+
+}  // namespace tarnel::lookandfeel

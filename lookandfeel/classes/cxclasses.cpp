@@ -8,6 +8,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
+namespace tarnel::lookandfeel {
+
 namespace {
 [[noreturn]] void ListIndexError(int index) {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -172,3 +174,5 @@ TClass TcxRegisteredClasses::FindByClassName(std::string_view name) const {
     if (item.second->ClassName() == name) return item.second;
   return nullptr;
 }
+
+}  // namespace tarnel::lookandfeel

@@ -11,6 +11,10 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/object.h"
 
+struct TSize;
+
+namespace tarnel::lookandfeel {
+
 // A persistent object that knows the persistent object it belongs to.
 class TcxInterfacedPersistent : public TPersistent {
   DECLARE_CLASS(TcxInterfacedPersistent, TPersistent)
@@ -129,5 +133,6 @@ private:
 };
 
 // The width and height of a size record.
-struct TSize;
 TSize cxSize(int width, int height);
+
+}  // namespace tarnel::lookandfeel

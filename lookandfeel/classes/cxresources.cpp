@@ -3,6 +3,8 @@
 
 #include "platform/classes/stringlist.h"
 
+namespace tarnel::lookandfeel {
+
 TStringList* cxLocalizerStrings = nullptr;
 
 std::string cxGetResourceString(const TResStringRec& resourceString) {
@@ -14,3 +16,5 @@ std::string cxGetResourceString(const TResStringRec& resourceString) {
 }
 
 void cxFinalizeResourceStrings() { FreeAndNil(cxLocalizerStrings); }
+
+}  // namespace tarnel::lookandfeel

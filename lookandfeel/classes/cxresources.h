@@ -9,6 +9,8 @@
 class TObject;
 class TStringList;
 
+namespace tarnel::lookandfeel {
+
 // Replacement texts: each entry's object is the key of a resource string
 // (cxResourceStringKey) and its string the text to use instead. Nothing
 // fills it; code that localises the family's texts assigns a list, which
@@ -26,3 +28,5 @@ std::string cxGetResourceString(const TResStringRec& resourceString);
 
 // Shut-down of the unit: frees the replacement list.
 void cxFinalizeResourceStrings();
+
+}  // namespace tarnel::lookandfeel

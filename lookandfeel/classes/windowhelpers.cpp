@@ -3,6 +3,8 @@
 
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 namespace {
 HMODULE user32 = nullptr;
 bool user32Loaded = false;  // loaded by us, so freed by us
@@ -59,3 +61,5 @@ void cxFinalizeUser32Library() {
   user32 = nullptr;
   user32Loaded = false;
 }
+
+}  // namespace tarnel::lookandfeel

@@ -10,6 +10,8 @@
 
 class TControl;
 
+namespace tarnel::lookandfeel {
+
 // Maps both corners of r from one window's client coordinates to
 // another's; a window of nullptr stands for the screen.
 void cxMapWindowRect(HWND fromWindow, HWND toWindow, TRect& r);
@@ -29,3 +31,5 @@ void* cxUser32Library();
 void* cxSetUser32Library(void* library);
 void cxInitializeUser32Library();
 void cxFinalizeUser32Library();
+
+}  // namespace tarnel::lookandfeel

@@ -12,6 +12,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 namespace {
 constexpr int TMT_BORDERCOLOR = 3801;
 constexpr int TMT_FILLCOLOR = 3802;
@@ -680,3 +682,5 @@ void TcxContainer::CMParentFontChanged(TMessage& m) {
   if (fontAssigned != values.Contains(csvFont))
     style->SetAssignedValues(fontAssigned ? values + csvFont : values - csvFont);
 }
+
+}  // namespace tarnel::lookandfeel

@@ -13,6 +13,8 @@
 #include "lookandfeel/control/cxcontrol.h"
 #include "lookandfeel/painters/thememanager.h"
 
+namespace tarnel::lookandfeel {
+
 class TcxCustomInnerListBox;
 class TcxContainer;
 class TdxThemeChangedNotificator;
@@ -171,3 +173,5 @@ private:
   std::unique_ptr<TdxThemeChangedNotificator> FThemeNotificator;
   TcxCustomInnerListBox* FInnerListBox = nullptr;
 };
+
+}  // namespace tarnel::lookandfeel

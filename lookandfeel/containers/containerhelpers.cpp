@@ -11,6 +11,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxFreeNotificator)
 IMPLEMENT_CLASS(TcxContainerMouseTrackingHelper)
 
@@ -233,3 +235,5 @@ void cxFinalizeContainerHelpers() {
   screenCanvas.reset();
   getScrollBarInfoProc = nullptr;
 }
+
+}  // namespace tarnel::lookandfeel

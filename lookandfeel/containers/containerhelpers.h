@@ -12,8 +12,11 @@
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/control.h"
 
-class TcxContainer;
 class TWinControl;
+
+namespace tarnel::lookandfeel {
+
+class TcxContainer;
 
 // Forwards the free notifications of other components to an event.
 class TcxFreeNotificator : public TComponent {
@@ -79,3 +82,5 @@ void cxBindGetScrollBarInfo();
 
 void cxInitializeContainerHelpers();
 void cxFinalizeContainerHelpers();
+
+}  // namespace tarnel::lookandfeel

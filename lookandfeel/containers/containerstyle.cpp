@@ -9,6 +9,8 @@
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/exceptions.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TcxContainerBorderStyle, "cbsNone", "cbsSingle", "cbsThick", "cbsFlat", "cbs3D", "cbsUltraFlat")
 
 const TEnumInfo& EnumInfoOfType(TcxContainerStyleValue*) {
@@ -458,3 +460,5 @@ void TcxStyleController::Changed() {
   std::vector<TcxContainerStyle*> listeners = FListeners;
   for (TcxContainerStyle* style : listeners) NotifyListener(style);
 }
+
+}  // namespace tarnel::lookandfeel

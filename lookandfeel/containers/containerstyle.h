@@ -17,6 +17,9 @@
 #include "platform/graphics/colors.h"
 
 class TFont;
+
+namespace tarnel::lookandfeel {
+
 class TcxStyleController;
 
 enum TcxContainerBorderStyle : uint8_t { cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat };
@@ -167,3 +170,5 @@ private:
   std::vector<TcxContainerStyle*> FListeners;
   bool FDestroying = false;
 };
+
+}  // namespace tarnel::lookandfeel

@@ -12,6 +12,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TcxControlBorder, "cxcbNone", "cxcbSingle")
 
 // --- TcxControlScrollBar and TcxSizeGrip ----------------------------------------------------
@@ -846,3 +848,5 @@ TcxSettingsController* cxGetSettingsController() {
 }
 
 void cxFinalizeSettingsController() { FreeAndNil(settingsController); }
+
+}  // namespace tarnel::lookandfeel

@@ -17,6 +17,8 @@
 #include "lookandfeel/painters/lookandfeel.h"
 #include "platform/controls/wincontrol.h"
 
+namespace tarnel::lookandfeel {
+
 class TcxCanvas;
 class TcxScreenCanvas;
 class TcxControl;
@@ -307,3 +309,5 @@ private:
 // Made on first use, freed at shut-down.
 TcxSettingsController* cxGetSettingsController();
 void cxFinalizeSettingsController();
+
+}  // namespace tarnel::lookandfeel

@@ -3,6 +3,8 @@
 
 #include "lookandfeel/control/cxcontrol.h"
 
+namespace tarnel::lookandfeel {
+
 namespace lookandfeel_internal {
 
 // Auto-scroll: the direction and speed (1 to 12) for the cursor at p with
@@ -13,3 +15,5 @@ void CalculateAutoScroll(const TPoint& anchor, const TPoint& p, int neutralWidth
                          bool hasVertical, const TRect& screen, TcxDirection& direction, int& speed, bool& moved);
 
 } // namespace lookandfeel_internal
+
+}  // namespace tarnel::lookandfeel

@@ -8,6 +8,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 namespace lookandfeel_internal {
 
 void CalculateAutoScroll(const TPoint& anchor, const TPoint& p, int neutralWidth, bool hasHorizontal,
@@ -129,3 +131,5 @@ void TcxControl::AutoScroll() {
   if (anchorWindow) DestroyWindow(anchorWindow);
   Screen->SetCursor(crDefault);
 }
+
+}  // namespace tarnel::lookandfeel

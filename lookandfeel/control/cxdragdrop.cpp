@@ -11,6 +11,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxDragAndDropObject)
 IMPLEMENT_CLASS(TcxDragControlObject)
 
@@ -166,3 +168,5 @@ void cxUnregisterCursors() {
   if (!Screen) return;
   for (const auto& c : Cursors) Screen->SetCursors(c.Id, nullptr);
 }
+
+}  // namespace tarnel::lookandfeel

@@ -10,6 +10,8 @@
 #include "platform/controls/dragdrop.h"
 #include "platform/graphics/geometry.h"
 
+namespace tarnel::lookandfeel {
+
 class TcxCanvas;
 class TcxControl;
 
@@ -101,3 +103,5 @@ int cxHourglassCount();
 // Registers the family's cursors with the screen; shut-down removes them.
 void cxRegisterCursors();
 void cxUnregisterCursors();
+
+}  // namespace tarnel::lookandfeel

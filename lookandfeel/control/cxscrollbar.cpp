@@ -16,6 +16,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 using lookandfeel_internal::cxMulDiv64;
 
 RESOURCESTRING(scxScrollBarPropertyOutOfRange, "Scrollbar property out of range")
@@ -476,3 +478,5 @@ void TcxScrollBar::WMCancelMode(TMessage& m) {
 }
 
 void TcxScrollBar::CNScroll(TMessage& m) { ScrollBy(static_cast<TScrollCode>(LOWORD(m.WParam))); }
+
+}  // namespace tarnel::lookandfeel

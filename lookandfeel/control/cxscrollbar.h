@@ -12,6 +12,9 @@
 
 class TBitmap;
 class TTimer;
+
+namespace tarnel::lookandfeel {
+
 class TcxCanvas;
 class TdxThemeChangedNotificator;
 
@@ -136,3 +139,5 @@ private:
   int FSavedPosition = 0;
   TPoint FSavedThumbCorner;
 };
+
+}  // namespace tarnel::lookandfeel

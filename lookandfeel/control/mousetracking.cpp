@@ -10,6 +10,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TMouseTrackingTimer)
 
 namespace {
@@ -71,3 +73,5 @@ void cxFinalizeMouseTracking() {
     delete timer;
   }
 }
+
+}  // namespace tarnel::lookandfeel

@@ -8,6 +8,8 @@
 
 class TWinControl;
 
+namespace tarnel::lookandfeel {
+
 class IcxMouseTrackingCaller {
 public:
   virtual void MouseLeave() = 0;
@@ -44,3 +46,5 @@ int cxMouseTrackingCount();
 // Shut-down: frees timers nobody stopped (tracking callers may outlive a
 // form that was never closed properly; the program must still end cleanly).
 void cxFinalizeMouseTracking();
+
+}  // namespace tarnel::lookandfeel

@@ -20,6 +20,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/controls/platformstartup.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 constexpr int RowHeight = 118;

@@ -5,6 +5,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/graphicsobject.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxFlatLookAndFeelPainter)
 IMPLEMENT_CLASS(TcxUltraFlatLookAndFeelPainter)
 
@@ -323,3 +325,5 @@ void TcxUltraFlatLookAndFeelPainterMeta::DrawScrollBarPart(TcxCanvas* canvas, bo
     break;
   }
 }
+
+}  // namespace tarnel::lookandfeel

@@ -4,6 +4,8 @@
 
 #include "lookandfeel/painters/painters.h"
 
+namespace tarnel::lookandfeel {
+
 class TcxFlatLookAndFeelPainterMeta : public TcxCustomLookAndFeelPainterMeta {
 public:
   using TcxCustomLookAndFeelPainterMeta::TcxCustomLookAndFeelPainterMeta;
@@ -89,3 +91,5 @@ public:
 class TcxUltraFlatLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
   DECLARE_CLASS_META(TcxUltraFlatLookAndFeelPainter, TcxCustomLookAndFeelPainter, TcxUltraFlatLookAndFeelPainterMeta)
 };
+
+}  // namespace tarnel::lookandfeel

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/typinfo.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TcxLookAndFeelKind, "lfFlat", "lfStandard", "lfUltraFlat")
 IMPLEMENT_ENUM_INFO(TcxLookAndFeelValue, "lfvKind", "lfvNativeStyle")
 
@@ -245,3 +247,5 @@ void cxFinalizeLookAndFeel() {
   delete rootLookAndFeel;
   rootLookAndFeel = nullptr;
 }
+
+}  // namespace tarnel::lookandfeel

@@ -14,6 +14,8 @@
 #include "lookandfeel/painters/thememanager.h"
 #include "platform/rtl/sets.h"
 
+namespace tarnel::lookandfeel {
+
 enum TcxLookAndFeelKind : uint8_t { lfFlat, lfStandard, lfUltraFlat };
 DECLARE_ENUM_INFO(TcxLookAndFeelKind)
 
@@ -143,3 +145,5 @@ int cxLookAndFeelControllerCount();
 
 void cxInitializeLookAndFeel();
 void cxFinalizeLookAndFeel();
+
+}  // namespace tarnel::lookandfeel

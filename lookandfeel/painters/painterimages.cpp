@@ -13,6 +13,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxRadioButtonImageList)
 
 namespace {
@@ -348,3 +350,5 @@ void cxFinalizePainterImages() {
   DeallocateHWnd(listener);
   s.Geometry.reset();
 }
+
+}  // namespace tarnel::lookandfeel

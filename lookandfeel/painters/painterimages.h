@@ -15,6 +15,9 @@
 class TBitmap;
 class TBrush;
 class TCustomImageList;
+
+namespace tarnel::lookandfeel {
+
 class TcxCanvas;
 
 // The indicator images ("CX_ARROWBITMAP" ... "CX_MULTIARROWBITMAP"), made
@@ -59,3 +62,5 @@ HWND cxSysColorChangeListenerWindow();
 
 void cxInitializePainterImages();
 void cxFinalizePainterImages();
+
+}  // namespace tarnel::lookandfeel

@@ -10,6 +10,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TcxButtonState, "cxbsDefault", "cxbsNormal", "cxbsHot", "cxbsPressed", "cxbsDisabled")
 IMPLEMENT_ENUM_INFO(TcxAlignmentVert, "vaTop", "vaBottom", "vaCenter")
 
@@ -731,3 +733,5 @@ void TcxStandardLookAndFeelPainterMeta::DrawScrollBarPart(TcxCanvas* canvas, boo
     break;
   }
 }
+
+}  // namespace tarnel::lookandfeel

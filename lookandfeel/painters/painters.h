@@ -21,6 +21,8 @@
 
 class TFont;
 
+namespace tarnel::lookandfeel {
+
 enum TcxButtonState : uint8_t { cxbsDefault, cxbsNormal, cxbsHot, cxbsPressed, cxbsDisabled };
 DECLARE_ENUM_INFO(TcxButtonState)
 
@@ -259,3 +261,4 @@ class TcxStandardLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
   DECLARE_CLASS_META(TcxStandardLookAndFeelPainter, TcxCustomLookAndFeelPainter, TcxStandardLookAndFeelPainterMeta)
 };
 
+}  // namespace tarnel::lookandfeel

@@ -8,6 +8,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxWinXPLookAndFeelPainter)
 
 namespace {
@@ -409,3 +411,5 @@ void TcxWinXPLookAndFeelPainterMeta::DrawThemedText(TcxCanvas* canvas, HTHEME th
   DrawThemeText(theme, canvas->GetHandle(), part, state, Utf8ToWide(text), flags, 0, textRect);
   canvas->Canvas()->Changed();
 }
+
+}  // namespace tarnel::lookandfeel

@@ -6,6 +6,8 @@
 #include "lookandfeel/painters/painters.h"
 #include "lookandfeel/painters/thememanager.h"
 
+namespace tarnel::lookandfeel {
+
 // The theme state of a push button in a button state.
 int cxThemePartByButtonState(TcxButtonState state);
 
@@ -85,3 +87,5 @@ public:
 class TcxWinXPLookAndFeelPainter : public TcxStandardLookAndFeelPainter {
   DECLARE_CLASS_META(TcxWinXPLookAndFeelPainter, TcxStandardLookAndFeelPainter, TcxWinXPLookAndFeelPainterMeta)
 };
+
+}  // namespace tarnel::lookandfeel

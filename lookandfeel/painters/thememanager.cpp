@@ -10,6 +10,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TdxThemeClassKind, "tckButton", "tckClock", "tckComboBox", "tckEdit", "tckExplorerBar",
                     "tckHeader", "tckListView", "tckMenu", "tckPage", "tckProgress", "tckRebar", "tckScrollBar",
                     "tckSpin", "tckStartPanel", "tckStatus", "tckTab", "tckTaskBand", "tckTaskBar", "tckToolBar",
@@ -264,3 +266,5 @@ void dxFinalizeThemeManager() {
   s.ThemesActive = false;
   for (auto& list : s.ClassLists) list.clear();
 }
+
+}  // namespace tarnel::lookandfeel

@@ -15,6 +15,8 @@
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
 
+namespace tarnel::lookandfeel {
+
 using HTHEME = void*;
 
 enum TdxThemeClassKind : uint8_t {
@@ -92,3 +94,5 @@ void dxInitializeThemeBinding();
 void dxFinalizeThemeBinding();
 void dxInitializeThemeManager();
 void dxFinalizeThemeManager();
+
+}  // namespace tarnel::lookandfeel

@@ -11,6 +11,8 @@
 #include "platform/controls/windowproc.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomPopupWindow) {
   p.Message<&TcxCustomPopupWindow::WMEraseBkgnd>(WM_ERASEBKGND);
   p.Message<&TcxCustomPopupWindow::WMActivateApp>(WM_ACTIVATEAPP);
@@ -526,3 +528,5 @@ void cxFinalizePopupHooks() {
   }
   s.Open.clear();
 }
+
+}  // namespace tarnel::lookandfeel

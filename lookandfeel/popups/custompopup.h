@@ -11,6 +11,8 @@
 #include "lookandfeel/containers/container.h"
 #include "lookandfeel/popups/popupwindow.h"
 
+namespace tarnel::lookandfeel {
+
 // Private messages of popups: close without close query, and open with the
 // control in WParam.
 constexpr uint32_t CM_CLOSEUPPOPUP = 0x8065;
@@ -109,3 +111,5 @@ bool cxCloseOutsidePopups(HWND window, uint32_t message, const TPoint& point);
 
 void cxInitializePopupHooks();
 void cxFinalizePopupHooks();
+
+}  // namespace tarnel::lookandfeel

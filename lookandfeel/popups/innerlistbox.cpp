@@ -8,6 +8,8 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_CLASS(TcxCustomInnerListBox)
 
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* owner) : TCustomListBox(owner) {
@@ -270,3 +272,5 @@ TRect TcxCustomInnerListBox::GetSizeGripRect() {
   OffsetRect(r, -Left(), -Top());
   return r;
 }
+
+}  // namespace tarnel::lookandfeel

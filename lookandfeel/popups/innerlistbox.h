@@ -10,6 +10,8 @@
 #include "lookandfeel/painters/lookandfeel.h"
 #include "platform/controls/listbox.h"
 
+namespace tarnel::lookandfeel {
+
 class TcxContainer;
 
 // Lays a family scroll bar over a native one of `nativeWindow` (horizontal
@@ -63,3 +65,5 @@ private:
   int FScrollBarLock = 0;
   bool FCalculatingScrollBars = false;
 };
+
+}  // namespace tarnel::lookandfeel

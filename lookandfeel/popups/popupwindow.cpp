@@ -7,6 +7,8 @@
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_PUBLISHED_CLASS(TcxPopupWindow) {
   p.Property("Adjustable", &TcxPopupWindow::Adjustable, &TcxPopupWindow::SetAdjustable).Default(true);
   p.Message<&TcxPopupWindow::WMActivate>(WM_ACTIVATE);
@@ -194,3 +196,5 @@ void TcxPopupWindow::CMVisibleChanged(TMessage& m) {
   DispatchFrom(&TForm::StaticClass(), m);
   VisibleChanged();
 }
+
+}  // namespace tarnel::lookandfeel

@@ -9,6 +9,8 @@
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/controls/forms.h"
 
+namespace tarnel::lookandfeel {
+
 enum TcxPopupHorzPlacement : uint8_t { phpLeft, phpCenter, phpRight };
 enum TcxPopupVertPlacement : uint8_t { pvpTop, pvpCenter, pvpBottom };
 enum TcxPopupPlacementDirection : uint8_t { pdrHorizontal, pdrVertical };
@@ -87,3 +89,5 @@ private:
   // The offset CalculateSize last gave the children.
   TPoint FChildShift;
 };
+
+}  // namespace tarnel::lookandfeel

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
+namespace tarnel::lookandfeel {
+
 IMPLEMENT_ENUM_INFO(TcxStyleValue, "svBitmap", "svColor", "svFont", "svTextColor")
 
 namespace {
@@ -495,3 +497,5 @@ void TcxStyles::DefaultFontChanged(TObject*, TFont* font) {
 }
 
 void cxInitializeStyles() { RegisterClasses({&TcxStyle::StaticClass(), &TcxStyleRepository::StaticClass()}); }
+
+}  // namespace tarnel::lookandfeel

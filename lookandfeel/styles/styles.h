@@ -18,6 +18,9 @@
 
 class TBitmap;
 class TFont;
+
+namespace tarnel::lookandfeel {
+
 class TcxCustomStyle;
 class TcxCustomStyleSheet;
 class TcxCustomStyles;
@@ -256,3 +259,5 @@ private:
 };
 
 void cxInitializeStyles();
+
+}  // namespace tarnel::lookandfeel

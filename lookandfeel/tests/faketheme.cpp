@@ -5,6 +5,8 @@
 
 #include "lookandfeel/painters/thememanager.h"
 
+using namespace tarnel::lookandfeel;
+
 TFakeThemeLibrary* TFakeThemeLibrary::Current = nullptr;
 
 namespace {

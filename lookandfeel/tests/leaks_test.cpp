@@ -14,6 +14,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 

@@ -3,6 +3,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::lookandfeel;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep& step : LookAndFeelModules()) modules.push_back(step);

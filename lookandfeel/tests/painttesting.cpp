@@ -6,6 +6,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+
 TColor Rgb(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
 
 TPaintSurface::TPaintSurface(int width, int height, TColor fill) : Bitmap(std::make_unique<TBitmap>()) {

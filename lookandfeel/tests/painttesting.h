@@ -9,6 +9,8 @@
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/bitmap.h"
 
+using namespace tarnel::lookandfeel;
+
 struct TPaintSurface {
   TPaintSurface(int width, int height, TColor fill = clWhite);
   std::unique_ptr<TBitmap> Bitmap;

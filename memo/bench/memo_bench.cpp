@@ -18,6 +18,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::memo;
+
 namespace {
 
 using TClock = std::chrono::steady_clock;

@@ -9,6 +9,8 @@
 #include "memo/memostyler.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 class TConcatSink : public TRunSink {

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::memo;
+
 TEST(Memo, DefaultsAfterConstruction) {
   TMemoForm f;
   TAdvMemo* memo = f.Memo;

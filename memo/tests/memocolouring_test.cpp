@@ -14,6 +14,8 @@
 #include "memo/memostyler.h"
 #include "memo/tests/memotesting.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 std::string ReadFile(const std::filesystem::path& path) {

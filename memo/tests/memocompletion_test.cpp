@@ -11,6 +11,8 @@
 #include "platform/controls/timerservice.h"
 #include "platform/win32.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 struct TCompletionFixture {

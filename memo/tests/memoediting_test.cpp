@@ -12,6 +12,8 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/win32.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 struct TEditFixture {

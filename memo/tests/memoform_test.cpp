@@ -8,6 +8,8 @@
 #include "memo/tests/memotesting.h"
 #include "platform/classes/filer.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 const char* const kViewerForm = R"(object FormDetailText: TForm

@@ -9,6 +9,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 // The leftmost x of a pixel of `color` in the rectangle, -1 for none.

@@ -13,6 +13,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/tempfolder.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 // The line height on the recording printer's pages.

@@ -8,6 +8,8 @@
 #include "memo/memoundo.h"
 #include "memo/tests/memotesting.h"
 
+using namespace tarnel::memo;
+
 TEST(MemoSource, SwitchingDocumentsKeepsEachOnesState) {
   TMemoForm f;
   auto* a = new TAdvMemoSource(f.Form.get());

@@ -14,6 +14,8 @@
 #include "memo/tests/memotesting.h"
 #include "platform/testing/tempfolder.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 void ExpectLengthsMatch(TAdvMemoStrings& lines) {

@@ -8,6 +8,8 @@
 #include "memo/tests/memotesting.h"
 #include "platform/classes/filer.h"
 
+using namespace tarnel::memo;
+
 TEST(MemoStyler, SqlDefaultsOfAStylerMadeInCode) {
   TAdvSQLMemoStyler styler(nullptr);
   EXPECT_EQ(styler.LineComment(), "'");

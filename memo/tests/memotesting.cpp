@@ -5,6 +5,8 @@
 
 #include "memo/memostrings.h"
 
+using namespace tarnel::memo;
+
 void SetUpViewerStyler(TAdvSQLMemoStyler& styler) {
   styler.SetLineComment("--");
   styler.SetMultiCommentLeft("/*");

@@ -10,6 +10,8 @@
 #include "memo/memostyler.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::memo;
+
 // The SQL styler as the source viewer sets it up: "--" and "/* */"
 // comments, strings in single quotes, the PL/SQL keyword list.
 void SetUpViewerStyler(TAdvSQLMemoStyler& styler);

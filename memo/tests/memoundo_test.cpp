@@ -12,6 +12,8 @@
 #include "memo/tests/memotesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 struct TUndoFixture {

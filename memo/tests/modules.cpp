@@ -3,6 +3,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::memo;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> steps = PlatformModules();
   steps.push_back(MemoModule());

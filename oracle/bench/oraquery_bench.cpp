@@ -36,6 +36,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::oracle;
+
 namespace {
 
 constexpr int kRows = 100000;

@@ -12,6 +12,9 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 TOCIEntries OCI;
 
@@ -425,3 +428,5 @@ const TModuleStep& OracleClientModule() {
                                 }};
   return step;
 }
+
+}  // namespace tarnel::oracle

@@ -9,6 +9,9 @@
 
 #include "platform/oci/ociapi.h"
 #include "platform/rtl/startup.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // Generations of OCI calls. A connection uses clOCI7 or clOCI8; clOCI8i and
 // clOCI9 only say that the newer groups of entry points are bound.
@@ -93,3 +96,5 @@ void RequireOCI9();
 const TModuleStep& OracleClientModule();
 // Back to the start-up state (the client unloaded first); for tests.
 void ResetOCIClient();
+
+}  // namespace tarnel::oracle

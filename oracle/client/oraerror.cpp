@@ -7,6 +7,9 @@
 #include "oracle/client/ociclient.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(EOraError)
 
@@ -75,3 +78,5 @@ int32_t StatusErrorCode(sword status, OCIError* errorHandle) {
 }
 
 void RaiseError(const std::string& message) { throw Exception(message); }
+
+}  // namespace tarnel::oracle

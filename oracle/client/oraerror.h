@@ -7,6 +7,9 @@
 
 #include "dataaccess/components/daerror.h"
 #include "platform/oci/ociapi.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // An error the Oracle server or client reported: ErrorCode is the Oracle
 // number (942 for ORA-00942), the message the Oracle text.
@@ -28,3 +31,5 @@ inline void CheckStatus(sword status, OCIError* errorHandle = nullptr) {
 int32_t StatusErrorCode(sword status, OCIError* errorHandle = nullptr);
 // Raises the platform's plain Exception with `message` (the layer's guards).
 [[noreturn]] void RaiseError(const std::string& message);
+
+}  // namespace tarnel::oracle

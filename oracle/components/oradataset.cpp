@@ -35,6 +35,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_ENUM_INFO(TLockMode, "lmNone", "lmLockImmediate", "lmLockDelayed")
 IMPLEMENT_ENUM_INFO(TSequenceMode, "smInsert", "smPost")
@@ -1197,3 +1200,5 @@ void RegisterOracleComponentClasses() {
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
                    &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }
+
+}  // namespace tarnel::oracle

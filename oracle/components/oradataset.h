@@ -11,16 +11,20 @@
 #include "dataaccess/components/dadataset.h"
 #include "dataaccess/components/daparams.h"
 #include "dataaccess/components/dasql.h"
+#include "oracle/namespace.h"
+
+class TFiler;
+class TStream;
+class TStrings;
+class TStringList;
+
+namespace tarnel::oracle {
 
 class TOCICommand;
 class TOCIRecordSet;
 class TOraFile;
 class TOraLob;
 class TOraSession;
-class TFiler;
-class TStream;
-class TStrings;
-class TStringList;
 
 // --- Parameters ---------------------------------------------------------------------------------
 
@@ -338,3 +342,5 @@ public:
 
 // Registers the Oracle component classes for forms.
 void RegisterOracleComponentClasses();
+
+}  // namespace tarnel::oracle

@@ -17,6 +17,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_ENUM_INFO(TOracleHome, "ohDefault", "ohHome0", "ohHome1", "ohHome2", "ohHome3", "ohHome4", "ohHome5")
 IMPLEMENT_ENUM_INFO(TConnectMode, "cmNormal", "cmSysOper", "cmSysDBA")
@@ -544,3 +547,5 @@ const TModuleStep& OracleComponentsModule() {
   static const TModuleStep step{"Oracle components", &StartOracleComponents, &StopOracleComponents};
   return step;
 }
+
+}  // namespace tarnel::oracle

@@ -12,6 +12,9 @@
 #include "dataaccess/components/daconnection.h"
 #include "oracle/client/ociclient.h"
 #include "oracle/connection/ociconnection.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 class TOraSession;
 class TOraSQL;
@@ -158,3 +161,5 @@ bool NetLayerStarted();
 // The Oracle components' start-up step: the classes registered for forms,
 // UseDefaultSession on; its shut-down step disconnects every session.
 const TModuleStep& OracleComponentsModule();
+
+}  // namespace tarnel::oracle

@@ -9,6 +9,9 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_PUBLISHED_CLASS(TOraSQLMonitor) {
   p.Property("Active", &TOraSQLMonitor::Active, &TOraSQLMonitor::SetActive).Default(true);
@@ -150,3 +153,5 @@ void NotifyRollbackToSavepoint(TDASQLMonitorClass monitorClass, TOraSession* ses
   if (auto* monitor = dynamic_cast<TOraSQLMonitor*>(monitorClass->GetMonitorInstance()))
     monitor->RollbackToSavepointNotice(session, name);
 }
+
+}  // namespace tarnel::oracle

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "dataaccess/components/sqlmonitor.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 class TOraSession;
 class TOraSQLMonitor;
@@ -36,3 +39,5 @@ private:
 // Pass a savepoint notice to the class's monitor instance, when there is one.
 void NotifySavepoint(TDASQLMonitorClass monitorClass, TOraSession* session, const std::string& name);
 void NotifyRollbackToSavepoint(TDASQLMonitorClass monitorClass, TOraSession* session, const std::string& name);
+
+}  // namespace tarnel::oracle

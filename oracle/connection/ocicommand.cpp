@@ -24,6 +24,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOCIFieldDesc)
 IMPLEMENT_CLASS(TOCICommand)
@@ -1287,3 +1290,5 @@ bool TOCICommand::GetProp(int prop, Variant& value) {
 }
 
 bool TOCICommand::SetCallbackProp(int prop, const std::any& value) { return TCRCommand::SetCallbackProp(prop, value); }
+
+}  // namespace tarnel::oracle

@@ -10,8 +10,12 @@
 #include "dataaccess/backend/backend.h"
 #include "dataaccess/store/fielddesc.h"
 #include "oracle/client/ociclient.h"
+#include "oracle/namespace.h"
 
 class TCriticalSection;
+
+namespace tarnel::oracle {
+
 class TOCIConnection;
 class TOraCursor;
 class TOraParamDesc;
@@ -166,3 +170,5 @@ private:
 // External type of a data type for binds and defines under the call style;
 // 0 when the data type has none.
 uint16_t ExternalType(TOCICallLevel callStyle, uint16_t dataType, uint16_t subDataType = 0);
+
+}  // namespace tarnel::oracle

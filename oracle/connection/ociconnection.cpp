@@ -13,6 +13,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOCIConnection)
 
@@ -593,3 +596,5 @@ TCRRecordSet* TOCIConnection::CreateRecordSet() {
   recordSet->SetConnection(this);
   return recordSet;
 }
+
+}  // namespace tarnel::oracle

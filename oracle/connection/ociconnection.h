@@ -11,8 +11,12 @@
 
 #include "dataaccess/backend/backend.h"
 #include "oracle/client/ociclient.h"
+#include "oracle/namespace.h"
 
 class TCriticalSection;
+
+namespace tarnel::oracle {
+
 class TOCICommand;
 class TOCIWorkers;
 
@@ -166,3 +170,5 @@ private:
   TFailoverProc OnFailover;
   OCIFocbkStruct FailoverRecord{};
 };
+
+}  // namespace tarnel::oracle

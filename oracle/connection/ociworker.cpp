@@ -3,6 +3,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 namespace {
 
@@ -115,3 +118,5 @@ bool TOCIWorkers::StopWorker(const std::shared_ptr<TWorkerRequest>& request, boo
   request->Thread = nullptr;
   return true;
 }
+
+}  // namespace tarnel::oracle

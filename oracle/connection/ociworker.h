@@ -6,8 +6,11 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include "oracle/namespace.h"
 
 class TObject;
+
+namespace tarnel::oracle {
 
 // Called on the user-interface thread when the work ended: with the
 // exception it raised, or with none.
@@ -56,3 +59,5 @@ private:
 // Window messages of the utility window.
 constexpr unsigned WM_OCI_WORK_DONE = 1024;
 constexpr unsigned WM_OCI_WORK_FAILED = 1025;
+
+}  // namespace tarnel::oracle

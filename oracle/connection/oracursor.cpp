@@ -3,6 +3,9 @@
 
 #include "oracle/client/oraerror.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraCursor)
 
@@ -80,3 +83,5 @@ void TOraCursor::SetCallStyle(TOCICallLevel value) {
   FreeHandle();
   CallStyle = value;
 }
+
+}  // namespace tarnel::oracle

@@ -6,6 +6,9 @@
 
 #include "dataaccess/store/fielddesc.h"
 #include "oracle/client/ociclient.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // Oracle data types of field and parameter descriptors.
 constexpr uint16_t dtRowId = 100;
@@ -64,3 +67,5 @@ public:
   TOCICallLevel CallStyle;
   bool ScrollableCursor = false;
 };
+
+}  // namespace tarnel::oracle

@@ -16,6 +16,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraParamDesc)
 
@@ -500,3 +503,5 @@ void DateTimeToOraDate(TDateTime value, uint8_t* d) {
   d[5] = static_cast<uint8_t>(minute + 1);
   d[6] = static_cast<uint8_t>(second + 1);
 }
+
+}  // namespace tarnel::oracle

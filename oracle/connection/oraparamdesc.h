@@ -8,11 +8,17 @@
 
 #include "dataaccess/backend/backend.h"
 #include "platform/oci/ociapi.h"
+#include "oracle/namespace.h"
 
+namespace tarnel::dataaccess {
 class TBlob;
+class TSharedObject;
+}
+
+namespace tarnel::oracle {
+
 class TOraCursor;
 class TOraLob;
-class TSharedObject;
 
 // The buffer holds TableLength elements of the element size, zero-filled.
 // Strings keep UTF-8 text of up to Size characters (storage for 4 bytes a
@@ -100,3 +106,5 @@ private:
 // century + 100, month, day, hour + 1, minute + 1, second + 1).
 TDateTime OraDateToDateTime(const uint8_t* date);
 void DateTimeToOraDate(TDateTime value, uint8_t* date);
+
+}  // namespace tarnel::oracle

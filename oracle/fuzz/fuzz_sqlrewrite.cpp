@@ -7,6 +7,8 @@
 #include "oracle/sql/orasqltext.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 // A broken expectation is a fault of the run.

@@ -4,6 +4,8 @@
 #include "oracle/sql/oraparser.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::oracle;
+
 int main(int argc, char** argv) {
   TFuzzTarget target;
   target.Name = "oracle_sqltext";

@@ -9,6 +9,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::oracle;
+
 int main(int argc, char** argv) {
   TFuzzTarget target;
   target.Name = "oracle_valueformats";

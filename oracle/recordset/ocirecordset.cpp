@@ -24,6 +24,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOCIRecordSet)
 
@@ -1847,3 +1850,5 @@ void TOCIRecordSet::SetToEnd() {
   }
   TCRRecordSet::SetToEnd();
 }
+
+}  // namespace tarnel::oracle

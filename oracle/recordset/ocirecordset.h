@@ -20,6 +20,9 @@
 #include "dataaccess/backend/recordset.h"
 #include "dataaccess/store/linkingstore.h"
 #include "oracle/connection/ocicommand.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 class TOCIConnection;
 struct TWorkerRequest;
@@ -304,3 +307,5 @@ private:
   // Value objects of the block being fetched: [row * columns + column].
   std::vector<TSharedObject*> FStaged;
 };
+
+}  // namespace tarnel::oracle

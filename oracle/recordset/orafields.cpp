@@ -16,6 +16,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_PUBLISHED_CLASS(TCursorField) {}
 IMPLEMENT_PUBLISHED_CLASS(TLabelField) {}
@@ -311,3 +314,5 @@ void RegisterOracleFieldClasses() {
                    &TOraTimeStampField::StaticClass(), &TOraIntervalField::StaticClass(),
                    &TOraNumberField::StaticClass()});
 }
+
+}  // namespace tarnel::oracle

@@ -10,12 +10,18 @@
 #include "platform/db/blobfields.h"
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::dataaccess {
+class TSharedObject;
+}
+
+namespace tarnel::oracle {
 
 class TOraFile;
 class TOraInterval;
 class TOraNumber;
 class TOraTimeStamp;
-class TSharedObject;
 
 constexpr TFieldType ftBFile = static_cast<TFieldType>(100);
 constexpr TFieldType ftLabel = static_cast<TFieldType>(101);
@@ -173,3 +179,5 @@ protected:
 
 // Makes the field classes known to form streaming.
 void RegisterOracleFieldClasses();
+
+}  // namespace tarnel::oracle

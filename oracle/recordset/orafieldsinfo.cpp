@@ -10,6 +10,9 @@
 #include "platform/db/field.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 namespace {
 
@@ -178,3 +181,5 @@ void TOraDataSet::GetFieldsInfo(bool withDefaults) {
     field->SetOrigin(origin);
   }
 }
+
+}  // namespace tarnel::oracle

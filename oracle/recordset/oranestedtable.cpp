@@ -16,6 +16,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TTableData)
 IMPLEMENT_CLASS(TOraDataSetField)
@@ -567,3 +570,5 @@ void RegisterOracleNestedTable() {
   RegisterClasses({&TOraNestedTable::StaticClass(), &TOraDataSetField::StaticClass(),
                    &TOraReferenceField::StaticClass(), &TOraXMLField::StaticClass()});
 }
+
+}  // namespace tarnel::oracle

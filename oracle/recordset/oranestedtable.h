@@ -11,6 +11,9 @@
 #include "dataaccess/store/memdataset.h"
 #include "oracle/values/oraobjects.h"
 #include "platform/db/objectfields.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // The elements of a collection as records. A record knows its element's
 // index; its values are read from the collection when the store opens and
@@ -166,3 +169,5 @@ private:
 
 // The nested-dataset class Oracle datasets use.
 void RegisterOracleNestedTable();
+
+}  // namespace tarnel::oracle

@@ -4,6 +4,9 @@
 #include "oracle/values/oraobjects.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraXMLField)
 
@@ -22,3 +25,5 @@ void TOraXMLField::ObjectSetText(TSharedObject& object, const std::string& text)
 void TOraXMLField::SetTextValue(const std::string&) {
   throw EPropertyError("Property Text is read-only in field " + FieldName());
 }
+
+}  // namespace tarnel::oracle

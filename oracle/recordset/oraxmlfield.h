@@ -3,6 +3,9 @@
 #pragma once
 
 #include "oracle/recordset/orafields.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 class TOraXMLField : public TOraValueField {
   DECLARE_CLASS(TOraXMLField, TOraValueField)
@@ -18,3 +21,5 @@ protected:
   std::string ObjectText(TSharedObject& object) const override;
   void ObjectSetText(TSharedObject& object, const std::string& text) override;
 };
+
+}  // namespace tarnel::oracle

@@ -2,6 +2,9 @@
 #include "oracle/sql/oraparser.h"
 
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraParser)
 
@@ -31,3 +34,5 @@ bool TOraParser::IsStringQuote(char c) const { return c == '\''; }
 bool TOraParser::IsIdentQuote(char c) const { return c == '"'; }
 
 bool TOraParser::IsInlineComment(const char* pos) const { return pos[0] == '-' && pos[1] == '-'; }
+
+}  // namespace tarnel::oracle

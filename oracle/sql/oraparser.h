@@ -2,6 +2,9 @@
 #pragma once
 
 #include "dataaccess/store/parser.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // Token codes of TOraParser's table (symbols 1-7, keywords 8-37).
 constexpr int lxOraColon = 3;
@@ -27,3 +30,5 @@ protected:
   bool IsIdentQuote(char c) const override;
   bool IsInlineComment(const char* pos) const override;
 };
+
+}  // namespace tarnel::oracle

@@ -3,6 +3,9 @@
 
 #include "oracle/sql/oraparser.h"
 #include "platform/rtl/strings.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 namespace {
 
@@ -425,3 +428,5 @@ std::string QuotedLiteral(const std::string& text) {
   }
   return out + "'";
 }
+
+}  // namespace tarnel::oracle

@@ -6,6 +6,9 @@
 
 #include <string>
 #include <vector>
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // One table of a FROM clause: its name as written (schema prefix and
 // database link included) and its alias.
@@ -54,3 +57,5 @@ std::vector<TColumnInfo> ParseSelectList(const std::string& sql);
 std::string UnquoteDefaultValue(const std::string& value);
 // `text` as an SQL string literal (quotes doubled inside).
 std::string QuotedLiteral(const std::string& text);
+
+}  // namespace tarnel::oracle

@@ -9,6 +9,9 @@
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::oracle;
+
 std::vector<TModuleStep> TestProgramModules() {
   return {ClassesModule(), GraphicsModule(), DbModule(), DataAccessModule(), DAComponentsModule(),
           OracleClientModule(), OracleComponentsModule()};

@@ -4,6 +4,8 @@
 #include "oracle/client/ociclient.h"
 #include "oracle/client/oraerror.h"
 
+using namespace tarnel::oracle;
+
 TOCIStatement::TOCIStatement(TOCIConnection& connection, const std::string& sql) : FConnection(connection) {
   void* stmt = nullptr;
   CheckStatus(OCI.OCIHandleAlloc(connection.GetEnvironmentHandle(), &stmt, OCI_HTYPE_STMT, 0, nullptr),

@@ -7,6 +7,8 @@
 #include "oracle/connection/ociconnection.h"
 #include "oracle/client/oraerror.h"
 
+using namespace tarnel::oracle;
+
 class TOCIStatement {
 public:
   TOCIStatement(TOCIConnection& connection, const std::string& sql);

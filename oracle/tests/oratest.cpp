@@ -11,6 +11,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::oracle;
+
 std::unique_ptr<TOCIConnection> Logon(const std::string& user, const std::string& password,
                                       const std::string& server, TOCICallLevel style) {
   auto connection = std::make_unique<TOCIConnection>();

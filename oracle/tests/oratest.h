@@ -16,6 +16,8 @@
 #include "oracle/connection/oraparamdesc.h"
 #include "oracle/tests/ocialiasfile.h"
 
+using namespace tarnel::oracle;
+
 // A temporary folder whose alias file maps "test" to test.db in it; the
 // client reads that file while the server lives.
 class TTestServer {

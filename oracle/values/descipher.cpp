@@ -7,6 +7,9 @@
 #include <mutex>
 
 #include "platform/rtl/exceptions.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 namespace {
 
@@ -259,3 +262,5 @@ void CopyBytes(const TBytes& source, int sourceIndex, TBytes& target, int target
   if (count <= 0) return;
   std::copy_n(source.begin() + sourceIndex, count, target.begin() + targetIndex);
 }
+
+}  // namespace tarnel::oracle

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 using TBytes = std::vector<uint8_t>;
 
@@ -35,3 +38,5 @@ TBytes HexToBytes(const std::string& text);
 // Copies `count` bytes, reduced so that neither array is read or written
 // beyond its end.
 void CopyBytes(const TBytes& source, int sourceIndex, TBytes& target, int targetIndex, int count);
+
+}  // namespace tarnel::oracle

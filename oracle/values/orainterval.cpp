@@ -6,6 +6,9 @@
 #include "oracle/values/oravalues_internal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraInterval)
 
@@ -96,3 +99,5 @@ void TOraInterval::CheckValid() {
   Check(OCI.OCIIntervalCheck(Env(), Err(), FDescriptor, &valid));
   if (valid != 0) RaiseError("Invalid interval.");
 }
+
+}  // namespace tarnel::oracle

@@ -7,6 +7,9 @@
 
 #include "dataaccess/store/fielddesc.h"
 #include "platform/oci/ociapi.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // An interval value. The descriptor is allocated on first use or handed in
 // (then never freed here); text goes through OCI with the leading and
@@ -50,3 +53,5 @@ private:
   uint8_t FLeadPrecision = 2;
   int16_t FIndicator = -1;
 };
+
+}  // namespace tarnel::oracle

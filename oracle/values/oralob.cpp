@@ -9,6 +9,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraLob)
 IMPLEMENT_CLASS(TOraFile)
@@ -395,3 +398,5 @@ void TOraFile::CheckValue() {
   if (Exists()) ReadFile();
   else FNeedReadLob = false;
 }
+
+}  // namespace tarnel::oracle

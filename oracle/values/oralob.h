@@ -7,6 +7,9 @@
 
 #include "dataaccess/store/blob.h"
 #include "platform/oci/ociapi.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // The value of a LOB column, parameter or object attribute. Cached (the
 // default), the value lives in the blob's pieces: ReadLob fills them from
@@ -104,3 +107,5 @@ private:
   // Opens, reads whole and closes, also on failure.
   void ReadFile();
 };
+
+}  // namespace tarnel::oracle

@@ -4,6 +4,9 @@
 #include "oracle/values/oravalues_internal.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraNumber)
 
@@ -118,3 +121,5 @@ void TOraNumber::SetAsFloat(double value) {
   Check(OCI.OCINumberFromReal(ErrorHandle(), &value, sizeof value, &FValue));
   FIndicator = 0;
 }
+
+}  // namespace tarnel::oracle

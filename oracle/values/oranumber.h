@@ -6,6 +6,9 @@
 
 #include "dataaccess/store/fielddesc.h"
 #include "platform/oci/ociapi.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // A NUMBER value in Oracle's 22-byte form, so that no digit is lost to a
 // double. Text follows the platform's decimal and thousand separators.
@@ -42,3 +45,5 @@ private:
   OCINumber FValue{};
   int16_t FIndicator = -1;
 };
+
+}  // namespace tarnel::oracle

@@ -15,6 +15,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraType)
 IMPLEMENT_CLASS(TObjectTypes)
@@ -1690,3 +1693,5 @@ void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value) {
                                 object->GetIndicatorAddress(), nullptr),
               error);
 }
+
+}  // namespace tarnel::oracle

@@ -14,6 +14,9 @@
 #include "platform/oci/ociapi.h"
 #include "platform/classes/lists.h"
 #include "platform/rtl/datetime.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // A named Oracle type as the server describes it. Attribute offsets and
 // indicator offsets are those of an instance in the object cache, laid out
@@ -297,3 +300,5 @@ constexpr uint16_t kRefColumnType = 111;
 TOraObject* NewObjectValue(uint16_t dataType, TObjectType* type, OCISvcCtx* serviceContext);
 void DefineObjectField(OCIDefine* define, OCIError* error, TObjectType* type, void** instances);
 void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value);
+
+}  // namespace tarnel::oracle

@@ -12,6 +12,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 IMPLEMENT_CLASS(TOraTimeStamp)
 
@@ -259,3 +262,5 @@ void TOraTimeStamp::SetAsString(const std::string& value) {
   FOwnDescriptor = true;
   FIndicator = 0;
 }
+
+}  // namespace tarnel::oracle

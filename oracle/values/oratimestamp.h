@@ -8,8 +8,11 @@
 #include "dataaccess/store/fielddesc.h"
 #include "platform/oci/ociapi.h"
 #include "platform/rtl/datetime.h"
+#include "oracle/namespace.h"
 
 struct TFormatSettings;
+
+namespace tarnel::oracle {
 
 // A time-stamp value. The descriptor is allocated on first use or handed in
 // (then never freed here). Text goes through OCI with Format, or with the
@@ -67,3 +70,5 @@ private:
   bool FOwnDescriptor = false;
   int16_t FIndicator = -1;
 };
+
+}  // namespace tarnel::oracle

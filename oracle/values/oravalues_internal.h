@@ -4,6 +4,9 @@
 
 #include "oracle/client/ociclient.h"
 #include "oracle/client/oraerror.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 namespace oravalues {
 
@@ -43,3 +46,5 @@ void ReleaseDescriptor(Descriptor*& descriptor, uint32_t type, bool& owned) {
 }
 
 }  // namespace oravalues
+
+}  // namespace tarnel::oracle

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "platform/rtl/exceptions.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 namespace {
 
@@ -72,3 +75,5 @@ std::string RowIdText81(const OCIRowidData81& data) {
   };
   return RowIdText(TRowIdParts{big(1, 4), static_cast<uint16_t>(big(5, 2)), big(7, 4), static_cast<uint16_t>(big(11, 2))});
 }
+
+}  // namespace tarnel::oracle

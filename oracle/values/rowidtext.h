@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/oci/ociapi.h"
+#include "oracle/namespace.h"
+
+namespace tarnel::oracle {
 
 // The four parts of a physical ROWID.
 struct TRowIdParts {
@@ -27,3 +30,5 @@ std::string UniversalRowIdText(const std::vector<uint8_t>& bytes);
 // An 8.1 form of an unknown kind or byte count raises Exception.
 std::string RowIdText80(const OCIRowidData80& data);
 std::string RowIdText81(const OCIRowidData81& data);
+
+}  // namespace tarnel::oracle

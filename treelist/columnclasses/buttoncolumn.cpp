@@ -4,6 +4,9 @@
 #include "platform/graphics/bitmap.h"
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -144,3 +147,5 @@ void TdxTreeListButtonColumn::PrepareViewData(TdxEditViewData* viewData, const T
   }
   data->HideEditCursor = FHideEditCursor;
 }
+
+}  // namespace tarnel::treelist

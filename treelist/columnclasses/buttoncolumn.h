@@ -7,6 +7,9 @@
 
 #include "inplace/editors/buttonedit.h"
 #include "treelist/columnclasses/dropdowncolumn.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 // What kind the first button of a button column has; ebsSimple shows none.
 enum TdxEditButtonStyle : uint8_t { ebsSimple, ebsEllipsis, ebsDown, ebsGlyph };
@@ -68,3 +71,5 @@ private:
   std::unique_ptr<TBitmap> FGlyph;
   bool FHideEditCursor = false;
 };
+
+}  // namespace tarnel::treelist

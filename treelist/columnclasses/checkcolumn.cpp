@@ -9,6 +9,9 @@
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/treeliststrings.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -188,3 +191,5 @@ void TdxTreeListCheckColumn::PrepareViewData(TdxEditViewData* viewData, const Td
   data->GlyphCount = FGlyphCount;
   data->NullStyle = FShowNullFieldStyle;
 }
+
+}  // namespace tarnel::treelist

@@ -7,8 +7,11 @@
 #include "inplace/editors/checkedit.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::treelist {
 
 class TdxInplaceTreeListCheckEdit : public TdxInplaceCheckEdit {
   DECLARE_CLASS(TdxInplaceTreeListCheckEdit, TdxInplaceCheckEdit)
@@ -81,3 +84,5 @@ const std::string& dxDefaultValueChecked();
 const std::string& dxDefaultValueUnchecked();
 void dxLoadCheckColumnTexts();
 void dxClearCheckColumnTexts();
+
+}  // namespace tarnel::treelist

@@ -10,6 +10,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace dxtl_columns {
 
@@ -55,3 +58,5 @@ inline void StoreCellText(TdxTreeListColumn* column, TdxTreeListNode* node, cons
 }
 
 } // namespace dxtl_columns
+
+}  // namespace tarnel::treelist

@@ -12,6 +12,9 @@
 #include "treelist/columnclasses/popupcolumn.h"
 #include "treelist/columnclasses/textcolumns.h"
 #include "treelist/columnclasses/wrappercolumn.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 const std::vector<TClass>& ColumnClasses() {
@@ -37,3 +40,5 @@ void dxUnregisterTreeListColumnClasses() {
   for (TClass cls : ColumnClasses()) UnRegisterClass(cls);
   dxClearCheckColumnTexts();
 }
+
+}  // namespace tarnel::treelist

@@ -5,6 +5,9 @@
 #include "platform/graphics/bitmap.h"
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -227,3 +230,5 @@ void TdxTreeListDropDownColumn::PrepareViewData(TdxEditViewData* viewData, const
   data->ActiveButton = -1;
   data->PressedButton = -1;
 }
+
+}  // namespace tarnel::treelist

@@ -11,8 +11,11 @@
 #include "inplace/editors/dropdownedit.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::treelist {
 
 // When a column shows its editor button in cells that are not being edited.
 enum TdxShowButtonStyle : uint8_t { sbDefault, sbAlways, sbNone };
@@ -127,3 +130,5 @@ public:
   void RestoreDefaults() override;
   void Assign(TPersistent* source) override;
 };
+
+}  // namespace tarnel::treelist

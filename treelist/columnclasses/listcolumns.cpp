@@ -6,6 +6,9 @@
 #include "platform/graphics/imagelist.h"
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -329,3 +332,5 @@ void TdxTreeListMRUColumn::PrepareViewData(TdxEditViewData* viewData, const TdxT
   TdxTreeListPickColumn::PrepareViewData(viewData, cell);
   if (auto* data = dynamic_cast<TdxMRUEditViewData*>(viewData)) data->ShowEllipsis = FShowEllipsis;
 }
+
+}  // namespace tarnel::treelist

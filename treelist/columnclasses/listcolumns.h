@@ -10,11 +10,14 @@
 #include "inplace/lists/mruedit.h"
 #include "inplace/lists/pickedit.h"
 #include "treelist/columnclasses/dropdowncolumn.h"
+#include "treelist/namespace.h"
 
 class TChangeLink;
 class TCustomImageList;
 class TStringList;
 class TStrings;
+
+namespace tarnel::treelist {
 
 class TdxInplaceTreeListImageEdit : public TdxInplaceImageEdit {
   DECLARE_CLASS(TdxInplaceTreeListImageEdit, TdxInplaceImageEdit)
@@ -148,3 +151,5 @@ public:
 private:
   bool FShowEllipsis = true;
 };
+
+}  // namespace tarnel::treelist

@@ -7,6 +7,9 @@
 #include "platform/rtl/format.h"
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -249,3 +252,5 @@ void TdxTreeListCurrencyColumn::PrepareViewData(TdxEditViewData* viewData, const
   TdxTreeListColumn::PrepareViewData(viewData, cell);
   viewData->Value = Variant(FormatCellText(cell.Text));
 }
+
+}  // namespace tarnel::treelist

@@ -8,6 +8,9 @@
 #include "inplace/numeric/spinedit.h"
 #include "inplace/numeric/timeedit.h"
 #include "treelist/columnclasses/dropdowncolumn.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TdxInplaceTreeListSpinEdit : public TdxInplaceSpinEdit {
   DECLARE_CLASS(TdxInplaceTreeListSpinEdit, TdxInplaceSpinEdit)
@@ -116,3 +119,5 @@ private:
   std::string FDisplayFormat;
   bool FDisplayFormatSet = false;
 };
+
+}  // namespace tarnel::treelist

@@ -5,6 +5,9 @@
 #include "platform/graphics/picture.h"
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -380,3 +383,5 @@ void TdxTreeListBlobColumn::PrepareViewData(TdxEditViewData* viewData, const Tdx
   data->Value = value;
   data->Empty = VarIsNull(value) || VarIsEmpty(value) || VarToStr(value).empty();
 }
+
+}  // namespace tarnel::treelist

@@ -12,8 +12,11 @@
 #include "platform/controls/scrollbar.h"
 #include "platform/graphics/graphic.h"
 #include "treelist/columnclasses/dropdowncolumn.h"
+#include "treelist/namespace.h"
 
 class TPicture;
+
+namespace tarnel::treelist {
 
 using TdxGraphicEditAssignPictureEvent = TEventHandler<void(TObject* Sender, TPicture*& Picture)>;
 using TdxGraphicEditGetGraphicClassEvent =
@@ -144,3 +147,5 @@ private:
   TdxBlobPaintStyle FBlobPaintStyle = bpsIcon;
   TGraphicClass FGraphicClass = nullptr;
 };
+
+}  // namespace tarnel::treelist

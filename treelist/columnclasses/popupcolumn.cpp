@@ -5,6 +5,9 @@
 
 #include "platform/controls/control.h"
 #include "platform/rtl/typinfo.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_CLASS(TdxInplaceTreeListPopupEdit)
 
@@ -127,3 +130,5 @@ void TdxTreeListPopupColumn::Assign(TPersistent* source) {
   SetPopupMinWidth(c->FPopupMinWidth);
   SetPopupControl(c->FPopupControl);
 }
+
+}  // namespace tarnel::treelist

@@ -6,8 +6,11 @@
 
 #include "inplace/editors/popupedit.h"
 #include "treelist/columnclasses/dropdowncolumn.h"
+#include "treelist/namespace.h"
 
 class TControl;
+
+namespace tarnel::treelist {
 
 class TdxInplaceTreeListPopupEdit : public TdxInplacePopupEdit {
   DECLARE_CLASS(TdxInplaceTreeListPopupEdit, TdxInplacePopupEdit)
@@ -67,3 +70,5 @@ private:
   int FPopupMinWidth = 100;
   int FPopupWidth = 250;
 };
+
+}  // namespace tarnel::treelist

@@ -5,6 +5,9 @@
 #include "platform/graphics/font.h"
 #include "treelist/columnclasses/columnclasses_internal.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using dxtl_columns::Store;
 
@@ -167,3 +170,5 @@ void TdxTreeListHyperLinkColumn::PrepareViewData(TdxEditViewData* viewData, cons
   if (!cell.Selected && font->Color() != clDefault) viewData->TextColor = ColorToRGB(font->Color());
   viewData->Font = font->Handle();
 }
+
+}  // namespace tarnel::treelist

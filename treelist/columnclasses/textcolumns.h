@@ -9,8 +9,11 @@
 #include "platform/controls/scrollbar.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/namespace.h"
 
 class TFont;
+
+namespace tarnel::treelist {
 
 class TdxInplaceTreeListMemoEdit : public TdxInplaceMemoEdit {
   DECLARE_CLASS(TdxInplaceTreeListMemoEdit, TdxInplaceMemoEdit)
@@ -87,3 +90,5 @@ private:
   bool FSingleClick = false;
   std::unique_ptr<TFont> FLinkFont;
 };
+
+}  // namespace tarnel::treelist

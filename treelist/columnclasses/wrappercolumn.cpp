@@ -4,6 +4,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxTreeListWrapperColumn) {
   using C = TdxTreeListWrapperColumn;
@@ -60,3 +63,5 @@ void TdxTreeListWrapperColumn::PrepareViewData(TdxEditViewData* viewData, const 
   if (TdxTreeListColumn* r = GetReferenceColumn(cell.Node)) r->PrepareViewData(viewData, cell);
   else TdxTreeListColumn::PrepareViewData(viewData, cell);
 }
+
+}  // namespace tarnel::treelist

@@ -4,6 +4,9 @@
 
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/columns/treelistcolumn.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using TdxTLGetReferenceColumnEvent =
     TEventHandler<void(TObject* Sender, TdxTreeListNode* Node, TdxTreeListColumn*& Column)>;
@@ -35,3 +38,5 @@ private:
   // none is being drawn).
   TdxTreeListColumn* DrawReference();
 };
+
+}  // namespace tarnel::treelist

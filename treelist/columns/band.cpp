@@ -5,6 +5,9 @@
 
 #include "platform/rtl/typinfo.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_ENUM_INFO(TdxGridBandFixed, "bfNone", "bfLeft", "bfRight")
 
@@ -239,3 +242,5 @@ void TdxTreeListBands::Update(TCollectionItem* item) {
   control->DiscardLayoutCaches();
   control->BandLayoutChanged();
 }
+
+}  // namespace tarnel::treelist

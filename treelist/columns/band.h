@@ -9,6 +9,9 @@
 #include "platform/classes/alignment.h"
 #include "platform/classes/collection.h"
 #include "platform/rtl/sets.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TCustomdxTreeList;
 class TCustomdxTreeListControl;
@@ -101,3 +104,5 @@ private:
   TCustomdxTreeList* FOwnerControl;
   bool FNormalizing = false;
 };
+
+}  // namespace tarnel::treelist

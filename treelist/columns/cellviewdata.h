@@ -9,8 +9,12 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::treelist {
+
 class TdxTreeListNode;
 
 struct TdxTreeListCellViewData {
@@ -46,3 +50,5 @@ struct TdxTreeListCellViewData {
   // The paint's off-screen bitmap for buffered text; may be none.
   TBitmap* PaintBitmap = nullptr;
 };
+
+}  // namespace tarnel::treelist

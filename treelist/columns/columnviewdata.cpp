@@ -5,6 +5,9 @@
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 void TdxTreeListColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTreeListCellViewData& cell) {
   viewData->Enabled = true;
@@ -41,3 +44,5 @@ void TdxTreeListColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTree
     text->PasswordChar = FPasswordChar;
   }
 }
+
+}  // namespace tarnel::treelist

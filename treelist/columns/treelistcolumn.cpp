@@ -14,6 +14,9 @@
 #include "platform/rtl/typinfo.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/editing/treelisteditors.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_ENUM_INFO(TdxTreeListColumnSort, "csNone", "csDown", "csUp")
 
@@ -540,3 +543,5 @@ void TdxTreeListMaskColumn::InitEditor(TdxInplaceEdit* editor) {
     mask->SetIgnoreMaskBlank(IgnoreMaskBlank);
   }
 }
+
+}  // namespace tarnel::treelist

@@ -16,10 +16,14 @@
 #include "platform/rtl/event.h"
 #include "platform/rtl/variant.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
 class TCanvas;
 class TFont;
+
+namespace tarnel::treelist {
+
 class TCustomdxTreeListControl;
 struct TdxTreeListCellViewData;
 
@@ -248,3 +252,5 @@ public:
 private:
   std::string FEditMask;
 };
+
+}  // namespace tarnel::treelist

@@ -12,6 +12,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 TdxCellEditorCache::TdxCellEditorCache() = default;
 TdxCellEditorCache::~TdxCellEditorCache() = default;
@@ -155,3 +158,5 @@ void TCustomdxTreeListControl::CustomDrawPreview(TCanvas* canvas, const TRect& r
   if (!done && OnCustomDrawPreview)
     OnCustomDrawPreview(this, canvas, r, node, selected, text, color, textColor, font, done);
 }
+
+}  // namespace tarnel::treelist

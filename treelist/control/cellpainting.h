@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "treelist/namespace.h"
 
+namespace tarnel::inplace {
 class TdxInplaceEdit;
+}
+
+namespace tarnel::treelist {
 
 class TdxCellEditorCache {
 public:
@@ -23,3 +28,5 @@ public:
 private:
   std::vector<std::pair<TClass, std::unique_ptr<TdxInplaceEdit>>> FEditors;
 };
+
+}  // namespace tarnel::treelist

@@ -16,6 +16,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 
@@ -312,3 +315,5 @@ void TCustomdxTreeListControl::SaveToIniFile(const std::string& fileName) {
   SaveLayout(&store, IniPath());
   store.UpdateFile();
 }
+
+}  // namespace tarnel::treelist

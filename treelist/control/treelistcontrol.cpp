@@ -14,6 +14,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/control/cellpainting.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_CLASS(TdxTreeListTextNode)
 
@@ -1091,3 +1094,5 @@ void TCustomdxTreeListControl::EndDragHeader(const TPoint& p, int column, TdxHea
   if (OnColumnDropped) OnColumnDropped(this, GetColumnPosition(column), target.Position);
   if (OnColumnDroppedAt) OnColumnDroppedAt(this, p.X, p.Y, c, target.Position);
 }
+
+}  // namespace tarnel::treelist

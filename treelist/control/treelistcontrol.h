@@ -12,9 +12,15 @@
 #include "treelist/columns/band.h"
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::inplace {
+class TdxRegIniWrapper;
+}
+
+namespace tarnel::treelist {
 
 class TdxCellEditorCache;
-class TdxRegIniWrapper;
 
 // A node of the column tree list: its images and one text per column.
 class TdxTreeListTextNode : public TdxTreeListNode {
@@ -445,3 +451,5 @@ private:
   std::vector<TdxTreeListNode*> FSelection;
   std::unique_ptr<TdxCellEditorCache> FCellEditors;
 };
+
+}  // namespace tarnel::treelist

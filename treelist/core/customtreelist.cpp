@@ -20,6 +20,9 @@
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/painting/headercache.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMHScroll>(WM_HSCROLL);
@@ -650,3 +653,5 @@ int TCustomdxTreeList::GetRowLineCount(TdxTreeListNode* node, int& height) {
   height = bestHeight;
   return result;
 }
+
+}  // namespace tarnel::treelist

@@ -18,16 +18,23 @@
 #include "platform/rtl/variant.h"
 #include "treelist/nodes/rowindexcache.h"
 #include "treelist/nodes/treelistnode.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
 class TCanvas;
 class TDragImageList;
-class TdxInplaceEdit;
-class TdxContainerHintWindow;
 class TStrings;
 class TChangeLink;
 class TCustomImageList;
 class TFont;
+
+namespace tarnel::inplace {
+class TdxInplaceEdit;
+class TdxContainerHintWindow;
+}
+
+namespace tarnel::treelist {
+
 struct TdxTreeListDrawInfo;
 struct TdxTreeListHitInfo;
 struct TdxTreeListCellViewData;
@@ -1244,3 +1251,5 @@ private:
   std::unique_ptr<TBitmap> FCollapsedButton;
   std::unique_ptr<TBitmap> FExpandedButton;
 };
+
+}  // namespace tarnel::treelist

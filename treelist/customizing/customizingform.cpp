@@ -13,6 +13,9 @@
 #include "platform/rtl/resstrings.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/treeliststrings.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 // How far the mouse moves from a pressed entry before a drag starts.
@@ -120,3 +123,5 @@ void TdxTreeListCustomizingForm::ListMouseMove(bool bands, int x, int y) {
   if (std::abs(x - FPressPoint.X) <= kDragThreshold && std::abs(y - FPressPoint.Y) <= kDragThreshold) return;
   StartDrag(bands, FPressedIndex);
 }
+
+}  // namespace tarnel::treelist

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "platform/controls/forms.h"
+#include "treelist/namespace.h"
 
-class TCustomdxTreeList;
 class TListBox;
 class TNotebook;
 class TSpeedButton;
+
+namespace tarnel::treelist {
+
+class TCustomdxTreeList;
 
 // Owned by its tree list, which frees it with itself; a form closed by the
 // user frees itself and the tree list forgets it. The lists show what the
@@ -55,3 +59,5 @@ private:
   bool FPressedBands = false;
   TPoint FPressPoint;
 };
+
+}  // namespace tarnel::treelist

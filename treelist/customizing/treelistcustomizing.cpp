@@ -4,6 +4,9 @@
 #include "treelist/core/customtreelist.h"
 
 #include "platform/graphics/geometry.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 bool TCustomdxTreeList::IsOverCustomizingForm(const TPoint& screenPos) {
   if (!FCustomizingForm || !FCustomizingForm->Visible() || !FCustomizingForm->HandleAllocated()) return false;
@@ -30,3 +33,5 @@ void TCustomdxTreeList::SetCustomizingHiddenBandColumns(bool value) {
   FCustomizingHiddenBandColumns = value;
   if (FCustomizingForm) FCustomizingForm->RefreshLists();
 }
+
+}  // namespace tarnel::treelist

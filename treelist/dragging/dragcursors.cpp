@@ -8,6 +8,9 @@
 
 #include "platform/controls/screen.h"
 #include "platform/win32.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr int kSize = 32;
@@ -58,3 +61,5 @@ void dxUnregisterDragCursors() {
   if (!Screen) return;
   for (int id : {crDxTlDelete, crDxTlDragCopy, crDxTlMultiDragCopy}) Screen->SetCursors(id, nullptr);
 }
+
+}  // namespace tarnel::treelist

@@ -15,6 +15,9 @@
 #include "treelist/dragging/dragcursors.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/painting/treelistdrawing.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr int kScrollZone = 12;
@@ -335,3 +338,5 @@ void TCustomdxTreeList::EndHeaderDrag(bool accept) {
   if (!HasCustomizingForm() && !FOptions.Contains(tloDragOutHides)) return;
   if (target.Code == -1 && !KeepColumn(column) && GetVisibleColumnCount() > 1) HideColumn(column);
 }
+
+}  // namespace tarnel::treelist

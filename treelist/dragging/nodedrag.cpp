@@ -16,6 +16,9 @@
 #include "treelist/dragging/dragcursors.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr int kScrollZone = 12;
@@ -169,3 +172,5 @@ TCursor TCustomdxTreeList::NodeDragCursor() {
   if (copy) return several ? crDxTlMultiDragCopy : crDxTlDragCopy;
   return several ? crMultiDrag : crDrag;
 }
+
+}  // namespace tarnel::treelist

@@ -10,6 +10,9 @@
 #include "treelist/core/customtreelist.h"
 #include "treelist/editing/treelisteditors.h"
 #include "treelist/hittest/hitinfo.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 // --- Opening and closing from the keys and the mouse ----------------------------------------
 
@@ -239,3 +242,5 @@ void TCustomdxTreeList::ForgetNodeReferences(TdxTreeListNode* node) {
   if (!node || node == FLastHit->Node) FLastHit->Node = nullptr;
   if (!node || node == FPressedNode) FPressedNode = nullptr;
 }
+
+}  // namespace tarnel::treelist

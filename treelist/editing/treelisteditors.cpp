@@ -3,6 +3,9 @@
 
 #include "platform/rtl/typinfo.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_CLASS(TdxTreeListEditStyle)
 IMPLEMENT_CLASS(TdxInplaceTreeListTextEdit)
@@ -22,3 +25,5 @@ TdxEditBorderStyle TdxTreeListEditStyle::GetDefaultBorderStyle() const {
 }
 
 TdxEditButtonViewStyle TdxTreeListEditStyle::GetDefaultButtonStyle() const { return dxTreeListButtonStyle(FTreeList); }
+
+}  // namespace tarnel::treelist

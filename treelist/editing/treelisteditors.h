@@ -6,6 +6,9 @@
 #include "inplace/editors/maskedit.h"
 #include "inplace/editors/textedit.h"
 #include "inplace/styles/editstyle.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TCustomdxTreeList;
 
@@ -42,3 +45,5 @@ class TdxInplaceTreeListMaskEdit : public TdxInplaceMaskEdit {
 public:
   using TdxInplaceMaskEdit::TdxInplaceMaskEdit;
 };
+
+}  // namespace tarnel::treelist

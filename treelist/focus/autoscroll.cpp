@@ -1,6 +1,9 @@
 // The automatic scrolls of drags and held buttons on timer 1 of the window.
 #include "platform/controls/timerservice.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr int kHorzStep = 32;
@@ -79,3 +82,5 @@ void TCustomdxTreeList::AutoScrollTick() {
   }
   StopAutoScroll();
 }
+
+}  // namespace tarnel::treelist

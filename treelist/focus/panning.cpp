@@ -13,6 +13,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 TdxPanningMove dxPanningMove(int dx, int dy, bool horizontal, bool vertical, int size) {
   const int half = size / 2;
@@ -218,3 +221,5 @@ void TCustomdxTreeList::OpenPanningWindow(const TPoint& origin) {
     DispatchMessageW(&msg);
   }
 }
+
+}  // namespace tarnel::treelist

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include "treelist/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::treelist {
 
 // Cursor numbers of the panning cursors in the screen's table.
 inline constexpr int crDxTlFullScroll = -1131;
@@ -36,3 +39,5 @@ TBitmap* dxCreatePanningBitmap(bool horizontal, bool vertical);
 // The panning cursors go into the screen's table and out again.
 void dxRegisterPanningCursors();
 void dxUnregisterPanningCursors();
+
+}  // namespace tarnel::treelist

@@ -6,6 +6,9 @@
 #include "platform/graphics/clipboard.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/layout/layout_internal.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 void TCustomdxTreeList::FocusColumn(int column) {
   if (!FFocusedNode || column < 0 || column >= GetVisibleColumnCount() || column == FFocusedColumn) return;
@@ -130,3 +133,5 @@ void TCustomdxTreeList::CopyToClipboard() {
   TClipboard clipboard;
   clipboard.SetAsText(list.Text());
 }
+
+}  // namespace tarnel::treelist

@@ -7,6 +7,9 @@
 #include "treelist/core/customtreelist.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/layout/layout_internal.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using treelist_detail::ShareOf;
 
@@ -259,3 +262,5 @@ int TCustomdxTreeList::RowHeightAt(TdxTreeListNode* node, int pos) {
   }
   return best;
 }
+
+}  // namespace tarnel::treelist

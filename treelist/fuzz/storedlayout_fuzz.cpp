@@ -15,6 +15,8 @@
 #include "treelist/tests/layoutsnapshot.h"
 #include "treelist/treelistmodule.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 void Check(bool ok, const std::string& what) {

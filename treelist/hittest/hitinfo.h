@@ -3,6 +3,9 @@
 
 #include "platform/graphics/geometry.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 struct TdxTreeListHitInfo {
   TPoint Point;
@@ -13,3 +16,5 @@ struct TdxTreeListHitInfo {
   int FooterLine = -1;
   TdxTreeListHitTest Kind = htOutside;
 };
+
+}  // namespace tarnel::treelist

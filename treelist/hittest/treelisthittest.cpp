@@ -5,6 +5,9 @@
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr int kZone = 4;
@@ -330,3 +333,5 @@ void TCustomdxTreeList::HitTest(const TPoint& p, TdxTreeListHitInfo& hit) {
     }
   }
 }
+
+}  // namespace tarnel::treelist

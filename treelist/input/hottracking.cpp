@@ -12,6 +12,9 @@
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr uint32_t kBottomHintShowDelay = 1000;
@@ -206,3 +209,5 @@ void TCustomdxTreeList::CMParentFontChanged(TMessage& m) {
   }
   LayoutChanged();
 }
+
+}  // namespace tarnel::treelist

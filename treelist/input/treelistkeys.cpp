@@ -6,6 +6,9 @@
 #include "platform/controls/inputservice.h"
 #include "platform/rtl/strings.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 bool IsSizingOrDragging(TdxTreeListState state) {
@@ -398,3 +401,5 @@ void TCustomdxTreeList::KeyPress(wchar_t& key) {
     FSearchText = text;
   }
 }
+
+}  // namespace tarnel::treelist

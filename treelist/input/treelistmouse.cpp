@@ -14,6 +14,9 @@
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 constexpr int kDragThreshold = 5;
@@ -532,3 +535,5 @@ void TCustomdxTreeList::WndProc(TMessage& message) {
   }
   TCustomdxContainer::WndProc(message);
 }
+
+}  // namespace tarnel::treelist

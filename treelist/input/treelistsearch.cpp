@@ -3,6 +3,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 bool TCustomdxTreeList::StartSearch(int column, const std::string& text) {
   HideEditor(false);
@@ -84,3 +87,5 @@ bool TCustomdxTreeList::FindText(int column, const std::string& text, int direct
   }
   return false;
 }
+
+}  // namespace tarnel::treelist

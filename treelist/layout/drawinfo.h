@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TdxTreeListNode;
 
@@ -84,3 +87,5 @@ struct TdxTreeListDrawInfo {
   // The header cell of a column; nullptr when the column is not laid out.
   const TdxTreeListHeaderInfo* FindHeader(int column) const;
 };
+
+}  // namespace tarnel::treelist

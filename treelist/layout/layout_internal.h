@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <vector>
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TCustomdxTreeList;
 
@@ -26,3 +29,5 @@ inline int ShareOf(int value, int numerator, int denominator) {
 std::vector<int> HeaderRowWidths(TCustomdxTreeList& tl, int band, int row, int width, bool firstBand);
 
 } // namespace treelist_detail
+
+}  // namespace tarnel::treelist

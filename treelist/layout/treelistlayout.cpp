@@ -10,6 +10,9 @@
 #include "platform/graphics/font.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/layout/layout_internal.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 using treelist_detail::ShareOf;
 
@@ -604,3 +607,5 @@ TRect TCustomdxTreeList::GetNodeFooterLineRect(const TdxTreeListDrawInfo& info, 
   r.Left = std::max(r.Left, info.Rows.Left);
   return r;
 }
+
+}  // namespace tarnel::treelist

@@ -15,6 +15,9 @@
 #include "treelist/layout/drawinfo.h"
 #include "treelist/painting/headercache.h"
 #include "treelist/painting/treelistdrawing.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 // --- Metrics ---------------------------------------------------------------------------------
 
@@ -536,3 +539,5 @@ void TCustomdxTreeList::CMSysColorChange(TMessage& m) {
   BuildButtonImages();
   Invalidate();
 }
+
+}  // namespace tarnel::treelist

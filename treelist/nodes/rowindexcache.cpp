@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 // Node addresses compared as whole pointers.
@@ -69,3 +72,5 @@ void TdxTreeListRowIndexCache::Insert(TdxTreeListNode* node, int row) {
   FRows.insert(FRows.begin() + row, node);
   FBuilt = true;
 }
+
+}  // namespace tarnel::treelist

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <vector>
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TdxTreeListNode;
 
@@ -42,3 +45,5 @@ private:
   std::vector<TdxTreeListNode*> FByAddress;
   std::vector<int> FRowNumbers;
 };
+
+}  // namespace tarnel::treelist

@@ -7,6 +7,9 @@
 #include "platform/rtl/typinfo.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/treeliststrings.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 IMPLEMENT_CLASS(TdxTreeListNode)
 IMPLEMENT_CLASS(EInvaliddxTreeListOperation)
@@ -252,3 +255,5 @@ void TdxTreeListNode::BeforeDestruction() {
   FChildren.reset();
   owner->NodeDeleted(this, previous, next, last, visible);
 }
+
+}  // namespace tarnel::treelist

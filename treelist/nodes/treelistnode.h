@@ -10,6 +10,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 class TCustomdxTreeList;
 
@@ -113,3 +116,5 @@ private:
   int FCachedHeight = 0;
   int FCachedLineCount = 0;
 };
+
+}  // namespace tarnel::treelist

@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "platform/rtl/format.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 bool TCustomdxTreeList::IsDestroying() const { return ComponentState().Contains(csDestroying); }
 
@@ -361,3 +364,5 @@ void TCustomdxTreeList::UpdateRowCache(TdxTreeListNode* node, bool deletion) {
   FChangedNode = nullptr;
   FChangedVisible = false;
 }
+
+}  // namespace tarnel::treelist

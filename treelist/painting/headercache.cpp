@@ -5,6 +5,9 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 // Past this many pictures the cache starts again: the cells of a tree list
@@ -64,3 +67,5 @@ void TdxHeaderCellCache::Draw(HDC dc, TBitmap* bitmap, const TdxHeaderCellParams
   if (p.Look != TdxTreeListLook::Standard && p.Pressed)
     PatBlt(dc, c.Left, c.Top, c.Width(), c.Height(), DSTINVERT);
 }
+
+}  // namespace tarnel::treelist

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "treelist/painting/treelistdrawing.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
+
+namespace tarnel::treelist {
 
 // Holds pictures of cells without glyphs, keyed by everything their
 // drawing reads (sizes, look, states, text, colours as RGB, the font handle
@@ -53,3 +56,5 @@ private:
   };
   std::vector<TEntry> FEntries;
 };
+
+}  // namespace tarnel::treelist

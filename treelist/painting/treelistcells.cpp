@@ -13,6 +13,9 @@
 #include "platform/rtl/strings.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/painting/treelistdrawing.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 // The search colours: clNone stands for the inverse of the colour under it.
@@ -253,3 +256,5 @@ void TCustomdxTreeList::DrawPreview(TCanvas* canvas, const TRect& r, TdxTreeList
   dxDrawPreviewText(dc, bitmap, r, brush, FOptionsEx.Contains(tlxBufferedText), FPreviewLeftIndent, text, textColor,
                     font->Handle());
 }
+
+}  // namespace tarnel::treelist

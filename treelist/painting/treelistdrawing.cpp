@@ -8,6 +8,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
@@ -371,3 +374,5 @@ void dxDrawCenteredBitmap(HDC dc, const TRect& r, TBitmap* bitmap) {
   const int y = (r.Top + r.Bottom - bitmap->Height() + 1) / 2;
   BitBlt(dc, x, y, bitmap->Width(), bitmap->Height(), bitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
+
+}  // namespace tarnel::treelist

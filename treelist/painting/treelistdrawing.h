@@ -10,9 +10,12 @@
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
 class TCustomImageList;
+
+namespace tarnel::treelist {
 
 // The text format flags of header, cell and preview texts.
 unsigned dxHeaderTextFlags(bool multiLine, TAlignment alignment);
@@ -84,3 +87,5 @@ void dxDrawCloseButton(HDC dc, const TRect& r, bool hot, bool down);
 // The image at the centre of `r`; nothing for an index outside the list.
 void dxDrawCenteredImage(HDC dc, const TRect& r, TCustomImageList* images, int index);
 void dxDrawCenteredBitmap(HDC dc, const TRect& r, TBitmap* bitmap);
+
+}  // namespace tarnel::treelist

@@ -16,6 +16,9 @@
 #include "treelist/painting/headercache.h"
 #include "treelist/painting/indicatorimages.h"
 #include "treelist/painting/treelistdrawing.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
@@ -656,3 +659,5 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
     AddLine(d.LeftFixedBand >= 0 ? d.Rows.Left : left, bottom - 1, d.ContentRight + 1, bottom - 1);
   }
 }
+
+}  // namespace tarnel::treelist

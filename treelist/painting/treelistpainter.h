@@ -9,9 +9,13 @@
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/namespace.h"
 
 class TBitmap;
 class TCanvas;
+
+namespace tarnel::treelist {
+
 class TCustomdxTreeList;
 class TdxTreeListNode;
 struct TdxHeaderCellParams;
@@ -66,3 +70,5 @@ private:
   bool FFocused = false;
   std::vector<POINT> FLinePoints;
 };
+
+}  // namespace tarnel::treelist

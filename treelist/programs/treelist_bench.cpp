@@ -24,6 +24,8 @@
 
 #include <psapi.h>
 
+using namespace tarnel::treelist;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -32,6 +32,9 @@
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/treelistmodule.h"
 
+using namespace tarnel::inplace;
+using namespace tarnel::treelist;
+
 namespace {
 
 TdxTreeListLook gLook = TdxTreeListLook::Standard;

@@ -8,6 +8,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "treelist/core/customtreelist.h"
+#include "treelist/namespace.h"
+
+namespace tarnel::treelist {
 
 namespace {
 // A node with its sort values, one per sort column.
@@ -96,3 +99,5 @@ void TCustomdxTreeList::SortNodes(int level, int column, bool descending) {
     sort(FRoots, 0);
   });
 }
+
+}  // namespace tarnel::treelist

@@ -9,6 +9,8 @@
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 template <class T = TCustomdxTreeListControl>
 struct TColumnTreeListOn : TTreeListOn<T> {
   using TTreeListOn<T>::Tree;

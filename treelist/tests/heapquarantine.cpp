@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+using namespace tarnel::treelist;
+
 namespace {
 constexpr size_t kHeader = 16;
 constexpr size_t kQuarantineBlocks = 20000;

@@ -12,6 +12,8 @@
 #include "treelist/core/customtreelist.h"
 #include "treelist/hittest/hitinfo.h"
 
+using namespace tarnel::treelist;
+
 // Whether the block at `p` was freed and still sits in the quarantine.
 bool QuarantineHolds(const void* p);
 // Blocks freed since the program started.

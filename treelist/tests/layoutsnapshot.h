@@ -6,6 +6,8 @@
 
 #include "treelist/control/treelistcontrol.h"
 
+using namespace tarnel::treelist;
+
 inline std::string LayoutSnapshot(TCustomdxTreeListControl* tree) {
   std::string s = "grid " + std::to_string(tree->ShowGrid()) + std::to_string(tree->ShowPreviewGrid()) +
                   " bandrows " + std::to_string(tree->BandRowCount()) + " rowheight " +

@@ -1,6 +1,8 @@
 // The tests' model tree list.
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 void TModelTreeList::SetLayout(const std::vector<std::vector<std::vector<int>>>& layout, int bandWidth) {
   Bands.clear();
   Columns.clear();

@@ -10,6 +10,8 @@
 #include "platform/testing/uitesting.h"
 #include "treelist/core/customtreelist.h"
 
+using namespace tarnel::treelist;
+
 class TModelNode : public TdxTreeListNode {
 public:
   explicit TModelNode(TCustomdxTreeList* owner) : TdxTreeListNode(owner) {}

@@ -4,6 +4,8 @@
 #include "platform/testing/testmodules.h"
 #include "treelist/treelistmodule.h"
 
+using namespace tarnel::treelist;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep& step : TreeListProgramModules()) modules.push_back(step);

@@ -25,6 +25,10 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+using namespace tarnel::app;
+
 namespace {
 
 const char* const kFields[] = {"EMP_ID", "FIRST_NAME", "LAST_NAME", "DEPT_ID", "SALARY"};

@@ -12,6 +12,10 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::oracle;
+using namespace tarnel::app;
+
 struct TDemoSchema::TState {
   TOciAliasFile Aliases{"odb"};
   std::unique_ptr<TOraSession> Session;

@@ -26,6 +26,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 // A form class of its own, so that its form resource can be found by name.
 class TCustomizingTestForm : public TForm {
   DECLARE_CLASS(TCustomizingTestForm, TForm)

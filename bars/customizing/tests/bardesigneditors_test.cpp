@@ -43,6 +43,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 using Texts = std::vector<std::string>;
 

@@ -16,6 +16,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 struct THintForm {
   TManualTimers timers;

@@ -33,6 +33,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A flat-look form with a tool bar of one button ("Open") and a popup
 // menu the button can drop down.

@@ -20,6 +20,8 @@
 #include "platform/classes/filer.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 struct TLinksForm {
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};

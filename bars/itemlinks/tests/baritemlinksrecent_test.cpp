@@ -23,6 +23,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A form with an enhanced-style manager and one bar docked at the top.
 struct TRecentForm {

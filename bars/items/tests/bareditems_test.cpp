@@ -30,6 +30,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 struct TEditBar {
   // Before the form: the form's going closes an open edit, whose events

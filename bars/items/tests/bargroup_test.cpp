@@ -9,6 +9,8 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 const char* const GroupForm = R"(object GroupForm: TForm
   Left = 0

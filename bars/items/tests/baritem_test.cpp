@@ -15,6 +15,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A manager with three check buttons in group 1 and one plain button.
 struct TGroupForm {

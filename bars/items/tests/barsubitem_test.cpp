@@ -28,6 +28,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 struct TItems {
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};

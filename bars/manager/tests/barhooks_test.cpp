@@ -26,6 +26,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 
 // A shown form whose manager has one floating bar, and a second form of

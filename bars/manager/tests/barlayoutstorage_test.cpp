@@ -30,6 +30,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 // An item with links of its own, as sub-items have.
 class TLayoutTestSubItem : public TdxBarItem {
   DECLARE_CLASS(TLayoutTestSubItem, TdxBarItem)

@@ -15,6 +15,8 @@
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/controls/screen.h"
 
+using namespace tarnel::bars;
+
 TEST(BarLibrary, SystemFlagsFromTheVersion) {
   struct TCase {
     const char* name;

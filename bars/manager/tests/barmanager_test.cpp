@@ -26,6 +26,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 // The source viewer's bars as its form resource holds them.
 const char* const ViewerBars = R"(object ViewerForm: TForm

@@ -31,6 +31,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 
 TdxBar* AddMainMenu(TdxBarManager* manager, TComponent* owner, const std::vector<std::string>& captions) {

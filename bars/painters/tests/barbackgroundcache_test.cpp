@@ -26,6 +26,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 
 constexpr TColor Ground = RGBToColor(10, 200, 30);

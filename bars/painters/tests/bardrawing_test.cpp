@@ -10,6 +10,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 constexpr TColor Ground = RGBToColor(10, 200, 30);
 }

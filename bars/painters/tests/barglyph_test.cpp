@@ -15,6 +15,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 constexpr TColor Ground = RGBToColor(10, 200, 30);
 constexpr TColor Red = RGBToColor(200, 40, 0), Blue = RGBToColor(0, 60, 220), Clear = RGBToColor(255, 0, 255);

@@ -31,6 +31,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 using TPainter = const TdxBarItemControlPainterMeta*;
 TPainter Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }

@@ -11,6 +11,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 const TdxBarItemControlPainterMeta* Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }
 const TdxBarItemControlPainterMeta* Enhanced() { return &TdxBarItemControlEnhancedPainter::StaticClass(); }

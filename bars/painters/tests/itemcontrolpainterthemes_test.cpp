@@ -27,6 +27,9 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 using namespace dxbar_theme;
 
 namespace {

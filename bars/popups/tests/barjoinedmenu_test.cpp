@@ -23,6 +23,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A form with a "File" sub-item (New, Open) on a bar docked at `side`.
 struct TJoinedForm {

@@ -22,6 +22,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 struct TAnimated {
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};

@@ -39,6 +39,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A form with a manager, a tool bar with the "File" sub-item (New, Save,
 // Open, Print; Save and Print not among the recently used) and a second,

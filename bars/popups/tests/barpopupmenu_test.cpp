@@ -38,6 +38,8 @@
 
 #include <tlhelp32.h>
 
+using namespace tarnel::bars;
+
 namespace {
 int ThreadCount() {
   DWORD count = 0;

@@ -27,6 +27,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // Five buttons (the fourth begins a group; the second and fifth are not
 // among the recently used) in a popup menu and in the "File" sub-item of a

@@ -7,6 +7,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/testing/graphicstesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 constexpr TColor Ground = RGBToColor(10, 200, 30);
 }

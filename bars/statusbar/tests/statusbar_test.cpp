@@ -22,6 +22,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::bars;
+
 namespace {
 
 // A sizeable form of 600 x 200 client pixels holding a status bar.

@@ -21,6 +21,8 @@
 
 #include <tlhelp32.h>
 
+using namespace tarnel::bars;
+
 namespace {
 
 class TStatusBarTestForm : public TForm {

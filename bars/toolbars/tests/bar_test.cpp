@@ -19,6 +19,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A shown form with a manager and a bar docked at the top holding two
 // glyph buttons.

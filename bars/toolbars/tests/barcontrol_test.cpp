@@ -32,6 +32,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A form with a manager, an image list of four coloured glyphs and one bar
 // docked at the top holding the buttons added to it.

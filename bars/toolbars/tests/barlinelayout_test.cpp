@@ -7,6 +7,8 @@
 
 #include "bars/toolbars/barlinelayout.h"
 
+using namespace tarnel::bars;
+
 namespace {
 constexpr int S = 6;  // separator size of every case
 

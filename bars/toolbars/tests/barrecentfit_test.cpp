@@ -18,6 +18,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A form with one bar of captioned buttons (of different widths) in a dock
 // whose length the test sets.

@@ -14,6 +14,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A form with a manager and a bar of three glyph buttons and a caption
 // button, a group before the second one.

@@ -23,6 +23,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 // A shown form with a manager; bars of glyph buttons docked at the top.
 struct TDockForm {

@@ -7,6 +7,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::bars;
+
 // Docks `bar` into a new free dock on `form` of `length` pixels at
 // (0, 100) and lets the layout run.
 inline TdxBarDockControl* DockInFreeSite(TForm* form, TdxBar* bar, int length) {

@@ -7,6 +7,8 @@
 #include "bars/windows/barshadow.h"
 #include "platform/win32.h"
 
+using namespace tarnel::bars;
+
 namespace {
 struct TExpected {
   TRect Bounds;

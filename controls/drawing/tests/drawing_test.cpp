@@ -13,6 +13,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 
+using namespace tarnel::controls;
+
 namespace {
 std::unique_ptr<TBitmap> White(int w, int h) {
   auto b = std::make_unique<TBitmap>();

@@ -13,6 +13,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+
 namespace {
 class ButtonEditTest : public ::testing::Test {
 public:

@@ -16,6 +16,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+
 namespace {
 class FramedEditTest : public ::testing::Test {
 public:

@@ -16,6 +16,8 @@
 
 #include <commctrl.h>
 
+using namespace tarnel::controls;
+
 namespace {
 class TTestListView : public TRzListView {
 public:

@@ -15,6 +15,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/graphics/bitmap.h"
 
+using namespace tarnel::controls;
+
 extern "C" {
 #include "gif_lib.h"
 }

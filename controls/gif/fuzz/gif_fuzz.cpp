@@ -9,6 +9,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::controls;
+
 namespace {
 std::string Seed(const giftest::File& file) {
   giftest::Bytes b = giftest::Build(file);

@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+using namespace tarnel::controls;
+
 namespace giftest {
 
 namespace {

@@ -20,6 +20,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+
 using namespace giftest;
 
 // Every allocation of the test program goes through these, counted, so

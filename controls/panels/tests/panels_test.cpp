@@ -19,6 +19,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+
 namespace {
 class PanelTest : public ::testing::Test {
 public:

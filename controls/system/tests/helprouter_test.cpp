@@ -8,6 +8,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::controls;
+
 namespace {
 struct THelpCase {
   const char* name;

@@ -10,6 +10,8 @@
 
 #include <shellapi.h>
 
+using namespace tarnel::controls;
+
 namespace {
 std::string TestProgram() {
   wchar_t path[MAX_PATH];

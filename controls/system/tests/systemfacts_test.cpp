@@ -12,6 +12,8 @@
 #include "platform/rtl/object.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::controls;
+
 TEST(SystemFacts, FileVersionsAndVersionFacts) {
   TFileVersion version;
   EXPECT_TRUE(ReadFileVersion("C:\\windows\\system32\\comctl32.dll", version));

@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // The base classes with their abstract operations filled in and nothing else.

@@ -12,6 +12,8 @@
 #include "platform/db/dberrors.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // A key of this process's own: test programs run side by side and the

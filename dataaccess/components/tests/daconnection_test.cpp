@@ -12,6 +12,8 @@
 #include "platform/db/dberrors.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 using Log = std::vector<std::string>;

@@ -17,6 +17,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 using Log = std::vector<std::string>;

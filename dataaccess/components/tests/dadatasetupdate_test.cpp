@@ -11,6 +11,8 @@
 #include "platform/db/field.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 using Log = std::vector<std::string>;

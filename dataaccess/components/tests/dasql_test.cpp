@@ -16,6 +16,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // A scanner whose double quotes delimit identifiers, as SQL dialects have it.

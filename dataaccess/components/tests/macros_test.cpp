@@ -10,6 +10,8 @@
 #include "platform/db/dberrors.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 std::vector<std::string> Names(const TMacros& macros) {

@@ -8,6 +8,8 @@
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::dataaccess;
+
 std::vector<TModuleStep> TestProgramModules() {
   return {ClassesModule(), GraphicsModule(), DbModule(), DataAccessModule(), DAComponentsModule(),
           TestBackendModule()};

@@ -9,6 +9,8 @@
 #include "dataaccess/components/tests/testbackend.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // A command that only counts what it is asked to do.

@@ -17,6 +17,8 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 struct TTrace {

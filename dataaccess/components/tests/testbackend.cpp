@@ -21,6 +21,8 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::dataaccess;
+
 IMPLEMENT_CLASS(TTestConnection)
 IMPLEMENT_CLASS(TTestCommand)
 IMPLEMENT_PUBLISHED_CLASS(TTestDAConnection) {

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarnel::dataaccess;
+
 class TStringList;
 class TStrings;
 

@@ -8,6 +8,8 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // Lines joined with CR LF, as a string list gives them.

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 std::vector<uint32_t> PieceUse(const TBlob& blob) {

@@ -9,6 +9,8 @@
 #include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/testmemdata.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // "a", "b", "c" with a memo each, cached updates on.

@@ -9,6 +9,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 using Columns = std::vector<TTestStore::Column>;

@@ -12,6 +12,8 @@
 #include "dataaccess/store/tests/teststore.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 using Columns = std::vector<TTestStore::Column>;

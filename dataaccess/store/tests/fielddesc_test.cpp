@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // Counts destructions so that tests see when the last reference went.

@@ -9,6 +9,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // The tree as text, fully parenthesised.

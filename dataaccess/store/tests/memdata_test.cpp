@@ -8,6 +8,8 @@
 #include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/testmemdata.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // Records "r1", "r2", ... with an integer second field.

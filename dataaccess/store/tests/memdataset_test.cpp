@@ -21,6 +21,8 @@
 #include "platform/rtl/services.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 // Records the message boxes shown instead of showing them.

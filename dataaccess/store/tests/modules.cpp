@@ -4,4 +4,6 @@
 #include "platform/db/dbregistry.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::dataaccess;
+
 std::vector<TModuleStep> TestProgramModules() { return {ClassesModule(), DbModule(), DataAccessModule()}; }

@@ -11,6 +11,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 struct Token {

@@ -7,6 +7,8 @@
 #include "dataaccess/store/stringheap.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::dataaccess;
+
 TEST(StringHeapTest, SizeClassesAndLargeBuffers) {
   struct Row {
     const char* name;

@@ -9,6 +9,8 @@
 #include "dataaccess/store/memdata.h"
 #include "dataaccess/store/memdataset.h"
 
+using namespace tarnel::dataaccess;
+
 class TTestLoader : public TMemData {
 public:
   struct Column {

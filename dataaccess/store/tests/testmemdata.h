@@ -9,6 +9,8 @@
 #include "dataaccess/store/memdata.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::dataaccess;
+
 class TTestMemData : public TMemData {
 public:
   struct Column {

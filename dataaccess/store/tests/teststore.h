@@ -9,6 +9,8 @@
 #include "dataaccess/store/data.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::dataaccess;
+
 class TTestStore : public TData {
 public:
   struct Column {

@@ -21,6 +21,8 @@
 #include "platform/controls/timer.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::dataaccess;
+
 namespace {
 
 class ConnectFormTest : public TBackendTest {

@@ -6,6 +6,8 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::dataaccess;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> steps = PlatformModules();
   steps.insert(steps.end(), {DataAccessModule(), DAComponentsModule(), TestBackendModule()});

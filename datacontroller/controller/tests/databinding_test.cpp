@@ -5,6 +5,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 class Regional : public ::testing::Test {

@@ -5,6 +5,8 @@
 #include "datacontroller/tests/controllertesting.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 TEST(DataFields, InternalFieldsStayBehindItemFields) {

@@ -7,6 +7,8 @@
 #include "datacontroller/tests/controllertesting.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 using Strings = std::vector<std::string>;

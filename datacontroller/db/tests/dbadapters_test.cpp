@@ -15,6 +15,9 @@
 #include "platform/db/numericfields.h"
 #include "platform/db/tests/db_testdataset.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::datacontroller;
+
 namespace {
 
 class TTestQuery : public TTestDataSet {

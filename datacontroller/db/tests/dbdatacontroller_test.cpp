@@ -19,6 +19,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 // Counts its loads: a dataset change must reach each controller once.

@@ -11,6 +11,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 TEST(Like, MatchesWildcardsAsTable) {

@@ -9,6 +9,8 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 // Every value type stores a value, gives it back, compares and streams it.

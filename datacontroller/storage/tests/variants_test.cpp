@@ -7,6 +7,8 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::datacontroller;
+
 namespace {
 
 std::vector<uint8_t> Bytes(TMemoryStream& s) {

@@ -23,6 +23,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 std::string StateName(TcxCheckBoxState state) {

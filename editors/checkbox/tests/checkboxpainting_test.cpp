@@ -20,6 +20,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 constexpr TColor kParent = 0xF0DCC8;  // the form's colour, which the box takes

@@ -15,6 +15,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(ComboBoxProperties, ListStylesAndTheDropDownNames) {

@@ -15,6 +15,8 @@
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // A standalone test editor on a form, logging its change events.

@@ -15,6 +15,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 // A shown form with a 100 x 21 standalone editor carrying one button.

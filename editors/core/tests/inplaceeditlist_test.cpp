@@ -11,6 +11,10 @@
 #include "platform/classes/stringlist.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(InplaceEditList, OneHiddenEditorPerPropertiesObject) {

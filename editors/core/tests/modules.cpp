@@ -5,6 +5,9 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep& step : LookAndFeelModules()) modules.push_back(step);

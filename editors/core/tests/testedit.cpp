@@ -3,6 +3,8 @@
 
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::editors;
+
 IMPLEMENT_CLASS(TTestEditorProperties)
 IMPLEMENT_PUBLISHED_CLASS(TTestEdit) {
   p.Property("Properties", &TTestEdit::Properties, &TTestEdit::SetProperties);

@@ -10,6 +10,8 @@
 #include "editors/styles/editstyle.h"
 #include "editors/properties/tests/edittesting.h"
 
+using namespace tarnel::editors;
+
 // Properties whose class-level answers a test sets per object.
 class TTestEditorProperties : public TTestEditProperties {
   DECLARE_CLASS(TTestEditorProperties, TTestEditProperties)

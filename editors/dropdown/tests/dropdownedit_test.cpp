@@ -18,6 +18,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 // A drop-down editor whose popup content is a fixed size.
 class TTestDropDownEdit : public TcxCustomDropDownEdit {
   DECLARE_CLASS(TTestDropDownEdit, TcxCustomDropDownEdit)

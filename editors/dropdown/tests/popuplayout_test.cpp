@@ -6,6 +6,8 @@
 
 #include "platform/controls/control.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(EditPopupLayout, Size) {

@@ -20,6 +20,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 void RunFormat(const std::string& format) {

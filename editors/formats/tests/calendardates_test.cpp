@@ -6,6 +6,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(CalendarDates, MonthLengthsAndDaysBroughtIntoTheMonth) {

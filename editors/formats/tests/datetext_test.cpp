@@ -16,6 +16,9 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 // Monday 2024-02-12 15:30 by the clock; a fresh controller per test under

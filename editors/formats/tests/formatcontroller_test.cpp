@@ -13,6 +13,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // Each test starts without a global controller and leaves the settings as

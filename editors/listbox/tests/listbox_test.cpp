@@ -17,6 +17,10 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+
 namespace {
 
 // A binding holding one text value, with switches for refusing edits and

@@ -19,6 +19,8 @@
 #include "platform/rtl/startup.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

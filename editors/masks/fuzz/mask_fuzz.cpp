@@ -14,6 +14,8 @@
 #include "editors/masks/standardmask.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 std::string Field(const std::string& input, size_t index) {

@@ -16,6 +16,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // Answers every message box at once, so that an unexpected error box

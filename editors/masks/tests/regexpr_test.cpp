@@ -11,6 +11,8 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/formatsettings.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // The texts of the errors a source gives, or nothing when it compiles.

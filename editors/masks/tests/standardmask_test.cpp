@@ -8,6 +8,8 @@
 
 #include "platform/rtl/formatsettings.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(StandardMask, CompilesAndTransformsTexts) {

@@ -15,6 +15,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -9,6 +9,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(EditorParts, TextMarginsByAlignmentAndPlace) {

@@ -15,6 +15,9 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 constexpr TColor kPaper = 0xFF00FF;  // what the bitmap holds before painting

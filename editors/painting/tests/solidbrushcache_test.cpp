@@ -5,6 +5,8 @@
 
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(SolidBrushCache, FullCacheEvictsTheLeastUsedLowestColour) {

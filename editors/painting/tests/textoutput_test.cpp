@@ -16,6 +16,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 class TextOutputTest : public ::testing::Test {

@@ -11,6 +11,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 TcxCustomEditPopupWindowViewInfo View(TcxEditPopupBorderStyle style, bool clientEdge = false) {

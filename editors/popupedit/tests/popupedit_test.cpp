@@ -12,6 +12,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 class PopupEditTest : public ::testing::Test {

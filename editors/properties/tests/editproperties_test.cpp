@@ -12,6 +12,9 @@
 #include "platform/classes/stringlist.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 // Properties owned by a component, counting the notifications they send.

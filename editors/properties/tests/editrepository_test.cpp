@@ -11,6 +11,9 @@
 #include "platform/classes/filer.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 // An editor's stand-in: records what its item tells it and, like an

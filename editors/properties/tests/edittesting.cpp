@@ -4,6 +4,8 @@
 #include "editors/styles/editstyle.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::editors;
+
 IMPLEMENT_PUBLISHED_CLASS(TTestEditProperties) {
   cxPublishEditProperties(p, {"Alignment", "AutoSelect", "BeepOnError", "Buttons", "ClearKey", "ClickKey",
                               "ImmediatePost", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter",

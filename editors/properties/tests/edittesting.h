@@ -11,6 +11,8 @@
 #include "editors/properties/editrepository.h"
 #include "platform/classes/component.h"
 
+using namespace tarnel::editors;
+
 class TTestEditProperties : public TcxCustomEditProperties {
   DECLARE_CLASS(TTestEditProperties, TcxCustomEditProperties)
 public:

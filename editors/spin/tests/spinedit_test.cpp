@@ -18,6 +18,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // A provider whose fields hold floating-point values, or not.

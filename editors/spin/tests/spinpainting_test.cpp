@@ -13,6 +13,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 struct Laid {

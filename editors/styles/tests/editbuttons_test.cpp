@@ -6,6 +6,8 @@
 #include "editors/properties/tests/edittesting.h"
 #include "platform/graphics/bitmap.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // Buttons of properties owned by a component whose state the test sets.

@@ -7,6 +7,8 @@
 #include "editors/properties/tests/edittesting.h"
 #include "platform/classes/filer.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 class EditStyleTest : public ::testing::Test {

@@ -18,6 +18,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 // A list box that records which texts it was asked for and can draw rows
 // itself; it counts the lists alive.
 class TRecordingEditListBox : public TcxCustomEditListBox {

@@ -6,6 +6,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+
 TInplaceHost::TInplaceHost(TComponent* owner, TcxCustomEditProperties* columnProperties)
     : TCustomControl(owner), FColumnProperties(columnProperties) {
   Cells.assign(kColumns * kRows, std::string());

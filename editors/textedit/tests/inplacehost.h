@@ -11,6 +11,8 @@
 #include "editors/core/inplaceeditlist.h"
 #include "platform/controls/wincontrol.h"
 
+using namespace tarnel::editors;
+
 class TInplaceHost : public TCustomControl {
 public:
   static constexpr int kColumns = 2;

@@ -20,6 +20,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 // Settings and an editor whose editing style a test chooses.
 class TStyledTextEditProperties : public TcxTextEditProperties {
   DECLARE_CLASS(TStyledTextEditProperties, TcxTextEditProperties)

@@ -14,6 +14,9 @@
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 TEST(TextEditViewInfoHint, AskedOnlyWhenTheTextDoesNotFit) {

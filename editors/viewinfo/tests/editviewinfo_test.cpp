@@ -9,6 +9,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 // Properties with buttons and a standalone style, calculated without an

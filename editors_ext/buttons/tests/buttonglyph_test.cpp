@@ -13,6 +13,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // A strip of `count` square images, image i filled with colors[i].

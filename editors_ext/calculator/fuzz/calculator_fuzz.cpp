@@ -25,6 +25,10 @@
 #include "platform/rtl/strings.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 using B = TcxCalcButton;

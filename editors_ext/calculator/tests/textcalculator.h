@@ -8,6 +8,8 @@
 
 #include "editors_ext/calculator/calculator.h"
 
+using namespace tarnel::editors_ext;
+
 class TTextCalculator : public TcxCustomCalculator {
 public:
   explicit TTextCalculator(TComponent* owner = nullptr) : TcxCustomCalculator(owner) {}

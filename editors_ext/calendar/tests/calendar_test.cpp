@@ -22,6 +22,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(ColorTablesTest, TableSizesAndFirstNames) {

@@ -18,6 +18,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(CurrencyValue, TextsBecomeAmountsUnderRegionalSettings) {

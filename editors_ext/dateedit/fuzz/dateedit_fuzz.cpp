@@ -24,6 +24,10 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 void Run(const std::string& input) {

@@ -8,6 +8,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::editors_ext;
+
 IMPLEMENT_CLASS(TFieldBinding)
 IMPLEMENT_CLASS(TBoundLookupComboBox)
 

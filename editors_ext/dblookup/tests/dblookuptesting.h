@@ -9,6 +9,9 @@
 #include "editors/core/editdatabinding.h"
 #include "editors_ext/dblookup/lookupcombobox.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 class TFieldBinding : public TcxEditDataBinding {
   DECLARE_CLASS(TFieldBinding, TcxEditDataBinding)
 public:

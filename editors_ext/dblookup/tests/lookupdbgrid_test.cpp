@@ -12,6 +12,8 @@
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class LookupDBGridTest : public ::testing::Test {

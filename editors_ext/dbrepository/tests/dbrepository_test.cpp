@@ -17,6 +17,8 @@
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // A dataset with a field of each kind the provider tells apart.

@@ -14,6 +14,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 constexpr TColor kPaper = 0x00FFFF;  // what the bitmaps start as

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(ExtValuesTest, IntegerVariantsByType) {

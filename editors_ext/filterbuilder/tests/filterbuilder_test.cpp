@@ -21,6 +21,10 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TfmFilterControlDialog* Dialog(TCustomForm* form) { return dynamic_cast<TfmFilterControlDialog*>(form); }

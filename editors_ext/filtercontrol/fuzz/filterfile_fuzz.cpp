@@ -15,6 +15,11 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // Criteria written without a control: nothing but the stream is asked of

@@ -28,6 +28,10 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 std::vector<std::string> Outline(TcxCustomFilterControl* control) {

@@ -18,6 +18,10 @@
 #include "editors_ext/filtercontrol/tests/filterlinktesting.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // A component with four items: a text, a number, a date and a memo.

@@ -5,6 +5,10 @@
 #include "editors/textedit/texteditproperties.h"
 #include "editors_ext/filtercontrol/filtercontrolrows.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 const char* const Captions[] = {"Name", "Age", "City"};

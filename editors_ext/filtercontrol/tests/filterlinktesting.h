@@ -10,6 +10,9 @@
 #include "editors_ext/filtercontrol/filtercontrolcriteria.h"
 #include "platform/classes/component.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors_ext;
+
 class TcxCustomRowViewInfo;
 class TcxTextEditProperties;
 

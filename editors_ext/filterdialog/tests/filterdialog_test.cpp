@@ -32,6 +32,11 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // A controller over named items: a name (text) and an age (integer).

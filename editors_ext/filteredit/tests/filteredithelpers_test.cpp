@@ -37,6 +37,9 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 using Ops = TcxFilterControlOperators;

@@ -3,6 +3,8 @@
 #include "editors_ext/blobedit/blobedit.h"
 #include "editors_ext/gallery/galleryeditors.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeBlobEdit(const TGalleryCell& cell) {
   auto* memo = new TcxCustomBlobEdit(cell.Form);
   PlaceGalleryEdit(memo, cell, 95, 21);

@@ -3,6 +3,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "platform/controls/forms.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeButton(const TGalleryCell& cell) {
   const char* captions[] = {"&OK", "Disabled"};
   for (int i = 0; i < 2; ++i) {

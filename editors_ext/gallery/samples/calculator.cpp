@@ -5,6 +5,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "platform/controls/forms.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class TGalleryCalculator : public TcxCustomCalculator {

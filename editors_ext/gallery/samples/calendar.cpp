@@ -5,6 +5,8 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/datetime.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeCalendar(const TGalleryCell& cell) {
   auto* calendar = new TcxCustomCalendar(cell.Form);
   SetGalleryLook(calendar->LookAndFeel(), cell.Look);

@@ -2,6 +2,8 @@
 #include "editors_ext/colorcombo/colorcombobox.h"
 #include "editors_ext/gallery/galleryeditors.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeColorComboBox(const TGalleryCell& cell) {
   auto* combo = new TcxColorComboBox(cell.Form);
   PlaceGalleryEdit(combo, cell, 200, 21);

@@ -2,6 +2,8 @@
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/gallery/galleryeditors.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeCurrencyEdit(const TGalleryCell& cell) {
   auto* edit = new TcxCurrencyEdit(cell.Form);
   PlaceGalleryEdit(edit, cell, 200, 21);

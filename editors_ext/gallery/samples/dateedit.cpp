@@ -3,6 +3,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "platform/rtl/datetime.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeDateEdit(const TGalleryCell& cell) {
   auto* edit = new TcxDateEdit(cell.Form);
   PlaceGalleryEdit(edit, cell, 200, 21);

@@ -6,6 +6,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/picture.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeImage(const TGalleryCell& cell) {
   auto* image = new TcxImage(cell.Form);
   PlaceGalleryEdit(image, cell, 120, 60);

@@ -7,6 +7,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // A disc of a colour on white, 16 pixels.

@@ -2,6 +2,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "editors_ext/label/label.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeLabel(const TGalleryCell& cell) {
   auto* label = new TcxLabel(cell.Form);
   PlaceGalleryEdit(label, cell, 200, 21);

@@ -3,6 +3,8 @@
 #include "editors_ext/mruedit/mruedit.h"
 #include "platform/classes/stringlist.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeMRUEdit(const TGalleryCell& cell) {
   auto* edit = new TcxCustomMRUEdit(cell.Form);
   PlaceGalleryEdit(edit, cell, 200, 21);

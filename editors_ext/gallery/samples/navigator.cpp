@@ -6,6 +6,8 @@
 #include "editors_ext/navigator/tests/navigatorhost.h"
 #include "platform/controls/forms.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // The dataset and the target the navigator follows. Owned by the host, so

@@ -2,6 +2,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "editors_ext/progressbar/progressbar.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeProgressBar(const TGalleryCell& cell) {
   auto* bar = new TcxProgressBar(cell.Form);
   PlaceGalleryEdit(bar, cell, 200, 21);

@@ -3,6 +3,8 @@
 #include "editors_ext/radiogroup/radiobutton.h"
 #include "platform/controls/forms.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeRadioButton(const TGalleryCell& cell) {
   struct TState {
     const char* Caption;

@@ -2,6 +2,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "editors_ext/radiogroup/radiogroup.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeRadioGroup(const TGalleryCell& cell) {
   auto* group = new TcxRadioGroup(cell.Form);
   PlaceGalleryEdit(group, cell, 200, 90);

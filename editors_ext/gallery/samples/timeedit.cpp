@@ -3,6 +3,8 @@
 #include "editors_ext/timeedit/timeedit.h"
 #include "platform/rtl/datetime.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeTimeEdit(const TGalleryCell& cell) {
   auto* edit = new TcxTimeEdit(cell.Form);
   PlaceGalleryEdit(edit, cell, 200, 21);

@@ -2,6 +2,8 @@
 #include "editors_ext/gallery/galleryeditors.h"
 #include "editors_ext/trackbar/trackbar.h"
 
+using namespace tarnel::editors_ext;
+
 int MakeTrackBar(const TGalleryCell& cell) {
   auto* bar = new TcxTrackBar(cell.Form);
   PlaceGalleryEdit(bar, cell, 200, 40);

@@ -16,6 +16,10 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class TShellRecorder : public TShellService {

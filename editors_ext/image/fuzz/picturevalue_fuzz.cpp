@@ -18,6 +18,8 @@
 #include "platform/testing/fuzzing.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 void Check(bool ok, const char* what) {

@@ -32,6 +32,10 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(ImagePropertiesTest, DefaultsAndTheGraphicClassName) {

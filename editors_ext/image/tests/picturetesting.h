@@ -10,6 +10,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/picture.h"
 
+using namespace tarnel::editors_ext;
+
 // A 24-bit bitmap of one colour.
 inline std::unique_ptr<TBitmap> SolidBitmap(int w, int h, TColor color) {
   auto bitmap = std::make_unique<TBitmap>();

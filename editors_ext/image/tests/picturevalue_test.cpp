@@ -20,6 +20,8 @@
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 std::string Header(size_t length) {

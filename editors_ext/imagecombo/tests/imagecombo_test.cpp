@@ -14,6 +14,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 void AddItem(TcxCustomImageComboBoxProperties* properties, const Variant& value, const std::string& description) {

@@ -18,6 +18,9 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // A list of solid squares, one a colour.

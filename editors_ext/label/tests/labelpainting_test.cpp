@@ -18,6 +18,9 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 constexpr TColor kParent = 0xF0DCC8;  // the form's colour, which the label takes

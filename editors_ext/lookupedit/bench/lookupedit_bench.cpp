@@ -17,6 +17,10 @@
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -16,6 +16,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 constexpr int kRecords = 100000;

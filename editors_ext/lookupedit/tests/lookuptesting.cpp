@@ -7,6 +7,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 IMPLEMENT_CLASS(TLookupGridListProperties)
 IMPLEMENT_CLASS(TLookupGridListEdit)
 

@@ -9,6 +9,8 @@
 #include "editors_ext/lookupedit/lookupedit.h"
 #include "editors_ext/lookupgrid/lookupgrid.h"
 
+using namespace tarnel::editors_ext;
+
 class TLookupGridListProperties : public TcxCustomLookupEditProperties {
   DECLARE_CLASS(TLookupGridListProperties, TcxCustomLookupEditProperties)
 public:

@@ -17,6 +17,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class LookupGridTest : public ::testing::Test {

@@ -6,6 +6,10 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep& step : LookAndFeelModules()) modules.push_back(step);

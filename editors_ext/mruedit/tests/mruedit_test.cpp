@@ -13,6 +13,9 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 // A component that streams MRU settings the way an editor repository item
 // would: there is no published MRU editor of its own.
 class TMRUSettingsHost : public TComponent {

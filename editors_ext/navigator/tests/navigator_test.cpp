@@ -21,6 +21,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class NavigatorTest : public ::testing::Test {

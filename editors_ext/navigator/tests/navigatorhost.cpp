@@ -5,6 +5,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors_ext;
+
 TDataSetNavigatorTarget::TDataSetNavigatorTarget(TDataSet* dataSet, TcxNavigatorControlButtons* buttons)
     : FDataSet(dataSet), FButtons(buttons) {}
 

@@ -13,6 +13,9 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/db/tests/db_testdataset.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 // The records the buttons act on: a memory dataset. Delete asks through
 // the message-box service while the host's buttons want a confirmation.
 class TDataSetNavigatorTarget : public IcxNavigatorTarget {

@@ -16,6 +16,9 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(ProgressBarPropertiesTest, RangeRules) {

@@ -17,6 +17,9 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 void AddItems(TcxCustomRadioGroupProperties* properties, const std::vector<std::pair<std::string, Variant>>& items) {

@@ -14,6 +14,10 @@
 #include "platform/graphics/canvas.h"
 #include "platform/testing/graphicstesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class RadioGroupViewTest : public ::testing::Test {

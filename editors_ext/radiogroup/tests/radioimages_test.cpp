@@ -13,6 +13,9 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(RadioPixelMap, CircleHasOutlineInsideAndDot) {

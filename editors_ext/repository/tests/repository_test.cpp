@@ -15,6 +15,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 TEST(RepositoryItemClasses, EachKindOwnsItsPropertiesClassAndIsStreamable) {

@@ -11,6 +11,9 @@
 #include "platform/controls/timer.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 class GridLevels : public ::testing::Test {

@@ -10,6 +10,9 @@
 #include "grid/control/gridlevel.h"
 #include "grid/controller/tests/gridinputtesting.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 // The 30 master records of the input tests; master rows 1 and 3 are

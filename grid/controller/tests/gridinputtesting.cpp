@@ -12,6 +12,9 @@
 #include "platform/testing/activationtesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 IMPLEMENT_CLASS(TLaidOutViewInfo)
 IMPLEMENT_CLASS(TLaidOutController)
 IMPLEMENT_CLASS(TLaidOutTableView)

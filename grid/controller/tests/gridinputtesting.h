@@ -23,6 +23,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::grid;
+
 class TLaidOutViewInfo : public TcxCustomGridViewInfo {
   DECLARE_CLASS(TLaidOutViewInfo, TcxCustomGridViewInfo)
 public:

@@ -12,6 +12,9 @@
 #include "platform/controls/timerservice.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 // 30 dataset records "R00".."R29" in a window of 12 records, 10 of which

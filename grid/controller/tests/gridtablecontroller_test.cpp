@@ -18,6 +18,9 @@
 #include "platform/testing/activationtesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 class GridTableControllerTest : public TableLayoutTest {

@@ -11,6 +11,8 @@
 #include "grid/site/gridsite.h"
 #include "platform/win32.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 using TcxCustomGridTableControllerTest = GridInputTest;

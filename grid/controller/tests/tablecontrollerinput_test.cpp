@@ -8,6 +8,8 @@
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 class TableControllerTimers : public GridInputTest {

@@ -14,6 +14,9 @@
 #include "platform/rtl/resstrings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 class CustomizationForm : public TableLayoutTest {

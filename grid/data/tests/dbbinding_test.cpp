@@ -9,6 +9,9 @@
 #include "platform/db/datalink.h"
 #include "platform/db/tests/db_testdataset.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 class TTestDBTableView : public TTestTableView {

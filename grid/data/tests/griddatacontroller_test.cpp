@@ -6,6 +6,9 @@
 #include "grid/data/gridrecordchanges.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 using GridDataController = TableViewTest;

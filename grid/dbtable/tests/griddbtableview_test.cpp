@@ -36,6 +36,10 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 const char* const kFields[] = {"ID", "NAME", "AGE"};

@@ -18,6 +18,8 @@
 #include "platform/db/datalink.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 constexpr int kRecords = 1000000;

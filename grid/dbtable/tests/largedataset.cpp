@@ -7,6 +7,9 @@
 #include "dataaccess/store/memdata.h"
 #include "platform/rtl/datetime.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::grid;
+
 namespace {
 
 constexpr int kNameLength = 30;

@@ -7,6 +7,8 @@
 
 #include "dataaccess/store/memdataset.h"
 
+using namespace tarnel::dataaccess;
+
 class TLargeDataSet : public TMemDataSet {
 public:
   explicit TLargeDataSet(int recordCount);

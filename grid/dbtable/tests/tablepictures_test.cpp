@@ -29,6 +29,11 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 struct TPerson {

@@ -12,6 +12,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 class TableDragObjects : public TableLayoutTest {

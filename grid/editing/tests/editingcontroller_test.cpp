@@ -20,6 +20,11 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 class InplaceEditing : public GridInputTest {

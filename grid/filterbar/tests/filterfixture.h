@@ -22,6 +22,9 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 inline TPoint Centre(const TRect& r) { return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 class FilterViewTest : public ::testing::Test {

@@ -13,6 +13,10 @@
 #include "platform/controls/edit.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 using FilterPopup = FilterViewTest;

@@ -14,6 +14,10 @@
 #include "lookandfeel/painters/painters.h"
 #include "platform/graphics/geometry.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 class TNoSeparatorFooter : public TcxGridFooterViewInfo {

@@ -3,6 +3,9 @@
 #include "datacontroller/controller/datacontroller.h"
 #include "datacontroller/storage/valuetypes.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 IMPLEMENT_CLASS(TFootersViewInfo)
 IMPLEMENT_CLASS(TFootersPainter)
 IMPLEMENT_CLASS(TFootersView)

@@ -17,6 +17,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::grid;
+
 class TFootersViewInfo : public TcxCustomGridViewInfo, public IcxGridFootersSite {
   DECLARE_CLASS(TFootersViewInfo, TcxCustomGridViewInfo)
 public:

@@ -14,6 +14,8 @@
 #include "grid/site/gridsite.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 TEST(GridView, HandlersAreMadeFromTheClassesTheViewNames) {

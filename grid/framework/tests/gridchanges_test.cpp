@@ -11,6 +11,9 @@
 #include "grid/framework/tests/gridtesting.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 using Log = std::vector<std::string>;

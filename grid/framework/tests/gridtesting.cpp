@@ -5,6 +5,8 @@
 #include "grid/site/gridcontroller.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::grid;
+
 IMPLEMENT_CLASS(TTestGridDataController)
 IMPLEMENT_CLASS(TTestGridViewInfo)
 IMPLEMENT_CLASS(TTestGridView)

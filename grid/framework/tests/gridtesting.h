@@ -11,6 +11,9 @@
 #include "grid/framework/customgridview.h"
 #include "grid/viewinfo/gridviewinfo.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 class TTestGridDataController : public TcxDataController {
   DECLARE_CLASS(TTestGridDataController, TcxDataController)
 public:

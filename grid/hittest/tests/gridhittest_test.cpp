@@ -11,6 +11,8 @@
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 TEST(GridHitTest, KindsAnswerTheirClassLevelValues) {

@@ -11,6 +11,10 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 using GridTableItem = TableViewTest;

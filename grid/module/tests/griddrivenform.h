@@ -21,6 +21,10 @@
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
 // The pixels of a window's client area, 32 bits each, top row first.
 class TClientPixels {
 public:

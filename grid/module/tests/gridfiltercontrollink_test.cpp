@@ -13,6 +13,10 @@
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "platform/controls/modalforms.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
 namespace {
 
 using GridFilterBuilder = TableViewTest;

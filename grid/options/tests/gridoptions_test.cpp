@@ -11,6 +11,9 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 class GridOptions : public ::testing::Test {

@@ -20,6 +20,9 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 int LiveRecords = 0;

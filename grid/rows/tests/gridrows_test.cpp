@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 // A named change of the view's settings, for tables of cases.

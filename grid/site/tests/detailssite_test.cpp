@@ -17,6 +17,9 @@
 #include "platform/graphics/canvas.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 // A detail view whose view info asks for a fixed size.

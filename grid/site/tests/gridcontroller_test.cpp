@@ -15,6 +15,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 class TFailingViewInfo : public TTestGridViewInfo {

@@ -13,6 +13,11 @@
 #include "grid/module/gridmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 void RunOne(const std::string& input) {

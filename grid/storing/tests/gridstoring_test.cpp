@@ -7,6 +7,9 @@
 #include "grid/tableview/tests/tableviewfixture.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 TEST(GridStoringTexts, HexTexts) {

@@ -16,6 +16,9 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/graphics/geometry.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 class ColumnWidths : public ::testing::Test {

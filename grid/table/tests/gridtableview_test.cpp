@@ -19,6 +19,9 @@
 #include "lookandfeel/painters/painters.h"
 #include "platform/graphics/bitmap.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 class GridTableView : public ::testing::Test {

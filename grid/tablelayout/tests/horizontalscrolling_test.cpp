@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace tarnel::grid;
+
 namespace {
 
 // A view info at a scroll position the test sets.

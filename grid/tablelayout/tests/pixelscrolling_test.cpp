@@ -21,6 +21,9 @@
 #include "platform/testing/activationtesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 // Keeps the region of every paint the site and its child windows (the

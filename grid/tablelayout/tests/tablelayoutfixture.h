@@ -21,6 +21,10 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 class TableLayoutTest : public ::testing::Test {
 public:
   static constexpr int kRowHeight = 20, kGroupRowHeight = 24;

@@ -15,6 +15,9 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 // The four looks a table view paints in.

@@ -11,6 +11,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 TEST_F(TableLayoutTest, StripsStackAroundTheRowsAndTheIndicator) {

@@ -16,6 +16,9 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 using TablePainters = FootersTest;

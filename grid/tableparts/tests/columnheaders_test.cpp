@@ -21,6 +21,9 @@
 #include "platform/graphics/geometry.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 // The strips are measured on their own here, in a client area the tests

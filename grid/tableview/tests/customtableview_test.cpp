@@ -10,6 +10,12 @@
 #include "lookandfeel/styles/styles.h"
 #include "platform/controls/modalforms.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
 namespace {
 
 using CustomTableView = TableViewTest;

@@ -3,6 +3,8 @@
 
 #include "grid/control/gridlevel.h"
 
+using namespace tarnel::grid;
+
 TGridOnForm::TGridOnForm() : Form(MakeForm<TForm>()) {
   Form->SetBounds(50, 50, 500, 300);
   Grid = new TRecordingGridControl(Form.get());

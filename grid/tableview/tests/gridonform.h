@@ -7,6 +7,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::grid;
+
 class TcxGridLevel;
 
 struct TGridOnForm {

@@ -6,6 +6,9 @@
 #include "grid/control/gridlevel.h"
 #include "grid/tableview/tests/tableviewfixture.h"
 
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
 namespace {
 
 // A navigator that only counts how often it is told to re-read its states.

@@ -9,6 +9,8 @@
 
 #include "grid/tableview/tests/tableviewtesting.h"
 
+using namespace tarnel::grid;
+
 class TableViewTest : public ::testing::Test {
 public:
   void SetUp() override {

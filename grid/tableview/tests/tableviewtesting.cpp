@@ -4,6 +4,8 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::grid;
+
 IMPLEMENT_CLASS(TGridTestProperties)
 IMPLEMENT_CLASS(TGridTestRepositoryItem)
 IMPLEMENT_CLASS(TTestTableItem)

@@ -17,6 +17,10 @@
 #include "editors/properties/editrepository.h"
 #include "grid/tableview/customtableview.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 // Edit properties whose capabilities and value source the test sets; the
 // display text of a value is "<value>".
 class TGridTestProperties : public TcxCustomEditProperties {

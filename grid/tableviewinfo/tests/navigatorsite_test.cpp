@@ -11,6 +11,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
 namespace {
 
 class NavigatorSite : public TableLayoutTest {

@@ -13,6 +13,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 // A cell with settable answers, drawing on a bitmap's canvas.

@@ -19,6 +19,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::grid;
+
 namespace {
 
 const TRect kCell = Rect(10, 10, 40, 30);

@@ -18,6 +18,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::grid;
+
 namespace {
 
 class GridOnForm : public ::testing::Test {

@@ -20,6 +20,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class BlobEdit : public THostedEditorTest<TdxInplaceBlobEdit, TSwitchedContainer> {

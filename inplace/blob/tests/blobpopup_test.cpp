@@ -21,6 +21,8 @@
 
 #include <windowsx.h>
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class BlobPopup : public ::testing::Test {

@@ -18,6 +18,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(PopupCycle, LeavesNoWindowOrGdiObjectOrTimer) {

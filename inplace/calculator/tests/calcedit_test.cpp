@@ -12,6 +12,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A data definition whose value can be refused for editing.

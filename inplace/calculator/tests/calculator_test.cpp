@@ -12,6 +12,8 @@
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A calculator with a display of its own.

@@ -10,6 +10,8 @@
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class Calendar : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(CalendarDates, MonthsCrossYears) {

@@ -11,6 +11,8 @@
 #include "platform/controls/screen.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // Counts the line scrolls the wheel makes.

@@ -9,6 +9,8 @@
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/core/inplaceedit.h"
 
+using namespace tarnel::inplace;
+
 class TTestContainer : public TCustomdxContainer {
   DECLARE_CLASS(TTestContainer, TCustomdxContainer)
 public:

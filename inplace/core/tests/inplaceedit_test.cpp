@@ -15,6 +15,8 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A form with a container and an editor in place on it.

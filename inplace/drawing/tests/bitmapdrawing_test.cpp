@@ -12,6 +12,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TColor Pixel(TBitmap& b, int x, int y) { return b.Canvas()->Pixels(x, y); }

@@ -13,6 +13,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace F = dxDrawTextFlags;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(WorkArea, HoldsThePointItWasAskedFor) {

@@ -15,6 +15,8 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 // A button editor on a form of its own.
 class TStandaloneButtonEdit : public TdxInplaceButtonEdit {
   DECLARE_CLASS(TStandaloneButtonEdit, TdxInplaceButtonEdit)

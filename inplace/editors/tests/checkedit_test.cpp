@@ -21,6 +21,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 // A check editor on a form of its own.
 class TStandaloneCheck : public TdxInplaceCheckEdit {
   DECLARE_CLASS(TStandaloneCheck, TdxInplaceCheckEdit)

@@ -15,6 +15,8 @@
 #include "platform/rtl/services.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // Today is Sunday 2024-02-11; dates are day.month.year.

@@ -15,6 +15,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A drop-down editor with a plain popup of its own that records what

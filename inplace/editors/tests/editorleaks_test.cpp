@@ -15,6 +15,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/graphicstesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(EditorLeaks, HostingPaintingAndFreeingEveryEditorLeavesNothingBehind) {

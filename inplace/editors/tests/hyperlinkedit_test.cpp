@@ -15,6 +15,8 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(OpenableLink, OnlyWebAndMailLinksAndLinksThatNameNoFile) {

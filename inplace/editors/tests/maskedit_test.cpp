@@ -19,6 +19,8 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class MaskEdit : public THostedEditorTest<TdxInplaceMaskEdit> {

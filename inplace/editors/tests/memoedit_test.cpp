@@ -13,6 +13,8 @@
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // Records the keys that reach the container by either path.

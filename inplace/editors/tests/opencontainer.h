@@ -9,6 +9,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 class TOpenContainer : public TCustomdxContainer {
 public:
   using TCustomdxContainer::TCustomdxContainer;

@@ -20,6 +20,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class PopupEdit : public THostedEditorTest<TdxInplacePopupEdit, TSwitchedContainer> {

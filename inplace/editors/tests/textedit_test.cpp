@@ -16,6 +16,8 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 using TextEdit = THostedEditorTest<TdxInplaceTextEdit>;

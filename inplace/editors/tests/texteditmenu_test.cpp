@@ -13,6 +13,8 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // Records each showing of its menu instead of running the menu's loop.

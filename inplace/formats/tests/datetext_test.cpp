@@ -7,6 +7,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A fixed "now": Sunday 2024-02-11 15:30.

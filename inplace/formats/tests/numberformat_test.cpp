@@ -6,6 +6,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(CurrencyDisplayFormat, PlacesTheQuotedCurrencyByTheLocale) {

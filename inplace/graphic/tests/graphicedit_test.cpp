@@ -28,6 +28,8 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(GraphicPlacement, FitsOrCentresThePicture) {

@@ -16,6 +16,8 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 std::string WithHeader(const std::string& bytes, uint32_t length) {

@@ -11,6 +11,8 @@
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 
+using namespace tarnel::inplace;
+
 inline std::string BitmapBytes(int width, int height, TColor color = clRed) {
   TBitmap bitmap;
   bitmap.SetSize(width, height);

@@ -13,6 +13,8 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 constexpr TColor kImageColors[] = {clRed, clLime, clBlue};

@@ -17,6 +17,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 inline std::unique_ptr<TStringList> MakeList(std::initializer_list<const char*> strings) {
   auto list = std::make_unique<TStringList>();
   for (const char* s : strings) list->Add(s);

@@ -8,6 +8,8 @@
 #include "listfixture.h"
 #include "platform/graphics/bitmap.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class MRUEdit : public TStandaloneEditorTest<TdxInplaceMRUEdit> {

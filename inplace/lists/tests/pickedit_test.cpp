@@ -10,6 +10,8 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class PickEdit : public TStandaloneEditorTest<TdxInplacePickEdit> {

@@ -17,6 +17,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class PopupListBox : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // Fixes the locale's separators for the tests and puts them back.

@@ -14,6 +14,8 @@
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 class CurrencyEdit : public EditorFixture<TdxInplaceCurrencyEdit> {

@@ -17,6 +17,8 @@
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A stored value with bounds and kind of its own.

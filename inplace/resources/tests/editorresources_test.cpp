@@ -11,6 +11,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(EditorResources, StartUpFillsEveryGlobal) {

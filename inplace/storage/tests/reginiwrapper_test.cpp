@@ -16,6 +16,8 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 std::vector<std::string> Sections(TdxRegIniWrapper& w) {

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A style made as the editor makes it: constructed, then linked.

@@ -4,6 +4,8 @@
 
 #include "inplace/styles/stylecontroller.h"
 
+using namespace tarnel::inplace;
+
 class TFakeEdit : public TObject, public IdxStyledEdit {
 public:
   TdxEditStyleController* StyleController() const override { return Own; }

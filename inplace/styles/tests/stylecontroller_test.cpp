@@ -9,6 +9,8 @@
 #include "fakeedit.h"
 #include "platform/rtl/typinfo.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 TEST(EditStyleController, StartsWithThePublishedDefaults) {

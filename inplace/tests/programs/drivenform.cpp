@@ -13,6 +13,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::inplace;
+
 std::string ScreenPoint(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
 std::string ClientCentre(HWND window, const TRect& r) {

@@ -14,6 +14,8 @@
 #include "platform/graphics/geometry.h"
 #include "platform/testing/drivenstatefile.h"
 
+using namespace tarnel::inplace;
+
 class TdxInplaceDropDownEdit;
 
 class TDrivenHost : public TCustomdxContainer {

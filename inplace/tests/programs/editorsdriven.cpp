@@ -23,6 +23,8 @@
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // A shell that keeps the last file it was asked to open.

@@ -20,6 +20,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/win32.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 // "yyyy-mm-dd", or "null".

@@ -10,6 +10,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+
 TEST(TcxCanvasTest, TextFlagsConvertBitByBit) {
   struct Case {
     const char* name;

@@ -9,6 +9,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 class TItemA : public TObject {
   DECLARE_CLASS(TItemA, TObject)

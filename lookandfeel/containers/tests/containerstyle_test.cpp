@@ -9,6 +9,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/font.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 class TShadowlessMeta : public TcxContainerMeta {

@@ -16,6 +16,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 // Shows a virtual area of ContentWidth x ContentHeight; the bars scroll it

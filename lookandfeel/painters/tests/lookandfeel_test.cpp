@@ -10,6 +10,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 // Counts the change notifications of one look-and-feel.

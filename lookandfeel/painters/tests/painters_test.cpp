@@ -16,6 +16,8 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 TcxCustomLookAndFeelPainterClass Standard() { return &TcxStandardLookAndFeelPainter::StaticClass(); }
 TcxCustomLookAndFeelPainterClass Flat() { return &TcxFlatLookAndFeelPainter::StaticClass(); }

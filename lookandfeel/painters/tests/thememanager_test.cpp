@@ -7,6 +7,8 @@
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 class TVersionFake : public TVersionService {
 public:

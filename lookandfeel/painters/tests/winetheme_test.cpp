@@ -10,6 +10,8 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 bool SamePixels(TPaintSurface& a, TPaintSurface& b) {

@@ -11,6 +11,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 // Records the system keys that reach it.

@@ -11,6 +11,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/rtl/exceptions.h"
 
+using namespace tarnel::lookandfeel;
+
 namespace {
 
 // A view's style set with two slots, and the sheet that holds one.

@@ -15,6 +15,8 @@
 #include "platform/controls/timer.h"
 #include "platform/controls/platformstartup.h"
 
+using namespace tarnel::memo;
+
 namespace {
 
 const char* const kBody[] = {

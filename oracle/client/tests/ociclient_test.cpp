@@ -12,6 +12,8 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 std::string VariantFolder(const std::string& version) {

@@ -29,6 +29,8 @@
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 const char* const kListQuery =

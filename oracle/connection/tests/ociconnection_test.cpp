@@ -14,6 +14,9 @@
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::oracle;
+
 namespace {
 
 using OCIConnection = OraTest;

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 class NonBlocking : public OraTest {

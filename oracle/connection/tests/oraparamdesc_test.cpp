@@ -10,6 +10,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::oracle;
+
 namespace {
 
 TEST(OraParamDesc, ElementSizesByDataType) {

@@ -16,6 +16,9 @@
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+using namespace tarnel::dataaccess;
+using namespace tarnel::oracle;
+
 namespace {
 
 class OCIRecordSet : public OraTest {

@@ -7,6 +7,8 @@
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/formatsettings.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 TEST(OraFieldTypes, MapBothWaysAndKeepTheHighByteOut) {

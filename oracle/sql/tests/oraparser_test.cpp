@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace tarnel::oracle;
+
 namespace {
 
 std::vector<std::pair<int, std::string>> Scan(const char* text) {

@@ -4,6 +4,8 @@
 
 #include "oracle/sql/orasqltext.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 TEST(OraSQLText, AddWhere) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarnel::oracle;
+
 namespace {
 
 TBytes Hex(const std::string& text) { return HexToBytes(text); }

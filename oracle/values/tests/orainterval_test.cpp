@@ -8,6 +8,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 using OraIntervals = OraTest;

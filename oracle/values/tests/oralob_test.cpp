@@ -17,6 +17,8 @@
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 // Cyrillic (two bytes in UTF-8) and Latin letters.

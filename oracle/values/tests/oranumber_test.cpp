@@ -7,6 +7,8 @@
 #include "oracle/tests/oratest.h"
 #include "platform/rtl/formatsettings.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 TEST(OraNumberFormat, IsBuiltFromTheTextItself) {

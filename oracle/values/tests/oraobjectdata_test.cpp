@@ -20,6 +20,8 @@
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 class OraObjectData : public OraSessionTest {

@@ -11,6 +11,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 // Releases the one reference a test holds when the scope ends.

@@ -10,6 +10,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/testing/raises.h"
 
+using namespace tarnel::oracle;
+
 namespace {
 
 TEST(OraTimeStampFormat, DefaultFormatFollowsThePlatformFormats) {

@@ -25,6 +25,9 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/darkpixels.h"
 
+using namespace tarnel::inplace;
+using namespace tarnel::treelist;
+
 namespace {
 
 // The published settings a column would write although nobody set them.

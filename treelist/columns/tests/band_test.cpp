@@ -7,6 +7,8 @@
 #include "platform/rtl/typinfo.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 TEST(TreeListBand, StartsWithThePublishedDefaults) {

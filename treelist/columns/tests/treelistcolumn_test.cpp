@@ -9,6 +9,8 @@
 #include "platform/rtl/typinfo.h"
 #include "treelist/tests/columntreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 TEST(TreeListColumn, ConstructedValuesAreThePublishedDefaults) {

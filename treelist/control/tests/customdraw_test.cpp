@@ -17,6 +17,8 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/darkpixels.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // Two columns and two roots; the events are recorded for one cell.

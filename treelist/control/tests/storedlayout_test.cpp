@@ -11,6 +11,8 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/layoutsnapshot.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 constexpr const char* kRegistryKey = "Software\\TarnelTests\\TreeListLayout";

@@ -11,6 +11,8 @@
 #include "platform/rtl/typinfo.h"
 #include "treelist/tests/columntreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 TEST(TreeListControl, ConstructedState) {

@@ -9,6 +9,8 @@
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 TEST(CustomTreeList, ConstructedDefaults) {

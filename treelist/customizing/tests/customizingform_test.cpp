@@ -13,6 +13,8 @@
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/columntreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 std::vector<std::string> Entries(TListBox* list) {

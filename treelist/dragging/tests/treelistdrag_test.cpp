@@ -11,6 +11,8 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // Three bands B0..B2, C0 and C1 in B0, C2 in B1, C3 in B2.

@@ -7,6 +7,9 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
 
+using namespace tarnel::inplace;
+using namespace tarnel::treelist;
+
 namespace {
 
 // Roots A and B (with child B1) in one band of two text columns and a mask

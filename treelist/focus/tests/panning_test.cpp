@@ -8,6 +8,8 @@
 #include "platform/controls/timerservice.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 TEST(TreeListPanning, TheOffsetGivesDirectionAndSpeed) {

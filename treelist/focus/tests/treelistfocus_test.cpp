@@ -11,6 +11,8 @@
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/columntreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // A model tree list that keeps a selection and logs the focus events.

@@ -8,6 +8,8 @@
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 struct THit {

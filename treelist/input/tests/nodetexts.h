@@ -8,6 +8,8 @@
 
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 // The first node (in tree order) whose first text is `text`.
 inline TdxTreeListNode* NodeByText(TCustomdxTreeList* tree, const std::string& text) {
   for (TdxTreeListNode* n = tree->Items(0); n; n = n->GetNext())

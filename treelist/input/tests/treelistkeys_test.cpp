@@ -10,6 +10,8 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 using TKeys = std::vector<std::pair<uint16_t, TShiftState>>;

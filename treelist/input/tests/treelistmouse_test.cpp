@@ -14,6 +14,8 @@
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // Roots A (child A1), B, C in one band of two columns, multi-select.

@@ -9,6 +9,8 @@
 
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // A fixture without scroll bars, so that the client is the control.

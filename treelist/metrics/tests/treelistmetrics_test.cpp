@@ -6,6 +6,8 @@
 #include "treelist/layout/drawinfo.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 int TextHeightOf(TFont* font) {

@@ -12,6 +12,8 @@
 #include "treelist/nodes/rowindexcache.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // A

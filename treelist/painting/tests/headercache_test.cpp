@@ -10,6 +10,8 @@
 #include "platform/graphics/font.h"
 #include "platform/testing/graphicstesting.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 bool SamePixels(TBitmap& a, TBitmap& b) {

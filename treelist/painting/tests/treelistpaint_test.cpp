@@ -8,6 +8,8 @@
 #include "treelist/painting/treelistdrawing.h"
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 TColor Sys(int index) { return static_cast<TColor>(GetSysColor(index)); }

@@ -4,6 +4,8 @@
 
 #include "treelist/tests/modeltreelist.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 // Sort values from the texts: "null" is Null, digits are numbers, the

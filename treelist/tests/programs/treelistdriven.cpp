@@ -24,6 +24,8 @@
 #include "treelist/hittest/hitinfo.h"
 #include "treelist/layout/drawinfo.h"
 
+using namespace tarnel::treelist;
+
 namespace {
 
 std::string PointText(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }

@@ -13,6 +13,8 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 class TComboBoxDrivenForm : public TForm {

@@ -12,6 +12,9 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 std::string ScreenPoint(TControl* control, TPoint p) {
   TPoint s = control->ClientToScreen(p);
   return std::to_string(s.X) + "," + std::to_string(s.Y);

@@ -15,6 +15,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 // The screen point in the middle of a row of a list box.

@@ -14,6 +14,8 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 class TDrivenForm : public TForm {

@@ -11,6 +11,9 @@
 #include "platform/controls/timer.h"
 #include "platform/win32.h"
 
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
+
 namespace {
 
 class TMemoDrivenForm : public TForm {

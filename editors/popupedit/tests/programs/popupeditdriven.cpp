@@ -13,6 +13,8 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 class TPopupEditDrivenForm : public TForm {

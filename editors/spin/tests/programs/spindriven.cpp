@@ -10,6 +10,8 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 // The screen point in the middle of the spin button of a step.

@@ -12,6 +12,8 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::editors;
+
 namespace {
 
 std::string Value(TcxCustomEdit* edit) {

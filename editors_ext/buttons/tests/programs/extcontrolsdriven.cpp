@@ -13,6 +13,9 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class TExtControlsDrivenForm : public TForm {

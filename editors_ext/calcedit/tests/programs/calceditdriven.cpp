@@ -13,6 +13,9 @@
 #include "platform/controls/timer.h"
 #include "platform/rtl/format.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // Names a driving script can use in its patterns, in key index order.

@@ -16,6 +16,9 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 std::string DateText(TDateTime date) {

@@ -18,6 +18,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 class TCombosDrivenForm : public TForm {

@@ -16,6 +16,9 @@
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 constexpr int kRecords = 100000;

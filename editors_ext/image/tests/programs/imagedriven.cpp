@@ -20,6 +20,9 @@
 #include "platform/win32.h"
 #include "editors_ext/image/picturevalue.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 std::string SizeOf(TPicture* picture) {

@@ -14,6 +14,9 @@
 #include "platform/controls/timer.h"
 #include "platform/rtl/strings.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 constexpr int kRecords = 100000;

@@ -21,6 +21,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+
 namespace {
 
 // Records what would be started instead of starting it.

@@ -28,6 +28,9 @@
 #include "platform/controls/forms.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 constexpr int kRecords = 8;

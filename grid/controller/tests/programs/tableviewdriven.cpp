@@ -28,6 +28,10 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 constexpr int kRecords = 30;

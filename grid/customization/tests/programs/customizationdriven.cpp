@@ -19,6 +19,9 @@
 #include "platform/controls/forms.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 class TCustomizationDrivenForm : public TGridDrivenForm {

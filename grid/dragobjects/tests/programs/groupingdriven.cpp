@@ -29,6 +29,9 @@
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::grid;
+
 namespace {
 
 struct TPerson {

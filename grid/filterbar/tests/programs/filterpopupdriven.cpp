@@ -19,6 +19,10 @@
 #include "platform/controls/forms.h"
 #include "platform/win32.h"
 
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::grid;
+
 namespace {
 
 std::string PointText(const TPoint& p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }

@@ -12,6 +12,8 @@
 #include "platform/classes/stringlist.h"
 #include "platform/win32.h"
 
+using namespace tarnel::inplace;
+
 namespace {
 
 std::string Join(TStrings* list) {

@@ -1,0 +1,9 @@
+// The namespace of the datacontroller library: its code sees the names of the
+// libraries it stands on (dataaccess) unqualified, and those libraries' own.
+#pragma once
+
+namespace tarnel::dataaccess {}
+
+namespace tarnel::datacontroller {
+using namespace tarnel::dataaccess;
+}  // namespace tarnel::datacontroller
