@@ -268,7 +268,7 @@ void TFormReportsWizard::ConnectStep() {
 void TFormReportsWizard::MakePathTemplate() {
   FConnectTime = Now();
   std::string root = FOutputRoot.empty() ? ExtractFileDir(Application->ExeName()) : FOutputRoot;
-  FPathTemplate = ::MakePathTemplate(root, FConnectTime, FServer);
+  FPathTemplate = app::MakePathTemplate(root, FConnectTime, FServer);
 }
 
 void TFormReportsWizard::ReportListingError(const std::exception& e) {

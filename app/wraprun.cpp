@@ -333,7 +333,7 @@ std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::s
 }
 
 void TWrapRun::LoadSource(const std::string& objectType, const std::string& name, TStrings& lines) {
-  ::LoadSource(FSession, objectType, name, lines);
+  app::LoadSource(FSession, objectType, name, lines);
 }
 
 void LoadSource(TWizardSession& session, const std::string& objectType, const std::string& name, TStrings& lines) {

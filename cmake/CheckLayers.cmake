@@ -32,7 +32,6 @@ set(RULES
   "oracle=${DA_COMPONENTS} platform/oci oracle"
   "substitutes=platform/win32.h platform/rtl platform/oci substitutes"
   "substitutes/tests=${PLATFORM_ALL} platform/oci substitutes"
-  "sample=${PLATFORM_ALL} dataaccess"
 )
 # The visual subsystems stand on the platform, each on those before it.
 set(VISUAL controls memo lookandfeel bars datacontroller editors editors_ext grid inplace treelist)
@@ -44,7 +43,7 @@ endforeach()
 # The application stands on everything.
 list(APPEND RULES "app=${below} oracle")
 
-set(TOP_FOLDERS platform dataaccess oracle substitutes sample app ${VISUAL})
+set(TOP_FOLDERS platform dataaccess oracle substitutes app ${VISUAL})
 string(REPLACE ";" "|" TOP_PATTERN "${TOP_FOLDERS}")
 
 set(FILES "")

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-class TWizardSession;
+namespace tarnel::app { class TWizardSession; }
+using tarnel::app::TWizardSession;
 
 class TBenchSession {
 public:

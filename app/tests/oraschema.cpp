@@ -7,7 +7,6 @@
 #include "platform/db/field.h"
 
 using namespace tarnel::oracle;
-using namespace tarnel::app;
 
 struct TOdbServer::TState {
   TOciAliasFile Aliases{"odb"};

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-class TOraSession;
+namespace tarnel::oracle { class TOraSession; }
+using tarnel::oracle::TOraSession;
 
 // A session as `user` on the alias "odb", connected.
 std::unique_ptr<TOraSession> LogonOdb(const std::string& user, const std::string& password);

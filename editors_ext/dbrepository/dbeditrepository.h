@@ -6,6 +6,7 @@
 
 namespace tarnel::editors_ext {
 
+class TcxLookupComboBoxProperties;
 CX_DECLARE_EDIT_REPOSITORY_ITEM(TcxEditRepositoryLookupComboBoxItem, TcxLookupComboBoxProperties)
 
 }  // namespace tarnel::editors_ext

@@ -6,10 +6,10 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/geometry.h"
 
-using namespace tarnel::lookandfeel;
-using namespace tarnel::editors_ext;
+namespace tarnel::editors { class TcxCustomEdit; }
 
-class TcxCustomEdit;
+using namespace tarnel::lookandfeel;
+using namespace tarnel::editors;
 
 struct TGalleryLook {
   const char* Name;

@@ -7,7 +7,29 @@
 #include "editors/properties/editrepository.h"
 #include "editors_ext/namespace.h"
 
+namespace tarnel::editors {
+class TcxCheckBoxProperties;
+class TcxComboBoxProperties;
+class TcxMaskEditProperties;
+class TcxMemoProperties;
+class TcxPopupEditProperties;
+class TcxSpinEditProperties;
+class TcxTextEditProperties;
+}
+
 namespace tarnel::editors_ext {
+
+class TcxBlobEditProperties;
+class TcxButtonEditProperties;
+class TcxCalcEditProperties;
+class TcxCurrencyEditProperties;
+class TcxDateEditProperties;
+class TcxHyperLinkEditProperties;
+class TcxImageComboBoxProperties;
+class TcxImageProperties;
+class TcxMRUEditProperties;
+class TcxRadioGroupProperties;
+class TcxTimeEditProperties;
 
 // One line per kind: the item class and the properties class its items
 // own and publish as Properties. A kind joins the list (and the class
@@ -36,7 +58,6 @@ namespace tarnel::editors_ext {
 // The items differ only in their properties class; the typed Properties
 // hides the base's and its setter assigns to the owned object.
 #define CX_DECLARE_EDIT_REPOSITORY_ITEM(Item, PropertiesClass)                       \
-  class PropertiesClass;                                                             \
   class Item : public TcxEditRepositoryItem {                                        \
     DECLARE_CLASS(Item, TcxEditRepositoryItem)                                       \
   public:                                                                            \

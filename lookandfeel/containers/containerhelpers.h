@@ -13,6 +13,7 @@
 #include "platform/controls/control.h"
 
 class TWinControl;
+struct tagSCROLLBARINFO;
 
 namespace tarnel::lookandfeel {
 
@@ -69,7 +70,7 @@ void cxUpdateWindowRegion(HWND window, const TRect* exclude, bool shadow, bool n
 void cxSetControlRegion(TWinControl* control, const TRect* r);
 bool cxCanGetScrollBarInfo();
 // GetScrollBarInfo of "User32.dll", or false when it is missing.
-bool cxGetScrollBarInfo(HWND window, long objectId, struct tagSCROLLBARINFO* info);
+bool cxGetScrollBarInfo(HWND window, long objectId, ::tagSCROLLBARINFO* info);
 // Tests replace it (false: as if the system had no such function).
 void cxSetScrollBarInfoAvailable(bool available);
 bool cxIsDestroying(TComponent* component);

@@ -985,16 +985,16 @@ void TOraDataSet::AssignInsertedRowId() {
 }
 
 std::string TOraDataSet::SQLAddWhere(const std::string& sql, const std::string& condition) {
-  return ::SQLAddWhere(sql, condition);
+  return oracle::SQLAddWhere(sql, condition);
 }
 
-std::string TOraDataSet::SQLDeleteWhere(const std::string& sql) { return ::SQLDeleteWhere(sql); }
+std::string TOraDataSet::SQLDeleteWhere(const std::string& sql) { return oracle::SQLDeleteWhere(sql); }
 
 std::string TOraDataSet::SQLSetOrderBy(const std::string& sql, const std::string& fields) {
-  return ::SQLSetOrderBy(sql, fields);
+  return oracle::SQLSetOrderBy(sql, fields);
 }
 
-std::string TOraDataSet::SQLGetOrderBy(const std::string& sql) { return ::SQLGetOrderBy(sql); }
+std::string TOraDataSet::SQLGetOrderBy(const std::string& sql) { return oracle::SQLGetOrderBy(sql); }
 
 void TOraDataSet::AssignTo(TPersistent* dest) {
   TCustomDADataSet::AssignTo(dest);
@@ -1061,7 +1061,7 @@ std::string TCustomOraQuery::GetUpdateSQLText() {
 std::string TCustomOraQuery::GetRefreshSQLText() {
   if (UpdateObject()) return TOraDataSet::GetRefreshSQLText();
   std::string text = Trim(FSQLRefresh->Text());
-  if (StartsWithWord(text, "WHERE")) text = ::SQLAddWhere(GetFinalSQL(), Trim(text.substr(5)));
+  if (StartsWithWord(text, "WHERE")) text = oracle::SQLAddWhere(GetFinalSQL(), Trim(text.substr(5)));
   return Expand(text);
 }
 

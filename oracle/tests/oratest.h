@@ -53,8 +53,8 @@ protected:
 
 using TRows = std::vector<std::vector<std::string>>;
 
-class TOraSession;
-class TOraQuery;
+namespace tarnel::oracle { class TOraSession; }
+namespace tarnel::oracle { class TOraQuery; }
 
 // A fresh server with user TEST and a session component logged on as TEST.
 class OraSessionTest : public ::testing::Test {

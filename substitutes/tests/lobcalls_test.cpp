@@ -49,10 +49,11 @@ protected:
     EXPECT_EQ(Oci().LobCreateTemporary(db->svc, db->err, lob, 0, SQLCS_IMPLICIT, kind, FALSE, OCI_DURATION_SESSION),
               OCI_SUCCESS);
     ub4 amount = static_cast<ub4>(value.size());
-    if (!value.empty())
+    if (!value.empty()) {
       EXPECT_EQ(Oci().LobWrite(db->svc, db->err, lob, &amount, 1, const_cast<char*>(value.data()), amount,
                                OCI_ONE_PIECE, nullptr, nullptr, 0, SQLCS_IMPLICIT),
                 OCI_SUCCESS);
+    }
     return lob;
   }
 

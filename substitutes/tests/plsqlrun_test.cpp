@@ -929,7 +929,7 @@ TEST_F(StoredUnits, FunctionChangedBetweenFetchesOfItsQuery) {
     value = 0;
     EXPECT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), c.status) << db->Error();
     EXPECT_EQ(value, c.value);
-    if (c.code) EXPECT_EQ(db->ErrorCode(), c.code) << db->Error();
+    if (c.code) { EXPECT_EQ(db->ErrorCode(), c.code) << db->Error(); }
   }
 }
 

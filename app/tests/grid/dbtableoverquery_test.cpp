@@ -27,7 +27,6 @@
 
 using namespace tarnel::editors;
 using namespace tarnel::grid;
-using namespace tarnel::app;
 
 namespace {
 

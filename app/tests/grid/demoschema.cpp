@@ -14,7 +14,6 @@
 
 using namespace tarnel::dataaccess;
 using namespace tarnel::oracle;
-using namespace tarnel::app;
 
 struct TDemoSchema::TState {
   TOciAliasFile Aliases{"odb"};

@@ -12,7 +12,6 @@ using namespace tarnel::lookandfeel;
 using namespace tarnel::editors;
 using namespace tarnel::editors_ext;
 using namespace tarnel::grid;
-using namespace tarnel::app;
 
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();

@@ -7,10 +7,11 @@
 
 #include <string>
 
+// Each mode uses only some of these.
 namespace {
 
 // The script named by iName=, quotes removed; empty when there is none.
-std::wstring ScriptName() {
+[[maybe_unused]] std::wstring ScriptName() {
   std::wstring line = GetCommandLineW();
   std::wstring lower = line;
   for (wchar_t& c : lower)
@@ -26,10 +27,10 @@ std::wstring ScriptName() {
   return name;
 }
 
-std::wstring WrappedName(const std::wstring& script) { return script.substr(0, script.rfind(L'.')) + L".plb"; }
+[[maybe_unused]] std::wstring WrappedName(const std::wstring& script) { return script.substr(0, script.rfind(L'.')) + L".plb"; }
 
 // Runs the real utility (found on the path) on the script.
-bool RealWrap(const std::wstring& script) {
+[[maybe_unused]] bool RealWrap(const std::wstring& script) {
   std::wstring command = L"Wrap.exe iName=\"" + script + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -43,7 +44,7 @@ bool RealWrap(const std::wstring& script) {
   return code == 0;
 }
 
-bool ReadAll(const std::wstring& path, std::string& bytes) {
+[[maybe_unused]] bool ReadAll(const std::wstring& path, std::string& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char buffer[4096];
@@ -53,7 +54,7 @@ bool ReadAll(const std::wstring& path, std::string& bytes) {
   return true;
 }
 
-bool WriteAll(const std::wstring& path, const std::string& bytes) {
+[[maybe_unused]] bool WriteAll(const std::wstring& path, const std::string& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

@@ -307,7 +307,7 @@ TEST(BarCustomizingForm, TheOptionsPageShowsThePanelOfTheLookWithItsHeadings) {
       EXPECT_EQ(form->Option(option)->Parent(), panel);
       EXPECT_TRUE(ShownOnItsPage(form->Option(option)));
     }
-    if (c.headings.empty()) EXPECT_LE(form->Option("CBLargeIcons")->Top(), 8);
+    if (c.headings.empty()) { EXPECT_LE(form->Option("CBLargeIcons")->Top(), 8); }
     int previousBottom = 0;
     for (const char* heading : c.headings) {
       SCOPED_TRACE(heading);

@@ -4,8 +4,6 @@
 #include <map>
 #include <utility>
 
-using namespace tarnel::controls;
-
 namespace giftest {
 
 namespace {

@@ -205,7 +205,7 @@ TEST(MemDataSetScalars, FieldsReadWhatTheStoreHolds) {
       SCOPED_TRACE(field->FieldName());
       const Variant expected = ds.Loader->GetFieldAsVariant(no, rec);
       EXPECT_EQ(field->IsNull(), VarIsNull(expected));
-      if (!VarIsNull(expected)) EXPECT_TRUE(VarSameValue(field->Value(), expected));
+      if (!VarIsNull(expected)) { EXPECT_TRUE(VarSameValue(field->Value(), expected)); }
       uint8_t native[16] = {}, stored[16] = {};
       bool isNull = false;
       ds.Loader->GetField(no, rec, isNull, stored);

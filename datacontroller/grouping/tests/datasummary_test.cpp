@@ -109,7 +109,7 @@ TEST(DataFilter, CopiesKeepEachConditionOnItsItem) {
       auto* leaf = static_cast<TcxFilterCriteriaItem*>(target.Filter().Root()->Items(static_cast<int>(i)));
       EXPECT_EQ(leaf->GetItemLink(), c.links[i] < 0 ? nullptr : items[static_cast<size_t>(c.links[i])].get());
     }
-    if (c.items == 3) EXPECT_EQ(target.Filter().FilterText(), source.Filter().FilterText());
+    if (c.items == 3) { EXPECT_EQ(target.Filter().FilterText(), source.Filter().FilterText()); }
   }
 }
 

@@ -269,9 +269,9 @@ TEST_F(DropDownEditTest, SizeAndPlace) {
       EXPECT_EQ(popup.Height(), c.height);
     }
     EXPECT_EQ(popup.Top, editor.Bottom);
-    if (c.alignment == taLeftJustify) EXPECT_EQ(popup.Left, editor.Left);
-    if (c.alignment == taRightJustify) EXPECT_EQ(popup.Right, editor.Right);
-    if (c.alignment == taCenter) EXPECT_EQ(popup.Left + popup.Right, editor.Left + editor.Right);
+    if (c.alignment == taLeftJustify) { EXPECT_EQ(popup.Left, editor.Left); }
+    if (c.alignment == taRightJustify) { EXPECT_EQ(popup.Right, editor.Right); }
+    if (c.alignment == taCenter) { EXPECT_EQ(popup.Left + popup.Right, editor.Left + editor.Right); }
     // The content fills the client area the view info computed.
     TRect client = Popup()->CalculateViewInfo();
     EXPECT_EQ(client.Width(), popup.Width() - borders.cx);

@@ -77,7 +77,7 @@ TEST(SpinButtonsLayout, EachPositionPlacesItsButtons) {
       EXPECT_EQ(down.Width(), s);
       EXPECT_EQ(up.Height(), down.Height());
     }
-    if (c.position == sbpHorzRight) EXPECT_EQ(down.Right, up.Left);
+    if (c.position == sbpHorzRight) { EXPECT_EQ(down.Right, up.Left); }
     if (c.position == sbpHorzLeftRight) {
       // Down on the left side, the text between.
       EXPECT_LT(down.Right, up.Left);

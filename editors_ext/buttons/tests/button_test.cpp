@@ -226,7 +226,7 @@ TEST_F(ButtonTest, ClicksAndKeysByKind) {
     PumpMessages();
     EXPECT_EQ(Clicks, c.clicks);
     EXPECT_EQ(Popups, c.popups);
-    if (c.popups) EXPECT_TRUE(MenuVisibleInPopup);
+    if (c.popups) { EXPECT_TRUE(MenuVisibleInPopup); }
     EXPECT_FALSE(Button->IsMenuVisible());
   }
 }

@@ -159,7 +159,7 @@ TEST_F(CalcEditTest, TextsBecomeValues) {
     Variant value;
     Edit->DisplayValueToEditValue(Variant(c.text), value, true);
     ASSERT_EQ(VarIsNull(value), VarIsNull(c.value));
-    if (!VarIsNull(c.value)) EXPECT_EQ(value.AsDouble(), c.value.AsDouble());
+    if (!VarIsNull(c.value)) { EXPECT_EQ(value.AsDouble(), c.value.AsDouble()); }
   }
 }
 

@@ -282,7 +282,7 @@ TEST_F(CalculatorWindowTest, KeysOfTheKeyboard) {
     TypeText(c.typed);
     if (c.key) PressKey(c.key, c.shift);
     EXPECT_EQ(Calc->Display, c.display);
-    if (c.key) EXPECT_FALSE(Calc->Button(B::cbEqual).Down) << "released with its key";
+    if (c.key) { EXPECT_FALSE(Calc->Button(B::cbEqual).Down) << "released with its key"; }
   }
 }
 

@@ -75,7 +75,7 @@ TEST_F(ColorComboBoxTest, CustomColoursThroughTheDialog) {
     Combo->SelectCustomColor();
     EXPECT_FALSE(Combo->IsDialogOpen());
     ASSERT_EQ(static_cast<int>(Dialogs.ColorRequests.size()), c.dialogs);
-    if (c.dialogs) EXPECT_EQ(Dialogs.ColorRequests[0].Color, clWindow) << "the dialog opens on the current colour";
+    if (c.dialogs) { EXPECT_EQ(Dialogs.ColorRequests[0].Color, clWindow) << "the dialog opens on the current colour"; }
     EXPECT_EQ(Properties()->Items()->Count(), c.items);
     EXPECT_EQ(Combo->ColorValue(), c.value);
     if (c.items == 17) {

@@ -189,7 +189,7 @@ TEST_F(CurrencyEditTest, TextsBecomeValuesWithTheNullText) {
     Variant value;
     Edit->DisplayValueToEditValue(Variant(c.text), value, true);
     EXPECT_EQ(VarIsNull(value), VarIsNull(c.value));
-    if (!VarIsNull(c.value)) EXPECT_EQ(value.AsDouble(), c.value.AsDouble());
+    if (!VarIsNull(c.value)) { EXPECT_EQ(value.AsDouble(), c.value.AsDouble()); }
   }
 }
 

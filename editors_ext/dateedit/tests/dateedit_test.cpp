@@ -204,7 +204,7 @@ TEST_F(DateEditTest, TextsBecomeValuesUnderTwoRegionalSettings) {
     Variant value;
     Edit->DisplayValueToEditValue(Variant(c.text), value, true);
     ASSERT_EQ(VarIsNull(value), VarIsNull(c.value));
-    if (!VarIsNull(c.value)) EXPECT_DOUBLE_EQ(value.AsDouble(), c.value.AsDouble());
+    if (!VarIsNull(c.value)) { EXPECT_DOUBLE_EQ(value.AsDouble(), c.value.AsDouble()); }
   }
 }
 
@@ -242,7 +242,7 @@ TEST_F(DateEditTest, ValidationTakesSmartWordsAndResolvesErrorsAsSet) {
       continue;
     }
     ASSERT_EQ(VarIsNull(Edit->EditValue()), VarIsNull(c.value));
-    if (!VarIsNull(c.value)) EXPECT_DOUBLE_EQ(Edit->Date(), c.value.AsDouble());
+    if (!VarIsNull(c.value)) { EXPECT_DOUBLE_EQ(Edit->Date(), c.value.AsDouble()); }
   }
 }
 

@@ -193,7 +193,7 @@ TEST_F(FilterControlTest, EveryPartLiesWhereItsHitTestFindsIt) {
     TcxFilterControlHitInfo hit;
     Control->HitTest({}, Centre(h.rect), hit);
     EXPECT_EQ(hit.HitTest, h.kind);
-    if (h.kind != fhtAddCondition) EXPECT_EQ(hit.Row, Control->Rows(h.row));
+    if (h.kind != fhtAddCondition) { EXPECT_EQ(hit.Row, Control->Rows(h.row)); }
     EXPECT_EQ(hit.ValueIndex, h.value);
   }
   // The widest row covers the city row's add-value button.

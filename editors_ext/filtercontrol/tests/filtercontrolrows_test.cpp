@@ -341,7 +341,7 @@ TEST_F(FilterControlRowsTest, ResettingValuesKeepsWhatTheOperatorTakes) {
     condition->SetOperator(c.code);
     condition->ResetValues(c.keep);
     ASSERT_EQ(condition->Values()->Count(), c.after);
-    if (c.keep && condition->HasValues()) EXPECT_TRUE(VarSameValue(condition->Values()->Values(0)->Value, Variant(1)));
+    if (c.keep && condition->HasValues()) { EXPECT_TRUE(VarSameValue(condition->Values()->Values(0)->Value, Variant(1))); }
   }
 }
 

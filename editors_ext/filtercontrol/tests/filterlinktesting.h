@@ -13,8 +13,8 @@
 using namespace tarnel::datacontroller;
 using namespace tarnel::editors_ext;
 
-class TcxCustomRowViewInfo;
-class TcxTextEditProperties;
+namespace tarnel::editors_ext { class TcxCustomRowViewInfo; }
+namespace tarnel::editors { class TcxTextEditProperties; }
 
 // A row as one line: two spaces a level, then a group's bool operator or a
 // condition's item, operator and value texts, each value in brackets.

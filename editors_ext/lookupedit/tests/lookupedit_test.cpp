@@ -83,7 +83,7 @@ TEST_F(LookupEditTest, KeysShowTheirRecordsTextInTheListColumn) {
     EXPECT_TRUE(VarSameValue(Edit->EditValue(), c.key));
     // Opening the list at a key with no record leaves no row focused.
     ASSERT_TRUE(DropDown());
-    if (c.text.empty()) EXPECT_EQ(List()->GetFocusedRowIndex(), -1);
+    if (c.text.empty()) { EXPECT_EQ(List()->GetFocusedRowIndex(), -1); }
     Edit->CloseUp(false);
     PumpMessages();
   }

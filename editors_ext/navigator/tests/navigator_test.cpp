@@ -107,7 +107,7 @@ TEST_F(NavigatorTest, EveryButtonFollowsTheDataSet) {
     SCOPED_TRACE(s.name);
     if (s.button >= 0) Click(s.button);
     EXPECT_EQ(Host->EnabledStates(), s.states);
-    if (s.id) EXPECT_EQ(CurrentId(), s.id);
+    if (s.id) { EXPECT_EQ(CurrentId(), s.id); }
     EXPECT_EQ(DataSet->RecordCount(), s.rows);
   }
   ASSERT_EQ(boxes.Boxes.size(), 1u);

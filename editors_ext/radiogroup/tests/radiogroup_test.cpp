@@ -253,7 +253,7 @@ TEST_F(RadioGroupTest, ButtonsFollowTheViewsItemLayout) {
       lastLeft = std::max(lastLeft, button->Left());
     }
     // With two columns the last item stands right of the first.
-    if (step.columns == 2) EXPECT_GT(lastLeft, Group->Buttons(0)->Left());
+    if (step.columns == 2) { EXPECT_GT(lastLeft, Group->Buttons(0)->Left()); }
   }
 }
 

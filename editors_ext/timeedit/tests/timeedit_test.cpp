@@ -163,7 +163,7 @@ TEST(TimeEditProperties, CheckingATextFormatsItOrRefusesIt) {
     p.SetUse24HourFormat(c.use24);
     Variant value(c.text);
     EXPECT_EQ(p.IsEditValueValid(value, true), c.valid);
-    if (c.valid) EXPECT_EQ(value.AsString(), c.result);
+    if (c.valid) { EXPECT_EQ(value.AsString(), c.result); }
   }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/rtl/datetime.h"
 
 using namespace tarnel::dataaccess;
-using namespace tarnel::grid;
 
 namespace {
 

@@ -211,7 +211,7 @@ TEST_F(FilterBar, ButtonsActOnAPressAndReleaseOverThemselves) {
     EXPECT_EQ(!Filter().IsEmpty(), c.conditionsLeft);
     EXPECT_EQ(Filter().Active(), c.activeAfter);
     EXPECT_EQ(dialogRuns, c.dialogRuns);
-    if (c.dialogRuns) EXPECT_EQ(dialogItem, nullptr);
+    if (c.dialogRuns) { EXPECT_EQ(dialogItem, nullptr); }
   }
 }
 

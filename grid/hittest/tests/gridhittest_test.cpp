@@ -42,7 +42,7 @@ TEST(GridHitTest, KindsAnswerTheirClassLevelValues) {
     EXPECT_EQ(hitTest->DragAndDropObjectClass(), nullptr);
     auto* record = dynamic_cast<TcxGridRecordHitTest*>(hitTest);
     ASSERT_EQ(record != nullptr, c.isRecord);
-    if (record) EXPECT_EQ(record->CanSelect(), c.canSelect);
+    if (record) { EXPECT_EQ(record->CanSelect(), c.canSelect); }
   }
 }
 

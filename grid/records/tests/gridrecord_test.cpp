@@ -518,7 +518,7 @@ TEST_F(ScrolledRecords, HitTestsDragOpeningAndQueuedRepaintsFindTheirRecordByPla
   Controller()->SetTopRecordIndex(9000);
   EXPECT_EQ(Data()->FindRecord(4), nullptr) << "scrolled away, the record was released";
   change.Execute();
-  if (TcxCustomGridRecord* made = Data()->FindRecord(4)) EXPECT_EQ(made->ViewInfo, nullptr);
+  if (TcxCustomGridRecord* made = Data()->FindRecord(4)) { EXPECT_EQ(made->ViewInfo, nullptr); }
   Controller()->SetTopRecordIndex(0);
 
   // A drag resting on a group row opens that group once the delay runs

@@ -512,7 +512,7 @@ TEST_F(GridRows, GroupingAndSortingThroughColumnsRebuildTheRows) {
     EXPECT_EQ(View->ViewData()->RecordCount(), c.rows);
     ASSERT_NE(Row(0), nullptr);
     EXPECT_EQ(dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0)) != nullptr, c.groupFirst);
-    if (c.firstRecord >= 0) EXPECT_EQ(Row(0)->GridRecord()->RecordIndex(), c.firstRecord);
+    if (c.firstRecord >= 0) { EXPECT_EQ(Row(0)->GridRecord()->RecordIndex(), c.firstRecord); }
   }
 }
 
@@ -754,7 +754,7 @@ TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
     bool multiLine = false;
     TPoint p{c.cell->Bounds.Left + 5, c.cell->Bounds.Top + 5};
     EXPECT_EQ(c.cell->NeedShowHint(p, text, textBounds, multiLine), c.hint);
-    if (c.hint) EXPECT_EQ(text, std::string(60, 'W'));
+    if (c.hint) { EXPECT_EQ(text, std::string(60, 'W')); }
   }
   TRect area;
   row->Cells(2)->GetHintArea(area);

@@ -245,7 +245,7 @@ TEST_F(PixelScrolling, ScrollingByAFewRecordsKeepsTheLayoutsAFullLayoutMakes) {
     std::vector<TRowLayout> shifted = RowLayouts();
     int visible = Rows()->FullyVisibleRowCount();
     EXPECT_EQ(scrolls.Calls.size(), c.offsets ? 1u : 0u);
-    if (c.offsets && c.to == c.from + 1) EXPECT_EQ(Rows()->FindItem(0), second) << "a kept row keeps its layout";
+    if (c.offsets && c.to == c.from + 1) { EXPECT_EQ(Rows()->FindItem(0), second) << "a kept row keeps its layout"; }
     Relayout();
     EXPECT_EQ(RowLayouts(), shifted);
     EXPECT_EQ(Rows()->FullyVisibleRowCount(), visible);

@@ -231,7 +231,7 @@ TEST_F(TableLayoutTest, ScrollingByRecordsKeepsTheLayoutsAFullLayoutWouldMake) {
     Info()->FirstRecordIndexOverride = c.from + c.by;
     Info()->DoOffset(c.by, 0, 0);
     EXPECT_EQ(Rows()->PixelScrollSize, -c.by * kRowHeight);
-    if (c.by > 0) EXPECT_EQ(Rows()->FindItem(0), kept) << "a row still shown keeps its layout";
+    if (c.by > 0) { EXPECT_EQ(Rows()->FindItem(0), kept) << "a row still shown keeps its layout"; }
     std::vector<std::pair<TcxCustomGridRecord*, TRect>> shifted;
     std::vector<TRect> indicators;
     for (int i = 0; i < Rows()->Count(); ++i) {

@@ -9,7 +9,7 @@
 
 using namespace tarnel::grid;
 
-class TcxGridLevel;
+namespace tarnel::grid { class TcxGridLevel; }
 
 struct TGridOnForm {
   TGridOnForm();

@@ -165,7 +165,7 @@ TEST(ContainerHint, StaysOnTheScreenAndWrapsAtItsWidth) {
     EXPECT_GE(r.top, 0);
     EXPECT_LE(r.right, std::max<LONG>(sw, r.left + (r.right - r.left)));
     EXPECT_LE(r.bottom, sh);
-    if (c.maxWidth > 0) EXPECT_LE(r.right - r.left, c.maxWidth + 6);
+    if (c.maxWidth > 0) { EXPECT_LE(r.right - r.left, c.maxWidth + 6); }
     EXPECT_LE(r.right - r.left, sw + 6);
     EXPECT_EQ(SendMessageW(hint.Handle(), WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 1)), HTTRANSPARENT);
   }

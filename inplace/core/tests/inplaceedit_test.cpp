@@ -160,7 +160,7 @@ TEST_F(InplaceEdit, NavigationKeysGoToTheContainerAndNeverReachTheEditor) {
     Edit->KeyDown(key, c.shift);
     EXPECT_EQ(Container->ContainerKeys, c.toContainer ? std::vector<uint16_t>{c.key} : std::vector<uint16_t>{});
     EXPECT_EQ(editorKeys, c.reachesEditor ? std::vector<uint16_t>{c.key} : std::vector<uint16_t>{});
-    if (c.reachesEditor) EXPECT_EQ(Container->EditKeys, std::vector<uint16_t>{c.key}) << "the container sees it first";
+    if (c.reachesEditor) { EXPECT_EQ(Container->EditKeys, std::vector<uint16_t>{c.key}) << "the container sees it first"; }
   }
 }
 
@@ -454,7 +454,7 @@ TEST_F(StandaloneEdit, EscRestoresTheActivationTextOnlyWhenModifiedAndRestorable
     uint16_t key = VK_ESCAPE;
     Edit->KeyDown(key, {});
     EXPECT_EQ(Edit->GetText(), c.want);
-    if (c.want == "before") EXPECT_FALSE(Edit->GetModified()) << "the saved flag comes back";
+    if (c.want == "before") { EXPECT_FALSE(Edit->GetModified()) << "the saved flag comes back"; }
     Edit->SetActive(false);
   }
 }

@@ -209,7 +209,7 @@ TEST_F(HyperLinkEdit, TheLiveTextIsUnderlinedInTheLinkColour) {
     SendMessageW(Edit->Handle(), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
     EXPECT_TRUE(format.dwEffects & CFE_UNDERLINE);
     EXPECT_EQ((format.dwEffects & CFE_AUTOCOLOR) != 0, c.autoColor);
-    if (!c.autoColor) EXPECT_EQ(format.crTextColor, ColorToRGB(c.color));
+    if (!c.autoColor) { EXPECT_EQ(format.crTextColor, ColorToRGB(c.color)); }
     EXPECT_TRUE(Edit->LinkFont()->Style().Contains(fsUnderline));
     EXPECT_EQ(Edit->LinkFont()->Color(), c.color);
   }

@@ -125,7 +125,7 @@ TEST_F(MemoEdit, KeysStayInTheMemoUnlessTheWholeTextIsSelected) {
     Container->EditKeys.clear();
     PressKey(c.key);
     EXPECT_EQ(Container->Keys.size(), c.toContainer ? 1u : 0u);
-    if (!c.toContainer) EXPECT_EQ(Container->EditKeys, std::vector<uint16_t>{c.key}) << "the container hears it";
+    if (!c.toContainer) { EXPECT_EQ(Container->EditKeys, std::vector<uint16_t>{c.key}) << "the container hears it"; }
   }
 }
 

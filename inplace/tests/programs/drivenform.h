@@ -16,7 +16,7 @@
 
 using namespace tarnel::inplace;
 
-class TdxInplaceDropDownEdit;
+namespace tarnel::inplace { class TdxInplaceDropDownEdit; }
 
 class TDrivenHost : public TCustomdxContainer {
 public:

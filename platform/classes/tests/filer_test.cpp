@@ -216,10 +216,12 @@ private:
 
 } // namespace
 
+namespace {
 DECLARE_ENUM_INFO(TTestStyle)
 IMPLEMENT_ENUM_INFO(TTestStyle, "tsBold", "tsItalic", "tsUnderline")
 DECLARE_ENUM_INFO(TTestAlign)
 IMPLEMENT_ENUM_INFO(TTestAlign, "taNone", "taTop", "taClient")
+} // namespace
 
 IMPLEMENT_PUBLISHED_CLASS(TTestFont) {
   p.Property("Name", &TTestFont::Name);

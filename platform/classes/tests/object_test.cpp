@@ -73,8 +73,10 @@ IMPLEMENT_CLASS(TNest)
 IMPLEMENT_CLASS(TEgg)
 IMPLEMENT_CLASS(TRingedBird)
 
+namespace {
 DECLARE_ENUM_INFO(TShade)
 IMPLEMENT_ENUM_INFO(TShade, "shLight", "shMedium", "shDark")
+} // namespace
 
 IMPLEMENT_PUBLISHED_CLASS(TAnimal) {
   p.Property("Legs", &TAnimal::Legs, &TAnimal::SetLegs).Default(4);

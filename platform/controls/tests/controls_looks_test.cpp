@@ -229,6 +229,6 @@ TEST(ControlLooks, WheelTurnsReachTheEventOfTheirDirectionUnlessHandledBefore) {
     intptr_t result = edit->Perform(WM_MOUSEWHEEL, wParam, MakeLParam(30, 40));
     EXPECT_EQ(heard, c.Heard);
     EXPECT_EQ(parentAsked, c.ParentAsked ? 1 : 0);
-    if (!c.ParentAsked) EXPECT_EQ(result, 1);
+    if (!c.ParentAsked) { EXPECT_EQ(result, 1); }
   }
 }

@@ -190,7 +190,7 @@ TEST_F(ListBoxTest, TypingSelectsTheFirstItemStartingWithTheTypedText) {
     clock.Advance(1000);  // whatever was typed before is forgotten
     TypeKeys(clock, c.Keys);
     EXPECT_EQ(Box->ItemIndex(), c.Expected);
-    if (c.AutoComplete) EXPECT_GE(clicks, 1);
+    if (c.AutoComplete) { EXPECT_GE(clicks, 1); }
     EXPECT_EQ(pressed.size(), c.Keys.size());  // OnKeyPress hears every key first
   }
 }

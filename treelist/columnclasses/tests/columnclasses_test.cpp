@@ -131,7 +131,7 @@ TEST(ButtonColumn, EditButtonStyleSetsTheFirstButton) {
     SCOPED_TRACE(s.name);
     column->SetEditButtonStyle(s.style);
     ASSERT_EQ(column->Buttons()->Count(), s.count);
-    if (s.count) EXPECT_EQ(column->Buttons()->Items(0)->Kind(), s.kind);
+    if (s.count) { EXPECT_EQ(column->Buttons()->Items(0)->Kind(), s.kind); }
   }
 }
 
@@ -441,8 +441,8 @@ namespace {
 TEST(ColumnCells, AreDrawnInTheLookOfTheColumnsEditor) {
   TColumnTreeListFixture f;
   f.Tree->SetScrollBars(ssNone);
-  auto* check = static_cast<TdxTreeListCheckColumn*>(
-      f.Tree->CreateColumn(&TdxTreeListCheckColumn::StaticClass(), f.Form.get()));
+  // Column 0 checks, column 1 spins.
+  f.Tree->CreateColumn(&TdxTreeListCheckColumn::StaticClass(), f.Form.get());
   auto* spin = static_cast<TdxTreeListSpinColumn*>(
       f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
   TdxTreeListOptionsEx options = f.Tree->OptionsEx();

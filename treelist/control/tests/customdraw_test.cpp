@@ -62,7 +62,7 @@ TEST(TreeListCustomDraw, CellEventsRunInOrderUntilOneIsDone) {
     f.Tree->OnCustomDrawEx = [&](TObject* sender, TCanvas*, TRect, TdxTreeListNode* node, TdxTreeListColumn* column,
                                  const std::string& text, TFont*, TColor&, bool, bool, bool& done) {
       EXPECT_EQ(sender, f.Tree);
-      if (node == f.Second && column == f.Column(1)) EXPECT_EQ(text, "two");
+      if (node == f.Second && column == f.Column(1)) { EXPECT_EQ(text, "two"); }
       record(node, column, "ex", done);
     };
     f.Tree->OnCustomDraw = [&](TObject*, TCanvas*, TRect, TdxTreeListNode* node, TObject* column, bool, bool,

@@ -246,7 +246,7 @@ TEST(TreeListDrag, RestingOnAButtonExpandsAndWithToggleKeepsToggling) {
       ASSERT_TRUE(timers.FireWindowTimer(window, TCustomdxTreeList::kDragExpandTimerId));
       EXPECT_EQ(f.A->Expanded(), c.expandedAfterTicks[i]);
     }
-    if (!c.toggle) EXPECT_FALSE(timers.WindowTimerRunning(window, TCustomdxTreeList::kDragExpandTimerId));
+    if (!c.toggle) { EXPECT_FALSE(timers.WindowTimerRunning(window, TCustomdxTreeList::kDragExpandTimerId)); }
   }
 }
 

@@ -212,7 +212,7 @@ TEST(TreeListSizing, AutoWidthBandsShareTheDifference) {
     const std::vector<int> after = t->GetBandWidths();
     EXPECT_EQ(Sum(after), Sum(before)) << "the total stays";
     EXPECT_NEAR(after[c.band], before[c.band] + c.delta, 2);
-    if (c.band == 0) EXPECT_NEAR(after[1] * before[2], after[2] * before[1], before[1] * 3) << "in proportion";
+    if (c.band == 0) { EXPECT_NEAR(after[1] * before[2], after[2] * before[1], before[1] * 3) << "in proportion"; }
   }
 }
 
