@@ -169,6 +169,10 @@ TEST_F(ButtonTest, EachStateDrawsItsColour) {
   EXPECT_EQ(FaceColor(), clYellow);
   other->SetFocus();
   PumpMessages();
+  // The mouse tracking asks where the cursor is: put it where the move is,
+  // wherever the last test or program left it.
+  const TPoint at = Button->ClientToScreen(TPoint{20, 15});
+  SetCursorPos(at.X, at.Y);
   MouseMove(Button, {20, 15});
   EXPECT_TRUE(Button->IsHot());
   EXPECT_EQ(FaceColor(), clLime);
