@@ -238,11 +238,21 @@ int TempServer::Run(const std::wstring& program, const std::wstring& arguments, 
   std::wstring path = ProgramFolder() + L"\\" + program;
   std::wstring commandLine = L"\"" + path + L"\" " + arguments;
   std::wstring dir = folder.empty() ? FFolder : folder;
-  BOOL started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                dir.c_str(), &si, &pi);
+  // A start can fail for a moment when the machine is loaded (Wine cannot
+  // map the new process yet); a program that is not there fails every time.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt) Sleep(200 * attempt);
+    started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                             dir.c_str(), &si, &pi);
+    if (!started) startError = GetLastError();
+    if (startError == ERROR_FILE_NOT_FOUND || startError == ERROR_PATH_NOT_FOUND) break;
+  }
   CloseHandle(writePipe);
   if (!started) {
     CloseHandle(readPipe);
+    if (errors) *errors = "cannot start " + Narrow(path) + " (system error " + std::to_string(startError) + ")";
     return -1;
   }
   std::string output;
