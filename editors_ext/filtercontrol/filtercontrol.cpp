@@ -15,6 +15,7 @@
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/cxresources.h"
 #include "lookandfeel/lookandfeel.h"
+#include "platform/classes/filereplace.h"
 #include "platform/classes/streams.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/screen.h"
@@ -425,8 +426,11 @@ void TcxCustomFilterControl::LoadFromStream(TStream& stream) {
 }
 
 void TcxCustomFilterControl::SaveToFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmCreate);
+  // The bytes are made before the file is touched: closing the value
+  // editor may refuse what it holds, and the old file must then stay.
+  TStringStream stream;
   SaveToStream(stream);
+  WriteFileReplacing(fileName, stream.DataString());
 }
 
 void TcxCustomFilterControl::SaveToStream(TStream& stream) {

@@ -476,6 +476,18 @@ TEST_F(FilterControlTest, FilterFilesRoundTrip) {
   EXPECT_EQ(Outline(Control), before);
   EXPECT_THROW(Control->LoadFromFile(folder / "missing.flt"), EFOpenError);
   EXPECT_EQ(Outline(Control), before);
+
+  // A save the open value editor refuses leaves the old file whole.
+  std::string bytes = Saved();
+  Focus(3, fhtValue, 0);
+  TypeText("x");
+  ASSERT_EQ(Control->State(), fcsEditingValue);
+  EXPECT_RAISES(Exception, Control->SaveToFile(file), "Invalid value");
+  EXPECT_EQ(Control->State(), fcsEditingValue);
+  TMemoryStream kept;
+  kept.LoadFromFile(file);
+  EXPECT_EQ(std::string(static_cast<const char*>(kept.Memory()), static_cast<size_t>(kept.Size())), bytes);
+  Control->EndValueEditing(false);
 }
 
 TEST_F(FilterControlTest, HostileFilesAreRefusedAndChangeNothing) {
