@@ -443,6 +443,10 @@ void TcxCustomFilterControl::ApplyFilter() {
   TcxFilterCriteria* target = link ? link->GetCriteria() : nullptr;
   if (!target) return;
   bool other = target != FCriteria.get();
+  // A value the open editor refuses stops the apply here, with the rows
+  // and the editor as the user left them: only a link that refuses the
+  // filter makes the rows show its own again.
+  CloseValueEditor();
   try {
     FRows->UpdateCriteria();
     if (other) target->AssignItems(FCriteria.get());

@@ -463,6 +463,26 @@ TEST_F(FilterControlTest, AppliedFilterIsTheLinksFilter) {
   EXPECT_RAISES(Exception, Control->ApplyFilter(), "apply failed");
   EXPECT_TRUE(LinkFilter().IsEmpty());
   EXPECT_EQ(Control->RowCount(), 1);
+
+  // A value the open editor refuses stops the apply before the link sees
+  // anything: the rows not yet applied stay, the editor with them.
+  Control->OnApplyFilter = nullptr;
+  Control->AddCondition(nullptr);
+  Condition(1)->SetOperator(fcoEqual);
+  Focus(1, fhtValue, 0);
+  TypeText("Smith");
+  PressKey(VK_RETURN);
+  Control->AddCondition(nullptr);
+  Condition(2)->SetItemIndex(1);
+  Condition(2)->SetOperator(fcoEqual);
+  Focus(2, fhtValue, 0);
+  TypeText("3x");
+  ASSERT_EQ(Control->State(), fcsEditingValue);
+  EXPECT_RAISES(Exception, Control->ApplyFilter(), "Invalid value");
+  EXPECT_EQ(Outline(Control), (std::vector<std::string>{"AND", "  Name equals [Smith]", "  Age equals []"}));
+  EXPECT_EQ(Control->State(), fcsEditingValue);
+  EXPECT_TRUE(LinkFilter().IsEmpty());
+  Control->EndValueEditing(false);
 }
 
 TEST_F(FilterControlTest, FilterFilesRoundTrip) {
