@@ -510,6 +510,40 @@ TEST_F(FilterControlTest, FilterFilesRoundTrip) {
   Control->EndValueEditing(false);
 }
 
+TEST_F(FilterControlTest, ValueTextsHoldingTheSeparatorStayWholeThroughAFile) {
+  Control->SetLinkComponent(Link);
+  struct Case {
+    const char* name;
+    TcxFilterControlOperator code;
+    std::vector<std::string> values;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"in with a separator in the first value", fcoInList, {"a;b", "c"}, "  Name in [a;b] [c]"},
+      {"not in with one value", fcoNotInList, {";"}, "  Name not in [;]"},
+      {"between with both bounds", fcoBetween, {"a;b", "c;d"}, "  Name between [a;b] [c;d]"},
+      {"in without a separator", fcoInList, {"x", "y", "z"}, "  Name in [x] [y] [z]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control->Clear();
+    Control->AddCondition(nullptr);
+    TcxConditionViewInfo* condition = Condition(1);
+    condition->SetOperator(c.code);
+    condition->Values()->Clear();
+    for (const std::string& text : c.values) {
+      TcxValueInfo* value = condition->Values()->AddValue();
+      value->Value = Variant(text);
+      value->ValueText = text;
+    }
+    std::string bytes = Saved();
+    Control->Clear();
+    Load(bytes);
+    EXPECT_EQ(Outline(Control).at(1), c.shown);
+    EXPECT_EQ(Saved(), bytes) << "a loaded filter saves to the same bytes";
+  }
+}
+
 TEST_F(FilterControlTest, HostileFilesAreRefusedAndChangeNothing) {
   LinkSample();
   std::string good = Saved();
