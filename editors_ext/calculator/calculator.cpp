@@ -129,7 +129,7 @@ bool TcxCustomCalculator::ReadOperand(long double& value) {
 }
 
 void TcxCustomCalculator::ShowResult(long double value) {
-  if (!std::isfinite(value)) {
+  if (!CanShowValue(value)) {
     Error();
     return;
   }
@@ -207,7 +207,7 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButton button) {
     switch (button) {
     case B::cbMP:
       if (!ReadOperand(value)) return;
-      if (!std::isfinite(FMemory + value)) {
+      if (!CanShowValue(FMemory + value)) {
         Error();
         return;
       }
@@ -356,7 +356,8 @@ void TcxCustomCalculator::PasteFromClipboard() {
   if (!Clipboard()->HasFormat(CF_UNICODETEXT) && !Clipboard()->HasFormat(CF_TEXT)) return;
   const std::string text = StringReplace(Clipboard()->AsText(), FormatSettings().CurrencyString, "", rfReplaceAll);
   long double value = 0;
-  if (!TryStrToFloat(Trim(text), value, FormatSettings()) || !std::isfinite(value)) value = 0;
+  // A number too large for the host converts no better than a word.
+  if (!TryStrToFloat(Trim(text), value, FormatSettings()) || !CanShowValue(value)) value = 0;
   SetDisplayValue(value);
   FState = TcxCalcState::csValid;
 }
