@@ -302,8 +302,11 @@ TcxCalcButton TcxCustomCalculator::ButtonOfKey(uint16_t key, bool ctrl) {
 }
 
 void TcxCustomCalculator::PressFromKeyboard(TcxCalcButton button) {
-  // Held keys repeat their characters; a key acts once when it goes down.
-  if (button == FKeyPressed) return;
+  // A held key acts once, when it goes down: its auto-repeats are left
+  // out. The same character again without them is typed again, whether
+  // its key's release came first or not (characters need not come from
+  // keys at all).
+  if (button == FKeyPressed && FKeyRepeats) return;
   if (FKeyPressed != B::cbNone) SetButtonDown(FKeyPressed, false);
   FKeyPressed = button;
   SetButtonDown(button, true);

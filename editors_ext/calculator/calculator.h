@@ -178,6 +178,8 @@ private:
   TcxCalcButton FHotButton = TcxCalcButton::cbNone;
   TcxCalcButton FMousePressed = TcxCalcButton::cbNone;
   TcxCalcButton FKeyPressed = TcxCalcButton::cbNone;
+  // The key message being handled is the auto-repeat of a held key.
+  bool FKeyRepeats = false;
   bool FTracking = false;
   bool FSizing = false;
 };
