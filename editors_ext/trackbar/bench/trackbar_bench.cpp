@@ -49,22 +49,17 @@ void Measure(TcxTrackBar* bar, const TRange& range) {
   TBitmap bitmap;
   bitmap.SetSize(bar->Width(), bar->Height());
   TcxCanvas canvas(bitmap.Canvas());
-  auto paint = [&] {
-    bar->Properties()->SetShowTicks(true);
+  auto paintWith = [&](bool ticks) {
+    bar->Properties()->SetShowTicks(ticks);
     std::unique_ptr<TcxCustomEditViewData> viewData(bar->CreateViewData());
     TcxCustomTrackBarViewInfo view;
     viewData->Calculate(&canvas, {0, 0, bar->Width(), bar->Height()}, false, &view, {}, 0, {-1, -1});
     view.Paint(&canvas);
   };
+  auto paint = [&] { paintWith(true); };
+  auto paintBare = [&] { paintWith(false); };
   paint();
   const std::vector<RECT> pixels = TickPixels(bitmap);
-  auto paintBare = [&] {
-    bar->Properties()->SetShowTicks(false);
-    std::unique_ptr<TcxCustomEditViewData> viewData(bar->CreateViewData());
-    TcxCustomTrackBarViewInfo view;
-    viewData->Calculate(&canvas, {0, 0, bar->Width(), bar->Height()}, false, &view, {}, 0, {-1, -1});
-    view.Paint(&canvas);
-  };
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(kTick));
   TRoundTimes ours, bare, floor;
   // Interleaved, so that every side meets the same load.
