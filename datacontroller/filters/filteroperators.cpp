@@ -1,6 +1,7 @@
 // Filter operators, the filter vocabulary, value texts and LIKE matching.
 #include "datacontroller/filters/filteroperators.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "datacontroller/controller/databinding.h"
@@ -186,6 +187,10 @@ bool TcxFilterBetweenOperator::GetCustomValueExpression(const Variant& value, st
 void TcxFilterBetweenOperator::PrepareDisplayValue(std::string& text) {
   Variant value;
   cxFilterBetweenValueFromText(text, value);
+  // A bound whose own text holds a ";" splits the text wrongly: the
+  // bounds themselves show instead.
+  const Variant& bounds = CriteriaItem()->Value();
+  if (std::count(text.begin(), text.end(), ';') != 1 && Elements(bounds).size() == 2) value = bounds;
   cxFilterBetweenValueToText(value, text);
 }
 
@@ -219,9 +224,13 @@ bool TcxFilterInListOperator::GetCustomValueExpression(const Variant& value, std
 void TcxFilterInListOperator::PrepareDisplayValue(std::string& text) {
   // A condition made in code may come without a display text: its values
   // show instead.
+  const Variant& values = CriteriaItem()->Value();
   Variant value;
-  if (Trim(text).empty()) value = CriteriaItem()->Value();
+  if (Trim(text).empty()) value = values;
   else cxFilterListValueFromText(text, value);
+  // A value whose own text holds a ";" splits the text into more pieces
+  // than there are values: the values themselves show instead.
+  if (VarIsArray(values) && Elements(value).size() != Elements(values).size()) value = values;
   cxFilterListValueToText(value, text);
 }
 

@@ -40,6 +40,17 @@ const char* const kBlobImageNames[] = {"CXBMBLOB_BLOB_NULL", "CXBMBLOB_BLOB", "C
                                        "CXBMBLOB_MEMO",      "CXBMBLOB_PICT_NULL", "CXBMBLOB_PICT",
                                        "CXBMBLOB_OLE_NULL",  "CXBMBLOB_OLE"};
 
+// Whether the popup memo shows a memo value byte for byte. Its text ends
+// at a NUL, a byte that is no UTF-8 would come back as U+FFFD, and raw
+// bytes have no text at all: saving what it shows of such a value would
+// change bytes the user never saw.
+bool MemoShowsWhole(const Variant& value) {
+  if (VarIsArray(value)) return false;
+  if (!VarIsStr(value)) return true;
+  const std::string text = value.AsString();
+  return text.find('\0') == std::string::npos && IsValidUtf8(text);
+}
+
 } // namespace
 
 TCustomImageList* cxBlobImages() { return BlobImages().get(); }
@@ -353,7 +364,9 @@ void TcxCustomBlobEdit::CreatePopupControls() {
   TcxCustomBlobEditProperties* properties = ActiveProperties();
   const TcxBlobEditKind kind = properties->ResolveAutoKind();
   if (kind != bekMemo && kind != bekPict) return;
-  const bool readOnly = properties->ReadOnly() || !CanModify();
+  // A memo it cannot show whole is only looked at.
+  const bool readOnly =
+      properties->ReadOnly() || !CanModify() || (kind == bekMemo && !MemoShowsWhole(EditValue()));
   TcxCustomEditPopupWindow* popup = PopupWindow();
   FPopupModified = false;
   if (kind == bekMemo) {

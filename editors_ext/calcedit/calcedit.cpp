@@ -101,6 +101,21 @@ bool TcxCustomCalcEditProperties::IsValidFloatText(const std::string& text, doub
   return TextToCurrencyValue(text, value);
 }
 
+bool TcxCustomCalcEditProperties::IsNumberInRange(long double number) {
+  return std::isfinite(number) && std::fabs(number) <= 1.7E+308L;
+}
+
+void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error,
+                                                       TObject* edit) {
+  long double number = 0;
+  const std::string text = Trim(cxVarToEditText(displayValue));
+  if (!text.empty() && TryStrToFloat(text, number, FormatSettings()) && !IsNumberInRange(number)) {
+    error = true;
+    errorText = GetValidateErrorText(1);
+  }
+  TcxCustomPopupEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
+}
+
 TClass TcxCustomCalcEditProperties::GetEditClass() const { return &TcxCalcEdit::StaticClass(); }
 
 TClass TcxCustomCalcEditProperties::GetPopupWindowClass() const { return &TcxCalcEditPopupWindow::StaticClass(); }
@@ -183,8 +198,8 @@ void TcxCustomCalcEdit::SetValue(double value) { SetEditValue(Variant(value)); }
 void TcxCustomCalcEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool) {
   const std::string text = Trim(cxVarToEditText(displayValue));
   long double number = 0;
-  if (!text.empty() && TryStrToFloat(text, number, FormatSettings()) && std::isfinite(number) &&
-      std::fabs(number) <= 1.7E+308L)
+  if (!text.empty() && TryStrToFloat(text, number, FormatSettings()) &&
+      TcxCustomCalcEditProperties::IsNumberInRange(number))
     editValue = Variant(static_cast<double>(number));
   else
     editValue = Null();

@@ -38,6 +38,8 @@ public:
   // The number of a text with the locale's thousand separators removed:
   // true for 0 and magnitudes from 5.0E-324 to 1.7E+308; else false with 0.
   static bool IsValidFloatText(const std::string& text, double& value);
+  // A number the value holds: finite, of magnitude at most 1.7E+308.
+  static bool IsNumberInRange(long double number);
 
   // --- Overrides ---------------------------------------------------------------------------
   TClass GetEditClass() const override;
@@ -49,6 +51,9 @@ public:
   // otherwise the text editor's formatted text. A value that is no
   // number shows nothing.
   void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
+  // A text that reads as a number beyond the value's range is refused
+  // ("Value out of bounds"): stored, it would turn into Null.
+  void ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error, TObject* edit) override;
 
 private:
   uint8_t FPrecision = 13;

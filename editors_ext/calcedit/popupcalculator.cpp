@@ -27,6 +27,10 @@ TcxCustomLookAndFeelPainterClass TcxPopupCalculator::GetPainter() {
   }
 }
 
+bool TcxPopupCalculator::CanShowValue(long double value) {
+  return TcxCustomCalcEditProperties::IsNumberInRange(value);
+}
+
 std::string TcxPopupCalculator::GetDisplayText() { return FEdit ? FEdit->GetEditingText() : std::string(); }
 
 void TcxPopupCalculator::SetDisplayText(const std::string& text) {

@@ -22,6 +22,9 @@ public:
   std::string GetDisplayText() override;
   // Written only when the edit may be edited; the edit is then modified.
   void SetDisplayText(const std::string& text) override;
+  // Only what the edit's value holds: a result beyond it is an error,
+  // never a number on the display that the value would drop.
+  bool CanShowValue(long double value) override;
   // Sizes the keypad from its font, as a resize does.
   void AdjustToFont() { Resize(); }
 

@@ -132,7 +132,7 @@ bool TcxCustomCalculator::ReadOperand(long double& value) {
 }
 
 void TcxCustomCalculator::ShowResult(long double value) {
-  if (!std::isfinite(value)) {
+  if (!CanShowValue(value)) {
     Error();
     return;
   }
@@ -210,7 +210,7 @@ void TcxCustomCalculator::ButtonClick(TcxCalcButton button) {
     switch (button) {
     case B::cbMP:
       if (!ReadOperand(value)) return;
-      if (!std::isfinite(FMemory + value)) {
+      if (!CanShowValue(FMemory + value)) {
         Error();
         return;
       }
@@ -305,8 +305,11 @@ TcxCalcButton TcxCustomCalculator::ButtonOfKey(uint16_t key, bool ctrl) {
 }
 
 void TcxCustomCalculator::PressFromKeyboard(TcxCalcButton button) {
-  // Held keys repeat their characters; a key acts once when it goes down.
-  if (button == FKeyPressed) return;
+  // A held key acts once, when it goes down: its auto-repeats are left
+  // out. The same character again without them is typed again, whether
+  // its key's release came first or not (characters need not come from
+  // keys at all).
+  if (button == FKeyPressed && FKeyRepeats) return;
   if (FKeyPressed != B::cbNone) SetButtonDown(FKeyPressed, false);
   FKeyPressed = button;
   SetButtonDown(button, true);
@@ -359,7 +362,8 @@ void TcxCustomCalculator::PasteFromClipboard() {
   if (!Clipboard()->HasFormat(CF_UNICODETEXT) && !Clipboard()->HasFormat(CF_TEXT)) return;
   const std::string text = StringReplace(Clipboard()->AsText(), FormatSettings().CurrencyString, "", rfReplaceAll);
   long double value = 0;
-  if (!TryStrToFloat(Trim(text), value, FormatSettings()) || !std::isfinite(value)) value = 0;
+  // A number too large for the host converts no better than a word.
+  if (!TryStrToFloat(Trim(text), value, FormatSettings()) || !CanShowValue(value)) value = 0;
   SetDisplayValue(value);
   FState = TcxCalcState::csValid;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,7 +87,7 @@ public:
   // The display text on the clipboard.
   void CopyToClipboard();
   // The clipboard's text without the currency symbol, as a typed number;
-  // 0 when it is no number. Nothing without text.
+  // 0 when it is no number the display may show. Nothing without text.
   void PasteFromClipboard();
   // How a key is drawn: disabled, pressed, hot (not while pressed with the
   // mouse), "=" as the default key while focused, else normal.
@@ -103,6 +104,10 @@ public:
   virtual std::string GetDisplayText() { return {}; }
   virtual void SetDisplayText(const std::string&) {}
   virtual void HidePopup(bool accept);
+  // Whether a result may stand on the display; one that may not is an
+  // error. Every finite number here; a host whose value holds less
+  // narrows it.
+  virtual bool CanShowValue(long double value) { return std::isfinite(value); }
 
   // Sizes the keys for a client size; answers the keypad's size.
   TSize CalcSize(int width, int height);
@@ -147,7 +152,8 @@ private:
   void SetButtonDown(TcxCalcButton button, bool down);
   void UpdateMemoryButtons();
   void PerformOperator(TcxCalcButton button);
-  // Shows a finite result; anything else (an overflow) is an error.
+  // Shows a result the display may show (CanShowValue); anything else (an
+  // overflow) is an error.
   void ShowResult(long double value);
   // The display value, or false (after Error) when the display is no number.
   bool ReadOperand(long double& value);
@@ -175,6 +181,8 @@ private:
   TcxCalcButton FHotButton = TcxCalcButton::cbNone;
   TcxCalcButton FMousePressed = TcxCalcButton::cbNone;
   TcxCalcButton FKeyPressed = TcxCalcButton::cbNone;
+  // The key message being handled is the auto-repeat of a held key.
+  bool FKeyRepeats = false;
   bool FTracking = false;
   bool FSizing = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 #include "editors_ext/namespace.h"
 
@@ -184,6 +185,14 @@ void TcxCustomCalculator::FontChanged() {
 }
 
 void TcxCustomCalculator::WndProc(TMessage& message) {
+  if (message.Msg == WM_KEYDOWN || message.Msg == WM_CHAR) {
+    // Bit 30: the key was already down, so this is an auto-repeat.
+    const bool previous = FKeyRepeats;
+    FKeyRepeats = (message.LParam & (LPARAM{1} << 30)) != 0;
+    TScopeExit restore([this, previous] { FKeyRepeats = previous; });
+    TcxControl::WndProc(message);
+    return;
+  }
   TcxControl::WndProc(message);
   if (message.Msg == CM_ENABLEDCHANGED) Invalidate();
 }

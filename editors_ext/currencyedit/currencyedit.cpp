@@ -18,15 +18,42 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/numeric.h"
+#include "platform/rtl/variant.h"
 #include "platform/win32.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
 
-bool TextToCurrencyValue(const std::string& text, double& value) {
+namespace {
+
+std::string WithoutThousandSeparators(const std::string& text) {
   const char thousand = FormatSettings().ThousandSeparator;
   std::string s = text;
   if (thousand != '\0') s.erase(std::remove(s.begin(), s.end(), thousand), s.end());
+  return s;
+}
+
+// An amount as the focused editor shows it: every digit it holds, so that
+// editing one digit changes no other. A Currency shows its four decimals
+// (without trailing zeros); a float the shortest text that reads back as
+// the same number, 17 significant digits at most.
+std::string FocusedAmountText(const Variant& value) {
+  if (VarType(value) == varCurrency) return CurrToStr(value.AsCurrency());
+  const double number = value.AsDouble();
+  std::string text;
+  for (int digits = 15; digits <= 17; ++digits) {
+    text = FloatToStrF(number, ffGeneral, digits, 0);
+    double back = 0;
+    if (TryStrToFloat(text, back) && back == number) break;
+  }
+  return text;
+}
+
+} // namespace
+
+bool TextToCurrencyValue(const std::string& text, double& value) {
+  const std::string s = WithoutThousandSeparators(text);
   long double number = 0;
   value = 0;
   if (!TryStrToFloat(s, number, FormatSettings())) return false;
@@ -158,7 +185,7 @@ void TcxCustomCurrencyEditProperties::PrepareDisplayValue(const Variant& editVal
   const bool empty = VarIsNull(editValue) || (VarIsStr(editValue) && editValue.AsString().empty());
   try {
     if (editFocused) {
-      displayValue = Variant(empty ? std::string() : FloatToStr(editValue.AsDouble()));
+      displayValue = Variant(empty ? std::string() : FocusedAmountText(editValue));
     } else if (empty) {
       displayValue = Variant(FNullable ? FNullString : std::string("0"));
     } else {
@@ -232,7 +259,13 @@ void TcxCustomCurrencyEdit::DisplayValueToEditValue(const Variant& displayValue,
   TcxCustomCurrencyEditProperties* properties = ActiveProperties();
   const std::string text = cxVarToEditText(displayValue);
   double number = 0;
-  if (!text.empty() && text != properties->NullString() && TextToCurrencyValue(text, number))
+  Currency amount;
+  // A Currency value stays one while it is edited: a float holds only
+  // about 16 of the 19 digits it may have.
+  if (!text.empty() && text != properties->NullString() && VarType(TcxCustomEdit::GetEditValue()) == varCurrency &&
+      TryStrToCurr(WithoutThousandSeparators(text), amount))
+    editValue = Variant(amount);
+  else if (!text.empty() && text != properties->NullString() && TextToCurrencyValue(text, number))
     editValue = Variant(number);
   else
     editValue = properties->Nullable() ? Null() : Variant(0.0);

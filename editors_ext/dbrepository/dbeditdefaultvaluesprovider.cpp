@@ -47,7 +47,8 @@ TcxBlobEditKind TcxCustomDBEditDefaultValuesProvider::DefaultBlobKind() {
   // bekAuto stands for a field that holds no blob.
   switch (FField->DataType()) {
   case ftMemo:
-  case ftFmtMemo: return bekMemo;
+  case ftFmtMemo:
+  case ftOraClob: return bekMemo;
   case ftGraphic: return bekPict;
   case ftParadoxOle:
   case ftDBaseOle: return bekOle;

@@ -16,7 +16,9 @@ void InitializeDBRepositoryItems() { RegisterClass(&TcxEditRepositoryLookupCombo
 void FinalizeDBRepositoryItems() { UnRegisterClass(&TcxEditRepositoryLookupComboBoxItem::StaticClass()); }
 
 // The field types with an editor of their own; every other type shows
-// with the default mask item.
+// with the default mask item. Oracle's LOB columns are blobs and memos like
+// any other: a text editor would show a blob's bytes as text and write
+// them back changed.
 struct TFieldTypeEditor {
   TFieldType DataType;
   TClass ItemClass;
@@ -34,7 +36,7 @@ std::vector<TFieldTypeEditor> FieldTypeEditors() {
       {ftDate, date},        {ftDateTime, date},      {ftTimeStamp, date},        {ftTime, time},
       {ftBytes, blob},       {ftVarBytes, blob},      {ftBlob, blob},             {ftFmtMemo, blob},
       {ftParadoxOle, blob},  {ftDBaseOle, blob},      {ftTypedBinary, blob},      {ftMemo, memo},
-      {ftGraphic, image},
+      {ftGraphic, image},    {ftOraBlob, blob},       {ftOraClob, memo},
   };
 }
 constexpr int32_t kDefaultEditorVersion = -1;

@@ -15,6 +15,7 @@
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/classes/cxresources.h"
 #include "lookandfeel/painters/lookandfeel.h"
+#include "platform/classes/filereplace.h"
 #include "platform/classes/streams.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/screen.h"
@@ -428,8 +429,11 @@ void TcxCustomFilterControl::LoadFromStream(TStream& stream) {
 }
 
 void TcxCustomFilterControl::SaveToFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmCreate);
+  // The bytes are made before the file is touched: closing the value
+  // editor may refuse what it holds, and the old file must then stay.
+  TStringStream stream;
   SaveToStream(stream);
+  WriteFileReplacing(fileName, stream.DataString());
 }
 
 void TcxCustomFilterControl::SaveToStream(TStream& stream) {
@@ -442,6 +446,10 @@ void TcxCustomFilterControl::ApplyFilter() {
   TcxFilterCriteria* target = link ? link->GetCriteria() : nullptr;
   if (!target) return;
   bool other = target != FCriteria.get();
+  // A value the open editor refuses stops the apply here, with the rows
+  // and the editor as the user left them: only a link that refuses the
+  // filter makes the rows show its own again.
+  CloseValueEditor();
   try {
     FRows->UpdateCriteria();
     if (other) target->AssignItems(FCriteria.get());

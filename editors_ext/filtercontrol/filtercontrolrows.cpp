@@ -2,6 +2,8 @@
 #include "editors_ext/filtercontrol/filtercontrolrows.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "datacontroller/filters/filteroperators.h"
 #include "datacontroller/storage/variants.h"
@@ -33,6 +35,21 @@ std::string BlankText() { return cxGetFilterResourceString(cxSFilterBlankCaption
 // text it was given.
 std::string ValueText(const TcxValueInfo* value) {
   return VarIsNull(value->Value) ? BlankText() : value->ValueText;
+}
+
+// The texts a stored range or list gives its values, one per value: its
+// ";"-joined display text split again, or, when that gives another count
+// (a value's own text held a ";"), each value's own text, so that no value
+// shows a piece of another's.
+std::vector<std::string> StoredValueTexts(const std::string& display, const std::vector<Variant>& values) {
+  std::vector<std::string> texts;
+  if (static_cast<size_t>(std::count(display.begin(), display.end(), ';')) + 1 == values.size()) {
+    size_t pos = 1;
+    for (size_t i = 0; i < values.size(); ++i) cxGetFilterValueToken(display, pos, texts.emplace_back());
+    return texts;
+  }
+  for (const Variant& value : values) cxFilterValueToText(value, texts.emplace_back());
+  return texts;
 }
 
 } // namespace
@@ -138,11 +155,14 @@ void TcxConditionViewInfo::LoadValues(TcxFilterCriteriaItem* criteriaItem) {
   const Variant& value = criteriaItem->Value();
   bool ranged = FOperator >= fcoBetween && FOperator <= fcoNotInList;
   if (ranged && VarIsArray(value)) {
-    size_t pos = 1;
-    for (int i = VarArrayLowBound(value, 1); i <= VarArrayHighBound(value, 1); ++i) {
+    std::vector<Variant> elements;
+    for (int i = VarArrayLowBound(value, 1); i <= VarArrayHighBound(value, 1); ++i)
+      elements.push_back(VarArrayGet(value, {i}));
+    std::vector<std::string> texts = StoredValueTexts(criteriaItem->DisplayValue(), elements);
+    for (size_t i = 0; i < elements.size(); ++i) {
       TcxValueInfo* info = FValues->AddValue();
-      info->Value = VarArrayGet(value, {i});
-      cxGetFilterValueToken(criteriaItem->DisplayValue(), pos, info->ValueText);
+      info->Value = elements[i];
+      info->ValueText = texts[i];
     }
     // A stored range or list of the wrong size is brought to the values its
     // operator takes, as the user would see it edited.
@@ -156,8 +176,7 @@ void TcxConditionViewInfo::LoadValues(TcxFilterCriteriaItem* criteriaItem) {
   // A range or list stored with a single value shows it as it will be
   // saved: its own text (the whole ";"-joined text would be split on the
   // next load), and for a range as both bounds.
-  size_t pos = 1;
-  cxGetFilterValueToken(criteriaItem->DisplayValue(), pos, info->ValueText);
+  info->ValueText = StoredValueTexts(criteriaItem->DisplayValue(), {value}).front();
   if (FOperator == fcoBetween || FOperator == fcoNotBetween) {
     TcxValueInfo* high = FValues->AddValue();
     high->Value = value;

@@ -1,7 +1,8 @@
 // Shows every specialised editor in the standard, flat, ultra-flat and
 // themed looks, one row an editor and one column a look, until the window
 // is closed or, with "--seconds N", for N seconds: the gallery to look at
-// with tools/screenshot.sh. A new editor joins with one line in
+// with tools/screenshot.sh. With "--check" it checks what it shows instead
+// (see CheckRadioButtons) and ends. A new editor joins with one line in
 // galleryeditors.def and its maker in samples/.
 #include <algorithm>
 #include <cstdio>
@@ -14,12 +15,15 @@
 #include "editors/styles/editstyle.h"
 #include "editors_ext/gallery/galleryeditors.h"
 #include "editors_ext/module/editorsextmodule.h"
+#include "editors_ext/radiogroup/radiobutton.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/label.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 
 using namespace tarnel::lookandfeel;
@@ -91,6 +95,46 @@ public:
   }
 };
 
+// The pixels of a radio button's mark, as its window paints it.
+std::vector<TColor> MarkPixels(TcxRadioButton* button) {
+  TBitmap bitmap;
+  bitmap.SetSize(button->Width(), button->Height());
+  button->PaintTo(bitmap.Canvas(), 0, 0);
+  std::vector<TColor> pixels;
+  const TRect r = button->ImageRect();
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) pixels.push_back(bitmap.Canvas()->Pixels(x, y));
+  return pixels;
+}
+
+// Every stand-alone radio button shows the state its caption names ("On"
+// and "Disabled" checked, "Off" not), and in each look the checked mark
+// is painted: "On" differs from "Off" where the mark is. Prints each
+// failure; answers how many there were.
+int CheckRadioButtons(TForm* form) {
+  std::vector<TcxRadioButton*> buttons;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<TcxRadioButton*>(form->Components(i))) buttons.push_back(button);
+  int failures = 0;
+  for (TcxRadioButton* button : buttons) {
+    if (button->Checked() == (button->Caption() != "Off")) continue;
+    std::printf("radio button '%s' at %d shows %s\n", button->Caption().c_str(), button->Parent()->Left(),
+                button->Checked() ? "checked" : "unchecked");
+    ++failures;
+  }
+  // Made in threes, one three a look: On, Off, Disabled.
+  for (size_t i = 0; i + 1 < buttons.size(); i += 3)
+    if (MarkPixels(buttons[i]) == MarkPixels(buttons[i + 1])) {
+      std::printf("radio buttons at %d: 'On' paints the same mark as 'Off'\n", buttons[i]->Parent()->Left());
+      ++failures;
+    }
+  if (buttons.size() != 3 * std::size(Looks)) {
+    std::printf("%zu stand-alone radio buttons, not %zu\n", buttons.size(), 3 * std::size(Looks));
+    ++failures;
+  }
+  return failures;
+}
+
 } // namespace
 
 IMPLEMENT_CLASS(TGalleryForm)
@@ -115,12 +159,19 @@ int main(int argc, char** argv) {
     Startup(modules);
     TGalleryForm* form = nullptr;
     Application->CreateForm(form);
-    if (argc > 2 && std::strcmp(argv[1], "--seconds") == 0) {
-      auto* timer = new TTimer(form);
-      timer->SetInterval(static_cast<uint32_t>(std::atoi(argv[2])) * 1000);
-      timer->SetOnTimer([form](TObject*) { form->Close(); });
+    if (argc > 1 && std::strcmp(argv[1], "--check") == 0) {
+      form->Show();
+      Application->ProcessMessages();
+      status = CheckRadioButtons(form) == 0 ? 0 : 1;
+      if (status == 0) std::printf("extgallery: what it shows checked\n");
+    } else {
+      if (argc > 2 && std::strcmp(argv[1], "--seconds") == 0) {
+        auto* timer = new TTimer(form);
+        timer->SetInterval(static_cast<uint32_t>(std::atoi(argv[2])) * 1000);
+        timer->SetOnTimer([form](TObject*) { form->Close(); });
+      }
+      Application->Run();
     }
-    Application->Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "extgallery: %s\n", e.what());
     status = 1;

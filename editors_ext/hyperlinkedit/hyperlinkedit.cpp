@@ -33,6 +33,7 @@ void TcxCustomHyperLinkEditProperties::Assign(TPersistent* source) {
       SetLinkColor(other->FLinkColor);
       SetSingleClick(other->FSingleClick);
       SetStartKey(other->FStartKey);
+      SetAllowedSchemes(other->FAllowedSchemes);
       OnStartLink = other->OnStartLink;
     }
   } catch (...) {
@@ -44,6 +45,7 @@ void TcxCustomHyperLinkEditProperties::Assign(TPersistent* source) {
 
 void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor value) { cxSetSetting(this, FLinkColor, value); }
 void TcxCustomHyperLinkEditProperties::SetSingleClick(bool value) { cxSetSetting(this, FSingleClick, value); }
+void TcxCustomHyperLinkEditProperties::SetAllowedSchemes(const std::string& value) { FAllowedSchemes = value; }
 
 TClass TcxCustomHyperLinkEditProperties::GetEditClass() const { return &TcxCustomHyperLinkEdit::StaticClass(); }
 TClass TcxCustomHyperLinkEditProperties::GetViewDataClass() const { return &TcxHyperLinkEditViewData::StaticClass(); }
@@ -59,6 +61,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxHyperLinkEditProperties) {
   using P = TcxCustomHyperLinkEditProperties;
   using T = TcxCustomTextEditProperties;
   cxPublishEditProperties(p, {"Alignment"});
+  p.Property("AllowedSchemes", &P::AllowedSchemes, &P::SetAllowedSchemes);
   p.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
   p.Property("LinkColor", &P::LinkColor, &P::SetLinkColor).Default(clBlue);
   p.Property("LookupItems", &T::LookupItems, &T::SetLookupItems);
@@ -112,7 +115,7 @@ void TcxCustomHyperLinkEdit::StartLink() {
   const std::string text = Text();
   // Only links reach the shell: a file name or a path in the text, typed or
   // stored by anyone, would start a program or open a document.
-  if (!IsOpenableLink(text)) return;
+  if (!IsOpenableLink(text, properties->AllowedSchemes())) return;
   TShellExecuteInfo info;
   info.Verb = "OPEN";
   info.File = text;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "editors/textedit/textedit.h"
 #include "editors/textedit/texteditproperties.h"
@@ -28,6 +29,11 @@ public:
   void SetSingleClick(bool value);
   TShortCut StartKey() const { return FStartKey; }
   void SetStartKey(TShortCut value) { FStartKey = value; }
+  // Link schemes the shell may open besides http, https, ftp and mailto
+  // ("tel;news"); empty by default, as any other scheme reaches a program
+  // that may take the link for a path or a command.
+  const std::string& AllowedSchemes() const { return FAllowedSchemes; }
+  void SetAllowedSchemes(const std::string& value);
   // Replaces the shell start; the sender is the editor.
   TNotifyEvent OnStartLink;
 
@@ -41,6 +47,7 @@ private:
   TColor FLinkColor = clBlue;
   bool FSingleClick = false;
   TShortCut FStartKey = 16397;  // Ctrl+Enter
+  std::string FAllowedSchemes;
 };
 
 class TcxHyperLinkEditProperties : public TcxCustomHyperLinkEditProperties {
@@ -80,8 +87,8 @@ public:
   TClass GetPropertiesClass() const override;
 
   // OnStartLink when assigned; otherwise the text, as it stands, to the
-  // shell when it is a link (see IsOpenableLink); anything else starts
-  // nothing.
+  // shell when it is a link (see IsOpenableLink, with AllowedSchemes);
+  // anything else starts nothing.
   virtual void StartLink();
   // Nothing in an in-place editor with SingleClick: the activating click
   // must leave no selection, so that its release starts the link.

@@ -269,7 +269,10 @@ void TcxNavigatorViewInfo::PaintButton(int index, TcxCustomLookAndFeelPainterCla
   const int themeState = cxThemePartByButtonState(state);
   const bool transparent =
       themed && IsThemeBackgroundPartiallyTransparent(theme, cxThemePushButtonPart, themeState) != 0;
-  if (transparent) InflateRect(r, 1, 1);
+  // The themed face stays inside the button's bounds even where its
+  // background is partly transparent: grown by a pixel, its border would
+  // lie outside the navigator at the top and bottom and under the next
+  // button at the sides, leaving faces without borders.
   const TRect frame = r;
   TSize image = info.Button->GetImageSize();
   TcxNavigatorBorderExtent extent = GetButtonBorderExtent(painter, index == 0, index + 1 == ButtonCount());

@@ -110,6 +110,14 @@ void TcxCustomProgressBarViewInfo::InternalPaint(TcxCanvas* canvas) {
   DrawProgressBar(canvas);
 }
 
+std::string TcxCustomProgressBarViewInfo::BarText() const {
+  if (ShowTextStyle == cxtsPosition) return std::to_string(Position);
+  // In 64 bits: the range of two 32-bit ends may be as wide as 2^32 - 1.
+  const int64_t range = int64_t{Max} - Min > 0 ? int64_t{Max} - Min : 1;
+  const double share = static_cast<double>(int64_t{Position} - Min) / static_cast<double>(range);
+  return std::to_string(std::min<long long>(100, std::llround(share * 100))) + " %";
+}
+
 void TcxCustomProgressBarViewInfo::DrawProgressBar(TcxCanvas* canvas) {
   const int W = BarRect.Width(), H = BarRect.Height();
   if (W <= 0 || H <= 0) return;
@@ -269,13 +277,7 @@ void TcxCustomProgressBarViewInfo::DrawProgressBar(TcxCanvas* canvas) {
 
   // 12. The text, inverted where it lies over the filled part.
   if (ShowText) {
-    const int range = Max - Min > 0 ? Max - Min : 1;
-    std::string text =
-        ShowTextStyle == cxtsPosition
-            ? std::to_string(Position)
-            : std::to_string(std::min<long>(100, std::lround(static_cast<double>(Position - Min) / range * 100))) +
-                  " %";
-    std::wstring wide = Utf8ToWide(text);
+    std::wstring wide = Utf8ToWide(BarText());
     if (Font) bc->SetFont(Font);
     HFONT plain = bc->Font()->Handle();
     SIZE size{};
@@ -402,7 +404,8 @@ void TcxCustomProgressBarViewData::EditValueToDrawValue(TcxCanvas*, const Varian
 void TcxCustomProgressBarViewData::CalculateBarRects(TcxCustomProgressBarViewInfo* vi) {
   TcxCustomProgressBarProperties* properties = BarProperties();
   const int l = properties->BorderWidth();
-  const int64_t range = vi->Max - vi->Min > 0 ? int64_t{vi->Max} - vi->Min : 1;
+  // In 64 bits: the range of two 32-bit ends may be as wide as 2^32 - 1.
+  const int64_t range = int64_t{vi->Max} - vi->Min > 0 ? int64_t{vi->Max} - vi->Min : 1;
   // A value beyond the range (a grid's value is not clamped) fills the bar
   // and no more.
   auto scale = [&](int32_t v, int n) {

@@ -23,6 +23,9 @@ public:
   void DrawText(TcxCanvas*) override {}
   bool GetHintInfo(TcxCanvas*, const TPoint&, std::string& text, bool& isMultiLine, TRect& textRect) override;
   virtual void DrawProgressBar(TcxCanvas* canvas);
+  // The text drawn on the bar: the position, or the share of the range it
+  // has reached, as a rounded percentage of at most 100, with " %".
+  std::string BarText() const;
 
   TColor BeginColor = clNavy;
   TColor EndColor = clWhite;

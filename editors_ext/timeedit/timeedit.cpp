@@ -117,9 +117,10 @@ int TcxCustomTimeEdit::DesignatorStart() {
   return static_cast<int>(Utf8CharIndex(text, i));
 }
 
-char TcxCustomTimeEdit::GetCurrentPart() {
+char TcxCustomTimeEdit::GetCurrentPart() { return PartEndingAt(SelStart() + SelLength()); }
+
+char TcxCustomTimeEdit::PartEndingAt(int p) {
   TcxCustomTimeEditProperties* properties = ActiveProperties();
-  int p = SelStart() + SelLength();
   if (properties->MaxLength() > 0 && p > properties->MaxLength()) p = properties->MaxLength();
   if (p > properties->TimeDigitCount()) return 'A';
   const std::string format = UpperCase(properties->DisplayFormat());
@@ -205,17 +206,29 @@ void TcxCustomTimeEdit::DoEditKeyPress(wchar_t& key) {
 bool TcxCustomTimeEdit::IsValidChar(wchar_t key) {
   if (key == VK_BACK || key == L'.') return true;
   TcxCustomTimeEditProperties* properties = ActiveProperties();
-  const char part = GetCurrentPart();
-  if (part == 'A') return key < 32;
+  // A character typed over a selection goes to the selection's start (a
+  // caret is the one character it overwrites): the part is the one there,
+  // not the one at the selection's end, which for the whole text (as
+  // AutoSelect leaves it) is the designator.
   const int caret = SelStart();
+  const bool overSelection = SelLength() > 1;
+  const char part = overSelection ? PartEndingAt(caret + 1) : GetCurrentPart();
+  if (part == 'A') return key < 32;
   if (part == 'H') {
     if (!IsDigit(key)) return false;
     std::string hour = InternalGetText().substr(0, 2);
     hour.resize(2, '0');
     if (caret < 2) hour[caret] = static_cast<char>(key);
-    if (!IsDigit(hour[0]) || !IsDigit(hour[1])) return false;
-    const int h = (hour[0] - '0') * 10 + (hour[1] - '0');
-    return properties->Use24HourFormat() ? h <= 23 : h >= 1 && h <= 12;
+    // The hour's second digit, replaced along with the selection, is yet
+    // to be typed: any digit may come there.
+    const bool secondOpen = overSelection && caret == 0;
+    const bool use24 = properties->Use24HourFormat();
+    for (char second = secondOpen ? '0' : hour[1]; second <= (secondOpen ? '9' : hour[1]); ++second) {
+      if (!IsDigit(hour[0]) || !IsDigit(second)) return false;
+      const int h = (hour[0] - '0') * 10 + (second - '0');
+      if (use24 ? h <= 23 : h >= 1 && h <= 12) return true;
+    }
+    return false;
   }
   if (caret == 3 || caret == 6) return key >= L'0' && key <= L'5';
   return true;

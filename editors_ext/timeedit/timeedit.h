@@ -55,6 +55,8 @@ protected:
 private:
   // The character index where the designator starts, after the digits.
   int DesignatorStart();
+  // The part of the character that ends at `p`: 'H', 'N', 'S' or 'A'.
+  char PartEndingAt(int p);
   double FDatePart = 0;
   bool FSkipBackspace = false;
 };

@@ -341,18 +341,21 @@ void TcxCustomTrackBar::MouseDown(TMouseButton button, TShiftState shift, int x,
   const bool vertical = properties->Orientation() == tboVertical;
   const int at = vertical ? y : x;
   const int32_t position = Position();
-  int32_t value = position;
+  int64_t value = position;
   if (properties->ThumbStep() == cxtsJump && properties->PixelsPerValue > 0) {
     const int start = vertical ? properties->TrackRect.Top : properties->TrackRect.Left;
-    value = properties->Min() + static_cast<int32_t>(std::trunc((at - start) / properties->PixelsPerValue));
+    // In 64 bits: the offset from Min spans up to 2^32 - 1 values. The
+    // bound keeps a click far past the end a number int64 holds.
+    const double offset = std::clamp(std::trunc((at - start) / properties->PixelsPerValue), -0x1p33, 0x1p33);
+    value = properties->Min() + static_cast<int64_t>(offset);
   } else if (at >= (vertical ? thumb.Bottom : thumb.Right)) {
-    value = position + 1;
+    value = int64_t{position} + 1;
   } else if (at < (vertical ? thumb.Top : thumb.Left)) {
-    value = position - 1;
+    value = int64_t{position} - 1;
   }
   // A click beside the ends stays inside the range.
-  value = properties->CorrectPosition(value);
-  if (value != position) SetPosition(value);
+  value = properties->CorrectPosition(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+  if (value != position) SetPosition(static_cast<int32_t>(value));
 }
 
 void TcxCustomTrackBar::MouseMove(TShiftState shift, int x, int y) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editors/painting/editpainting.h"
 #include "lookandfeel/canvas/cxcanvas.h"
@@ -236,18 +238,45 @@ void TcxCustomTrackBarViewInfo::DrawTicks(TcxCanvas* canvas) {
       if (topLeft) write({T.Left - h - 1, P + w / 2});
     }
   };
-  for (int64_t v = Min; v <= Max; ++v) {
+  // Only the marked values are visited, in ascending order as a walk over
+  // every value would draw them: the ends, the position shown as a
+  // number, and the multiples of Frequency. Multiples closer than a pixel
+  // apart cover every pixel from the first to the last; one a pixel draws
+  // the same, so the work is bounded by the bar's length, not its range.
+  const int lead = trackStart + ThumbLength / 2;
+  auto at = [&](int64_t v) { return Round(static_cast<double>(v - Min) * PixelsPerValue) + lead; };
+  std::vector<std::pair<int64_t, int>> marks{{Min, at(Min)}, {Max, at(Max)}};
+  if (TickType == tbttValueNumber && Position >= Min && Position <= Max) marks.emplace_back(Position, at(Position));
+  if (Frequency > 0) {
+    const int64_t step = Frequency, rest = int64_t{Min} % step;
+    const int64_t first = rest == 0 ? Min : Min - rest + (Min > 0 ? step : 0);
+    if (first <= Max) {
+      const int64_t last = first + (int64_t{Max} - first) / step * step;
+      if (std::fabs(static_cast<double>(step) * PixelsPerValue) >= 1) {
+        for (int64_t v = first; v <= last; v += step) marks.emplace_back(v, at(v));
+      } else {
+        const double steps = static_cast<double>((last - first) / step);
+        const int from = std::min(at(first), at(last)), to = std::max(at(first), at(last));
+        for (int P = from; P <= to; ++P) {
+          // The multiple nearest the pixel, for the number it shows.
+          const double k = PixelsPerValue != 0
+                               ? std::nearbyint((static_cast<double>(P - lead) / PixelsPerValue + Min - first) / step)
+                               : 0;
+          marks.emplace_back(first + static_cast<int64_t>(std::clamp(k, 0.0, steps)) * step, P);
+        }
+      }
+    }
+  }
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  for (const auto& [v, P] : marks) {
     const int32_t value = static_cast<int32_t>(v);
     const bool end = value == Min || value == Max;
-    const bool marked = end || (Frequency > 0 && value % Frequency == 0);
     const bool valueNumber = TickType == tbttValueNumber && (end || value == Position);
-    if (!marked && !valueNumber) continue;
-    const int P = Round((v - Min) * PixelsPerValue) + trackStart + ThumbLength / 2;
-    const int length = end ? TickSize * 3 / 2 : TickSize;
     if (TickType == tbttNumbers || valueNumber)
       number(P, value);
     else
-      tick(P, length);
+      tick(P, end ? TickSize * 3 / 2 : TickSize);
   }
 }
 

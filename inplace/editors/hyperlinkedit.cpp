@@ -23,7 +23,9 @@ IMPLEMENT_CLASS(TdxInplaceHyperLinkEdit)
 // The shared check refuses control characters anywhere; blanks and
 // control characters around the text are no part of the link here, as
 // StartLink hands the trimmed text to the shell.
-bool dxIsOpenableLink(const std::string& text) { return IsOpenableLink(Trim(text)); }
+bool dxIsOpenableLink(const std::string& text, const std::string& allowedSchemes) {
+  return IsOpenableLink(Trim(text), allowedSchemes);
+}
 
 TdxInplaceHyperLinkEdit::TdxInplaceHyperLinkEdit(TComponent* owner)
     : TdxInplaceTextEdit(owner), FStartKey(ShortCut(VK_RETURN, TShiftState{ssCtrl})) {
@@ -72,7 +74,7 @@ void TdxInplaceHyperLinkEdit::StartLink() {
   }
   const std::string text = GetText();
   if (Trim(text).empty()) return;
-  if (!dxIsOpenableLink(text)) {
+  if (!dxIsOpenableLink(text, FAllowedSchemes)) {
     inplace_detail::RefusalBeep();
     return;
   }

@@ -22,12 +22,11 @@ public:
 };
 
 // Whether the shell may be asked to open `text` (blanks around it aside):
-// an http, https or ftp address, a mailto link, or a link of another
-// scheme that names no file (no "file:" or "shell:", no path after the
-// colon) and runs no script ("javascript:", "vbscript:"). A file name, a
-// program or a command line is never a link; nor is a text holding
-// control characters.
-bool dxIsOpenableLink(const std::string& text);
+// an http, https or ftp address, a mailto link that attaches no file, or
+// a link of a scheme named in `allowedSchemes` (see IsOpenableLink),
+// checked also with its escapes decoded. A file name, a program or a
+// command line is never a link; nor is a text holding control characters.
+bool dxIsOpenableLink(const std::string& text, const std::string& allowedSchemes = {});
 
 class TdxInplaceHyperLinkEdit : public TdxInplaceTextEdit {
   DECLARE_CLASS(TdxInplaceHyperLinkEdit, TdxInplaceTextEdit)
@@ -36,8 +35,8 @@ public:
   ~TdxInplaceHyperLinkEdit() override;
 
   // OnStartClick when assigned; otherwise the shell opens the text when it
-  // is a link that may be opened (dxIsOpenableLink), and any other
-  // non-blank text is refused with a beep.
+  // is a link that may be opened (dxIsOpenableLink with AllowedSchemes),
+  // and any other non-blank text is refused with a beep.
   virtual void StartLink();
 
   // The editor's font, underlined, in the link colour; made on first read.
@@ -50,6 +49,10 @@ public:
   void SetSingleClick(bool value) { FSingleClick = value; }
   TShortCut StartKey() const { return FStartKey; }
   void SetStartKey(TShortCut value) { FStartKey = value; }
+  // Link schemes the shell may open besides http, https, ftp and mailto;
+  // none by default.
+  const std::string& AllowedSchemes() const { return FAllowedSchemes; }
+  void SetAllowedSchemes(const std::string& value) { FAllowedSchemes = value; }
 
   TNotifyEvent OnStartClick;
 
@@ -75,6 +78,7 @@ private:
   std::unique_ptr<TFont> FLinkFont;
   bool FSingleClick = false;
   TShortCut FStartKey;
+  std::string FAllowedSchemes;
 };
 
 }  // namespace tarnel::inplace

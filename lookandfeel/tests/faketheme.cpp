@@ -75,6 +75,8 @@ long __stdcall FakePartSize(HTHEME, HDC, int, int, const TRect*, int, TSize* siz
 
 int __stdcall FakeAppThemed() { return Lib().Active ? 1 : 0; }
 
+int __stdcall FakePartiallyTransparent(HTHEME, int, int) { return Lib().PartiallyTransparent ? 1 : 0; }
+
 } // namespace
 
 std::set<std::wstring> TFakeThemeLibrary::AllClasses() { return {std::begin(Names), std::end(Names)}; }
@@ -91,6 +93,7 @@ TFakeThemeLibrary::TFakeThemeLibrary(bool active, std::set<std::wstring> classes
   FTable.GetThemeBackgroundContentRect = &FakeContent;
   FTable.GetThemeColor = &FakeColor;
   FTable.GetThemePartSize = &FakePartSize;
+  FTable.IsThemeBackgroundPartiallyTransparent = &FakePartiallyTransparent;
   Current = this;
   FPrevious = SetService<TThemeLibraryService>(this);
   RestartThemeManager();

@@ -38,6 +38,8 @@ public:
   int ContentInset = 3;
   TSize PartSize{13, 13};
   unsigned long Color = 0x00123456;
+  // What IsThemeBackgroundPartiallyTransparent answers for every part.
+  bool PartiallyTransparent = false;
   std::vector<TThemeCall> Calls;
   int Opens = 0;
   int Closes = 0;

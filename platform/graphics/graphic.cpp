@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/filer.h"
+#include "platform/classes/filereplace.h"
 #include "platform/classes/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphicsobject.h"
@@ -58,8 +59,11 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmCreate);
+  // Encoded whole before the file is touched: an encoder that fails half
+  // way leaves the old file as it was.
+  TStringStream stream;
   SaveToStream(stream);
+  WriteFileReplacing(fileName, stream.DataString());
 }
 
 void TGraphic::LoadFromClipboardFormat(unsigned format, void*, HPALETTE) {

@@ -178,7 +178,7 @@ TEST_F(Criteria, CaptionsUseTheWordsOfTheOperators) {
   EXPECT_EQ(c.FilterText(), "(NAME LIKE 'Sm%') AND (QTY BETWEEN 1 AND 5) AND (NAME = NULL) AND (QTY IN (1, 2))");
 }
 
-TEST_F(Criteria, InListsWithoutDisplayTextShowTheirValues) {
+TEST_F(Criteria, ValuesShowWhereTheDisplayTextCannotStandForThem) {
   struct Case {
     const char* name;
     TcxFilterOperatorKind kind;
@@ -190,6 +190,10 @@ TEST_F(Criteria, InListsWithoutDisplayTextShowTheirValues) {
       {"blanks only", fokNotInList, VarArrayOf({3}), "  ", "(Quantity not in (3))"},
       {"a blank element", fokInList, VarArrayOf({Variant(4), Null()}), "", "(Quantity in (4, blank))"},
       {"display text wins", fokInList, VarArrayOf({1, 2}), "one;two", "(Quantity in (one, two))"},
+      {"a separator inside a value", fokInList, VarArrayOf({Variant("a;b"), Variant("c")}), "a;b;c",
+       "(Quantity in (a;b, c))"},
+      {"a separator inside a bound", fokBetween, VarArrayOf({Variant("a;b"), Variant("c")}), "a;b;c",
+       "(Quantity between a;b and c)"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -351,6 +351,37 @@ TEST_F(BlobEditTest, AReadOnlyPopupHasOnlyClose) {
   EXPECT_EQ(VarToStr(Edit->EditValue()), "kept");
 }
 
+TEST_F(BlobEditTest, AMemoThePopupCannotShowWholeIsOnlyLookedAt) {
+  Edit->Properties()->SetBlobEditKind(bekMemo);
+  struct Case {
+    const char* name;
+    std::string value;
+    bool editable;
+  };
+  const Case cases[] = {
+      {"bytes after a NUL", std::string("ab\0cd", 5), false},
+      {"a byte that is no UTF-8", "ab\xFF" "cd", false},
+      {"a cut UTF-8 sequence at the end", "ab\xD0", false},
+      {"Cyrillic text", "дані", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(c.value));
+    DropDown();
+    ASSERT_NE(Memo(), nullptr);
+    EXPECT_EQ(Memo()->ActiveProperties()->ReadOnly(), !c.editable);
+    EXPECT_EQ(Edit->OKButton() != nullptr, c.editable);
+    TypeText("!");
+    PressKey(VK_F4);
+    PumpMessages();
+    ASSERT_FALSE(Open());
+    if (c.editable)
+      EXPECT_NE(VarToStr(Edit->EditValue()).find('!'), std::string::npos);
+    else
+      EXPECT_EQ(Edit->EditValue().AsString(), c.value) << "not a byte changed";
+  }
+}
+
 TEST_F(BlobEditTest, PicturePopupTakesAPastedPicture) {
   Edit->Properties()->SetBlobEditKind(bekPict);
   const std::string red = PictureValueOf(SolidBitmap(30, 20, clRed).get());

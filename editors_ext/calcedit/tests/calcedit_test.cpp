@@ -17,6 +17,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -278,14 +279,49 @@ TEST_F(CalcEditTest, KeysThatLeaveTheKeypadKeepingTheResult) {
 }
 
 TEST_F(CalcEditTest, AnErrorLeftOnTheKeypadBecomesZero) {
-  Edit->SetValue(5);
-  Open();
-  TypeText("/0=");
-  EXPECT_EQ(Edit->Text(), "Error");
-  Edit->CloseUp(true);
+  struct Case {
+    const char* name;
+    double start;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"division by zero", 5, "/0="},
+      {"a product beyond the value's range", 1E300, "*987654321="},
+      {"a negative product beyond the range", -1E300, "*987654321="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetValue(c.start);
+    Open();
+    TypeText(c.typed);
+    EXPECT_EQ(Edit->Text(), "Error");
+    Edit->CloseUp(true);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "0");
+    ASSERT_FALSE(VarIsNull(Edit->EditValue()));
+    EXPECT_EQ(Edit->Value(), 0);
+  }
+}
+
+TEST_F(CalcEditTest, ANumberBeyondTheValuesRangeIsRefusedNotStoredAsNull) {
+  TMemoryClipboard memory;
+  TServiceOverride<TClipboardService> use(memory);
+  // A paste goes through the keypad, which takes no number the value
+  // cannot hold: it shows 0, as for any text it cannot take.
+  Edit->SetValue(2);
+  Edit->SelectAll();
+  Clipboard()->SetAsText("1E400");
+  SendMessageW(GetFocus(), WM_PASTE, 0, 0);
   PumpMessages();
   EXPECT_EQ(Edit->Text(), "0");
-  EXPECT_EQ(Edit->Value(), 0);
+  // A text replaced in the edit's window is refused on validation.
+  Edit->SetValue(2);
+  Edit->SelectAll();
+  SendMessageW(GetFocus(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"-2E308"));
+  PumpMessages();
+  ASSERT_EQ(Edit->Text(), "-2E308");
+  EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "Value out of bounds");
+  EXPECT_EQ(Edit->Value(), 2);
 }
 
 TEST_F(CalcEditTest, TheKeypadTakesTheSettingsAndAReadOnlyEditNeverOpens) {

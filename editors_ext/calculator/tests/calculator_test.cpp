@@ -266,6 +266,7 @@ TEST_F(CalculatorWindowTest, KeysOfTheKeyboard) {
   };
   const Case cases[] = {
       {"characters", "12+3=", 0, {}, "15"},
+      {"a character again without its key's release", "100+2002=", 0, {}, "2102"},
       {"@ is the square root", "81@", 0, {}, "9"},
       {"% is percent", "50+10%", 0, {}, "55"},
       {"Enter is =", "2*4", VK_RETURN, {}, "8"},
@@ -284,6 +285,20 @@ TEST_F(CalculatorWindowTest, KeysOfTheKeyboard) {
     EXPECT_EQ(Calc->Display, c.display);
     if (c.key) { EXPECT_FALSE(Calc->Button(B::cbEqual).Down) << "released with its key"; }
   }
+}
+
+TEST_F(CalculatorWindowTest, AHeldKeyActsOnceWhateverItRepeats) {
+  TypeText("1");
+  const LPARAM first = 1, repeat = 1 | (LPARAM{1} << 30);
+  for (LPARAM flags : {first, repeat, repeat}) PostMessageW(Calc->Handle(), WM_CHAR, '0', flags);
+  PumpMessages();
+  EXPECT_EQ(Calc->Display, "10") << "the auto-repeats of a held key";
+  PostMessageW(Calc->Handle(), WM_CHAR, '0', first);
+  PumpMessages();
+  EXPECT_EQ(Calc->Display, "100") << "pressed again";
+  for (LPARAM flags : {first, repeat}) PostMessageW(Calc->Handle(), WM_KEYDOWN, VK_F9, flags);
+  PumpMessages();
+  EXPECT_EQ(Calc->Display, "-100") << "a held virtual key acts once too";
 }
 
 TEST_F(CalculatorWindowTest, MemoryShortcutsWithCtrl) {

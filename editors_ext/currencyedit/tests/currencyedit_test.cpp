@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "editors/formats/formatcontroller.h"
@@ -13,7 +14,9 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/numeric.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/variant.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -70,6 +73,13 @@ TEST(CurrencyEditProperties, DisplayTextsUnderRegionalSettings) {
        "-1 234,50 грн."},
       {"an own format", UkrainianSettings(), true, "", "0.0", false, Variant(2.25), "2,3"},
       {"focused: the plain number", UkrainianSettings(), true, "", "", true, Variant(1234.5), "1234,5"},
+      {"focused: every digit of a float", EnglishSettings(), true, "", "", true, Variant(12345678901234.56),
+       "12345678901234.56"},
+      {"focused: the shortest text of a float", EnglishSettings(), true, "", "", true, Variant(0.1), "0.1"},
+      {"focused: every digit of the largest Currency", EnglishSettings(), true, "", "", true,
+       Variant(Currency::FromRaw(INT64_MAX)), "922337203685477.5807"},
+      {"focused: a Ukrainian Currency", UkrainianSettings(), true, "", "", true,
+       Variant(Currency::FromRaw(-123450)), "-12,345"},
       {"null shows the null text", EnglishSettings(), true, "none", "", false, Null(), "none"},
       {"an empty text shows the null text", EnglishSettings(), true, "none", "", false, Variant(std::string()),
        "none"},
@@ -191,6 +201,39 @@ TEST_F(CurrencyEditTest, TextsBecomeValuesWithTheNullText) {
     EXPECT_EQ(VarIsNull(value), VarIsNull(c.value));
     if (!VarIsNull(c.value)) { EXPECT_EQ(value.AsDouble(), c.value.AsDouble()); }
   }
+}
+
+TEST_F(CurrencyEditTest, AnEditChangesOnlyTheDigitTyped) {
+  struct Case {
+    const char* name;
+    Variant value;
+    std::string shown;
+    std::string edited;
+    Variant stored;
+  };
+  const Case cases[] = {
+      {"a float of 16 digits", Variant(12345678901234.56), "12345678901234.56", "12345678901234.57",
+       Variant(12345678901234.57)},
+      {"the largest Currency", Variant(Currency::FromRaw(INT64_MAX)), "922337203685477.5807",
+       "922337203685477.5806", Variant(Currency::FromRaw(INT64_MAX - 1))},
+  };
+  TFormatSettingsOverride use(EnglishSettings());
+  cxFreeFormatController();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetDecimalPlaces(4);
+    Edit->SetEditValue(c.value);
+    EXPECT_EQ(Edit->Text(), c.shown);
+    Edit->SetSelection(static_cast<int>(c.shown.size()) - 1, 1);
+    TypeText(c.edited.substr(c.edited.size() - 1));
+    PumpMessages();
+    ASSERT_EQ(Edit->Text(), c.edited);
+    Edit->ValidateEdit(true);
+    EXPECT_EQ(VarType(Edit->EditValue()), VarType(c.stored));
+    EXPECT_EQ(VarToStr(Edit->EditValue()), VarToStr(c.stored));
+    if (VarType(c.stored) != varCurrency) EXPECT_EQ(Edit->EditValue().AsDouble(), c.stored.AsDouble());
+  }
+  cxFreeFormatController();
 }
 
 TEST_F(CurrencyEditTest, BoundsClampTheValueAndRefuseATypedAmount) {

@@ -35,6 +35,8 @@ protected:
     DataSet.AddDef("PHOTO", ftGraphic);
     DataSet.AddDef("OBJECT", ftDBaseOle);
     DataSet.AddDef("DATA", ftBlob);
+    DataSet.AddDef("LOB", ftOraBlob);
+    DataSet.AddDef("CLOB", ftOraClob);
     DataSet.AddDef("BORN", ftDateTime);
     DataSet.AddDef("FLAG", ftBoolean);
     DataSet.Open();
@@ -81,6 +83,8 @@ TEST_F(DBProviderTest, AnswersFromTheFieldOfEachKind) {
       {"graphic", "PHOTO", taLeftJustify, bekPict, 0, false, 0, 0, "", "", false, true},
       {"OLE object", "OBJECT", taLeftJustify, bekOle, 0, false, 0, 0, "", "", false, true},
       {"plain blob", "DATA", taLeftJustify, bekAuto, 0, false, 0, 0, "", "", false, true},
+      {"Oracle blob", "LOB", taLeftJustify, bekAuto, 0, false, 0, 0, "", "", false, true},
+      {"Oracle character LOB", "CLOB", taLeftJustify, bekMemo, 0, false, 0, 0, "", "", false, true},
       {"date-time", "BORN", taLeftJustify, bekAuto, 0, false, 0, 0, "", "", false, false},
   };
   for (const Case& c : cases) {
@@ -231,6 +235,8 @@ TEST(DBDefaultEditors, EachFieldTypeHasItsEditor) {
       {"OLE", ftDBaseOle, 0, blob},
       {"memo", ftMemo, 0, "TcxEditRepositoryMemoItem"},
       {"graphic", ftGraphic, 0, "TcxEditRepositoryImageItem"},
+      {"Oracle blob", ftOraBlob, 0, blob},
+      {"Oracle character LOB", ftOraClob, 0, "TcxEditRepositoryMemoItem"},
   };
   for (const Case& c : cases) dataSet.AddDef(c.name, c.type, c.size);
   dataSet.Open();

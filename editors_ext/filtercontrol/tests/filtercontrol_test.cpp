@@ -467,6 +467,26 @@ TEST_F(FilterControlTest, AppliedFilterIsTheLinksFilter) {
   EXPECT_RAISES(Exception, Control->ApplyFilter(), "apply failed");
   EXPECT_TRUE(LinkFilter().IsEmpty());
   EXPECT_EQ(Control->RowCount(), 1);
+
+  // A value the open editor refuses stops the apply before the link sees
+  // anything: the rows not yet applied stay, the editor with them.
+  Control->OnApplyFilter = nullptr;
+  Control->AddCondition(nullptr);
+  Condition(1)->SetOperator(fcoEqual);
+  Focus(1, fhtValue, 0);
+  TypeText("Smith");
+  PressKey(VK_RETURN);
+  Control->AddCondition(nullptr);
+  Condition(2)->SetItemIndex(1);
+  Condition(2)->SetOperator(fcoEqual);
+  Focus(2, fhtValue, 0);
+  TypeText("3x");
+  ASSERT_EQ(Control->State(), fcsEditingValue);
+  EXPECT_RAISES(Exception, Control->ApplyFilter(), "Invalid value");
+  EXPECT_EQ(Outline(Control), (std::vector<std::string>{"AND", "  Name equals [Smith]", "  Age equals []"}));
+  EXPECT_EQ(Control->State(), fcsEditingValue);
+  EXPECT_TRUE(LinkFilter().IsEmpty());
+  Control->EndValueEditing(false);
 }
 
 TEST_F(FilterControlTest, FilterFilesRoundTrip) {
@@ -480,6 +500,52 @@ TEST_F(FilterControlTest, FilterFilesRoundTrip) {
   EXPECT_EQ(Outline(Control), before);
   EXPECT_THROW(Control->LoadFromFile(folder / "missing.flt"), EFOpenError);
   EXPECT_EQ(Outline(Control), before);
+
+  // A save the open value editor refuses leaves the old file whole.
+  std::string bytes = Saved();
+  Focus(3, fhtValue, 0);
+  TypeText("x");
+  ASSERT_EQ(Control->State(), fcsEditingValue);
+  EXPECT_RAISES(Exception, Control->SaveToFile(file), "Invalid value");
+  EXPECT_EQ(Control->State(), fcsEditingValue);
+  TMemoryStream kept;
+  kept.LoadFromFile(file);
+  EXPECT_EQ(std::string(static_cast<const char*>(kept.Memory()), static_cast<size_t>(kept.Size())), bytes);
+  Control->EndValueEditing(false);
+}
+
+TEST_F(FilterControlTest, ValueTextsHoldingTheSeparatorStayWholeThroughAFile) {
+  Control->SetLinkComponent(Link);
+  struct Case {
+    const char* name;
+    TcxFilterControlOperator code;
+    std::vector<std::string> values;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"in with a separator in the first value", fcoInList, {"a;b", "c"}, "  Name in [a;b] [c]"},
+      {"not in with one value", fcoNotInList, {";"}, "  Name not in [;]"},
+      {"between with both bounds", fcoBetween, {"a;b", "c;d"}, "  Name between [a;b] [c;d]"},
+      {"in without a separator", fcoInList, {"x", "y", "z"}, "  Name in [x] [y] [z]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Control->Clear();
+    Control->AddCondition(nullptr);
+    TcxConditionViewInfo* condition = Condition(1);
+    condition->SetOperator(c.code);
+    condition->Values()->Clear();
+    for (const std::string& text : c.values) {
+      TcxValueInfo* value = condition->Values()->AddValue();
+      value->Value = Variant(text);
+      value->ValueText = text;
+    }
+    std::string bytes = Saved();
+    Control->Clear();
+    Load(bytes);
+    EXPECT_EQ(Outline(Control).at(1), c.shown);
+    EXPECT_EQ(Saved(), bytes) << "a loaded filter saves to the same bytes";
+  }
 }
 
 TEST_F(FilterControlTest, HostileFilesAreRefusedAndChangeNothing) {

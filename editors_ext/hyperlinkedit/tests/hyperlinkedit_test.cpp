@@ -70,6 +70,7 @@ TEST_F(HyperLinkEditTest, OnlyLinksReachTheShellAsTheyStand) {
     const char* name;
     std::string text;
     bool started;
+    std::string allowed = "";
   };
   const Case cases[] = {
       {"a web address", "http://example.org/page", true},
@@ -82,10 +83,16 @@ TEST_F(HyperLinkEditTest, OnlyLinksReachTheShellAsTheyStand) {
       {"a path starts nothing", "C:\\Windows\\system32\\cmd.exe", false},
       {"a file link starts nothing", "file:///C:/autoexec.bat", false},
       {"a script starts nothing", "javascript:alert(1)", false},
+      {"a mail link attaching a file starts nothing", "mailto:a@b?attach=C:%5Csecret.txt", false},
+      {"a quote passing options on starts nothing", "https://example.org/\" --x", false},
+      {"a help link hiding a share starts nothing", "hcp:%5C%5Cevil", false},
+      {"a scheme not asked for starts nothing", "tel:+380441234567", false},
+      {"a scheme asked for", "tel:+380441234567", true, "news, tel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Shell.Calls.clear();
+    Edit->Properties()->SetAllowedSchemes(c.allowed);
     Edit->SetText(c.text);
     Edit->StartLink();
     ASSERT_EQ(Shell.Calls.size(), c.started ? 1u : 0u);
@@ -183,6 +190,11 @@ TEST(HyperLinkEditRegistration, RegisteredWithItsTextAndDefaults) {
   EXPECT_EQ(p.LinkColor(), clBlue);
   EXPECT_EQ(p.StartKey(), 16397);
   EXPECT_FALSE(p.SingleClick());
+  EXPECT_EQ(p.AllowedSchemes(), "");
+  p.SetAllowedSchemes("tel");
+  TcxHyperLinkEditProperties copy(nullptr);
+  copy.Assign(&p);
+  EXPECT_EQ(copy.AllowedSchemes(), "tel");
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "editors_ext/navigator/tests/navigatorhost.h"
+#include "lookandfeel/tests/faketheme.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/hintwindow.h"
 #include "platform/controls/timer.h"
@@ -17,6 +20,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -239,6 +243,29 @@ TEST_F(NavigatorTest, UltraFlatExtentsWidenTheEnds) {
     EXPECT_EQ(e.Right, c.right);
     EXPECT_EQ(e.Top, 2);
     EXPECT_EQ(e.Bottom, 2);
+  }
+}
+
+TEST_F(NavigatorTest, ThemedFacesStayInsideTheirButtons) {
+  TFakeThemeLibrary theme;
+  theme.PartiallyTransparent = true;
+  Host->LookAndFeel()->SetNativeStyle(true);
+  // Back to the plain look before the fake library goes.
+  TScopeExit plain([this] { Host->LookAndFeel()->SetNativeStyle(false); });
+  Host->SetNavigatorBounds(Rect(0, 0, 300, 20));
+  TcxNavigatorViewInfo* vi = Host->ViewInfo();
+  ASSERT_TRUE(vi->GetPainter()->IsNativePainter());
+  theme.Calls.clear();
+  RenderControl(Host);
+  std::set<std::pair<int, int>> faces;  // the left and right edges of each face drawn
+  for (const TThemeCall& call : theme.CallsOf("DrawThemeBackground"))
+    if (call.Part == 1 && call.Rect.Height() == vi->ButtonViewInfo(0).Bounds.Height())
+      faces.insert({call.Rect.Left, call.Rect.Right});
+  ASSERT_GT(vi->ButtonCount(), 0);
+  for (int i = 0; i < vi->ButtonCount(); ++i) {
+    SCOPED_TRACE(i);
+    const TRect& bounds = vi->ButtonViewInfo(i).Bounds;
+    EXPECT_EQ(faces.count({bounds.Left, bounds.Right}), 1u) << "the face fills the button's own bounds";
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ TEST_F(ProgressBarLookTest, FilledPartByPositionAndOrientation) {
       {"full", cxorHorizontal, 0, 100, 100, 1},
       {"negative range", cxorHorizontal, -50, 50, 0, 0.5},
       {"vertical quarter", cxorVertical, 0, 100, 25, 0.25},
+      {"a quarter of the whole 32-bit range", cxorHorizontal, INT32_MIN, INT32_MAX, -1073741824, 0.25},
+      {"half of a range wider than 2^31", cxorHorizontal, -2000000000, 2000000000, 0, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +91,31 @@ TEST_F(ProgressBarLookTest, FilledPartByPositionAndOrientation) {
     }
     EXPECT_EQ(CountColor(*bitmap, area, clNavy), progress.Width() * progress.Height());
     EXPECT_EQ(CountColor(*bitmap, area, clWhite), area.Width() * area.Height() - progress.Width() * progress.Height());
+  }
+}
+
+TEST_F(ProgressBarLookTest, ThePercentageCountsTheWholeRange) {
+  struct Case {
+    const char* name;
+    int32_t min, max, position;
+    TcxProgressBarTextStyle style;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a third", 0, 300, 100, cxtsPercent, "33 %"},
+      {"the position", 0, 300, 100, cxtsPosition, "100"},
+      {"a range wider than 2^31", -2000000000, 2000000000, 1000000000, cxtsPercent, "75 %"},
+      {"the whole 32-bit range at its top", INT32_MIN, INT32_MAX, INT32_MAX, cxtsPercent, "100 %"},
+      {"the whole 32-bit range at its bottom", INT32_MIN, INT32_MAX, INT32_MIN, cxtsPercent, "0 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bar->Properties()->SetMax(c.max);
+    Bar->Properties()->SetMin(c.min);
+    Bar->Properties()->SetMax(c.max);
+    Bar->Properties()->SetShowTextStyle(c.style);
+    Paint(c.position);
+    EXPECT_EQ(View->BarText(), c.text);
   }
 }
 

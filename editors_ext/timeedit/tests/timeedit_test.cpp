@@ -312,6 +312,38 @@ TEST_F(TimeEditTest, EachPartTakesOnlyItsCharacters) {
   }
 }
 
+TEST_F(TimeEditTest, TypingOverTheWholeTextStartsAtItsStart) {
+  struct Case {
+    const char* name;
+    TcxTimeEditTimeFormat format;
+    bool use24;
+    std::string start;
+    std::string typed;
+    std::string text;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"12-hour morning", tfHourMin, false, "09:00 AM", "1145", "11:45 AM", 0},
+      {"12-hour, a leading zero", tfHourMin, false, "11:00 AM", "0930", "09:30 AM", 0},
+      {"12-hour, no hour 2x", tfHourMin, false, "09:00 AM", "2", "09:00 AM", 1},
+      {"24-hour", tfHourMinSec, true, "10:00:00", "235959", "23:59:59", 0},
+      {"24-hour, no hour 9x", tfHourMinSec, true, "10:00:00", "9", "10:00:00", 1},
+  };
+  TFormatSettingsOverride use(EnglishSettings());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetTimeFormat(c.format);
+    Edit->Properties()->SetUse24HourFormat(c.use24);
+    Edit->SetText(c.start);
+    Edit->SelectAll();
+    TCountingBeep beeps;
+    TypeText(c.typed);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), c.text);
+    EXPECT_EQ(beeps.Count(), c.beeps);
+  }
+}
+
 TEST(TimeEditRegistration, RegisteredWithItsText) {
   TcxRegisteredClasses* list = cxGetRegisteredEditProperties();
   int index = list->GetIndexByClass(&TcxTimeEditProperties::StaticClass());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,31 @@ TEST_F(TrackBarTest, JumpingClickGoesToTheValueUnderTheMouse) {
   const int at = p->TrackRect.Left + static_cast<int>(7.5 * p->PixelsPerValue);
   MouseClick(Bar, {at, Thumb().Bottom + 4});
   EXPECT_EQ(Bar->Position(), 17);
+
+  // Ranges wider than 2^31: the end clicked is the end reached.
+  struct Case {
+    const char* name;
+    int32_t min, max;
+  };
+  const Case cases[] = {
+      {"-2e9 to 2e9", -2000000000, 2000000000},
+      {"the whole 32-bit range", INT32_MIN, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bar->Properties()->SetMax(c.max);
+    Bar->Properties()->SetMin(c.min);
+    Bar->SetPosition(0);
+    PumpMessages();
+    MouseClick(Bar, {Bar->Width() - 2, Thumb().Bottom + 4});
+    EXPECT_EQ(Bar->Position(), c.max);
+    MouseClick(Bar, {p->TrackRect.Left, Thumb().Bottom + 4});
+    EXPECT_EQ(Bar->Position(), c.min);
+    const double range = static_cast<double>(c.max) - c.min;
+    MouseClick(Bar, {p->TrackRect.Left + static_cast<int>(0.75 * range * p->PixelsPerValue), Thumb().Bottom + 4});
+    EXPECT_NEAR(static_cast<double>(Bar->Position()), c.min + 0.75 * range, 1 / p->PixelsPerValue)
+        << "three quarters along";
+  }
 }
 
 TEST_F(TrackBarTest, DraggingTheThumb) {

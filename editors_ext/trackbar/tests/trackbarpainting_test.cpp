@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "editors_ext/extbase/tests/parentbox.h"
 #include "lookandfeel/canvas/cxcanvas.h"
@@ -136,6 +138,46 @@ TEST_F(TrackBarLookTest, TicksAtTheFrequencyAndLongerAtTheEnds) {
   // Ticks sit below the thumb.
   for (int y = 0; y < OnBitmap(View->ThumbRect).Bottom + 2; ++y)
     EXPECT_NE(bitmap->Canvas()->Pixels(at(5), y), kTick);
+}
+
+TEST_F(TrackBarLookTest, TicksOfWideAndNegativeRanges) {
+  struct Case {
+    const char* name;
+    int32_t min, max, frequency;
+    std::vector<int64_t> ticks;  // empty: one on every column between the ends
+  };
+  const Case cases[] = {
+      {"a negative start off the frequency", -7, 8, 5, {-7, -5, 0, 5, 8}},
+      {"a billion values a quarter apart", 0, 1000000000, 250000000, {0, 250000000, 500000000, 750000000, 1000000000}},
+      {"every value of the 32-bit range", INT32_MIN, INT32_MAX, 1, {}},
+      {"every 100th of a hundred thousand", 0, 100000, 100, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bar->Properties()->SetMax(c.max);
+    Bar->Properties()->SetMin(c.min);
+    Bar->Properties()->SetMax(c.max);
+    Bar->Properties()->SetFrequency(c.frequency);
+    auto bitmap = Paint(c.min);
+    std::map<int, int> lines = TickLines(*bitmap, true);
+    const int lead = View->TrackRect.Left + View->ThumbLength / 2 + View->BarBounds.Left;
+    auto at = [&](int64_t v) {
+      return static_cast<int>(std::nearbyint(static_cast<double>(v - c.min) * View->PixelsPerValue)) + lead;
+    };
+    std::set<int> expected;
+    if (c.ticks.empty())
+      for (int x = at(c.min); x <= at(c.max); ++x) expected.insert(x);
+    for (int64_t v : c.ticks) expected.insert(at(v));
+    std::set<int> found;
+    for (auto [x, count] : lines) found.insert(x);
+    EXPECT_EQ(found, expected);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.begin()->second, 4) << "the end ticks are longer";
+    EXPECT_EQ(lines.rbegin()->second, 4);
+    if (lines.size() > 2) {
+      EXPECT_EQ(std::next(lines.begin())->second, 3);
+    }
+  }
 }
 
 TEST_F(TrackBarLookTest, ValueNumbersAtTheEndsAndThePosition) {

@@ -19,19 +19,24 @@ using namespace tarnel::inplace;
 
 namespace {
 
-TEST(OpenableLink, OnlyWebAndMailLinksAndLinksThatNameNoFile) {
+TEST(OpenableLink, OnlyWebAndMailLinksAndTheSchemesAskedFor) {
   struct Case {
     const char* name;
     const char* text;
     bool openable;
+    const char* allowed = "";
   } cases[] = {
       {"http", "http://example.com/a?b=1", true},
       {"https in capitals", "HTTPS://example.com", true},
       {"ftp", "ftp://files.example.com/pub", true},
       {"mailto", "mailto:someone@example.com", true},
       {"blanks around a link", "  http://example.com  ", true},
-      {"a scheme without a path", "tel:+380441234567", true},
-      {"news group", "news:comp.lang.misc", true},
+      {"a scheme asked for", "tel:+380441234567", true, "tel"},
+      {"a scheme not asked for", "tel:+380441234567", false},
+      {"news group not asked for", "news:comp.lang.misc", false},
+      {"a mail link attaching a file", "mailto:a@b?attach=C:%5Csecret.txt", false},
+      {"a search hiding a share", "search-ms:query=x&crumb=location:%5C%5Cevil%5Cshare", false},
+      {"a quote passing options on", "https://example.org/\" --x", false},
       {"http without an address", "http:", false},
       {"http without slashes", "http:example.com", false},
       {"empty mailto", "mailto:", false},
@@ -55,7 +60,7 @@ TEST(OpenableLink, OnlyWebAndMailLinksAndLinksThatNameNoFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(dxIsOpenableLink(c.text), c.openable);
+    EXPECT_EQ(dxIsOpenableLink(c.text, c.allowed), c.openable);
   }
 }
 
@@ -98,8 +103,11 @@ TEST_F(HyperLinkEdit, StartingOpensALinkThroughTheShellOrTheHostsEvent) {
     const char* text;
     bool handler;
     size_t shellCalls, handlerCalls, beeps;
+    const char* allowed = "";
   } cases[] = {
       {"a web link", " http://example.com/x ", false, 1, 0, 0},
+      {"a scheme not asked for is refused", "tel:+380441234567", false, 0, 0, 1},
+      {"a scheme asked for", "tel:+380441234567", false, 1, 0, 0, "tel;sip"},
       {"blank text starts nothing", "   ", false, 0, 0, 0},
       {"a program is refused", "C:\\Windows\\notepad.exe", false, 0, 0, 1},
       {"the host's event replaces the shell", "http://example.com", true, 0, 1, 0},
@@ -115,6 +123,7 @@ TEST_F(HyperLinkEdit, StartingOpensALinkThroughTheShellOrTheHostsEvent) {
       ++handlerCalls;
     })
                                    : TNotifyEvent();
+    Edit->SetAllowedSchemes(c.allowed);
     Edit->SetEditValue(Variant(std::string(c.text)));
     Edit->StartLink();
     EXPECT_EQ(Shell.Requests.size(), c.shellCalls);

@@ -78,6 +78,16 @@ public:
   }
 };
 
+// A bitmap whose encoder fails half way, as one that runs out of room.
+class THalfWritten : public TBitmap {
+  DECLARE_CLASS(THalfWritten, TBitmap)
+public:
+  void SaveToStream(TStream& stream) override {
+    stream.WriteBuffer("BM", 2);
+    throw EInvalidGraphic("cannot encode the rest");
+  }
+};
+
 int freedImages = 0;
 class TCountedImage : public TSharedImage {
   DECLARE_CLASS(TCountedImage, TSharedImage)
@@ -87,6 +97,7 @@ protected:
 } // namespace
 
 IMPLEMENT_CLASS(TStripes)
+IMPLEMENT_CLASS(THalfWritten)
 IMPLEMENT_CLASS(TCountedImage)
 
 TEST_F(PictureFormatsTest, FiltersAndExtensionsFollowTheRegistrations) {
@@ -131,6 +142,22 @@ TEST(Picture, LoadsFilesByTheirExtension) {
   EXPECT_THROW(picture.LoadFromFile("C:\\pictures.d\\noextension"), EInvalidGraphic);
   EXPECT_THROW(picture.LoadFromFile(TempPath("no such picture.bmp")), EFOpenError);
   EXPECT_EQ(picture.Width(), 3);  // a failed load keeps the picture
+}
+
+TEST(Picture, AFailedSaveLeavesTheOldFile) {
+  std::string file = TempPath("graphics_failed_save.bmp");
+  MakeBitmap(3, 2, clBlue)->SaveToFile(file);
+  auto contents = [&] {
+    TMemoryStream m;
+    m.LoadFromFile(file);
+    return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+  };
+  const std::string before = contents();
+  THalfWritten broken;
+  broken.SetSize(2, 2);
+  EXPECT_RAISES(EInvalidGraphic, broken.SaveToFile(file), "cannot encode the rest");
+  EXPECT_EQ(contents(), before);
+  DeleteFileW(Utf8ToWide(file).c_str());
 }
 
 TEST_F(PictureFormatsTest, ProgressOfTheGraphicReachesThePicture) {

@@ -1,0 +1,35 @@
+// Saving a file whole.
+#include "platform/classes/filereplace.h"
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/files.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
+  const std::string target = fileName.empty() ? fileName : ExpandFileName(fileName);
+  auto fail = [&](DWORD code) {
+    throw EFCreateError("Cannot create file \"" + target + "\". " + SysErrorMessage(code));
+  };
+  if (target.empty()) fail(ERROR_INVALID_NAME);
+  // In the target's folder: a rename within one volume replaces the old
+  // file in one step.
+  const std::wstring folder = Utf8ToWide(ExtractFilePath(target));
+  wchar_t temporary[MAX_PATH + 16];
+  if (!GetTempFileNameW(folder.c_str(), L"~tn", 0, temporary)) fail(GetLastError());
+  const std::string temporaryName = WideToUtf8(std::wstring_view(temporary));
+  try {
+    TFileStream stream(temporaryName, fmCreate);
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    if (!FlushFileBuffers(stream.Handle())) fail(GetLastError());
+  } catch (...) {
+    DeleteFile(temporaryName);
+    throw;
+  }
+  if (!MoveFileExW(temporary, Utf8ToWide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    DeleteFile(temporaryName);
+    fail(code);
+  }
+}

@@ -1,0 +1,63 @@
+// Saving a file whole, and a failed save that leaves the old file.
+#include "platform/classes/filereplace.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/files.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/tempfolder.h"
+
+namespace {
+
+std::string Read(const std::string& file) {
+  TMemoryStream m;
+  m.LoadFromFile(file);
+  return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+}
+
+int Entries(const TTempFolder& dir) {
+  int count = 0;
+  TSearchRec rec;
+  if (FindFirst(dir / "*", faAnyFile, rec) == 0) {
+    do count += rec.Name != "." && rec.Name != "..";
+    while (FindNext(rec) == 0);
+    FindClose(rec);
+  }
+  return count;
+}
+
+TEST(FileReplace, WritesTheWholeContentAndLeavesNothingBeside) {
+  TTempFolder dir;
+  const std::string name = dir / "filter ✓.flt";
+  const std::string contents[] = {std::string("old\0bytes", 9), "new", "", "kept"};
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    WriteFileReplacing(name, content);
+    EXPECT_EQ(Read(name), content);
+    EXPECT_EQ(Entries(dir), 1) << "no temporary file stays behind";
+  }
+}
+
+TEST(FileReplace, AFailureLeavesTheOldFileWhole) {
+  TTempFolder dir;
+  const std::string name = dir / "kept.flt";
+  WriteFileReplacing(name, "kept");
+  {
+    // Held open without sharing, the old file cannot be replaced.
+    TFileStream holder(name, fmOpenRead | fmShareExclusive);
+    EXPECT_TRUE(RaisesContaining<EFCreateError>([&] { WriteFileReplacing(name, "lost"); },
+                                                "Cannot create file \"" + name + "\". "));
+  }
+  EXPECT_EQ(Read(name), "kept");
+  EXPECT_EQ(Entries(dir), 1);
+  const std::string inMissingFolder = dir / "no-such-folder\\new.flt";
+  EXPECT_TRUE(RaisesContaining<EFCreateError>([&] { WriteFileReplacing(inMissingFolder, "x"); },
+                                              "Cannot create file \"" + inMissingFolder + "\". "));
+  EXPECT_TRUE(RaisesContaining<EFCreateError>([&] { WriteFileReplacing("", "x"); }, "Cannot create file \"\". "));
+}
+
+} // namespace
