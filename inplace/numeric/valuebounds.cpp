@@ -1,0 +1,11 @@
+// The refusal the numeric editors share.
+#include "inplace/numeric/valuebounds.h"
+
+#include "inplace/core/editseams_internal.h"
+#include "inplace/core/inplaceedit.h"
+
+void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message) {
+  inplace_detail::RefusalBeep();
+  if (edit.HandleAllocated() && IsWindowVisible(edit.Handle())) ::SetFocus(edit.Handle());
+  throw EdxEditInvalidInput(message);
+}
