@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/lists/listfill.h"
 
 class TChangeLink;
 class TCustomImageList;
@@ -99,4 +100,5 @@ private:
   TdxPopupImageListBox* FPopupListBox = nullptr;  // owned as a component
   bool FShowDescription = true;
   std::unique_ptr<TStringList> FValues;
+  TdxListFillCache FListFill;
 };
