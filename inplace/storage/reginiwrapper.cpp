@@ -5,6 +5,7 @@
 #include "platform/classes/registry.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TdxRegIniWrapper)
@@ -59,5 +60,21 @@ void TdxRegIniWrapper::EraseSectionsStartingWith(const std::string& prefix) {
   for (int i = 0; i < sections.Count(); ++i) {
     const std::string& name = sections.Strings(i);
     if (name.compare(0, prefix.size(), prefix) == 0) FIniFile->EraseSection(name);
+  }
+}
+
+void TdxRegIniWrapper::EraseSectionTree(const std::string& path) {
+  if (!FIniFile) {
+    FRegIniFile->EraseSection(path);
+    return;
+  }
+  const std::string folded = AnsiUpperCase(path);
+  TStringList sections;
+  FIniFile->ReadSections(&sections);
+  for (int i = 0; i < sections.Count(); ++i) {
+    const std::string& name = sections.Strings(i);
+    const std::string n = AnsiUpperCase(name);
+    const bool below = n.size() > folded.size() && n.compare(0, folded.size(), folded) == 0 && n[folded.size()] == '\\';
+    if (n == folded || below) FIniFile->EraseSection(name);
   }
 }

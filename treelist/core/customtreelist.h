@@ -455,6 +455,10 @@ public:
   void SetMaxRowLineCount(int value);
   int DragExpandDelay() const { return FDragExpandDelay; }
   void SetDragExpandDelay(int value);
+  // The largest row height, band or column width the control lays out:
+  // the 16-bit coordinates every painting surface takes. Computed heights
+  // stop there instead of overflowing; stored layouts beyond it are refused.
+  static constexpr int kMaxPaintedSize = 32767;
   // The row height: the minimum the fonts and images need unless set; a
   // value below that minimum reads back as the minimum.
   int DefaultRowHeight() const { return FRowHeight; }
