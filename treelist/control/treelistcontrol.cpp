@@ -159,6 +159,7 @@ void TCustomdxTreeListControl::AddColumn(TdxTreeListColumn* column) {
 }
 
 void TCustomdxTreeListControl::RemoveColumn(TdxTreeListColumn* column) {
+  if (!IsControlDestroying()) ColumnLeaving(IndexOfColumn(column));
   column->FOwnerControl = nullptr;
   std::erase(FColumns, column);
   std::erase(FSortedColumns, column);
