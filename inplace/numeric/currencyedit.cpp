@@ -186,8 +186,14 @@ void TdxInplaceCurrencyEdit::ValidateEdit() {
   if (!GetModified()) return;
   const std::string text = GetText();
   double value = 0;
-  if (!text.empty() && !dxCurrencyTextToFloat(text, value))
+  if (!text.empty() && !dxCurrencyTextToFloat(text, value)) {
+    // A host closing the editor abandons the text, as an incomplete mask.
+    if (CloseFlag()) {
+      CancelEdit();
+      return;
+    }
     dxRefuseNumericText(*this, "'" + text + "' is not an amount from -1.7E308 to 1.7E308");
+  }
   if (!text.empty() || !FNullable) SetValue(GetValue());
 }
 

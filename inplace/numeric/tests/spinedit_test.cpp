@@ -75,6 +75,11 @@ TEST_F(SpinEdit, LeavingNormalisesTheTextInsideTheBounds) {
     } else {
       EXPECT_RAISES(EdxEditInvalidInput, Edit->ValidateEdit(), c.error);
       EXPECT_EQ(Edit->GetText(), c.text) << "nothing turns the text into another number";
+      // While a host closes the editor the text is abandoned instead.
+      Edit->SetCloseFlag(true);
+      EXPECT_NO_THROW(Edit->ValidateEdit());
+      EXPECT_NE(Edit->GetText(), c.text);
+      Edit->SetCloseFlag(false);
     }
   }
 }

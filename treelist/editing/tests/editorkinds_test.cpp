@@ -207,8 +207,10 @@ TEST(TreeListEditorKinds, AFocusChangeRefusesWhatEnterRefuses) {
     EXPECT_EQ(f.Tree->State(), tsEditing) << "the editor stays open with the error";
     EXPECT_EQ(f.Tree->FocusedNode(), f.A);
     EXPECT_EQ(f.Cell(f.A), c.cell) << "nothing unchecked is stored";
-    uint16_t key = VK_ESCAPE;
-    f.Tree->KeyDown(key, {});
+    // A close the host makes (a data refresh) cannot keep the editor open:
+    // the text is abandoned, without an error.
+    EXPECT_NO_THROW(f.Tree->WithUpdate([] {}));
+    EXPECT_EQ(f.Tree->State(), tsNormal);
     EXPECT_EQ(f.Cell(f.A), c.cell);
   }
 }
