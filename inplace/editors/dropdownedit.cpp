@@ -369,7 +369,7 @@ void TdxInplaceDropDownEdit::WndProc(TMessage& message) {
   switch (message.Msg) {
   case WM_DXDROPDOWN:
     // A request posted before the host hid the editor opens nothing.
-    if (!IsInplace() || WindowShown()) DropDown();
+    if (!GetContainer() || WindowShown()) DropDown();
     return;
   case WM_DXPOPUPCLOSED: FListVisible = false; return;
   case WM_KEYDOWN:

@@ -240,7 +240,7 @@ bool TdxInplacePopupEdit::IsEditFocused() {
 void TdxInplacePopupEdit::WndProc(TMessage& message) {
   if (message.Msg == WM_DXSHOWPOPUPFORM) {
     // A request posted before the host hid the editor opens nothing.
-    if (!IsInplace() || WindowShown()) ShowPopupForm();
+    if (!GetContainer() || WindowShown()) ShowPopupForm();
     return;
   }
   TdxInplaceDropDownEdit::WndProc(message);
