@@ -187,12 +187,8 @@ void TdxInplaceCurrencyEdit::ValidateEdit() {
   const std::string text = GetText();
   double value = 0;
   if (!text.empty() && !dxCurrencyTextToFloat(text, value)) {
-    // A host closing the editor abandons the text, as an incomplete mask.
-    if (CloseFlag()) {
-      CancelEdit();
-      return;
-    }
     dxRefuseNumericText(*this, "'" + text + "' is not an amount from -1.7E308 to 1.7E308");
+    return;
   }
   if (!text.empty() || !FNullable) SetValue(GetValue());
 }

@@ -148,14 +148,10 @@ void TdxInplaceSpinEdit::ValidateEdit() {
   const std::string text = GetText();
   double value = 0;
   if (!text.empty() && !ReadValue(text, value)) {
-    // A host closing the editor abandons the text, as an incomplete mask.
-    if (CloseFlag()) {
-      CancelEdit();
-      return;
-    }
     dxRefuseNumericText(*this, FValueType == vtInt
                                    ? "'" + text + "' is not an integer from -2147483648 to 2147483647"
                                    : "'" + text + "' is not a number");
+    return;
   }
   SetValue(GetValue());
 }

@@ -5,6 +5,10 @@
 #include "inplace/core/inplaceedit.h"
 
 void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message) {
+  if (edit.CloseFlag()) {
+    edit.CancelEdit();
+    return;
+  }
   inplace_detail::RefusalBeep();
   if (edit.HandleAllocated() && IsWindowVisible(edit.Handle())) ::SetFocus(edit.Handle());
   throw EdxEditInvalidInput(message);

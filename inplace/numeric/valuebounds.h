@@ -40,9 +40,10 @@ struct TdxValueBounds {
 
 // Refuses a modified text that is no value of a numeric editor as an
 // incomplete mask is refused: the beep, the focus back in the editor, and
-// EdxEditInvalidInput with `message`. The value stays as it was. (While a
-// host closes the editor the editors abandon such a text instead.)
-[[noreturn]] void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message);
+// EdxEditInvalidInput with `message`; the value stays as it was. While a
+// host closes the editor (its close flag) the text is abandoned instead
+// (CancelEdit), without an error.
+void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message);
 
 // The bounds part of loading data settings: bounds not set explicitly
 // (stored-values bits 0x10 and 0x20) follow the data definition.
