@@ -100,6 +100,16 @@ void TdxInplaceBlobEdit::SetBlobValue(const std::string& s) {
   InvalidateEdit();
 }
 
+void TdxInplaceBlobEdit::KeepStartValue() { FStart = {FBlobData, GetText(), FPictureGraphicClass}; }
+
+bool TdxInplaceBlobEdit::RestoreStartValue() {
+  FBlobData = FStart.Data;
+  FPictureGraphicClass = FStart.GraphicClass;
+  AssignText(FStart.Text);
+  InvalidateEdit();
+  return true;
+}
+
 void TdxInplaceBlobEdit::AssignText(const std::string& s) {
   const bool was = FAssigningText;
   FAssigningText = true;

@@ -132,6 +132,10 @@ public:
   void DropDown() override;
 
 protected:
+  // The blob and its picture class, with the shown text, are the value
+  // Esc puts back.
+  void KeepStartValue() override;
+  bool RestoreStartValue() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void WndProc(TMessage& message) override;
@@ -139,6 +143,11 @@ protected:
 private:
   bool FAlwaysSaveText = true;
   std::string FBlobData;
+  struct TStartValue {
+    std::string Data;
+    std::string Text;
+    TGraphicClass GraphicClass = nullptr;
+  } FStart;
   bool FAssigningText = false;
   TdxBlobEditKind FBlobEditKind = bekMemo;
   TdxBlobPaintStyle FBlobPaintStyle = bpsIcon;

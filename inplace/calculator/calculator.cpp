@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "inplace/core/editseams_internal.h"
 #include "platform/controls/controlmessages.h"
@@ -82,11 +83,29 @@ void TCustomdxCalculator::ShowText(const std::string& s) {
   if (OnCalcDisplayChange) OnCalcDisplayChange(this);
 }
 
-long double TCustomdxCalculator::GetValue() {
-  if (FStatus == TdxCalcStatus::Error) return 0;
+bool TCustomdxCalculator::ReadDisplay(long double& value) {
   std::string s = Trim(DisplayText());
   if (s.empty()) s = "0";
-  return StrToFloat(s);
+  long double read = 0;
+  if (!TryStrToFloat(s, read) || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+long double TCustomdxCalculator::GetValue() {
+  long double value = 0;
+  if (FStatus == TdxCalcStatus::Error || !ReadDisplay(value)) return 0;
+  return value;
+}
+
+bool TCustomdxCalculator::ShowResult(long double value) {
+  // A value past the number range would show as text no entry can read.
+  if (!std::isfinite(value)) {
+    Error();
+    return false;
+  }
+  SetValue(value);
+  return true;
 }
 
 void TCustomdxCalculator::SetValue(long double x) {
@@ -125,9 +144,20 @@ void TCustomdxCalculator::ExecuteButton(TdxCalcButtonKind button) {
     Error();
     return;
   }
-  // A new entry starts from "0" when the display holds a result.
-  auto startEntry = [this] {
-    if (FStatus != TdxCalcStatus::First) return;
+  const bool recalled = std::exchange(FRecalled, false);
+  // The display's number for the buttons that compute; a display that is
+  // no number (a cell's text) is the error state.
+  long double v = 0;
+  const bool reads = button == cbSign || button == cbSqrt || button == cbRev || IsArithmetic(button) ||
+                     button == cbPercent || button == cbEqual || button == cbMS || button == cbMP;
+  if (reads && !ReadDisplay(v)) {
+    Error();
+    return;
+  }
+  // A new entry starts from "0" when the display holds a result or a
+  // recalled value.
+  auto startEntry = [this, recalled] {
+    if (FStatus != TdxCalcStatus::First && !recalled) return;
     FStatus = TdxCalcStatus::Valid;
     ShowText("0");
   };
@@ -149,19 +179,21 @@ void TCustomdxCalculator::ExecuteButton(TdxCalcButtonKind button) {
     if (s.size() <= 1 || (s.size() == 2 && s[0] == '-')) ShowText("0");
     else ShowText(s.substr(0, s.size() - 1));
   } else if (button == cbSign) {
-    SetValue(-GetValue());
+    // An entry being typed changes its sign as text, keeping a typed point.
+    const std::string s = DisplayText();
+    if (FStatus == TdxCalcStatus::Valid && s != "0") ShowText(s[0] == '-' ? s.substr(1) : "-" + s);
+    else SetValue(-v);
+    FRecalled = recalled;
   } else if (button == cbSqrt || button == cbRev) {
     FStatus = IsArithmetic(FOperator) ? TdxCalcStatus::Valid : TdxCalcStatus::First;
-    const long double v = GetValue();
     if ((button == cbSqrt && v < 0) || (button == cbRev && v == 0)) {
       Error();
       return;
     }
-    SetValue(button == cbSqrt ? std::sqrt(v) : 1 / v);
+    ShowResult(button == cbSqrt ? std::sqrt(v) : 1 / v);
   } else if (IsArithmetic(button) || button == cbPercent || button == cbEqual) {
     if (FStatus == TdxCalcStatus::Valid) {
       FStatus = TdxCalcStatus::First;
-      long double v = GetValue();
       if (button == cbPercent) {
         if (FOperator == cbDiv || FOperator == cbMul) v = v / 100;
         else if (FOperator == cbSub || FOperator == cbAdd) v = FOperand * v / 100;
@@ -180,12 +212,7 @@ void TCustomdxCalculator::ExecuteButton(TdxCalcButtonKind button) {
       case cbAdd: result = FOperand + v; break;
       default: break;
       }
-      // A result past the number range would show as text no entry can read.
-      if (!std::isfinite(result)) {
-        Error();
-        return;
-      }
-      SetValue(result);
+      if (!ShowResult(result)) return;
     }
     FOperator = button;
     FOperand = GetValue();
@@ -196,9 +223,20 @@ void TCustomdxCalculator::ExecuteButton(TdxCalcButtonKind button) {
     SetValue(0);
   } else if (button == cbMS || button == cbMP || button == cbMR) {
     FStatus = TdxCalcStatus::First;
-    if (button == cbMS) FMemory = GetValue();
-    else if (button == cbMP) FMemory += GetValue();
-    else SetValue(FMemory);
+    if (button == cbMS) {
+      FMemory = v;
+    } else if (button == cbMP) {
+      if (!std::isfinite(FMemory + v)) {
+        Error();
+        return;
+      }
+      FMemory += v;
+    } else {
+      // A recalled value is an entry: a pending operator takes it.
+      SetValue(FMemory);
+      FStatus = TdxCalcStatus::Valid;
+      FRecalled = true;
+    }
     UpdateMemoryButtons();
   } else if (button == cbMC) {
     FMemory = 0;

@@ -49,7 +49,8 @@ public:
   virtual void GetDisplayText(std::string& s) {}
   virtual void SetDisplayText(const std::string& s) {}
 
-  // The display as a number: 0 in the error state.
+  // The display as a number: 0 in the error state and for a display that
+  // is no number.
   long double GetValue();
   // Shows `x` with Precision significant digits (at least 2).
   void SetValue(long double x);
@@ -113,6 +114,11 @@ private:
   void CMFontChanged(TMessage& m);
 
   void Error();
+  // The display as a number; false (never an exception) for a display
+  // that is no finite number.
+  bool ReadDisplay(long double& value);
+  // A computed value: shown, or the error state when it is past the range.
+  bool ShowResult(long double value);
   void ResetArithmetic();
   void UpdateMemoryButtons();
   void InvalidateButton(TdxCalcButtonKind kind);
@@ -140,6 +146,9 @@ private:
   long double FOperand = 0;
   long double FMemory = 0;
   TdxCalcStatus FStatus = TdxCalcStatus::First;
+  // The display holds a value recalled from memory: it is the operand of a
+  // pending operator, and a digit starts a new entry over it.
+  bool FRecalled = false;
 
   int FButtonHeight = 22;
   int FButtonWidth = 28;

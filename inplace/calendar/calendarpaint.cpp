@@ -237,7 +237,10 @@ void TdxGridDatePopup::PaintMonth(HDC dc, HRGN rest) {
         cell = Rect(cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1);
       }
       const bool inMonth = dxDatePart(2, date) == m;
-      const TColor color = selected ? clHighlightText : (inMonth ? clWindowText : clGrayText);
+      // A flat selected cell is button-face coloured: its number takes the
+      // button text colour, which shows there (highlight text would not).
+      const TColor selectedText = FFlat ? clBtnText : clHighlightText;
+      const TColor color = selected ? selectedText : (inMonth ? clWindowText : clGrayText);
       DrawLine(dc, Rect(cell.Left, cell.Top, cell.Right - 3, cell.Bottom), IntToStr(dxDatePart(3, date)), color,
            DT_RIGHT | DT_VCENTER);
     }

@@ -217,10 +217,10 @@ void TdxInplaceEdit::MoveToAdjacentColumn(bool prior) {
 }
 
 void TdxInplaceEdit::RestoreValue() {
-  if (GetModified() && CanRestoreText()) {
-    SetText(FPrevText);
-    SetModified(FPrevModified);
-  }
+  if (!GetModified()) return;
+  if (CanRestoreText()) SetText(FPrevText);
+  else if (!RestoreStartValue()) return;
+  SetModified(FPrevModified);
 }
 
 void TdxInplaceEdit::ReplaceText(const std::string& s) {
@@ -360,6 +360,7 @@ void TdxInplaceEdit::SetActive(bool value) {
   if (inplace || value != FActive) {
     FPrevModified = GetModified();
     FPrevText = GetText();
+    KeepStartValue();
   }
   if (inplace || value == FActive) return;
   FActive = value;

@@ -68,7 +68,9 @@ public:
   virtual bool HandlesMouseWheel() { return false; }
   virtual bool WantsTabKey() { return false; }
   virtual void MoveToAdjacentColumn(bool prior);
-  // Puts back the text and modified flag saved at activation.
+  // Puts back the value and modified flag kept at activation: the text,
+  // or for an editor whose text cannot be restored, what
+  // RestoreStartValue puts back.
   virtual void RestoreValue();
   virtual void SetActive(bool value);
   virtual void DoSetAlignment(TAlignment value);
@@ -86,6 +88,9 @@ public:
   virtual void DoKillFocus(TMessage& message);
   virtual void GetValueText(std::string& s) { s = GetText(); }
   virtual void HideEdit();
+  // Closes a popup the editor has open as a close without a choice does;
+  // a host calls it before it reads the value. The base has no popup.
+  virtual void CloseEditPopup() {}
   virtual bool HasEditWindow() { return false; }
   virtual bool ValidatesOnEnter() { return false; }
   virtual bool IsEditFocused() { return Focused(); }
@@ -187,6 +192,11 @@ protected:
   HRGN CreateEditRegion(const TdxEditDrawInfo& drawInfo);
   // Relayout on focus and hot changes when the look depends on them.
   void FocusLayoutChanged();
+  // The value beside its text, kept at activation; an editor whose value
+  // the text does not hold keeps it here and puts it back, answering
+  // true, in RestoreStartValue. The base keeps only the text.
+  virtual void KeepStartValue() {}
+  virtual bool RestoreStartValue() { return false; }
   bool Destroying() const { return ComponentState().Contains(csDestroying); }
 
   bool FModified = false;

@@ -137,6 +137,11 @@ void TdxInplaceCheckEdit::SetEditValue(const Variant& value) {
   SetState(state);
 }
 
+bool TdxInplaceCheckEdit::RestoreStartValue() {
+  SetEditValue(Variant(static_cast<int>(FStartState)));
+  return true;
+}
+
 void TdxInplaceCheckEdit::GetDrawValue(Variant& value, bool) { value = Variant(static_cast<int>(FState)); }
 void TdxInplaceCheckEdit::GetEditValue(Variant& value) { value = Variant(static_cast<int>(FState)); }
 

@@ -83,6 +83,9 @@ public:
   void Click() override;
 
 protected:
+  // The state is the value Esc puts back.
+  void KeepStartValue() override { FStartState = FState; }
+  bool RestoreStartValue() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void KeyUp(uint16_t& key, TShiftState shift) override;
@@ -106,6 +109,7 @@ private:
   TdxShowNullFieldStyle FShowNullFieldStyle = nsGrayedChecked;
   bool FPressed = false;
   TdxCheckBoxState FState = cbsUnchecked;
+  TdxCheckBoxState FStartState = cbsUnchecked;
   bool FTracking = false;
 };
 

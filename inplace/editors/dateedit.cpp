@@ -32,7 +32,7 @@ struct TInternalChange {
 } // namespace
 
 TdxInplaceDateEdit::TdxInplaceDateEdit(TComponent* owner)
-    : TdxInplaceDropDownEdit(owner), FDate(dxNullDate), FDateDroppedDown(dxNullDate) {
+    : TdxInplaceDropDownEdit(owner), FDate(dxNullDate), FStartDate(dxNullDate), FDateDroppedDown(dxNullDate) {
   TControlStyle style = ControlStyle();
   style.Exclude(csSetCaption);
   SetControlStyle(style);
@@ -67,10 +67,18 @@ void TdxInplaceDateEdit::SetDateIfChanged(TDateTime value) {
 void TdxInplaceDateEdit::DateChosen(TDateTime picked) {
   if (FSaveTime && picked != dxNullDate && FDateDroppedDown != dxNullDate) {
     const TDateTime time = TimeOf(FDateDroppedDown);
-    picked = picked >= 0 ? picked + time : picked - time;
+    picked = dxCombineDateTime(picked, time);
   }
   SetDateIfChanged(picked);
   SetModified(true);
+}
+
+void TdxInplaceDateEdit::RestoreValue() {
+  const bool restoring = GetModified() && CanRestoreText();
+  TdxInplaceDropDownEdit::RestoreValue();
+  if (!restoring) return;
+  FDate = FStartDate;
+  FTextChanged = false;
 }
 
 void TdxInplaceDateEdit::SetUseEditMask(bool value) {
@@ -135,7 +143,9 @@ void TdxInplaceDateEdit::ValidateEdit() {
       date = dxNullDate;
     }
     if (parseError || FDateValidation) {
-      if (CloseFlag()) {
+      // A host closing the editor abandons only a text that is no date; a
+      // date typed in full is checked and kept as on Enter.
+      if (CloseFlag() && parseError) {
         CancelEdit();
         SetEditText("");
         return;

@@ -83,7 +83,12 @@ public:
   // Closes the calendar; with `accept` takes its date.
   void CloseUp(bool accept) override;
 
+  // The text and the date kept at activation, a date picked since
+  // included.
+  void RestoreValue() override;
+
 protected:
+  void KeepStartValue() override { FStartDate = FDate; }
   void WndProc(TMessage& message) override;
 
 private:
@@ -91,6 +96,7 @@ private:
 
   std::unique_ptr<TdxGridDatePopup> FCalendar;
   TDateTime FDate;
+  TDateTime FStartDate;
   TDateButtons FDateButtons{btnToday, btnClear};
   TDateTime FDateDroppedDown;
   TDateOnError FDateOnError = deToday;

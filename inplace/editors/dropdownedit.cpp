@@ -248,9 +248,20 @@ void TdxInplaceDropDownEdit::DoEditShown() {
   if (FImmediatePopup && HandleAllocated()) PostMessageW(Handle(), WM_DXDROPDOWN, 0, 0);
 }
 
+void TdxInplaceDropDownEdit::CloseEditPopup() {
+  auto shown = [this] {
+    return FListVisible && FActiveList && FActiveList->HandleAllocated() && IsWindowVisible(FActiveList->Handle());
+  };
+  if (!shown()) return;
+  CloseUp(false);
+  if (!shown()) return;
+  if (auto* popup = dynamic_cast<TdxInplacePopupControl*>(FActiveList)) popup->ClosePopup(false);
+}
+
 void TdxInplaceDropDownEdit::HideEdit() {
-  // The list is hidden, not closed: closing would destroy its window under
-  // the control that owns it.
+  CloseEditPopup();
+  // A list still shown is hidden, not closed: closing would destroy its
+  // window under the control that owns it.
   if (FListVisible && FActiveList && FActiveList->HandleAllocated() && IsWindowVisible(FActiveList->Handle()))
     ShowWindow(FActiveList->Handle(), SW_HIDE);
   FListVisible = false;
@@ -359,7 +370,10 @@ bool TdxInplaceDropDownEdit::RouteKeyMessage(TMessage& message) {
 
 void TdxInplaceDropDownEdit::WndProc(TMessage& message) {
   switch (message.Msg) {
-  case WM_DXDROPDOWN: DropDown(); return;
+  case WM_DXDROPDOWN:
+    // A request posted before the host hid the editor opens nothing.
+    if (!GetContainer() || WindowShown()) DropDown();
+    return;
   case WM_DXPOPUPCLOSED: FListVisible = false; return;
   case WM_KEYDOWN:
   case WM_SYSKEYDOWN:

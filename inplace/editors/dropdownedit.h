@@ -106,6 +106,10 @@ public:
   bool HandlesMouseWheel() override { return true; }
   void SetHot(bool value) override;
   void DoEditShown() override;
+  // Closes an open popup (CloseUp without accepting; a popup control
+  // that outlives that closes as it does when it loses the focus).
+  void CloseEditPopup() override;
+  // Closes the popup first: a popup never outlives its shown editor.
   void HideEdit() override;
   bool IsEditFocused() override;
   void DoHostMouseDown(int x, int y) override;

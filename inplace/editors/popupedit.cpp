@@ -220,9 +220,9 @@ void TdxInplacePopupEdit::RestorePopupControl() {
 
 // --- Protocol --------------------------------------------------------------------------------
 
-void TdxInplacePopupEdit::HideEdit() {
+void TdxInplacePopupEdit::CloseEditPopup() {
   if (FShown && FPopupForm && FPopupForm->Visible()) FPopupForm->ClosePopupForm(false);
-  TdxInplaceDropDownEdit::HideEdit();
+  TdxInplaceDropDownEdit::CloseEditPopup();
 }
 
 bool TdxInplacePopupEdit::IsEditFocused() {
@@ -242,7 +242,8 @@ bool TdxInplacePopupEdit::IsEditFocused() {
 
 void TdxInplacePopupEdit::WndProc(TMessage& message) {
   if (message.Msg == WM_DXSHOWPOPUPFORM) {
-    ShowPopupForm();
+    // A request posted before the host hid the editor opens nothing.
+    if (!GetContainer() || WindowShown()) ShowPopupForm();
     return;
   }
   TdxInplaceDropDownEdit::WndProc(message);

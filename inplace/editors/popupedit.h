@@ -167,7 +167,8 @@ public:
   TdxPopupEditPopupEvent OnPopup;
 
   // --- Protocol ----------------------------------------------------------------------------
-  void HideEdit() override;
+  // The form closes without accepting.
+  void CloseEditPopup() override;
   bool HasEditWindow() override { return !FHideEditCursor; }
   bool IsEditFocused() override;
   bool CanRestoreText() override { return true; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <richedit.h>
+#include <utility>
 #include <windowsx.h>
 
 #include "inplace/core/editdatadefinition.h"
@@ -151,7 +152,47 @@ void TdxInplaceTextEdit::WMSetText(TMessage& m) {
   ApplyMaxLength(FMaxLength);
 }
 
+namespace {
+// The characters (code points) among UTF-16 units [from, to) of `s`.
+int CodePoints(const std::wstring& s, size_t from, size_t to) {
+  int n = 0;
+  for (size_t i = from; i < to && i < s.size(); ++i)
+    if (!IS_LOW_SURROGATE(s[i])) ++n;
+  return n;
+}
+} // namespace
+
+int TdxInplaceTextEdit::CharsBesideSelection() {
+  if (!HandleAllocated()) return static_cast<int>(Utf8Length(GetText()));
+  // The window's own text, in the units its selection counts.
+  GETTEXTLENGTHEX how{GTL_DEFAULT, 1200};
+  const auto length = static_cast<size_t>(SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+  std::wstring text(length + 1, L'\0');
+  GETTEXTEX get{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+  text.resize(static_cast<size_t>(
+      SendMessageW(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()))));
+  CHARRANGE selection{};
+  SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  const auto from = static_cast<size_t>(std::max<LONG>(0, selection.cpMin));
+  const auto to = static_cast<size_t>(std::max<LONG>(selection.cpMin, selection.cpMax));
+  return CodePoints(text, 0, from) + CodePoints(text, to, text.size());
+}
+
 void TdxInplaceTextEdit::WMChar(TMessage& m) {
+  // The length limit counts characters, as a paste does: the window's own
+  // limit counts UTF-16 units and is set past any text that fits.
+  const auto typed = static_cast<wchar_t>(m.WParam);
+  if (FMaxLength > 0 && typed >= 32 && HandleAllocated()) {
+    if (IS_LOW_SURROGATE(typed)) {
+      if (std::exchange(FDroppedHighSurrogate, false)) return;
+    } else {
+      FDroppedHighSurrogate = false;
+      if (CharsBesideSelection() >= FMaxLength) {
+        FDroppedHighSurrogate = IS_HIGH_SURROGATE(typed);
+        return;
+      }
+    }
+  }
   if (FCharCase != ecNormal && m.WParam >= 32) {
     wchar_t c = static_cast<wchar_t>(m.WParam);
     if (FCharCase == ecUpperCase) CharUpperBuffW(&c, 1);
@@ -192,7 +233,7 @@ void TdxInplaceTextEdit::WMPaste(TMessage& m) {
   if (!CanModify() || !CanEditValue() || !HandleAllocated()) return;
   std::string text = Clipboard()->AsText();
   if (FMaxLength > 0) {
-    const int room = FMaxLength - (GetTextLength() - GetSelLength());
+    const int room = FMaxLength - CharsBesideSelection();
     if (room <= 0) return;
     size_t end = 0;
     for (int n = 0; n < room && end < text.size(); ++n) Utf8Next(text, end);
@@ -346,7 +387,9 @@ void TdxInplaceTextEdit::ApplyCharCase() {
 }
 
 void TdxInplaceTextEdit::ApplyMaxLength(int limit) {
-  if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, limit > 0 ? limit : 0x7FFFFFF0);
+  // Two units a character: the window never refuses what the character
+  // count lets in (WMChar and WMPaste keep the limit).
+  if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, limit > 0 ? 2 * limit : 0x7FFFFFF0);
 }
 
 void TdxInplaceTextEdit::DoSetMaxLength(int value) {

@@ -119,6 +119,9 @@ private:
   void WMSetFont(TMessage& m);
   void WMSetText(TMessage& m);
   void WMChar(TMessage& m);
+  // The characters of the text outside the selection: what the length
+  // limit counts against.
+  int CharsBesideSelection();
   void WMGetDlgCode(TMessage& m);
   void WMRButtonUp(TMessage& m);
   void WMPaste(TMessage& m);
@@ -131,6 +134,8 @@ private:
   TEditCharCase FCharCase = ecNormal;
   bool FHideSelection = true;
   int FMaxLength = 0;
+  // A character's first half refused by the length limit: its second half goes too.
+  bool FDroppedHighSurrogate = false;
   bool FOEMConvert = false;
   char32_t FPasswordChar = 0;
   bool FSelectionBar = false;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <string_view>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
@@ -107,6 +108,11 @@ std::string dxDateEditFormat() {
   return result;
 }
 
+bool dxIsDateInRange(TDateTime date) {
+  // 0001-01-01 and the day after 9999-12-31.
+  return date >= -693593.0 && date < 2958466.0;
+}
+
 bool dxParseDateKeyword(const std::string& text, TDateTime& date) {
   using namespace dxDateKeyword;
   int match = -1;
@@ -118,41 +124,156 @@ bool dxParseDateKeyword(const std::string& text, TDateTime& date) {
   }
   if (match < 0) {
     const TdxDateTextHook& hook = dxDateTextHook();
-    return hook ? hook(text, date) : false;
+    TDateTime hooked = date;
+    if (!hook || !hook(text, hooked) || !dxIsDateInRange(hooked)) return false;
+    date = hooked;
+    return true;
   }
   const TDateTime today = ::Date();
-  if (match == Today) date = today;
-  else if (match == Yesterday) date = today - 1;
-  else if (match == Tomorrow) date = today + 1;
+  TDateTime result;
+  if (match == Today) result = today;
+  else if (match == Yesterday) result = today - 1;
+  else if (match == Tomorrow) result = today + 1;
   else if (match >= Sunday && match <= Saturday) {
     int days = (match - Sunday + 1) - DayOfWeek(today);
     if (days < 0) days += 7;
-    date = today + days;
+    result = today + days;
   } else if (match >= First && match <= Seventh) {
-    date = today - (DayOfWeek(today) - (match - First + 1));
+    result = today - (DayOfWeek(today) - (match - First + 1));
   } else if (match == Bom || match == Eom) {
     Word year, month, day;
     DecodeDate(today, year, month, day);
-    date = EncodeDate(year, month, match == Bom ? 1 : DaysInAMonth(year, month));
+    result = EncodeDate(year, month, match == Bom ? 1 : DaysInAMonth(year, month));
   } else {
-    date = ::Now();
+    result = ::Now();
   }
   const std::string rest = Trim(std::string_view(text).substr(dxDateKeywordText(match).size()));
   if (rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
     int days;
-    if (TryStrToInt(Trim(std::string_view(rest).substr(1)), days)) date += rest[0] == '+' ? days : -days;
+    if (TryStrToInt(Trim(std::string_view(rest).substr(1)), days)) result += rest[0] == '+' ? days : -days;
   }
+  // An offset past the calendar is no date: refused before anything changes.
+  if (!dxIsDateInRange(result)) return false;
+  date = result;
   return true;
 }
+
+namespace {
+// Reads `text` in the editing format (dxDateEditFormat): day, month and
+// year fields in the format's order with its literals between, month and
+// day names where the format writes names, then an optional time. The
+// platform's reading wants numbers between date separators, so a format
+// with month names would not read back what the editor wrote.
+bool ReadEditFormat(const std::string& text, TDateTime& date) {
+  const TFormatSettings& settings = FormatSettings();
+  const std::string format = dxDateEditFormat();
+  size_t t = 0;
+  auto skipBlanks = [&] {
+    while (t < text.size() && text[t] == ' ') ++t;
+  };
+  // The longest of `names` at the text's position (case ignored): its index.
+  auto readName = [&](auto&&... lists) {
+    int found = -1;
+    size_t length = 0;
+    auto scan = [&](const auto& names) {
+      for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        if (name.empty() || name.size() <= length || t + name.size() > text.size()) continue;
+        if (AnsiCompareText(std::string_view(text).substr(t, name.size()), name) != 0) continue;
+        found = static_cast<int>(k);
+        length = name.size();
+      }
+    };
+    (scan(lists), ...);
+    t += length;
+    return found;
+  };
+  auto readNumber = [&](int& value, int& digits) {
+    value = 0;
+    digits = 0;
+    while (t < text.size() && digits < 4 && text[t] >= '0' && text[t] <= '9') {
+      value = value * 10 + (text[t++] - '0');
+      ++digits;
+    }
+    return digits > 0;
+  };
+  int day = -1, month = -1, year = -1, yearDigits = 0;
+  for (size_t i = 0; i < format.size();) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+    if (c == 'd' || c == 'm' || c == 'y') {
+      const size_t n = RunLength(format, i);
+      i += n;
+      skipBlanks();
+      int value = 0, digits = 0;
+      if (c == 'm' && n >= 3) {
+        const int k = readName(settings.LongMonthNames, settings.ShortMonthNames);
+        if (k < 0) return false;
+        month = k + 1;
+      } else if (c == 'd' && n >= 3) {
+        if (readName(settings.LongDayNames, settings.ShortDayNames) < 0) return false;
+      } else if (!readNumber(value, digits)) {
+        return false;
+      } else if (c == 'd') {
+        day = value;
+      } else if (c == 'm') {
+        month = value;
+      } else {
+        year = value;
+        yearDigits = digits;
+      }
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      const size_t end = format.find(format[i], i + 1);
+      const std::string literal = format.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+      i = end == std::string::npos ? format.size() : end + 1;
+      skipBlanks();
+      if (text.compare(t, literal.size(), literal) != 0) return false;
+      t += literal.size();
+      continue;
+    }
+    ++i;
+    if (c == ' ') continue;
+    const std::string separator = c == '/' ? std::string(1, settings.DateSeparator) : std::string(1, format[i - 1]);
+    skipBlanks();
+    if (text.compare(t, separator.size(), separator) != 0) return false;
+    t += separator.size();
+  }
+  if (day < 0 || month < 0 || year < 0) return false;
+  if (yearDigits <= 2) {
+    // Two digits pick the year in the window of that many years before now.
+    Word now, m, d;
+    DecodeDate(::Date(), now, m, d);
+    const int centuryBase = now - settings.TwoDigitYearCenturyWindow;
+    year += centuryBase / 100 * 100;
+    if (settings.TwoDigitYearCenturyWindow > 0 && year < centuryBase) year += 100;
+  }
+  TDateTime result;
+  if (year < 1 || year > 9999 || !TryEncodeDate(static_cast<Word>(year), static_cast<Word>(month),
+                                                static_cast<Word>(day), result))
+    return false;
+  const std::string rest = Trim(std::string_view(text).substr(t));
+  TDateTime time = 0;
+  if (!rest.empty() && !TryStrToTime(rest, time)) return false;
+  date = dxCombineDateTime(result, time);
+  return true;
+}
+} // namespace
 
 bool dxTextToDate(const std::string& text, TDateTime& date) {
   const std::string s = Trim(text);
   if (s.empty()) return false;
+  TDateTime value;
+  // What the editor wrote comes first: a day name that begins it is no
+  // keyword there.
+  if (ReadEditFormat(s, value) && dxIsDateInRange(value)) {
+    date = value;
+    return true;
+  }
   if (dxParseDateKeyword(s, date)) return true;
   // The platform reads the locale's separator itself, periods included, so
   // the text needs no rewriting before either conversion.
-  TDateTime value;
-  if (!TryStrToDateTime(s, value)) return false;
+  if (!TryStrToDateTime(s, value) || !dxIsDateInRange(value)) return false;
   date = value;
   return true;
 }

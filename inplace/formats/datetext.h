@@ -40,11 +40,19 @@ std::string dxDefaultDateEditMask();
 void dxShortenMonthFormat(std::string& format);
 // The display format while editing: single day and month letters doubled.
 std::string dxDateEditFormat();
+// Whether a date lies in the years 1..9999 every date routine handles.
+bool dxIsDateInRange(TDateTime date);
+// A whole day and a time of day as one value: before 1899-12-30 the time
+// is subtracted, since the fraction counts forward from the day there too.
+inline TDateTime dxCombineDateTime(TDateTime date, TDateTime time) { return date >= 0 ? date + time : date - time; }
 // A keyword at the start of `text` (ignoring case), with an optional
-// "+ n" or "- n" days after it; else the hook decides. False when neither.
+// "+ n" or "- n" days after it; else the hook decides. False when neither,
+// and for an offset that leaves the years 1..9999; `date` changes only
+// with true.
 bool dxParseDateKeyword(const std::string& text, TDateTime& date);
-// Any date text to a date; false for an empty or unreadable text, never an
-// exception.
+// Any date text to a date: a keyword, the platform's reading of the
+// locale's dates, or the editing format's own fields (month names
+// included); false for an empty or unreadable text, never an exception.
 bool dxTextToDate(const std::string& text, TDateTime& date);
 // The locale's date text, with its time text when the time is not midnight;
 // empty for the null date.

@@ -1,5 +1,6 @@
 // Fuzzes the edit-mask language: any mask, value and pasted text must give
-// edit texts of exactly the mask's character count and carets inside it.
+// edit texts of exactly the mask's character count, carets inside it, and
+// values that read back unchanged once they went through the text.
 // An input is "mask\nvalue\npasted".
 #include <string>
 
@@ -38,8 +39,18 @@ int main(int argc, char** argv) {
       Check(prev >= 0 && prev <= count, "previous input position");
     }
     std::string edit = dxFormatMaskText(mask, value, blank);
+    Check(static_cast<int>(Utf8Length(edit)) == count, "a formatted value has the character count");
     edit = dxMaskEditText(mask, value);
-    dxMaskValueText(mask, edit);
+    Check(static_cast<int>(Utf8Length(edit)) == count, "an edit text has the character count");
+    // Value to text to value: from the first value read back on, nothing
+    // moves. With saved literals a value is split at its literal
+    // characters, which a value may also hold as data (a space literal and
+    // a space for a blank): there only the length holds.
+    if (!dxMaskSaveLiterals(mask)) {
+      const std::string back = dxMaskValueText(mask, edit);
+      const std::string again = dxMaskEditText(mask, back);
+      Check(dxMaskValueText(mask, again) == back, "value, text, value is stable");
+    }
     dxMaskFirstMissing(mask, edit, false);
     TdxMaskEditState state{edit, 0, static_cast<int>(Utf8Length(pasted)) % (count + 1)};
     dxMaskPaste(mask, state, pasted);

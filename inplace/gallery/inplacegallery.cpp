@@ -35,7 +35,10 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/datetime.h"
 
@@ -152,6 +155,16 @@ const std::vector<TGalleryEditor>& Editors() {
        }},
       {"Image", 26, [](TCustomdxContainer* h) -> TdxInplaceEdit* {
          auto* e = Make<TdxInplaceImageEdit>(h);
+         // One square of its colour for each value, in a list the container owns.
+         auto* images = new TImageList(h, 16, 16);
+         for (TColor color : {clRed, clGreen, clBlue}) {
+           TBitmap square;
+           square.SetSize(16, 16);
+           square.Canvas()->Brush()->SetColor(color);
+           square.Canvas()->FillRect(Rect(0, 0, 16, 16));
+           images->Add(&square, nullptr);
+         }
+         e->SetImages(images);
          for (const char* v : {"r", "g", "b"}) e->Values()->Add(v);
          for (const char* d : {"Red", "Green", "Blue"}) e->Descriptions()->Add(d);
          e->SetEditValue(Variant(std::string("g")));

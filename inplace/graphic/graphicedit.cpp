@@ -100,6 +100,19 @@ void TdxInplaceGraphicEdit::SetEditValue(const Variant& value) {
     dxLoadPicture(FPicture.get(), GetGraphicClass(), value);
 }
 
+void TdxInplaceGraphicEdit::KeepStartValue() {
+  if (!FStartPicture) FStartPicture = std::make_unique<TPicture>();
+  FStartPicture->Assign(FPicture.get());
+}
+
+bool TdxInplaceGraphicEdit::RestoreStartValue() {
+  if (!FStartPicture) return false;
+  FInternalChanging = true;
+  TScopeExit restore([&] { FInternalChanging = false; });
+  FPicture->Assign(FStartPicture.get());
+  return true;
+}
+
 void TdxInplaceGraphicEdit::GetEditValue(Variant& value) {
   DoAssignPicture(FPicture.get());
   // The graphic object itself, as a pointer-sized number.

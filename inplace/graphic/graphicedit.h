@@ -106,6 +106,9 @@ public:
   TClass GetViewDataClass() const override { return &TdxGraphicEditViewData::StaticClass(); }
 
 protected:
+  // A copy of the picture is the value Esc puts back.
+  void KeepStartValue() override;
+  bool RestoreStartValue() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -132,6 +135,7 @@ private:
   bool FStretch = false;
   std::unique_ptr<TPicture> FTempPicture;
   std::unique_ptr<TBitmap> FTempTransparentBitmap;
+  std::unique_ptr<TPicture> FStartPicture;
 };
 
 }  // namespace tarnel::inplace

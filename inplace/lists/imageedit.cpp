@@ -48,6 +48,8 @@ TdxInplaceImageEdit::TdxInplaceImageEdit(TComponent* owner)
   SetImmediatePopupStyle(true);
   FImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
   FLargeImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
+  for (TStringList* list : {FValues.get(), FDescriptions.get(), FImageIndexes.get()})
+    list->OnChange = [this](TObject*) { FListFill.ItemsChanged(); };
 }
 
 TdxInplaceImageEdit::~TdxInplaceImageEdit() {
@@ -74,6 +76,7 @@ void TdxInplaceImageEdit::SetValueText(const std::string& text) {
 void TdxInplaceImageEdit::SetDefaultImages(bool value) {
   if (value == FDefaultImages) return;
   FDefaultImages = value;
+  FListFill.ItemsChanged();
   Invalidate();
 }
 
@@ -101,11 +104,14 @@ void TdxInplaceImageEdit::SetValues(TStrings* value) {
 void TdxInplaceImageEdit::SetMultiLineText(bool value) {
   if (value == FMultiLineText) return;
   FMultiLineText = value;
+  FListFill.ItemsChanged();
   LayoutChanged();
 }
 
 void TdxInplaceImageEdit::LinkImages(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value) {
   if (value == field) return;
+  // The list's rows are measured with the images.
+  FListFill.ItemsChanged();
   if (field) {
     field->UnRegisterChanges(link);
     field->RemoveFreeNotification(this);
@@ -125,7 +131,9 @@ void TdxInplaceImageEdit::SetLargeImages(TCustomImageList* value) {
 }
 
 void TdxInplaceImageEdit::ImageListChange(TObject* sender) {
-  if (sender == FImages || sender == FLargeImages) LayoutChanged();
+  if (sender != FImages && sender != FLargeImages) return;
+  FListFill.ItemsChanged();
+  LayoutChanged();
 }
 
 void TdxInplaceImageEdit::Notification(TComponent* component, TOperation operation) {
@@ -280,25 +288,33 @@ void TdxInplaceImageEdit::DropDown() {
   list->SetShadow(Style()->Shadow());
   list->HandleNeeded();
 
+  // Filled and measured once for the values, descriptions and images as
+  // they are.
   TStrings* items = list->Items();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FValues->Count(); ++i) {
-    const std::string text = i < FDescriptions->Count() ? FDescriptions->Strings(i) : std::string();
-    int image = i;
-    if (!FDefaultImages)
-      image = i < FImageIndexes->Count() ? StrToIntDef(FImageIndexes->Strings(i), -1) : -1;
-    items->AddObject(text, TdxPopupImageListBox::ImageIndexObject(image < 0 ? -2 : image));
+  if (!FListFill.Filled(items->Count(), list->Font())) {
+    items->BeginUpdate();
+    items->Clear();
+    for (int i = 0; i < FValues->Count(); ++i) {
+      const std::string text = i < FDescriptions->Count() ? FDescriptions->Strings(i) : std::string();
+      int image = i;
+      if (!FDefaultImages)
+        image = i < FImageIndexes->Count() ? StrToIntDef(FImageIndexes->Strings(i), -1) : -1;
+      items->AddObject(text, TdxPopupImageListBox::ImageIndexObject(image < 0 ? -2 : image));
+    }
+    items->EndUpdate();
+    FListFill.SetFilled(items->Count(), list->Font());
   }
-  items->EndUpdate();
 
   const int rows = std::min(items->Count(), DropDownRows());
   int clientWidth = DropDownWidth();
   if (clientWidth == 0) {
-    TCanvas* canvas = list->Canvas();
-    canvas->Font()->Assign(list->Font());
-    int widest = 0;
-    for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas->TextWidth(items->Strings(i)));
+    const int widest = FListFill.Widest(list->Font(), [&] {
+      TCanvas* canvas = list->Canvas();
+      canvas->Font()->Assign(list->Font());
+      int width = 0;
+      for (int i = 0; i < items->Count(); ++i) width = std::max(width, canvas->TextWidth(items->Strings(i)));
+      return width;
+    });
     const int imageWidth =
         FLargeImages ? FLargeImages->Width() : list->Images() ? list->Images()->Width() : list->RealItemHeight();
     clientWidth = std::max(10, widest + 2) + imageWidth + 4;

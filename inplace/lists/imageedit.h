@@ -9,6 +9,7 @@
 #include <string>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/lists/listfill.h"
 #include "inplace/namespace.h"
 
 class TChangeLink;
@@ -103,6 +104,7 @@ private:
   TdxPopupImageListBox* FPopupListBox = nullptr;  // owned as a component
   bool FShowDescription = true;
   std::unique_ptr<TStringList> FValues;
+  TdxListFillCache FListFill;
 };
 
 }  // namespace tarnel::inplace

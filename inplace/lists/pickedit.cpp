@@ -37,6 +37,7 @@ TdxInplacePickEdit::TdxInplacePickEdit(TComponent* owner)
     ListMouseUp(sender, button, shift, x, y);
   };
   SetSearchStyle(true);
+  FItems->OnChange = [this](TObject*) { FListFill.ItemsChanged(); };
 }
 
 TdxInplacePickEdit::~TdxInplacePickEdit() {
@@ -209,7 +210,14 @@ void TdxInplacePickEdit::StepValue(int delta, bool cyclic) {
   if (GetReadOnly() || FItems->Count() == 0) return;
   ResetCompletion();
   const int count = FItems->Count();
-  const int position = FItemIndex != -1 ? FItemIndex : FindItem(GetText());
+  // The step starts from the value shown: the last step's item while it
+  // is still that value (items may repeat), else the value's own item.
+  const std::string text = GetText();
+  int position = FItemIndex;
+  if (position < 0 || position >= count || FItems->Strings(position) != text) {
+    position = FItems->IndexOf(text);
+    if (position < 0) position = FindItem(text);
+  }
   int next = 0;
   if (position >= 0 && position < count) {
     next = std::max(position + delta, 0);
@@ -244,16 +252,23 @@ void TdxInplacePickEdit::DropDown() {
   list->SetPopupBorderStyle(GetPopupBorder());
   list->SetShadow(Style()->Shadow());
   list->HandleNeeded();
-  list->Items()->Assign(FItems.get());
+  // Filled and measured once for the items as they are.
+  if (!FListFill.Filled(list->Items()->Count(), list->Font())) {
+    list->Items()->Assign(FItems.get());
+    FListFill.SetFilled(list->Items()->Count(), list->Font());
+  }
 
   const int rows = std::min(FItems->Count(), DropDownRows());
   if (DropDownWidth() != 0) {
     list->SetWidth(DropDownWidth());
   } else {
-    TCanvas* canvas = list->Canvas();
-    canvas->Font()->Assign(list->Font());
-    int widest = 0;
-    for (int i = 0; i < FItems->Count(); ++i) widest = std::max(widest, canvas->TextWidth(FItems->Strings(i)));
+    const int widest = FListFill.Widest(list->Font(), [&] {
+      TCanvas* canvas = list->Canvas();
+      canvas->Font()->Assign(list->Font());
+      int width = 0;
+      for (int i = 0; i < FItems->Count(); ++i) width = std::max(width, canvas->TextWidth(FItems->Strings(i)));
+      return width;
+    });
     list->SetClientWidth(std::max(10, widest) + 4);
   }
   list->SetClientHeight(rows * list->RealItemHeight());

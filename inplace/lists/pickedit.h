@@ -8,6 +8,7 @@
 #include <string>
 
 #include "inplace/editors/dropdownedit.h"
+#include "inplace/lists/listfill.h"
 #include "inplace/namespace.h"
 
 class TStrings;
@@ -77,6 +78,7 @@ private:
   std::string FFindText;
   int FItemIndex = -1;
   std::unique_ptr<TStringList> FItems;
+  TdxListFillCache FListFill;
   bool FItemsSorted = false;
   TdxPopupPickListBox* FPickList = nullptr;  // owned as a component
   // Held while the editor sets its own text, so that the completion in

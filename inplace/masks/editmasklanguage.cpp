@@ -261,6 +261,8 @@ std::string dxFormatMaskText(const std::string& mask, const std::string& value, 
         if (v.size() < p) v.push_back(blank);
       }
     }
+    // What does not fit the picture is cut: the text has its positions.
+    v.resize(static_cast<size_t>(m.CharCount()));
     return Encode(v);
   }
   // From the last position: literals go after the characters still to
@@ -276,7 +278,8 @@ std::string dxFormatMaskText(const std::string& mask, const std::string& value, 
       result.insert(result.begin(), blank);
     }
   }
-  return Encode(v.substr(0, n) + result);
+  // Under "!" the characters that do not fit are the first ones.
+  return Encode(result);
 }
 
 std::string dxPadInputLiterals(const std::string& mask, const std::string& value, char32_t blank) {
@@ -325,7 +328,8 @@ std::string dxMaskValueText(const std::string& mask, const std::string& editText
   std::u32string value;
   for (int o = 0; o < static_cast<int>(t.size()); ++o)
     if (o >= m.CharCount() || !m.IsLiteralOffset(o)) value.push_back(t[static_cast<size_t>(o)]);
-  if (m.Directives(0).Contains(mdReverseDir)) {
+  // The same "!" that formats from the end (anywhere in the picture).
+  if (m.Reverse()) {
     size_t first = value.find_first_not_of(blank);
     value.erase(0, first == std::u32string::npos ? value.size() : first);
   } else {

@@ -37,7 +37,9 @@ TdxMaskDirectives dxMaskDirectives(const std::string& mask, int index);
 // "/" gives the locale's date separator, ":" its time separator.
 char32_t dxMaskLiteralChar(char32_t c);
 // The value placed into the picture: literals inserted, missing input
-// positions filled with `blank` (at the start under "!").
+// positions filled with `blank` (at the start under "!"), characters past
+// the picture's positions cut (the first ones under "!"), so that the text
+// has exactly the character count.
 std::string dxFormatMaskText(const std::string& mask, const std::string& value, char32_t blank);
 bool dxMaskSaveLiterals(const std::string& mask);
 char32_t dxMaskBlank(const std::string& mask);

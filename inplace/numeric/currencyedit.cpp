@@ -186,7 +186,14 @@ void TdxInplaceCurrencyEdit::RestoreDefaults() {
 
 void TdxInplaceCurrencyEdit::ValidateEdit() {
   TdxInplaceMaskEdit::ValidateEdit();
-  if (GetModified() && (!GetText().empty() || !FNullable)) SetValue(GetValue());
+  if (!GetModified()) return;
+  const std::string text = GetText();
+  double value = 0;
+  if (!text.empty() && !dxCurrencyTextToFloat(text, value)) {
+    dxRefuseNumericText(*this, "'" + text + "' is not an amount from -1.7E308 to 1.7E308");
+    return;
+  }
+  if (!text.empty() || !FNullable) SetValue(GetValue());
 }
 
 // --- Typing ------------------------------------------------------------------------------------
@@ -234,10 +241,12 @@ void TdxInplaceCurrencyEdit::WndProc(TMessage& message) {
     if (!CanEditValue()) return;
     const std::string saved = GetText();
     TdxInplaceMaskEdit::WndProc(message);
-    long double value;
-    if (!TryStrToFloat(GetText(), value)) {
+    // A paste that is no amount the editor holds is refused whole.
+    double value;
+    if (!dxCurrencyTextToFloat(GetText(), value)) {
       SetText(saved);
       SelectAll();
+      inplace_detail::RefusalBeep();
     }
     return;
   }

@@ -69,6 +69,9 @@ public:
   void GetEditValue(Variant& value) override;
   bool DrawsWhenInactive() override;
   void RestoreDefaults() override;
+  // A modified text that is no amount (one past the double range
+  // included) raises EdxEditInvalidInput; else the amount is brought
+  // within the bounds.
   void ValidateEdit() override;
   bool BlocksOleDrop() override { return true; }
   void DoSetEditMask(const std::string&) override {}

@@ -53,20 +53,42 @@ TdxInplaceSpinEdit::~TdxInplaceSpinEdit() = default;
 
 // --- Value and bounds ------------------------------------------------------------------------
 
+namespace {
+// An integer value is a 32-bit integer, read and written in that one range.
+constexpr double kIntMin = -2147483648.0;
+constexpr double kIntMax = 2147483647.0;
+} // namespace
+
+bool TdxInplaceSpinEdit::ReadValue(const std::string& text, double& value) {
+  if (FValueType == vtFloat) {
+    double number = 0;
+    if (!TryStrToFloat(text, number) || !std::isfinite(number)) return false;
+    value = number;
+    return true;
+  }
+  int64_t number = 0;
+  if (!TryStrToInt64(text, number) || number < kIntMin || number > kIntMax) return false;
+  value = static_cast<double>(number);
+  return true;
+}
+
 double TdxInplaceSpinEdit::GetValue() {
   const std::string text = GetText();
   const double fallback = FValueType == vtInt ? std::trunc(FBounds.Min) : FBounds.Min;
+  double value = 0;
   if (text.empty()) return fallback;
-  try {
-    if (FValueType == vtFloat) return static_cast<double>(StrToFloat(text));
-    return StrToInt(text);
-  } catch (const EConvertError&) {
-    return fallback;
-  }
+  if (ReadValue(text, value)) return value;
+  // An integer past the range reads as the limit it passed, never as
+  // another number; validation refuses it.
+  int64_t number = 0;
+  if (FValueType == vtInt && TryStrToInt64(text, number)) return number < 0 ? kIntMin : kIntMax;
+  return fallback;
 }
 
 void TdxInplaceSpinEdit::SetValue(double value) {
   value = FBounds.Clamp(value);
+  // Stepping stops at the integer range's limits.
+  if (FValueType == vtInt) value = std::clamp(value, kIntMin, kIntMax);
   const std::string text = FValueType == vtFloat ? FloatToStrF(value, ffGeneral, 15, 0) : IntToStr(Round(value));
   if (text != GetText()) SetTextKeepingModified(text);
 }
@@ -125,7 +147,16 @@ void TdxInplaceSpinEdit::RestoreDefaults() {
 
 void TdxInplaceSpinEdit::ValidateEdit() {
   TdxInplaceMaskEdit::ValidateEdit();
-  if (GetModified()) SetValue(GetValue());
+  if (!GetModified()) return;
+  const std::string text = GetText();
+  double value = 0;
+  if (!text.empty() && !ReadValue(text, value)) {
+    dxRefuseNumericText(*this, FValueType == vtInt
+                                   ? "'" + text + "' is not an integer from -2147483648 to 2147483647"
+                                   : "'" + text + "' is not a number");
+    return;
+  }
+  SetValue(GetValue());
 }
 
 // --- Stepping --------------------------------------------------------------------------------

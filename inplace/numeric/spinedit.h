@@ -47,7 +47,8 @@ public:
 
   // --- Spin operations (virtual) ---------------------------------------------------------
   virtual double GetIncrement() { return FIncrement; }
-  // The text's number; an empty or unreadable text gives MinValue.
+  // The text's number; an empty or unreadable text gives MinValue, an
+  // integer past the 32-bit range the limit it passed.
   virtual double GetValue();
   virtual bool IsValidSpinChar(wchar_t ch);
   // A bound past the other one becomes the other one; the value is kept inside.
@@ -55,7 +56,8 @@ public:
   virtual void SetMinValue(double value);
   virtual void DoSetMinMaxValues(double aMin, double aMax);
   virtual void DoSetValueType(TdxValueType value);
-  // Clamped to the bounds; the modified flag stays as it was.
+  // Clamped to the bounds (and an integer to the 32-bit range); the
+  // modified flag stays as it was.
   virtual void SetValue(double value);
   virtual int GetButtonWidth(TdxEditViewData* viewData);
   virtual double GetDefaultMaxValue();
@@ -92,6 +94,9 @@ public:
   void SetHot(bool value) override;
   void DoHostMouseDown(int x, int y) override;
   void RestoreDefaults() override;
+  // A modified text that is no number of the value type (an integer past
+  // the 32-bit range included) raises EdxEditInvalidInput; else the value
+  // is brought within the bounds.
   void ValidateEdit() override;
   void CalcDrawInfo(TdxEditViewData* viewData, bool calcSize, TdxEditDrawInfo& drawInfo) override;
   void DrawBorder(HDC dc, const TdxEditDrawInfo& drawInfo, TdxEditViewData* viewData) override;
@@ -109,6 +114,9 @@ protected:
   void RepaintButtons();
   // The mask editor's text replacement, keeping the modified flag.
   void SetTextKeepingModified(const std::string& text);
+  // A text that is a value of the editor: a number of the value type
+  // within its range; ValidateEdit refuses any other.
+  virtual bool ReadValue(const std::string& text, double& value);
 
 private:
   void WMNCHitTest(TMessage& m);

@@ -93,6 +93,12 @@ double TdxInplaceTimeEdit::GetValue() {
   }
 }
 
+bool TdxInplaceTimeEdit::ReadValue(const std::string& text, double& value) {
+  TDateTime time = 0;
+  value = TryStrToTime(text, time) ? time : 0;
+  return true;
+}
+
 TDateTime TdxInplaceTimeEdit::GetTime() { return GetValue(); }
 
 void TdxInplaceTimeEdit::SetValue(double value) {
@@ -128,7 +134,7 @@ void TdxInplaceTimeEdit::GetEditValue(Variant& value) {
   // The text is read back, so that a typed time is not lost.
   const TDateTime time = GetTime();
   if (time == 0 && FSavedDate == 0) value = Variant(Currency());
-  else value = Variant(static_cast<double>(FSavedDate + time));
+  else value = Variant(static_cast<double>(dxCombineDateTime(FSavedDate, time)));
 }
 
 }  // namespace tarnel::inplace

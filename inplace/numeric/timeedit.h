@@ -38,6 +38,10 @@ public:
   // Times outside the day are refused (nothing happens).
   void SetValue(double value) override;
 
+protected:
+  // Any text: one that is no time reads as midnight, as GetValue reads it.
+  bool ReadValue(const std::string& text, double& value) override;
+
 private:
   std::string DisplayFormat() const;
 

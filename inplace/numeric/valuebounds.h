@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+
 #include "inplace/namespace.h"
 
 namespace tarnel::inplace {
+
+class TdxInplaceEdit;
 
 namespace dxStoredValue {
 constexpr uint16_t MaxValue = 0x10;
@@ -13,7 +17,8 @@ constexpr uint16_t MinValue = 0x20;
 } // namespace dxStoredValue
 
 // A lower and an upper bound; equal bounds mean none. The setters keep
-// Min <= Max and answer whether anything changed.
+// Min <= Max (bounds given the wrong way round are ordered, not made
+// equal) and answer whether anything changed.
 struct TdxValueBounds {
   double Min = 0;
   double Max = 0;
@@ -33,9 +38,16 @@ struct TdxValueBounds {
   }
   void SetBoth(double aMin, double aMax) {
     Min = std::min(aMin, aMax);
-    Max = aMax;
+    Max = std::max(aMin, aMax);
   }
 };
+
+// Refuses a modified text that is no value of a numeric editor as an
+// incomplete mask is refused: the beep, the focus back in the editor, and
+// EdxEditInvalidInput with `message`; the value stays as it was. While a
+// host closes the editor (its close flag) the text is abandoned instead
+// (CancelEdit), without an error.
+void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message);
 
 // The bounds part of loading data settings: bounds not set explicitly
 // (stored-values bits 0x10 and 0x20) follow the data definition.

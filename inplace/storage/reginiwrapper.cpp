@@ -5,6 +5,7 @@
 #include "platform/classes/registry.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "inplace/namespace.h"
 
@@ -65,4 +66,19 @@ void TdxRegIniWrapper::EraseSectionsStartingWith(const std::string& prefix) {
   }
 }
 
+void TdxRegIniWrapper::EraseSectionTree(const std::string& path) {
+  if (!FIniFile) {
+    FRegIniFile->EraseSection(path);
+    return;
+  }
+  const std::string folded = AnsiUpperCase(path);
+  TStringList sections;
+  FIniFile->ReadSections(&sections);
+  for (int i = 0; i < sections.Count(); ++i) {
+    const std::string& name = sections.Strings(i);
+    const std::string n = AnsiUpperCase(name);
+    const bool below = n.size() > folded.size() && n.compare(0, folded.size(), folded) == 0 && n[folded.size()] == '\\';
+    if (n == folded || below) FIniFile->EraseSection(name);
+  }
+}
 }  // namespace tarnel::inplace

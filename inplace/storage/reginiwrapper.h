@@ -33,6 +33,11 @@ public:
   // Ini stores only: erases, in list order, every section whose name starts
   // with `prefix` (case-sensitive). A registry store is left unchanged.
   void EraseSectionsStartingWith(const std::string& prefix);
+  // Erases the section `path` and the sections below it (named `path`,
+  // "\", then anything), names compared without case; for the registry,
+  // the key and its sub-keys. A section whose name merely begins with the
+  // same letters ("Grid2" beside "Grid") stays.
+  void EraseSectionTree(const std::string& path);
 
   TObject* Store() const;
 

@@ -317,6 +317,7 @@ void TdxTreeListColumn::SetIndex(int value) {
   if (old < 0) return;
   value = std::clamp(value, 0, FOwnerControl->ColumnCount() - 1);
   if (value == old) return;
+  FOwnerControl->ColumnMoving(old, value);
   FOwnerControl->ColumnsMoved(old, value);
   auto& list = FOwnerControl->FColumns;
   list.erase(list.begin() + old);

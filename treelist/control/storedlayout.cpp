@@ -36,6 +36,14 @@ public:
     return value;
   }
 
+  // A height or width the control can lay out: 0 to kMaxPaintedSize.
+  std::optional<int> Size(const std::string& section, const std::string& ident) {
+    const std::optional<int> value = Integer(section, ident);
+    if (value && (*value < 0 || *value > TCustomdxTreeList::kMaxPaintedSize))
+      Refuse(section, ident, std::to_string(*value), "a size from 0 to 32767");
+    return value;
+  }
+
   std::optional<bool> Boolean(const std::string& section, const std::string& ident) {
     std::string text;
     if (!Text(section, ident, text)) return std::nullopt;
@@ -140,7 +148,7 @@ void TCustomdxTreeListControl::LoadLayout(TObject* store, const std::string& pat
   layout.ShowGrid = reader.Boolean(p, "ShowGrid");
   layout.ShowPreviewGrid = reader.Boolean(p, "ShowPreviewGrid");
   layout.BandRowCount = reader.Integer(p, "BandRowCount");
-  layout.DefaultRowHeight = reader.Integer(p, "DefaultRowHeight");
+  layout.DefaultRowHeight = reader.Size(p, "DefaultRowHeight");
   layout.HeaderPanelRowCount = reader.Integer(p, "HeaderPanelRowCount");
 
   for (int n = 0; n < FBands->Count(); ++n) {
@@ -154,7 +162,7 @@ void TCustomdxTreeListControl::LoadLayout(TObject* store, const std::string& pat
     for (const auto& earlier : layout.Bands)
       if (earlier.Band == band)
         TLayoutReader::Refuse(section, "ID", std::to_string(id), "the ID of a band not stored before");
-    layout.Bands.push_back({band, reader.Boolean(section, "Visible"), reader.Integer(section, "Width"),
+    layout.Bands.push_back({band, reader.Boolean(section, "Visible"), reader.Size(section, "Width"),
                             reader.Integer(section, "Index")});
   }
 
@@ -162,7 +170,7 @@ void TCustomdxTreeListControl::LoadLayout(TObject* store, const std::string& pat
     const std::string section = ColumnSection(p, column);
     TdxTreeListStoredLayout::TColumn entry{column,
                                            reader.Boolean(section, "Visible"),
-                                           reader.Integer(section, "Width"),
+                                           reader.Size(section, "Width"),
                                            reader.Integer(section, "Sorted"),
                                            reader.Integer(section, "SortedOrder"),
                                            reader.Integer(section, "Index"),
@@ -241,7 +249,7 @@ void TCustomdxTreeListControl::LoadColumnLayout(TdxRegIniWrapper& store, const s
 void TCustomdxTreeListControl::SaveLayout(TObject* store, const std::string& path) {
   TdxRegIniWrapper wrapper(store);
   const std::string p = NormalizePath(path);
-  wrapper.EraseSectionsStartingWith(p);
+  wrapper.EraseSectionTree(p);
   SaveControlLayout(wrapper, p);
   SaveColumnLayout(wrapper, p);
 }

@@ -162,6 +162,7 @@ void TCustomdxTreeListControl::AddColumn(TdxTreeListColumn* column) {
 }
 
 void TCustomdxTreeListControl::RemoveColumn(TdxTreeListColumn* column) {
+  if (!IsControlDestroying()) ColumnLeaving(IndexOfColumn(column));
   column->FOwnerControl = nullptr;
   std::erase(FColumns, column);
   std::erase(FSortedColumns, column);
@@ -1016,18 +1017,19 @@ void TCustomdxTreeListControl::SaveEditorValue(TdxTreeListNode* node, int column
 bool TCustomdxTreeListControl::IsNodeSelected(TdxTreeListNode* node) {
   if (!node) return false;
   if (!Options().Contains(tloMultiSelect)) return node == FocusedNode();
-  return std::find(FSelection.begin(), FSelection.end(), node) != FSelection.end();
+  return FSelectionSet.count(node) != 0;
 }
 
 void TCustomdxTreeListControl::SetNodeSelected(TdxTreeListNode* node, bool value) {
   if (!node || !Options().Contains(tloMultiSelect)) return;
-  auto at = std::find(FSelection.begin(), FSelection.end(), node);
-  if (value == (at != FSelection.end())) return;
+  if (value == (FSelectionSet.count(node) != 0)) return;
   if (value) {
     if (!CanSelectNode(node)) return;
     FSelection.push_back(node);
+    FSelectionSet.insert(node);
   } else {
-    FSelection.erase(at);
+    FSelection.erase(std::find(FSelection.begin(), FSelection.end(), node));
+    FSelectionSet.erase(node);
   }
   InvalidateNode(node, false);
   TCustomdxTreeList::SetNodeSelected(node, value);
@@ -1046,6 +1048,7 @@ TdxTreeListNode* TCustomdxTreeListControl::GetSelectedNode(int index) {
 void TCustomdxTreeListControl::ClearSelection() {
   std::vector<TdxTreeListNode*> old;
   old.swap(FSelection);
+  FSelectionSet.clear();
   for (TdxTreeListNode* node : old) InvalidateNode(node, false);
   TCustomdxTreeList::ClearSelection();
 }
@@ -1053,7 +1056,7 @@ void TCustomdxTreeListControl::ClearSelection() {
 void TCustomdxTreeListControl::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* previous, TdxTreeListNode* next,
                                            bool last, bool visible) {
   // Whatever the options are now, the node may have been selected before.
-  FSelection.erase(std::remove(FSelection.begin(), FSelection.end(), node), FSelection.end());
+  if (FSelectionSet.erase(node) != 0) FSelection.erase(std::find(FSelection.begin(), FSelection.end(), node));
   TCustomdxTreeList::NodeDeleted(node, previous, next, last, visible);
 }
 

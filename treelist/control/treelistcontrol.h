@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "treelist/columns/band.h"
@@ -448,7 +449,10 @@ private:
   std::vector<std::vector<std::vector<int>>> FBandGrid;
   std::vector<int> FDisplayWidthCache;
   bool FDisplayWidthsValid = false;
+  // The selected nodes in selection order, and the same nodes for the
+  // membership test, which a range of thousands asks once a node.
   std::vector<TdxTreeListNode*> FSelection;
+  std::unordered_set<TdxTreeListNode*> FSelectionSet;
   std::unique_ptr<TdxCellEditorCache> FCellEditors;
 };
 

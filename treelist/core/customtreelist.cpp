@@ -404,7 +404,13 @@ void TCustomdxTreeList::BeginUpdate() {
   FHotKind = 0;
   if (FState == tsNodeDown) FEditorOnRelease = true;
   FState = tsNormal;
-  CloseEditor(false);
+  try {
+    CloseEditor(false);
+  } catch (...) {
+    // A refused edit raises before the bracket opens.
+    --FUpdateCount;
+    throw;
+  }
   InvalidateRowCache();
   BeginSelection();
 }

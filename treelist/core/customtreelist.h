@@ -462,6 +462,10 @@ public:
   void SetMaxRowLineCount(int value);
   int DragExpandDelay() const { return FDragExpandDelay; }
   void SetDragExpandDelay(int value);
+  // The largest row height, band or column width the control lays out:
+  // the 16-bit coordinates every painting surface takes. Computed heights
+  // stop there instead of overflowing; stored layouts beyond it are refused.
+  static constexpr int kMaxPaintedSize = 32767;
   // The row height: the minimum the fonts and images need unless set; a
   // value below that minimum reads back as the minimum.
   int DefaultRowHeight() const { return FRowHeight; }
@@ -568,8 +572,13 @@ public:
   // ShowEditor, then the press at (x, y) for the editor.
   void ShowEditorMouse(int x, int y);
   void ShowEditorSelectAll();
-  // Closes the editor in tsEditing; `refocus` gives the focus back to the control.
+  // Closes the editor in tsEditing; `refocus` gives the focus back to the
+  // control. A modified value the editor refuses raises with the editor
+  // still open.
   void HideEditor(bool refocus = true);
+  // Esc: the editor puts back the value it started with and closes
+  // without storing anything.
+  void CancelEditor();
   // Moves the focus `delta` rows, extending or resetting the selection as
   // Up and Down do with `shift`.
   void MoveBy(int delta, TShiftState shift);
@@ -615,6 +624,14 @@ public:
   void PostEditor();
   void GetEditText(std::string& text);
   void SetEditText(const std::string& text);
+  // The editor, a header drag, press or sizing keep their column as a
+  // list index; a descendant whose column list changes reports it here
+  // before the change. A leaving column's edit ends without storing and
+  // its drag, press or sizing is cancelled; a moving edited column's edit
+  // ends as a focus change ends it (stored into that column, or refused
+  // with the editor open); every other index follows its column.
+  void ColumnLeaving(int column);
+  void ColumnMoving(int from, int to);
   virtual bool CanShowEditor();
   // The editors made so far, one per editor class.
   virtual TdxInplaceEdit* CreateEditor(int column);
@@ -1068,6 +1085,8 @@ private:
   void StopSecondClickTimer();
   void FillEditor(TdxInplaceEdit* editor);
   void ForgetNodeReferences(TdxTreeListNode* node);
+  // Ends the edit without storing it: its node or column is going.
+  void DropEdit();
   void DestroyEditors();
   // Stores and closes any editing without giving the focus back.
   void EndEditing();

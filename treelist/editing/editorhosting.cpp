@@ -57,8 +57,26 @@ void TCustomdxTreeList::ShowEditorSelectAll() {
 
 void TCustomdxTreeList::HideEditor(bool refocus) {
   if (FState != tsEditing) return;
+  // Every close the user makes checks a modified value as Enter does: a
+  // refusal raises with the editor still open.
+  if (FInplaceEditor && FEditedNode && !IsDestroying() &&
+      !FInplaceEditor->ComponentState().Contains(csDestroying)) {
+    FInplaceEditor->CloseEditPopup();
+    if (FInplaceEditor->GetModified()) FInplaceEditor->ValidateEdit();
+  }
   SetState(tsNormal);
   CloseEditor(refocus && !IsDestroying());
+}
+
+void TCustomdxTreeList::CancelEditor() {
+  if (FState != tsEditing) return;
+  TdxInplaceEdit* editor = FInplaceEditor;
+  if (editor && !editor->ComponentState().Contains(csDestroying)) {
+    editor->SetCloseFlag(true);
+    editor->CloseEditPopup();
+    if (editor->GetModified()) editor->CancelEdit();
+  }
+  DropEdit();
 }
 
 void TCustomdxTreeList::EndEditing() {
@@ -183,6 +201,8 @@ TFont* TCustomdxTreeList::GetEditFont() {
 void TCustomdxTreeList::CloseEditor(bool refocus) {
   TdxInplaceEdit* editor = FInplaceEditor;
   if (!editor) return;
+  // What an open popup holds reaches the editor before its value is read.
+  if (!editor->ComponentState().Contains(csDestroying)) editor->CloseEditPopup();
   const bool editorFocused = editor->HandleAllocated() && GetFocus() == editor->Handle();
   // The editor goes away whatever storing its value does.
   auto finish = [&] {
@@ -206,6 +226,11 @@ void TCustomdxTreeList::PostEditor() {
   if (FEditedColumn < 0 || !FEditedNode || !FInplaceEditor) return;
   TdxTreeListNode* node = FEditedNode;
   if (FInplaceEditor->GetModified()) {
+    // Stored only once checked; while the editor closes, a text that is no
+    // value of its mask or date is abandoned there.
+    FInplaceEditor->ValidateEdit();
+  }
+  if (FInplaceEditor->GetModified()) {
     Variant value;
     SaveEditorValue(node, FEditedColumn, FInplaceEditor, value);
   }
@@ -226,17 +251,52 @@ void TCustomdxTreeList::FocusAdjacentColumn(bool prior) {
   FocusColumn(FFocusedColumn + (prior ? -1 : 1));
 }
 
-// --- References that die with their node --------------------------------------------------
+// --- References that die with their node or column ----------------------------------------
+
+void TCustomdxTreeList::DropEdit() {
+  TdxInplaceEdit* editor = FInplaceEditor;
+  const bool editorFocused = editor && editor->HandleAllocated() && GetFocus() == editor->Handle();
+  FEditedNode = nullptr;
+  FEditedColumn = -1;
+  if (FState == tsEditing) FState = tsNormal;
+  if (!editor) return;
+  editor->HideEdit();
+  // The focus does not stay in a hidden window.
+  if (editorFocused && HandleAllocated() && IsWindowVisible(Handle()) && !IsDestroying()) ::SetFocus(Handle());
+}
+
+void TCustomdxTreeList::ColumnLeaving(int column) {
+  if (column < 0 || IsDestroying()) return;
+  if (column == FEditedColumn) DropEdit();
+  const bool held = (FState == tsColumnDragging && FDraggedColumn == column) ||
+                    ((FState == tsColumnDown || FState == tsHeaderButtonDown) && FPressedColumn == column) ||
+                    (FState == tsColumnSizing && FSizingColumn == column);
+  if (held) CancelState();
+  for (int* index : {&FEditedColumn, &FDraggedColumn, &FPressedColumn, &FSizingColumn, &FHeaderButtonColumn}) {
+    if (*index == column) *index = -1;
+    else if (*index > column) --*index;
+  }
+}
+
+void TCustomdxTreeList::ColumnMoving(int from, int to) {
+  if (from < 0 || to < 0 || from == to || IsDestroying()) return;
+  // The edit ends while its column still has the index the node's texts
+  // are kept under.
+  if (from == FEditedColumn) {
+    if (FState == tsEditing) HideEditor(false);
+    else CloseEditor(false);
+  }
+  for (int* index : {&FEditedColumn, &FDraggedColumn, &FPressedColumn, &FSizingColumn, &FHeaderButtonColumn}) {
+    if (*index == from) *index = to;
+    else if (from < *index && *index <= to) --*index;
+    else if (to <= *index && *index < from) ++*index;
+  }
+}
 
 void TCustomdxTreeList::ForgetNodeReferences(TdxTreeListNode* node) {
   // An editor whose node goes keeps nothing to store into: it is hidden
   // without posting.
-  if (FEditedNode && (!node || node == FEditedNode)) {
-    FEditedNode = nullptr;
-    FEditedColumn = -1;
-    if (FState == tsEditing) FState = tsNormal;
-    if (FInplaceEditor) FInplaceEditor->HideEdit();
-  }
+  if (FEditedNode && (!node || node == FEditedNode)) DropEdit();
   if (!node || node == FDragNode) FDragNode = nullptr;
   if (!node || node == FDragExpandNode) FDragExpandNode = nullptr;
   if (!node || node == FLastHit->Node) FLastHit->Node = nullptr;

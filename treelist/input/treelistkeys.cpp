@@ -53,8 +53,11 @@ void TCustomdxTreeList::ProcessKey(uint16_t& key, TShiftState shift) {
     case VK_NEXT:
     case VK_UP:
     case VK_DOWN:
+      if (key == VK_ESCAPE) {
+        CancelEditor();
+        return;
+      }
       HideEditor();
-      if (key == VK_ESCAPE) return;
       break;
     default: break;
     }

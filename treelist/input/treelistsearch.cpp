@@ -69,10 +69,11 @@ bool TCustomdxTreeList::FindText(int column, const std::string& text, int direct
     if (next) return next;
     // Off either end the walk goes on at the other.
     if (direction != 1) return GetFirstVisibleNode();
+    // Backward: the last row, shown or (through collapsed nodes) not.
+    if (!all) return GetLastVisibleNode();
     TdxTreeListNode* last = Items(Count() - 1);
-    if (all)
-      while (last && last->Count() > 0) last = last->GetLastChild();
-    return last ? last : GetLastVisibleNode();
+    while (last && last->Count() > 0) last = last->GetLastChild();
+    return last;
   };
   TdxTreeListNode* n = direction != 0 ? step(start) : start;
   std::string cell;

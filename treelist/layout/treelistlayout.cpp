@@ -487,26 +487,30 @@ int TCustomdxTreeList::CalcRowHeight(TdxTreeListNode* node, int base, bool noCac
   const int grid = FShowGrid ? GetGridLineWidth() : 0;
   const bool bothGrids = FShowGrid && FShowPreviewGrid;
   int lines = -1;
+  // Wide arithmetic: a huge row height must not wrap into a negative one.
+  int64_t row = base;
   if (UsesMultiLineRows() && p == 0 && FHeaderPanelRows == 1) {
     int h = base;
     lines = GetRowLineCount(node, h);
     if (lines > 1 && h == base)
-      base += (lines - 1) * FTextHeight;
+      row += static_cast<int64_t>(lines - 1) * FTextHeight;
     else if (h > base)
-      base = h;
+      row = h;
   }
   const bool oneCell = IsOneCellRow(node);
-  int height;
+  int64_t height;
   if (oneCell)
-    height = grid + base;
+    height = grid + row;
   else
-    height = grid + FHeaderPanelRows * base + p * FPreviewLineHeight + (p > 0 && bothGrids ? 1 : 0);
+    height = grid + FHeaderPanelRows * row + static_cast<int64_t>(p) * FPreviewLineHeight +
+             (p > 0 && bothGrids ? 1 : 0);
   if (node->HasChildren() && FPaintStyle == TdxTreeListPaintStyle::Outline && !FShowGrid) height += 1;
   if (p > 0 && !oneCell) height += 2;
   if (bothGrids) height -= 1;
-  height += GetNodeFooterCount(node) * FNodeFooterLineHeight;
-  if (!noCache) node->SetCachedHeight(height, lines);
-  return height;
+  height += static_cast<int64_t>(GetNodeFooterCount(node)) * FNodeFooterLineHeight;
+  const int result = static_cast<int>(std::clamp<int64_t>(height, 0, kMaxPaintedSize));
+  if (!noCache) node->SetCachedHeight(result, lines);
+  return result;
 }
 
 TRect TCustomdxTreeList::GetNodeRowRect(TdxTreeListNode* node, bool toRowsBottom) {

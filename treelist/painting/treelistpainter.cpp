@@ -564,6 +564,10 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
         const int edge = d.Rows.Left + row.IndentLeft;
         if (unscrolled < edge) r.Left += edge - unscrolled;
       }
+      // The node's images lie inside the first cell: its paint starts right
+      // of them, where its editor and the row's focus frame start, so that
+      // it neither covers them nor puts its text under the frame.
+      if (h.FirstOfFirstBand) r.Left = std::max(r.Left, contentLeft);
       if (grids) {
         r.Bottom -= 1;
         const bool keeps = h.LastInRow && (h.Band == d.LeftFixedBand ||

@@ -89,6 +89,10 @@ TEST_F(Calculator, Arithmetic) {
       {"a result then a digit starts over", "2 + 2 = 7", "7", 0},
       {"the fourteenth digit is refused", "1 2 3 4 5 6 7 8 9 0 1 2 3 4", "1234567890123", 1},
       {"a leading minus does not count", "1 2 3 4 5 6 7 8 9 0 1 2 +/- 3", "-1234567890123", 0},
+      {"a recalled value is an operand", "5 MS 3 + MR =", "8", 0},
+      {"a digit after a recall starts a new entry", "5 MS C MR 7", "7", 0},
+      {"the sign keeps a typed point", "0 . +/- 5", "-0.5", 0},
+      {"the sign keeps a point after digits", "1 . +/- 5", "-1.5", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,15 +106,47 @@ TEST_F(Calculator, Arithmetic) {
 }
 
 TEST_F(Calculator, AResultPastTheNumberRangeIsAnError) {
-  Clipboard()->SetAsText("1E4000");
-  Calc->PasteFromClipboard();
-  Press("*");
-  Calc->PasteFromClipboard();
-  TCountingBeep beeps;
-  Press("=");
-  EXPECT_EQ(Calc->Display, "Error");
-  EXPECT_EQ(Calc->Status(), TdxCalcStatus::Error);
-  EXPECT_EQ(beeps.Types.size(), 1u);
+  struct Case {
+    const char* name;
+    const char* pasted;
+    const char* keys;  // "paste" pastes again
+  } cases[] = {
+      {"a product", "1E4000", "* paste ="},
+      {"a reciprocal", "1E-4935", "1/x"},
+      {"the memory", "1E4932", "MS M+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Press("C MC");
+    Clipboard()->SetAsText(c.pasted);
+    Calc->PasteFromClipboard();
+    TCountingBeep beeps;
+    std::istringstream in(c.keys);
+    std::string token;
+    while (in >> token) {
+      if (token == "paste") Calc->PasteFromClipboard();
+      else Press(token);
+    }
+    EXPECT_EQ(Calc->Display, "Error");
+    EXPECT_EQ(Calc->Status(), TdxCalcStatus::Error);
+    EXPECT_EQ(beeps.Types.size(), 1u);
+    EXPECT_NO_THROW(Press("+ 1 ="));
+  }
+}
+
+TEST_F(Calculator, ADisplayThatIsNoNumberIsAnErrorNotAnException) {
+  for (const char* key : {"+", "=", "+/-", "sqrt", "M+", "%"}) {
+    SCOPED_TRACE(key);
+    Press("C");
+    Calc->Display = "12a";
+    EXPECT_NO_THROW(Press(key));
+    EXPECT_EQ(Calc->Display, "Error");
+    EXPECT_EQ(Calc->GetValue(), 0);
+  }
+  Press("C");
+  Calc->Display = "12a";
+  Press("7");
+  EXPECT_EQ(Calc->Display, "7") << "a digit after a result starts a new entry";
 }
 
 TEST_F(Calculator, MemoryGreysItsButtonsWhileZero) {

@@ -86,6 +86,26 @@ TEST_F(Calendar, PaintsTheHeaderTodayAndTheSelection) {
   EXPECT_GT(CountColor(*picture, header, clBtnFace), 0);
 }
 
+TEST_F(Calendar, ASelectedDayShowsItsNumberFlatOrNot) {
+  struct Case {
+    const char* name;
+    bool flat;
+    TColor back, text;
+  } cases[] = {
+      {"raised: highlight text on highlight", false, clHighlight, clHighlightText},
+      {"flat: button text on button face", true, clBtnFace, clBtnText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Popup->SetFlat(c.flat);
+    Popup->SetSelection(EncodeDate(2024, 4, 18));
+    auto picture = RenderControl(Form.get());
+    const TRect selected = ClientOnPicture(Popup, Popup->DayCellRect(3, 3));
+    EXPECT_GT(CountColor(*picture, selected, c.back), 0);
+    EXPECT_GT(CountColor(*picture, selected, c.text), 0) << "the day's number in a colour that shows there";
+  }
+}
+
 TEST_F(Calendar, KeysMoveTheSelection) {
   struct Case {
     const char* name;

@@ -116,7 +116,43 @@ TEST_F(DateEdit, ValidationRefusesOrLetsTheHandlerDecide) {
   Edit->SetCloseFlag(true);
   TypeAndValidate("nonsense");
   EXPECT_EQ(Edit->GetText(), "") << "while closing: cancelled and cleared, no error";
+  TypeAndValidate("05.03.2024");
+  EXPECT_EQ(Edit->GetDate(), EncodeDate(2024, 3, 5)) << "while closing a typed date is still taken";
+  EXPECT_EQ(Edit->GetText(), dxDateTimeToText(EncodeDate(2024, 3, 5)));
   Edit->SetCloseFlag(false);
+  EXPECT_RAISES(Exception, TypeAndValidate("today+3000000"), "Invalid Date");
+  EXPECT_EQ(Edit->GetDate(), EncodeDate(2024, 3, 5)) << "an offset past the calendar changes nothing";
+}
+
+TEST_F(DateEdit, ADateWrittenWithMonthNamesReadsBack) {
+  TFormatSettings settings;
+  settings.DateSeparator = '.';
+  settings.ShortDateFormat = "dd-mmm-yyyy";
+  TFormatSettingsOverride names(settings);
+  Edit->SetUseEditMask(true);
+  const TDateTime date = EncodeDate(2024, 3, 5);
+  Edit->SetEditValue(VarFromDateTime(date));
+  EXPECT_EQ(Edit->GetText(), "05-Mar-2024");
+  Edit->SetModified(true);
+  Edit->ValidateEdit();
+  EXPECT_EQ(Edit->GetDate(), date) << "not today";
+  Edit->SetUseEditMask(false);
+}
+
+TEST_F(DateEdit, EscPutsBackTheTextAndTheDateEvenAfterAPick) {
+  const TDateTime start = EncodeDate(2020, 6, 1);
+  Edit->SetEditValue(VarFromDateTime(start));
+  Edit->SetModified(false);
+  Edit->SetActive(true);
+  Edit->DateChosen(EncodeDate(2024, 3, 5));
+  ASSERT_EQ(Edit->GetDate(), EncodeDate(2024, 3, 5));
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(Edit->GetDate(), start);
+  EXPECT_EQ(Edit->GetText(), dxDateTimeToText(start));
+  EXPECT_FALSE(Edit->GetModified());
+  Variant v;
+  Edit->GetEditValue(v);
+  EXPECT_EQ(VarToDateTime(v), start);
 }
 
 TEST_F(DateEdit, AnUntouchedDateMaskIsNoDate) {

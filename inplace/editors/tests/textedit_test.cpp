@@ -133,19 +133,21 @@ TEST_F(TextEdit, PastingReplacesTheSelectionWithinTheLengthLimit) {
     uint16_t key;  // 0: the editor's paste operation
     TShiftState shift;
     const char* text;
+    const char* pasted = "12345";
   } cases[] = {
       {"operation", 0, 0, {}, "h12345llo"},
       {"Ctrl+V", 0, 'V', TShiftState{ssCtrl}, "h12345llo"},
       {"Shift+Insert", 0, VK_INSERT, TShiftState{ssShift}, "h12345llo"},
       {"cut to the limit", 6, 0, {}, "h12llo"},
       {"only what the selection frees", 5, 0, {}, "h1llo"},
+      {"characters beyond 16 bits count one each", 7, 0, {}, "h\U0001F600\U0001F601\U0001F602llo", "\U0001F600\U0001F601\U0001F602\U0001F603"},
   };
   Edit->ShowEdit(Rect(10, 10, 150, 30));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit->SetMaxLength(c.maxLength);
     Edit->SetEditValue(Variant(std::string("hello")));
-    Clipboard()->SetAsText("12345");
+    Clipboard()->SetAsText(c.pasted);
     Edit->SetSelection(1, 2);
     if (c.key) PressKey(c.key, c.shift);
     else Edit->PasteFromClipboard();

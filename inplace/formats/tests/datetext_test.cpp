@@ -90,6 +90,10 @@ TEST_F(DateText, AnyTextToADate) {
       {"empty", "   ", false, 0},
       {"garbage", "12.xx.2004", false, 0},
       {"no such day", "31.02.2004", false, 0},
+      {"an offset to the last day of 9999", "today+2913132", true, EncodeDate(9999, 12, 31)},
+      {"an offset past 9999", "today+3000000", false, 0},
+      {"an offset before year 1", "today-800000", false, 0},
+      {"an offset past any date", "today+2000000000", false, 0},
   };
   for (bool platform : {false, true}) {
     dxPlatformDateConversion() = platform;
@@ -101,6 +105,42 @@ TEST_F(DateText, AnyTextToADate) {
     }
   }
   dxPlatformDateConversion() = false;
+}
+
+TEST_F(DateText, WhatTheEditingFormatWritesReadsBack) {
+  struct Case {
+    const char* name;
+    const char* format;
+    char separator;
+    TDateTime date;
+  } cases[] = {
+      {"short month names", "dd-mmm-yyyy", '.', EncodeDate(2024, 3, 5)},
+      {"long month names are shortened", "d mmmm yyyy", '/', EncodeDate(1999, 12, 31)},
+      {"day names and a two-digit year", "dddd, d mmm yy", '/', EncodeDate(2024, 2, 29)},
+      {"numbers with another separator", "yyyy-mm-dd", '.', EncodeDate(2004, 1, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormatSettings settings;
+    settings.ShortDateFormat = c.format;
+    settings.DateSeparator = c.separator;
+    TFormatSettingsOverride locale(settings);
+    const std::string text = dxDateToEditText(true, c.date);
+    TDateTime date = -1;
+    EXPECT_TRUE(dxTextToDate(text, date)) << text;
+    EXPECT_EQ(date, c.date) << text;
+    EXPECT_TRUE(dxTextToDate(text + " 14:30", date)) << "with a time";
+    EXPECT_EQ(date, c.date + EncodeTime(14, 30, 0, 0));
+  }
+  TFormatSettings settings;
+  settings.ShortDateFormat = "dd-mmm-yyyy";
+  TFormatSettingsOverride locale(settings);
+  TDateTime date = -1;
+  EXPECT_TRUE(dxTextToDate("05-mar-2024", date)) << "month names in any letter case";
+  EXPECT_EQ(date, EncodeDate(2024, 3, 5));
+  EXPECT_FALSE(dxTextToDate("05-Mxr-2024", date));
+  EXPECT_FALSE(dxTextToDate("31-Feb-2024", date));
+  EXPECT_EQ(date, EncodeDate(2024, 3, 5)) << "a refused text leaves the date";
 }
 
 TEST_F(DateText, DatesAsTheLocaleShowsThem) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "inplace/lists/popuplistbox.h"
 #include "listfixture.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -141,6 +142,55 @@ TEST_F(PickEdit, ArrowsStepWithoutCyclingAndADoubleClickCycles) {
   SendMessageW(Edit->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
   PumpMessages();
   EXPECT_EQ(Edit->GetText(), "Apple") << "from the last to the first";
+}
+
+TEST_F(PickEdit, AStepStartsFromTheValueShownNotFromTheLastStep) {
+  Edit->SetFocus();
+  PumpMessages();
+  struct Step {
+    const char* name;
+    const char* loaded;  // nullptr: typed instead
+    const char* typed;
+    const char* after;
+  } steps[] = {
+      {"a first step", "Apple", nullptr, "Apricot"},
+      {"a value loaded since", "Banana", nullptr, "Cherry"},
+      {"a value completed by typing", nullptr, "a", "Apricot"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.loaded) {
+      Edit->SetEditValue(Variant(std::string(s.loaded)));
+    } else {
+      Edit->SelectAll();
+      TypeText(s.typed);
+      PumpMessages();
+    }
+    PressKey(VK_DOWN);
+    EXPECT_EQ(Edit->GetText(), s.after);
+  }
+}
+
+TEST_F(PickEdit, TheListIsFilledAndMeasuredOnlyWhenTheItemsChange) {
+  Edit->SetFocus();
+  PumpMessages();
+  TdxPopupPickListBox* list = Edit->PickList();
+  Edit->DropDown();
+  Edit->CloseUp(false);
+  ASSERT_EQ(list->Items()->Count(), 4);
+  const int width = list->Width();
+  // A mark in the filled list survives the next drop-down: it is not filled again.
+  list->Items()->SetStrings(0, "marked");
+  Edit->DropDown();
+  Edit->CloseUp(false);
+  EXPECT_EQ(list->Items()->Strings(0), "marked");
+  EXPECT_EQ(list->Width(), width);
+  Edit->Items()->Add("A much longer item than any before it");
+  Edit->DropDown();
+  Edit->CloseUp(false);
+  EXPECT_EQ(list->Items()->Count(), 5) << "changed items fill the list again";
+  EXPECT_EQ(list->Items()->Strings(0), "Apple");
+  EXPECT_GT(list->Width(), width) << "and measure it again";
 }
 
 TEST_F(PickEdit, TheListOpensClosesAndChoosesByKeys) {

@@ -123,10 +123,37 @@ TEST_F(MaskLanguage, FormatsAValueIntoThePicture) {
       {"escaped literal", "\\A00;1;_", "12", "A12"},
       {"time literal", "00:00;1;_", "0930", "09:30"},
       {"empty value", "(000);1;_", "", "(___)"},
+      {"a value too long is cut at the end", "00-00;0;_", "123456", "12-34"},
+      {"under ! the first characters are cut", "!999-99;0;*", "99;012345", "123-45"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dxFormatMaskText(c.mask, c.value, dxMaskBlank(c.mask)), c.want);
+  }
+}
+
+TEST_F(MaskLanguage, AValueGoesThroughTheTextAndBackUnchanged) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    const char* value;
+    const char* text;
+    const char* back;
+  } cases[] = {
+      {"reverse with a value too long", "!999-99;0;*", "99;012345", "123-45", "12345"},
+      {"forward with a value too long", "000-00;0;_", "1234567", "123-45", "12345"},
+      {"with save-literals", "00/00;1;_", "12.34.56", "12.34", "12.34"},
+      {"a ! after a literal still reverses both ways", "x!9999;0;_", "12", "x__12", "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = dxMaskEditText(c.mask, c.value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(dxMaskFirstMissing(c.mask, text), -1);
+    const std::string back = dxMaskValueText(c.mask, text);
+    EXPECT_EQ(back, c.back);
+    EXPECT_EQ(dxMaskEditText(c.mask, back), text) << "a second round changes nothing";
+    EXPECT_EQ(dxMaskValueText(c.mask, dxMaskEditText(c.mask, back)), back);
   }
 }
 

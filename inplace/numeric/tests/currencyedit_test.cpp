@@ -12,6 +12,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
 using namespace tarnel::inplace;
@@ -99,26 +100,34 @@ TEST_F(CurrencyEdit, TypingKeepsTheTextAnAmount) {
   EXPECT_EQ(Edit->GetValue(), 1234.5);
 }
 
-TEST_F(CurrencyEdit, LeavingClampsAndUnreadableTextReadsAsTheLowerBound) {
+TEST_F(CurrencyEdit, LeavingClampsAndRefusesWhatIsNoAmount) {
   struct Case {
     const char* name;
     double min, max;
     const char* text;
-    const char* shown;
+    const char* shown;  // nullptr: refused
   } cases[] = {
       {"above", 0, 100, "250", "100"},
       {"below", 10, 100, "-3", "10"},
-      {"unreadable", 10, 100, "1E", "10"},
+      {"bounds given the wrong way round are ordered", 100, 0, "250", "100"},
       {"normalised", 0, 0, "001.50", "1.5"},
       {"no bounds", 0, 0, "1E6", "1000000"},
+      {"unreadable", 10, 100, "1E", nullptr},
+      {"past the double range", 0, 0, "1e999", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit->SetMinMaxValues(c.min, c.max);
     Edit->SetText(c.text);
     Edit->SetModified(true);
-    Edit->ValidateEdit();
-    EXPECT_EQ(Edit->GetText(), c.shown);
+    if (c.shown) {
+      Edit->ValidateEdit();
+      EXPECT_EQ(Edit->GetText(), c.shown);
+    } else {
+      EXPECT_RAISES(EdxEditInvalidInput, Edit->ValidateEdit(),
+                    "'" + std::string(c.text) + "' is not an amount from -1.7E308 to 1.7E308");
+      EXPECT_EQ(Edit->GetText(), c.text) << "never the lower bound or 0 without a word";
+    }
   }
 }
 
@@ -203,6 +212,10 @@ TEST_F(CurrencyEdit, PastingAWordKeepsThePreviousText) {
   Edit->SelectAll();
   SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
   EXPECT_EQ(Edit->GetText(), "12.5");
+  Clipboard()->SetAsText("1e999");
+  Edit->SelectAll();
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Edit->GetText(), "12.5") << "an amount past the double range is no amount";
   Clipboard()->SetAsText("7.25");
   Edit->SelectAll();
   SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);

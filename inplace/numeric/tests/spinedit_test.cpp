@@ -15,6 +15,7 @@
 #include "platform/controls/timerservice.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
 using namespace tarnel::inplace;
@@ -46,15 +47,22 @@ TEST_F(SpinEdit, LeavingNormalisesTheTextInsideTheBounds) {
     double min, max;
     TdxValueType type;
     const char* text;
-    const char* shown;
+    const char* shown;  // nullptr: refused with this error
+    const char* error;
   } cases[] = {
       {"equal bounds do not clamp", 0, 0, vtInt, "25", "25"},
       {"above the upper bound", 0, 10, vtInt, "25", "10"},
       {"below the lower bound", 5, 10, vtInt, "2", "5"},
-      {"unreadable reads as the lower bound", 5, 10, vtInt, "1.5", "5"},
+      {"bounds given the wrong way round are ordered", 10, 5, vtInt, "100", "10"},
       {"empty reads as the lower bound", 3, 10, vtInt, "", "3"},
+      {"the largest integer", 0, 0, vtInt, "2147483647", "2147483647"},
       {"float keeps its fraction", 0, 0, vtFloat, "1.25", "1.25"},
       {"float with fifteen digits", 0, 0, vtFloat, "0.30000000000000004", "0.3"},
+      {"an integer past 32 bits is refused", 0, 0, vtInt, "99999999999", nullptr,
+       "'99999999999' is not an integer from -2147483648 to 2147483647"},
+      {"a fraction is no integer", 5, 10, vtInt, "1.5", nullptr,
+       "'1.5' is not an integer from -2147483648 to 2147483647"},
+      {"a float past the double range is refused", 0, 0, vtFloat, "1e999", nullptr, "'1e999' is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,8 +71,18 @@ TEST_F(SpinEdit, LeavingNormalisesTheTextInsideTheBounds) {
     Open();
     Edit->SetText(c.text);
     Edit->SetModified(true);
-    Edit->ValidateEdit();
-    EXPECT_EQ(Edit->GetText(), c.shown);
+    if (c.shown) {
+      Edit->ValidateEdit();
+      EXPECT_EQ(Edit->GetText(), c.shown);
+    } else {
+      EXPECT_RAISES(EdxEditInvalidInput, Edit->ValidateEdit(), c.error);
+      EXPECT_EQ(Edit->GetText(), c.text) << "nothing turns the text into another number";
+      // While a host closes the editor the text is abandoned instead.
+      Edit->SetCloseFlag(true);
+      EXPECT_NO_THROW(Edit->ValidateEdit());
+      EXPECT_NE(Edit->GetText(), c.text);
+      Edit->SetCloseFlag(false);
+    }
   }
 }
 
@@ -83,6 +101,8 @@ TEST_F(SpinEdit, KeysAndWheelStepByTheIncrement) {
       {"empty steps from the lower bound", vtInt, 1, "", VK_UP, 0, "1"},
       {"wheel forward adds", vtFloat, 0.5, "1", 0, WHEEL_DELTA, "1.5"},
       {"wheel back subtracts", vtFloat, 0.5, "1", 0, -WHEEL_DELTA, "0.5"},
+      {"up stops at the largest integer", vtInt, 1, "2147483647", VK_UP, 0, "2147483647"},
+      {"down stops at the smallest integer", vtInt, 10, "-2147483640", VK_DOWN, 0, "-2147483648"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,6 +342,23 @@ TEST_F(TimeEdit, NoValueReadsAsACurrencyZeroAndATypedTimeIsKept) {
   TypeText("11");
   PumpMessages();
   EXPECT_NEAR(Value().AsDouble(), EncodeDate(2024, 3, 3) + EncodeTime(11, 0, 0, 0), 1e-9);
+}
+
+TEST_F(TimeEdit, AnUntouchedValueComesBackAsItWentIn) {
+  struct Case {
+    const char* name;
+    TDateTime value;
+  } cases[] = {
+      {"after 1900", EncodeDateTime(2024, 3, 3, 10, 15, 0, 0)},
+      {"before 1900", EncodeDateTime(1850, 1, 1, 10, 15, 0, 0)},
+      {"the day before the epoch", EncodeDateTime(1899, 12, 29, 23, 30, 0, 0)},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(c.value));
+    EXPECT_NEAR(Value().AsDouble(), c.value, 1e-9);
+  }
 }
 
 } // namespace

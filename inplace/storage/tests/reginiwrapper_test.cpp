@@ -1,6 +1,6 @@
 // The settings-store wrapper over ini files, memory ini files and registry
-// ini files: the same calls reach each store, and the prefix erase touches
-// ini stores only.
+// ini files: the same calls reach each store, the prefix erase touches ini
+// stores only, and a section is erased with those below it in every store.
 #include "inplace/storage/reginiwrapper.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +99,30 @@ TEST(RegIniWrapper, ErasesSectionsByCaseSensitivePrefixInIniStoresOnly) {
                                           : std::vector<std::string>{"Band", "Colum", "Column1", "Column2",
                                                                      "XColumn", "column3"};
       EXPECT_EQ(Sections(w), want);
+    }
+    DeleteTestKey(key);
+  }
+}
+
+TEST(RegIniWrapper, ErasesASectionAndTheSectionsBelowItInEveryStore) {
+  struct TSection {
+    const char* name;
+    bool kept;
+  } sections[] = {
+      {"Grid", false},     {"Grid\\Columns\\Column1", false}, {"GRID\\band", false},
+      {"Grid2", true},     {"Gridiron\\Columns", true},       {"Other", true},
+  };
+  for (const Store& s : kStores) {
+    SCOPED_TRACE(s.name);
+    TTempFolder folder;
+    std::string key = TestKey();
+    {
+      auto store = s.make(folder, key);
+      TdxRegIniWrapper w(store.get());
+      for (const TSection& section : sections) w.WriteInteger(section.name, "Width", 1);
+      w.EraseSectionTree("grid");
+      for (const TSection& section : sections)
+        EXPECT_EQ(w.ReadInteger(section.name, "Width", 0), section.kept ? 1 : 0) << section.name;
     }
     DeleteTestKey(key);
   }

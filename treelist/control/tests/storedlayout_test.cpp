@@ -203,6 +203,11 @@ TEST(TreeListStoredLayout, DamagedLayoutsChangeNothingAndNameTheValue) {
        good + "[\\Grid\\Band\\Band0]\nID=1\nIndex=2\n[\\Grid\\Band\\Band1]\nID=1\nIndex=0\n",
        "section '\\Grid\\Band\\Band1'"},
       {"a damaged control value", "[\\Grid]\nShowGrid=1\nDefaultRowHeight=12px\n", "'DefaultRowHeight'"},
+      {"a row height past what can be painted", "[\\Grid]\nShowGrid=1\nDefaultRowHeight=2147483647\n",
+       "value 'DefaultRowHeight' of section '\\Grid' is '2147483647', not a size from 0 to 32767"},
+      {"a negative column width", good + "[\\Grid\\Columns\\TreeColumn2]\nWidth=-40\n", "'Width'"},
+      {"a band width past what can be painted", good + "[\\Grid\\Band\\Band0]\nID=1\nWidth=40000\n",
+       "'40000'"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,20 +227,54 @@ TEST(TreeListStoredLayout, DamagedLayoutsChangeNothingAndNameTheValue) {
 TEST(TreeListStoredLayout, SavingReplacesTheOldSectionsOnly) {
   TTempFolder folder;
   const std::string file = folder / "shared.ini";
+  struct TSection {
+    const char* name;
+    bool kept;
+  } sections[] = {
+      {"Other", true},
+      {"\\Grid\\Columns\\Gone", false},
+      {"\\GRID\\columns\\Gone Too", false},
+      {"\\Grid2", true},
+      {"\\Grid2\\Columns\\TreeColumn1", true},
+      {"\\GridDetails\\Band\\Band0", true},
+  };
   {
     TMemIniFile other(file);
-    other.WriteString("Other", "Keep", "1");
-    other.WriteString("\\Grid\\Columns\\Gone", "Index", "3");
+    for (const TSection& section : sections) other.WriteString(section.name, "Index", "3");
     other.UpdateFile();
   }
   TLayoutFixture f;
   f.Tree->SetLayoutIniSection("Grid");
   f.Tree->SaveToIniFile(file);
   TMemIniFile read(file);
-  EXPECT_EQ(read.ReadString("Other", "Keep", ""), "1");
-  EXPECT_FALSE(read.SectionExists("\\Grid\\Columns\\Gone")) << "a column no longer there";
+  for (const TSection& section : sections)
+    EXPECT_EQ(read.SectionExists(section.name), section.kept)
+        << section.name << ": only the layout's own section and those below it go";
   EXPECT_EQ(read.ReadString("\\Grid\\Columns\\TreeColumn4", "BandIndex", ""), "2");
   EXPECT_EQ(read.ReadString("\\Grid\\Band\\Band2", "Index", ""), "2");
+}
+
+TEST(TreeListStoredLayout, SavingToTheRegistryReplacesTheOldKeysOnly) {
+  const std::string key = kRegistryKey;
+  {
+    TRegistry registry;
+    registry.DeleteKey(key);
+    registry.DeleteKey(key + "2");
+    ASSERT_TRUE(registry.OpenKey(key + "\\Columns\\Gone", true));
+    registry.WriteInteger("Index", 3);
+    registry.CloseKey();
+    ASSERT_TRUE(registry.OpenKey(key + "2\\Columns\\TreeColumn1", true));
+    registry.WriteInteger("Index", 3);
+    registry.CloseKey();
+  }
+  TLayoutFixture f;
+  f.Tree->SaveToRegistry(key);
+  TRegistry registry;
+  EXPECT_FALSE(registry.KeyExists(key + "\\Columns\\Gone")) << "a column no longer there";
+  EXPECT_TRUE(registry.KeyExists(key + "\\Columns\\TreeColumn4"));
+  EXPECT_TRUE(registry.KeyExists(key + "2\\Columns\\TreeColumn1")) << "another layout's key stays";
+  registry.DeleteKey(key);
+  registry.DeleteKey(key + "2");
 }
 
 class TLoadingTreeList : public TCustomdxTreeListControl {

@@ -165,6 +165,38 @@ TEST(TreeListDrag, DroppingAHeaderMovesOrHidesIt) {
   }
 }
 
+TEST(TreeListDrag, TheDraggedHeaderStaysItsColumnWhenColumnsGo) {
+  struct TCase {
+    const char* name;
+    int deleted;
+    bool dragging;
+    const char* order;
+  } cases[] = {
+      {"a column before it goes: the dragged one is hidden", 0, true, "C2 C3 "},
+      {"the dragged column goes: the drag ends", 1, false, "C0 C2 C3 "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDragFixture f;
+    f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloDragOutHides});
+    TdxTreeListColumn* dragged = f.Column(1);
+    TdxTreeListColumn* next = f.Column(2);
+    f.Tree->StartHeaderDrag(1);
+    delete f.Column(c.deleted);
+    EXPECT_EQ(f.Tree->State() == tsColumnDragging, c.dragging);
+    EXPECT_EQ(f.Tree->DraggedColumn(), c.dragging ? f.Tree->IndexOfColumn(dragged) : -1);
+    if (c.dragging) {
+      const TPoint s = f.Screen(Point(5, f.Tree->GetNodeRowRect(f.B).Top + 3));
+      SetCursorPos(s.X, s.Y);
+      f.Tree->EndHeaderDrag(true);
+      EXPECT_FALSE(dragged->Visible());
+    }
+    EXPECT_TRUE(next->Visible()) << "the column after the dragged one is nobody's drag";
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.HeaderOrder(), c.order);
+  }
+}
+
 TEST(TreeListDrag, DroppingABandMovesIt) {
   TDragFixture f;
   f.Tree->StartBandDrag(f.Tree->GetBandIndex(2));

@@ -171,6 +171,34 @@ TEST(TreeListEditing, DeletingTheEditedNodeDropsTheEditWithoutStoringIt) {
   }
 }
 
+TEST(TreeListEditing, TheEditKeepsItsColumnWhenColumnsGoOrMove) {
+  struct TCase {
+    const char* name;
+    void (*change)(TEditFixture& f);
+    bool stillEditing;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"a column before it is deleted", [](TEditFixture& f) { delete f.Column(0); }, true, {"EDITED", "111"}},
+      {"the edited column is deleted", [](TEditFixture& f) { delete f.Column(1); }, false, {"alpha", "111"}},
+      {"the edited column moves", [](TEditFixture& f) { f.Column(1)->SetIndex(0); }, false,
+       {"EDITED", "alpha", "111"}},
+      {"another column moves over it", [](TEditFixture& f) { f.Column(2)->SetIndex(0); }, true,
+       {"111", "alpha", "EDITED"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    f.Tree->FocusColumn(1);
+    f.Key(VK_F2);
+    f.Tree->SetEditText("EDITED");
+    c.change(f);
+    EXPECT_EQ(f.Tree->State() == tsEditing, c.stillEditing);
+    f.Tree->HideEditor();
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(NodeTexts(f.A), c.texts) << "the text lands in its own column or nowhere";
+  }
+}
+
 TEST(TreeListEditing, DeletingAnotherNodeWhileEditingStoresTheEdit) {
   TEditFixture f;
   f.Key(VK_F2);

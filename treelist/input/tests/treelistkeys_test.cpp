@@ -151,13 +151,17 @@ TEST(TreeListKeys, PlusMinusAndStarExpandAndCollapse) {
 // --- Incremental search -------------------------------------------------------------------
 
 // Roots apple, apricot, banana, blueberry, cherry (with a collapsed child
-// cranberry) and ébène, whose first letters take two bytes each.
+// cranberry), ébène, whose first letters take two bytes each, and plum
+// with an expanded child prune, the last row.
 struct TSearchFixture : TKeysFixture {
   TSearchFixture() {
     Tree->ClearNodes();
     for (const char* text : {"apple", "apricot", "banana", "blueberry", "cherry"}) AddNode({text});
     AddNode({"cranberry"}, Node("cherry"));
     AddNode({"ébène"});
+    AddNode({"plum"});
+    AddNode({"prune"}, Node("plum"));
+    Node("plum")->SetExpanded(true);
     Tree->SetOptionsEx(Tree->OptionsEx() + TdxTreeListOptionsEx{tlxIncrementalSearch});
     Tree->SetOptions(Tree->Options() - TdxTreeListOptions{tloRowSelect});
     Tree->SetFocusedNode(Node("apple"), 0, true);
@@ -187,6 +191,9 @@ TEST(TreeListSearch, TypedTextFindsRows) {
     const char* steps;
     const char* focused;
     const char* text;
+    // Where the search through shown rows only ends, when elsewhere.
+    const char* focusedShownOnly = nullptr;
+    const char* textShownOnly = nullptr;
   } cases[] = {
       {"the first letter finds the first row", "a", "apple", "a"},
       {"more letters narrow it", "apr", "apricot", "apr"},
@@ -196,21 +203,26 @@ TEST(TreeListSearch, TypedTextFindsRows) {
       {"Shift+Enter finds the previous match", "b><", "banana", "b"},
       {"the search wraps around at the end", "b>>", "banana", "b"},
       {"a single match stays where it is", "ch>", "cherry", "ch"},
-      {"collapsed rows are searched and shown", "cr", "cranberry", "cr"},
+      {"collapsed rows are searched and shown", "cr", "cranberry", "cr", "cherry", "c"},
+      {"Shift+Enter wraps to the last row", "p<", "prune", "p"},
       {"Backspace takes back a letter", "apr#", "apricot", "ap"},
       {"a two-byte letter that matches nothing goes again whole", "éé", "ébène", "é"},
       {"Backspace takes back a two-byte letter whole", "ébè#", "ébène", "éb"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TSearchFixture f;
-    TFakeInput input;
-    f.Type(c.steps);
-    EXPECT_TRUE(f.Tree->Searching());
-    EXPECT_EQ(f.Tree->FocusedNode()->Strings(0), c.focused);
-    // Typed letters keep the case they were typed in; only the match ignores it.
-    EXPECT_EQ(LowerCase(f.Tree->SearchText()), c.text);
-    EXPECT_TRUE(f.Tree->FocusedNode()->IsVisible());
+  for (bool collapsed : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (collapsed ? "" : " (shown rows only)"));
+      TSearchFixture f;
+      f.Tree->SetAutoExpandOnSearch(collapsed);
+      TFakeInput input;
+      f.Type(c.steps);
+      const bool other = !collapsed && c.focusedShownOnly;
+      EXPECT_TRUE(f.Tree->Searching());
+      EXPECT_EQ(f.Tree->FocusedNode()->Strings(0), other ? c.focusedShownOnly : c.focused);
+      // Typed letters keep the case they were typed in; only the match ignores it.
+      EXPECT_EQ(LowerCase(f.Tree->SearchText()), other ? c.textShownOnly : c.text);
+      EXPECT_TRUE(f.Tree->FocusedNode()->IsVisible());
+    }
   }
 }
 

@@ -128,6 +128,22 @@ TEST(TreeListScrolling, TheTopIndexStaysWithinAFullPage) {
   EXPECT_EQ(one.Tree->TopIndex(), 0) << "with fewer than two rows nothing moves";
 }
 
+TEST(TreeListScrolling, AHugeRowHeightStopsAtWhatCanBePaintedAndStillScrolls) {
+  TScrollFixture f(50);
+  TModelTreeList* t = f.Tree;
+  for (int height : {2147483647, 1 << 30}) {
+    SCOPED_TRACE(height);
+    t->SetDefaultRowHeight(height);
+    t->SetShowGrid(true);
+    const int row = t->CalcRowHeight(t->Items(0), t->DefaultRowHeight(), true);
+    EXPECT_EQ(row, TCustomdxTreeList::kMaxPaintedSize) << "never a wrapped, negative height";
+    t->SetTopIndex(10);
+    EXPECT_EQ(t->TopIndex(), 10) << "one row a page still scrolls";
+    EXPECT_GT(t->RowScrollDistance(1), 0);
+    t->SetTopIndex(0);
+  }
+}
+
 TEST(TreeListScrolling, AShortScrollMovesTheWindowContentALongOneRepaints) {
   TScrollFixture f(50);
   TModelTreeList* t = f.Tree;

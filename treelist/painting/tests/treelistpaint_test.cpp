@@ -3,6 +3,8 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/painting/treelistdrawing.h"
@@ -106,6 +108,34 @@ TEST(TreeListPaint, SelectionColoursFollowTheFocus) {
     EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(195, y)), ColorToRGB(k.back));
     EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(195, f.RowMid(4) + 5)), ColorToRGB(clWindow)) << "other rows";
   }
+}
+
+// The focused row's frame runs along the content left; a first cell that
+// started at the indent put its text under the frame.
+TEST(TreeListPaint, TheFirstCellStartsRightOfTheNodesImages) {
+  TPaintFixture f;
+  TImageList images(nullptr, 16, 16);
+  TBitmap square;
+  square.SetSize(16, 16);
+  square.Canvas()->Brush()->SetColor(clRed);
+  square.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  images.Add(&square, nullptr);
+  f.Tree->SetImages(&images);
+  for (TdxTreeListNode* n = f.Tree->Items(0); n; n = n->GetNext()) static_cast<TModelNode*>(n)->Image = 0;
+  f.Tree->SetFocusedNode(f.B);
+  f.Tree->SetFocus();
+  f.Tree->LayoutChanged();
+  auto pic = f.Paint();
+  auto d = f.Tree->CalcDrawInfo();
+  int indentLeft = 0, contentLeft = 0;
+  f.Tree->GetNodeIndent(f.B, indentLeft, contentLeft);
+  ASSERT_GT(contentLeft, indentLeft);
+  const int y = f.RowMid(3);
+  EXPECT_NE(ColorToRGB(pic->Canvas()->Pixels(d->Rows.Left + contentLeft - 2, y + 5)), ColorToRGB(clHighlight))
+      << "the first cell leaves the image cells to the images";
+  EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(d->Rows.Left + contentLeft + 3, y + 5)), ColorToRGB(clHighlight))
+      << "and starts right of them, where the focus frame does";
+  f.Tree->SetImages(nullptr);
 }
 
 TEST(TreeListPaint, BandsWithoutColumnsTakeTheRowColours) {

@@ -1,0 +1,20 @@
+// The refusal the numeric editors share.
+#include "inplace/numeric/valuebounds.h"
+
+#include "inplace/core/editseams_internal.h"
+#include "inplace/core/inplaceedit.h"
+#include "inplace/namespace.h"
+
+namespace tarnel::inplace {
+
+void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message) {
+  if (edit.CloseFlag()) {
+    edit.CancelEdit();
+    return;
+  }
+  inplace_detail::RefusalBeep();
+  if (edit.HandleAllocated() && IsWindowVisible(edit.Handle())) ::SetFocus(edit.Handle());
+  throw EdxEditInvalidInput(message);
+}
+
+}  // namespace tarnel::inplace

@@ -1,0 +1,265 @@
+// Every editor kind hosted by the column tree list: Esc puts the cell's
+// value back and stores nothing, a focus change stores the edited value
+// once it is valid and keeps the editor open with the error when it is
+// not, and a popup open when the editor closes gives its text first.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "inplace/blob/blobedit.h"
+#include "inplace/blob/blobpopup.h"
+#include "inplace/calendar/calendar.h"
+#include "inplace/core/inplaceedit.h"
+#include "inplace/editors/checkedit.h"
+#include "inplace/editors/dateedit.h"
+#include "inplace/graphic/graphicedit.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/picture.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/testing/raises.h"
+#include "treelist/columnclasses/buttoncolumn.h"
+#include "treelist/columnclasses/checkcolumn.h"
+#include "treelist/columnclasses/dropdowncolumn.h"
+#include "treelist/columnclasses/listcolumns.h"
+#include "treelist/columnclasses/numericcolumns.h"
+#include "treelist/columnclasses/picturecolumns.h"
+#include "treelist/columnclasses/popupcolumn.h"
+#include "treelist/columnclasses/textcolumns.h"
+#include "treelist/tests/columntreelist.h"
+#include "treelist/tests/heapquarantine.h"
+
+using namespace tarnel::inplace;
+using namespace tarnel::treelist;
+
+namespace {
+
+// Roots A and B in one band with a column of the class under test; cell
+// editing on, dates as day.month.year.
+struct TKindFixture : TColumnTreeListFixture {
+  explicit TKindFixture(TClass columnClass, const std::string& cell) {
+    TFormatSettings settings;
+    settings.DateSeparator = '.';
+    settings.ShortDateFormat = "dd.mm.yyyy";
+    settings.TimeSeparator = ':';
+    settings.DecimalSeparator = '.';
+    Formats = std::make_unique<TFormatSettingsOverride>(settings);
+    Column = Tree->CreateColumn(columnClass, Form.get());
+    A = AddNode({cell});
+    B = AddNode({"other"});
+    Tree->SetOptions(Tree->Options() - TdxTreeListOptions{tloRowSelect});
+    Tree->LayoutChanged();
+    Tree->SetFocus();
+    Tree->SetFocusedNode(A, 0, true);
+  }
+  TdxInplaceEdit* Open() {
+    uint16_t key = VK_F2;
+    Tree->KeyDown(key, {});
+    EXPECT_EQ(Tree->State(), tsEditing);
+    return Tree->InplaceEditor();
+  }
+  std::string Cell(TdxTreeListNode* node) {
+    std::string text;
+    Tree->GetNodeString(node, 0, text);
+    return text;
+  }
+  TFakeLocale Locale;
+  std::unique_ptr<TFormatSettingsOverride> Formats;
+  TdxTreeListColumn* Column;
+  TdxTreeListNode* A;
+  TdxTreeListNode* B;
+};
+
+// An editor kind: its column, a cell, and how its value changes: a text
+// typed over the editor's, or a change of its own.
+struct TKind {
+  const char* name;
+  TClass columnClass;
+  const char* cell;
+  const char* typed;
+  std::function<void(TdxInplaceEdit*)> change = nullptr;
+  // The cell after a focus change when not the typed text: any text but
+  // the first for nullptr.
+  const char* stored = "";
+  void Change(TKindFixture& f, TdxInplaceEdit* editor) const {
+    if (change) change(editor);
+    else f.Tree->SetEditText(typed);
+  }
+  const char* Stored() const { return change ? stored : typed; }
+};
+
+std::vector<TKind> Kinds() {
+  return {
+      {"text", &TdxTreeListColumn::StaticClass(), "alpha", "beta"},
+      {"mask", &TdxTreeListMaskColumn::StaticClass(), "12-34", "56-78"},
+      {"memo", &TdxTreeListMemoColumn::StaticClass(), "line", "two"},
+      {"date", &TdxTreeListDateColumn::StaticClass(), "01.02.2020", "05.03.2024"},
+      {"button", &TdxTreeListButtonColumn::StaticClass(), "press", "pressed"},
+      {"spin", &TdxTreeListSpinColumn::StaticClass(), "3", "7"},
+      {"pick", &TdxTreeListPickColumn::StaticClass(), "Apple", "Cherry"},
+      {"calculator", &TdxTreeListCalcColumn::StaticClass(), "12", "34"},
+      {"hyperlink", &TdxTreeListHyperLinkColumn::StaticClass(), "http://a.example", "http://b.example"},
+      {"time", &TdxTreeListTimeColumn::StaticClass(), "10:15:00", "11:30:00"},
+      {"currency", &TdxTreeListCurrencyColumn::StaticClass(), "12.5", "7.25"},
+      {"MRU", &TdxTreeListMRUColumn::StaticClass(), "first", "second"},
+      {"popup", &TdxTreeListPopupColumn::StaticClass(), "shown", "changed"},
+      {"check", &TdxTreeListCheckColumn::StaticClass(), "False", nullptr,
+       [](TdxInplaceEdit* e) { static_cast<TdxInplaceCheckEdit*>(e)->Toggle(); }, "True"},
+      {"blob", &TdxTreeListBlobColumn::StaticClass(), "memo text", nullptr,
+       [](TdxInplaceEdit* e) {
+         auto* blob = static_cast<TdxInplaceBlobEdit*>(e);
+         blob->SetBlobValue("new memo");
+         blob->SetModified(true);
+       },
+       "new memo"},
+      {"graphic", &TdxTreeListGraphicColumn::StaticClass(), "", nullptr,
+       [](TdxInplaceEdit* e) {
+         TBitmap bitmap;
+         bitmap.SetSize(4, 4);
+         bitmap.Canvas()->Brush()->SetColor(clRed);
+         bitmap.Canvas()->FillRect(Rect(0, 0, 4, 4));
+         static_cast<TdxInplaceGraphicEdit*>(e)->Picture()->Assign(&bitmap);
+       },
+       nullptr},
+  };
+}
+
+TEST(TreeListEditorKinds, EscPutsTheCellBackAndStoresNothing) {
+  for (const TKind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    TKindFixture f(k.columnClass, k.cell);
+    int edits = 0;
+    f.Tree->OnEdited = [&](TObject*, TdxTreeListNode*) { ++edits; };
+    TdxInplaceEdit* editor = f.Open();
+    ASSERT_NE(editor, nullptr);
+    Variant before;
+    editor->GetEditValue(before);
+    k.Change(f, editor);
+    ASSERT_TRUE(editor->GetModified());
+    uint16_t key = VK_ESCAPE;
+    f.Tree->KeyDown(key, {});
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Cell(f.A), k.cell) << "the cell keeps its value";
+    EXPECT_EQ(edits, 0) << "nothing was edited";
+    EXPECT_FALSE(editor->GetModified()) << "the editor is back at its start";
+    Variant after;
+    editor->GetEditValue(after);
+    if (k.columnClass != &TdxTreeListGraphicColumn::StaticClass()) EXPECT_EQ(VarToStr(after), VarToStr(before));
+  }
+}
+
+TEST(TreeListEditorKinds, EscInTheEditorItselfPutsItsValueBack) {
+  for (const TKind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    TKindFixture f(k.columnClass, k.cell);
+    TdxInplaceEdit* editor = f.Open();
+    ASSERT_NE(editor, nullptr);
+    k.Change(f, editor);
+    editor->CancelEdit();
+    EXPECT_FALSE(editor->GetModified());
+    f.Tree->HideEditor();
+    EXPECT_EQ(f.Cell(f.A), k.cell) << "a cancelled editor stores nothing when it closes";
+  }
+}
+
+TEST(TreeListEditorKinds, AFocusChangeStoresTheEditedValue) {
+  for (const TKind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    TKindFixture f(k.columnClass, k.cell);
+    TdxInplaceEdit* editor = f.Open();
+    ASSERT_NE(editor, nullptr);
+    k.Change(f, editor);
+    f.Tree->SetFocusedNode(f.B, 0, true);
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Tree->FocusedNode(), f.B);
+    if (k.Stored()) EXPECT_EQ(f.Cell(f.A), k.Stored());
+    else EXPECT_NE(f.Cell(f.A), k.cell);
+    EXPECT_EQ(f.Cell(f.B), "other");
+  }
+}
+
+// What a focus change does with a value the editor does not take: as
+// Enter does, it is refused with the editor still open on its cell.
+TEST(TreeListEditorKinds, AFocusChangeRefusesWhatEnterRefuses) {
+  struct TCase {
+    const char* name;
+    TClass columnClass;
+    std::function<void(TdxTreeListColumn*)> setUp;
+    const char* cell;
+    const char* typed;
+    const char* error;
+  } cases[] = {
+      {"a date with validation", &TdxTreeListDateColumn::StaticClass(),
+       [](TdxTreeListColumn* c) { static_cast<TdxTreeListDateColumn*>(c)->DateValidation = true; }, "01.02.2020",
+       "nonsense", "Invalid Date"},
+      {"an incomplete mask", &TdxTreeListMaskColumn::StaticClass(),
+       [](TdxTreeListColumn* c) { static_cast<TdxTreeListMaskColumn*>(c)->SetEditMask("00-00;1;_"); }, "12-34",
+       "9_-34", "Invalid input value.  Use escape key to abandon changes"},
+      {"a spin value past the integers", &TdxTreeListSpinColumn::StaticClass(), nullptr, "3", "99999999999",
+       "'99999999999' is not an integer from -2147483648 to 2147483647"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindFixture f(c.columnClass, c.cell);
+    if (c.setUp) c.setUp(f.Column);
+    TdxInplaceEdit* editor = f.Open();
+    ASSERT_NE(editor, nullptr);
+    f.Tree->SetEditText(c.typed);
+    EXPECT_TRUE(RaisesContaining<Exception>([&] { f.Tree->SetFocusedNode(f.B, 0, true); }, c.error));
+    EXPECT_EQ(f.Tree->State(), tsEditing) << "the editor stays open with the error";
+    EXPECT_EQ(f.Tree->FocusedNode(), f.A);
+    EXPECT_EQ(f.Cell(f.A), c.cell) << "nothing unchecked is stored";
+    // A close the host makes (a data refresh) cannot keep the editor open:
+    // the text is abandoned, without an error.
+    EXPECT_NO_THROW(f.Tree->WithUpdate([] {}));
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Cell(f.A), c.cell);
+  }
+}
+
+TEST(TreeListEditorKinds, ASpinColumnKeepsItsValueInsideItsBoundsOnAFocusChange) {
+  TKindFixture f(&TdxTreeListSpinColumn::StaticClass(), "3");
+  auto* column = static_cast<TdxTreeListSpinColumn*>(f.Column);
+  column->MinValue = 0;
+  column->MaxValue = 10;
+  f.Open();
+  f.Tree->SetEditText("25");
+  f.Tree->SetFocusedNode(f.B, 0, true);
+  EXPECT_EQ(f.Cell(f.A), "10") << "as Enter would leave it";
+}
+
+// A data refresh (BeginUpdate) while the memo popup is open with typed
+// text: the popup closes as a close without a choice does, and with
+// AlwaysSaveText its text reaches the cell.
+TEST(TreeListEditorKinds, ARefreshWhileTheMemoPopupIsOpenKeepsTheTypedText) {
+  TKindFixture f(&TdxTreeListBlobColumn::StaticClass(), "old memo");
+  static_cast<TdxTreeListBlobColumn*>(f.Column)->AlwaysSaveText = true;
+  auto* blob = static_cast<TdxInplaceBlobEdit*>(f.Open());
+  ASSERT_NE(blob, nullptr);
+  blob->DropDown();
+  PumpMessages();
+  TCustomdxBlobPopup* popup = blob->Popup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(IsWindowVisible(popup->Handle()));
+  popup->SetText("typed in the popup");
+  popup->SetModified(true);
+  f.Tree->BeginUpdate();
+  f.Tree->EndUpdate();
+  EXPECT_EQ(f.Tree->State(), tsNormal);
+  EXPECT_FALSE(IsWindowVisible(popup->Handle())) << "a popup never outlives its shown editor";
+  EXPECT_EQ(f.Cell(f.A), "typed in the popup");
+}
+
+TEST(TreeListEditorKinds, ADropDownPostedBeforeTheEditorWasHiddenOpensNothing) {
+  TKindFixture f(&TdxTreeListDateColumn::StaticClass(), "01.02.2020");
+  auto* date = static_cast<TdxInplaceDateEdit*>(f.Open());
+  ASSERT_NE(date, nullptr);
+  date->SetDroppedDown(true);
+  f.Tree->HideEditor();
+  PumpMessages();
+  EXPECT_TRUE(date->Calendar() == nullptr || !date->Calendar()->HandleAllocated() ||
+              !IsWindowVisible(date->Calendar()->Handle()));
+}
+
+} // namespace
