@@ -271,6 +271,7 @@ void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* item, int i
   if (count == 0) return;
   index = std::clamp(index, 0, count - 1);
   if (item->Index() == index) return;
+  Controller()->EditingController()->AcceptBeforeLayoutChange();
   FItems.erase(FItems.begin() + item->Index());
   FItems.insert(FItems.begin() + index, item);
   ReindexItems();
@@ -355,7 +356,9 @@ void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool
   TcxCustomGridTableController* controller = Controller();
   TcxGridEditingController* editing = controller->EditingController();
   if (editing->NeedsHideOnRecordChange()) editing->HideEdit(true);
-  if (!dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
+  // No row, no anchor: an empty table or a filter that took the focused
+  // record leaves the focus nowhere.
+  if (index >= 0 && !dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
   // Rows that moved under a queued layout (sorted inside an update bracket)
   // bring the focused record into view now, so that the layout is made once
   // from the new top rather than at the old top and again for the scroll.
