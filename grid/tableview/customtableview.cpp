@@ -332,6 +332,12 @@ void TcxCustomGridTableView::UpdateControl(TcxUpdateControlInfo* info) {
   UpdateNavigator();
 }
 
+bool TcxCustomGridTableView::IsEqualHeightRecords() {
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  TcxCustomGridRecordsViewInfo* records = info ? info->RecordsViewInfo() : nullptr;
+  return records ? !records->GetAutoHeight() : !OptionsView()->CellAutoHeight();
+}
+
 void TcxCustomGridTableView::DataChanged() {
   TcxCustomGridTableController* controller = Controller();
   controller->SetDragHighlightedRecord(nullptr);
