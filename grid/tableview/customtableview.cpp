@@ -39,6 +39,10 @@ TcxCustomGridTableView::~TcxCustomGridTableView() {
   FNextID = 0;
   // The base's destructor reaches only its own DestroyHandlers and
   // DestroyOptions: what this class made goes here, or it would leak.
+  delete FNavigatorButtons;
+  FNavigatorButtons = nullptr;
+  delete FNavigatorTarget;
+  FNavigatorTarget = nullptr;
   delete FNavigatorNotifier;
   FNavigatorNotifier = nullptr;
   FreeAndNil(FOptionsData);
