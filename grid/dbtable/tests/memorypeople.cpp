@@ -10,6 +10,7 @@
 #include "dataaccess/store/data.h"
 #include "dataaccess/store/memdata.h"
 #include "dataaccess/store/memdataset.h"
+#include "grid/dbtable/tests/memorycolumns.h"
 
 namespace {
 
@@ -22,20 +23,7 @@ public:
   explicit TPeopleLoader(std::vector<std::string> names) : FNames(std::move(names)) {}
   ~TPeopleLoader() override { Close(); }
   void InternalInitFields() override {
-    struct Column {
-      const char* name;
-      uint16_t type, size, length;
-    } columns[] = {{"ID", dtInt32, 4, 0}, {"NAME", dtString, kNameLength * 4 + 1, kNameLength}};
-    uint16_t no = 0;
-    for (const Column& c : columns) {
-      auto* d = new TFieldDesc;
-      d->Name = d->ActualName = c.name;
-      d->DataType = c.type;
-      d->Size = c.size;
-      d->Length = c.length;
-      d->FieldNo = ++no;
-      Fields().Add(d);
-    }
+    DescribeColumns(Fields(), {{"ID", dtInt32, 4, 0}, {"NAME", dtString, kNameLength * 4 + 1, kNameLength}});
   }
   void InternalOpen() override {
     InitFields();
