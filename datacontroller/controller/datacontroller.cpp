@@ -619,6 +619,12 @@ void TcxCustomDataController::ClearBookmark() {
   if (was) Change(cxDataChange::Bookmark);
 }
 
+void TcxCustomDataController::MoveBookmark(int recordIndex) {
+  if (FBookmark == recordIndex) return;
+  FBookmark = recordIndex < 0 ? -1 : recordIndex;
+  Change(cxDataChange::Bookmark);
+}
+
 void TcxCustomDataController::GotoBookmark() {
   if (IsBookmarkAvailable()) InternalGotoBookmark();
 }
@@ -967,7 +973,8 @@ bool TcxCustomDataController::TextMatches(const TcxTextPrefixMatcher& matcher, i
 }
 
 void TcxCustomDataController::FilterChanged() {
-  CancelEdit();
+  // The record being edited stays shown and in edit (the filter keeps it)
+  // until it is posted: a new filter gives up nothing the user typed.
   Refresh();
   CheckBookmarkValid(-1);
   RefreshSelectionCache();

@@ -245,6 +245,9 @@ public:
   virtual void CheckBookmarkValid(int recordIndex);
   virtual bool IsBookmarkInvalid(int recordIndex);
   int Bookmark() const { return FBookmark; }
+  // A reload renumbered the records: the bookmark goes to its record's new
+  // index, or (-1) goes when its record is gone.
+  void MoveBookmark(int recordIndex);
 
   void LockLookup() { ++FLookupLockCount; }
   void UnlockLookup() { --FLookupLockCount; }

@@ -922,6 +922,23 @@ void TcxCustomDataControllerInfo::Update() {
         states |= 2;
       SaveStates(states);
     }
+    // The anchor's record, read while the rows still stand for the records
+    // as they were (a reload that renumbered them tells it instead).
+    const uint16_t rearranging =
+        cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting | cxInfoChange::Expanding;
+    TcxDataSelection& sel = Selection();
+    int anchorRecord = -1;
+    bool anchorMoves = sel.AnchorRowIndex != -1 && (changes & rearranging);
+    if (anchorMoves) {
+      if (sel.ReloadedAnchorRecord >= 0) {
+        anchorRecord = sel.ReloadedAnchorRecord;
+      } else if (sel.AnchorRowIndex < GetRowCount()) {
+        TcxRowInfo row;
+        GetRowInfo(sel.AnchorRowIndex, row);
+        if (!IsGrouped() || row.Level >= GroupingFieldList.GetCount()) anchorRecord = row.RecordIndex;
+      }
+    }
+    sel.ReloadedAnchorRecord = -1;
     FArranging = true;
     if (changes & cxInfoChange::Reload) {
       int count = dc->GetRecordCount();
@@ -939,6 +956,10 @@ void TcxCustomDataControllerInfo::Update() {
     if (ExpandingFlag ||
         (changes & (cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting | cxInfoChange::Expanding)))
       CorrectSelectionRows();
+    if (anchorMoves)
+      sel.AnchorRowIndex = anchorRecord >= 0 && anchorRecord < dc->GetRecordCount()
+                               ? GetRowIndexByRecordIndex(anchorRecord, false)
+                               : -1;
   } catch (...) {
     failure = std::current_exception();
   }

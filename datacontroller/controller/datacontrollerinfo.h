@@ -89,10 +89,19 @@ public:
   explicit TcxDataSelection(TcxCustomDataController* dataController) : FDataController(dataController) {}
 
   TcxCustomDataController* DataController() const { return FDataController; }
+  // The row a Shift selection extends from. Rows renumber when the records
+  // are sorted, grouped, expanded or reloaded: the anchor then moves to the
+  // row of the record it stood on.
   int AnchorRowIndex = -1;
+  // Set by a reload that found the anchor's record again (under its new
+  // index) until the rows are made anew; -1 otherwise.
+  int ReloadedAnchorRecord = -1;
   std::function<void()> OnChanged;
 
-  virtual void ClearAnchor() { AnchorRowIndex = -1; }
+  virtual void ClearAnchor() {
+    AnchorRowIndex = -1;
+    ReloadedAnchorRecord = -1;
+  }
   virtual void InternalAdd(int index, int rowIndex, int level, int recordIndex);
   virtual void InternalClear() { FItems.clear(); }
   virtual void InternalDelete(int index);

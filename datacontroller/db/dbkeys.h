@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/object.h"
@@ -64,11 +65,40 @@ protected:
   void DoRestore() override;
 };
 
+// What a reload keeps of the records the selection, the Shift anchor and
+// the bookmark stand on (the selection only when no key tells the records
+// apart): the values of each such record. After the reload each entry goes to the one record holding its
+// values; an entry whose values are gone (its record was deleted) leaves
+// the selection (the anchor and the bookmark go). When two records hold
+// the values an entry had, nothing tells which one the user picked, and
+// the whole selection, the anchor and the bookmark are given up rather
+// than kept on a record the user never chose. An entry whose record still
+// stands where it stood with its values is taken to be that record: the
+// reload after an edit is posted moves nothing, and costs no search.
+class TcxSelectedValues {
+public:
+  // `selection`: the selection's entries as well as the anchor.
+  void Save(TcxDBDataController* dataController, bool selection);
+  void Restore(TcxDBDataController* dataController);
+
+private:
+  static constexpr int kAnchor = -1, kBookmark = -2;
+  struct TEntry {
+    int Position;  // in the selection, or kAnchor or kBookmark
+    int Record;    // where it stood before the reload
+    std::string Values;
+  };
+  std::vector<TEntry> FEntries;
+  bool FSaved = false;
+  bool FSelection = false;
+};
+
 class TcxSaveObject : public TObject {
   DECLARE_CLASS(TcxSaveObject, TObject)
 public:
   TcxDetailKeys DetailKeys;
   TcxSelectedKeys SelectedKeys;
+  TcxSelectedValues SelectedValues;
   void Save(TcxDBDataController* dataController);
   void Restore(TcxDBDataController* dataController);
 };

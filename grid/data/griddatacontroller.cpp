@@ -8,6 +8,7 @@
 #include "editors/properties/editproperties.h"
 #include "editors/properties/editrepository.h"
 #include "grid/control/gridlevel.h"
+#include "grid/editing/editingcontroller.h"
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
@@ -34,6 +35,12 @@ template <class TBase> TcxCustomGridView* TcxGridDataControllerOf<TBase>::GetGri
 template <class TBase> int TcxGridDataControllerOf<TBase>::GetItemID(TObject* item) {
   auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
   return tableItem ? tableItem->ID() : -1;
+}
+
+template <class TBase> void TcxGridDataControllerOf<TBase>::FilterChanged() {
+  TcxCustomGridTableView* view = GetTableView();
+  if (view && !view->IsDestroying()) view->Controller()->EditingController()->AcceptBeforeLayoutChange();
+  TBase::FilterChanged();
 }
 
 template <class TBase> TcxCustomGridTableView* TcxGridDataControllerOf<TBase>::GetTableView() {

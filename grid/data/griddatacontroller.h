@@ -96,6 +96,9 @@ public:
   // The view's item at `itemIndex` as a table item; nullptr outside.
   TcxCustomGridTableItem* GetTableItem(int itemIndex);
 
+  // A filter changed in code: a modified editor's value goes into its
+  // record before the records are filtered.
+  void FilterChanged() override;
   // Overrides that ask the view.
   int GetItemID(TObject* item) override;
   bool CanSelectRow(int rowIndex) override;

@@ -64,6 +64,20 @@ TClass TcxGridDBDataController::GetItemDefaultValuesProviderClass() {
   return &TcxGridDBDefaultValuesProvider::StaticClass();
 }
 
+void TcxGridDBDataController::CheckGridModeBufferCount() {
+  // The check follows every move. A buffer already of the size wanted holds
+  // the rows shown: reloading it would report the focused record as changed
+  // once more, and an editor opened (or typed into) since the move, with
+  // the keys that follow it, would be closed under the user's fingers.
+  TcxDBDataLink& link = DBProvider().DataLink();
+  if (IsGridMode() && link.Active()) {
+    int count = DataModeController().GridModeBufferCount();
+    int wanted = count > 0 ? count : GetDefaultGridModeBufferCount();
+    if (wanted == link.BufferCount() && GetRecordCount() == link.RecordCount()) return;
+  }
+  UpdateGridModeBufferCount();
+}
+
 bool TcxGridDBDataController::GetNavigatorIsBOF() {
   TcxCustomGridTableController* controller = TableController();
   return IsGridMode() || !controller ? IsBOF() : controller->IsFirstRecordFocused();

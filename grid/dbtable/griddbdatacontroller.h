@@ -38,7 +38,8 @@ public:
   virtual bool IsSequencedScrolling();
 
   // --- The grid's services ----------------------------------------------------------
-  void CheckGridModeBufferCount() override { UpdateGridModeBufferCount(); }
+  // Resizes the grid-mode buffer when it is not of the size wanted.
+  void CheckGridModeBufferCount() override;
   bool DoScroll(bool forward) override;
   bool DoScrollPage(bool forward) override;
   TClass GetItemDataBindingClass() override;

@@ -211,6 +211,8 @@ void TcxGridEditingController::HideEdit(bool accept) {
 
 void TcxGridEditingController::UpdateEditValue() {
   if (!IsEditing() || !FEdit || FEditHiding || FInitiatingEditing || FEdit->IsPosting()) return;
+  // Typed text not yet written to the record stays.
+  if (FEdit->ModifiedAfterEnter() && !FEditPreparing) return;
   Variant value;
   FEditingItem->GetEditValue(value);
   FEdit->SetEditValue(value);
@@ -223,6 +225,11 @@ void TcxGridEditingController::UpdateValue() {
   Variant value = FEdit->EditValue();
   FEditingItem->SetEditValue(value);
   FEdit->SetModifiedAfterEnter(false);
+}
+
+void TcxGridEditingController::AcceptBeforeLayoutChange() {
+  if (FEditHiding || FEditPreparing || !IsEditing() || !FEdit || !FEdit->ModifiedAfterEnter()) return;
+  UpdateValue();
 }
 
 // --- Placement ------------------------------------------------------------------------------------------------

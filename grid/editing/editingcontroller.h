@@ -70,9 +70,17 @@ public:
   // With `accept` the editor validates first: a refusal raises EAbort and
   // the editor stays.
   void HideEdit(bool accept);
-  // The data into the editor, and the editor's value into the data.
+  // The data into the editor, and the editor's value into the data. A
+  // modified editor keeps what was typed: its value is the one the record
+  // gets, never one reloaded from the data under it.
   void UpdateEditValue();
   void UpdateValue();
+  // The rows or columns are about to be rearranged (sorted, grouped,
+  // filtered, collapsed, moved, or a layout restored): a modified editor's
+  // value goes into its record first, validated as Enter does, so the new
+  // layout shows what was typed. A value the editor refuses raises, and
+  // the change does not happen.
+  void AcceptBeforeLayoutChange();
   // A click on the focused cell starts editing after the double-click
   // time unless a second press comes first.
   void StartEditingByTimer(TcxCustomGridTableItem* item);

@@ -46,6 +46,7 @@ template <class F> void WithHourglass(F&& f) {
 // update bracket closes: the view hears of them and of the focused record
 // together, with the grid locked, and lays out once for both.
 template <class F> void InViewUpdate(TcxCustomGridTableView* view, F&& f) {
+  view->Controller()->EditingController()->AcceptBeforeLayoutChange();
   view->BeginUpdate();
   try {
     f();

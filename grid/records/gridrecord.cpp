@@ -1,10 +1,12 @@
 // Record objects and the view data of the table views.
 #include "grid/records/gridrecord.h"
 
+#include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/data/gridrecordchanges.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/items/gridtableitem.h"
+#include "grid/site/gridsite.h"
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -125,11 +127,15 @@ void TcxCustomGridRecord::SetExpanded(bool value) {
 }
 
 void TcxCustomGridRecord::Expand(bool recursive) {
-  if (Expandable()) DoExpand(recursive);
+  if (!Expandable()) return;
+  GridView()->Controller()->EditingController()->AcceptBeforeLayoutChange();
+  DoExpand(recursive);
 }
 
 void TcxCustomGridRecord::Collapse(bool recursive) {
-  if (Expandable()) DoCollapse(recursive);
+  if (!Expandable()) return;
+  GridView()->Controller()->EditingController()->AcceptBeforeLayoutChange();
+  DoCollapse(recursive);
 }
 
 void TcxCustomGridRecord::RefreshRecordInfo() {
@@ -261,9 +267,36 @@ template <class F> void ForEachDetailTableView(TcxGridMasterDataRow* row, F f) {
 }  // namespace
 
 void TcxGridMasterDataRow::DoCollapse(bool recursive) {
+  TakeFocusFromDetails();
   if (recursive && Expanded())
     ForEachDetailTableView(this, [](TcxCustomGridTableViewData* data) { data->Collapse(true); });
   DataController()->ChangeDetailExpanding(RecordIndex(), false);
+}
+
+void TcxGridMasterDataRow::TakeFocusFromDetails() {
+  TcxCustomGridTableView* master = GridView();
+  TcxGridControl* grid = master->GridControl();
+  TcxCustomGridView* focused = grid ? grid->FocusedView() : nullptr;
+  // Is the focused view a detail of this row, or inside one?
+  TcxCustomGridView* detail = focused;
+  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterGridRecordIndex() == RecordIndex()))
+    detail = detail->GetMasterGridView();
+  if (!detail) return;
+  HWND focus = GetFocus();
+  const bool keyboardInGrid = grid->HandleAllocated() && focus && IsChild(grid->Handle(), focus);
+  // Each editor from the focused view up closes as Enter closes it, and
+  // its record is posted as leaving the record would post it.
+  for (TcxCustomGridView* v = focused; v && v != master; v = v->GetMasterGridView())
+    if (auto* table = dynamic_cast<TcxCustomGridTableView*>(v)) {
+      table->Controller()->EditingController()->HideEdit(true);
+      table->DataController()->Post();
+    }
+  SetFocused(true);
+  grid->SetFocusedView(master);
+  // The keyboard focus, when the detail had it, goes with the grid's.
+  TWinControl* site = master->GetSite();
+  if (keyboardInGrid && site && site->HandleAllocated() && site->CanFocus() && GetFocus() != site->Handle())
+    site->SetFocus();
 }
 
 void TcxGridMasterDataRow::DoExpand(bool recursive) {
@@ -414,6 +447,8 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::FindRecord(int index) const {
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int recordIndex) {
   TcxCustomDataController* data = DataController();
   if (FNewItemRecord && recordIndex == data->GetNewItemRecordIndex()) return FNewItemRecord;
+  // No record yet (one being inserted into an empty grid-mode window).
+  if (recordIndex < 0 || recordIndex >= data->GetRecordCount()) return nullptr;
   return GetRecordByIndex(data->GetRowIndexByRecordIndex(recordIndex, false));
 }
 

@@ -153,6 +153,10 @@ public:
   TcxCustomGridRecord* GetLastFocusableChild(bool recursive) override;
   // Whether any child level has detail rows for this record.
   bool HasChildren();
+  // A focus inside one of this row's details (an editor open there, say)
+  // would stay in windows a collapse hides: the editors from the focused
+  // view up close keeping their values, and this row takes the focus.
+  void TakeFocusFromDetails();
   int DetailGridViewCount();
   TcxCustomGridView* DetailGridViews(int index);
   int ActiveDetailIndex();

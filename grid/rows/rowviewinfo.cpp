@@ -257,10 +257,17 @@ void TcxCustomGridRowPainter::DrawLevelIndents() {
   TcxCustomGridRowViewInfo* row = RowViewInfo();
   auto* view = row->TableView();
   TColor line = row->GridTableViewInfo()->GetGridLineColor();
+  // The group rows' bitmap runs on under the indents of the rows below.
+  TBitmap* bitmap = row->RowsViewInfo()->GetGroupBackgroundBitmap();
   for (int level = 0; level < row->Level(); ++level) {
-    TcxStyleDrawParams params;
-    view->Styles()->GetGroupParams(nullptr, level, params);
-    FillRect(row->GetLevelIndentBackgroundBounds(level), params.Color);
+    TRect background = row->GetLevelIndentBackgroundBounds(level);
+    if (bitmap) {
+      if (!IsRectEmpty(background)) Canvas()->TileBitmap(background, bitmap);
+    } else {
+      TcxStyleDrawParams params;
+      view->Styles()->GetGroupParams(nullptr, level, params);
+      FillRect(background, params.Color);
+    }
     FillRect(row->GetLevelIndentVertLineBounds(level), line);
     FillRect(row->GetLevelIndentHorzLineBounds(level), line);
   }

@@ -41,6 +41,25 @@ std::string WildcardText(char c) { return c == '\0' ? std::string() : std::strin
 
 const std::string kSummaryGroup = "SummaryGroup";
 
+// Frees the conditions of `list` whose item is gone, and the lists that
+// held only such conditions; true when `list` held any.
+bool DropConditionsWithoutItems(TcxFilterCriteriaItemList* list) {
+  bool dropped = false;
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    TcxCustomFilterCriteriaItem* item = list->Items(i);
+    if (item->IsItemList()) {
+      auto* inner = static_cast<TcxFilterCriteriaItemList*>(item);
+      if (!DropConditionsWithoutItems(inner)) continue;
+      dropped = true;
+      if (inner->Count() == 0) delete inner;
+    } else if (!static_cast<TcxFilterCriteriaItem*>(item)->ItemLink()) {
+      delete item;
+      dropped = true;
+    }
+  }
+  return dropped;
+}
+
 } // namespace
 
 // --- Table items ----------------------------------------------------------------------------------------------
@@ -142,7 +161,10 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
   } else if (name == "FilterDateTimeFormat") {
     filter.SetDateTimeFormat(VarToStr(value));
   } else if (name == "FilterMaxValueListCount") {
-    filter.SetMaxValueListCount(value.AsInteger());
+    int count = cxStoredValueToInt(value, name, Name());
+    if (count < 0)
+      throw EPropertyConvertError(Format("%s of %s: %d is no count of values", {name, Name(), count}));
+    filter.SetMaxValueListCount(count);
   } else if (name == "FilterOptions") {
     filter.SetOptions(TcxFilterCriteriaOptions::FromBits(cxStrToSet(VarToStr(value), FilterOptionNames(), 3)));
   } else if (name == "FilterPercentWildcard") {
@@ -165,7 +187,20 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
     TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.SetPosition(0);
-    filter.ReadData(stream);
+    // A layout stored before a column went names the column's ID still: a
+    // condition on nothing would compare every record's null with its
+    // value and hide them all, so it is dropped (with the lists it leaves
+    // empty); the conditions on items the view has are restored.
+    filter.BeginUpdate();
+    try {
+      filter.ReadData(stream);
+      DropConditionsWithoutItems(filter.Root());
+    } catch (...) {
+      // The stream was refused before anything changed.
+      filter.CancelUpdate();
+      throw;
+    }
+    filter.EndUpdate();
   } else if (name == "SummaryOptions") {
     DataController()->Summary().SetOptions(
         TcxSummaryOptions::FromBits(cxStrToSet(VarToStr(value), SummaryOptionNames(), 1)));

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "grid/tablelayout/tableviewinfo.h"
+#include "grid/footers/footers.h"
+#include "grid/tableparts/columnheaders.h"
 #include "lookandfeel/painters/painters.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/site/gridsite.h"
@@ -26,6 +28,9 @@ namespace tarnel::grid {
 IMPLEMENT_CLASS(TcxGridTablePainter)
 IMPLEMENT_CLASS(TcxGridIndicatorPainter)
 IMPLEMENT_CLASS(TcxCustomGridIndicatorItemPainter)
+IMPLEMENT_CLASS(TcxGridIndicatorHeaderItemPainter)
+IMPLEMENT_CLASS(TcxGridIndicatorRowItemPainter)
+IMPLEMENT_CLASS(TcxGridIndicatorFooterItemPainter)
 
 namespace {
 
@@ -61,21 +66,22 @@ void TcxGridTablePainter::DrawColumnHeader(TcxGridColumnHeaderViewInfo* header) 
   ExcludeFromBackground(header->Bounds);
 }
 
+void TcxGridTablePainter::DrawPart(TcxCustomGridPartViewInfo* part) {
+  if (!part || !part->Calculated || !part->GetVisible()) return;
+  // A strip with a painter of its own paints itself; the column strips
+  // without one get their headers drawn here.
+  if (part->GetPainterClass() != &TcxCustomGridCellPainter::StaticClass()) {
+    part->Paint(GetCanvas());
+  } else if (auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(part)) {
+    if (!dynamic_cast<TcxGridHeaderViewInfo*>(container)) container->Paint(GetCanvas());
+    for (int j = 0; j < container->Count(); ++j) DrawColumnHeader(container->Items(j));
+  }
+  ExcludeFromBackground(part->Bounds);
+}
+
 void TcxGridTablePainter::DrawParts() {
   TcxGridTableViewInfo* info = GridTableViewInfo();
-  for (int i = 0; i < info->PartCount(); ++i) {
-    TcxCustomGridPartViewInfo* part = info->Parts(i);
-    if (!part->Calculated || !part->GetVisible()) continue;
-    // A strip with a painter of its own paints itself; the column strips
-    // without one get their headers drawn here.
-    if (part->GetPainterClass() != &TcxCustomGridCellPainter::StaticClass()) {
-      part->Paint(GetCanvas());
-    } else if (auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(part)) {
-      if (!dynamic_cast<TcxGridHeaderViewInfo*>(container)) container->Paint(GetCanvas());
-      for (int j = 0; j < container->Count(); ++j) DrawColumnHeader(container->Items(j));
-    }
-    ExcludeFromBackground(part->Bounds);
-  }
+  for (int i = 0; i < info->PartCount(); ++i) DrawPart(info->Parts(i));
 }
 
 void TcxGridTablePainter::DrawIndicator() {
@@ -86,11 +92,17 @@ void TcxGridTablePainter::DrawIndicator() {
 }
 
 void TcxGridTablePainter::PaintContent() {
-  // The indicator keeps its column out of the clip area once painted, so
-  // the first header and footer cells of columns scrolled sideways stop at
-  // its corner cells instead of drawing over them.
+  // The strips that span the indicator column first; then the indicator,
+  // which keeps its column out of the clip area once painted, so that the
+  // first header and footer cells of columns scrolled sideways stop at its
+  // corner items instead of drawing over them; then the header and the
+  // footer.
+  TcxGridTableViewInfo* info = GridTableViewInfo();
+  DrawPart(info->GroupByBoxViewInfo());
+  DrawPart(info->FilterViewInfo());
   DrawIndicator();
-  DrawParts();
+  DrawPart(info->HeaderViewInfo());
+  DrawPart(info->FooterViewInfo());
   TcxCustomGridTablePainter::PaintContent();
 }
 
@@ -240,8 +252,29 @@ TcxIndicatorKind TcxCustomGridIndicatorItemPainter::GetIndicatorKind() {
 
 void TcxCustomGridIndicatorItemPainter::DrawContent() {
   auto* item = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
-  item->GetLookAndFeelPainter()->DrawIndicatorCell(Canvas(), item->Bounds, item->Params.Color, {},
-                                                   GetIndicatorKind());
+  item->GetLookAndFeelPainter()->DrawIndicatorCell(
+      Canvas(), item->Bounds, item->Params.Color,
+      [this](TcxCanvas* canvas, const TRect& r) { return DrawBackgroundBitmap(canvas, r); }, GetIndicatorKind());
+}
+
+void TcxGridIndicatorHeaderItemPainter::DrawContent() {
+  auto* item = static_cast<TcxCustomGridIndicatorItemViewInfo*>(ViewInfo());
+  TcxDrawBackgroundEvent background;
+  if (TcxGridHeaderViewInfo* header = item->IndicatorViewInfo()->TableViewInfo()->HeaderViewInfo())
+    background = [header](TcxCanvas* canvas, const TRect& r) { return header->DrawBackgroundBitmap(canvas, r); };
+  item->GetLookAndFeelPainter()->DrawHeader(Canvas(), item->Bounds, item->Bounds, TcxBorders{}, cxBordersAll,
+                                            cxbsNormal, taLeftJustify, vaTop, false, false, std::string(), nullptr,
+                                            clNone, item->Params.Color, background);
+}
+
+void TcxGridIndicatorFooterItemPainter::DrawBorders() {
+  auto* item = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
+  auto* footer = dynamic_cast<TcxGridFooterViewInfo*>(item->IndicatorViewInfo()->TableViewInfo()->FooterViewInfo());
+  if (footer && footer->HasSeparator()) {
+    Canvas()->GetBrush()->SetColor(footer->GetSeparatorColor());
+    Canvas()->FillRect(item->GetSeparatorBounds());
+  }
+  item->GetLookAndFeelPainter()->DrawFooterBorder(Canvas(), item->GetSeparatorFreeBounds());
 }
 
 }  // namespace tarnel::grid

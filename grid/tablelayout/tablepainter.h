@@ -1,6 +1,7 @@
-// The table view's painting as far as its layout goes: the indicator
-// column, the strips (the group-by box and the column headers drawn by the
-// look-and-feel painter), then the rows with their grid lines.
+// The table view's painting as far as its layout goes: the group-by box
+// and the filter bar, the indicator column, the header and the footer (the
+// column headers drawn by the look-and-feel painter), then the rows with
+// their grid lines.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 namespace tarnel::grid {
 
+class TcxCustomGridPartViewInfo;
 class TcxGridColumnHeaderViewInfo;
 class TcxGridTableViewInfo;
 
@@ -19,8 +21,9 @@ class TcxGridTablePainter : public TcxCustomGridTablePainter {
 public:
   using TcxCustomGridTablePainter::TcxCustomGridTablePainter;
   TcxGridTableViewInfo* GridTableViewInfo();
-  // The strips: the group-by box, the header, and any other strip the
-  // view info lists.
+  // One strip, when it is laid out and shown; DrawParts draws every strip
+  // the view info lists, in its order.
+  virtual void DrawPart(TcxCustomGridPartViewInfo* part);
   virtual void DrawParts();
   virtual void DrawIndicator();
   void PaintContent() override;
@@ -79,4 +82,32 @@ public:
   void DrawContent() override;
 };
 
+// The corner above the row items: an empty column header, with the header
+// strip's background bitmap behind it.
+class TcxGridIndicatorHeaderItemPainter : public TcxCustomGridIndicatorItemPainter {
+  DECLARE_CLASS_META(TcxGridIndicatorHeaderItemPainter, TcxCustomGridIndicatorItemPainter,
+                     TcxGridCellPainterMetaOf<TcxGridIndicatorHeaderItemPainter>)
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+  void DrawContent() override;
+};
+
+// The row items keep the image of their kind.
+class TcxGridIndicatorRowItemPainter : public TcxCustomGridIndicatorItemPainter {
+  DECLARE_CLASS_META(TcxGridIndicatorRowItemPainter, TcxCustomGridIndicatorItemPainter,
+                     TcxGridCellPainterMetaOf<TcxGridIndicatorRowItemPainter>)
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+};
+
+// The corner beside the footer: its background, the footer's separator
+// strip, and the footer's border around the rest.
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridIndicatorItemPainter {
+  DECLARE_CLASS_META(TcxGridIndicatorFooterItemPainter, TcxCustomGridIndicatorItemPainter,
+                     TcxGridCellPainterMetaOf<TcxGridIndicatorFooterItemPainter>)
+public:
+  using TcxCustomGridIndicatorItemPainter::TcxCustomGridIndicatorItemPainter;
+  void DrawContent() override { TcxCustomGridCellPainter::DrawContent(); }
+  void DrawBorders() override;
+};
 }  // namespace tarnel::grid

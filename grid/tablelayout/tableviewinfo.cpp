@@ -8,6 +8,7 @@
 #include "grid/controller/tablecontroller.h"
 #include "grid/customization/customizationform.h"
 #include "grid/filterbar/filterbar.h"
+#include "grid/footers/footers.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
@@ -725,6 +726,41 @@ TClass TcxCustomGridIndicatorItemViewInfo::GetHitTestClass() { return &TcxGridIn
 
 TcxCustomGridCellPainterClass TcxCustomGridIndicatorItemViewInfo::GetPainterClass() {
   return &TcxCustomGridIndicatorItemPainter::StaticClass();
+}
+
+TcxCustomGridCellPainterClass TcxGridIndicatorHeaderItemViewInfo::GetPainterClass() {
+  return &TcxGridIndicatorHeaderItemPainter::StaticClass();
+}
+
+TcxCustomGridCellPainterClass TcxGridIndicatorRowItemViewInfo::GetPainterClass() {
+  return &TcxGridIndicatorRowItemPainter::StaticClass();
+}
+
+namespace {
+TcxGridFooterViewInfo* FooterOf(TcxCustomGridIndicatorItemViewInfo* item) {
+  return dynamic_cast<TcxGridFooterViewInfo*>(item->IndicatorViewInfo()->TableViewInfo()->FooterViewInfo());
+}
+}  // namespace
+
+TRect TcxGridIndicatorFooterItemViewInfo::GetSeparatorBounds() {
+  TcxGridFooterViewInfo* footer = FooterOf(this);
+  if (!footer || !footer->HasSeparator()) return TRect{};
+  return TRect{Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + footer->GetSeparatorWidth()};
+}
+
+TRect TcxGridIndicatorFooterItemViewInfo::GetSeparatorFreeBounds() {
+  TRect r = Bounds;
+  TcxGridFooterViewInfo* footer = FooterOf(this);
+  if (footer && footer->HasSeparator()) r.Top += footer->GetSeparatorWidth();
+  return r;
+}
+
+TBitmap* TcxGridIndicatorFooterItemViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TcxGridTableBackgroundBitmaps::bbFooter);
+}
+
+TcxCustomGridCellPainterClass TcxGridIndicatorFooterItemViewInfo::GetPainterClass() {
+  return &TcxGridIndicatorFooterItemPainter::StaticClass();
 }
 
 TcxGridIndicatorRowItemViewInfo::TcxGridIndicatorRowItemViewInfo(TcxGridIndicatorViewInfo* indicator,

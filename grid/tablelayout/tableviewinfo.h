@@ -255,6 +255,7 @@ class TcxGridIndicatorHeaderItemViewInfo : public TcxCustomGridIndicatorItemView
   DECLARE_CLASS(TcxGridIndicatorHeaderItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
   using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
 class TcxGridIndicatorRowItemViewInfo : public TcxCustomGridIndicatorItemViewInfo {
@@ -271,6 +272,7 @@ public:
 
   TBitmap* GetBackgroundBitmap() override;
   TClass GetHitTestClass() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
   void InitHitTest(TcxCustomGridHitTest* hitTest) override;
   TcxCustomGridHitTest* GetHitTest(const TPoint& p) override;
   bool MouseDown(TcxCustomGridHitTest* hitTest, TMouseButton button, TShiftState shift) override;
@@ -283,8 +285,12 @@ class TcxGridIndicatorFooterItemViewInfo : public TcxCustomGridIndicatorItemView
   DECLARE_CLASS(TcxGridIndicatorFooterItemViewInfo, TcxCustomGridIndicatorItemViewInfo)
 public:
   using TcxCustomGridIndicatorItemViewInfo::TcxCustomGridIndicatorItemViewInfo;
-  virtual TRect GetSeparatorBounds() { return TRect{}; }
-  virtual TRect GetSeparatorFreeBounds() { return Bounds; }
+  // The strip level with the footer's separator, empty when the footer has
+  // none, and the rest of the item.
+  virtual TRect GetSeparatorBounds();
+  virtual TRect GetSeparatorFreeBounds();
+  TBitmap* GetBackgroundBitmap() override;
+  TcxCustomGridCellPainterClass GetPainterClass() override;
 };
 
 class TcxGridTableViewInfoCacheItem : public TcxCustomGridTableViewInfoCacheItem {

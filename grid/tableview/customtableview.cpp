@@ -42,6 +42,10 @@ TcxCustomGridTableView::~TcxCustomGridTableView() {
   FNextID = 0;
   // The base's destructor reaches only its own DestroyHandlers and
   // DestroyOptions: what this class made goes here, or it would leak.
+  delete FNavigatorButtons;
+  FNavigatorButtons = nullptr;
+  delete FNavigatorTarget;
+  FNavigatorTarget = nullptr;
   delete FNavigatorNotifier;
   FNavigatorNotifier = nullptr;
   FreeAndNil(FOptionsData);
@@ -274,6 +278,7 @@ void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* item, int i
   if (count == 0) return;
   index = std::clamp(index, 0, count - 1);
   if (item->Index() == index) return;
+  Controller()->EditingController()->AcceptBeforeLayoutChange();
   FItems.erase(FItems.begin() + item->Index());
   FItems.insert(FItems.begin() + index, item);
   ReindexItems();
@@ -334,6 +339,12 @@ void TcxCustomGridTableView::UpdateControl(TcxUpdateControlInfo* info) {
   UpdateNavigator();
 }
 
+bool TcxCustomGridTableView::IsEqualHeightRecords() {
+  auto* info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  TcxCustomGridRecordsViewInfo* records = info ? info->RecordsViewInfo() : nullptr;
+  return records ? !records->GetAutoHeight() : !OptionsView()->CellAutoHeight();
+}
+
 void TcxCustomGridTableView::DataChanged() {
   TcxCustomGridTableController* controller = Controller();
   controller->SetDragHighlightedRecord(nullptr);
@@ -358,7 +369,9 @@ void TcxCustomGridTableView::FocusedRecordChanged(int prevIndex, int index, bool
   TcxCustomGridTableController* controller = Controller();
   TcxGridEditingController* editing = controller->EditingController();
   if (editing->NeedsHideOnRecordChange()) editing->HideEdit(true);
-  if (!dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
+  // No row, no anchor: an empty table or a filter that took the focused
+  // record leaves the focus nowhere.
+  if (index >= 0 && !dataController->IsSelectionAnchorSet()) dataController->SetSelectionAnchor(index);
   // Rows that moved under a queued layout (sorted inside an update bracket)
   // bring the focused record into view now, so that the layout is made once
   // from the new top rather than at the old top and again for the scroll.

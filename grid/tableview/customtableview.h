@@ -140,7 +140,8 @@ public:
   virtual bool DoCanSelectRecord(int recordIndex);
   virtual void StartItemEditing(int itemIndex, bool& editing);
   virtual int GetDefaultActiveDetailIndex();
-  virtual bool IsEqualHeightRecords() { return true; }
+  // False where rows take the height their cells' texts need.
+  virtual bool IsEqualHeightRecords();
   // The editor's value into the data.
   virtual void PostEditingData();
   // Shifts the calculated layout by whole records (recordCountDelta > 0

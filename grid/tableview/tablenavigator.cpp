@@ -60,7 +60,12 @@ void TcxGridTableViewNavigatorTarget::ExecuteButtonAction(int buttonIndex) {
       controller->EditingController()->UpdateValue();
       data->Post();
       break;
-    case nbCancel: data->Cancel(); break;
+    case nbCancel:
+      // As Esc does: the editor gives up its text, the record its changes
+      // (an inserted record goes), whether or not a post was refused.
+      controller->EditingController()->HideEdit(false);
+      data->CancelEdit();
+      break;
     case nbRefresh: data->Refresh(); break;
     case nbSaveBookmark: data->SaveBookmark(); break;
     case nbGotoBookmark: data->GotoBookmark(); break;

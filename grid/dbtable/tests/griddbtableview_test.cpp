@@ -422,6 +422,48 @@ TEST_F(GridDBTableView, StoredLayoutKeepsFieldNamesAndTheDatasetFilterFlag) {
   }
 }
 
+// A layout stored while the view had AGE, restored after AGE went: the
+// condition on AGE has nothing to compare and is left out, so the records
+// stay and a value picked from the popup afterwards filters them alone.
+TEST_F(GridDBTableView, AStoredFilterOnAColumnTheViewLostIsLeftOut) {
+  TcxDataFilterCriteria& filter = View->DataController()->Filter();
+  filter.BeginUpdate();
+  TcxFilterCriteriaItemList* either = filter.Root()->AddItemList(fbkOr);
+  filter.AddItem(either, Column("AGE"), fokGreater, Variant(31));
+  filter.AddItem(either, Column("AGE"), fokLess, Variant(31));
+  filter.AddItem(nullptr, Column("ID"), fokLess, Variant(10));
+  filter.SetActive(true);
+  filter.EndUpdate();
+  ASSERT_EQ(View->DataController()->GetRowCount(), 3);
+  TTestLayoutStore store(true);
+  TStoredSection stored = store.Store(View, {gsoUseFilter});
+  std::erase_if(stored.Children, [](const TStoredSection& child) { return child.Name == "VAGE"; });
+  delete Column("AGE");
+  filter.Clear();
+
+  store.Restore(View, stored, {gsoUseFilter});
+  EXPECT_TRUE(filter.Active());
+  EXPECT_EQ(filter.FilterText(), "(ID < 10)");
+  EXPECT_EQ(View->DataController()->GetRowCount(), 4);
+
+  auto* info = static_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+  info->Recalculate();
+  TcxGridColumnHeaderViewInfo* header = info->HeaderViewInfo()->Items(Column("NAME")->VisibleIndex());
+  TcxGridFilterPopup* popup = cxGridFilterPopup(View);
+  popup->SetModalLoop(false);
+  popup->PopupForButton(static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
+      header->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass())));
+  ASSERT_TRUE(popup->IsVisiblePopup());
+  int dan = -1;
+  for (int i = 0; i < popup->ValueList()->Count(); ++i)
+    if (popup->ValueList()->Items(i).DisplayText == "Dan") dan = i;
+  ASSERT_GE(dan, 0);
+  popup->ApplyEntry(dan);
+  EXPECT_EQ(View->DataController()->GetRowCount(), 1);
+  EXPECT_EQ(filter.FilterText(), "(ID < 10) AND (NAME = 'Dan')");
+  PumpMessages();
+}
+
 TEST_F(GridDBTableView, SummaryItemIsStoredAsItsColumnsName) {
   auto* item =
       static_cast<TcxGridDBTableSummaryItem*>(View->DataController()->Summary().FooterSummaryItems()->Add());

@@ -5,6 +5,7 @@
 
 #include "dataaccess/store/data.h"
 #include "dataaccess/store/memdata.h"
+#include "grid/dbtable/tests/memorycolumns.h"
 #include "platform/rtl/datetime.h"
 
 using namespace tarnel::dataaccess;
@@ -21,24 +22,11 @@ public:
   explicit TLargeLoader(int recordCount) : FCount(recordCount) {}
   ~TLargeLoader() override { Close(); }
   void InternalInitFields() override {
-    struct Column {
-      const char* name;
-      uint16_t type, size, length;
-    } columns[] = {{"ID", dtInt32, 4, 0},
-                   {"NAME", dtString, kNameLength + 1, kNameLength},
-                   {"CITY", dtString, kCityLength + 1, kCityLength},
-                   {"AMOUNT", dtFloat, 8, 0},
-                   {"DAY", dtDate, 8, 0}};
-    uint16_t no = 0;
-    for (const Column& c : columns) {
-      auto* d = new TFieldDesc;
-      d->Name = d->ActualName = c.name;
-      d->DataType = c.type;
-      d->Size = c.size;
-      d->Length = c.length;
-      d->FieldNo = ++no;
-      Fields().Add(d);
-    }
+    DescribeColumns(Fields(), {{"ID", dtInt32, 4, 0},
+                               {"NAME", dtString, kNameLength + 1, kNameLength},
+                               {"CITY", dtString, kCityLength + 1, kCityLength},
+                               {"AMOUNT", dtFloat, 8, 0},
+                               {"DAY", dtDate, 8, 0}});
   }
   void InternalOpen() override {
     InitFields();

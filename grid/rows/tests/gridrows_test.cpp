@@ -7,6 +7,9 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
+#include "grid/editing/editingcontroller.h"
+#include "editors/core/customedit.h"
+#include "platform/testing/activationtesting.h"
 #include "grid/site/gridsite.h"
 #include "grid/table/gridtableoptions.h"
 #include "grid/tableview/tests/tableviewtesting.h"
@@ -17,6 +20,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -610,6 +614,46 @@ TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
   EXPECT_EQ(row->Bounds.Height(), kRowHeight);
   EXPECT_FALSE(row->ExpandButtonCellViewInfo()->Borders.Contains(bRight));
   EXPECT_FALSE(View->IsDetailVisible(shown));
+}
+
+// The master row of a detail whose cell is being edited, collapsed in
+// code: the editor closes keeping what was typed, and the focus (the
+// grid's and the keyboard's) comes up to the master row, where keys work.
+TEST_F(GridRows, CollapsingAMasterRowInCodeTakesTheFocusOutOfItsDetail) {
+  AddDetailLevel();
+  auto* pattern = static_cast<TcxGridTableView*>(Level->Items(0)->GridView());
+  pattern->Columns(0)->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
+  pattern->Columns(0)->SetPropertiesClass(&TcxTextEditProperties::StaticClass());
+  LayOut(400);
+  TcxCustomDataController* data = View->DataController();
+  TcxCustomDataController* detailData = data->GetDetailDataController(1, 0);
+  detailData->SetRecordCount(3);
+  for (int r = 0; r < 3; ++r) detailData->SetValue(r, 0, Variant("Line " + std::to_string(r)));
+  ASSERT_TRUE(data->ChangeDetailExpanding(1, true));
+  auto* detail = dynamic_cast<TcxGridTableView*>(data->GetDetailLinkObject(1, 0));
+  ASSERT_NE(detail, nullptr);
+  Relayout();
+  detail->SetFocused(true);
+  ASSERT_TRUE(detail->Controller()->FocusRecordWithSelection(2, false));
+  ASSERT_TRUE(detail->Controller()->SetFocusedItem(detail->Columns(0)));
+  ASSERT_TRUE(HoldFocus(detail->GetSite()));
+  PressKey(VK_F2);
+  TcxGridEditingController* editing = detail->Controller()->EditingController();
+  ASSERT_TRUE(editing->IsEditing());
+  editing->Edit()->SelectAll();
+  TypeText("Zed");
+  ASSERT_TRUE(editing->Edit()->ModifiedAfterEnter()) << "the name reached the editor";
+
+  View->ViewData()->Records(1)->Collapse(false);
+  PumpMessages();
+  EXPECT_FALSE(data->GetDetailExpanding(1));
+  EXPECT_FALSE(editing->IsEditing()) << "no editor is left in the hidden detail";
+  EXPECT_EQ(VarToStr(detailData->GetValue(2, 0)), "Zed");
+  EXPECT_EQ(Grid->FocusedView(), View);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(GetFocus(), View->GetSite()->Handle());
+  PressKey(VK_DOWN);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2) << "keys reach the master view";
 }
 
 TEST_F(GridRows, AMasterViewWithAnExpandedRowScrollsByRecords) {

@@ -1,11 +1,15 @@
 // Fuzzes stored layouts: the input is split into "name=value" lines and
-// each value is written into a table view with three items and a filter
-// as a storage engine would. A value either loads or raises a clear error
-// that leaves the property as it was; the view must stay usable.
+// each value is written into a table view with three items over four
+// records with values, and a filter, as a storage engine would. A value
+// either loads or raises a clear error that leaves the property as it was;
+// the view must stay usable, and whatever filter it holds is applied to
+// the records after each line.
 #include <sstream>
 #include <stdexcept>
 
+#include "datacontroller/filters/datafilter.h"
 #include "datacontroller/filters/filtercriteria.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
@@ -24,7 +28,17 @@ void RunOne(const std::string& input) {
   TComponent owner(nullptr);
   auto* view = new TTestTableView(&owner);
   for (int i = 0; i < 3; ++i) view->CreateItem()->SetName("Item" + std::to_string(i));
-  view->DataController()->SetRecordCount(4);
+  view->Items(0)->DataBinding()->SetValueTypeClass(TcxIntegerValueType::Instance());
+  view->Items(1)->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
+  view->Items(2)->DataBinding()->SetValueTypeClass(TcxFloatValueType::Instance());
+  TcxCustomDataController* data = view->DataController();
+  data->SetRecordCount(4);
+  const char* names[] = {"Ann", "", "Cid%", "Dan_"};
+  for (int r = 0; r < 4; ++r) {
+    data->SetValue(r, 0, r == 1 ? Null() : Variant(r));
+    data->SetValue(r, 1, Variant(std::string(names[r])));
+    data->SetValue(r, 2, Variant(r * 2.5 - 3));
+  }
   view->DataController()->Filter().AddItem(nullptr, view->Items(0), fokEqual, Variant(1));
   view->StorageOptions = {gsoUseFilter, gsoUseSummary};
   std::istringstream lines(input);
@@ -59,7 +73,16 @@ void RunOne(const std::string& input) {
       Variant v;
       view->GetPropertyValue(property, v);
     }
-    view->DataController()->Filter().FilterText();
+    TcxDataFilterCriteria& filter = data->Filter();
+    filter.FilterText();
+    // The filter as it stands, applied to the records.
+    bool active = filter.Active();
+    filter.SetActive(true);
+    int rows = data->GetRowCount();
+    int fitting = 0;
+    for (int r = 0; r < data->GetRecordCount(); ++r) fitting += filter.RecordFits(r) ? 1 : 0;
+    if (rows != fitting) throw std::logic_error("the rows shown are not the records the filter keeps");
+    filter.SetActive(active);
   }
   delete view;
 }
@@ -71,7 +94,8 @@ int main(int argc, char** argv) {
   target.Name = "grid_storedlayout";
   target.Dictionary = {"Filter=Hex:", "FilterActive=", "FilterOptions=[", "fcoSoftNull", ",", "]",
                        "SummaryOptions=[soNullIgnore]", "FilterPercentWildcard=", "Item1.Index=", "Item0.SortOrder=",
-                       "Item2.Visible=", "Item1.Caption=", "FFFFFFFF", "00", "\n", "TRUE", "false", "-1"};
+                       "Item2.Visible=", "Item1.Caption=", "FFFFFFFF", "00", "\n", "TRUE", "false", "-1",
+                       "FilterActive=TRUE", "FilterMaxValueListCount=", "FilterUnderscoreWildcard="};
   target.Run = RunOne;
   for (const TModuleStep& step : LookAndFeelModules()) target.Modules.push_back(step);
   for (const TModuleStep& step : EditorsModules()) target.Modules.push_back(step);

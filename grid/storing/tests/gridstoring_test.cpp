@@ -180,6 +180,11 @@ TEST_F(GridStoring, CorruptValuesRaiseAndChangeNothing) {
       {"FilterOptions without brackets", "FilterOptions", "fcoSoftNull", convertError("FilterOptions")},
       {"SummaryOptions cut short", "SummaryOptions", "[soNullIgnore", convertError("SummaryOptions")},
       {"a wildcard beyond one byte", "FilterPercentWildcard", "\xd0\x96", convertError("FilterPercentWildcard")},
+      {"a negative value list count", "FilterMaxValueListCount", "-5", convertError("FilterMaxValueListCount")},
+      {"a value list count that is no number", "FilterMaxValueListCount", "many",
+       convertError("FilterMaxValueListCount")},
+      {"a value list count beyond the integer range", "FilterMaxValueListCount", "99999999999",
+       convertError("FilterMaxValueListCount")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

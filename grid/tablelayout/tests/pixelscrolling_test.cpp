@@ -375,6 +375,35 @@ TEST_F(PixelScrolling, RowsOfTwoHeightsGiveTheScrollBarThePageALayoutCounts) {
   EXPECT_EQ(bar->Data.PageSize, Controller()->GetVisibleRecordCount(3, true));
 }
 
+// With cell auto-height a record whose note wraps over several lines is a
+// tall row: moved to with the keys it comes into view whole, and the
+// scroll bar can reach it.
+TEST_F(PixelScrolling, ATallRowOfAutoHeightCellsScrollsFullyIntoView) {
+  View->OptionsView()->SetScrollBars(ssVertical);
+  View->OptionsView()->SetDataRowHeight(0);
+  View->OptionsView()->SetCellAutoHeight(true);
+  constexpr int kTall = 9;
+  View->DataController()->SetValue(kTall, 2, Variant(std::string("one two three four five six seven eight nine ten eleven twelve")));
+  LayOutRows(5 * kRowHeight + 7);
+  EXPECT_FALSE(View->IsEqualHeightRecords()) << "rows take the height their cells need";
+  StartAt(0);
+  View->DataController()->ChangeFocusedRowIndex(0);
+  ASSERT_TRUE(HoldFocus(View->GetSite()));
+  for (int i = 0; i < kTall; ++i) PressKey(VK_DOWN);
+  PumpMessages();
+  Relayout();
+  ASSERT_EQ(Controller()->FocusedRecordIndex(), kTall);
+  auto* tall = dynamic_cast<TcxCustomGridRecordViewInfo*>(View->ViewData()->Records(kTall)->ViewInfo);
+  ASSERT_NE(tall, nullptr) << "the focused row is shown";
+  const TRect area = Rows()->RowsAreaBounds();
+  EXPECT_GT(tall->Bounds.Height(), 2 * kRowHeight) << "the note's lines make the row tall";
+  EXPECT_GE(tall->Bounds.Top, area.Top);
+  EXPECT_LE(tall->Bounds.Bottom, area.Bottom) << "the whole row is in view";
+  TcxControlScrollBar* bar = View->GetSite()->VScrollBar();
+  EXPECT_TRUE(bar->Data.Visible);
+  EXPECT_EQ(bar->Data.Position, Controller()->TopRecordIndex());
+}
+
 TEST_F(PixelScrolling, TheWindowShowsAfterAScrollWhatAFullRepaintShows) {
   struct Case {
     const char* name;

@@ -1,18 +1,27 @@
 // The table painter's grid lines: the data cells' borders collected while
 // the rows paint and drawn together afterwards, at exactly the border
 // pixels, in every look; and nothing kept when painting a row fails. The
-// indicator's corner cells next to columns scrolled sideways.
+// indicator's corner cells next to columns scrolled sideways, and drawn as
+// the strips beside them are; the group bitmap under the level indents;
+// the order the strips are painted in.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "grid/controller/gridtablecontroller.h"
+#include "grid/filterbar/filterbar.h"
+#include "grid/footers/footers.h"
 #include "grid/tablelayout/tablepainter.h"
+#include "grid/tableparts/columnheaders.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/painters/lookandfeel.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
 
 using namespace tarnel::lookandfeel;
@@ -173,6 +182,100 @@ TEST_F(TableIndicatorCorners, ColumnsScrolledSidewaysLeaveTheCornerCellsAsTheyAr
       EXPECT_EQ(CornerPixels(), unscrolled);
     }
   }
+}
+
+// A bitmap of one colour, to tell in a picture where it was tiled.
+std::unique_ptr<TBitmap> Tile(TColor color) {
+  auto tile = std::make_unique<TBitmap>();
+  tile->SetPixelFormat(pf24bit);
+  tile->SetSize(8, 8);
+  tile->Canvas()->Brush()->SetColor(color);
+  tile->Canvas()->FillRect(Rect(0, 0, 8, 8));
+  return tile;
+}
+
+// The indicator's corners take after the header and the footer beside
+// them: the header corner is an empty header with the header's background
+// bitmap, the footer corner has the footer's separator strip.
+TEST_F(TableIndicatorCorners, TheCornersAreDrawnAsTheStripsBesideThem) {
+  Grid->SetWidth(400);
+  View->OptionsView()->SetGridLineColor(clRed);
+  std::unique_ptr<TBitmap> lime = Tile(clLime);
+  View->BackgroundBitmaps()->SetByIndex(TcxGridTableBackgroundBitmaps::bbHeader, lime.get());
+  Relayout();
+  auto picture = RenderControl(View->GetSite());
+  TcxGridIndicatorViewInfo* indicator = Info()->IndicatorViewInfo();
+  TcxGridIndicatorHeaderItemViewInfo* header = nullptr;
+  TcxGridIndicatorFooterItemViewInfo* footer = nullptr;
+  for (int i = 0; i < indicator->Count(); ++i) {
+    if (auto* h = dynamic_cast<TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) header = h;
+    if (auto* f = dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(indicator->Items(i))) footer = f;
+  }
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(footer, nullptr);
+  TRect inside = ClientOnPicture(View->GetSite(), header->Bounds);
+  InflateRect(inside, -3, -3);
+  EXPECT_GT(CountColor(*picture, inside, clLime), inside.Width() * inside.Height() / 2)
+      << "the header's bitmap behind the header corner";
+  TRect separator = footer->GetSeparatorBounds();
+  ASSERT_EQ(separator.Height(), 1) << "the footer's separator runs on beside it";
+  EXPECT_EQ(footer->GetSeparatorFreeBounds().Top, separator.Bottom);
+  EXPECT_TRUE(AreaHasColor(*picture, ClientOnPicture(View->GetSite(), separator), clRed));
+  TRect column = static_cast<TcxGridFooterViewInfo*>(Info()->FooterViewInfo())->GetSeparatorBounds();
+  EXPECT_EQ(column.Top, separator.Top) << "level with the footer's own";
+}
+
+TEST_F(TableLayoutTest, TheGroupBitmapRunsUnderTheLevelIndents) {
+  std::unique_ptr<TBitmap> lime = Tile(clLime);
+  View->BackgroundBitmaps()->SetByIndex(TcxGridTableBackgroundBitmaps::bbGroup, lime.get());
+  View->Columns(1)->SetGroupIndex(0);
+  View->ViewData()->Expand(true);
+  Relayout();
+  auto picture = RenderControl(View->GetSite());
+  int indents = 0;
+  for (int i = 0; i < Rows()->RowCount(); ++i) {
+    auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(Row(i));
+    if (!row) continue;
+    SCOPED_TRACE(i);
+    ++indents;
+    TRect indent = ClientOnPicture(View->GetSite(), row->GetLevelIndentBackgroundBounds(0));
+    ASSERT_FALSE(IsRectEmpty(indent));
+    EXPECT_TRUE(AreaHasColor(*picture, indent, clLime));
+  }
+  EXPECT_GT(indents, 0);
+}
+
+// The strips in the order they are painted: the group-by box and the
+// filter bar, which span the indicator column, then the indicator, the
+// header and the footer.
+TEST_F(TableLayoutTest, StripsArePaintedInTheirOrder) {
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupByBox(true);
+  View->Filtering()->SetVisible(fvAlways);
+  Relayout();
+  std::vector<std::string> order;
+  auto note = [&](const std::string& what) {
+    if (order.empty() || order.back() != what) order.push_back(what);
+  };
+  View->OnCustomDrawPartBackground = [&](TcxGridTableView*, TcxCanvas*, TcxCustomGridCellViewInfo* cell, bool&) {
+    if (dynamic_cast<TcxGridGroupByBoxViewInfo*>(cell)) note("group-by box");
+    else if (dynamic_cast<TcxGridFooterViewInfo*>(cell)) note("footer");
+    else if (dynamic_cast<TcxGridHeaderViewInfo*>(cell)) note("header");
+    else note("filter bar");
+  };
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxCustomGridIndicatorItemViewInfo* item,
+                                        bool&) {
+    if (!dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(item)) note("indicator");
+  };
+  View->OnCustomDrawColumnHeader = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo*, bool&) {
+    note("header");
+  };
+  View->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo*, bool&) {
+    note("footer");
+  };
+  RenderControl(View->GetSite());
+  EXPECT_EQ(order, (std::vector<std::string>{"group-by box", "filter bar", "indicator", "header", "footer"}));
 }
 
 }  // namespace

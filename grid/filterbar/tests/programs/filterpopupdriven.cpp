@@ -1,8 +1,9 @@
 // A window for driving the filter popup with real input: a table view over
-// five records whose "City" column's filter button is pressed by F4, so
-// that the popup opens in its own message loop. After every change it
-// writes whether the popup is open, its selected entry, the screen points
-// of its rows and the column's filter condition.
+// five records; the popup opens from the filter button of the "City"
+// column's header the view shows, in its own message loop. After every
+// change it writes whether the popup is open, its selected entry, the
+// screen points of its rows, of the City header and of its filter button
+// (while the button shows), and the column's filter condition.
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "grid/filterbar/filterpopup.h"
 #include "grid/module/tests/griddrivenform.h"
 #include "grid/site/gridsite.h"
+#include "grid/tablelayout/tableviewinfo.h"
 #include "grid/table/gridtableview.h"
 #include "grid/tableparts/columnheaders.h"
 #include "grid/viewinfo/gridviewinfo.h"
@@ -45,24 +47,7 @@ public:
       data->SetValue(r, 0, Variant(std::string(names[r])));
       data->SetValue(r, 1, Variant(std::string(cities[r])));
     }
-    OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
-      if (key != VK_F4) return;
-      key = 0;
-      OpenCityPopup();
-    };
     ShowViewWritingState([this] { WriteState(); });
-  }
-  ~TFilterPopupDrivenForm() override { FHeader.reset(); }
-
-  // The header strip is laid out here, at the top of the site: its filter
-  // button is what the popup opens for and aligns to.
-  void OpenCityPopup() {
-    View->ViewInfo()->SetClientBounds(Rect(0, 0, 440, 260));
-    FHeader = std::make_unique<TcxGridHeaderViewInfo>(View->ViewInfo());
-    FHeader->CalculatePart();
-    auto* button = static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
-        FHeader->Items(1)->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass()));
-    if (button) button->SetState(gcsPressed);
   }
 
   void WriteState() {
@@ -85,6 +70,16 @@ public:
         state += "list.row" + std::to_string(i) + "=" + PointText(p) + "\n";
       }
     }
+    auto* info = dynamic_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+    TcxGridHeaderViewInfo* header = info ? info->HeaderViewInfo() : nullptr;
+    if (header && header->Count() > 1 && View->GetSite()->HandleAllocated()) {
+      TcxGridColumnHeaderViewInfo* city = header->Items(1);
+      state += "city.header=" + Centre(View->GetSite(), city->Bounds) + "\n";
+      auto* button = static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
+          city->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass()));
+      if (button && !IsRectEmpty(button->Bounds))
+        state += "city.filterbutton=" + Centre(View->GetSite(), button->Bounds) + "\n";
+    }
     TcxFilterCriteriaItem* condition = View->Columns(1)->DataBinding()->GetFilterCriteriaItem();
     state += "city.condition=" + (condition ? VarToStr(condition->Value()) : std::string()) + "\n";
     state += "filter.active=" + std::string(View->DataController()->Filter().Active() ? "1" : "0") + "\n";
@@ -93,9 +88,6 @@ public:
     state += "outside=" + PointText(ClientToScreen({475, 295})) + "\n";
     FState.Write(state);
   }
-
-private:
-  std::unique_ptr<TcxGridHeaderViewInfo> FHeader;
 };
 
 }  // namespace

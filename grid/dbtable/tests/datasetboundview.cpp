@@ -1,0 +1,159 @@
+// The dataset-bound table view's scenarios: the form, the view and input.
+#include "grid/dbtable/tests/datasetboundview.h"
+
+#include "editors/core/customedit.h"
+#include "editors/textedit/textedit.h"
+#include "editors_ext/navigator/navigatorbuttons.h"
+#include "grid/control/gridcontrol.h"
+#include "grid/control/gridlevel.h"
+#include "grid/controller/tablecontroller.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/records/gridrecord.h"
+#include "grid/site/gridsite.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/activationtesting.h"
+#include "platform/win32.h"
+
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
+void DatasetBoundView::SetUp() {
+  Table = GetParam().Make();
+  Form = MakeForm<TForm>();
+  Form->SetBounds(40, 40, 500, 300);
+  Grid = new TcxGridControl(Form.get());
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, 480, 260);
+  View = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
+  View->SetName("People");
+  for (const char* field : {"ID", "NAME"}) {
+    TcxGridDBColumn* column = View->CreateColumn();
+    column->SetName(std::string("Col") + field);
+    column->DataBinding()->SetFieldName(field);
+  }
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->OptionsData()->DeletingConfirmation = false;
+  View->OptionsView()->SetNavigator(true);
+  auto* level = new TcxGridLevel(Form.get());
+  Grid->RootLevel()->AddItem(level);
+  level->SetGridView(View);
+}
+
+void DatasetBoundView::TearDown() {
+  Form.reset();
+  Source.reset();
+  Table.reset();
+}
+
+void DatasetBoundView::Show(const std::vector<std::string>& names) {
+  DataSet = Table->Make(names);
+  Source = std::make_unique<TDataSource>(nullptr);
+  Source->SetDataSet(DataSet);
+  View->DataController()->SetDataSource(Source.get());
+  Form->Show();
+  PumpMessages();
+  DataSet->Open();
+  PumpMessages();
+}
+
+TcxGridDBColumn* DatasetBoundView::Column(const char* field) {
+  return static_cast<TcxGridDBColumn*>(View->FindItemByName(std::string("Col") + field));
+}
+
+TcxCustomGridTableController* DatasetBoundView::Controller() { return View->Controller(); }
+
+TcxGridEditingController* DatasetBoundView::Editing() { return View->Controller()->EditingController(); }
+
+std::vector<std::string> DatasetBoundView::Rows() {
+  std::vector<std::string> rows;
+  TcxCustomGridTableViewData* data = View->ViewData();
+  for (int i = 0; i < data->RecordCount(); ++i) {
+    TcxCustomGridRecord* record = data->Records(i);
+    std::string id, name;
+    record->GetDisplayText(Column("ID")->Index(), id);
+    record->GetDisplayText(Column("NAME")->Index(), name);
+    rows.push_back(id + ":" + name);
+  }
+  return rows;
+}
+
+std::vector<int> DatasetBoundView::SelectedIds() {
+  std::vector<int> ids;
+  for (int i = 0; i < Data()->GetSelectedCount(); ++i) {
+    int row = Data()->GetSelectedRowIndex(i);
+    int record = row >= 0 ? Data()->GetRowInfo(row).RecordIndex : -1;
+    ids.push_back(record >= 0 ? Data()->GetValue(record, Column("ID")->Index()).AsInteger() : -1);
+  }
+  return ids;
+}
+
+int DatasetBoundView::RowOf(int id) {
+  for (int row = 0; row < Data()->GetRowCount(); ++row) {
+    if (!View->ViewData()->Records(row)->IsDataRowKind()) continue;
+    int record = Data()->GetRowInfo(row).RecordIndex;
+    if (record >= 0 && Data()->GetValue(record, Column("ID")->Index()).AsInteger() == id) return row;
+  }
+  return -1;
+}
+
+void DatasetBoundView::Focus(int id, const char* field) {
+  ASSERT_TRUE(HoldFocus(View->GetSite())) << "the view's window did not get the keyboard focus";
+  int row = RowOf(id);
+  ASSERT_GE(row, 0) << "no row shows " << id;
+  ASSERT_TRUE(Controller()->FocusRecordWithSelection(row, true));
+  ASSERT_TRUE(Controller()->SetFocusedItem(Column(field)));
+  PumpMessages();
+}
+
+void DatasetBoundView::TypeInto(int id, const std::string& text) {
+  ASSERT_NO_FATAL_FAILURE(Focus(id));
+  Key(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing()) << "F2 opened no editor";
+  Editing()->Edit()->SelectAll();
+  TypeText(text);
+  ASSERT_EQ(EditorText(), text);
+}
+
+void DatasetBoundView::Enter(const char* field, const std::string& text) {
+  ASSERT_TRUE(Controller()->SetFocusedItem(Column(field)));
+  Key(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing()) << "F2 opened no editor on " << field;
+  Editing()->Edit()->SelectAll();
+  TypeText(text);
+  Key(VK_RETURN);
+}
+
+std::string DatasetBoundView::EditorText() {
+  auto* edit = Editing()->IsEditing() ? dynamic_cast<TcxCustomTextEdit*>(Editing()->Edit()) : nullptr;
+  return edit ? edit->Text() : std::string();
+}
+
+void DatasetBoundView::QuickKeys(const std::vector<uint16_t>& keys, const std::string& typed) {
+  ASSERT_TRUE(TakeBackActivation(Form.get()));
+  HWND target = GetFocus();
+  for (uint16_t key : keys) {
+    LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16);
+    PostMessageW(target, WM_KEYDOWN, key, down);
+    PostMessageW(target, WM_KEYUP, key, down | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+  }
+  for (wchar_t c : Utf8ToWide(typed)) PostMessageW(target, WM_CHAR, c, 1);
+  // The grid's own short timers run as they would between typed keys.
+  PumpUntil([] { return false; }, 100);
+}
+
+void DatasetBoundView::Key(uint16_t key, TShiftState shift) {
+  ASSERT_TRUE(TakeBackActivation(Form.get())) << "the test's form did not get the activation back";
+  PressKey(key, shift);
+  PumpUntil([] { return false; }, 20);
+}
+
+bool DatasetBoundView::Navigate(int buttonIndex) {
+  TcxNavigatorButton* button = View->NavigatorButtons()->Buttons(buttonIndex);
+  if (!button->IsEnabled()) return false;
+  button->Click();
+  PumpMessages();
+  return true;
+}

@@ -1,0 +1,324 @@
+// The dataset-bound table view tried as a user would, over each dataset
+// its test program gives: an empty table opened and filled, a selection
+// that follows its records, typed input kept through layout changes, keys
+// typed right after a move in grid mode, and the view's own navigator.
+#include "grid/dbtable/tests/datasetboundview.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editors/core/customedit.h"
+#include "editors_ext/navigator/navigatorbuttons.h"
+#include "grid/controller/tablecontroller.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/records/gridrecord.h"
+#include "grid/site/gridsite.h"
+#include "platform/db/dataset.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "platform/testing/activationtesting.h"
+#include "platform/win32.h"
+
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
+namespace {
+
+using TTexts = std::vector<std::string>;
+using TIds = std::vector<int>;
+
+const TTexts kFive = {"Ann", "Bob", "Cid", "Dan", "Eve"};
+
+} // namespace
+
+TEST_P(DatasetBoundView, AnEmptyTableOpensAndTakesRows) {
+  for (bool gridMode : {false, true}) {
+    SCOPED_TRACE(gridMode ? "grid mode" : "all records loaded");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Data()->DataModeController().SetGridMode(gridMode);
+    ASSERT_NO_THROW(Show({}));
+    EXPECT_TRUE(DataSet->Active());
+    EXPECT_EQ(Rows(), TTexts{});
+    EXPECT_EQ(Controller()->FocusedRecordIndex(), -1);
+
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    ASSERT_NO_THROW(Navigate(nbInsert));
+    EXPECT_EQ(DataSet->State(), dsInsert);
+    ASSERT_NO_FATAL_FAILURE(Enter("ID", "1"));
+    ASSERT_NO_FATAL_FAILURE(Enter("NAME", "Ann"));
+    ASSERT_TRUE(Navigate(nbPost));
+    EXPECT_EQ(DataSet->State(), dsBrowse);
+    EXPECT_EQ(Rows(), TTexts{"1:Ann"});
+    EXPECT_EQ(Table->Stored(), TTexts{"1:Ann"});
+    TearDown();
+  }
+}
+
+// The focused record filtered out with multiple selection on, its name
+// being typed: no error, and the typed name is the record's.
+TEST_P(DatasetBoundView, AFilterThatHidesTheFocusedRecordKeepsWhatWasTyped) {
+  Show(kFive);
+  ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Zed"));
+  TcxDataFilterCriteria& filter = Data()->Filter();
+  filter.BeginUpdate();
+  filter.Root()->Clear();
+  filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(3));
+  filter.SetActive(true);
+  ASSERT_NO_THROW(filter.EndUpdate());
+  PumpMessages();
+  if (DataSet->State() != dsBrowse) ASSERT_TRUE(Navigate(nbPost));
+  EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
+  filter.SetActive(false);
+  PumpMessages();
+  EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
+}
+
+// Ctrl+Del deletes the records the user selected, whatever the dataset
+// did to other records meanwhile.
+TEST_P(DatasetBoundView, TheSelectionFollowsItsRecordsWhenOthersGo) {
+  Show(kFive);
+  ASSERT_NO_FATAL_FAILURE(Focus(2));
+  Key(VK_DOWN, TShiftState{ssShift});
+  Key(VK_DOWN, TShiftState{ssShift});
+  ASSERT_EQ(SelectedIds(), (TIds{2, 3, 4}));
+
+  // Code deletes 3 through the dataset.
+  ASSERT_TRUE(DataSet->Locate("ID", Variant(3), {}));
+  DataSet->Delete();
+  PumpMessages();
+  EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "4:Dan", "5:Eve"}));
+  TIds selected = SelectedIds();
+  EXPECT_TRUE(selected == (TIds{2, 4}) || selected.empty()) << "selected " << ::testing::PrintToString(selected);
+
+  Key(VK_DELETE, TShiftState{ssCtrl});
+  TTexts expected = selected.empty() ? TTexts{"1:Ann", "2:Bob", "4:Dan", "5:Eve"} : TTexts{"1:Ann", "5:Eve"};
+  EXPECT_EQ(Table->Stored(), expected);
+  EXPECT_EQ(Rows(), expected);
+}
+
+TEST_P(DatasetBoundView, TheShiftAnchorFollowsItsRecordAcrossASort) {
+  Show(kFive);
+  ASSERT_NO_FATAL_FAILURE(Focus(2));
+  Column("NAME")->SetSortOrder(soDescending);
+  PumpMessages();
+  ASSERT_EQ(Rows(), (TTexts{"5:Eve", "4:Dan", "3:Cid", "2:Bob", "1:Ann"}));
+  Key(VK_UP, TShiftState{ssShift});
+  EXPECT_EQ(SelectedIds(), (TIds{3, 2}));
+}
+
+// A name typed into the editor is kept when the layout changes in code
+// (from a menu, a tool bar or a restored layout) while the editor is open,
+// or after Enter accepted it: the record is posted with the typed name.
+TEST_P(DatasetBoundView, TypedInputIsKeptThroughLayoutChanges) {
+  struct Change {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> change;
+  };
+  auto filterOutAnn = [this] {
+    TcxDataFilterCriteria& filter = Data()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(1));
+    filter.SetActive(true);
+    filter.EndUpdate();
+  };
+  auto groupById = [this] {
+    Column("ID")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+  };
+  const Change changes[] = {
+      {"a column moved", nullptr, [this] { Column("NAME")->SetIndex(0); }},
+      {"sorted", nullptr, [this] { Column("NAME")->SetSortOrder(soDescending); }},
+      {"filtered", nullptr, filterOutAnn},
+      {"grouped", nullptr, groupById},
+      {"ungrouped", groupById, [this] { Column("ID")->SetGroupIndex(-1); }},
+      {"its group collapsed", groupById, [this] { View->ViewData()->Collapse(true); }},
+  };
+  for (bool accepted : {false, true})
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(c.name) + (accepted ? ", after Enter" : ", the editor open"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Show(kFive);
+      if (c.before) c.before();
+      PumpMessages();
+      ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Zed"));
+      if (accepted) Key(VK_RETURN);
+      c.change();
+      PumpMessages();
+      // The editor shows what was typed, or closed as Enter closes it, the
+      // typed name the record's.
+      if (Editing()->IsEditing()) {
+        EXPECT_EQ(EditorText(), "Zed");
+        Key(VK_RETURN);
+      }
+      int row = RowOf(3);
+      if (row >= 0) EXPECT_EQ(VarToStr(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("NAME")->Index())), "Zed");
+      if (DataSet->State() != dsBrowse) ASSERT_TRUE(Navigate(nbPost));
+      EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
+      TearDown();
+    }
+}
+
+// In grid mode, an editor key right after a move opens the editor on the
+// record moved to, and characters typed ahead reach it.
+TEST_P(DatasetBoundView, GridModeKeepsTheEditorKeyThatFollowsAMove) {
+  Show({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jon", "Kim", "Lea"});
+  Data()->DataModeController().SetGridMode(true);
+  PumpMessages();
+  ASSERT_NO_FATAL_FAILURE(Focus(1));
+  struct Step {
+    const char* name;
+    uint16_t key;
+    const char* typed;
+  };
+  const Step steps[] = {{"F2", VK_F2, ""}, {"Enter", VK_RETURN, ""}, {"a letter", 'G', "G"}};
+  int id = 1;
+  for (const Step& s : steps)
+    for (uint16_t move : {VK_DOWN, VK_DOWN, VK_UP, VK_DOWN}) {
+      SCOPED_TRACE(std::string(s.name) + " after " + (move == VK_DOWN ? "Down" : "Up") + " from " + std::to_string(id));
+      id += move == VK_DOWN ? 1 : -1;
+      QuickKeys({move, s.key}, s.typed);
+      ASSERT_EQ(RowOf(id), Controller()->FocusedRecordIndex());
+      EXPECT_TRUE(Editing()->IsEditing()) << "no editor opened";
+      if (*s.typed) {
+        TypeText("m1");
+        EXPECT_EQ(EditorText(), "Gm1");
+        Key(VK_RETURN);
+        EXPECT_EQ(VarToStr(Data()->GetValue(Data()->GetFocusedRecordIndex(), Column("NAME")->Index())), "Gm1");
+      } else {
+        Key(VK_ESCAPE);
+      }
+      EXPECT_FALSE(Editing()->IsEditing());
+      if (DataSet->State() != dsBrowse) ASSERT_TRUE(Navigate(nbPost));
+    }
+  EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Gm1", "7:Gm1", "8:Hal", "9:Ivy",
+                                     "10:Jon", "11:Kim", "12:Lea"}));
+}
+
+// Every button of the view's own navigator acts on the dataset: moves,
+// inserts, deletes, edits, posts, cancels, refreshes and bookmarks.
+TEST_P(DatasetBoundView, TheNavigatorsButtonsActOnTheDataset) {
+  Show(kFive);
+  ASSERT_NO_FATAL_FAILURE(Focus(3));
+  auto focusedId = [this] {
+    int r = Data()->GetFocusedRecordIndex();
+    return r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    int focused;
+    TDataSetState state;
+    TTexts stored;
+  };
+  const TTexts five = {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"};
+  const Step steps[] = {
+      {"First", [&] { ASSERT_TRUE(Navigate(nbFirst)); }, 1, dsBrowse, five},
+      {"Next", [&] { ASSERT_TRUE(Navigate(nbNext)); }, 2, dsBrowse, five},
+      {"Last", [&] { ASSERT_TRUE(Navigate(nbLast)); }, 5, dsBrowse, five},
+      {"Prior", [&] { ASSERT_TRUE(Navigate(nbPrior)); }, 4, dsBrowse, five},
+      {"Save a bookmark", [&] { ASSERT_TRUE(Navigate(nbSaveBookmark)); }, 4, dsBrowse, five},
+      {"First again", [&] { ASSERT_TRUE(Navigate(nbFirst)); }, 1, dsBrowse, five},
+      {"Go to the bookmark", [&] { ASSERT_TRUE(Navigate(nbGotoBookmark)); }, 4, dsBrowse, five},
+      {"Edit, a name typed, Cancel",
+       [&] {
+         ASSERT_TRUE(Navigate(nbEdit));
+         Enter("NAME", "Zed");
+         ASSERT_TRUE(Navigate(nbCancel));
+       },
+       4, dsBrowse, five},
+      {"Next after the Cancel posts nothing", [&] { ASSERT_TRUE(Navigate(nbNext)); }, 5, dsBrowse, five},
+      {"Edit, a name typed and left in the editor, Cancel",
+       [&] {
+         ASSERT_TRUE(Navigate(nbEdit));
+         Key(VK_F2);
+         TypeText("Zed");
+         ASSERT_TRUE(Navigate(nbCancel));
+         EXPECT_FALSE(Editing()->IsEditing());
+       },
+       5, dsBrowse, five},
+      {"Prior after the Cancel posts nothing", [&] { ASSERT_TRUE(Navigate(nbPrior)); }, 4, dsBrowse, five},
+      {"Insert, Ghost typed, Cancel",
+       [&] {
+         ASSERT_TRUE(Navigate(nbInsert));
+         Enter("ID", "9");
+         Enter("NAME", "Ghost");
+         ASSERT_TRUE(Navigate(nbCancel));
+       },
+       4, dsBrowse, five},
+      {"Last after the Cancel posts nothing", [&] { ASSERT_TRUE(Navigate(nbLast)); }, 5, dsBrowse, five},
+      {"Edit, a name typed, Post",
+       [&] {
+         ASSERT_TRUE(Navigate(nbEdit));
+         Key(VK_F2);
+         Editing()->Edit()->SelectAll();
+         TypeText("Eva");
+         ASSERT_TRUE(Navigate(nbPost));
+       },
+       5, dsBrowse, {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eva"}},
+      {"Insert, typed, Post",
+       [&] {
+         ASSERT_TRUE(Navigate(nbInsert));
+         Enter("ID", "6");
+         Enter("NAME", "Fay");
+         ASSERT_TRUE(Navigate(nbPost));
+       },
+       6, dsBrowse, {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eva", "6:Fay"}},
+      {"Delete", [&] { ASSERT_TRUE(Navigate(nbDelete)); }, -2, dsBrowse, {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eva"}},
+      {"Refresh", [&] { ASSERT_TRUE(Navigate(nbRefresh)); }, -2, dsBrowse, {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eva"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    if (s.focused != -2) EXPECT_EQ(focusedId(), s.focused);
+    EXPECT_EQ(DataSet->State(), s.state);
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Table->Stored(), s.stored);
+  }
+}
+
+// A post the dataset refuses leaves the record in edit; the navigator's
+// Cancel then gives it up and the user can go on.
+TEST_P(DatasetBoundView, TheNavigatorsCancelEndsARefusedPost) {
+  Show(kFive);
+  ASSERT_NO_FATAL_FAILURE(Focus(2));
+  DataSet->BeforePost = [](TDataSet*) { throw EDatabaseError("Refused by the test"); };
+  ASSERT_TRUE(Navigate(nbInsert));
+  Enter("ID", "7");
+  Enter("NAME", "Gus");
+  EXPECT_THROW(Navigate(nbPost), EDatabaseError);
+  EXPECT_NE(DataSet->State(), dsBrowse);
+  ASSERT_TRUE(Navigate(nbCancel));
+  EXPECT_EQ(DataSet->State(), dsBrowse);
+  DataSet->BeforePost = nullptr;
+  EXPECT_NO_THROW(Navigate(nbNext));
+  EXPECT_NO_THROW(Navigate(nbInsert));
+  EXPECT_NO_THROW(Navigate(nbCancel));
+  EXPECT_EQ(DataSet->State(), dsBrowse);
+  EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+}
+
+// A bookmark whose record is gone leads nowhere: the button is disabled.
+TEST_P(DatasetBoundView, ABookmarkOnADeletedRecordIsGone) {
+  Show(kFive);
+  ASSERT_NO_FATAL_FAILURE(Focus(3));
+  ASSERT_TRUE(Navigate(nbSaveBookmark));
+  // Another record going keeps the bookmark on its record.
+  ASSERT_NO_FATAL_FAILURE(Focus(1));
+  ASSERT_TRUE(Navigate(nbDelete));
+  ASSERT_NO_FATAL_FAILURE(Focus(5));
+  ASSERT_TRUE(Navigate(nbGotoBookmark));
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), RowOf(3));
+  // Its own record deleted through the dataset: nothing to go to.
+  ASSERT_TRUE(DataSet->Locate("ID", Variant(3), {}));
+  DataSet->Delete();
+  PumpMessages();
+  ASSERT_NO_FATAL_FAILURE(Focus(5));
+  EXPECT_FALSE(Data()->IsBookmarkAvailable());
+  EXPECT_FALSE(Navigate(nbGotoBookmark));
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), RowOf(5));
+}

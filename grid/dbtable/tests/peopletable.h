@@ -1,0 +1,35 @@
+// Where the dataset-bound view's scenarios keep the people they show and
+// edit: a dataset of an integer key ID and a NAME of up to 20 characters,
+// ordered by ID, that writes what is posted, inserted and deleted to where
+// the people live (a memory dataset's store, or a table of the Oracle
+// layer). Only the dataset contract shows here, so that the makers over the
+// Oracle layer need no grid headers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class TDataSet;
+
+class TPeopleTable {
+public:
+  virtual ~TPeopleTable() = default;
+  // The dataset over the people named, IDs 1, 2, ... in that order; closed,
+  // owned by the table. A second call gives a dataset over a fresh table.
+  virtual TDataSet* Make(const std::vector<std::string>& names) = 0;
+  // The people as stored, "ID:NAME" by ID, read from where they live, apart
+  // from the dataset's own records.
+  virtual std::vector<std::string> Stored() = 0;
+};
+
+// One place people can live, by name, for a test's parameter.
+struct TPeopleTableKind {
+  const char* Name;
+  std::function<std::unique_ptr<TPeopleTable>()> Make;
+};
+
+// For test messages: the kind's name.
+inline std::ostream& operator<<(std::ostream& out, const TPeopleTableKind& kind) { return out << kind.Name; }
