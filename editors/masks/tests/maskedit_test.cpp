@@ -65,8 +65,9 @@ protected:
     PumpMessages();
   }
   // Runs a script: plain characters are typed; {BS} {DEL} {LEFT} {RIGHT}
-  // {HOME} {END} {CTRLLEFT} press keys; {SEL:s,l} selects; {PASTE:text}
-  // pastes through the clipboard.
+  // {HOME} {END} {CTRLLEFT} press keys; {SEL:s,l} selects; {CHAR:hex}
+  // sends one character message (half a surrogate pair, say);
+  // {PASTE:text} pastes through the clipboard.
   void Run(const std::string& script) {
     size_t i = 0;
     while (i < script.size()) {
@@ -92,6 +93,8 @@ protected:
         size_t comma = token.find(',');
         Edit->SetSelStart(std::stoi(token.substr(4, comma - 4)));
         Edit->SetSelLength(std::stoi(token.substr(comma + 1)));
+      } else if (token.rfind("CHAR:", 0) == 0) {
+        PostMessageW(Edit->InnerTextEdit()->GetControl()->Handle(), WM_CHAR, std::stoul(token.substr(5), nullptr, 16), 1);
       } else if (token.rfind("PASTE:", 0) == 0) {
         Clipboard()->SetAsText(token.substr(6));
         Edit->InnerTextEdit()->GetControl()->Perform(WM_PASTE, 0, 0);
@@ -147,6 +150,11 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
        1, 0},
       {"a paste that does not fit changes nothing", emkStandard, "00/00", "12/34", "{SEL:0,0}{PASTE:ab}", "12/34",
        0, 1, 1},
+      // A character beyond the Basic Multilingual Plane is one character.
+      {"a character beyond the BMP fills one slot", emkStandard, "CC", "", "{HOME}😀x", "😀x", 2, 0, 0},
+      {"a slot that cannot take it refuses it whole", emkStandard, ">LL", "", "{HOME}😀x", "X_", 1, 1, 1},
+      {"half a pair is refused", emkStandard, "CC", "", "{HOME}{CHAR:D83D}x", "x_", 1, 1, 1},
+      {"the second half alone is refused", emkStandard, "CC", "", "{HOME}{CHAR:DE00}x", "x_", 1, 1, 1},
       // Regular expression: insert, the automaton decides each character.
       {"letters refused by digits", emkRegExpr, "\\d+", "", "1a2", "12", 2, 0, 1},
       {"a digit inserted between digits", emkRegExpr, "\\d+", "12", "{SEL:1,0}3", "132", 2, 0, 0},
@@ -160,6 +168,9 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
       {"case-insensitive literals take the mask's case", emkRegExpr, "ABC", "", "abc", "ABC", 3, 0, 0},
       {"a fitting paste", emkRegExpr, "\\d+", "12", "{END}{PASTE:45}", "1245", 4, 0, 0},
       {"a paste that does not fit changes nothing", emkRegExpr, "\\d+", "12", "{END}{PASTE:4x}", "12", 2, 0, 1},
+      {"a character beyond the BMP in a regular expression", emkRegExpr, "..", "", "😀x", "😀x", 2, 0, 0},
+      {"beyond the BMP inserted before the tail", emkRegExpr, ".+", "ab", "{SEL:1,0}😀", "a😀b", 2, 0, 0},
+      {"beyond the BMP refused by a class", emkRegExpr, "\\w+", "", "😀x", "x", 1, 0, 1},
       // Regular expression with completion of the literals it forces.
       {"the empty text shows the starting literal", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "", "(", 1, 0, 0},
       {"the closing literal is completed", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}123", "(123)", 5, 0, 0},
@@ -172,6 +183,8 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
        0, 0},
       {"a refused character beeps", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}x", "(", 1, 0, 1},
       {"a fitting paste is completed", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}{PASTE:123}", "(123)", 4, 0, 0},
+      {"a character beyond the BMP with completion", emkRegExprEx, "..", "", "😀x", "😀x", 2, 0, 0},
+      {"beyond the BMP before a completed literal", emkRegExprEx, ".'-'.", "", "😀x", "😀-x", 3, 0, 0},
   };
   for (const TTypingCase& c : cases) {
     SCOPED_TRACE(c.name);
