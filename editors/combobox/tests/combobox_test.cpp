@@ -210,6 +210,55 @@ TEST_F(ComboBoxTest, KeysAndTheMouseChooseInTheList) {
   EXPECT_EQ(Combo->Text(), "Cherry");
 }
 
+// A row chosen in the list of an editor that may not change its value
+// (read-only, or refused by OnEditing) leaves everything as it was: no
+// click, and nothing marked modified that leaving would validate and post.
+TEST_F(ComboBoxTest, ARefusedRowChangesNothingAndReportsNoChange) {
+  SetItems({"Apple", "Banana", "Cherry"});
+  struct Case {
+    const char* name;
+    bool readOnly;
+    bool editingAllowed;
+    bool byMouse;
+    std::string text;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"read-only, a click on a row", true, true, true, "Apple", 0},
+      {"read-only, Enter on a row", true, true, false, "Apple", 0},
+      {"editing refused, a click on a row", false, false, true, "Apple", 0},
+      {"editable, a click on a row", false, true, true, "Cherry", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo->Properties()->SetReadOnly(false);
+    Combo->OnEditing = nullptr;
+    Combo->SetItemIndex(0);
+    Combo->Properties()->SetReadOnly(c.readOnly);
+    Combo->OnEditing = [&](TObject*, bool& canEdit) { canEdit = c.editingAllowed; };
+    int clicks = 0;
+    Combo->OnClick = [&](TObject*) { ++clicks; };
+    ASSERT_TRUE(DropDown());
+    if (c.byMouse) {
+      TcxComboBoxListBox* list = List();
+      int row = list->GetItemHeight(0);
+      MouseDown(list, mbLeft, {10, 2 * row + row / 2}, {ssLeft});
+      MouseUp(list, mbLeft, {10, 2 * row + row / 2});
+    } else {
+      PressKey(VK_DOWN);
+      PressKey(VK_DOWN);
+      PressKey(VK_RETURN);
+    }
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Combo->Text(), c.text);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(Combo->ModifiedAfterEnter(), c.clicks > 0);
+    Combo->OnClick = nullptr;
+    Combo->OnEditing = nullptr;
+  }
+}
+
 TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
   SetItems({"Apple", "Banana"});
   int clicks = 0;
