@@ -2,6 +2,7 @@
 #include "editors/masks/regexpr.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editors/masks/maskcharacters.h"
 #include "editors/masks/maskstrings.h"
@@ -507,6 +508,8 @@ void TcxRegExpr::ScanEscape() {
 
 void TcxRegExpr::ScanBracket() {
   bool first = true;
+  // The first element, after "[" or "[^": a "-" there starts no range.
+  bool leading = true;
   for (;;) {
     SkipBlanks();
     if (AtEnd()) {
@@ -525,9 +528,14 @@ void TcxRegExpr::ScanBracket() {
         continue;
       }
     }
+    const bool atLead = std::exchange(leading, false);
     switch (c) {
     case U']': AddLexem(cxLexemSpecial, c); return;
     case U'-': {
+      if (atLead) {
+        AddLexem(cxLexemLiteral, c);
+        break;
+      }
       size_t j = static_cast<size_t>(FIndex);
       while (j < FSource.size() && cxIsMaskBlankChar(FSource[j])) ++j;
       AddLexem(j < FSource.size() && FSource[j] == U']' ? cxLexemLiteral : cxLexemSpecial, c);

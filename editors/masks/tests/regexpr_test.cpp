@@ -178,6 +178,11 @@ TEST(RegExprMatch, CharacterByCharacter) {
       {"dot takes anything", "...", false, "ж 1", "ж 1", true},
       {"quantifier on a quantified item", "a+?b", false, "aab", "aab", true},
       {"reference to a counted block", "(a|b){1,2}\\1", false, "abba", "abb", true},
+      {"a leading minus in brackets is a literal", "[-a]+", false, "-a-b", "-a-", true},
+      {"a leading minus after the negation", "[^-a]", false, "-", "", false},
+      {"a leading minus after the negation refuses only its own", "[^-a]", false, "b", "b", true},
+      {"a leading minus before a range", "[-0-9]+", false, "-5x", "-5", true},
+      {"a trailing minus is a literal", "[a-]+", false, "a-b", "a-", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
