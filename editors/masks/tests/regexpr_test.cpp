@@ -100,6 +100,40 @@ TEST(RegExprCompile, ErrorsNameTheirLineAndCharacter) {
   }
 }
 
+std::string Repeated(const std::string& part, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += part;
+  return text;
+}
+
+// A run of optional items links each to the next through one pass-through
+// state, so a long run compiles and walks in time that grows with its
+// length; a graph past the size limit is refused with its size.
+TEST(RegExprCompile, LongRunsOfOptionalItemsCompileAndAGraphPastTheLimitIsRefused) {
+  TcxRegExpr expr;
+  expr.Compile(Repeated("a?", 8000) + "b");
+  TFed fed = Feed(expr, "aab");
+  EXPECT_EQ(fed.Accepted, "aab");
+  EXPECT_TRUE(fed.Final);
+  expr.Reset();
+  fed = Feed(expr, Repeated("a", 300) + "b");
+  EXPECT_EQ(fed.Accepted.size(), 301u);
+  EXPECT_TRUE(fed.Final);
+  // Every step goes back to where it was.
+  for (int i = 0; i < 301; ++i) EXPECT_TRUE(expr.Prev());
+  EXPECT_TRUE(expr.IsStart());
+  EXPECT_FALSE(expr.Prev());
+  TcxRegExpr shorter;
+  shorter.Compile(Repeated("a?", 50));
+  fed = Feed(shorter, Repeated("a", 51));
+  EXPECT_EQ(fed.Accepted.size(), 50u);
+  EXPECT_TRUE(fed.Final);
+  std::vector<std::string> errors = CompileErrors(Repeated("a?", 60000));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("The expression is too large: ", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find(", at most 160000"), std::string::npos) << errors[0];
+}
+
 TEST(RegExprCompile, TheExceptionMessageListsEveryErrorAndUseBeforeCompilingRaises) {
   TcxRegExpr expr;
   try {
