@@ -46,6 +46,9 @@ void Quantify(std::unique_ptr<TcxRegExprParserItem>& item, std::unique_ptr<TcxRe
     item->SetQuantifier(std::move(quantifier));
     return;
   }
+  // "a++" is "a+" and "a??" is "a?": a block for each repetition of the
+  // same quantifier would only nest, as deep as the quantifiers run.
+  if (item->Quantifier->GetText() == quantifier->GetText()) return;
   auto block = std::make_unique<TcxRegExprParserBlockItem>();
   auto alt = std::make_unique<TcxRegExprParserAlt>();
   alt->Items.push_back(std::move(item));
