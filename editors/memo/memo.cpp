@@ -428,7 +428,8 @@ void TcxCustomMemo::InsertText(const std::string& text) {
     if (static_cast<int>(Utf8Length(text)) > room)
       inserted = room > 0 ? text.substr(0, Utf8ByteIndex(text, static_cast<size_t>(room))) : std::string();
   }
-  if (!inserted.empty() && (!IsUserAction() || DoEditing())) inner->SetSelText(inserted);
+  // Through the helper: the replacement is the editor's own, asked for above.
+  if (!inserted.empty() && (!IsUserAction() || DoEditing())) InnerTextEdit()->SetSelText(inserted);
   if (IsUserAction()) return;
   ResetFindSelection();
   UpdateEditValue();
