@@ -5,16 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "editors/properties/defaultvaluesprovider.h"
+#include "editors/properties/editrepository.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+
+// A repository item of mask edit settings.
+class TMaskEditItem : public TcxEditRepositoryItem {
+  DECLARE_CLASS(TMaskEditItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetPropertiesClass() const override { return &TcxMaskEditProperties::StaticClass(); }
+};
+IMPLEMENT_CLASS(TMaskEditItem)
 
 namespace {
 
@@ -205,6 +217,73 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
 }
 
 // A grid hosting the editor hears of the keys that lead out of the text.
+// Setting a text the editor itself produced gives that text back, in each
+// mask kind, whether the text came from typing or from setting another.
+TEST_F(MaskEditTest, SettingTheEditingTextItProducedGivesItBack) {
+  struct Mask {
+    TcxEditMaskKind kind;
+    const char* mask;
+  };
+  const Mask masks[] = {
+      {emkStandard, "!(999) 000-0000;1;_"}, {emkStandard, ">LL<ll;0;*"},      {emkStandard, "00/00/0000"},
+      {emkStandard, "CCCC"},                 {emkRegExpr, "[A-Za-z]+ \\w* .?"}, {emkRegExpr, "\\d+(-\\d+)?"},
+      {emkRegExpr, "(a|b)\\1x{2,4}"},      {emkRegExprEx, "'Tel: '\\d+(-\\d+)?"},
+      {emkRegExprEx, "\\(\\d\\d\\d\\)\\d{3}-\\d{4}"}, {emkRegExprEx, "\\d\\d/\\d\\d"},
+  };
+  const char* alphabet = "aAb1234*-.? _()Tel:/x";
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int checks = 0;
+  for (const Mask& m : masks) {
+    SCOPED_TRACE(m.mask);
+    Leave();
+    Edit->Properties()->SetMaskKind(m.kind);
+    Edit->Properties()->SetEditMask(m.mask);
+    for (int round = 0; round < 40; ++round) {
+      std::string text;
+      for (uint32_t k = 0, n = next(12); k < n; ++k) text += alphabet[next(static_cast<uint32_t>(strlen(alphabet)))];
+      const int way = round % 4;
+      const bool typed = way != 0;
+      if (way == 0) {
+        Edit->SetEditingText(text);
+      } else {
+        Edit->SetEditingText(way == 3 ? std::string("Tel: 12-3") : std::string());
+        Focus();
+        std::string script = "{HOME}";
+        for (char ch : text) {
+          switch (next(10)) {
+          case 0: script += "{LEFT}"; break;
+          case 1: script += "{BS}"; break;
+          case 2: script += "{END}"; break;
+          case 3: script += "{SEL:1,2}"; break;
+          default: break;
+          }
+          script += ch;
+        }
+        if (way == 2) script += "{PASTE:" + text + "}";
+        Run(script);
+        if (way == 3) {
+          Leave();
+          Boxes.Texts.clear();
+        }
+      }
+      const std::string first = Edit->GetEditingText();
+      Edit->SetEditingText(first);
+      EXPECT_EQ(Edit->GetEditingText(), first) << (typed ? "typed " : "set ") << "'" << text << "'";
+      ++checks;
+      Leave();
+      Boxes.Texts.clear();  // an incomplete text may stay with its error
+      const std::string left = Edit->GetEditingText();
+      Edit->SetEditingText(left);
+      EXPECT_EQ(Edit->GetEditingText(), left) << "after leaving, " << (typed ? "typed " : "set ") << "'" << text << "'";
+    }
+  }
+  EXPECT_EQ(checks, 400);
+}
+
 TEST_F(MaskEditTest, KeysLeavingTheTextGoToTheHost) {
   struct Case {
     const char* name;
@@ -403,6 +482,46 @@ TEST_F(MaskEditTest, AHiddenCursorRefusesTypingAndKeepsTheValue) {
     EXPECT_EQ(Edit->EditValue().AsString(), "12");
     Leave();
     Edit->Properties()->SetHideCursor(false);
+  }
+}
+
+// The settings changing under a focused editor (its repository item set
+// or removed) leave its text, caret and selection where they were.
+TEST_F(MaskEditTest, ARepositoryItemComingOrGoingKeepsTheCaret) {
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char* mask;
+  };
+  const Case cases[] = {{"no mask", emkStandard, ""}, {"regular expression", emkRegExpr, "\\w+"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool remove : {false, true}) {
+      SCOPED_TRACE(remove ? "removed" : "set");
+      Leave();
+      Edit->Properties()->SetMaskKind(c.kind);
+      Edit->Properties()->SetEditMask(c.mask);
+      Edit->SetEditValue(Variant("abcdef"));
+      auto* item = new TMaskEditItem(Form.get());
+      static_cast<TcxMaskEditProperties*>(item->Properties())->SetMaskKind(c.kind);
+      static_cast<TcxMaskEditProperties*>(item->Properties())->SetEditMask(c.mask);
+      if (remove) Edit->SetRepositoryItem(item);
+      Focus();
+      Edit->SetSelStart(3);
+      Edit->SetSelLength(2);
+      if (remove)
+        delete item;
+      else
+        Edit->SetRepositoryItem(item);
+      PumpMessages();
+      EXPECT_EQ(Shown(), "abcdef");
+      EXPECT_EQ(Edit->SelStart(), 3);
+      EXPECT_EQ(Edit->SelLength(), 2);
+      if (!remove) {
+        Edit->SetRepositoryItem(nullptr);
+        delete item;
+      }
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/core/editdatabinding.h"
+#include "editors/properties/editrepository.h"
 #include "editors/textedit/tests/inplacehost.h"
 #include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditview.h"
@@ -88,6 +89,15 @@ public:
   TGuardedBinding* Binding() { return static_cast<TGuardedBinding*>(DataBinding()); }
 };
 IMPLEMENT_CLASS(TGuardedTextEdit)
+
+// A repository item of text edit settings.
+class TTextEditItem : public TcxEditRepositoryItem {
+  DECLARE_CLASS(TTextEditItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetPropertiesClass() const override { return &TStyledTextEditProperties::StaticClass(); }
+};
+IMPLEMENT_CLASS(TTextEditItem)
 
 namespace {
 
@@ -399,6 +409,31 @@ TEST_F(GuardedTextEditTest, ShiftInsertAndShiftDeleteGoThroughTheEditor) {
   Edit->SetSelection(0, 3);
   PressKey(VK_INSERT, {ssCtrl});
   EXPECT_EQ(Clipboard()->AsText(), "pte");
+}
+
+// The settings changing under a focused editor (its repository item set
+// or removed) leave its text, caret and selection where they were.
+TEST_F(TextEditTest, ARepositoryItemComingOrGoingKeepsTheCaret) {
+  Edit->SetEditValue(Variant("abcdef"));
+  Focus();
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removed" : "set");
+    auto* item = new TTextEditItem(Form.get());
+    if (remove) Edit->SetRepositoryItem(item);
+    Edit->SetSelection(3, 2);
+    if (remove)
+      delete item;
+    else
+      Edit->SetRepositoryItem(item);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "abcdef");
+    EXPECT_EQ(Edit->SelStart(), 3);
+    EXPECT_EQ(Edit->SelLength(), 2);
+    if (!remove) {
+      Edit->SetRepositoryItem(nullptr);
+      delete item;
+    }
+  }
 }
 
 TEST_F(TextEditTest, TypingIsCompletedFromTheLookupItems) {
