@@ -478,10 +478,14 @@ void TcxCustomEdit::PostEditValue() {
   try {
     if (FIsInplace) {
       if (OnPostEditValue) OnPostEditValue(this);
-      SetModified(false);
     } else {
       DataBinding()->SetStoredValue(EditValue());
+      // What was posted is where Escape returns to from now on.
+      if (ActiveProperties()->CanResetEditValue()) FPrevEditValue = EditValue();
     }
+    // A posted value is no longer a change: neither a later exit nor a
+    // second Enter posts it again.
+    SetModified(false);
   } catch (...) {
     EndPosting();
     if (FIsInplace) return;  // the grid reports its own errors
@@ -638,8 +642,11 @@ void TcxCustomEdit::DoExit() {
     if (FModifiedAfterEnter) {
       bool valid = false;
       WithChangeEventsLocked([&] {
+        // Asked before validating: the exit runs after the focus moved, and
+        // validation clears "modified after enter" of an editor without it.
+        const bool post = !FIsInplace && CanPostEditValue();
         valid = ValidateEdit(true);
-        if (valid && !FIsInplace && CanPostEditValue()) PostEditValue();
+        if (valid && post) PostEditValue();
       });
       if (!valid) {
         RestoreModifiedState();
@@ -666,9 +673,22 @@ void TcxCustomEdit::FocusChanged() {
   TcxContainer::FocusChanged();
   UpdateDrawValue();
   TCustomForm* form = GetParentForm(this);
-  if (form && form->FormState().Contains(fsModal) && !form->Visible() && form->ModalResult() != mrNone &&
-      form->ModalResult() != mrCancel)
-    ValidateEdit(false);
+  if (!form || form->Visible()) return;
+  const bool modal = form->FormState().Contains(fsModal);
+  // A dialog closed by Cancel keeps nothing; one closed by OK validates
+  // without raising.
+  if (modal && (form->ModalResult() == mrNone || form->ModalResult() == mrCancel)) return;
+  if (FIsInplace || focused || !FModifiedAfterEnter) {
+    if (modal) ValidateEdit(false);
+    return;
+  }
+  // The form closed around a standalone editor: a hidden form moves no
+  // focus inside it, so no exit comes. The edit ends as an exit ends it:
+  // validated, and posted when valid.
+  WithChangeEventsLocked([&] {
+    const bool post = CanPostEditValue();
+    if (ValidateEdit(!modal) && post) PostEditValue();
+  });
 }
 
 // --- Messages ---------------------------------------------------------------------------------

@@ -298,7 +298,9 @@ void TcxCustomDropDownEdit::CloseUp(bool accept) {
     if (LookupData() && properties->UsesLookupData()) {
       int oldKey = LookupData()->CurrentKey();
       WithLookupTyping([&] { LookupData()->SelectItem(); });
-      if (LookupData()->CurrentKey() != oldKey) SetModifiedAndClick();
+      // A row the editor refused (read-only, editing not allowed) moved
+      // the key but changed nothing: no click, nothing to validate or post.
+      if (ModifiedAfterEnter() && LookupData()->CurrentKey() != oldKey) SetModifiedAndClick();
     }
     if (!properties->PostPopupValueOnClose()) PostIfImmediate();
   });

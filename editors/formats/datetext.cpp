@@ -188,39 +188,91 @@ std::string cxBuildDateRegExprMask(const std::string& editFormat, bool smartInpu
   const TFormatSettings& settings = FormatSettings();
   const std::string format = LowerCase(editFormat);
   if (format.find('g') != std::string::npos) return {};
-  const bool fourDigitYear = format.find("yyyy") != std::string::npos;
+  // The mask follows the format as FormatDateTime reads it, so that it takes
+  // every text the format writes: each run of a date letter becomes the
+  // pattern of what the run writes (a year of three or more letters writes
+  // four digits), and the text between the runs, quoted parts and the date
+  // separator included, becomes that literal text.
+  const bool fourDigitYear = [&] {
+    for (size_t i = format.find('y'); i != std::string::npos; i = format.find('y', i)) {
+      size_t n = 0;
+      while (i < format.size() && format[i] == 'y') ++i, ++n;
+      if (n > 2) return true;
+    }
+    return false;
+  }();
   const bool longMonths = format.find("mmmm") != std::string::npos;
-  std::string separator = "'";
-  separator += settings.DateSeparator;
-  if (settings.DateSeparator == '\'') separator += '\'';
-  separator += '\'';
-  std::string mask;
-  for (std::string_view rest = format; !rest.empty();) {
-    const char letter = rest[0];
-    if (std::string_view("demy").find(letter) == std::string_view::npos) break;
-    // The run and the separators after it go together; a letter that comes
-    // back after a separator joins the same part.
-    size_t i = 1;
-    while (i < rest.size() && (std::string_view("demy").find(rest[i]) == std::string_view::npos || rest[i] == letter)) ++i;
-    rest.remove_prefix(i);
-    if (!mask.empty()) mask += separator;
+  std::string mask, literal;
+  bool datePart = false;
+  auto flushLiteral = [&] {
+    if (literal.empty()) return;
+    mask += '\'';
+    for (char c : literal) {
+      mask += c;
+      if (c == '\'') mask += c;
+    }
+    mask += '\'';
+    literal.clear();
+  };
+  for (size_t i = 0; i < editFormat.size();) {
+    const char starter = editFormat[i];
+    const char letter = format[i];
+    if (starter == '\'' || starter == '"') {
+      size_t close = editFormat.find(starter, i + 1);
+      if (close == std::string::npos) close = editFormat.size();
+      literal.append(editFormat, i + 1, close - i - 1);
+      i = close < editFormat.size() ? close + 1 : close;
+      continue;
+    }
+    if (starter == '/') {
+      if (settings.DateSeparator != '\0') literal += settings.DateSeparator;
+      ++i;
+      continue;
+    }
+    if (std::string_view("hnsztac").find(letter) != std::string_view::npos) return {};
+    if (std::string_view("demy").find(letter) == std::string_view::npos) {
+      literal += starter;
+      ++i;
+      continue;
+    }
+    size_t n = 0;
+    while (i < editFormat.size() && editFormat[i] == starter) ++i, ++n;
+    flushLiteral();
+    datePart = true;
     switch (letter) {
-    case 'd': mask += "([012]?[1-9]|[123]0|31)"; break;
+    case 'd':
+      if (n <= 2) mask += "([012]?[1-9]|[123]0|31)";
+      else if (n == 3) mask += "(" + JoinedAlternatives(settings.ShortDayNames) + ")";
+      else if (n == 4) mask += "(" + JoinedAlternatives(settings.LongDayNames) + ")";
+      else return {};  // a whole nested date format
+      break;
     case 'e':
       if (fourDigitYear) mask += "\\d\\d\\d\\d";
       else if (LowerCase(settings.ShortDateFormat).find("ee") != std::string::npos) mask += "\\d\\d";
       else mask += "([1-9]?\\d)";
       break;
-    case 'm':
-      mask += "((0?[1-9]|1[012])|(" +
-              (longMonths ? JoinedAlternatives(settings.LongMonthNames) : JoinedAlternatives(settings.ShortMonthNames)) +
-              "))";
+    case 'm': {
+      // The editor writes long names as short ones: a run of long names
+      // takes both.
+      std::string names = longMonths || n >= 4 ? JoinedAlternatives(settings.LongMonthNames) : std::string();
+      if (n >= 3 || !longMonths) {
+        const std::string shortNames = JoinedAlternatives(settings.ShortMonthNames);
+        names += names.empty() || shortNames.empty() ? shortNames : "|" + shortNames;
+      }
+      mask += "((0?[1-9]|1[012])|(" + names + "))";
       break;
-    default: mask += fourDigitYear ? "\\d\\d\\d\\d" : "\\d\\d"; break;
+    }
+    default: mask += n <= 2 ? "\\d\\d" : "\\d\\d\\d\\d"; break;
     }
   }
-  if (smartInput)
-    mask = "(" + mask + ")|((" + JoinedAlternatives(LoadWords()) + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))";
+  flushLiteral();
+  if (!datePart) mask.clear();
+  if (smartInput) {
+    const std::string words = "((" + JoinedAlternatives(LoadWords()) + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))";
+    // A format without a date part leaves the words alone: an empty group
+    // would not compile.
+    mask = mask.empty() ? words : "(" + mask + ")|" + words;
+  }
   return mask;
 }
 

@@ -70,6 +70,17 @@ std::string StandardDateEditMaskOf(std::string_view format) {
   std::string mask = "!";
   for (size_t i = 0; i < format.size();) {
     const char c = format[i];
+    if (c == '\'' || c == '"') {
+      // Quoted text is written as it is, quotes left out.
+      const size_t close = format.find(c, i + 1);
+      const size_t end = close == std::string_view::npos ? format.size() : close;
+      for (char q : format.substr(i + 1, end - i - 1)) {
+        if (std::string_view("LlAaCc09#<>\\/:").find(q) != std::string_view::npos) mask += '\\';
+        mask += q;
+      }
+      i = end < format.size() ? end + 1 : end;
+      continue;
+    }
     if (!IsDateLetter(c)) {
       if (std::string_view("LlAaCc09#<>\\").find(c) != std::string_view::npos) mask += '\\';
       mask += c;
@@ -89,6 +100,14 @@ std::string StandardDateEditMaskOf(std::string_view format) {
 std::string DateEditFormatOf(std::string_view format) {
   std::string result;
   for (size_t i = 0; i < format.size();) {
+    // Quoted text is written as it is: its letters are no directives.
+    if (format[i] == '\'' || format[i] == '"') {
+      const size_t close = format.find(format[i], i + 1);
+      const size_t end = close == std::string_view::npos ? format.size() : close + 1;
+      result.append(format.substr(i, end - i));
+      i = end;
+      continue;
+    }
     const size_t n = RunLength(format, i);
     result.append(format.substr(i, n));
     const char c = Lower(format[i]);
@@ -100,6 +119,11 @@ std::string DateEditFormatOf(std::string_view format) {
 
 std::string ShortMonthsOf(std::string format) {
   for (size_t i = 0; i < format.size();) {
+    if (format[i] == '\'' || format[i] == '"') {
+      const size_t close = format.find(format[i], i + 1);
+      i = close == std::string::npos ? format.size() : close + 1;
+      continue;
+    }
     const size_t n = RunLength(format, i);
     if (Lower(format[i]) == 'm' && n > 3) {
       format.erase(i + 3, n - 3);

@@ -14,6 +14,7 @@
 #include "editors/combobox/combobox.h"
 #include "editors/core/editorsmodule.h"
 #include "editors/listbox/listbox.h"
+#include "editors/masks/maskedit.h"
 #include "editors/memo/memo.h"
 #include "editors/popupedit/popupedit.h"
 #include "editors/spin/spinedit.h"
@@ -33,7 +34,7 @@ using namespace tarnel::editors;
 
 namespace {
 
-constexpr int RowHeight = 112;
+constexpr int RowHeight = 148;
 constexpr int LabelWidth = 90;
 
 struct TLook {
@@ -98,7 +99,34 @@ int MakeListBox(TForm* form, const TLook& look, int left, int top) {
   return 160;
 }
 
-// A text edit above a read-only one, as a form lays them out.
+// A mask edit of each mask kind: a standard mask, a regular expression and
+// one that completes the literals it forces.
+int MakeMaskEdits(TForm* form, const TLook& look, int left, int top) {
+  struct TMask {
+    TcxEditMaskKind Kind;
+    const char* Mask;
+    const char* Value;
+  };
+  const TMask masks[] = {
+      {emkStandard, "!(999) 000-0000;1;_", "(044) 123-45"},
+      {emkRegExpr, "\\d+(-\\d+)?", "2026-12"},
+      {emkRegExprEx, "'Tel: '\\d\\d\\d'-'\\d\\d\\d\\d", "Tel: 123-"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto* edit = new TcxMaskEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(left, top + i * 28, 150, 21);
+    edit->Properties()->SetMaskKind(masks[i].Kind);
+    edit->Properties()->SetEditMask(masks[i].Mask);
+    edit->Properties()->SetAlwaysShowBlanksAndLiterals(true);
+    edit->SetText(masks[i].Value);
+    SetLook(edit->Style(), look);
+  }
+  return 150;
+}
+
+// A text edit above a read-only one, as a form lays them out, and the mask
+// edits under them.
 int MakeTextEdits(TForm* form, const TLook& look, int left, int top) {
   const char* texts[] = {"Текст для редагування", "Read-only text"};
   for (int i = 0; i < 2; ++i) {
@@ -109,6 +137,7 @@ int MakeTextEdits(TForm* form, const TLook& look, int left, int top) {
     edit->Properties()->SetReadOnly(i == 1);
     SetLook(edit->Style(), look);
   }
+  MakeMaskEdits(form, look, left, top + 56);
   return 150;
 }
 
@@ -160,7 +189,7 @@ const std::vector<TGalleryEditor>& Editors() {
   static const std::vector<TGalleryEditor> editors = {
       {"Check box", &MakeCheckBoxes},
       {"List box", &MakeListBox},
-      {"Text edit", &MakeTextEdits},
+      {"Text and mask edits", &MakeTextEdits},
       {"Memo", &MakeMemo},
       {"Drop-down", &MakeDropDowns},
   };

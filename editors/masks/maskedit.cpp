@@ -1,10 +1,13 @@
 // The masked editor.
 #include "editors/masks/maskedit.h"
 
+#include <utility>
+
 #include "editors/core/editdatabinding.h"
 #include "editors/masks/maskcharacters.h"
 #include "editors/styles/editstyle.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 #include "editors/namespace.h"
@@ -155,11 +158,40 @@ void TcxCustomMaskEdit::DoEditKeyPress(wchar_t& key) {
     if (!FMode->PressBackspace()) key = 0;
     return;
   }
-  char32_t c = static_cast<char32_t>(key);
-  if (FMode->PressSymbol(c) && c <= 0xFFFF)
-    key = static_cast<wchar_t>(c);
-  else
+  // The modes see whole characters: the halves of a surrogate pair are
+  // joined first, and a half without its partner is refused.
+  const wchar_t high = std::exchange(FHighSurrogate, 0);
+  if (IS_HIGH_SURROGATE(key)) {
+    if (high) RefuseBrokenCharacter();
+    FHighSurrogate = key;
     key = 0;
+    return;
+  }
+  char32_t c = static_cast<char32_t>(key);
+  if (IS_LOW_SURROGATE(key)) {
+    if (!high) {
+      RefuseBrokenCharacter();
+      key = 0;
+      return;
+    }
+    c = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(key) - 0xDC00);
+  } else if (high) {
+    RefuseBrokenCharacter();
+  }
+  if (!FMode->PressSymbol(c)) {
+    key = 0;
+  } else if (c <= 0xFFFF) {
+    key = static_cast<wchar_t>(c);
+  } else {
+    // Both halves go in at once, past the mode, so that no change
+    // notice sees half a character.
+    key = 0;
+    if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->SetSelText(cxMaskCharText(c));
+  }
+}
+
+void TcxCustomMaskEdit::RefuseBrokenCharacter() {
+  if (ActiveProperties()->BeepOnError()) SystemBeep();
 }
 
 void TcxCustomMaskEdit::DoEditKeyUp(uint16_t& key, TShiftState shift) {

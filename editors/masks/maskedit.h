@@ -81,6 +81,11 @@ private:
   // (with a beep) when the mask does not take it.
   void MaskedInsert(const std::string& text, bool fromClipboard);
   void RefreshEmptyString();
+  // A half of a surrogate pair without its partner: beeps when asked to.
+  void RefuseBrokenCharacter();
+  // A character beyond the Basic Multilingual Plane arrives as two
+  // messages; the first half waits here for the second.
+  wchar_t FHighSurrogate = 0;
   void RecreateMode();
   template <class F>
   void WithInternalKey(F&& send);

@@ -2,6 +2,7 @@
 #include "editors/masks/regexpr.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editors/masks/maskcharacters.h"
 #include "editors/masks/maskstrings.h"
@@ -20,6 +21,8 @@ namespace {
 // nested blocks are walked recursively while linking.
 constexpr long long kMaxStates = 20000;
 constexpr int kMaxDepth = 200;
+// And the whole graph, which a typed character may walk once.
+constexpr long long kMaxGraph = 8 * kMaxStates;
 
 std::string FormatText(const TResStringRec& rec, const std::string& argument) {
   std::string text = cxGetResourceString(rec);
@@ -46,6 +49,9 @@ void Quantify(std::unique_ptr<TcxRegExprParserItem>& item, std::unique_ptr<TcxRe
     item->SetQuantifier(std::move(quantifier));
     return;
   }
+  // "a++" is "a+" and "a??" is "a?": a block for each repetition of the
+  // same quantifier would only nest, as deep as the quantifiers run.
+  if (item->Quantifier->GetText() == quantifier->GetText()) return;
   auto block = std::make_unique<TcxRegExprParserBlockItem>();
   auto alt = std::make_unique<TcxRegExprParserAlt>();
   alt->Items.push_back(std::move(item));
@@ -79,7 +85,13 @@ EcxRegExprError::EcxRegExprError(const TcxRegExprErrors& errors) : FErrors(error
 // --- Automaton ------------------------------------------------------------------------------
 
 TcxRegExprAutomat::TcxRegExprAutomat(TcxRegExpr* owner, std::unique_ptr<TcxRegExprParserAlts> expr)
-    : FExpr(std::move(expr)), FStartState(std::make_unique<TcxRegExprSimpleState>(nullptr)), FOwner(owner) {
+    : FExpr(std::move(expr)),
+      FStartState(std::make_unique<TcxRegExprSimpleState>(nullptr)),
+      FCurrent(std::make_unique<TcxRegExprStates>()),
+      FNext(std::make_unique<TcxRegExprStates>()),
+      FProbe(std::make_unique<TcxRegExprStates>()),
+      FPrevious(std::make_unique<TcxRegExprStates>()),
+      FOwner(owner) {
   Link();
   for (auto& alt : FExpr->Items)
     for (auto& item : alt->Items) FStateCount += item->StateCount();
@@ -102,11 +114,21 @@ void TcxRegExprAutomat::Link() {
 
 void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
   auto& items = alt.Items;
-  for (size_t i = 0; i < items.size(); ++i)
-    for (size_t j = i + 1; j < items.size(); ++j) {
-      items[i]->Exit()->States.push_back(items[j]->Entry());
-      if (!items[j]->CanMissing()) break;
-    }
+  // Each item leads to the next and, past the ones that can be missing, on
+  // to the first that cannot. The way into item j goes through a
+  // pass-through state when item j can be missing: it leads to item j and
+  // on into the items after it, so that a run of n optional items costs
+  // some n edges instead of n squared, to link and at every step.
+  std::vector<TcxRegExprState*> into(items.size());
+  for (size_t j = items.size(); j-- > 0;) {
+    into[j] = items[j]->Entry();
+    if (!items[j]->CanMissing() || j + 1 == items.size()) continue;
+    auto junction = std::make_unique<TcxRegExprBlockState>();
+    junction->States = {items[j]->Entry(), into[j + 1]};
+    into[j] = junction.get();
+    alt.Junctions.push_back(std::move(junction));
+  }
+  for (size_t i = 0; i + 1 < items.size(); ++i) items[i]->Exit()->States.push_back(into[i + 1]);
   for (auto& item : items) {
     if (item->CanRepeat()) item->Exit()->States.push_back(item->Entry());
     if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(item.get())) LinkBlock(*block);
@@ -131,23 +153,11 @@ void TcxRegExprAutomat::LinkBlock(TcxRegExprParserBlockItem& block) {
     }
 }
 
-std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::NewStates() {
-  if (FSpare.empty()) return std::make_unique<TcxRegExprStates>();
-  auto states = std::move(FSpare.back());
-  FSpare.pop_back();
-  states->Items.clear();
-  return states;
-}
-
-void TcxRegExprAutomat::Recycle(std::unique_ptr<TcxRegExprStates> states) {
-  if (states) FSpare.push_back(std::move(states));
-}
-
-std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::Step(const TcxRegExprStates& from, char32_t* c) {
+void TcxRegExprAutomat::Step(const TcxRegExprStates& from, char32_t* c, TcxRegExprStates& result) {
   // Each state is visited once per step: the set holds no duplicates (so a
   // step costs at most the size of the graph) and a loop of block states
   // that consumes nothing ends.
-  auto result = NewStates();
+  result.Items.clear();
   uint64_t walk = ++FWalk;
   std::vector<TcxRegExprState*>& stack = FStack;
   for (auto* member : from.Items)
@@ -160,98 +170,117 @@ std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::Step(const TcxRegExprStates
         state->Mark = walk;
         if (state->Consumes) {
           auto* simple = static_cast<TcxRegExprSimpleState*>(state);
-          if (!c || simple->Value->Check(*c, FOwner->CaseInsensitive)) result->Items.push_back(simple);
+          if (!c || simple->Value->Check(*c, FOwner->CaseInsensitive)) result.Items.push_back(simple);
         } else {
           for (auto it = state->States.rbegin(); it != state->States.rend(); ++it) stack.push_back(*it);
         }
       }
     }
-  return result;
 }
 
 bool TcxRegExprAutomat::StepIsSingleLiteral(const TcxRegExprStates& from, char32_t& c) {
-  auto next = Step(from, nullptr);
-  const bool single = next->IsSingleLiteral(c);
-  Recycle(std::move(next));
-  return single;
+  Step(from, nullptr, *FProbe);
+  return FProbe->IsSingleLiteral(c);
+}
+
+void TcxRegExprAutomat::PushHistory() {
+  FHistoryStarts.push_back(FHistoryItems.size());
+  FHistoryItems.insert(FHistoryItems.end(), FCurrent->Items.begin(), FCurrent->Items.end());
+}
+
+void TcxRegExprAutomat::PeekHistory(TcxRegExprStates& into) const {
+  into.Items.assign(FHistoryItems.begin() + static_cast<std::ptrdiff_t>(FHistoryStarts.back()), FHistoryItems.end());
+}
+
+void TcxRegExprAutomat::PopHistory() {
+  FHistoryItems.resize(FHistoryStarts.back());
+  FHistoryStarts.pop_back();
 }
 
 bool TcxRegExprAutomat::Next(char32_t& c) {
   char32_t given = c;
-  auto next = Step(*FCurrentStates, &c);
-  if (next->Items.empty()) {
-    Recycle(std::move(next));
+  Step(*FCurrent, &c, *FNext);
+  if (FNext->Items.empty()) {
     c = given;
     return false;
   }
-  FHistory.push_back(std::move(FCurrentStates));
-  FCurrentStates = std::move(next);
+  PushHistory();
+  std::swap(FCurrent->Items, FNext->Items);
   return true;
 }
 
 bool TcxRegExprAutomat::Prev() {
-  if (FHistory.empty()) return false;
-  Recycle(std::move(FCurrentStates));
-  FCurrentStates = std::move(FHistory.back());
-  FHistory.pop_back();
+  if (FHistoryStarts.empty()) return false;
+  PeekHistory(*FCurrent);
+  PopHistory();
   return true;
 }
 
 void TcxRegExprAutomat::Reset() {
-  for (auto& states : FHistory) Recycle(std::move(states));
-  FHistory.clear();
-  Recycle(std::move(FCurrentStates));
-  FCurrentStates = NewStates();
-  FCurrentStates->Items.push_back(FStartState.get());
+  FHistoryItems.clear();
+  FHistoryStarts.clear();
+  FCurrent->Items.assign(1, FStartState.get());
 }
 
-bool TcxRegExprAutomat::IsFinal() const { return FCurrentStates->IsFinal(); }
+bool TcxRegExprAutomat::IsFinal() const { return FCurrent->IsFinal(); }
 
 bool TcxRegExprAutomat::IsStart() const {
-  return !FCurrentStates->Items.empty() && FCurrentStates->Items.front() == FStartState.get();
+  return !FCurrent->Items.empty() && FCurrent->Items.front() == FStartState.get();
 }
 
 void TcxRegExprAutomat::Update() {
   // A chain of forced literals that comes back to where it was would
   // never end; no real chain is longer than the graph.
-  for (int guard = FStateCount + 2; guard > 0 && !FCurrentStates->IsFinal(); --guard) {
-    auto next = Step(*FCurrentStates, nullptr);
+  for (int guard = FStateCount + 2; guard > 0 && !FCurrent->IsFinal(); --guard) {
+    Step(*FCurrent, nullptr, *FNext);
     char32_t c = 0;
-    if (!next->IsSingleLiteral(c)) {
-      Recycle(std::move(next));
-      break;
-    }
+    if (!FNext->IsSingleLiteral(c)) break;
     if (FOwner->OnSymbolUpdate) FOwner->OnSymbolUpdate(c);
-    FHistory.push_back(std::move(FCurrentStates));
-    FCurrentStates = std::move(next);
+    PushHistory();
+    std::swap(FCurrent->Items, FNext->Items);
   }
 }
 
 void TcxRegExprAutomat::RemoveForced() {
   char32_t c = 0;
-  while (FCurrentStates->IsSingleLiteral(c) && !FHistory.empty()) {
-    auto previous = std::move(FHistory.back());
-    FHistory.pop_back();
+  while (FCurrent->IsSingleLiteral(c) && !FHistoryStarts.empty()) {
+    PeekHistory(*FPrevious);
     char32_t forced = 0;
-    if (previous->IsFinal() || !StepIsSingleLiteral(*previous, forced)) {
-      FHistory.push_back(std::move(previous));
-      break;
-    }
+    if (FPrevious->IsFinal() || !StepIsSingleLiteral(*FPrevious, forced)) break;
     if (FOwner->OnSymbolDelete) FOwner->OnSymbolDelete();
-    Recycle(std::move(FCurrentStates));
-    FCurrentStates = std::move(previous);
+    PopHistory();
+    std::swap(FCurrent->Items, FPrevious->Items);
   }
 }
 
 bool TcxRegExprAutomat::IsLastForced() {
   char32_t c = 0;
-  if (FHistory.empty() || !FCurrentStates->IsSingleLiteral(c)) return false;
-  TcxRegExprStates& previous = *FHistory.back();
-  return !previous.IsFinal() && StepIsSingleLiteral(previous, c);
+  if (FHistoryStarts.empty() || !FCurrent->IsSingleLiteral(c)) return false;
+  PeekHistory(*FPrevious);
+  return !FPrevious->IsFinal() && StepIsSingleLiteral(*FPrevious, c);
 }
 
 bool TcxRegExprAutomat::IsNextForced(char32_t& c) {
-  return !FCurrentStates->IsFinal() && StepIsSingleLiteral(*FCurrentStates, c);
+  return !FCurrent->IsFinal() && StepIsSingleLiteral(*FCurrent, c);
+}
+
+long long TcxRegExprAutomat::GraphSize() {
+  const uint64_t walk = ++FWalk;
+  long long size = 0;
+  std::vector<TcxRegExprState*>& stack = FStack;
+  stack.assign(1, FStartState.get());
+  FStartState->Mark = walk;
+  while (!stack.empty()) {
+    TcxRegExprState* state = stack.back();
+    stack.pop_back();
+    size += 1 + static_cast<long long>(state->States.size());
+    for (TcxRegExprState* next : state->States)
+      if (next->Mark != walk) {
+        next->Mark = walk;
+        stack.push_back(next);
+      }
+  }
+  return size;
 }
 
 std::string TcxRegExprAutomat::Print() const {
@@ -316,6 +345,16 @@ void TcxRegExpr::Compile(TStream* source) {
   FReplaced.clear();
   if (FErrors.Count() > 0) throw EcxRegExprError(FErrors);
   FAutomat = std::make_unique<TcxRegExprAutomat>(this, std::move(tree));
+  if (const long long size = FAutomat->GraphSize(); size > kMaxGraph) {
+    FAutomat.reset();
+    std::string text = cxGetResourceString(scxRegExprTooLarge);
+    for (long long value : {size, kMaxGraph}) {
+      const size_t at = text.find("%s");
+      if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+    }
+    AddError(0, 0, text);
+    throw EcxRegExprError(FErrors);
+  }
   FCompiled = true;
   if (FUpdateOn) FAutomat->Update();
 }
@@ -510,6 +549,8 @@ void TcxRegExpr::ScanEscape() {
 
 void TcxRegExpr::ScanBracket() {
   bool first = true;
+  // The first element, after "[" or "[^": a "-" there starts no range.
+  bool leading = true;
   for (;;) {
     SkipBlanks();
     if (AtEnd()) {
@@ -528,9 +569,14 @@ void TcxRegExpr::ScanBracket() {
         continue;
       }
     }
+    const bool atLead = std::exchange(leading, false);
     switch (c) {
     case U']': AddLexem(cxLexemSpecial, c); return;
     case U'-': {
+      if (atLead) {
+        AddLexem(cxLexemLiteral, c);
+        break;
+      }
       size_t j = static_cast<size_t>(FIndex);
       while (j < FSource.size() && cxIsMaskBlankChar(FSource[j])) ++j;
       AddLexem(j < FSource.size() && FSource[j] == U']' ? cxLexemLiteral : cxLexemSpecial, c);

@@ -118,28 +118,34 @@ public:
   bool IsLastForced();
   bool IsNextForced(char32_t& c);
   std::string Print() const;
+  // The states and transitions of the graph, which every step may walk.
+  long long GraphSize();
 
 private:
-  // The simple states reached from the successors of the current states,
+  // The simple states reached from the successors of `from` into result,
   // those accepting c when check is set (c may be rewritten), else all.
-  std::unique_ptr<TcxRegExprStates> Step(const TcxRegExprStates& from, char32_t* c);
+  void Step(const TcxRegExprStates& from, char32_t* c, TcxRegExprStates& result);
   // Whether the step from a set without a character check comes to one
   // literal (returned in c).
   bool StepIsSingleLiteral(const TcxRegExprStates& from, char32_t& c);
-  // State sets are reused: a walk over long texts allocates nothing once
-  // it has been as long before.
-  std::unique_ptr<TcxRegExprStates> NewStates();
-  void Recycle(std::unique_ptr<TcxRegExprStates> states);
+  // The sets stepped through, one after another in one vector: a step
+  // adds its set at the end and a step back cuts it off, so that a walk
+  // over long texts allocates only as the vector doubles.
+  void PushHistory();
+  void PeekHistory(TcxRegExprStates& into) const;
+  void PopHistory();
   void Link();
   void LinkAlt(TcxRegExprParserAlt& alt);
   void LinkBlock(TcxRegExprParserBlockItem& block);
 
-  std::vector<std::unique_ptr<TcxRegExprStates>> FHistory;
-  std::vector<std::unique_ptr<TcxRegExprStates>> FSpare;
+  std::vector<TcxRegExprSimpleState*> FHistoryItems;
+  std::vector<size_t> FHistoryStarts;
   std::vector<TcxRegExprState*> FStack;
   std::unique_ptr<TcxRegExprParserAlts> FExpr;
   std::unique_ptr<TcxRegExprSimpleState> FStartState;
-  std::unique_ptr<TcxRegExprStates> FCurrentStates;
+  std::unique_ptr<TcxRegExprStates> FCurrent;
+  // Scratch sets: the next step, a probe step, a set taken from the history.
+  std::unique_ptr<TcxRegExprStates> FNext, FProbe, FPrevious;
   TcxRegExpr* FOwner;
   uint64_t FWalk = 0;
   int FStateCount = 0;

@@ -232,6 +232,9 @@ public:
 class TcxRegExprParserAlt {
 public:
   std::vector<std::unique_ptr<TcxRegExprParserItem>> Items;
+  // Pass-through states the linking puts between the items (see
+  // TcxRegExprAutomat::LinkAlt).
+  std::vector<std::unique_ptr<TcxRegExprBlockState>> Junctions;
   // Every item can be missing (true for an empty alternative).
   bool CanBeEmpty() const;
   // Marks the items that can end the alternative as final.

@@ -20,17 +20,21 @@ namespace tarnel::editors {
 
 namespace {
 
-// Line breaks the platform's memo would otherwise take apart: LF CR
-// becomes two CR LF pairs.
+// Line breaks as the platform's memo keeps them: a CR LF pair stays as it
+// is; a lone CR or LF (an LF CR pair is two of them) becomes a pair of its
+// own, so that every break the text had is one line break in the memo.
 std::wstring NormaliseBreaks(std::wstring_view text) {
   std::wstring result;
-  result.reserve(text.size());
+  result.reserve(text.size() + text.size() / 8);
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\n' && i + 1 < text.size() && text[i + 1] == L'\r') {
-      result += L"\r\n\r\n";
+    const wchar_t c = text[i];
+    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+      result += L"\r\n";
       ++i;
+    } else if (c == L'\r' || c == L'\n') {
+      result += L"\r\n";
     } else {
-      result += text[i];
+      result += c;
     }
   }
   return result;
@@ -427,7 +431,8 @@ void TcxCustomMemo::InsertText(const std::string& text) {
     if (static_cast<int>(Utf8Length(text)) > room)
       inserted = room > 0 ? text.substr(0, Utf8ByteIndex(text, static_cast<size_t>(room))) : std::string();
   }
-  if (!inserted.empty() && (!IsUserAction() || DoEditing())) inner->SetSelText(inserted);
+  // Through the helper: the replacement is the editor's own, asked for above.
+  if (!inserted.empty() && (!IsUserAction() || DoEditing())) InnerTextEdit()->SetSelText(inserted);
   if (IsUserAction()) return;
   ResetFindSelection();
   UpdateEditValue();

@@ -229,7 +229,10 @@ int FitCount(HDC dc, const wchar_t* text, int length, int maxExtent, const TFont
 // 0..i. Tabs need the tabbed extent, measured prefix by prefix. The
 // extents go into storage the caller keeps from cell to cell. Plain
 // characters are summed from the font's kept advances; the device is asked
-// only when the row reaches past them.
+// only when the row reaches past them. A row ends where the pixels run
+// out, so the extents are taken over a window that doubles as the row
+// grows, never over the whole rest of a long text: each row costs its own
+// length, not the text's.
 class TRowMeter {
 public:
   TRowMeter(HDC dc, std::wstring_view text, bool expandTabs, const TFontMeasures* kept, std::vector<int>& extents)
@@ -239,29 +242,38 @@ public:
   const TFontMeasures* Kept() const { return FKept; }
   int Width(size_t start, size_t last) {
     if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true, nullptr);
+    const size_t need = last - start + 1;
     if (FStart != start) {
       FStart = start;
-      FExtents.resize(FText.size() - start);
-      FKnown = FKept ? PlainExtents(*FKept, FText.substr(start), FExtents.data()) : 0;
+      FKnown = 0;
+      FWindow = 0;
     }
-    if (last - start >= FKnown) {
-      SIZE size;
-      // Without a fit count every character's extent is filled in; those
-      // of the plain head come back as they were summed.
-      GetTextExtentExPointW(FDC, FText.data() + start, static_cast<int>(FText.size() - start), 0, nullptr,
-                            FExtents.data(), &size);
-      FKnown = FText.size() - start;
+    if (need > FKnown) {
+      const size_t window = std::min(FText.size() - start, std::max({need * 2, FWindow * 2, kFirstWindow}));
+      FWindow = window;
+      if (FExtents.size() < window) FExtents.resize(window);
+      const std::wstring_view part = FText.substr(start, window);
+      FKnown = FKept ? PlainExtents(*FKept, part, FExtents.data()) : 0;
+      if (need > FKnown) {
+        SIZE size;
+        // Without a fit count every character's extent is filled in; those
+        // of the plain head come back as they were summed.
+        GetTextExtentExPointW(FDC, part.data(), static_cast<int>(window), 0, nullptr, FExtents.data(), &size);
+        FKnown = window;
+      }
     }
     return FExtents[last - start];
   }
 
 private:
+  static constexpr size_t kFirstWindow = 256;
   HDC FDC;
   std::wstring_view FText;
   bool FExpandTabs;
   const TFontMeasures* FKept;
   size_t FStart = static_cast<size_t>(-1);
-  size_t FKnown = 0;  // extents filled in from FStart on
+  size_t FKnown = 0;   // extents filled in from FStart on
+  size_t FWindow = 0;  // characters measured from FStart on
   std::vector<int>& FExtents;
 };
 

@@ -2,6 +2,9 @@
 // timer of a held button, typing limited to numbers, and its value.
 #include "editors/spin/spinedit.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/spin/spineditview.h"
 #include "editors/viewinfo/editviewinfo.h"
@@ -113,6 +116,14 @@ bool TcxCustomSpinEdit::DoIncrement(int action) {
       if (!ClampsValueOnSpin()) return false;
       value = value < min ? min : max;
     }
+  }
+  // The value type bounds a step as MaxValue and MinValue do: it stops at
+  // the type's limit, silently, and never becomes a number the type cannot
+  // hold (a floating-point step that overflows changes nothing).
+  if (!std::isfinite(value)) return false;
+  if (properties->ValueType() == vtInt && (value < INT32_MIN || value > INT32_MAX)) {
+    if (!ClampsValueOnSpin()) return false;
+    value = value < INT32_MIN ? INT32_MIN : INT32_MAX;
   }
   bool changed = false;
   WithChangeEventsLocked([&] {

@@ -61,6 +61,22 @@ void TcxInnerEditLink::MouseUp(TcxCustomTextEdit* edit, TControl* inner, TMouseB
 
 void TcxInnerEditLink::KeyDown(TcxCustomTextEdit* edit, uint16_t& key, TShiftState shift) {
   if (edit && key != 0) edit->KeyDown(key, shift);
+  if (!edit || key == 0) return;
+  // The native control would paste, copy and cut these keys itself, past
+  // the editing permission, the mask and the length limit: they go the way
+  // of the clipboard messages instead.
+  uint32_t clipboard = 0;
+  if (key == VK_INSERT && shift == TShiftState{ssShift})
+    clipboard = WM_PASTE;
+  else if (key == VK_INSERT && shift == TShiftState{ssCtrl})
+    clipboard = WM_COPY;
+  else if (key == VK_DELETE && shift == TShiftState{ssShift} && edit->InnerTextEdit() &&
+           edit->InnerTextEdit()->GetSelLength() > 0)
+    clipboard = WM_CUT;
+  if (!clipboard) return;
+  key = 0;
+  if (TWinControl* inner = edit->InnerTextEdit()->GetControl(); inner && inner->HandleAllocated())
+    SendMessageW(inner->Handle(), clipboard, 0, 0);
 }
 
 void TcxInnerEditLink::KeyPress(TcxCustomTextEdit* edit, wchar_t& key) {
@@ -126,6 +142,18 @@ bool TcxInnerEditLink::HandleMessage(TcxCustomTextEdit* edit, TWinControl* inner
   case WM_CLEAR:
     if (destroying || clearPasses) return false;
     if (!readOnly()) edit->AsUserAction([&] { edit->ClearSelection(); });
+    return true;
+  case WM_UNDO:
+  case EM_UNDO:
+  case EM_REPLACESEL:
+    // Changes the native control makes itself (Ctrl+Z, Alt+Backspace, a
+    // replacement sent from outside) ask for permission as typing does; the
+    // editor's own replacements asked before they began.
+    if (destroying || (message.Msg == EM_REPLACESEL && edit->InnerTextEdit() &&
+                       edit->InnerTextEdit()->ReplacingSelection()))
+      return false;
+    if (!readOnly() && edit->DoEditing()) return false;
+    message.Result = 0;
     return true;
   default: return false;
   }

@@ -49,6 +49,9 @@ public:
   virtual void SetSelLength(int value) = 0;
   virtual void SetSelStart(int value) = 0;
   virtual void SetSelText(const std::string& value) = 0;
+  // Whether the editor itself is replacing the selection through
+  // SetSelText (an EM_REPLACESEL that needs no further permission).
+  virtual bool ReplacingSelection() = 0;
 
 protected:
   ~IcxInnerTextEdit() = default;
@@ -163,13 +166,25 @@ public:
     else if (FEdit->HandleAllocated())
       FEdit->SetSelStart(value);
   }
-  void SetSelText(const std::string& value) override { FEdit->SetSelText(value); }
+  void SetSelText(const std::string& value) override {
+    const bool saved = FReplacing;
+    FReplacing = true;
+    try {
+      FEdit->SetSelText(value);
+    } catch (...) {
+      FReplacing = saved;
+      throw;
+    }
+    FReplacing = saved;
+  }
+  bool ReplacingSelection() override { return FReplacing; }
 
   int SavedSelStart = 0;
   int SavedSelLength = 0;
 
 protected:
   TInner* FEdit;
+  bool FReplacing = false;
 };
 
 // What both inner edits hand to their editor: the mouse in the editor's

@@ -258,7 +258,9 @@ void TcxCustomEditListBox::DrawItem(int index, const TRect& rect, TOwnerDrawStat
   r.Left += 2;
   std::wstring text = Utf8ToWide(GetItemText(index));
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-  HDC dc = Canvas()->Handle();
+  // The canvas's font and colour, selected for this row: the context's own
+  // font is whatever the last drawing left in it.
+  HDC dc = Canvas()->FontHandle();
   SetBkMode(dc, TRANSPARENT);
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

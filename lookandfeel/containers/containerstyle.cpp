@@ -2,6 +2,8 @@
 #include "lookandfeel/containers/containerstyle.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "lookandfeel/containers/container.h"
 #include "platform/rtl/typinfo.h"
@@ -237,11 +239,35 @@ TcxStyleController* TcxContainerStyle::StyleController() const {
   return FStyleController == GetDefaultStyleController() ? nullptr : FStyleController;
 }
 
+namespace {
+
+std::string ControllerName(TcxStyleController* controller) {
+  return controller->Name().empty() ? controller->ClassName() : controller->Name();
+}
+
+} // namespace
+
 void TcxContainerStyle::SetStyleController(TcxStyleController* value) {
   if (!value) value = GetDefaultStyleController();
   for (TPersistent* o = FOwner; o; o = o->GetOwner())
     if (o == value) return;
   if (value == FStyleController) return;
+  // A controller whose style takes its values, through a chain of
+  // controllers, from one that owns this style would ask itself for its
+  // values without end.
+  std::string chain;
+  std::vector<TcxStyleController*> seen;
+  for (TcxStyleController* c = value; c && std::find(seen.begin(), seen.end(), c) == seen.end();
+       c = c->Style()->StyleController()) {
+    seen.push_back(c);
+    chain += " -> " + ControllerName(c);
+    TcxStyleController* next = c->Style()->StyleController();
+    for (TPersistent* o = FOwner; o && next; o = o->GetOwner())
+      if (o == next)
+        throw EInvalidOperation("StyleController " + ControllerName(value) +
+                                " would close a cycle of style controllers: " + ControllerName(next) + chain +
+                                " -> " + ControllerName(next));
+  }
   if (FStyleController) FStyleController->RemoveListener(this);
   FStyleController = value;
   if (value) value->AddListener(this);

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "editors/checkbox/checkboxviewinfo.h"
+#include "editors/core/editdatabinding.h"
 #include "editors/painting/editorparts.h"
 #include "editors/properties/registeredproperties.h"
 #include "lookandfeel/classes/cxclasses.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
@@ -25,6 +27,25 @@
 
 using namespace tarnel::lookandfeel;
 using namespace tarnel::editors;
+
+// A check box whose binding records what it posts.
+class TPostLogBinding : public TcxEditDataBinding {
+  DECLARE_CLASS(TPostLogBinding, TcxEditDataBinding)
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void SetStoredValue(const Variant& value) override { Posted.push_back(VarIsNull(value) ? "null" : value.AsString()); }
+  std::vector<std::string> Posted;
+};
+IMPLEMENT_CLASS(TPostLogBinding)
+
+class TPostingCheckBox : public TcxCheckBox {
+  DECLARE_CLASS(TPostingCheckBox, TcxCheckBox)
+public:
+  using TcxCheckBox::TcxCheckBox;
+  TClass GetDataBindingClass() const override { return &TPostLogBinding::StaticClass(); }
+  std::vector<std::string>& Posted() { return static_cast<TPostLogBinding*>(DataBinding())->Posted; }
+};
+IMPLEMENT_CLASS(TPostingCheckBox)
 
 namespace {
 
@@ -179,6 +200,30 @@ TEST_F(CheckBoxTest, ClicksAndSpaceWalkTheStates) {
     EXPECT_EQ(Changes, 3);
     EXPECT_TRUE(Box->ModifiedAfterEnter());
   }
+}
+
+// With ImmediatePost a toggle is written once: neither Escape after it nor
+// leaving the box writes it again.
+TEST(CheckBoxPosting, AnImmediatePostWritesOneToggleOnce) {
+  TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+  form->SetBounds(20, 20, 320, 240);
+  auto* box = new TPostingCheckBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 10, 120, 21);
+  auto* other = new TEdit(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(10, 60, 100, 21);
+  box->Properties()->SetImmediatePost(true);
+  form->Show();
+  box->SetFocus();
+  PumpMessages();
+  PressKey(VK_SPACE);
+  PressKey(VK_ESCAPE);
+  PressKey(VK_TAB);
+  PumpMessages();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(box->Posted(), std::vector<std::string>{"True"});
+  EXPECT_EQ(box->State(), cbsChecked);
 }
 
 TEST_F(CheckBoxTest, HeldSpaceShowsThePressedCheckAndTogglesOnceOnRelease) {

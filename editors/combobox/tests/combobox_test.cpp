@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editors/properties/registeredproperties.h"
+#include "editors/styles/editstyle.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -210,6 +216,128 @@ TEST_F(ComboBoxTest, KeysAndTheMouseChooseInTheList) {
   EXPECT_FALSE(Open());
   EXPECT_EQ(Combo->ItemIndex(), 3);
   EXPECT_EQ(Combo->Text(), "Cherry");
+}
+
+// A row chosen in the list of an editor that may not change its value
+// (read-only, or refused by OnEditing) leaves everything as it was: no
+// click, and nothing marked modified that leaving would validate and post.
+TEST_F(ComboBoxTest, ARefusedRowChangesNothingAndReportsNoChange) {
+  SetItems({"Apple", "Banana", "Cherry"});
+  struct Case {
+    const char* name;
+    bool readOnly;
+    bool editingAllowed;
+    bool byMouse;
+    std::string text;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"read-only, a click on a row", true, true, true, "Apple", 0},
+      {"read-only, Enter on a row", true, true, false, "Apple", 0},
+      {"editing refused, a click on a row", false, false, true, "Apple", 0},
+      {"editable, a click on a row", false, true, true, "Cherry", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo->Properties()->SetReadOnly(false);
+    Combo->OnEditing = nullptr;
+    Combo->SetItemIndex(0);
+    Combo->Properties()->SetReadOnly(c.readOnly);
+    Combo->OnEditing = [&](TObject*, bool& canEdit) { canEdit = c.editingAllowed; };
+    int clicks = 0;
+    Combo->OnClick = [&](TObject*) { ++clicks; };
+    ASSERT_TRUE(DropDown());
+    if (c.byMouse) {
+      TcxComboBoxListBox* list = List();
+      int row = list->GetItemHeight(0);
+      MouseDown(list, mbLeft, {10, 2 * row + row / 2}, {ssLeft});
+      MouseUp(list, mbLeft, {10, 2 * row + row / 2});
+    } else {
+      PressKey(VK_DOWN);
+      PressKey(VK_DOWN);
+      PressKey(VK_RETURN);
+    }
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Combo->Text(), c.text);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(Combo->ModifiedAfterEnter(), c.clicks > 0);
+    Combo->OnClick = nullptr;
+    Combo->OnEditing = nullptr;
+  }
+}
+
+// The ink of one row of a rendered list: its height and width in pixels
+// of another colour than the row's background.
+struct TRowInk {
+  int Top = -1, Bottom = -1, Left = -1, Right = -1;
+  int Height() const { return Top < 0 ? 0 : Bottom - Top + 1; }
+  int Width() const { return Left < 0 ? 0 : Right - Left + 1; }
+};
+
+TRowInk InkOf(TBitmap& picture, const TRect& row) {
+  TRowInk ink;
+  const TColor background = picture.Canvas()->Pixels(row.Right - 2, row.Top + 1);
+  for (int y = row.Top; y < row.Bottom; ++y)
+    for (int x = row.Left; x < row.Right - 1; ++x)
+      if (picture.Canvas()->Pixels(x, y) != background) {
+        if (ink.Top < 0) ink.Top = ink.Bottom = y - row.Top, ink.Left = ink.Right = x - row.Left;
+        ink.Bottom = std::max(ink.Bottom, y - row.Top);
+        ink.Left = std::min(ink.Left, x - row.Left);
+        ink.Right = std::max(ink.Right, x - row.Left);
+      }
+  return ink;
+}
+
+// Every row of the list is drawn in the editor's font: the same text
+// shows the same ink in each row, as wide as the font writes it.
+TEST_F(ComboBoxTest, EveryRowOfTheListIsDrawnInTheEditorsFont) {
+  const char* text = "Wg Item";
+  for (int i = 0; i < 6; ++i) Combo->Properties()->Items()->Add(text);
+  Combo->Properties()->SetDropDownRows(5);
+  Combo->Style()->Font()->SetName("Tahoma");
+  Combo->Style()->Font()->SetSize(8);
+  ASSERT_TRUE(DropDown());
+  TcxComboBoxListBox* list = List();
+  ASSERT_NE(list, nullptr);
+  const int row = list->GetItemHeight(0);
+  // The ink of the text written in the editor's font.
+  TBitmap reference;
+  reference.SetSize(200, row);
+  reference.Canvas()->Brush()->SetColor(clWhite);
+  reference.Canvas()->FillRect({0, 0, 200, row});
+  reference.Canvas()->SetFont(Combo->Style()->Font());
+  reference.Canvas()->Font()->SetColor(clBlack);
+  reference.Canvas()->TextOut(2, 0, text);
+  const TRowInk expected = InkOf(reference, {0, 0, 200, row});
+  for (bool rendered : {true, false}) {
+    SCOPED_TRACE(rendered ? "printed" : "painted on the screen");
+    std::unique_ptr<TBitmap> picture;
+    if (rendered) {
+      picture = RenderControl(list);
+    } else {
+      // The rows as the window paints them, one WM_DRAWITEM after another
+      // on the same context.
+      RedrawWindow(list->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      picture = std::make_unique<TBitmap>();
+      picture->SetSize(list->Width(), list->Height());
+      HDC screen = GetDC(list->Handle());
+      BitBlt(picture->Canvas()->Handle(), 0, 0, list->ClientWidth(), list->ClientHeight(), screen, 0, 0, SRCCOPY);
+      ReleaseDC(list->Handle(), screen);
+    }
+    const TRect first = rendered ? ClientOnPicture(list, {0, 0, list->ClientWidth(), row})
+                                 : TRect{0, 0, list->ClientWidth(), row};
+    const TRowInk ink0 = InkOf(*picture, first);
+    EXPECT_EQ(ink0.Width(), expected.Width());
+    EXPECT_EQ(ink0.Height(), expected.Height());
+    for (int i = 1; i < 5; ++i) {
+      SCOPED_TRACE(testing::Message() << "row " << i);
+      const TRowInk ink = InkOf(*picture, {first.Left, first.Top + i * row, first.Right, first.Bottom + i * row});
+      EXPECT_EQ(ink.Height(), ink0.Height());
+      EXPECT_EQ(ink.Width(), ink0.Width());
+      EXPECT_EQ(ink.Top, ink0.Top);
+    }
+  }
 }
 
 TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {

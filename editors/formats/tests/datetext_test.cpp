@@ -271,7 +271,7 @@ TEST_F(DateTextTest, TheDateMaskFollowsTheControllersFormat) {
   const std::string ukrainianMonth = "((0?[1-9]|1[012])|(січ|лют|бер|кві|тра|чер|лип|сер|вер|жов|лис|гру))";
   const std::string ukrainianLongMonth =
       "((0?[1-9]|1[012])|(січень|лютий|березень|квітень|травень|червень|липень|серпень|вересень|жовтень|листопад|"
-      "грудень))";
+      "грудень|січ|лют|бер|кві|тра|чер|лип|сер|вер|жов|лис|гру))";
   auto format = [](TFormatSettings s, const char* shortDate) {
     s.ShortDateFormat = shortDate;
     return s;
@@ -284,18 +284,26 @@ TEST_F(DateTextTest, TheDateMaskFollowsTheControllersFormat) {
   } cases[] = {
       {"English month/day/year", EnglishSettings(), false, englishMonth + "'/'" + day + "'/'\\d\\d\\d\\d"},
       {"Ukrainian day.month.year", UkrainianSettings(), false, day + "'.'" + ukrainianMonth + "'.'\\d\\d\\d\\d"},
-      {"long month names with a long format", format(UkrainianSettings(), "d mmmm yyyy"), false,
-       day + "'.'" + ukrainianLongMonth + "'.'\\d\\d\\d\\d"},
+      {"long month names with a long format, short ones too, the format's own blanks",
+       format(UkrainianSettings(), "d mmmm yyyy"), false, day + "' '" + ukrainianLongMonth + "' '\\d\\d\\d\\d"},
       {"two-digit year first", format(EnglishSettings(), "yy/mm/dd"), false,
        "\\d\\d'/'" + englishMonth + "'/'" + day},
-      {"a letter that comes back after a separator joins its part", format(EnglishSettings(), "d-d/m"), false,
-       day + "'/'" + englishMonth},
+      {"a letter that comes back is a part of its own", format(EnglishSettings(), "d-d/m"), false,
+       day + "'-'" + day + "'/'" + englishMonth},
+      {"a year of three letters writes four digits", format(EnglishSettings(), "d/m/yyy"), false,
+       day + "'/'" + englishMonth + "'/'\\d\\d\\d\\d"},
       {"era years of two digits", format(EnglishSettings(), "ee/mm/dd"), false,
        "\\d\\d'/'" + englishMonth + "'/'" + day},
       {"era years of one or two digits", format(EnglishSettings(), "e/mm/dd"), false,
        "([1-9]?\\d)'/'" + englishMonth + "'/'" + day},
       {"an era gives no mask", format(EnglishSettings(), "gg yy/mm/dd"), true, ""},
-      {"no date letter first gives no date part", format(EnglishSettings(), "'x' dd/mm"), false, ""},
+      {"quoted text and blanks are literals", format(EnglishSettings(), "'x' dd/mm"), false,
+       "'x '" + day + "'/'" + englishMonth},
+      {"day names", format(EnglishSettings(), "ddd dd/mm"), false,
+       "(Sun|Mon|Tue|Wed|Thu|Fri|Sat)' '" + day + "'/'" + englishMonth},
+      {"a time in the format gives no mask", format(EnglishSettings(), "dd/mm hh"), true, ""},
+      {"no date part: the smart words alone", format(EnglishSettings(), "'x'"), true,
+       "((" + Words() + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))"},
       {"smart words as the second alternative", UkrainianSettings(), true,
        "(" + day + "'.'" + ukrainianMonth + "'.'\\d\\d\\d\\d)|((" + Words() + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))"},
       {"names that are not plain letters are quoted",
@@ -314,6 +322,52 @@ TEST_F(DateTextTest, TheDateMaskFollowsTheControllersFormat) {
     EXPECT_EQ(cxGetDateRegExprMask("dd.mm.yy", c.smart), c.expected) << "the argument is not the format";
     if (c.smart) {
       EXPECT_EQ(cxGetFormatController()->DateEditRegExprMask(), c.expected);
+    }
+  }
+}
+
+// The mask built for a format takes every text the format writes, as the
+// date editor shows it (short month names) and in full.
+TEST_F(DateTextTest, TheDateMaskTakesEveryTextItsFormatWrites) {
+  auto format = [](TFormatSettings s, const char* shortDate) {
+    s.ShortDateFormat = shortDate;
+    return s;
+  };
+  const TFormatSettings settings[] = {
+      EnglishSettings(),
+      UkrainianSettings(),
+      format(EnglishSettings(), "d/m/yyy"),
+      format(EnglishSettings(), "dd mmmm yyy"),
+      format(UkrainianSettings(), "d mmmm yyyy"),
+      format(EnglishSettings(), "yy-mm-dd"),
+      format(EnglishSettings(), "ddd, d mmm yyyy"),
+      format(EnglishSettings(), "'day' d 'of' mmmm yyyy"),
+      format(EnglishSettings(), "m/d/yyyy 'r.'"),
+  };
+  const TDateTime dates[] = {EncodeDate(1954, 1, 5), EncodeDate(2024, 2, 29), EncodeDate(2001, 10, 9),
+                             EncodeDate(1999, 12, 31), EncodeDate(2030, 5, 20)};
+  for (const TFormatSettings& s : settings) {
+    SCOPED_TRACE(s.ShortDateFormat);
+    Use(s);
+    for (bool smart : {false, true}) {
+      TcxRegExpr expr;
+      expr.Compile(cxGetDateRegExprMask("", smart));
+      for (TDateTime d : dates) {
+        for (const std::string& text : {cxDateToText(d, true),
+                                        FormatDateTime(cxGetFormatController()->DateEditFormat(), d),
+                                        FormatDateTime(s.ShortDateFormat, d)}) {
+          SCOPED_TRACE(text);
+          expr.Reset();
+          std::string taken;
+          for (size_t i = 0; i < text.size();) {
+            char32_t ch = Utf8Next(text, i);
+            if (!expr.Next(ch)) break;
+            taken += CodePointToUtf8(ch);
+          }
+          EXPECT_EQ(taken, text);
+          EXPECT_TRUE(expr.IsFinal());
+        }
+      }
     }
   }
 }
@@ -348,7 +402,8 @@ TEST_F(DateTextTest, TheDateMasksTakeTypedDatesInTheRegularExpressionEngine) {
       {"a year is four digits", EnglishSettings(), false, "1/2/24", "1/2/24", false},
       {"a fifth year digit is refused", EnglishSettings(), false, "1/2/20245", "1/2/2024", true},
       {"Ukrainian date with a short month name", UkrainianSettings(), false, "31.гру.2024", "31.гру.2024", true},
-      {"Ukrainian long month name", longFormat(), false, "1.листопад.2024", "1.листопад.2024", true},
+      {"Ukrainian long month name", longFormat(), false, "1 листопад 2024", "1 листопад 2024", true},
+      {"Ukrainian short month name in a long format", longFormat(), false, "01 лис 2024", "01 лис 2024", true},
       {"a Latin letter in a Cyrillic month stops", UkrainianSettings(), false, "1.лuт.2024", "1.л", false},
       {"smart word with an offset", UkrainianSettings(), true, "today+12", "today+12", true},
       {"a smart word waits for its offset", EnglishSettings(), true, "tomorrow", "tomorrow", false},

@@ -244,6 +244,47 @@ int main(int argc, char** argv) {
     }
     std::printf("%-20s %14.1f %14.1f %8.2f\n", masks[m].name, perChar[0], perChar[1], perChar[1] / perChar[0]);
   }
+
+  // Runs of optional items ("a?" n times, then "b"): the compile and one
+  // typed character after ten, which may stand at any of the items, should
+  // grow with n, not its square.
+  std::printf("\n%-20s %14s %14s\n", "optional run", "compile ms", "us/char");
+  for (int n : {1000, 2000, 4000, 8000}) {
+    std::string pattern;
+    for (int i = 0; i < n; ++i) pattern += "a?";
+    pattern += "b";
+    std::vector<double> compiles, steps;
+    for (int round = 0; round < rounds; ++round) {
+      TcxRegExpr expr;
+      auto start = Clock::now();
+      expr.Compile(pattern);
+      compiles.push_back(Seconds(start));
+      for (int i = 0; i < 10; ++i) {
+        char32_t c = U'a';
+        expr.Next(c);
+      }
+      start = Clock::now();
+      for (int i = 0; i < 100; ++i) {
+        char32_t c = U'a';
+        expr.Next(c);
+        expr.Prev();
+      }
+      steps.push_back(Seconds(start) / 100);
+    }
+    TcxRegExpr expr;
+    expr.Compile(pattern);
+    auto start = Clock::now();
+    for (int i = 0; i < 300; ++i) {
+      char32_t c = U'a';
+      expr.Next(c);
+    }
+    double fwd = Seconds(start) / 300;
+    start = Clock::now();
+    while (expr.Prev()) {
+    }
+    double back = Seconds(start) / 300;
+    std::printf("%-20d %14.2f %14.1f fwd %.1f back %.1f\n", n, Median(compiles) * 1000, Median(steps) * 1e6, fwd * 1e6, back * 1e6);
+  }
   Shutdown();
   return 0;
 }

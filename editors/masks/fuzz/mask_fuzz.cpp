@@ -100,14 +100,29 @@ void FuzzMode(TcxEditMaskKind kind, const std::string& mask, const std::string& 
 int main(int argc, char** argv) {
   TFuzzTarget target;
   target.Name = "masks";
+  auto repeated = [](const std::string& part, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += part;
+    return text;
+  };
   target.Seeds = {"0\n!(999) 000-0000;1;_\n5551234567", "0\n>LL<ll\\A;0;*\nabCDж", "1\n\\d\\d/\\d\\d\n12/34",
                   "1\n(a|b)\\1x{2,4}[^0-9]\nabxxx!", "2\n\\(\\d\\d\\d\\)\\d{3}-\\d{4}\n1234567890",
                   "2\n'Tel: '\\d+(-\\d+)?\n12-3", "1\n[А-я]+ \\w* .?\nЖук ab x", "2\n\\d'-->'\\d|x\n5-->6",
-                  "1\n(a?){2,}b\naab", "1\n\\x41\\xC0[\\x00-\\xFF]\nAАz"};
+                  "1\n(a?){2,}b\naab", "1\n\\x41\\xC0[\\x00-\\xFF]\nAАz",
+                  // Long runs of optional items, plain, in blocks and completed.
+                  "1\n" + repeated("a?", 2000) + "b\n" + repeated("a", 1500) + "b",
+                  "2\n" + repeated("(x'-')?", 700) + "\n" + repeated("x", 500),
+                  "1\n" + repeated("\\d?[a-c]?", 600) + "\n" + repeated("1a", 400),
+                  // Bracket edge cases: a leading or trailing minus, after the
+                  // negation, a closing bracket as the first element, escapes.
+                  "1\n[-a]+[^-b][a-][-]\n-a-xa-", "1\n[^-]+[\\]\\-][--/]\nab]-.", "2\n[ - a ]'x'[\\x2D-\\x2F]\n-x.",
+                  "1\n[]a][^]][a-]]\n]", "1\n[^]-a]\nb", "1\n[\\d-z][a-\\d]\n5z"};
   target.Dictionary = {"(",  ")",  "|",    "*",     "+",   "?",   "{",   "}",  "{2,}", "{1,3}", "[", "]", "[^",
                        "-",  "\\", "\\d",  "\\w",   "\\s", "\\D", "\\1", "\\x", "'",    "/",     ":", ".", "0",
                        "9",  "#",  "L",    ";1;_",  ";0",  ">",   "<",   "<>", "ж",    "\r\n"};
-  target.MaxInput = 512;
+  // Room for the long runs of the seeds: a graph near its size limit must
+  // still compile and walk in time.
+  target.MaxInput = 8 * 1024;
   target.Run = [](const std::string& input) {
     std::string kind = Field(input, 0), mask = Field(input, 1), text = Field(input, 2);
     switch (kind.empty() ? '0' : kind[0]) {

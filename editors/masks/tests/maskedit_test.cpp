@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "editors/properties/defaultvaluesprovider.h"
+#include "editors/properties/editrepository.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
@@ -17,6 +20,15 @@
 #include "platform/win32.h"
 
 using namespace tarnel::editors;
+
+// A repository item of mask edit settings.
+class TMaskEditItem : public TcxEditRepositoryItem {
+  DECLARE_CLASS(TMaskEditItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetPropertiesClass() const override { return &TcxMaskEditProperties::StaticClass(); }
+};
+IMPLEMENT_CLASS(TMaskEditItem)
 
 namespace {
 
@@ -67,8 +79,9 @@ protected:
     PumpMessages();
   }
   // Runs a script: plain characters are typed; {BS} {DEL} {LEFT} {RIGHT}
-  // {HOME} {END} {CTRLLEFT} press keys; {SEL:s,l} selects; {PASTE:text}
-  // pastes through the clipboard.
+  // {HOME} {END} {CTRLLEFT} press keys; {SEL:s,l} selects; {CHAR:hex}
+  // sends one character message (half a surrogate pair, say);
+  // {PASTE:text} pastes through the clipboard.
   void Run(const std::string& script) {
     size_t i = 0;
     while (i < script.size()) {
@@ -94,6 +107,8 @@ protected:
         size_t comma = token.find(',');
         Edit->SetSelStart(std::stoi(token.substr(4, comma - 4)));
         Edit->SetSelLength(std::stoi(token.substr(comma + 1)));
+      } else if (token.rfind("CHAR:", 0) == 0) {
+        PostMessageW(Edit->InnerTextEdit()->GetControl()->Handle(), WM_CHAR, std::stoul(token.substr(5), nullptr, 16), 1);
       } else if (token.rfind("PASTE:", 0) == 0) {
         Clipboard()->SetAsText(token.substr(6));
         Edit->InnerTextEdit()->GetControl()->Perform(WM_PASTE, 0, 0);
@@ -149,6 +164,11 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
        1, 0},
       {"a paste that does not fit changes nothing", emkStandard, "00/00", "12/34", "{SEL:0,0}{PASTE:ab}", "12/34",
        0, 1, 1},
+      // A character beyond the Basic Multilingual Plane is one character.
+      {"a character beyond the BMP fills one slot", emkStandard, "CC", "", "{HOME}😀x", "😀x", 2, 0, 0},
+      {"a slot that cannot take it refuses it whole", emkStandard, ">LL", "", "{HOME}😀x", "X_", 1, 1, 1},
+      {"half a pair is refused", emkStandard, "CC", "", "{HOME}{CHAR:D83D}x", "x_", 1, 1, 1},
+      {"the second half alone is refused", emkStandard, "CC", "", "{HOME}{CHAR:DE00}x", "x_", 1, 1, 1},
       // Regular expression: insert, the automaton decides each character.
       {"letters refused by digits", emkRegExpr, "\\d+", "", "1a2", "12", 2, 0, 1},
       {"a digit inserted between digits", emkRegExpr, "\\d+", "12", "{SEL:1,0}3", "132", 2, 0, 0},
@@ -162,6 +182,9 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
       {"case-insensitive literals take the mask's case", emkRegExpr, "ABC", "", "abc", "ABC", 3, 0, 0},
       {"a fitting paste", emkRegExpr, "\\d+", "12", "{END}{PASTE:45}", "1245", 4, 0, 0},
       {"a paste that does not fit changes nothing", emkRegExpr, "\\d+", "12", "{END}{PASTE:4x}", "12", 2, 0, 1},
+      {"a character beyond the BMP in a regular expression", emkRegExpr, "..", "", "😀x", "😀x", 2, 0, 0},
+      {"beyond the BMP inserted before the tail", emkRegExpr, ".+", "ab", "{SEL:1,0}😀", "a😀b", 2, 0, 0},
+      {"beyond the BMP refused by a class", emkRegExpr, "\\w+", "", "😀x", "x", 1, 0, 1},
       // Regular expression with completion of the literals it forces.
       {"the empty text shows the starting literal", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "", "(", 1, 0, 0},
       {"the closing literal is completed", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}123", "(123)", 5, 0, 0},
@@ -174,6 +197,8 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
        0, 0},
       {"a refused character beeps", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}x", "(", 1, 0, 1},
       {"a fitting paste is completed", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}{PASTE:123}", "(123)", 4, 0, 0},
+      {"a character beyond the BMP with completion", emkRegExprEx, "..", "", "😀x", "😀x", 2, 0, 0},
+      {"beyond the BMP before a completed literal", emkRegExprEx, ".'-'.", "", "😀x", "😀-x", 3, 0, 0},
   };
   for (const TTypingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +219,73 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
 }
 
 // A grid hosting the editor hears of the keys that lead out of the text.
+// Setting a text the editor itself produced gives that text back, in each
+// mask kind, whether the text came from typing or from setting another.
+TEST_F(MaskEditTest, SettingTheEditingTextItProducedGivesItBack) {
+  struct Mask {
+    TcxEditMaskKind kind;
+    const char* mask;
+  };
+  const Mask masks[] = {
+      {emkStandard, "!(999) 000-0000;1;_"}, {emkStandard, ">LL<ll;0;*"},      {emkStandard, "00/00/0000"},
+      {emkStandard, "CCCC"},                 {emkRegExpr, "[A-Za-z]+ \\w* .?"}, {emkRegExpr, "\\d+(-\\d+)?"},
+      {emkRegExpr, "(a|b)\\1x{2,4}"},      {emkRegExprEx, "'Tel: '\\d+(-\\d+)?"},
+      {emkRegExprEx, "\\(\\d\\d\\d\\)\\d{3}-\\d{4}"}, {emkRegExprEx, "\\d\\d/\\d\\d"},
+  };
+  const char* alphabet = "aAb1234*-.? _()Tel:/x";
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int checks = 0;
+  for (const Mask& m : masks) {
+    SCOPED_TRACE(m.mask);
+    Leave();
+    Edit->Properties()->SetMaskKind(m.kind);
+    Edit->Properties()->SetEditMask(m.mask);
+    for (int round = 0; round < 40; ++round) {
+      std::string text;
+      for (uint32_t k = 0, n = next(12); k < n; ++k) text += alphabet[next(static_cast<uint32_t>(strlen(alphabet)))];
+      const int way = round % 4;
+      const bool typed = way != 0;
+      if (way == 0) {
+        Edit->SetEditingText(text);
+      } else {
+        Edit->SetEditingText(way == 3 ? std::string("Tel: 12-3") : std::string());
+        Focus();
+        std::string script = "{HOME}";
+        for (char ch : text) {
+          switch (next(10)) {
+          case 0: script += "{LEFT}"; break;
+          case 1: script += "{BS}"; break;
+          case 2: script += "{END}"; break;
+          case 3: script += "{SEL:1,2}"; break;
+          default: break;
+          }
+          script += ch;
+        }
+        if (way == 2) script += "{PASTE:" + text + "}";
+        Run(script);
+        if (way == 3) {
+          Leave();
+          Boxes.Texts.clear();
+        }
+      }
+      const std::string first = Edit->GetEditingText();
+      Edit->SetEditingText(first);
+      EXPECT_EQ(Edit->GetEditingText(), first) << (typed ? "typed " : "set ") << "'" << text << "'";
+      ++checks;
+      Leave();
+      Boxes.Texts.clear();  // an incomplete text may stay with its error
+      const std::string left = Edit->GetEditingText();
+      Edit->SetEditingText(left);
+      EXPECT_EQ(Edit->GetEditingText(), left) << "after leaving, " << (typed ? "typed " : "set ") << "'" << text << "'";
+    }
+  }
+  EXPECT_EQ(checks, 400);
+}
+
 TEST_F(MaskEditTest, KeysLeavingTheTextGoToTheHost) {
   struct Case {
     const char* name;
@@ -392,6 +484,46 @@ TEST_F(MaskEditTest, AHiddenCursorRefusesTypingAndKeepsTheValue) {
     EXPECT_EQ(Edit->EditValue().AsString(), "12");
     Leave();
     Edit->Properties()->SetHideCursor(false);
+  }
+}
+
+// The settings changing under a focused editor (its repository item set
+// or removed) leave its text, caret and selection where they were.
+TEST_F(MaskEditTest, ARepositoryItemComingOrGoingKeepsTheCaret) {
+  struct Case {
+    const char* name;
+    TcxEditMaskKind kind;
+    const char* mask;
+  };
+  const Case cases[] = {{"no mask", emkStandard, ""}, {"regular expression", emkRegExpr, "\\w+"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool remove : {false, true}) {
+      SCOPED_TRACE(remove ? "removed" : "set");
+      Leave();
+      Edit->Properties()->SetMaskKind(c.kind);
+      Edit->Properties()->SetEditMask(c.mask);
+      Edit->SetEditValue(Variant("abcdef"));
+      auto* item = new TMaskEditItem(Form.get());
+      static_cast<TcxMaskEditProperties*>(item->Properties())->SetMaskKind(c.kind);
+      static_cast<TcxMaskEditProperties*>(item->Properties())->SetEditMask(c.mask);
+      if (remove) Edit->SetRepositoryItem(item);
+      Focus();
+      Edit->SetSelStart(3);
+      Edit->SetSelLength(2);
+      if (remove)
+        delete item;
+      else
+        Edit->SetRepositoryItem(item);
+      PumpMessages();
+      EXPECT_EQ(Shown(), "abcdef");
+      EXPECT_EQ(Edit->SelStart(), 3);
+      EXPECT_EQ(Edit->SelLength(), 2);
+      if (!remove) {
+        Edit->SetRepositoryItem(nullptr);
+        delete item;
+      }
+    }
   }
 }
 

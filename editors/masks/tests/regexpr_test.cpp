@@ -102,6 +102,40 @@ TEST(RegExprCompile, ErrorsNameTheirLineAndCharacter) {
   }
 }
 
+std::string Repeated(const std::string& part, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += part;
+  return text;
+}
+
+// A run of optional items links each to the next through one pass-through
+// state, so a long run compiles and walks in time that grows with its
+// length; a graph past the size limit is refused with its size.
+TEST(RegExprCompile, LongRunsOfOptionalItemsCompileAndAGraphPastTheLimitIsRefused) {
+  TcxRegExpr expr;
+  expr.Compile(Repeated("a?", 8000) + "b");
+  TFed fed = Feed(expr, "aab");
+  EXPECT_EQ(fed.Accepted, "aab");
+  EXPECT_TRUE(fed.Final);
+  expr.Reset();
+  fed = Feed(expr, Repeated("a", 300) + "b");
+  EXPECT_EQ(fed.Accepted.size(), 301u);
+  EXPECT_TRUE(fed.Final);
+  // Every step goes back to where it was.
+  for (int i = 0; i < 301; ++i) EXPECT_TRUE(expr.Prev());
+  EXPECT_TRUE(expr.IsStart());
+  EXPECT_FALSE(expr.Prev());
+  TcxRegExpr shorter;
+  shorter.Compile(Repeated("a?", 50));
+  fed = Feed(shorter, Repeated("a", 51));
+  EXPECT_EQ(fed.Accepted.size(), 50u);
+  EXPECT_TRUE(fed.Final);
+  std::vector<std::string> errors = CompileErrors(Repeated("a?", 60000));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("The expression is too large: ", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find(", at most 160000"), std::string::npos) << errors[0];
+}
+
 TEST(RegExprCompile, TheExceptionMessageListsEveryErrorAndUseBeforeCompilingRaises) {
   TcxRegExpr expr;
   try {
@@ -179,7 +213,15 @@ TEST(RegExprMatch, CharacterByCharacter) {
       {"nothing fed: a star is final", "a*", false, "", "", true},
       {"dot takes anything", "...", false, "ж 1", "ж 1", true},
       {"quantifier on a quantified item", "a+?b", false, "aab", "aab", true},
+      {"a repeated quantifier is the quantifier", "a+++b", false, "aaab", "aaab", true},
+      {"a repeated question mark", "xa???b", false, "xaab", "xab", true},
+      {"a long run of plus signs", "[^-]" + std::string(3000, '+'), false, "ab-", "ab", true},
       {"reference to a counted block", "(a|b){1,2}\\1", false, "abba", "abb", true},
+      {"a leading minus in brackets is a literal", "[-a]+", false, "-a-b", "-a-", true},
+      {"a leading minus after the negation", "[^-a]", false, "-", "", false},
+      {"a leading minus after the negation refuses only its own", "[^-a]", false, "b", "b", true},
+      {"a leading minus before a range", "[-0-9]+", false, "-5x", "-5", true},
+      {"a trailing minus is a literal", "[a-]+", false, "a-b", "a-", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

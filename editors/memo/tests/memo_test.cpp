@@ -10,6 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/classes/stringlist.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -176,6 +177,45 @@ TEST_F(MemoTest, PastingStopsAtMaxLength) {
   Memo->Perform(WM_PASTE);
   SetService<TClipboardService>(previous);
   EXPECT_EQ(Memo->InnerMemo()->GetText(), "abcdx");
+}
+
+// Text put in by a program or pasted from the system's clipboard keeps
+// every line break it had, and each becomes one CR LF pair.
+TEST_F(MemoTest, InsertedAndPastedTextKeepsItsLineBreaks) {
+  struct Case {
+    const char* name;
+    std::string inserted;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an empty line between two", "a\r\n\r\nb", "a\r\n\r\nb"},
+      {"two empty lines", "a\r\n\r\n\r\nb", "a\r\n\r\n\r\nb"},
+      {"a trailing break", "a\r\n", "a\r\n"},
+      {"only breaks", "\r\n\r\n", "\r\n\r\n"},
+      {"lone line feeds", "a\n\nb\n", "a\r\n\r\nb\r\n"},
+      {"lone carriage returns", "a\r\rb", "a\r\n\r\nb"},
+      {"a line feed before a carriage return", "a\n\rb", "a\r\n\r\nb"},
+      {"mixed", "a\r\nb\nc\rd\r\n\ne", "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+  };
+  Memo->SetFocus();
+  PumpMessages();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool paste : {false, true}) {
+      SCOPED_TRACE(paste ? "pasted from the clipboard" : "EM_REPLACESEL");
+      Memo->SetEditValue(Variant(std::string()));
+      if (paste) {
+        Clipboard()->SetAsText(c.inserted);
+        SendMessageW(Inner(), WM_PASTE, 0, 0);
+      } else {
+        std::wstring wide = Utf8ToWide(c.inserted);
+        SendMessageW(Inner(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+      }
+      PumpMessages();
+      EXPECT_EQ(Memo->InnerMemo()->GetText(), c.text);
+      EXPECT_EQ(Memo->EditValue().AsString(), c.text);
+    }
+  }
 }
 
 TEST_F(MemoTest, InPlaceEnterBreaksTheLineOrGoesToTheHost) {

@@ -76,6 +76,35 @@ int main() {
   }
   double drawPlain = Seconds(start);
   Report("draw 100,000 cell texts", drawOurs, drawPlain);
+
+  // Word-broken layout of one long text, Latin and Cyrillic: each row costs
+  // its own length, so the time grows with the text, not its square.
+  for (const wchar_t* word : {L"Latin ", L"\u0422\u0435\u043a\u0441\u0442 "}) {
+    for (size_t length : {10000u, 40000u}) {
+      std::wstring longText;
+      while (longText.size() < length) longText += word;
+      const TRect page{0, 0, 300, 1 << 20};
+      const int rounds = 5;
+      start = Clock::now();
+      for (int i = 0; i < rounds; ++i) {
+        TcxTextParams p;
+        cxMakeTextParams(dc, cxtoWordBreak, p);
+        TcxTextRows rows;
+        cxMakeTextRows(dc, longText, page, 0, rows, p);
+        ours += static_cast<long long>(rows.size());
+      }
+      const double layoutOurs = Seconds(start) / rounds;
+      start = Clock::now();
+      for (int i = 0; i < rounds; ++i) {
+        RECT r{page.Left, page.Top, page.Right, page.Bottom};
+        plain += DrawTextW(dc, longText.c_str(), static_cast<int>(longText.size()), &r, DT_WORDBREAK | DT_CALCRECT);
+      }
+      const double layoutPlain = Seconds(start) / rounds;
+      char what[64];
+      std::snprintf(what, sizeof what, "lay out %zu %s characters", length, word[0] == L'L' ? "Latin" : "Cyrillic");
+      Report(what, layoutOurs, layoutPlain);
+    }
+  }
   std::printf("(checksums %lld %lld)\n", ours, plain);
   Shutdown();
   return 0;

@@ -81,6 +81,39 @@ TEST_F(TextOutputTest, RowBreaking) {
   }
 }
 
+// Word breaking over a long text of characters the device measures (not
+// plain ones), in rows short and far longer than a first measuring window:
+// each row is as wide as the device says, and holds every word that fits.
+TEST_F(TextOutputTest, LongTextsBreakIntoRowsTheDeviceMeasures) {
+  std::wstring text;
+  const wchar_t* words[] = {L"\u0422\u0435\u043a\u0441\u0442", L"\u0434\u043e\u0432\u0448\u0438\u0439",
+                            L"\u0440\u044f\u0434\u043e\u043a", L"\u0449\u043e",
+                            L"\u043f\u0435\u0440\u0435\u043d\u043e\u0441\u0438\u0442\u044c\u0441\u044f"};
+  for (int i = 0; text.size() < 12000; ++i) text += std::wstring(words[i * 7 % 5]) + L" ";
+  for (int width : {90, 700, 6000}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    TcxTextParams p;
+    cxMakeTextParams(DC, cxtoWordBreak, p);
+    TcxTextRows rows;
+    cxMakeTextRows(DC, text, {0, 0, width, 1 << 30}, 0, rows, p);
+    ASSERT_GT(rows.size(), 1u);
+    size_t next = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TcxTextRow& row = rows[i];
+      ASSERT_EQ(static_cast<size_t>(row.Offset), next) << "row " << i;
+      const std::wstring_view shown(row.Text, static_cast<size_t>(row.Length));
+      EXPECT_EQ(row.Width, cxGetTextExtent(DC, shown, row.Length, false).cx) << "row " << i;
+      next = static_cast<size_t>(row.Offset + row.Length);
+      if (i + 1 == rows.size()) break;
+      // The next word would not have fitted.
+      const size_t end = text.find(L' ', next);
+      const std::wstring_view longer(text.data() + row.Offset, end - static_cast<size_t>(row.Offset));
+      EXPECT_GT(cxGetTextExtent(DC, longer, static_cast<int>(longer.size()), false).cx, width) << "row " << i;
+    }
+    EXPECT_EQ(next, text.size());
+  }
+}
+
 TEST_F(TextOutputTest, FarEastLocalesBreakLongWordsAndKeepCharactersWhole) {
   // A surrogate pair is one character: no row may begin or end inside it.
   const std::wstring pairs = L"\U00020000\U00020001\U00020002\U00020003";

@@ -195,6 +195,16 @@ TEST_F(SpinEditTest, StepsStayWithinTheBounds) {
       {"fast down", vtInt, 0, 0, 1, "3", cxSpinFastDown, true, "-7"},
       {"a fraction", vtFloat, 0, 0, 0.5, Decimal("1.5"), cxSpinUp, true, "2"},
       {"no number reads as the minimum", vtInt, 5, 10, 1, "", cxSpinUp, true, "6"},
+      // The value type's own limits stop a step as the bounds do.
+      {"up at the integer limit stays", vtInt, 0, 0, 1, "2147483647", cxSpinUp, false, "2147483647"},
+      {"up stops at the integer limit", vtInt, 0, 0, 5, "2147483645", cxSpinUp, true, "2147483647"},
+      {"down at the integer limit stays", vtInt, 0, 0, 1, "-2147483648", cxSpinDown, false, "-2147483648"},
+      {"fast up stops at the integer limit", vtInt, 0, 0, 1, "2147483640", cxSpinFastUp, true, "2147483647"},
+      {"fast down stops at the integer limit", vtInt, 0, 0, 1, "-2147483640", cxSpinFastDown, true,
+       "-2147483648"},
+      {"a maximum beyond the integer limit", vtInt, 0, 1e12, 1, "2147483647", cxSpinUp, false, "2147483647"},
+      {"a floating step past the largest number changes nothing", vtFloat, 0, 0, 1e308, Decimal("1E308"), cxSpinUp,
+       false, Decimal("1E308")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

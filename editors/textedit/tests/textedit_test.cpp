@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editors/core/editdatabinding.h"
+#include "editors/properties/editrepository.h"
 #include "editors/textedit/tests/inplacehost.h"
 #include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditview.h"
@@ -13,9 +19,11 @@
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/services.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -63,6 +71,36 @@ public:
   int Clamps = 0;
 };
 IMPLEMENT_CLASS(TBoundedTextEdit)
+
+// A binding that records what the editor posts and may refuse edit mode.
+class TGuardedBinding : public TcxEditDataBinding {
+  DECLARE_CLASS(TGuardedBinding, TcxEditDataBinding)
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool SetEditMode() override { return AllowsEditing; }
+  void SetStoredValue(const Variant& value) override { Posted.push_back(value.AsString()); }
+  bool AllowsEditing = true;
+  std::vector<std::string> Posted;
+};
+IMPLEMENT_CLASS(TGuardedBinding)
+
+class TGuardedTextEdit : public TcxTextEdit {
+  DECLARE_CLASS(TGuardedTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetDataBindingClass() const override { return &TGuardedBinding::StaticClass(); }
+  TGuardedBinding* Binding() { return static_cast<TGuardedBinding*>(DataBinding()); }
+};
+IMPLEMENT_CLASS(TGuardedTextEdit)
+
+// A repository item of text edit settings.
+class TTextEditItem : public TcxEditRepositoryItem {
+  DECLARE_CLASS(TTextEditItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetPropertiesClass() const override { return &TStyledTextEditProperties::StaticClass(); }
+};
+IMPLEMENT_CLASS(TTextEditItem)
 
 namespace {
 
@@ -197,6 +235,208 @@ TEST_F(TextEditTest, ClipboardCutCopyAndPaste) {
   EXPECT_EQ(Edit->Text(), "acb");
   EXPECT_EQ(Clipboard()->AsText(), "acb");
   SetService<TClipboardService>(previous);
+}
+
+// A standalone editor with a binding: what the user typed reaches the
+// binding once on every path that leaves the editor.
+class GuardedTextEditTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    Form->SetBounds(0, 0, 320, 200);
+    Edit = new TGuardedTextEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 150, 21);
+    Edit->Properties()->SetValidateOnEnter(true);
+    Other = new TEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(10, 60, 100, 21);
+    Form->Show();
+    Edit->SetEditValue(Variant("old"));
+    Edit->SetFocus();
+    PumpMessages();
+  }
+  void TearDown() override { SetService<TClipboardService>(FPreviousClipboard); }
+  std::vector<std::string>& Posted() { return Edit->Binding()->Posted; }
+  HWND Inner() { return Edit->InnerTextEdit()->GetControl()->Handle(); }
+  void Type(const std::string& text) {
+    Edit->SelectAll();
+    TypeText(text);
+    PumpMessages();
+  }
+  TFormPtr<TForm> Form;
+  TGuardedTextEdit* Edit = nullptr;
+  TEdit* Other = nullptr;
+  TMemoryClipboard Memory;
+  TClipboardService* FPreviousClipboard = SetService<TClipboardService>(&Memory);
+};
+
+using Posts = std::vector<std::string>;
+
+TEST_F(GuardedTextEditTest, EveryWayOutPostsTheTypedValueOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(GuardedTextEditTest&)> leave;
+  };
+  const Case cases[] = {
+      {"Tab", [](GuardedTextEditTest&) { PressKey(VK_TAB); }},
+      {"Enter, then Tab", [](GuardedTextEditTest&) {
+         PressKey(VK_RETURN);
+         PressKey(VK_TAB);
+       }},
+      {"a click in another control", [](GuardedTextEditTest& t) {
+         MouseDown(t.Other, mbLeft, {5, 5}, {ssLeft});
+         MouseUp(t.Other, mbLeft, {5, 5});
+       }},
+      {"the focus moved by the program", [](GuardedTextEditTest& t) { t.Other->SetFocus(); }},
+      {"hidden", [](GuardedTextEditTest& t) { t.Edit->SetVisible(false); }},
+      {"disabled", [](GuardedTextEditTest& t) { t.Edit->SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetVisible(true);
+    Edit->SetEnabled(true);
+    Edit->SetEditValue(Variant("old"));
+    Edit->SetFocus();
+    PumpMessages();
+    ASSERT_TRUE(Edit->Focused());
+    Posted().clear();
+    Type("new");
+    c.leave(*this);
+    PumpMessages();
+    EXPECT_FALSE(Edit->Focused());
+    EXPECT_EQ(Posted(), Posts{"new"});
+    EXPECT_EQ(Edit->EditValue().AsString(), "new");
+    EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  }
+}
+
+TEST_F(GuardedTextEditTest, ClosingTheFormPostsTheTypedValue) {
+  Type("new");
+  Form->Close();
+  PumpMessages();
+  EXPECT_EQ(Posted(), Posts{"new"});
+  EXPECT_EQ(Edit->EditValue().AsString(), "new");
+}
+
+// A dialog closed by OK ends the edit as leaving the editor would; one
+// closed by Cancel keeps nothing.
+TEST_F(GuardedTextEditTest, ADialogClosedByOkPostsAndByCancelPostsNothing) {
+  for (TModalResult result : {mrOk, mrCancel}) {
+    SCOPED_TRACE(result == mrOk ? "OK" : "Cancel");
+    Form->Hide();
+    PumpMessages();
+    Edit->SetEditValue(Variant("old"));
+    Posted().clear();
+    TTimer script(nullptr);
+    script.SetInterval(10);
+    script.SetOnTimer([&](TObject*) {
+      script.SetEnabled(false);
+      Edit->SetFocus();
+      Type("new");
+      Form->SetModalResult(result);
+    });
+    EXPECT_EQ(Form->ShowModal(), result);
+    PumpMessages();
+    EXPECT_EQ(Posted(), result == mrOk ? Posts{"new"} : Posts{});
+  }
+}
+
+// Changes the native control would make itself ask for the editing
+// permission as typing does: with a binding that refuses edit mode, or an
+// OnEditing that refuses, the text stays and nothing is posted.
+TEST_F(GuardedTextEditTest, NativeChangesAskTheEditingPermission) {
+  struct Case {
+    const char* name;
+    std::function<void(GuardedTextEditTest&)> change;
+  };
+  const Case cases[] = {
+      {"Shift+Insert pastes", [](GuardedTextEditTest&) { PressKey(VK_INSERT, {ssShift}); }},
+      {"Shift+Delete cuts", [](GuardedTextEditTest&) { PressKey(VK_DELETE, {ssShift}); }},
+      {"Ctrl+Z undoes", [](GuardedTextEditTest&) { PressKey('Z', {ssCtrl}); }},
+      {"WM_UNDO", [](GuardedTextEditTest& t) { SendMessageW(t.Inner(), WM_UNDO, 0, 0); }},
+      {"EM_UNDO", [](GuardedTextEditTest& t) { SendMessageW(t.Inner(), EM_UNDO, 0, 0); }},
+      {"EM_REPLACESEL", [](GuardedTextEditTest& t) {
+         SendMessageW(t.Inner(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"replaced"));
+       }},
+  };
+  for (bool byBinding : {true, false}) {
+    SCOPED_TRACE(byBinding ? "the binding refuses edit mode" : "OnEditing refuses");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Edit->Binding()->AllowsEditing = true;
+      Edit->OnEditing = nullptr;
+      Edit->SetEditValue(Variant(""));
+      Edit->SetFocus();
+      PumpMessages();
+      // Something to undo, posted and no longer a change.
+      Type("typed");
+      PressKey(VK_RETURN);
+      PumpMessages();
+      ASSERT_FALSE(Edit->ModifiedAfterEnter());
+      Posted().clear();
+      Clipboard()->SetAsText("pasted");
+      Edit->SelectAll();
+      if (byBinding)
+        Edit->Binding()->AllowsEditing = false;
+      else
+        Edit->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+      c.change(*this);
+      PumpMessages();
+      EXPECT_EQ(Edit->Text(), "typed");
+      EXPECT_FALSE(Edit->ModifiedAfterEnter());
+      PressKey(VK_TAB);
+      PumpMessages();
+      EXPECT_EQ(Posted(), Posts{});
+      EXPECT_EQ(Edit->EditValue().AsString(), "typed");
+    }
+  }
+  Edit->OnEditing = nullptr;
+}
+
+// Allowed, the same keys go the editor's way: Shift+Insert pastes through
+// the editor (its length limit holds), Shift+Delete cuts through it.
+TEST_F(GuardedTextEditTest, ShiftInsertAndShiftDeleteGoThroughTheEditor) {
+  Edit->Properties()->SetMaxLength(5);
+  Clipboard()->SetAsText("pasted text");
+  Edit->SetEditValue(Variant(""));
+  PressKey(VK_INSERT, {ssShift});
+  PumpMessages();
+  EXPECT_EQ(Edit->Text(), "paste");
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  Edit->SetSelection(1, 2);
+  PressKey(VK_DELETE, {ssShift});
+  PumpMessages();
+  EXPECT_EQ(Edit->Text(), "pte");
+  EXPECT_EQ(Clipboard()->AsText(), "as");
+  Edit->SetSelection(0, 3);
+  PressKey(VK_INSERT, {ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), "pte");
+}
+
+// The settings changing under a focused editor (its repository item set
+// or removed) leave its text, caret and selection where they were.
+TEST_F(TextEditTest, ARepositoryItemComingOrGoingKeepsTheCaret) {
+  Edit->SetEditValue(Variant("abcdef"));
+  Focus();
+  for (bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removed" : "set");
+    auto* item = new TTextEditItem(Form.get());
+    if (remove) Edit->SetRepositoryItem(item);
+    Edit->SetSelection(3, 2);
+    if (remove)
+      delete item;
+    else
+      Edit->SetRepositoryItem(item);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "abcdef");
+    EXPECT_EQ(Edit->SelStart(), 3);
+    EXPECT_EQ(Edit->SelLength(), 2);
+    if (!remove) {
+      Edit->SetRepositoryItem(nullptr);
+      delete item;
+    }
+  }
 }
 
 TEST_F(TextEditTest, TypingIsCompletedFromTheLookupItems) {

@@ -8,6 +8,8 @@
 #include "platform/classes/filer.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 using namespace tarnel::lookandfeel;
 
@@ -93,6 +95,38 @@ TEST(ContainerStyleTest, AControllerCannotStyleItsOwnStyle) {
   controller.Style()->SetStyleController(&controller);
   EXPECT_EQ(controller.Style()->StyleController(), nullptr);
   EXPECT_EQ(controller.ListenerCount(), 0);
+}
+
+// Controllers may style one another in a chain, never in a cycle: each
+// would ask the other for its values without end.
+TEST(ContainerStyleTest, AControllerThatWouldCloseACycleIsRefused) {
+  TcxStyleController a(nullptr), b(nullptr), c(nullptr);
+  a.SetName("A");
+  b.SetName("B");
+  c.SetName("C");
+  a.Style()->SetStyleController(&b);
+  b.Style()->SetStyleController(&c);
+  c.Style()->SetShadow(true);
+  EXPECT_TRUE(a.Style()->Shadow());  // a chain is fine
+  struct Case {
+    const char* name;
+    TcxStyleController* styled;
+    TcxStyleController* controller;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"two controllers", &b, &a, "StyleController A would close a cycle of style controllers: B -> A -> B"},
+      {"three controllers", &c, &a, "StyleController A would close a cycle of style controllers: C -> A -> B -> C"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TcxStyleController* before = k.styled->Style()->StyleController();
+    EXPECT_TRUE(Raises<EInvalidOperation>([&] { k.styled->Style()->SetStyleController(k.controller); }, k.message));
+    EXPECT_EQ(k.styled->Style()->StyleController(), before);
+  }
+  // Values are still read through the chain, and it ends.
+  EXPECT_TRUE(a.Style()->Shadow());
+  EXPECT_EQ(c.ListenerCount(), 1);
 }
 
 TEST(ContainerStyleTest, UpdateBracketsNotifyOnce) {

@@ -4,7 +4,8 @@
 # and a click outside; choosing a row with the mouse; completion while
 # typing in a list of ten thousand items; resizing the list by its size
 # grip; and a selection-only combo box opened by a click on its text. The
-# program writes its state after every change (see comboboxdriven.cpp).
+# program writes its state after every change (see comboboxdriven.cpp). The
+# open list's rows are checked in the screenshot to be written in one font.
 #
 # Usage: drive_combobox.sh ARTEFACTS PROGRAM.exe
 set -euo pipefail
@@ -16,6 +17,30 @@ SCREEN=800x600
 . "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
 start_program
 
+# Every shown row of combo1's open list in the screenshot SHOT is written
+# in one font: the ink of each row (inside the focus rectangle's margin) is
+# as high as the first row's, starts at the same height and is about as
+# wide (the digits differ).
+expect_rows_in_one_font() {
+  local shot=$1 left top width height count
+  IFS=, read -r left top width height count <<<"$(state combo1.rows)"
+  [ "${count:-0}" -ge 2 ] || fail "no rows of the open list in the state"
+  local first_w="" first_h="" first_y="" i box w h y
+  for i in $(seq 0 $((count - 1))); do
+    box=$(convert "$shot" -crop "$((width - 4))x$((height - 2))+$((left + 2))+$((top + i * height + 1))" +repage \
+      -trim -format '%w %h %Y' info: 2>/dev/null) || fail "could not read row $i of $shot"
+    read -r w h y <<<"$box"
+    y=${y#+}
+    if [ -z "$first_w" ]; then
+      first_w=$w first_h=$h first_y=$y
+      [ "$w" -gt 10 ] || fail "row 0 shows no text in $shot ($box)"
+      continue
+    fi
+    [ "$h" = "$first_h" ] && [ "$y" = "$first_y" ] && [ $((w - first_w)) -le 3 ] && [ $((first_w - w)) -le 3 ] ||
+      fail "row $i of $shot is not written in the first row's font: ink ${w}x${h} at $y, row 0 ${first_w}x${first_h} at $first_y"
+  done
+}
+
 expect "combo1.focused=1" 300
 expect "combo1.index=-1"
 sleep 0.5
@@ -24,6 +49,7 @@ sleep 0.5
 key alt+Down
 expect "combo1.open=1"
 shot opened-by-alt-down
+expect_rows_in_one_font "$ARTEFACTS/opened-by-alt-down.png"
 key Escape
 expect "combo1.open=0"
 expect "combo1.text="

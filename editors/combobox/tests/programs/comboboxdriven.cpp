@@ -3,6 +3,7 @@
 // every change it writes their texts, item indexes, focus, whether their
 // lists are open, where the lists and their rows are on the screen, and
 // the popup size the first one keeps.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -68,6 +69,13 @@ public:
         int top = list->TopIndex();
         state += name + ".top=" + std::to_string(top) + "\n";
         state += name + ".row2=" + Centre(list, list->ItemRect(top + 2)) + "\n";
+        // The shown rows: the list's client origin on the screen, its width,
+        // the row height and how many rows show.
+        const int rowHeight = list->ItemRect(top).Height();
+        state += name + ".rows=" + ScreenPoint(list, {0, 0}) + "," + std::to_string(list->ClientWidth()) + "," +
+                 std::to_string(rowHeight) + "," +
+                 std::to_string(rowHeight > 0 ? std::min(list->ClientHeight() / rowHeight, list->Count() - top) : 0) +
+                 "\n";
         state += name + ".highlight=" + std::to_string(combo->LookupData()->HighlightedIndex()) + "\n";
       }
     }
