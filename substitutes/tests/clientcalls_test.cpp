@@ -185,6 +185,7 @@ TEST_F(LobOpening, FileCloseAllClosesEveryOpenFile) {
   {
     Connection sys("SYS", "change_on_install");
     ASSERT_EQ(sys.Exec("CREATE DIRECTORY here AS 'files'"), OCI_SUCCESS) << sys.Error();
+    ASSERT_EQ(sys.Exec("GRANT READ ON DIRECTORY here TO test"), OCI_SUCCESS) << sys.Error();
   }
   std::vector<OCILobLocator*> files;
   for (const char* name : {"a.txt", "a.txt"}) {

@@ -461,6 +461,7 @@ TEST_F(Lobs, FilesOfADirectoryAlias) {
   {
     Connection sys("SYS", "change_on_install");
     ASSERT_EQ(sys.Exec("CREATE DIRECTORY docs_dir AS 'files'"), OCI_SUCCESS) << sys.Error();
+    ASSERT_EQ(sys.Exec("GRANT READ ON DIRECTORY docs_dir TO test"), OCI_SUCCESS) << sys.Error();
     EXPECT_EQ(sys.Rows("SELECT directory_name, directory_path FROM all_directories"), (Rows{{"DOCS_DIR", "files"}}));
   }
   EXPECT_EQ(db->Exec("CREATE DIRECTORY mine AS 'x'"), OCI_ERROR);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "database/database.h"
+#include "database/privileges.h"
 #include "objects/objtypes.h"
 #include "errors/oraerror.h"
 #include "database/session.h"
@@ -28,10 +29,34 @@ ColumnDesc N(const char* name) { return {name, OraType::Number()}; }
 ColumnDesc D(const char* name) { return {name, OraType::Date()}; }
 
 std::string WithUser(std::string sql, Session& s) {
-  std::string user = QuoteText(s.User());
+  std::string user = QuoteText(s.Schema());
   for (size_t at = sql.find("$USER"); at != std::string::npos; at = sql.find("$USER", at + user.size()))
     sql.replace(at, 5, user);
   return sql;
+}
+
+// A condition that holds for the objects (`owner`, `name` as SQL) the
+// session's schema may see: its own, any for an administrator, and those
+// it or PUBLIC holds a privilege on.
+std::string Accessible(Session& s, const std::string& owner, const std::string& name) {
+  if (s.IsAdministrator()) return "1";
+  std::string user = QuoteText(s.Schema());
+  return "(" + owner + " = " + user + " OR EXISTS (SELECT 1 FROM ora_privileges p WHERE p.owner = " + owner +
+         " AND p.object_name = " + name + " AND p.directory = 0 AND p.grantee IN (" + user + ", 'PUBLIC')))";
+}
+
+// The grants the session's schema made, received (itself or PUBLIC) or
+// holds as the owner; `all` with ALL_TAB_PRIVS's column names.
+std::string PrivilegesView(Session& s, bool all) {
+  std::string user = QuoteText(s.Schema());
+  std::string columns = all ? "grantor AS \"GRANTOR\", grantee AS \"GRANTEE\", owner AS \"TABLE_SCHEMA\", "
+                              "object_name AS \"TABLE_NAME\", "
+                            : "grantee AS \"GRANTEE\", owner AS \"OWNER\", object_name AS \"TABLE_NAME\", "
+                              "grantor AS \"GRANTOR\", ";
+  return "SELECT " + columns +
+         "privilege AS \"PRIVILEGE\", grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM ora_privileges "
+         "WHERE (grantee = " + user + " OR grantor = " + user + " OR (owner = " + user + " AND directory = 0)" +
+         (all ? " OR grantee = 'PUBLIC'" : "") + ")";
 }
 
 const char* const kTypeName =
@@ -99,7 +124,15 @@ const std::vector<DictionaryView>& Views() {
              s);
        },
        {V("NAME", 30), V("TYPE", 12), N("SEQUENCE"), N("LINE"), N("POSITION"), V("TEXT", 4000)}},
-      {"ALL_TAB_COLUMNS", [](Session&) { return ColumnsView(true); }, ColumnsViewColumns(true)},
+      {"ALL_TAB_COLUMNS",
+       [](Session& s) { return ColumnsView(true) + " WHERE " + Accessible(s, "owner", "table_name"); },
+       ColumnsViewColumns(true)},
+      {"USER_TAB_PRIVS", [](Session& s) { return PrivilegesView(s, false); },
+       {V("GRANTEE", 30), V("OWNER", 30), V("TABLE_NAME", 30), V("GRANTOR", 30), V("PRIVILEGE", 40),
+        V("GRANTABLE", 3), V("HIERARCHY", 3)}},
+      {"ALL_TAB_PRIVS", [](Session& s) { return PrivilegesView(s, true); },
+       {V("GRANTOR", 30), V("GRANTEE", 30), V("TABLE_SCHEMA", 30), V("TABLE_NAME", 30), V("PRIVILEGE", 40),
+        V("GRANTABLE", 3), V("HIERARCHY", 3)}},
       {"USER_TAB_COLUMNS", [](Session& s) { return WithUser(ColumnsView(false), s); }, ColumnsViewColumns(false)},
       {"NLS_SESSION_PARAMETERS",
        [](Session& s) {
@@ -137,10 +170,15 @@ const std::vector<DictionaryView>& Views() {
        },
        {V("BANNER", 64)}},
       {"ALL_DIRECTORIES",
-       [](Session&) {
-         return std::string(
+       [](Session& s) {
+         // The directories the schema may read or write.
+         std::string sql =
              "SELECT 'SYS' AS \"OWNER\", directory_name AS \"DIRECTORY_NAME\", directory_path AS \"DIRECTORY_PATH\" "
-             "FROM ora_directories");
+             "FROM ora_directories";
+         if (!s.IsAdministrator())
+           sql += " WHERE directory_name IN (SELECT object_name FROM ora_privileges WHERE directory = 1 AND grantee IN (" +
+                  QuoteText(s.Schema()) + ", 'PUBLIC'))";
+         return sql;
        },
        {V("OWNER", 30), V("DIRECTORY_NAME", 30), V("DIRECTORY_PATH", 4000)}},
       {"DUAL", [](Session&) { return std::string("SELECT dummy AS \"DUMMY\" FROM ora_dual"); }, {V("DUMMY", 1)}},
@@ -191,7 +229,9 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
         return t;
       }
   }
-  std::string schema = owner.empty() ? session.User() : owner;
+  std::string schema = owner.empty() ? session.Schema() : owner;
+  // Another schema's object the session holds no privilege on is hidden.
+  if (!CanSee(session, schema, name)) return std::nullopt;
   sqlite3* db = session.Db();
   SqlStatement object(db,
                       "SELECT object_id, sqlite_name, object_type FROM ora_objects WHERE owner = ? AND object_name = ? "

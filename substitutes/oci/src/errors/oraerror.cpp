@@ -256,6 +256,19 @@ const std::map<int, const char*>& OraTexts() {
       {30563, "outer join operator (+) is not allowed here"},
       {30926, "unable to get a stable set of rows in the source tables"},
       {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
+      {990, "missing or invalid privilege"},
+      {1749, "you may not GRANT/REVOKE privileges to/from yourself"},
+      {1917, "user or role '%s' does not exist"},
+      {1926, "cannot GRANT to a role WITH GRANT OPTION"},
+      {1927, "cannot REVOKE privileges you did not grant"},
+      {2205, "only SELECT and ALTER privileges are valid for sequences"},
+      {2224, "EXECUTE privilege not allowed for tables"},
+      {2225, "only EXECUTE and DEBUG privileges are valid for procedures"},
+      {4042, "procedure, function, package, or package body does not exist"},
+      {22286, "insufficient privileges on file or directory to perform %s operation"},
+      {22925, "operation would exceed maximum size allowed for a LOB value"},
+      {22928, "invalid privilege on directories"},
+      {22930, "directory does not exist"},
   };
   return texts;
 }

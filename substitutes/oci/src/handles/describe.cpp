@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "database/catalog.h"
+#include "database/privileges.h"
 #include "handles/handles.h"
 #include "values/oranumber.h"
 #include "database/session.h"
@@ -352,9 +353,9 @@ private:
     std::string package = text.substr(0, dot), name = text.substr(dot + 1);
     if (name.find('.') != std::string::npos) return false;
     if (package == FPackage) return DeclaresCursorType(FPackageTokens, name);
-    if (!FindObject(FSession, FSession.User(), package, "PACKAGE")) return false;
+    if (!FindObject(FSession, FSession.Schema(), package, "PACKAGE")) return false;
     try {
-      return DeclaresCursorType(Tokenize(Source(FSession.User(), package, "PACKAGE")), name);
+      return DeclaresCursorType(Tokenize(Source(FSession.Schema(), package, "PACKAGE")), name);
     } catch (const OraError&) {
       return false;
     }
@@ -389,7 +390,7 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
   } catch (const OraError&) {
     Raise(4043, {text});
   }
-  std::string owner = schema.empty() ? session.User() : schema;
+  std::string owner = schema.empty() ? session.Schema() : schema;
   if (DescribeType(session, describe, owner, name, wanted)) return;
   auto kindOf = [](const std::string& type) -> ub1 {
     if (type == "TABLE") return OCI_PTYPE_TABLE;
@@ -404,7 +405,8 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
              "object_type IN ('TABLE', 'VIEW', 'SEQUENCE', 'PROCEDURE', 'FUNCTION', 'PACKAGE')");
   q.Bind(1, owner).Bind(2, name);
   Describer describer(session, describe);
-  if (q.Step()) {
+  // Another schema's object the session holds no privilege on is not there for it.
+  if (q.Step() && CanSee(session, owner, name)) {
     std::string type = q.Text(0);
     int64_t objectId = q.Int(1);
     bool valid = q.Text(2) == "VALID";

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "database/catalog.h"
+#include "database/privileges.h"
 #include "sql/commands.h"
 
 namespace ocisub {
@@ -57,6 +58,9 @@ void CompileFailure(const Token& at, const std::string& text, const char* ignore
 }
 
 void Interpreter::CompileHeader(const std::string& owner, size_t start) {
+  FRightsOwner = owner;
+  const std::string schema = owner;  // FRightsOwner may change below
+  Session::AsSchema rights(FSession, schema);
   FPos = start;
   FFunction = Accept("FUNCTION");
   if (!FFunction) Expect("PROCEDURE");
@@ -73,8 +77,9 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
     FResultBoolean = result.boolean;
   }
   while (Accept("AUTHID") || Accept("DETERMINISTIC") || Accept("PARALLEL_ENABLE")) {
-    if (FTokens[FPos - 1].Is("AUTHID")) Word();
+    if (FTokens[FPos - 1].Is("AUTHID") && Word() == "CURRENT_USER" && !FPackage) FRightsOwner.clear();
   }
+  if (FPackage && FPackage->invokerRights) FRightsOwner.clear();
   if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
 }
 
@@ -137,6 +142,7 @@ int Interpreter::CompositeParameter(Variable& v, const std::shared_ptr<const Rec
 }
 
 void Interpreter::CompileBody() {
+  Session::AsSchema rights(FSession, FRightsOwner);
   PackageCollectionAliases();
   FBody = Block("", true);
   Accept(";");
@@ -530,9 +536,9 @@ int Interpreter::PackageCursorNamed(size_t at, size_t& length) const {
     return PackageCursorIndex(PackageFor(FSession, FPackage->owner, FPackage->name), Var(slot).packageCursor);
   }
   if (at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
-      !FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE"))
+      !FindObject(FSession, FSession.Schema(), NameOf(t), "PACKAGE"))
     return -1;
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(t));
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), NameOf(t));
   auto it = state->names.find(NameOf(FTokens[at + 2]));
   if (it == state->names.end() || !state->published.count(it->first)) return -1;
   const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
@@ -800,8 +806,8 @@ bool Interpreter::CursorVariableType(Variable& v) {
     return slot >= 0 && Var(slot).isType && Var(slot).type.IsRefCursor() && take(&Var(slot), 1);
   }
   // package.type: a REF CURSOR type its header publishes.
-  if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE")) return false;
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(Peek()));
+  if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.Schema(), NameOf(Peek()), "PACKAGE")) return false;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), NameOf(Peek()));
   auto it = state->names.find(NameOf(Peek(2)));
   if (it == state->names.end() || !state->published.count(it->first)) return false;
   const Variable& type = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
@@ -1118,9 +1124,9 @@ void Interpreter::TypeDeclaration(Node& block) {
 
 const Variable* Interpreter::PackageTypeAt() {
   if (!Peek().IsWord() || !Peek(1).Is(".") || !Peek(2).IsWord() || Peek(3).Is("%") || Peek(3).Is(".") ||
-      Lookup(NameOf(Peek())) >= 0 || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE"))
+      Lookup(NameOf(Peek())) >= 0 || !FindObject(FSession, FSession.Schema(), NameOf(Peek()), "PACKAGE"))
     return nullptr;
-  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.User(), NameOf(Peek()));
+  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.Schema(), NameOf(Peek()));
   auto it = state->names.find(NameOf(Peek(2)));
   if (it == state->names.end() || !state->published.count(it->first)) return nullptr;
   const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
@@ -1190,10 +1196,10 @@ void Interpreter::PackageCollectionAliases() {
     if (FPackage && FPackage->name == NameOf(t)) continue;
     // The built-in packages hold no collections a block could name.
     if (NameOf(t).rfind("DBMS_", 0) == 0 || NameOf(t) == "SYS") continue;
-    if (!FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE")) continue;
+    if (!FindObject(FSession, FSession.Schema(), NameOf(t), "PACKAGE")) continue;
     std::shared_ptr<PackageState> state;
     try {
-      state = PackageFor(FSession, FSession.User(), NameOf(t));
+      state = PackageFor(FSession, FSession.Schema(), NameOf(t));
     } catch (const OraError&) {
       continue;  // the statement naming it reports what is wrong with it
     }
@@ -1391,9 +1397,9 @@ std::vector<std::string> Interpreter::RecordBinds(size_t at, size_t to, size_t& 
   }
   // package.record[.record]: the longest name the package publishes as a record
   if (at + 2 >= to || !FTokens[at].IsWord() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
-      !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE"))
+      !FindObject(FSession, FSession.Schema(), NameOf(FTokens[at]), "PACKAGE"))
     return binds;
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(FTokens[at]));
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), NameOf(FTokens[at]));
   std::string name;
   for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
     name += (name.empty() ? "" : ".") + NameOf(FTokens[k + 1]);
@@ -1896,8 +1902,8 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   for (size_t i = from; i < to; ++i) {
     const Token& t = FTokens[i];
     if (!t.IsWord() || (i > from && FTokens[i - 1].Is(".")) || (i + 1 < to && FTokens[i + 1].Is("."))) continue;
-    if (Lookup(NameOf(t)) < 0 && FindObject(FSession, FSession.User(), NameOf(t), "FUNCTION"))
-      CheckCalledUnit(t, FSession.User(), NameOf(t), "FUNCTION");
+    if (Lookup(NameOf(t)) < 0 && FindObject(FSession, FSession.Schema(), NameOf(t), "FUNCTION"))
+      CheckCalledUnit(t, FSession.Schema(), NameOf(t), "FUNCTION");
   }
   std::vector<Token> tokens = Rewrite(from, to, !expression);
   if (FRowidColumn) {
@@ -2000,7 +2006,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         if (next == std::string::npos) break;
         start = next + 3;
       }
-      if (parts.size() == 2 && FindObject(FSession, FSession.User(), parts[0], "PACKAGE"))
+      if (parts.size() == 2 && FindObject(FSession, FSession.Schema(), parts[0], "PACKAGE"))
         CompileFailure(at, "PLS-00302: component '" + parts[1] + "' must be declared");
       std::string dotted = parts[0];
       for (size_t k = 1; k < parts.size(); ++k) dotted += "." + parts[k];
@@ -2502,7 +2508,9 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     node.exprs.push_back(CompileValue(from + dotted + 1, to, Var(field)));
     return;
   }
-  if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() &&
+  bool assigns = false;  // owner.package.procedure; is a call, no assignment
+  for (size_t k = from; k < to && !assigns; ++k) assigns = FTokens[k].Is(":=");
+  if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() && assigns &&
       (FTokens[from + 3].Is(":=") || FTokens[from + 3].Is("."))) {
     int record = DottedSlot(from, to, dotted);
     if (record >= 0 && Var(record).IsRecord())
@@ -2899,25 +2907,27 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     return;
   }
   // One quoted name holding "." names a unit of that very name.
-  if (parts == 1 && name.find('.') != std::string::npos && FindObject(FSession, FSession.User(), name, "PROCEDURE"))
-    return CallProcedure(node, first, FSession.User(), name, args);
+  if (parts == 1 && name.find('.') != std::string::npos && FindObject(FSession, FSession.Schema(), name, "PROCEDURE"))
+    return CallProcedure(node, first, FSession.Schema(), name, args);
   std::string head = NameOf(first);
-  std::string owner = FSession.User(), unit = name;
+  std::string owner = FSession.Schema(), unit = name;
   size_t dot = name.find('.');
   if (dot != std::string::npos && UserExists(FSession, head)) {
     owner = head;
     unit = name.substr(dot + 1);
   }
-  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "PROCEDURE"))
+  // Another schema's unit is there for the code only with EXECUTE on it.
+  auto executable = [&](const std::string& object) { return HasPrivilege(FSession, owner, object, "EXECUTE"); };
+  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "PROCEDURE") && executable(unit))
     return CallProcedure(node, first, owner, unit, args);
-  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "FUNCTION"))
+  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "FUNCTION") && executable(unit))
     CompileFailure(first, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
   // A subprogram of this package, or package.subprogram.
   if (FPackage && unit.find('.') == std::string::npos && FPackage->subprograms.count(unit))
     return CallProcedure(node, first, FPackage->owner, unit, args, FPackage);
   size_t packageDot = unit.find('.');
   if (packageDot != std::string::npos && unit.find('.', packageDot + 1) == std::string::npos &&
-      FindObject(FSession, owner, unit.substr(0, packageDot), "PACKAGE")) {
+      FindObject(FSession, owner, unit.substr(0, packageDot), "PACKAGE") && executable(unit.substr(0, packageDot))) {
     std::shared_ptr<PackageState> package = LoadPackage(first, owner, unit.substr(0, packageDot));
     std::string sub = unit.substr(packageDot + 1);
     if (!package->published.count(sub)) CompileFailure(first, "PLS-00302: component '" + sub + "' must be declared");

@@ -336,6 +336,7 @@ struct PackageState {
   std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
   std::multimap<std::string, size_t> declared;     // the same in the header
   std::string checked;  // the stamp (UnitStamp) its version was last checked at
+  bool invokerRights = false;  // AUTHID CURRENT_USER: its code runs in the caller's schema
 };
 
 namespace pl {
@@ -877,6 +878,9 @@ private:
   bool FFunction = false;
   std::string FUnitName;
   std::string FUnitQualified;  // "OWNER.NAME" in quotes, for the error stack
+  // The schema the unit compiles and runs in: its owner, empty for an
+  // anonymous block and a unit with the invoker's rights.
+  std::string FRightsOwner;
   std::vector<Parameter> FParameters;
   OraType FResultType;
   bool FResultBoolean = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "database/catalog.h"
+#include "database/privileges.h"
 #include "plsql/plsqlinterpreter.h"
 #include "plsql/wrapcodec.h"
 
@@ -231,16 +232,16 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
                         size_t argCount, const std::vector<OraType>* argTypes) {
-  std::string owner = schema.empty() ? session.User() : schema;
+  std::string owner = schema.empty() ? session.Schema() : schema;
   if (!schema.empty() && !UserExists(session, schema)) {
     // package.function: of its overloads, the function the arguments fit.
-    owner = session.User();
+    owner = session.Schema();
     size_t dot = schema.find('.');
     if (dot != std::string::npos) {
       owner = schema.substr(0, dot);
     }
     std::string package = dot == std::string::npos ? schema : schema.substr(dot + 1);
-    if (!FindObject(session, owner, package, "PACKAGE")) return false;
+    if (!FindObject(session, owner, package, "PACKAGE") || !HasPrivilege(session, owner, package, "EXECUTE")) return false;
     std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
     auto [from, to] = state->subprograms.equal_range(name);
     bool found = false;  // a function of that name: the last one read answers a wrong count
@@ -277,7 +278,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     if (bestScore >= 0) out = best;
     return found;
   }
-  if (!FindObject(session, owner, name, "FUNCTION")) return false;
+  if (!FindObject(session, owner, name, "FUNCTION") || !HasPrivilege(session, owner, name, "EXECUTE")) return false;
   out.owner = owner;
   out.name = name;
   out.result = OraType::Unknown();

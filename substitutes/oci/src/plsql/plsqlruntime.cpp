@@ -223,6 +223,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     ~DepthGuard() { --depth; }
   } depth(calls.depth);
   Running running(calls, this);
+  Session::AsSchema rights(FSession, FRightsOwner);
   // Compiled code runs again and again: what the last run left goes.
   FHandling.clear();
   FExitLabel.clear();

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "database/privileges.h"
+
 namespace ocisub {
 
-TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item) {
+TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item, const char* privilege) {
   const Token& start = Peek();
   std::string first = Name();
   std::string owner, name = first;
@@ -17,6 +19,7 @@ TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item) {
   if (At("@")) Fail(3001);
   std::optional<TableRef> table = FindTable(FSession, owner, name);
   if (!table) FailAt(start, 942);
+  if (privilege && !table->sqliteName.empty()) RequirePrivilege(FSession, table->owner, table->name, privilege, 942, start.offset);
   if (!table->isTable) FailAt(start, 1732);
   item.alias = name;
   if (AtName()) item.alias = Name();
@@ -71,7 +74,7 @@ std::string SqlParser::ParseInsert(SqlTranslation& out) {
   Expect("INSERT", 900);
   Expect("INTO", 925);
   FromItem item;
-  TableRef table = ParseTarget(out, item);
+  TableRef table = ParseTarget(out, item, "INSERT");
   std::vector<size_t> targets = ParseColumnList(table);  // column indexes
   std::vector<size_t> defaults;
   for (size_t k = 0; k < table.columns.size(); ++k)
@@ -123,7 +126,7 @@ std::string SqlParser::ParseUpdate(SqlTranslation& out) {
   Expect("UPDATE", 900);
   auto scope = std::make_unique<Scope>();
   FromItem item;
-  TableRef table = ParseTarget(out, item);
+  TableRef table = ParseTarget(out, item, "UPDATE");
   std::string alias = item.alias;
   scope->items.push_back(item);
   Expect("SET", 971);
@@ -142,7 +145,7 @@ std::string SqlParser::ParseDelete(SqlTranslation& out) {
   Accept("FROM");
   auto scope = std::make_unique<Scope>();
   FromItem item;
-  TableRef table = ParseTarget(out, item);
+  TableRef table = ParseTarget(out, item, "DELETE");
   std::string alias = item.alias;
   scope->items.push_back(item);
   std::string sql = "DELETE FROM " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias);
@@ -163,7 +166,8 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
   Expect("INTO", 925);
   auto scope = std::make_unique<Scope>();
   FromItem target;
-  TableRef table = ParseTarget(out, target);
+  const Token& targetAt = Peek();
+  TableRef table = ParseTarget(out, target, nullptr);
   scope->items.push_back(target);
   Expect("USING", 969);
   std::string source = ParseTableRef(scope.get());
@@ -232,6 +236,8 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
     }
   }
   if (!matched && !unmatched) Fail(905);
+  if (matched) RequirePrivilege(FSession, table.owner, table.name, "UPDATE", 942, targetAt.offset);
+  if (unmatched) RequirePrivilege(FSession, table.owner, table.name, "INSERT", 942, targetAt.offset);
   FScopes.push_back(std::move(scope));
 }
 

@@ -1111,7 +1111,8 @@ void SysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string space = ToUpperAscii(TextOf(ctx, argv[0]));
     std::string name = ToUpperAscii(TextOf(ctx, argv[argc - 1]));
     if (argc == 2 && space != "USERENV") return sqlite3_result_null(ctx);
-    if (name == "CURRENT_SCHEMA" || name == "SESSION_USER" || name == "CURRENT_USER") return ResultText(ctx, s.User());
+    if (name == "SESSION_USER") return ResultText(ctx, s.User());
+    if (name == "CURRENT_SCHEMA" || name == "CURRENT_USER") return ResultText(ctx, s.Schema());
     if (name == "CURRENT_SCHEMAID" || name == "SESSION_USERID" || name == "CURRENT_USERID")
       return ResultText(ctx, std::to_string(s.UserId()));
     if (name == "SESSIONID" || name == "SID") return ResultText(ctx, std::to_string(s.Id()));

@@ -238,7 +238,9 @@ public:
   static std::string ToLower(std::string s);
 
   // ---- changes (sqldml.cpp) ----
-  TableRef ParseTarget(SqlTranslation& out, FromItem& item);
+  // The table a DML statement changes; `privilege` is what the statement
+  // needs on another schema's table (null: the caller checks).
+  TableRef ParseTarget(SqlTranslation& out, FromItem& item, const char* privilege);
   std::string DefaultOf(const CatalogColumn& c);
   std::string ParseReturning(SqlTranslation& out, const FromItem& target);
   std::string ParseInsert(SqlTranslation& out);

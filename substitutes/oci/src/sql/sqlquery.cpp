@@ -1,12 +1,14 @@
 // Queries: WITH, set operators, ORDER BY, FOR UPDATE, select lists and FROM clauses.
-#include "objects/objtypes.h"
-#include "sql/nestedrows.h"
 #include "sql/sqlparser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include "database/privileges.h"
+#include "objects/objtypes.h"
+#include "sql/nestedrows.h"
 
 namespace ocisub {
 
@@ -719,6 +721,8 @@ std::string SqlParser::ParseTableRef(Scope* scope) {
     } else {
       std::optional<TableRef> table = FindTable(FSession, owner, name);
       if (!table) FailAt(start, 942);
+      if (!table->sqliteName.empty())  // a dictionary view is everyone's
+        RequirePrivilege(FSession, table->owner, table->name, "SELECT", 942, start.offset);
       source = table->source;
       for (const CatalogColumn& c : table->columns) item.columns.push_back(c.desc);
       item.objectId = table->objectId;
