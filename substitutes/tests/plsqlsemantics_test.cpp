@@ -258,6 +258,33 @@ TEST_F(Semantics, SqlerrmIsTheErrorsOwnLine) {
   });
 }
 
+TEST_F(Semantics, RangedIntegerSubtypesRefuseWhatIsOutsideThem) {
+  const char* valueError = "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1";
+  RunCases({
+      {"NATURAL below zero", "DECLARE k NATURAL; BEGIN k := -1; END;", {valueError}},
+      {"POSITIVE at zero", "DECLARE p POSITIVE; BEGIN p := 0; END;", {valueError}},
+      {"SIGNTYPE past one", "DECLARE s SIGNTYPE := 1; BEGIN s := s + 1; END;", {valueError}},
+      {"NATURALN to NULL", "DECLARE k NATURALN := 1; BEGIN k := NULL; END;", {valueError}},
+      {"POSITIVEN starting NULL", "DECLARE p POSITIVEN := NULL; BEGIN NULL; END;", {valueError}},
+      {"NATURAL from a query", "DECLARE k NATURAL; BEGIN SELECT -id INTO k FROM emp WHERE id = 1; END;", {valueError}},
+      {"a subtype of POSITIVE", "DECLARE SUBTYPE count_t IS POSITIVE; c count_t; BEGIN c := 0; END;", {valueError}},
+      {"a variable of its %TYPE", "DECLARE k NATURAL; j k%TYPE; BEGIN j := -5; END;", {valueError}},
+      {"a parameter, refused as the procedure takes it",
+       "DECLARE PROCEDURE p(n POSITIVE) IS BEGIN NULL; END; BEGIN p(0); END;",
+       {"ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1\nORA-06512: at line 1"}},
+      {"the values inside, NULL of the plain forms, whole numbers by rounding",
+       "DECLARE k NATURAL := 0; p POSITIVE := 2147483647; s SIGNTYPE := -1; n NATURAL; r NATURAL := 0.4; BEGIN\n"
+       "DBMS_OUTPUT.PUT_LINE(k || ' ' || p || ' ' || s || ' ' || NVL(TO_CHAR(n), 'null') || ' ' || r); END;",
+       {"0 2147483647 -1 null 0"}},
+      {"the error handled as VALUE_ERROR",
+       "DECLARE k NATURAL; BEGIN k := -1; EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('caught'); END;",
+       {"caught"}},
+  });
+  ExpectCompileFaults({
+      {"NATURALN without a value", "DECLARE k NATURALN; BEGIN NULL; END;", "PLS-00218"},
+  });
+}
+
 TEST_F(Semantics, DbmsOutputLinesTakenAndDecodeOutsideSql) {
   RunCases({
       {"the next PUT_LINE drops the lines GET_LINE did not take",

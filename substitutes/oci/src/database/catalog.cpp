@@ -59,6 +59,32 @@ std::string PrivilegesView(Session& s, bool all) {
          (all ? " OR grantee = 'PUBLIC'" : "") + ")";
 }
 
+// USER_TRIGGERS (a schema's own triggers) and ALL_TRIGGERS (those on the
+// tables it may see too).
+std::string TriggersView(Session& s, bool all) {
+  return std::string("SELECT ") + (all ? "owner AS \"OWNER\", " : "") +
+         "trigger_name AS \"TRIGGER_NAME\", timing || CASE each_row WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END "
+         "AS \"TRIGGER_TYPE\", events AS \"TRIGGERING_EVENT\", table_owner AS \"TABLE_OWNER\", "
+         "'TABLE' AS \"BASE_OBJECT_TYPE\", table_name AS \"TABLE_NAME\", NULL AS \"COLUMN_NAME\", "
+         "referencing AS \"REFERENCING_NAMES\", when_clause AS \"WHEN_CLAUSE\", status AS \"STATUS\", "
+         "description AS \"DESCRIPTION\", action_type AS \"ACTION_TYPE\", body AS \"TRIGGER_BODY\" "
+         "FROM ora_triggers WHERE " +
+         (all ? "owner = " + QuoteText(s.Schema()) + " OR " + Accessible(s, "table_owner", "table_name")
+              : "owner = " + QuoteText(s.Schema()));
+}
+
+std::vector<ColumnDesc> TriggersViewColumns(bool all) {
+  std::vector<ColumnDesc> c;
+  if (all) c.push_back(V("OWNER", 30));
+  std::vector<ColumnDesc> rest = {V("TRIGGER_NAME", 30),     V("TRIGGER_TYPE", 16),   V("TRIGGERING_EVENT", 227),
+                                  V("TABLE_OWNER", 30),      V("BASE_OBJECT_TYPE", 16), V("TABLE_NAME", 30),
+                                  V("COLUMN_NAME", 4000),    V("REFERENCING_NAMES", 128), V("WHEN_CLAUSE", 4000),
+                                  V("STATUS", 8),            V("DESCRIPTION", 4000),  V("ACTION_TYPE", 11),
+                                  {"TRIGGER_BODY", OraType::Long()}};
+  c.insert(c.end(), rest.begin(), rest.end());
+  return c;
+}
+
 const char* const kTypeName =
     "CASE data_type WHEN 1 THEN 'VARCHAR2' WHEN 2 THEN 'NUMBER' WHEN 8 THEN 'LONG' WHEN 11 THEN 'ROWID' "
     "WHEN 12 THEN 'DATE' WHEN 23 THEN 'RAW' WHEN 24 THEN 'LONG RAW' WHEN 96 THEN 'CHAR' "
@@ -127,6 +153,8 @@ const std::vector<DictionaryView>& Views() {
       {"ALL_TAB_COLUMNS",
        [](Session& s) { return ColumnsView(true) + " WHERE " + Accessible(s, "owner", "table_name"); },
        ColumnsViewColumns(true)},
+      {"USER_TRIGGERS", [](Session& s) { return TriggersView(s, false); }, TriggersViewColumns(false)},
+      {"ALL_TRIGGERS", [](Session& s) { return TriggersView(s, true); }, TriggersViewColumns(true)},
       {"USER_TAB_PRIVS", [](Session& s) { return PrivilegesView(s, false); },
        {V("GRANTEE", 30), V("OWNER", 30), V("TABLE_NAME", 30), V("GRANTOR", 30), V("PRIVILEGE", 40),
         V("GRANTABLE", 3), V("HIERARCHY", 3)}},
@@ -269,6 +297,13 @@ int64_t FindObject(Session& session, const std::string& owner, const std::string
                       "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
   object.Bind(1, owner).Bind(2, name).Bind(3, std::string(type));
   return object.Step() ? object.Int(0) : 0;
+}
+
+bool TableHasTriggers(Session& session, const std::string& owner, const std::string& table) {
+  SqlStatement q(session.Db(),
+                 "SELECT 1 FROM ora_triggers WHERE table_owner = ? AND table_name = ? AND status = 'ENABLED' LIMIT 1");
+  q.Bind(1, owner).Bind(2, table);
+  return q.Step();
 }
 
 bool SequenceExists(Session& session, const std::string& owner, const std::string& name) {

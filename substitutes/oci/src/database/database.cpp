@@ -64,13 +64,20 @@ CREATE TABLE ora_dual(dummy TEXT);
 INSERT INTO ora_dual VALUES('X');
 )SQL";
 
-// Object privileges: `directory` 1 for a directory's (owner SYS), else the
-// object of that owner and name.
+// Added to the catalog later (older files get them on their first open):
+// object privileges (`directory` 1 for a directory's, owner SYS, else the
+// object of that owner and name), and triggers with the text they were
+// created from (`source`, from TRIGGER on).
 const char* const kPrivilegesSql = R"SQL(
 CREATE TABLE IF NOT EXISTS ora_privileges(
   grantee TEXT NOT NULL, owner TEXT NOT NULL, object_name TEXT NOT NULL, directory INTEGER NOT NULL,
   privilege TEXT NOT NULL, grantor TEXT NOT NULL, grantable TEXT NOT NULL,
   PRIMARY KEY(grantee, owner, object_name, directory, privilege, grantor));
+CREATE TABLE IF NOT EXISTS ora_triggers(
+  owner TEXT NOT NULL, trigger_name TEXT NOT NULL, table_owner TEXT NOT NULL, table_name TEXT NOT NULL,
+  timing TEXT NOT NULL, each_row INTEGER NOT NULL, events TEXT NOT NULL, columns TEXT NOT NULL,
+  referencing TEXT NOT NULL, when_clause TEXT, status TEXT NOT NULL, description TEXT NOT NULL,
+  action_type TEXT NOT NULL, body TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY(owner, trigger_name));
 )SQL";
 
 std::mutex& RegistryMutex() {

@@ -231,6 +231,10 @@ public:
   // on its connection), kept between calls.
   std::shared_ptr<PlsqlUnitCache>& PlsqlUnits() { return FPlsqlUnits; }
 
+  // The tables ("OWNER.NAME") whose row triggers are running: statements
+  // of the triggers and of what they call may not see them (ORA-04091).
+  std::vector<std::string>& MutatingTables() { return FMutating; }
+
   // The ORA error for a failed SQLite call on this connection; `table` is
   // the changed table ("OWNER.NAME") when known, to name constraints.
   [[noreturn]] void RaiseSqlite(int rc, StatementAction action = StatementAction::Other,
@@ -292,6 +296,7 @@ private:
   bool FInsideQuery = false;
   bool FChanging = false;  // RunChange's work is running
   std::map<std::string, int64_t> FCurrVal;
+  std::vector<std::string> FMutating;
   std::atomic<bool> FBreak{false};
   // SQLite's busy handler: waits for another session's write lock for
   // FWaitLimitMs (0 outside BeginWrite), in short steps that a break ends.

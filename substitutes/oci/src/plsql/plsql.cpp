@@ -701,7 +701,7 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
   if (kind != "PACKAGE BODY") {
     SqlStatement other(s.Db(),
                    "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
-                   "('INDEX', 'PACKAGE BODY', ?)");
+                   "('INDEX', 'PACKAGE BODY', 'TRIGGER', ?)");
     other.Bind(1, owner).Bind(2, name).Bind(3, kind);
     if (other.Step()) Raise(955);
   }

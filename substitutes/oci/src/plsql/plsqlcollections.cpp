@@ -290,6 +290,26 @@ std::vector<Value> Interpreter::FieldValues(const std::vector<int>& fields) {
   return values;
 }
 
+Value Interpreter::PackRecord(const std::vector<Value>& fields) {
+  std::string out;
+  out.push_back(kPackedRecord);
+  PutInt(out, static_cast<int64_t>(fields.size()));
+  for (const Value& v : fields) PutValue(out, v);
+  Value packed;
+  packed.kind = Value::Blob;
+  packed.s = std::move(out);
+  return packed;
+}
+
+std::vector<Value> Interpreter::UnpackRecord(const Value& packed, size_t fields) {
+  if (packed.kind == Value::Null) return std::vector<Value>(fields);
+  Reader in(packed.s);
+  if (packed.kind != Value::Blob || in.Byte() != kPackedRecord || in.Int() != static_cast<int64_t>(fields)) Reader::Wrong();
+  std::vector<Value> values;
+  for (size_t i = 0; i < fields; ++i) values.push_back(in.Get());
+  return values;
+}
+
 Value Interpreter::Pack(int slot) {
   Variable& v = Live(slot);
   std::string out;

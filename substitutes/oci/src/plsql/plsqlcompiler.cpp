@@ -109,6 +109,8 @@ std::vector<Parameter> Interpreter::ParameterList() {
         continue;
       }
       ParameterType(v);
+      // An OUT parameter starts NULL whatever its type (NATURALN too).
+      if (p.out && !p.in) v.notNull = false;
       if (Accept(":=") || Accept("DEFAULT")) {
         size_t to = Find({",", ")"});
         p.defaultValue = CompileValue(FPos, to, v);
@@ -1507,10 +1509,21 @@ void Interpreter::TypeOf(Variable& v) {
     v.type = Var(slot).type;
     v.boolean = Var(slot).boolean;
     v.notNull = v.notNull || Var(slot).notNull;
+    v.ranged = Var(slot).ranged;
+    v.low = Var(slot).low;
+    v.high = Var(slot).high;
     return;
   }
   static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
                                                  "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
+  // The integer subtypes with a range of their own; the N forms refuse NULL.
+  static const struct {
+    const char* name;
+    int64_t low, high;
+    bool notNull;
+  } kRanged[] = {{"NATURAL", 0, 2147483647, false},  {"NATURALN", 0, 2147483647, true},
+                 {"POSITIVE", 1, 2147483647, false}, {"POSITIVEN", 1, 2147483647, true},
+                 {"SIGNTYPE", -1, 1, false}};
   if (t.Is("BOOLEAN")) {
     ++FPos;
     v.boolean = true;
@@ -1520,6 +1533,13 @@ void Interpreter::TypeOf(Variable& v) {
   if (integers.count(t.upper)) {
     ++FPos;
     v.type = OraType::Number(38, 0);
+    for (const auto& r : kRanged)
+      if (t.upper == r.name) {
+        v.ranged = true;
+        v.low = r.low;
+        v.high = r.high;
+        v.notNull = v.notNull || r.notNull;
+      }
     return;
   }
   if (Peek(1).Is("%") || (Peek(1).Is(".") && Peek(3).Is("%"))) {
@@ -1533,6 +1553,9 @@ void Interpreter::TypeOf(Variable& v) {
       if (slot < 0 || Var(slot).exception) CompileFailure(t, PlsMessage(201, {first}));
       v.type = Var(slot).type;
       v.boolean = Var(slot).boolean;
+      v.ranged = Var(slot).ranged;
+      v.low = Var(slot).low;
+      v.high = Var(slot).high;
       return;
     }
     // record.field, package.variable, then table.column

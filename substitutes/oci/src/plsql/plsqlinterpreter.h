@@ -76,6 +76,9 @@ struct Variable {
   bool boolean = false;
   bool constant = false;
   bool notNull = false;
+  // NATURAL, POSITIVE, SIGNTYPE and their N forms: the whole numbers it takes.
+  bool ranged = false;
+  int64_t low = 0, high = 0;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
@@ -221,11 +224,19 @@ struct Node {
   // collections in `fields`), its RETURNING INTO targets in `sql.returningBinds`.
 };
 
-// The values a dynamic statement's binds take: USING values by position of
-// the bind's first place in its text.
+// The values a dynamic SQL statement's binds take: the USING values by
+// position, each place of the text its own value, a name used twice too.
 struct DynamicBinds {
   std::vector<std::string> places;  // the text's binds in order
+  std::vector<int> offsets;         // where each stands in the text
   std::vector<Value> values;
+  void Read(const std::vector<Token>& tokens) {
+    for (const Token& t : tokens)
+      if (t.kind == TokenKind::Bind) {
+        places.push_back(t.upper);
+        offsets.push_back(t.offset);
+      }
+  }
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -723,6 +734,11 @@ private:
   // A variable's value; a record's or collection's packed.
   Value SlotValue(int slot);
   // A record or collection as one value, to cross a call, and back.
+public:
+  static Value PackRecord(const std::vector<Value>& fields);
+  static std::vector<Value> UnpackRecord(const Value& packed, size_t fields);
+
+private:
   Value Pack(int slot);
   void Unpack(int slot, const Value& packed);
   // A parameter's value at the start of a call (NULL: a record's fields
@@ -824,8 +840,10 @@ private:
   void BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds);
   void ExecuteImmediate(Node& n);
   // A value stored in a variable: a cursor variable of a strong type takes
-  // only a query of its row (ORA-06504).
+  // only a query of its row (ORA-06504), a NOT NULL one no NULL and one of
+  // a ranged integer type no number outside its range (VALUE_ERROR).
   void SetValue(Variable& v, Value&& value);
+  static void CheckRange(const Variable& v, const Value& value);
   // A whole number into `v`, its text's memory kept.
   static void SetInteger(Value& v, int64_t whole) {
     v.kind = Value::Integer;

@@ -112,6 +112,7 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
     }
     v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+    if (v.ranged) CheckRange(v, v.value);
   }
   // The variables move into the package; what follows sees them there.
   std::map<int, int> moved;

@@ -5,6 +5,7 @@
 
 #include "sql/commands.h"
 #include "sql/nestedrows.h"
+#include "plsql/plsqltriggers.h"
 #include "values/oranumber.h"
 
 #include <sqlite3.h>
@@ -390,6 +391,7 @@ void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& param
 }
 
 SqlStatement Interpreter::Open(const SqlTranslation& t) {
+  if (!FSession.MutatingTables().empty()) CheckMutating(FSession, t);
   SqlStatement q;
   int rc = q.Prepare(FSession.Db(), t.sql);
   if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
@@ -1043,8 +1045,7 @@ void Interpreter::OpenFor(Node& n) {
     area->sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
     if (area->sql.kind != SqlKind::Query) Raise(900);
     DynamicBinds binds;
-    for (const Token& t : tokens)
-      if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+    binds.Read(tokens);
     for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(Evaluate(*n.exprs[i]));
     if (binds.values.size() > binds.places.size()) Raise(1006);
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
@@ -1084,9 +1085,13 @@ std::vector<Token> Interpreter::DynamicText(Expression& e, const char* statement
 }
 
 void Interpreter::BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds) {
-  // A bind takes the USING value of its place; a name used again, that of its first place.
+  // A bind takes the USING value of its own place in the text; one the
+  // translation made itself (no place of the text), that of its name's first.
   for (size_t i = 0; i < t.params.size(); ++i) {
-    size_t place = std::find(binds.places.begin(), binds.places.end(), t.params[i]) - binds.places.begin();
+    int offset = i < t.paramOffsets.size() ? t.paramOffsets[i] : -1;
+    size_t place = std::find(binds.offsets.begin(), binds.offsets.end(), offset) - binds.offsets.begin();
+    if (offset < 0 || place >= binds.places.size() || binds.places[place] != t.params[i])
+      place = std::find(binds.places.begin(), binds.places.end(), t.params[i]) - binds.places.begin();
     if (place >= binds.values.size()) Raise(1008);
     binds.values[place].BindTo(q, static_cast<int>(i + 1));
   }
@@ -1131,8 +1136,7 @@ void Interpreter::ExecuteImmediate(Node& n) {
     FRowCount = 0;
     return;
   }
-  for (const Token& t : tokens)
-    if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+  binds.Read(tokens);
   if (binds.values.size() > binds.places.size()) Raise(1006);
   size_t lead = 0;
   while (lead < tokens.size() && tokens[lead].Is("(")) ++lead;
@@ -1188,8 +1192,18 @@ void Interpreter::ExecuteImmediate(Node& n) {
   Change(sql);
 }
 
+void Interpreter::CheckRange(const Variable& v, const Value& value) {
+  if (value.kind == Value::Null) return;
+  int64_t whole = 0;
+  OraNumber n;
+  bool inside = value.kind == Value::Integer ? (whole = value.i, true)
+                                             : value.ToNumber(n) && n.Rounded(0).ToInt64(whole);
+  if (!inside || whole < v.low || whole > v.high) Raise(6502, {""});
+}
+
 void Interpreter::SetValue(Variable& v, Value&& value) {
   if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
+  if (v.ranged) CheckRange(v, value);
   if (v.cursorRow && value.kind == Value::Integer) {
     const Cursor* c = CursorVariable(value.i);
     if (c && !RowFits(*v.cursorRow, c->sql.columns)) Raise(6504);
@@ -1245,6 +1259,7 @@ Flow Interpreter::RunBlockBody(Node& n) {
     }
     v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+    if (v.ranged) CheckRange(v, v.value);
   }
   if (n.handlers.empty()) return Run(n.bodies[0]);
   const Handler* handler = nullptr;
@@ -1306,8 +1321,6 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
   if (FSession.InsideQuery()) Raise(14551);
   Session::Using use(FSession, Session::SqlUse::Change);
   FSession.RunChange(LockWait{}, [&] {
-    SqlStatement statement = Open(sql);
-    sqlite3_stmt* q = statement.Handle();
     int returned = 0;
     // RETURNING BULK COLLECT: each row an element after the collection's last.
     std::vector<std::pair<Variable*, int>> targets;
@@ -1319,11 +1332,9 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
       targets.push_back({&v, leaf});
       if (!base.count(&v)) base[&v] = FBulkAppend && !v.data.null ? v.data.size : 0;
     }
-    while (true) {
-      int rc = sqlite3_step(q);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
-      if (sql.returning.empty()) continue;
+    // Each changed row's RETURNING values: the rowid, then the values.
+    auto onRow = [&](sqlite3_stmt* q) {
+      if (sql.returning.empty()) return;
       ++returned;
       if (bulk) {
         for (size_t i = 0; i < targets.size(); ++i) {
@@ -1332,7 +1343,7 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
           e.resize(v->elementRecord ? RecordLeaves(*v->elementRecord).size() : 1);
           e[leaf < 0 ? 0 : static_cast<size_t>(leaf)] = Value::FromColumn(q, static_cast<int>(i + 1));
         }
-        continue;
+        return;
       }
       if (returned > 1) Raise(1422);
       for (size_t i = 0; i < sql.returning.size(); ++i) {
@@ -1341,8 +1352,27 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
         Store(sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
               c.lob.table.empty() ? nullptr : &lob);
       }
+    };
+    if (sql.rowPlan) {
+      if (!FSession.MutatingTables().empty()) CheckMutating(FSession, sql);
+      FRowCount = RunTriggeredChange(
+          FSession, sql,
+          [&](sqlite3_stmt* q) {
+            if (FDynamic) BindDynamic(q, sql, *FDynamic);
+            else BindAll(q, sql.params);
+          },
+          onRow);
+    } else {
+      SqlStatement statement = Open(sql);
+      sqlite3_stmt* q = statement.Handle();
+      while (true) {
+        int rc = sqlite3_step(q);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
+        onRow(q);
+      }
+      FRowCount = sqlite3_changes(FSession.Db());
     }
-    FRowCount = sqlite3_changes(FSession.Db());
     for (auto& [v, from] : base) {
       if (v->kind == CollectionKind::Varray && from + returned > v->limit) Raise(6532);
       // Elements past the new end (from an earlier, longer fill) go.

@@ -15,6 +15,7 @@
 #include "values/oradate.h"
 #include "errors/oraerror.h"
 #include "plsql/plsql.h"
+#include "plsql/plsqltriggers.h"
 #include "database/session.h"
 #include "sql/sqlstatement.h"
 #include "sql/tokenreader.h"
@@ -59,7 +60,7 @@ std::string Owner(Session& s, const std::string& schema) {
 void CheckNameFree(Session& s, const std::string& owner, const std::string& name) {
   SqlStatement q(s.Db(),
              "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
-             "('INDEX', 'PACKAGE BODY')");
+             "('INDEX', 'PACKAGE BODY', 'TRIGGER')");
   q.Bind(1, owner).Bind(2, name);
   if (q.Step()) Raise(955);
 }
@@ -473,6 +474,7 @@ void DropTableOrView(Session& s, const std::string& owner, const std::string& na
   Exec(s, std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName), StatementAction::Delete, sqliteName);
   DropObjectRows(s, owner, name, view ? "VIEW" : "TABLE");
   DropObjectGrants(s, owner, name);
+  if (!view) DropTableTriggers(s, owner, name);
   SqlStatement cols(s.Db(), "DELETE FROM ora_columns WHERE owner = ? AND table_name = ?");
   cols.Bind(1, owner).Bind(2, name).Run();
   SqlStatement cons(s.Db(), "DELETE FROM ora_constraints WHERE owner = ? AND table_name = ?");
@@ -596,6 +598,7 @@ void DropUser(Session& s, TokenReader& r) {
       q.Bind(1, name).Run();
     }
     DropUserGrants(s, name);
+    DropUserTriggers(s, name);
     SqlStatement user(s.Db(), "DELETE FROM ora_users WHERE username = ?");
     user.Bind(1, name).Run();
   });
@@ -673,6 +676,10 @@ void DropType(Session& s, TokenReader& r) {
 void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
   if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {
     RunDdl(s, [&] { DropUnit(s, tokens); });
+    return;
+  }
+  if (r.At("TRIGGER")) {
+    RunDdl(s, [&] { DropTrigger(s, tokens); });
     return;
   }
   if (r.Accept("USER")) return DropUser(s, r);
@@ -788,6 +795,12 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
   TokenReader r(tokens);
   CommandOutcome outcome;
   if (r.Accept("CREATE")) {
+    if (IsTriggerDefinition(tokens)) {
+      UnitOutcome u;
+      RunDdl(s, [&] { u = CreateTrigger(s, tokens, text); });
+      if (u.compiledWithErrors) outcome.warningCode = 24344;
+      return outcome;
+    }
     if (IsUnitDefinition(tokens)) {
       UnitOutcome u;
       RunDdl(s, [&] { u = CreateUnit(s, tokens, text); });
@@ -843,6 +856,12 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
         SqlStatement q(s.Db(), "UPDATE ora_users SET password = ? WHERE username = ?");
         q.Bind(1, password).Bind(2, name).Run();
       });
+      return outcome;
+    }
+    if (r.At("TRIGGER")) {
+      UnitOutcome u;
+      RunDdl(s, [&] { u = AlterTrigger(s, tokens); });
+      if (u.compiledWithErrors) outcome.warningCode = 24344;
       return outcome;
     }
     if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {

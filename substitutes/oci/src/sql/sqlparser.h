@@ -248,8 +248,12 @@ public:
   std::string ParseDelete(SqlTranslation& out);
   void ParseMerge(SqlTranslation& out);
   std::vector<size_t> ParseColumnList(const TableRef& table);
+  // column = value: its SQL, and the column's index and the stored value in `parsed`.
   std::string ParseSetItem(const TableRef& table, Scope* scope,
-                           const std::function<void(const Token&, const std::string&)>& check = {});
+                           const std::function<void(const Token&, const std::string&)>& check = {},
+                           std::pair<size_t, std::string>* parsed = nullptr);
+  // The row plan of a change of `table` when it has enabled triggers.
+  std::shared_ptr<RowChangePlan> TriggeredPlan(const TableRef& table);
 
 private:
   // Sets a flag for as long as it lives.
@@ -275,6 +279,8 @@ private:
   size_t FEnd;     // the statement's tokens end here
   Token FEndToken;  // what Peek gives at FEnd
   std::vector<std::string> FParams;
+  std::vector<int> FParamOffsets;  // where each of FParams stands in the text
+  std::vector<std::string> FTables;  // SqlTranslation::tables
   std::map<std::string, std::vector<ColumnDesc>> FCtes;
   std::vector<std::unique_ptr<Scope>> FScopes;  // kept alive for ORDER BY
   int FDerived = 0;

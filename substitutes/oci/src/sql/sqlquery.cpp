@@ -382,6 +382,7 @@ void SqlParser::ParseWhere(Scope* scope, bool numbered, WhereParts& out) {
       if (FOuterJoined >= 0) FailAt(FTokens[at], 1468);
       FPos = at;
       FParams.resize(params);
+      FParamOffsets.resize(params);
       via(true);
       out.numbered.push_back(Sql(parse()));
     } else if (FOuterJoined >= 0) {
@@ -396,6 +397,7 @@ void SqlParser::ParseWhere(Scope* scope, bool numbered, WhereParts& out) {
     // A disjunction is one condition; (+) has no place in it.
     FPos = start;
     FParams.resize(startParams);
+    FParamOffsets.resize(startParams);
     out = WhereParts{};
     condition([&] { return ParseExpr(scope); });
     if (!out.outerJoins.empty()) {
@@ -728,6 +730,7 @@ std::string SqlParser::ParseTableRef(Scope* scope) {
       item.objectId = table->objectId;
       item.hasRowid = table->isTable;
       item.sqliteName = table->sqliteName;
+      if (!table->sqliteName.empty()) FTables.push_back(table->sqliteName);
     }
     item.alias = name;
   }
