@@ -255,6 +255,20 @@ TEST_F(Semantics, SqlerrmIsTheErrorsOwnLine) {
        {"ORA-20005: refused"}},
       {"a procedure", "BEGIN add_then_fail(30); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); ROLLBACK; END;",
        {"ORA-20001: failed after insert"}},
+      {"SQLERRM of a number, as the server words each kind",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(SQLERRM(0)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-1403)); DBMS_OUTPUT.PUT_LINE(SQLERRM(100));\n"
+       "DBMS_OUTPUT.PUT_LINE(SQLERRM(-1)); DBMS_OUTPUT.PUT_LINE(SQLERRM(5)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-99998)); END;",
+       {"ORA-0000: normal, successful completion", "ORA-01403: no data found", "ORA-01403: no data found",
+        "ORA-00001: unique constraint (.) violated", "-5: non-ORACLE exception ",
+        "ORA-99998: Message 99998 not found;  product=RDBMS; facility=ORA"}},
+      {"the usual SAVE EXCEPTIONS report",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; ids ids_t; bulk_errors EXCEPTION;\n"
+       "PRAGMA EXCEPTION_INIT(bulk_errors, -24381); BEGIN ids(1) := 50; ids(2) := 1; ids(3) := 51;\n"
+       "FORALL i IN 1 .. 3 SAVE EXCEPTIONS INSERT INTO emp VALUES (ids(i), 'x', 1);\n"
+       "EXCEPTION WHEN bulk_errors THEN FOR j IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP\n"
+       "DBMS_OUTPUT.PUT_LINE(SQL%BULK_EXCEPTIONS(j).ERROR_INDEX || ': ' || SQLERRM(-SQL%BULK_EXCEPTIONS(j).ERROR_CODE));\n"
+       "END LOOP; ROLLBACK; END;",
+       {"2: ORA-00001: unique constraint (.) violated"}},
   });
 }
 

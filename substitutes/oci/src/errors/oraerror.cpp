@@ -337,6 +337,22 @@ std::string PlsMessage(int code, std::initializer_list<std::string_view> args) {
          (it == PlsTexts().end() ? std::string("Message not found") : Fill(it->second, args));
 }
 
+std::string SqlerrmOf(int64_t number) {
+  if (number == 0) return "ORA-0000: normal, successful completion";
+  if (number == 100) return OraMessage(1403);
+  if (number > 0) return "-" + std::to_string(number) + ": non-ORACLE exception ";
+  if (number < -99999) number = -99999;
+  int code = static_cast<int>(-number);
+  auto it = OraTexts().find(code);
+  if (it == OraTexts().end()) {
+    std::string n = std::to_string(code);
+    return Prefixed("ORA", code) + "Message " + n + " not found;  product=RDBMS; facility=ORA";
+  }
+  // A constraint's name stands as "owner.name" in the server's text.
+  bool constraint = code == 1 || code == 2290 || code == 2291 || code == 2292;
+  return Prefixed("ORA", code) + Fill(it->second, {constraint ? "." : "", "", ""});
+}
+
 void Raise(int code, std::initializer_list<std::string_view> args, int offset) {
   throw OraError(code, OraMessage(code, args), offset);
 }

@@ -2003,6 +2003,8 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         }
       }
       if (v.IsCollection()) CollectionNames(names, name, slot);
+      if (v.isType && v.collection && v.kind != CollectionKind::IndexBy && !v.elementRecord)
+        names.functions[name] = Constructor(std::to_string(slot));
       // A record or collection named whole (an argument of a function) is
       // the packed value of all of it.
       if (v.IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
@@ -2011,6 +2013,22 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       names.variables[name] = bind;
       names.types[bind] = v.type;
     }
+  // package.type(...): the constructors of the packages' collection types.
+  for (size_t i = from; i + 3 < to; ++i) {
+    if (!FTokens[i].IsWord() || !FTokens[i + 1].Is(".") || !FTokens[i + 2].IsWord() || !FTokens[i + 3].Is("(") ||
+        (i > from && FTokens[i - 1].Is(".")) || Lookup(NameOf(FTokens[i])) >= 0 ||
+        !FindObject(FSession, FSession.Schema(), NameOf(FTokens[i]), "PACKAGE"))
+      continue;
+    std::shared_ptr<PackageState> state = LoadPackage(FTokens[i], FSession.Schema(), NameOf(FTokens[i]));
+    auto it = state->names.find(NameOf(FTokens[i + 2]));
+    if (it == state->names.end() || !state->published.count(it->first)) continue;
+    const Variable& type = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+    if (!type.isType || !type.collection || type.kind == CollectionKind::IndexBy || type.elementRecord) continue;
+    FHeldPackages.push_back(state);
+    names.functions[NameOf(FTokens[i]) + "." + it->first] =
+        Constructor(std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                    std::to_string(it->second - kPackageSlots));
+  }
   if (!expression) RecordRows(tokens);
   try {
     return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &names)
@@ -2037,6 +2055,14 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
+}
+
+LocalFunction Interpreter::Constructor(const std::string& type) const {
+  LocalFunction f;
+  f.target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".=" + type;
+  f.result = OraType::Unknown();
+  f.maxArgs = 32767;
+  return f;
 }
 
 void Interpreter::CollectionNames(BlockNames& names, const std::string& name, int slot) const {

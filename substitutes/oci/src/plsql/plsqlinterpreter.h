@@ -570,6 +570,9 @@ private:
   // PROCEDURE or FUNCTION in a block's declarations: a forward declaration
   // or a definition.
   void LocalSubprogram();
+  // How SQL inside this code calls the constructor of a collection type
+  // (a slot of this code, or a package's type bind).
+  LocalFunction Constructor(const std::string& type) const;
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
   // Of the local subprograms named by `v`, the one a call with these
@@ -740,6 +743,9 @@ public:
 
 private:
   Value Pack(int slot);
+  static Value PackCollection(const Variable& v);
+  // A collection of `type` made of scalar values (its constructor called in an expression).
+  Value Construct(const Variable& type, const std::vector<Value>& args);
   void Unpack(int slot, const Value& packed);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).

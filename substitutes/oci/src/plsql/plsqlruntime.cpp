@@ -110,6 +110,18 @@ std::string Interpreter::LocalFunctionTarget(int index) const {
 Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given) {
   unsigned long long serial = 0;
   size_t index = 0;
+  // "\x06.<serial>.=<type>": a collection type's constructor, the type a
+  // slot of the code or a package's bind.
+  if (size_t equals = target.find(".="); equals != std::string::npos &&
+                                         std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
+    std::string ref = target.substr(equals + 2);
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial) {
+        Interpreter& code = **it;
+        const Variable& type = ref[0] == kPackageMark ? code.PackageVariableOf(ref) : code.Var(std::stoi(ref));
+        return code.Construct(type, args);
+      }
+  }
   // "\x06.<serial>.#<reference>[\x07<method>]": a collection's element or method.
   if (size_t hash = target.find(".#"); hash != std::string::npos && std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
     size_t mark = target.find(kMethodMark, hash);

@@ -347,6 +347,13 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       }
     FailAt(aliasToken, 904, {"\"" + alias + "\""});
   }
+  // SQLERRM(number): PL/SQL's, no SQL function.
+  if (parts.size() == 1 && name == "SQLERRM" && FPlsql) {
+    bool star, distinct;
+    std::vector<Expr> args = ParseArgs(scope, star, distinct);
+    if (args.size() != 1 || star || distinct) FailAt(start, 909);
+    return Call("ora_sqlerrm", args, OraType::Varchar2(512));
+  }
   // DEREF(ref): the object a REF points to.
   if (parts.size() == 1 && name == "DEREF") {
     bool star, distinct;

@@ -1105,6 +1105,14 @@ void CharsetName(sqlite3_context* ctx, int, sqlite3_value** argv) {
   });
 }
 
+// SQLERRM(number) of PL/SQL code.
+void Sqlerrm(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, SqlerrmOf(IntOf(ctx, argv[0])));
+  });
+}
+
 void SysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     Session& s = SessionOf(ctx);
@@ -1219,6 +1227,7 @@ const Registration kFunctions[] = {
     {"ora_nls_charset_id", 1, CharsetId, true},
     {"ora_nls_charset_name", 1, CharsetName, true},
     {"ora_sys_context", -1, SysContext, false},
+    {"ora_sqlerrm", 1, Sqlerrm, true},
     {"ora_local_transaction_id", -1, LocalTransactionId, false},
     {"ora_bfilename", 2, BfileName, true},
     {"ora_timestamp_now", 1, TimestampNow, false},
