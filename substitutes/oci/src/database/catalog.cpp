@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "database/catalog_internal.h"
 #include "database/database.h"
 #include "database/privileges.h"
 #include "objects/objtypes.h"
@@ -14,15 +15,6 @@
 #include "sql/sqlstatement.h"
 
 namespace ocisub {
-
-namespace {
-
-struct DictionaryView {
-  const char* name;
-  // SQLite text; "$USER" stands for the session's user as a literal.
-  std::function<std::string(Session&)> sql;
-  std::vector<ColumnDesc> columns;
-};
 
 ColumnDesc V(const char* name, int size) { return {name, OraType::Varchar2(size)}; }
 ColumnDesc N(const char* name) { return {name, OraType::Number()}; }
@@ -35,15 +27,14 @@ std::string WithUser(std::string sql, Session& s) {
   return sql;
 }
 
-// A condition that holds for the objects (`owner`, `name` as SQL) the
-// session's schema may see: its own, any for an administrator, and those
-// it or PUBLIC holds a privilege on.
 std::string Accessible(Session& s, const std::string& owner, const std::string& name) {
   if (s.IsAdministrator()) return "1";
   std::string user = QuoteText(s.Schema());
   return "(" + owner + " = " + user + " OR EXISTS (SELECT 1 FROM ora_privileges p WHERE p.owner = " + owner +
          " AND p.object_name = " + name + " AND p.directory = 0 AND p.grantee IN (" + user + ", 'PUBLIC')))";
 }
+
+namespace {
 
 // The grants the session's schema made, received (itself or PUBLIC) or
 // holds as the owner; `all` with ALL_TAB_PRIVS's column names.
@@ -247,15 +238,16 @@ std::string QuoteText(const std::string& text) {
 
 std::optional<TableRef> FindTable(Session& session, const std::string& owner, const std::string& name) {
   if (owner.empty() || owner == "SYS" || owner == "PUBLIC") {
-    for (const DictionaryView& v : Views())
-      if (name == v.name) {
-        TableRef t;
-        t.owner = "SYS";
-        t.name = name;
-        t.source = "(" + v.sql(session) + ")";
-        for (const ColumnDesc& c : v.columns) t.columns.push_back({c, {}});
-        return t;
-      }
+    for (const std::vector<DictionaryView>* list : {&Views(), &SchemaViews()})
+      for (const DictionaryView& v : *list)
+        if (name == v.name) {
+          TableRef t;
+          t.owner = "SYS";
+          t.name = name;
+          t.source = "(" + v.sql(session) + ")";
+          for (const ColumnDesc& c : v.columns) t.columns.push_back({c, {}});
+          return t;
+        }
   }
   std::string schema = owner.empty() ? session.Schema() : owner;
   // Another schema's object the session holds no privilege on is hidden.
