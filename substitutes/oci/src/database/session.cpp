@@ -82,6 +82,7 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
 }
 
 Session::~Session() {
+  FDbmsSql.reset();
   FPlsqlUnits.reset();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(FDb);
@@ -482,6 +483,7 @@ void Session::Reconnect() {
   }
   // Compiled units and package cursors hold statements of the old
   // connection; a fresh server session has no package state either.
+  FDbmsSql.reset();
   FPlsqlUnits.reset();
   FPackages.clear();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -22,6 +22,7 @@ namespace ocisub {
 
 struct PackageState;
 struct PlsqlUnitCache;
+struct DbmsSqlState;
 
 // How long a statement waits for another session's transaction.
 struct LockWait {
@@ -230,6 +231,8 @@ public:
   // Stored units compiled for this session (their statements are prepared
   // on its connection), kept between calls.
   std::shared_ptr<PlsqlUnitCache>& PlsqlUnits() { return FPlsqlUnits; }
+  // DBMS_SQL's cursors of this session.
+  std::shared_ptr<DbmsSqlState>& DbmsSql() { return FDbmsSql; }
 
   // The tables ("OWNER.NAME") whose row triggers are running: statements
   // of the triggers and of what they call may not see them (ORA-04091).
@@ -306,6 +309,7 @@ private:
   ServerOutput FOutput;
   std::map<std::string, std::shared_ptr<PackageState>> FPackages;
   std::shared_ptr<PlsqlUnitCache> FPlsqlUnits;
+  std::shared_ptr<DbmsSqlState> FDbmsSql;
 };
 
 }  // namespace ocisub

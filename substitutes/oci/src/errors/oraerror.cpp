@@ -257,6 +257,7 @@ const std::map<int, const char*>& OraTexts() {
       {30926, "unable to get a stable set of rows in the source tables"},
       {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
       {990, "missing or invalid privilege"},
+      {1003, "no statement parsed"},
       {4071, "missing BEFORE, AFTER or INSTEAD OF keyword"},
       {4072, "invalid trigger type"},
       {4074, "invalid REFERENCING name"},

@@ -147,6 +147,7 @@ void Interpreter::CompileBody() {
   Session::AsSchema rights(FSession, FRightsOwner);
   PackageCollectionAliases();
   FBody = Block("", true);
+  CheckGotos();
   Accept(";");
   if (!FPackage && !AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 }
@@ -2259,12 +2260,51 @@ ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& 
 
 NodeList Interpreter::Statements() {
   NodeList list;
-  while (!(At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN"))) {
+  FLabelScopes.emplace_back();
+  auto ends = [&] { return At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN"); };
+  while (!ends()) {
     if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
+    if (At("<<") && Peek(1).IsWord() && Peek(2).Is(">>")) {
+      // A label: where a GOTO of this list, or of one inside it, goes on.
+      auto label = std::make_unique<Node>();
+      label->op = Op::Label;
+      label->line = Peek().line;
+      label->label = NameOf(Peek(1));
+      FLabelScopes.back().insert(label->label);
+      FAllLabels.insert(label->label);
+      list.push_back(std::move(label));
+      const Token& next = Peek(3);
+      if (!(next.Is("LOOP") || next.Is("WHILE") || next.Is("FOR") || next.Is("BEGIN") || next.Is("DECLARE"))) {
+        FPos += 3;
+        // A label stands before a statement.
+        if (ends()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+        continue;
+      }
+    }
     list.push_back(Statement());
   }
   if (list.empty()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+  // The GOTOs of this list and of those inside it that name one of its
+  // labels are resolved; the others are left to the lists around it.
+  size_t depth = FLabelScopes.size();
+  for (auto it = FPendingGotos.begin(); it != FPendingGotos.end();) {
+    if (it->depth >= depth && FLabelScopes.back().count(it->label)) {
+      it = FPendingGotos.erase(it);
+      continue;
+    }
+    if (it->depth >= depth) it->depth = depth - 1;
+    ++it;
+  }
+  FLabelScopes.pop_back();
   return list;
+}
+
+void Interpreter::CheckGotos() {
+  if (FPendingGotos.empty()) return;
+  const PendingGoto& g = FPendingGotos.front();
+  if (FAllLabels.count(g.label))
+    CompileFailure(*g.at, "PLS-00375: illegal GOTO statement; this label cannot be branched to");
+  CompileFailure(*g.at, PlsMessage(201, {g.label}));
 }
 
 std::unique_ptr<Node> Interpreter::Statement() {
@@ -2380,6 +2420,15 @@ std::unique_ptr<Node> Interpreter::Statement() {
   if (At("LOOP")) {
     node->op = Op::Loop;
     return LoopBody(std::move(node));
+  }
+  if (At("GOTO")) {
+    const Token& at = Peek(1);
+    ++FPos;
+    node->op = Op::Goto;
+    node->label = Word();
+    FPendingGotos.push_back({node->label, &at, FLabelScopes.size()});
+    Expect(";");
+    return node;
   }
   if (Accept("EXIT")) {
     node->op = Op::Exit;
@@ -2909,6 +2958,42 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
                                      {"RAISE_APPLICATION_ERROR", Op::RaiseApplicationError, 2, 3}};
   std::string lookup = name;
   if (lookup.rfind("SYS.", 0) == 0) lookup = lookup.substr(4);
+  // Procedures of the packages DBMS_LOCK, DBMS_UTILITY and DBMS_SQL: their
+  // OUT arguments (`out` bits) take variables.
+  static const struct {
+    const char* name;
+    size_t low, high;
+    unsigned out, in;  // bit k: argument k is written, is read
+  } procedures[] = {{"DBMS_LOCK.SLEEP", 1, 1, 0, 1},          {"DBMS_UTILITY.COMPILE_SCHEMA", 1, 3, 0, 7},
+                    {"DBMS_SQL.PARSE", 3, 3, 0, 7},          {"DBMS_SQL.BIND_VARIABLE", 3, 4, 0, 15},
+                    {"DBMS_SQL.DEFINE_COLUMN", 3, 4, 0, 15}, {"DBMS_SQL.COLUMN_VALUE", 3, 3, 4, 3},
+                    {"DBMS_SQL.VARIABLE_VALUE", 3, 3, 4, 3}, {"DBMS_SQL.CLOSE_CURSOR", 1, 1, 1, 1}};
+  for (const auto& p : procedures) {
+    if (lookup != p.name) continue;
+    if (args.size() < p.low || args.size() > p.high)
+      CompileFailure(first, "PLS-00306: wrong number or types of arguments in call to '" +
+                                lookup.substr(lookup.rfind('.') + 1) + "'");
+    node.op = Op::Builtin;
+    node.target = lookup;
+    for (size_t k = 0; k < args.size(); ++k) {
+      auto [a, z] = args[k];
+      node.exprs.push_back(p.in & (1u << k) ? Compile(a, z) : nullptr);
+      if (!(p.out & (1u << k))) {
+        node.outputs.emplace_back();
+        continue;
+      }
+      const Token& t = FTokens[a];
+      if (z == a + 1 && t.kind == TokenKind::Bind) {
+        node.outputs.push_back(t.upper);
+        continue;
+      }
+      int slot = z == a + 1 && t.IsWord() ? Lookup(NameOf(t)) : -1;
+      if (slot < 0 || !Var(slot).IsValue() || Var(slot).constant)
+        CompileFailure(t, "PLS-00363: expression '" + t.text + "' cannot be used as an assignment target");
+      node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
+    }
+    return;
+  }
   for (const Builtin& b : builtins) {
     if (lookup != b.name) continue;
     if (args.size() < b.low || args.size() > b.high) {

@@ -165,7 +165,9 @@ enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
   CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, Forall, DeleteElements, GetLines, Command,
-  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord, ExecuteImmediate
+  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord, ExecuteImmediate,
+  Builtin,  // a procedure of DBMS_LOCK, DBMS_UTILITY or DBMS_SQL: `target` its name
+  Goto, Label  // `label`
 };
 
 struct Handler {
@@ -263,7 +265,7 @@ struct Cursor {
   int rowidSlot = -1;
 };
 
-enum class Flow { Next, Exit, Return };
+enum class Flow { Next, Exit, Return, Goto };
 
 // Slots from here up name the variables of a package (Interpreter::Var).
 constexpr int kPackageSlots = 1 << 24;
@@ -467,6 +469,9 @@ public:
   std::vector<Value> CallArguments(Node& n);
   void CallOutputs(Node& n, const std::vector<Value>& args);
   static std::string StackText();
+  // A function of DBMS_SQL or DBMS_UTILITY as SQL inside the code calls it
+  // (ora_builtin): the innermost code running on this thread answers.
+  static Value BuiltinFunction(Session& s, const std::string& name, std::vector<Value>& args);
 
 private:
   // ---------------------------------------------------------------- compiling
@@ -674,6 +679,9 @@ private:
   ExpressionPtr CompileValue(size_t from, size_t to, const Variable& v);
 
   NodeList Statements();
+  // GOTOs whose label no list around them has: PLS-00375, or PLS-00201
+  // for a label the code does not have.
+  void CheckGotos();
 
   std::unique_ptr<Node> Statement();
 
@@ -801,6 +809,14 @@ private:
 
   void CheckBreak();
 
+  // Op::Builtin: DBMS_LOCK.SLEEP, DBMS_UTILITY.COMPILE_SCHEMA and the
+  // procedures of DBMS_SQL.
+  void RunBuiltin(Node& n);
+  // DBMS_SQL.EXECUTE of a parsed cursor: the rows a change changed, else 0.
+  int64_t DbmsSqlExecute(int64_t cursor);
+  // DBMS_UTILITY.FORMAT_CALL_STACK of the code running on this thread.
+  static std::string CallStack();
+
   void Execute(Node& top) { Exec(top); }
 
   Flow Run(const NodeList& list);
@@ -921,6 +937,19 @@ private:
   const DynamicBinds* FDynamic = nullptr;  // the binds of the dynamic statement running
   std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;
+  std::string FGotoLabel;  // the label a GOTO leaves for
+  // Compiling: the labels of each statement list being read, innermost
+  // last, every label of the code, and the GOTOs not yet matched with a
+  // label of a list around them (`depth`: the innermost list they may use).
+  std::vector<std::set<std::string>> FLabelScopes;
+  std::set<std::string> FAllLabels;
+  struct PendingGoto {
+    std::string label;
+    const Token* at;
+    size_t depth;
+  };
+  std::vector<PendingGoto> FPendingGotos;
+  int FLine = 0;           // the line of the statement running, for the call stack
   int64_t FRowCount = -1;
   std::vector<Caught> FHandling;
   int FErrorLine = 0;

@@ -36,6 +36,7 @@ void Interpreter::Run() {
     Expect(">>");
   }
   std::unique_ptr<Node> top = Block(label);
+  CheckGotos();
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 
@@ -497,9 +498,19 @@ void Interpreter::CheckBreak() {
 }
 
 Flow Interpreter::Run(const NodeList& list) {
-  for (const auto& n : list) {
-    Flow flow = Exec(*n);
-    if (flow != Flow::Next) return flow;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Flow flow = Exec(*list[i]);
+    if (flow == Flow::Next) continue;
+    if (flow == Flow::Goto) {
+      // A label of this list: the run goes on after it.
+      auto label = std::find_if(list.begin(), list.end(),
+                                [&](const auto& n) { return n->op == Op::Label && n->label == FGotoLabel; });
+      if (label != list.end()) {
+        i = static_cast<size_t>(label - list.begin());
+        continue;
+      }
+    }
+    return flow;
   }
   return Flow::Next;
 }
@@ -509,6 +520,7 @@ Flow Interpreter::Exec(Node& n) {
     // Every statement looks for a break: no code runs on past one,
     // however it recurses.
     if (FSession.BreakRequested()) CheckBreak();
+    FLine = n.line;
     return ExecOne(n);
   } catch (const OraError&) {
     if (!FErrorLineSet) {
@@ -520,7 +532,7 @@ Flow Interpreter::Exec(Node& n) {
 }
 
 Flow Interpreter::Leave(const Node& loop, Flow flow) {
-  if (flow == Flow::Return) return flow;
+  if (flow == Flow::Return || flow == Flow::Goto) return flow;
   return Ends(loop) ? Flow::Next : Flow::Exit;
 }
 
@@ -535,7 +547,11 @@ bool Interpreter::Ends(const Node& loop) {
 Flow Interpreter::ExecOne(Node& n) {
   switch (n.op) {
     case Op::Null:
+    case Op::Label:
       return Flow::Next;
+    case Op::Goto:
+      FGotoLabel = n.label;
+      return Flow::Goto;
     case Op::Block:
       return RunBlockNode(n);
     case Op::Assign: {
@@ -788,6 +804,9 @@ Flow Interpreter::ExecOne(Node& n) {
       if (text.size() > 2048) text.resize(2048);
       throw OraError(static_cast<int>(-code), "ORA-" + std::to_string(-code) + ": " + text);
     }
+    case Op::Builtin:
+      RunBuiltin(n);
+      return Flow::Next;
     case Op::PutLine:
     case Op::Put: {
       std::string text = Text(*n.exprs[0]);

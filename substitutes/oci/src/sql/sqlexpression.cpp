@@ -683,6 +683,7 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
   bool outerMark = At("(") && Peek(1).Is("+") && Peek(2).Is(")");
   if (At("(") && !outerMark) return ParseFunction(scope, parts, start);
   if (IsTransactionIdFunction(parts)) return Call("ora_local_transaction_id", {}, OraType::Varchar2(200));
+  if (Expr builtin; parts.size() >= 2 && BuiltinFunction(scope, parts, start, false, builtin)) return builtin;
   const std::string& lastPart = parts.back();
   bool lastQuoted = partTokens.back()->kind == TokenKind::QuotedIdentifier;
   if (!lastQuoted && (lastPart == "NEXTVAL" || lastPart == "CURRVAL") && parts.size() >= 2) {

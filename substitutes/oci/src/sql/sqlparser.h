@@ -232,6 +232,9 @@ public:
   Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
                           const std::vector<std::string>& names = {});
   Expr ParseCast(Scope* scope);
+  // A function of DBMS_SQL or DBMS_UTILITY named by `parts` (its arguments
+  // read when `call`) as ora_builtin; false for any other name.
+  bool BuiltinFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start, bool call, Expr& out);
   Expr Call(const std::string& fn, const std::vector<Expr>& args, OraType type, bool textArgs = false);
   static Expr Literal(int value);
   static int StringSize(const Expr& e);
