@@ -435,6 +435,10 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
           Store<void*>(attributep, sizep, static_cast<DescribeHandle*>(h)->top);
           return OCI_SUCCESS;
         }
+        if (attrtype == OCI_ATTR_DESC_PUBLIC) {
+          Store<boolean>(attributep, sizep, static_cast<DescribeHandle*>(h)->descPublic);
+          return OCI_SUCCESS;
+        }
         break;
       case OCI_HTYPE_STMT: {
         auto* st = static_cast<StmtHandle*>(h);
@@ -604,6 +608,15 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         if (attrtype == OCI_ATTR_DESC_PUBLIC) {
           if (!attributep) Raise(1084);
           static_cast<ParamHandle*>(h)->descPublic = *static_cast<boolean*>(attributep) != 0;
+          return OCI_SUCCESS;
+        }
+        break;
+      case OCI_HTYPE_DESCRIBE:
+        // Also names public synonyms; no public synonym is kept, so every
+        // name is found as it is found without it.
+        if (attrtype == OCI_ATTR_DESC_PUBLIC) {
+          if (!attributep) Raise(1084);
+          static_cast<DescribeHandle*>(h)->descPublic = *static_cast<boolean*>(attributep) != 0;
           return OCI_SUCCESS;
         }
         break;

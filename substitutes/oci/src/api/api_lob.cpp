@@ -75,10 +75,11 @@ std::wstring FromClient(const void* buffer, size_t bytes, ub2 csid) {
 
 LobHandle* Locator(const void* p) { return LocatorOf(p); }
 
+// A locator naming a file: one of OCI_DTYPE_FILE, or one of OCI_DTYPE_LOB
+// a client gave a file's name (clients allocate BFILE locators either way).
 LobHandle& FileLocator(const void* p) {
   LobHandle* lob = LocatorOf(p);
-  if (!lob || lob->type != OCI_DTYPE_FILE) Raise(22275);
-  if (lob->state != LobHandle::State::File) Raise(22275);
+  if (!lob || lob->state != LobHandle::State::File) Raise(22275);
   return *lob;
 }
 
@@ -100,7 +101,7 @@ LobHandle& WritableLocator(LobHandle* lob) {
 // A file or an internal LOB that refers to something: what OCILobOpen
 // may have opened.
 LobHandle& OpenableLocator(LobHandle* lob) {
-  return lob->type == OCI_DTYPE_FILE ? FileLocator(lob) : InternalLocator(lob);
+  return lob->type == OCI_DTYPE_FILE || lob->state == LobHandle::State::File ? FileLocator(lob) : InternalLocator(lob);
 }
 
 // Both ends of a copy hold the same kind: BLOB to BLOB, CLOB to CLOB.
@@ -430,7 +431,7 @@ OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** f
     LobHandle* lob = nullptr;
     if (*filepp) {
       lob = Locator(*filepp);
-      if (!lob || lob->type != OCI_DTYPE_FILE) return OCI_INVALID_HANDLE;
+      if (!lob) return OCI_INVALID_HANDLE;
     } else {
       // A null locator is allocated here, as OCIDescriptorAlloc would.
       EnvHandle* env = CheckHandle<EnvHandle>(envhp, OCI_HTYPE_ENV);
@@ -523,7 +524,7 @@ OCIAPI sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* s
     if (*dst_locpp) {
       dst = Locator(*dst_locpp);
       if (!dst) return OCI_INVALID_HANDLE;
-      if (dst->type != src->type) Raise(22275);
+      if (dst->type != src->type && src->state != LobHandle::State::File) Raise(22275);
     } else {
       // A null locator is allocated here, as OCIDescriptorAlloc would.
       EnvHandle* env = CheckHandle<EnvHandle>(envhp, OCI_HTYPE_ENV);
@@ -667,7 +668,7 @@ OCIAPI sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, 
     LobHandle* lob = Locator(locp);
     if (!svc || !lob) return OCI_INVALID_HANDLE;
     if (mode != OCI_LOB_READONLY && mode != OCI_LOB_READWRITE) Raise(24801);
-    if (lob->type == OCI_DTYPE_FILE) {
+    if (lob->type == OCI_DTYPE_FILE || lob->state == LobHandle::State::File) {
       if (mode != OCI_LOB_READONLY) Raise(24801);
       return OCILobFileOpen(svchp, errhp, locp, OCI_FILE_READONLY);
     }
@@ -774,8 +775,9 @@ OCIAPI sword OCILobFileCloseAll(OCISvcCtx* svchp, OCIError* errhp) {
     ServerSession(svc);
     std::lock_guard<std::mutex> lock(svc->env->mutex);
     for (Handle* h : svc->env->children) {
-      if (h->type != OCI_DTYPE_FILE) continue;
+      if (h->type != OCI_DTYPE_FILE && h->type != OCI_DTYPE_LOB) continue;
       LobHandle* file = static_cast<LobHandle*>(h);
+      if (file->state != LobHandle::State::File) continue;
       file->open = false;
       file->streaming = false;
     }

@@ -365,6 +365,7 @@ struct RowidHandle : Handle {
 struct DescribeHandle : Handle {
   using Handle::Handle;
   ParamHandle* top = nullptr;
+  bool descPublic = false;  // OCI_ATTR_DESC_PUBLIC
   std::vector<ParamHandle*> params;
 };
 

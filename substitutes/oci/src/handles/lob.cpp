@@ -70,7 +70,9 @@ int WriteLocator(const ExternalSlot& slot, const CellView& cell, const OraType& 
                  : type.code == OraTypeCode::Bfile                                          ? SQLT_BFILEE
                                                                                             : 0;
   if (expected != slot.type) Raise(932, {ExternalName(slot.type), type.IsLob() ? ExternalName(expected) : "CHAR"});
-  if ((lob->type == OCI_DTYPE_FILE) != file) Raise(22275);
+  // A file goes into a locator of either kind (clients allocate BFILE
+  // locators as OCI_DTYPE_LOB too); an internal LOB never into a file's.
+  if (!file && lob->type == OCI_DTYPE_FILE) Raise(22275);
   *lob = LobHandle(lob->type, lob->env);
   if (slot.returnCode) *slot.returnCode = 0;
   if (cell.kind == SQLITE_NULL) {
