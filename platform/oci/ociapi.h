@@ -1084,6 +1084,17 @@ OCIAPI sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* t
 #define OCI_SPC_HOMOGENEOUS 0x0002
 #define OCI_SPC_STMTCACHE 0x0004
 #define OCI_SPD_FORCE 0x0001
+/* Session pool attributes and the values of OCI_ATTR_SPOOL_GETMODE. */
+#define OCI_ATTR_SPOOL_TIMEOUT 308
+#define OCI_ATTR_SPOOL_GETMODE 309
+#define OCI_ATTR_SPOOL_BUSY_COUNT 310
+#define OCI_ATTR_SPOOL_OPEN_COUNT 311
+#define OCI_ATTR_SPOOL_MIN 312
+#define OCI_ATTR_SPOOL_MAX 313
+#define OCI_ATTR_SPOOL_INCR 314
+#define OCI_SPOOL_ATTRVAL_WAIT 0
+#define OCI_SPOOL_ATTRVAL_NOWAIT 1
+#define OCI_SPOOL_ATTRVAL_FORCEGET 2
 #define OCI_CPOOL_REINITIALIZE 0x111
 typedef struct OCICPool OCICPool;
 typedef struct OCISPool OCISPool;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -185,6 +186,7 @@ TEST_F(LobOpening, FileCloseAllClosesEveryOpenFile) {
   {
     Connection sys("SYS", "change_on_install");
     ASSERT_EQ(sys.Exec("CREATE DIRECTORY here AS 'files'"), OCI_SUCCESS) << sys.Error();
+    ASSERT_EQ(sys.Exec("GRANT READ ON DIRECTORY here TO test"), OCI_SUCCESS) << sys.Error();
   }
   std::vector<OCILobLocator*> files;
   for (const char* name : {"a.txt", "a.txt"}) {
@@ -489,6 +491,9 @@ TEST_F(ClientCallsTest, SessionPoolsReuseSessionsByTagAndBoundTheirNumber) {
   ASSERT_EQ(get(db->env, db->err, &second, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, &found,
                 OCI_SESSGET_SPOOL),
             OCI_SUCCESS);
+  // Full: a get that may not wait fails.
+  ub1 noWait = OCI_SPOOL_ATTRVAL_NOWAIT;
+  ASSERT_EQ(Oci().AttrSet(pool, OCI_HTYPE_SPOOL, &noWait, 0, OCI_ATTR_SPOOL_GETMODE, db->err), OCI_SUCCESS) << Error();
   OCISvcCtx* third = nullptr;
   EXPECT_EQ(get(db->env, db->err, &third, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, &found,
                 OCI_SESSGET_SPOOL),
@@ -520,6 +525,92 @@ TEST_F(ClientCallsTest, SessionPoolsReuseSessionsByTagAndBoundTheirNumber) {
   EXPECT_EQ(Code(), 24416);
   ASSERT_EQ(release(first, db->err, nullptr, 0, OCI_DEFAULT), OCI_SUCCESS);
   ASSERT_EQ(release(again, db->err, nullptr, 0, OCI_SESSRLS_DROPSESS), OCI_SUCCESS);
+  ASSERT_EQ(destroy(pool, db->err, OCI_DEFAULT), OCI_SUCCESS) << Error();
+  Oci().HandleFree(pool, OCI_HTYPE_SPOOL);
+}
+
+TEST_F(ClientCallsTest, AFullSessionPoolWaitsForcesOrFailsAsItsGetModeSays) {
+  auto create = OCI_ENTRY(OCISessionPoolCreate);
+  auto destroy = OCI_ENTRY(OCISessionPoolDestroy);
+  auto get = OCI_ENTRY(OCISessionGet);
+  auto release = OCI_ENTRY(OCISessionRelease);
+  OCISPool* pool = nullptr;
+  ASSERT_EQ(Oci().HandleAlloc(db->env, reinterpret_cast<void**>(&pool), OCI_HTYPE_SPOOL, 0, nullptr), OCI_SUCCESS);
+  OraText* name = nullptr;
+  ub4 nameLength = 0;
+  char user[] = "test", password[] = "test";
+  ASSERT_EQ(create(db->env, db->err, pool, &name, &nameLength, T("test"), 4, 2, 10, 2,
+                   reinterpret_cast<OraText*>(user), 4, reinterpret_cast<OraText*>(password), 4, OCI_SPC_HOMOGENEOUS),
+            OCI_SUCCESS)
+      << Error();
+  auto count = [&](ub4 attribute) {
+    ub4 value = 0;
+    EXPECT_EQ(Oci().AttrGet(pool, OCI_HTYPE_SPOOL, &value, nullptr, attribute, db->err), OCI_SUCCESS) << Error();
+    return value;
+  };
+  ub1 mode = 9;
+  Oci().AttrGet(pool, OCI_HTYPE_SPOOL, &mode, nullptr, OCI_ATTR_SPOOL_GETMODE, db->err);
+  EXPECT_EQ(mode, OCI_SPOOL_ATTRVAL_WAIT) << "waiting is the default";
+  EXPECT_EQ(count(OCI_ATTR_SPOOL_MAX), 10u);
+
+  // 50 threads on a pool of at most 10: each waits its turn.
+  std::atomic<int> failures{0}, busiest{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 50; ++t)
+    threads.emplace_back([&] {
+      OCIError* err = nullptr;
+      Oci().HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+      OCISvcCtx* svc = nullptr;
+      if (get(db->env, err, &svc, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, nullptr, OCI_SESSGET_SPOOL) !=
+          OCI_SUCCESS) {
+        ++failures;
+      } else {
+        ub4 busy = 0;
+        Oci().AttrGet(pool, OCI_HTYPE_SPOOL, &busy, nullptr, OCI_ATTR_SPOOL_BUSY_COUNT, err);
+        int seen = busiest.load();
+        while (static_cast<int>(busy) > seen && !busiest.compare_exchange_weak(seen, static_cast<int>(busy))) {
+        }
+        Sleep(5);
+        if (release(svc, err, nullptr, 0, OCI_DEFAULT) != OCI_SUCCESS) ++failures;
+      }
+      Oci().HandleFree(err, OCI_HTYPE_ERROR);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_LE(busiest.load(), 10);
+  EXPECT_LE(count(OCI_ATTR_SPOOL_OPEN_COUNT), 10u);
+
+  // FORCEGET goes beyond the maximum.
+  std::vector<OCISvcCtx*> out(10);
+  for (OCISvcCtx*& svc : out)
+    ASSERT_EQ(get(db->env, db->err, &svc, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, nullptr,
+                  OCI_SESSGET_SPOOL),
+              OCI_SUCCESS)
+        << Error();
+  ub1 force = OCI_SPOOL_ATTRVAL_FORCEGET;
+  ASSERT_EQ(Oci().AttrSet(pool, OCI_HTYPE_SPOOL, &force, 0, OCI_ATTR_SPOOL_GETMODE, db->err), OCI_SUCCESS);
+  OCISvcCtx* extra = nullptr;
+  ASSERT_EQ(get(db->env, db->err, &extra, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, nullptr,
+                OCI_SESSGET_SPOOL),
+            OCI_SUCCESS)
+      << Error();
+  EXPECT_EQ(count(OCI_ATTR_SPOOL_BUSY_COUNT), 11u);
+  out.push_back(extra);
+  for (OCISvcCtx* svc : out) ASSERT_EQ(release(svc, db->err, nullptr, 0, OCI_DEFAULT), OCI_SUCCESS) << Error();
+  EXPECT_EQ(count(OCI_ATTR_SPOOL_OPEN_COUNT), 11u);
+
+  // Idle sessions past the pool's timeout end at the next get.
+  ub4 timeout = 1;
+  ASSERT_EQ(Oci().AttrSet(pool, OCI_HTYPE_SPOOL, &timeout, 0, OCI_ATTR_SPOOL_TIMEOUT, db->err), OCI_SUCCESS);
+  EXPECT_EQ(count(OCI_ATTR_SPOOL_TIMEOUT), 1u);
+  Sleep(1100);
+  OCISvcCtx* fresh = nullptr;
+  ASSERT_EQ(get(db->env, db->err, &fresh, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, nullptr,
+                OCI_SESSGET_SPOOL),
+            OCI_SUCCESS)
+      << Error();
+  EXPECT_EQ(count(OCI_ATTR_SPOOL_OPEN_COUNT), 1u);
+  ASSERT_EQ(release(fresh, db->err, nullptr, 0, OCI_DEFAULT), OCI_SUCCESS);
   ASSERT_EQ(destroy(pool, db->err, OCI_DEFAULT), OCI_SUCCESS) << Error();
   Oci().HandleFree(pool, OCI_HTYPE_SPOOL);
 }

@@ -251,6 +251,11 @@ TEST_F(DateTimes, IntervalsTextChecksAndAssignments) {
       {"years and months", ym, "+5-11", 2, 0, "+05-11"},
       {"negative years only", ym, "-123", 3, 0, "-123-00"},
       {"days to seconds", ds, "2 03:04:05.123456789", 2, 6, "+02 03:04:05.123456"},
+      // Precisions past nine, as clients pass them: the leading field padded,
+      // the fraction's tenth digit a zero.
+      {"a leading precision of ten", ym, "+5-11", 10, 0, "+0000000005-11"},
+      {"a leading and fractional precision of ten", ds, "2 03:04:05.123456789", 10, 10,
+       "+0000000002 03:04:05.1234567890"},
       {"hours without days", ds, "10:20:30", 1, 0, "+0 10:20:30"},
       {"leading precision too small", ym, "123-0", 2, 0, "error 1873"},
       {"years of more than nine digits", ym, "1234567890-1", 9, 0, "error 1873"},

@@ -281,6 +281,23 @@ TEST_F(Describe, SchemaObjectsByName) {
   EXPECT_EQ(db->ErrorCode(), 24315);
   EXPECT_EQ(Attribute<ub1>(*db, DescribeAnyOf(*db, "name_of").top, OCI_ATTR_IS_INVOKER_RIGHTS), 1);
 
+  // OCI_ATTR_DESC_PUBLIC set on the describe handle, as clients looking up
+  // types set it: the name is described as without it.
+  OCIDescribe* publicToo = nullptr;
+  oci.HandleAlloc(db->env, reinterpret_cast<void**>(&publicToo), OCI_HTYPE_DESCRIBE, 0, nullptr);
+  boolean on = 1, asRead = 0;
+  ASSERT_EQ(oci.AttrSet(publicToo, OCI_HTYPE_DESCRIBE, &on, 0, OCI_ATTR_DESC_PUBLIC, db->err), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(oci.AttrGet(publicToo, OCI_HTYPE_DESCRIBE, &asRead, nullptr, OCI_ATTR_DESC_PUBLIC, db->err), OCI_SUCCESS);
+  EXPECT_TRUE(asRead);
+  ASSERT_EQ(oci.DescribeAny(db->svc, db->err, const_cast<char*>("EMP"), 3, OCI_OTYPE_NAME, OCI_DEFAULT, OCI_PTYPE_TABLE,
+                            publicToo),
+            OCI_SUCCESS)
+      << db->Error();
+  void* described = nullptr;
+  oci.AttrGet(publicToo, OCI_HTYPE_DESCRIBE, &described, nullptr, OCI_ATTR_PARAM, db->err);
+  EXPECT_EQ(Attribute<ub2>(*db, described, OCI_ATTR_NUM_COLS), 3);
+  oci.HandleFree(publicToo, OCI_HTYPE_DESCRIBE);
+
   // A sequence's numbers in the OCINumber form.
   DescribedObject seq = DescribeAnyOf(*db, "emp_seq");
   struct Number {

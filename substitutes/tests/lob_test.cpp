@@ -461,6 +461,7 @@ TEST_F(Lobs, FilesOfADirectoryAlias) {
   {
     Connection sys("SYS", "change_on_install");
     ASSERT_EQ(sys.Exec("CREATE DIRECTORY docs_dir AS 'files'"), OCI_SUCCESS) << sys.Error();
+    ASSERT_EQ(sys.Exec("GRANT READ ON DIRECTORY docs_dir TO test"), OCI_SUCCESS) << sys.Error();
     EXPECT_EQ(sys.Rows("SELECT directory_name, directory_path FROM all_directories"), (Rows{{"DOCS_DIR", "files"}}));
   }
   EXPECT_EQ(db->Exec("CREATE DIRECTORY mine AS 'x'"), OCI_ERROR);
@@ -547,6 +548,27 @@ TEST_F(Lobs, FilesOfADirectoryAlias) {
   ASSERT_EQ(SelectInto("SELECT f FROM attachments WHERE id = 4", SQLT_BFILEE, &back), OCI_SUCCESS);
   ASSERT_EQ(oci.LobFileOpen(db->svc, db->err, back, OCI_FILE_READONLY), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(ReadAll(back, 64, 0), "file content");
+
+  // A locator allocated as OCI_DTYPE_LOB names a file as well, by name or
+  // fetched, as clients allocate BFILE locators either way.
+  OCILobLocator* asLob = NewLocator(OCI_DTYPE_LOB);
+  ASSERT_EQ(oci.LobFileSetName(db->env, db->err, &asLob, reinterpret_cast<const OraText*>("DOCS_DIR"), 8,
+                               reinterpret_cast<const OraText*>("a.txt"), 5),
+            OCI_SUCCESS)
+      << db->Error();
+  exists = FALSE;
+  EXPECT_EQ(oci.LobFileExists(db->svc, db->err, asLob, &exists), OCI_SUCCESS) << db->Error();
+  EXPECT_TRUE(exists);
+  ASSERT_EQ(oci.LobFileOpen(db->svc, db->err, asLob, OCI_FILE_READONLY), OCI_SUCCESS) << db->Error();
+  ub4 length = 0;
+  EXPECT_EQ(oci.LobGetLength(db->svc, db->err, asLob, &length), OCI_SUCCESS);
+  EXPECT_EQ(length, 12u);
+  EXPECT_EQ(ReadAll(asLob, 64, 0), "file content");
+  ASSERT_EQ(oci.LobFileClose(db->svc, db->err, asLob), OCI_SUCCESS) << db->Error();
+  OCILobLocator* fetched = NewLocator(OCI_DTYPE_LOB);
+  ASSERT_EQ(SelectInto("SELECT f FROM attachments WHERE id = 1", SQLT_BFILEE, &fetched), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(oci.LobFileOpen(db->svc, db->err, fetched, OCI_FILE_READONLY), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(ReadAll(fetched, 64, 0), "file content");
 }
 
 TEST_F(Lobs, OnePieceAmountsCountCharactersOfUtf16) {

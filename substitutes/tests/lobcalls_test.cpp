@@ -80,6 +80,7 @@ TEST_F(LobCalls, AppendCopyEraseAndLoadFromFile) {
   {
     Connection sys("SYS", "change_on_install");
     ASSERT_EQ(sys.Exec("CREATE DIRECTORY docs_dir AS 'files'"), OCI_SUCCESS) << sys.Error();
+    ASSERT_EQ(sys.Exec("GRANT READ ON DIRECTORY docs_dir TO test"), OCI_SUCCESS) << sys.Error();
   }
   ASSERT_EQ(db->Exec("CREATE TABLE files (id NUMBER, f BFILE)"), OCI_SUCCESS) << db->Error();
   ASSERT_EQ(db->Exec("INSERT INTO files VALUES (1, BFILENAME('DOCS_DIR', 'a.txt'))"), OCI_SUCCESS) << db->Error();

@@ -213,7 +213,9 @@ void TempServer::LoadDemoSchema(std::string& errors) const {
 
 std::string ReadFileAt(const std::wstring& path) {
   std::string out;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  // Shared for writing too: a database file the library holds open reads.
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return out;
   char buffer[4096];
   DWORD read = 0;

@@ -47,6 +47,21 @@ TEST_F(DynamicSql, ExecuteImmediateRunsEveryKindOfStatement) {
        "EXECUTE IMMEDIATE 'BEGIN :x := :x * :k; :y := ''done '' || :x; END;' USING IN OUT n, 2, OUT t;\n"
        "DBMS_OUTPUT.PUT_LINE(n || ' ' || t); END;",
        {"42 done 42"}},
+      {"a name used twice in a query takes a value for each place",
+       "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :x + :x * 10 FROM dual' INTO n USING 1, 2;\n"
+       "DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"21"}},
+      {"a name used twice in an insert",
+       "DECLARE n VARCHAR2(40); BEGIN EXECUTE IMMEDIATE 'INSERT INTO emp VALUES (:x, :y, :x)' USING 4, 'Di', 2500;\n"
+       "SELECT id || ' ' || name || ' ' || sal INTO n FROM emp WHERE id = 4; DBMS_OUTPUT.PUT_LINE(n); ROLLBACK; END;",
+       {"4 Di 2500"}},
+      {"a name used twice in a cursor's query",
+       "DECLARE c SYS_REFCURSOR; n NUMBER; BEGIN OPEN c FOR 'SELECT :a FROM dual WHERE :a = 2' USING 1, 2;\n"
+       "FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n); CLOSE c; END;",
+       {"1"}},
+      {"a name used twice with one value",
+       "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :x + :x FROM dual' INTO n USING 1; END;",
+       {"ORA-01008: not all variables bound\nORA-06512: at line 1"}},
       {"a query without INTO runs and keeps nothing",
        "BEGIN EXECUTE IMMEDIATE 'SELECT * FROM emp'; DBMS_OUTPUT.PUT_LINE('ran'); END;", {"ran"}},
       {"an error of the statement is handled by the block",

@@ -277,6 +277,35 @@ TEST_F(Everyday, SubtypesAndTypesOfFieldsAndPackageVariables) {
   });
 }
 
+TEST_F(Everyday, APackagesCollectionTypesConstructAndCrossCalls) {
+  for (const char* unit : {
+           "CREATE OR REPLACE PACKAGE coll IS TYPE t_nums IS TABLE OF NUMBER; TYPE t_names IS VARRAY(3) OF VARCHAR2(10);\n"
+           "FUNCTION total(n t_nums) RETURN NUMBER; FUNCTION made RETURN t_nums; END;",
+           "CREATE OR REPLACE PACKAGE BODY coll IS\n"
+           "FUNCTION total(n t_nums) RETURN NUMBER IS s NUMBER := 0; BEGIN\n"
+           "  FOR i IN 1 .. n.COUNT LOOP s := s + n(i); END LOOP; RETURN s; END;\n"
+           "FUNCTION made RETURN t_nums IS BEGIN RETURN t_nums(4, 5); END;\n"
+           "END;",
+       })
+    ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"a declaration's value", "DECLARE n coll.t_nums := coll.t_nums(1, 2, 3.5); BEGIN\n"
+                                "DBMS_OUTPUT.PUT_LINE(n.COUNT || ' ' || n(3)); END;", {"3 3.5"}},
+      {"an assignment", "DECLARE n coll.t_nums; BEGIN n := coll.t_nums(1, 2); DBMS_OUTPUT.PUT_LINE(coll.total(n)); END;",
+       {"3"}},
+      {"an argument", "BEGIN DBMS_OUTPUT.PUT_LINE(coll.total(coll.t_nums(1, 2, 3.5))); END;", {"6.5"}},
+      {"an empty one, and a VARRAY's limit",
+       "DECLARE v coll.t_names := coll.t_names(); BEGIN DBMS_OUTPUT.PUT_LINE(v.COUNT || ' ' || v.LIMIT);\n"
+       "v := coll.t_names('a', 'b', 'c', 'd'); END;",
+       {"0 3", "ORA-06532: Subscript outside of limit\nORA-06512: at line 2"}},
+      {"a result", "DECLARE n coll.t_nums; BEGIN n := coll.made; DBMS_OUTPUT.PUT_LINE(n(2)); END;", {"5"}},
+      {"a local type's constructor as an argument likewise",
+       "DECLARE TYPE t IS TABLE OF VARCHAR2(2); FUNCTION c(x t) RETURN NUMBER IS BEGIN RETURN x.COUNT; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(c(t('a', 'b'))); DBMS_OUTPUT.PUT_LINE(c(t('abc'))); END;",
+       {"2", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 2"}},
+  });
+}
+
 TEST_F(Everyday, QuotedNamesAndPrivateItems) {
   const char* units[] = {
       "CREATE OR REPLACE PROCEDURE \"A.B\" (v NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('a.b ' || v); END;",

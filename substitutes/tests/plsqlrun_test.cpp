@@ -1290,10 +1290,10 @@ TEST_F(Programs, CursorVariables) {
        "  OPEN c FOR SELECT * FROM emp WHERE id = 1; FETCH c INTO r; DBMS_OUTPUT.PUT_LINE(r.name);\n"
        "  OPEN c FOR SELECT * FROM emp WHERE id = 3; FETCH c INTO r2; DBMS_OUTPUT.PUT_LINE(r2.name || c%ROWCOUNT); CLOSE c; END;",
        {"Ada", "Cy1"}},
-      {"a query's text with USING values, a name used twice taking its first value",
+      {"a query's text with USING values, a name used twice taking a value of its own",
        "DECLARE TYPE cur IS REF CURSOR; rc cur; q VARCHAR2(100) := 'SELECT name FROM emp WHERE sal >= :lo AND id <> :skip "
        "AND sal >= :lo ORDER BY id'; n VARCHAR2(20); BEGIN\n"
-       "  OPEN rc FOR q USING 1000, 2; LOOP FETCH rc INTO n; EXIT WHEN rc%NOTFOUND; DBMS_OUTPUT.PUT_LINE(n); END LOOP;\n"
+       "  OPEN rc FOR q USING 1000, 2, 900; LOOP FETCH rc INTO n; EXIT WHEN rc%NOTFOUND; DBMS_OUTPUT.PUT_LINE(n); END LOOP;\n"
        "  OPEN rc FOR 'SELECT COUNT(*) FROM emp'; FETCH rc INTO n; DBMS_OUTPUT.PUT_LINE(n); END;",
        {"Ada", "Cy", "3"}},
       {"two variables name one work area",

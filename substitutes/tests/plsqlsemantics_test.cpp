@@ -255,6 +255,47 @@ TEST_F(Semantics, SqlerrmIsTheErrorsOwnLine) {
        {"ORA-20005: refused"}},
       {"a procedure", "BEGIN add_then_fail(30); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); ROLLBACK; END;",
        {"ORA-20001: failed after insert"}},
+      {"SQLERRM of a number, as the server words each kind",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(SQLERRM(0)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-1403)); DBMS_OUTPUT.PUT_LINE(SQLERRM(100));\n"
+       "DBMS_OUTPUT.PUT_LINE(SQLERRM(-1)); DBMS_OUTPUT.PUT_LINE(SQLERRM(5)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-99998)); END;",
+       {"ORA-0000: normal, successful completion", "ORA-01403: no data found", "ORA-01403: no data found",
+        "ORA-00001: unique constraint (.) violated", "-5: non-ORACLE exception ",
+        "ORA-99998: Message 99998 not found;  product=RDBMS; facility=ORA"}},
+      {"the usual SAVE EXCEPTIONS report",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; ids ids_t; bulk_errors EXCEPTION;\n"
+       "PRAGMA EXCEPTION_INIT(bulk_errors, -24381); BEGIN ids(1) := 50; ids(2) := 1; ids(3) := 51;\n"
+       "FORALL i IN 1 .. 3 SAVE EXCEPTIONS INSERT INTO emp VALUES (ids(i), 'x', 1);\n"
+       "EXCEPTION WHEN bulk_errors THEN FOR j IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP\n"
+       "DBMS_OUTPUT.PUT_LINE(SQL%BULK_EXCEPTIONS(j).ERROR_INDEX || ': ' || SQLERRM(-SQL%BULK_EXCEPTIONS(j).ERROR_CODE));\n"
+       "END LOOP; ROLLBACK; END;",
+       {"2: ORA-00001: unique constraint (.) violated"}},
+  });
+}
+
+TEST_F(Semantics, RangedIntegerSubtypesRefuseWhatIsOutsideThem) {
+  const char* valueError = "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1";
+  RunCases({
+      {"NATURAL below zero", "DECLARE k NATURAL; BEGIN k := -1; END;", {valueError}},
+      {"POSITIVE at zero", "DECLARE p POSITIVE; BEGIN p := 0; END;", {valueError}},
+      {"SIGNTYPE past one", "DECLARE s SIGNTYPE := 1; BEGIN s := s + 1; END;", {valueError}},
+      {"NATURALN to NULL", "DECLARE k NATURALN := 1; BEGIN k := NULL; END;", {valueError}},
+      {"POSITIVEN starting NULL", "DECLARE p POSITIVEN := NULL; BEGIN NULL; END;", {valueError}},
+      {"NATURAL from a query", "DECLARE k NATURAL; BEGIN SELECT -id INTO k FROM emp WHERE id = 1; END;", {valueError}},
+      {"a subtype of POSITIVE", "DECLARE SUBTYPE count_t IS POSITIVE; c count_t; BEGIN c := 0; END;", {valueError}},
+      {"a variable of its %TYPE", "DECLARE k NATURAL; j k%TYPE; BEGIN j := -5; END;", {valueError}},
+      {"a parameter, refused as the procedure takes it",
+       "DECLARE PROCEDURE p(n POSITIVE) IS BEGIN NULL; END; BEGIN p(0); END;",
+       {"ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1\nORA-06512: at line 1"}},
+      {"the values inside, NULL of the plain forms, whole numbers by rounding",
+       "DECLARE k NATURAL := 0; p POSITIVE := 2147483647; s SIGNTYPE := -1; n NATURAL; r NATURAL := 0.4; BEGIN\n"
+       "DBMS_OUTPUT.PUT_LINE(k || ' ' || p || ' ' || s || ' ' || NVL(TO_CHAR(n), 'null') || ' ' || r); END;",
+       {"0 2147483647 -1 null 0"}},
+      {"the error handled as VALUE_ERROR",
+       "DECLARE k NATURAL; BEGIN k := -1; EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('caught'); END;",
+       {"caught"}},
+  });
+  ExpectCompileFaults({
+      {"NATURALN without a value", "DECLARE k NATURALN; BEGIN NULL; END;", "PLS-00218"},
   });
 }
 

@@ -176,6 +176,25 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
        "  DBMS_OUTPUT.PUT_LINE(TO_CHAR(ADD_MONTHS(DATE '2024-01-31', 1), 'YYYY-MM-DD'));\n"
        "  DBMS_OUTPUT.PUT_LINE(ROUND(2/3, 4) || ' ' || TRUNC(-7.5) || ' ' || POWER(2, 10));\nEND;",
        "BEGIN p7; END;"},
+      {"a placeholder used twice in dynamic SQL, GOTO and SQLERRM of a number",
+       "CREATE OR REPLACE PROCEDURE p8 IS\n  n NUMBER;\n  i NUMBER := 0;\nBEGIN\n"
+       "  EXECUTE IMMEDIATE 'SELECT :x + :x * 10 FROM dual' INTO n USING 1, 2;\n  DBMS_OUTPUT.PUT_LINE(n);\n"
+       "  <<again>> i := i + 1;\n  IF i < 3 THEN GOTO again; END IF;\n  DBMS_OUTPUT.PUT_LINE(i || ' ' || SQLERRM(-1403));\nEND;",
+       "BEGIN p8; END;"},
+      {"ranged integers and a collection constructor as an argument",
+       "CREATE OR REPLACE PROCEDURE p9 IS\n  TYPE t IS TABLE OF NUMBER;\n  k NATURAL := 1;\n"
+       "  FUNCTION total(x t) RETURN NUMBER IS s NUMBER := 0; BEGIN FOR i IN 1 .. x.COUNT LOOP s := s + x(i); END LOOP;"
+       " RETURN s; END;\nBEGIN\n  DBMS_OUTPUT.PUT_LINE(total(t(1, 2, 3.5)));\n  k := k - 2;\nEND;",
+       "BEGIN p9; END;"},
+      {"DBMS_SQL and DBMS_UTILITY",
+       "CREATE OR REPLACE PROCEDURE p10 IS\n  c INTEGER := DBMS_SQL.OPEN_CURSOR;\n  n NUMBER;\n  v VARCHAR2(20);\nBEGIN\n"
+       "  DBMS_SQL.PARSE(c, 'SELECT name FROM emp WHERE id = :id', DBMS_SQL.NATIVE);\n"
+       "  DBMS_SQL.BIND_VARIABLE(c, 'id', 3);\n  DBMS_SQL.DEFINE_COLUMN(c, 1, v, 20);\n  n := DBMS_SQL.EXECUTE(c);\n"
+       "  IF DBMS_SQL.FETCH_ROWS(c) > 0 THEN DBMS_SQL.COLUMN_VALUE(c, 1, v); END IF;\n"
+       "  DBMS_SQL.CLOSE_CURSOR(c);\n  DBMS_OUTPUT.PUT_LINE(v);\n"
+       "  SELECT id INTO n FROM emp WHERE id = 0;\nEXCEPTION\n"
+       "  WHEN NO_DATA_FOUND THEN DBMS_OUTPUT.PUT_LINE(DBMS_UTILITY.FORMAT_ERROR_STACK);\nEND;",
+       "BEGIN p10; END;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -731,6 +731,8 @@ TEST_F(OraComponents, MonitorDescribesValueObjectParameters) {
     directory.SetConnection(sys.get());
     directory.SetSQL("CREATE DIRECTORY docs AS 'files'");
     directory.Execute(1);
+    directory.SetSQL("GRANT READ ON DIRECTORY docs TO test");
+    directory.Execute(1);
   }
   OCISvcCtx* svc = session->OCIConnection()->GetServiceContext();
   TOraParams params(nullptr);

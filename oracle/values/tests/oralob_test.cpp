@@ -360,6 +360,7 @@ protected:
     WriteServerFile("files\\Mixed.Case", Bytes(100));
     auto sys = Logon("SYS", "change_on_install");
     Exec("CREATE DIRECTORY docs_dir AS 'files'", sys.get());
+    Exec("GRANT READ ON DIRECTORY docs_dir TO test", sys.get());
     Exec("CREATE TABLE attachments (id NUMBER, f BFILE)");
     Exec("INSERT INTO attachments VALUES (1, BFILENAME('DOCS_DIR', 'a.txt'))");
     Exec("INSERT INTO attachments VALUES (2, BFILENAME('DOCS_DIR', 'missing.txt'))");

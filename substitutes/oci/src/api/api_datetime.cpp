@@ -271,7 +271,8 @@ OCIAPI sword OCIIntervalToText(dvoid*, OCIError* err, const OCIInterval* interva
   return Guarded(err, [&](ErrorHandle&) -> sword {
     const OraInterval& value = Interval(interval).value;
     if (!resultlen || (!buffer && buflen)) Raise(1084);
-    if (lfprec > 9 || fsprec > 9) Raise(30088);
+    // Any precision a ub1 holds: the leading field is padded to it, a
+    // fraction beyond nine digits ends in zeros.
     std::string text = value.ToText(lfprec, fsprec);
     if (text.size() > buflen) Raise(1877);
     std::memcpy(buffer, text.data(), text.size());

@@ -430,9 +430,30 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         break;
       }
+      case OCI_HTYPE_SPOOL: {
+        auto* pool = static_cast<SessionPoolHandle*>(h);
+        std::lock_guard<std::mutex> lock(pool->env->mutex);
+        switch (attrtype) {
+          case OCI_ATTR_SPOOL_GETMODE: Store<ub1>(attributep, sizep, pool->getMode); return OCI_SUCCESS;
+          case OCI_ATTR_SPOOL_TIMEOUT: Store<ub4>(attributep, sizep, pool->timeout); return OCI_SUCCESS;
+          case OCI_ATTR_SPOOL_BUSY_COUNT: Store<ub4>(attributep, sizep, pool->busy); return OCI_SUCCESS;
+          case OCI_ATTR_SPOOL_OPEN_COUNT:
+            Store<ub4>(attributep, sizep, pool->busy + static_cast<ub4>(pool->idle.size()));
+            return OCI_SUCCESS;
+          case OCI_ATTR_SPOOL_MIN: Store<ub4>(attributep, sizep, pool->min); return OCI_SUCCESS;
+          case OCI_ATTR_SPOOL_MAX: Store<ub4>(attributep, sizep, pool->max); return OCI_SUCCESS;
+          case OCI_ATTR_SPOOL_INCR: Store<ub4>(attributep, sizep, pool->increment); return OCI_SUCCESS;
+          default: break;
+        }
+        break;
+      }
       case OCI_HTYPE_DESCRIBE:
         if (attrtype == OCI_ATTR_PARAM) {
           Store<void*>(attributep, sizep, static_cast<DescribeHandle*>(h)->top);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_DESC_PUBLIC) {
+          Store<boolean>(attributep, sizep, static_cast<DescribeHandle*>(h)->descPublic);
           return OCI_SUCCESS;
         }
         break;
@@ -604,6 +625,31 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         if (attrtype == OCI_ATTR_DESC_PUBLIC) {
           if (!attributep) Raise(1084);
           static_cast<ParamHandle*>(h)->descPublic = *static_cast<boolean*>(attributep) != 0;
+          return OCI_SUCCESS;
+        }
+        break;
+      case OCI_HTYPE_SPOOL: {
+        auto* pool = static_cast<SessionPoolHandle*>(h);
+        if (!attributep) Raise(1084);
+        std::lock_guard<std::mutex> lock(pool->env->mutex);
+        if (attrtype == OCI_ATTR_SPOOL_GETMODE) {
+          ub1 getMode = *static_cast<ub1*>(attributep);
+          if (getMode > OCI_SPOOL_ATTRVAL_FORCEGET) Raise(24323);
+          pool->getMode = getMode;
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_SPOOL_TIMEOUT) {
+          std::memcpy(&pool->timeout, attributep, sizeof pool->timeout);
+          return OCI_SUCCESS;
+        }
+        break;
+      }
+      case OCI_HTYPE_DESCRIBE:
+        // Also names public synonyms; no public synonym is kept, so every
+        // name is found as it is found without it.
+        if (attrtype == OCI_ATTR_DESC_PUBLIC) {
+          if (!attributep) Raise(1084);
+          static_cast<DescribeHandle*>(h)->descPublic = *static_cast<boolean*>(attributep) != 0;
           return OCI_SUCCESS;
         }
         break;

@@ -75,10 +75,11 @@ std::wstring FromClient(const void* buffer, size_t bytes, ub2 csid) {
 
 LobHandle* Locator(const void* p) { return LocatorOf(p); }
 
+// A locator naming a file: one of OCI_DTYPE_FILE, or one of OCI_DTYPE_LOB
+// a client gave a file's name (clients allocate BFILE locators either way).
 LobHandle& FileLocator(const void* p) {
   LobHandle* lob = LocatorOf(p);
-  if (!lob || lob->type != OCI_DTYPE_FILE) Raise(22275);
-  if (lob->state != LobHandle::State::File) Raise(22275);
+  if (!lob || lob->state != LobHandle::State::File) Raise(22275);
   return *lob;
 }
 
@@ -100,7 +101,7 @@ LobHandle& WritableLocator(LobHandle* lob) {
 // A file or an internal LOB that refers to something: what OCILobOpen
 // may have opened.
 LobHandle& OpenableLocator(LobHandle* lob) {
-  return lob->type == OCI_DTYPE_FILE ? FileLocator(lob) : InternalLocator(lob);
+  return lob->type == OCI_DTYPE_FILE || lob->state == LobHandle::State::File ? FileLocator(lob) : InternalLocator(lob);
 }
 
 // Both ends of a copy hold the same kind: BLOB to BLOB, CLOB to CLOB.
@@ -199,11 +200,10 @@ OCIAPI sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* l
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
     if (lob->state == LobHandle::State::File) {
-      // A file's length needs no open file.
-      WIN32_FILE_ATTRIBUTE_DATA data;
-      if (!GetFileAttributesExW(LobFilePath(*lob, session).c_str(), GetFileExInfoStandard, &data))
-        Raise(22288, {"GETLENGTH", lob->directory + ":" + lob->fileName});
-      *lenp = data.nFileSizeHigh ? 0xFFFFFFFFu : data.nFileSizeLow;
+      // A file's length needs no open file; one a ub4 cannot give is refused.
+      uint64_t length = LobFileLength(*lob, session, "GETLENGTH");
+      if (length > 0xFFFFFFFFu) Raise(22925);
+      *lenp = static_cast<ub4>(length);
       return OCI_SUCCESS;
     }
     uint64_t units = LobUnits(*lob, LobValue(*lob, session));
@@ -222,16 +222,24 @@ OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, 
     CheckCharset(csid);
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    // A file is read by the range asked for; other LOBs are at hand whole.
+    bool file = lob->state == LobHandle::State::File;
     std::string value;
+    uint64_t fileLength = 0;
     try {
-      value = LobValue(*lob, session);
+      if (file) {
+        if (!lob->open) Raise(22289, {"FILEREAD"});
+        fileLength = LobFileLength(*lob, session, "FILEREAD");
+      } else {
+        value = LobValue(*lob, session);
+      }
     } catch (...) {
       lob->streaming = false;
       throw;
     }
     bool binary = lob->binary;
     std::wstring wide = binary ? std::wstring() : Utf8ToWideText(value);
-    uint64_t total = binary ? value.size() : wide.size();
+    uint64_t total = file ? fileLength : binary ? value.size() : wide.size();
     uint64_t start, left;
     // A read in pieces goes on where the last piece ended whatever amount
     // the calls pass (callers pass back the last piece's); a call at
@@ -249,13 +257,22 @@ OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, 
         return OCI_SUCCESS;
       }
       left = *amtp == 0 ? total - start : std::min<uint64_t>(*amtp, total - start);
+      if (left > 0xFFFFFFFFu) Raise(22925);  // more than the amount can count
     }
     lob->streaming = false;
     ub4 delivered = 0;
     for (bool first = true;; first = false) {
       std::string piece;
       size_t taken = 0;
-      if (binary) {
+      if (file) {
+        taken = static_cast<size_t>(std::min<uint64_t>(left, bufl));
+        piece = LobFileRange(*lob, session, start, taken);
+        if (piece.size() < taken) {
+          // The file shrank since its length was read: the read ends there.
+          taken = piece.size();
+          left = taken;
+        }
+      } else if (binary) {
         taken = static_cast<size_t>(std::min<uint64_t>(left, bufl));
         piece = value.substr(static_cast<size_t>(start), taken);
       } else {
@@ -414,7 +431,7 @@ OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** f
     LobHandle* lob = nullptr;
     if (*filepp) {
       lob = Locator(*filepp);
-      if (!lob || lob->type != OCI_DTYPE_FILE) return OCI_INVALID_HANDLE;
+      if (!lob) return OCI_INVALID_HANDLE;
     } else {
       // A null locator is allocated here, as OCIDescriptorAlloc would.
       EnvHandle* env = CheckHandle<EnvHandle>(envhp, OCI_HTYPE_ENV);
@@ -455,7 +472,7 @@ OCIAPI sword OCILobFileExists(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     if (!flag) Raise(1084);
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-    *flag = LobFileExists(lob, session);
+    *flag = LobFileExists(lob, session, "FILEEXISTS");
     return OCI_SUCCESS;
   });
 }
@@ -468,7 +485,7 @@ OCIAPI sword OCILobFileOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* fi
     if (mode != OCI_FILE_READONLY) Raise(24801);
     Session& session = ServerSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-    if (!LobFileExists(lob, session)) Raise(22288, {"FILEOPEN", lob.directory + ":" + lob.fileName});
+    if (!LobFileExists(lob, session, "FILEOPEN")) Raise(22288, {"FILEOPEN", lob.directory + ":" + lob.fileName});
     lob.open = true;
     return OCI_SUCCESS;
   });
@@ -507,7 +524,7 @@ OCIAPI sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* s
     if (*dst_locpp) {
       dst = Locator(*dst_locpp);
       if (!dst) return OCI_INVALID_HANDLE;
-      if (dst->type != src->type) Raise(22275);
+      if (dst->type != src->type && src->state != LobHandle::State::File) Raise(22275);
     } else {
       // A null locator is allocated here, as OCIDescriptorAlloc would.
       EnvHandle* env = CheckHandle<EnvHandle>(envhp, OCI_HTYPE_ENV);
@@ -595,9 +612,10 @@ OCIAPI sword OCILobLoadFromFile(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator
     dst->streaming = dst->writing = false;
     // The file's bytes go in unchanged: a CLOB takes them as text of the
     // database character set. The whole amount must be there.
-    std::string bytes = LobValue(file, session);
-    if (static_cast<uint64_t>(src_offset) - 1 + amount > bytes.size()) Raise(22993);
-    std::string piece = bytes.substr(src_offset - 1, amount);
+    if (!file.open) Raise(22289, {"FILEREAD"});
+    if (static_cast<uint64_t>(src_offset) - 1 + amount > LobFileLength(file, session, "FILEREAD")) Raise(22993);
+    std::string piece = LobFileRange(file, session, src_offset - 1, amount);
+    if (piece.size() < amount) Raise(22993);
     PutUnits(*dst, session, dst_offset - 1, piece, 0, dst->binary ? piece.size() : Utf8ToWideText(piece).size());
     return OCI_SUCCESS;
   });
@@ -650,7 +668,7 @@ OCIAPI sword OCILobOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, 
     LobHandle* lob = Locator(locp);
     if (!svc || !lob) return OCI_INVALID_HANDLE;
     if (mode != OCI_LOB_READONLY && mode != OCI_LOB_READWRITE) Raise(24801);
-    if (lob->type == OCI_DTYPE_FILE) {
+    if (lob->type == OCI_DTYPE_FILE || lob->state == LobHandle::State::File) {
       if (mode != OCI_LOB_READONLY) Raise(24801);
       return OCILobFileOpen(svchp, errhp, locp, OCI_FILE_READONLY);
     }
@@ -757,8 +775,9 @@ OCIAPI sword OCILobFileCloseAll(OCISvcCtx* svchp, OCIError* errhp) {
     ServerSession(svc);
     std::lock_guard<std::mutex> lock(svc->env->mutex);
     for (Handle* h : svc->env->children) {
-      if (h->type != OCI_DTYPE_FILE) continue;
+      if (h->type != OCI_DTYPE_FILE && h->type != OCI_DTYPE_LOB) continue;
       LobHandle* file = static_cast<LobHandle*>(h);
+      if (file->state != LobHandle::State::File) continue;
       file->open = false;
       file->streaming = false;
     }

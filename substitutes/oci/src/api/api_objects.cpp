@@ -568,7 +568,7 @@ OCIAPI sword OCITypeByName(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, con
     Session& session = SessionOf(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
     std::string schema = schema_name && s_length ? std::string(reinterpret_cast<const char*>(schema_name), s_length)
-                                                 : session.User();
+                                                 : session.Schema();
     std::string name(reinterpret_cast<const char*>(type_name), t_length);
     const ObjType* type = LoadType(session, schema, name);
     if (!type) Raise(4043, {schema + "." + name});
@@ -1384,7 +1384,7 @@ OCIAPI sword OCIObjectPinTable(OCIEnv* env, OCIError* err, const OCISvcCtx* svc,
     std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
     std::string schema = schema_name && s_n_length
                              ? ToUpperAscii(std::string(reinterpret_cast<const char*>(schema_name), s_n_length))
-                             : session.User();
+                             : session.Schema();
     std::string name = ToUpperAscii(std::string(reinterpret_cast<const char*>(object_name), o_n_length));
     std::optional<TableRef> table = FindTable(session, schema, name);
     if (!table || !table->isTable) Raise(4043, {schema + "." + name});

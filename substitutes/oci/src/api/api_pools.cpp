@@ -16,6 +16,7 @@
 #include "database/database.h"
 #include "database/session.h"
 #include "platform/oci/ociapi.h"
+#include "win32/winapi.h"
 
 using namespace ocisub;
 
@@ -112,33 +113,78 @@ void Credentials(const void* authhp, std::string& user, std::string& password) {
   }
 }
 
+// Takes the idle sessions that lived past the pool's timeout out of it;
+// the caller ends them, unlocked.
+std::vector<SvcCtxHandle*> ExpiredSessions(SessionPoolHandle& pool) {
+  std::vector<SvcCtxHandle*> expired;
+  if (pool.timeout == 0) return expired;
+  uint64_t now = GetTickCount64();
+  for (auto it = pool.idle.begin(); it != pool.idle.end();) {
+    auto since = pool.idleSince.find(*it);
+    if (since != pool.idleSince.end() && now - since->second >= static_cast<uint64_t>(pool.timeout) * 1000) {
+      expired.push_back(*it);
+      pool.idleSince.erase(since);
+      it = pool.idle.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return expired;
+}
+
 sword GetFromSessionPool(EnvHandle* env, OCIError* errhp, SessionPoolHandle& pool, const std::string& user,
                          const std::string& password, const std::string& tag, bool matchAny, SvcCtxHandle*& out,
                          bool& found) {
-  {
-    std::lock_guard<std::mutex> lock(pool.env->mutex);
-    auto usable = [&](SvcCtxHandle* s) { return s->session && s->session->user == user; };
-    auto pick = pool.idle.end();
-    if (!tag.empty())
-      pick = std::find_if(pool.idle.begin(), pool.idle.end(), [&](SvcCtxHandle* s) { return usable(s) && s->tag == tag; });
-    found = pick != pool.idle.end();
-    if (!found)
-      pick = std::find_if(pool.idle.begin(), pool.idle.end(), [&](SvcCtxHandle* s) { return usable(s) && s->tag.empty(); });
-    if (!found && pick == pool.idle.end() && matchAny)
-      pick = std::find_if(pool.idle.begin(), pool.idle.end(), usable);
-    if (pick != pool.idle.end()) {
-      out = *pick;
-      pool.idle.erase(pick);
-      ++pool.busy;
-      return OCI_SUCCESS;
+  std::vector<SvcCtxHandle*> ending;  // idle sessions to end, unlocked
+  struct EndAfter {
+    std::vector<SvcCtxHandle*>& list;
+    OCIError* err;
+    ~EndAfter() {
+      for (SvcCtxHandle* svc : list) EndLogon(svc, err);
     }
-    if (pool.busy + pool.idle.size() >= pool.max) Raise(24418);
+  } endAfter{ending, errhp};
+  {
+    std::unique_lock<std::mutex> lock(pool.env->mutex);
+    auto usable = [&](SvcCtxHandle* s) { return s->session && s->session->user == user; };
+    while (true) {
+      if (!pool.created) Raise(24416);
+      std::vector<SvcCtxHandle*> expired = ExpiredSessions(pool);
+      ending.insert(ending.end(), expired.begin(), expired.end());
+      auto pick = pool.idle.end();
+      if (!tag.empty())
+        pick = std::find_if(pool.idle.begin(), pool.idle.end(), [&](SvcCtxHandle* s) { return usable(s) && s->tag == tag; });
+      found = pick != pool.idle.end();
+      if (!found)
+        pick = std::find_if(pool.idle.begin(), pool.idle.end(), [&](SvcCtxHandle* s) { return usable(s) && s->tag.empty(); });
+      if (!found && pick == pool.idle.end() && matchAny)
+        pick = std::find_if(pool.idle.begin(), pool.idle.end(), usable);
+      if (pick != pool.idle.end()) {
+        out = *pick;
+        pool.idleSince.erase(out);
+        pool.idle.erase(pick);
+        ++pool.busy;
+        return OCI_SUCCESS;
+      }
+      if (pool.busy + pool.idle.size() < pool.max || pool.getMode == OCI_SPOOL_ATTRVAL_FORCEGET) break;
+      // Full: an idle session of another user makes room; else the get
+      // fails or waits for a session to come back, as its mode says.
+      if (!pool.idle.empty()) {
+        SvcCtxHandle* other = pool.idle.front();
+        pool.idleSince.erase(other);
+        pool.idle.erase(pool.idle.begin());
+        ending.push_back(other);
+        break;
+      }
+      if (pool.getMode == OCI_SPOOL_ATTRVAL_NOWAIT) Raise(24418);
+      pool.released.wait(lock);
+    }
     ++pool.busy;  // the place is taken before the logon, which runs unlocked
   }
   sword status = NewLogon(env, errhp, user, password, pool.dblink, out);
   std::lock_guard<std::mutex> lock(pool.env->mutex);
   if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO) {
     --pool.busy;
+    pool.released.notify_all();
     return status;
   }
   out->sessionPool = &pool;
@@ -309,6 +355,7 @@ OCIAPI sword OCISessionPoolCreate(OCIEnv* envhp, OCIError* errhp, OCISPool* spoo
         svc->sessionPool = pool;
         std::lock_guard<std::mutex> lock(env->mutex);
         pool->idle.push_back(svc);
+        pool->idleSince[svc] = GetTickCount64();
       }
     } else {
       Database::Open(ResolveAlias(pool->dblink));
@@ -336,6 +383,9 @@ OCIAPI sword OCISessionPoolDestroy(OCISPool* spoolhp, OCIError* errhp, ub4 mode)
       std::lock_guard<std::mutex> lock(pool->env->mutex);
       if (pool->busy && !(mode & OCI_SPD_FORCE)) Raise(24422);
       idle.swap(pool->idle);
+      pool->idleSince.clear();
+      pool->created = false;
+      pool->released.notify_all();  // a get waiting finds the pool gone
     }
     sword status = OCI_SUCCESS;
     for (SvcCtxHandle* svc : idle) {
@@ -414,11 +464,14 @@ OCIAPI sword OCISessionRelease(OCISvcCtx* svchp, OCIError* errhp, OraText* tag, 
       std::lock_guard<std::mutex> lock(pool->env->mutex);
       --pool->busy;
       pool->idle.push_back(svc);
+      pool->idleSince[svc] = GetTickCount64();
+      pool->released.notify_all();
       return OCI_SUCCESS;
     }
     if (pool) {
       std::lock_guard<std::mutex> lock(pool->env->mutex);
       --pool->busy;
+      pool->released.notify_all();
     }
     if (ConnPoolHandle* cpool = CheckHandle<ConnPoolHandle>(svc->connPool, OCI_HTYPE_CPOOL)) {
       std::lock_guard<std::mutex> lock(cpool->env->mutex);

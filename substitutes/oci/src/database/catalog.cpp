@@ -6,7 +6,9 @@
 
 #include <functional>
 
+#include "database/catalog_internal.h"
 #include "database/database.h"
+#include "database/privileges.h"
 #include "objects/objtypes.h"
 #include "errors/oraerror.h"
 #include "database/session.h"
@@ -14,24 +16,64 @@
 
 namespace ocisub {
 
-namespace {
-
-struct DictionaryView {
-  const char* name;
-  // SQLite text; "$USER" stands for the session's user as a literal.
-  std::function<std::string(Session&)> sql;
-  std::vector<ColumnDesc> columns;
-};
-
 ColumnDesc V(const char* name, int size) { return {name, OraType::Varchar2(size)}; }
 ColumnDesc N(const char* name) { return {name, OraType::Number()}; }
 ColumnDesc D(const char* name) { return {name, OraType::Date()}; }
 
 std::string WithUser(std::string sql, Session& s) {
-  std::string user = QuoteText(s.User());
+  std::string user = QuoteText(s.Schema());
   for (size_t at = sql.find("$USER"); at != std::string::npos; at = sql.find("$USER", at + user.size()))
     sql.replace(at, 5, user);
   return sql;
+}
+
+std::string Accessible(Session& s, const std::string& owner, const std::string& name) {
+  if (s.IsAdministrator()) return "1";
+  std::string user = QuoteText(s.Schema());
+  return "(" + owner + " = " + user + " OR EXISTS (SELECT 1 FROM ora_privileges p WHERE p.owner = " + owner +
+         " AND p.object_name = " + name + " AND p.directory = 0 AND p.grantee IN (" + user + ", 'PUBLIC')))";
+}
+
+namespace {
+
+// The grants the session's schema made, received (itself or PUBLIC) or
+// holds as the owner; `all` with ALL_TAB_PRIVS's column names.
+std::string PrivilegesView(Session& s, bool all) {
+  std::string user = QuoteText(s.Schema());
+  std::string columns = all ? "grantor AS \"GRANTOR\", grantee AS \"GRANTEE\", owner AS \"TABLE_SCHEMA\", "
+                              "object_name AS \"TABLE_NAME\", "
+                            : "grantee AS \"GRANTEE\", owner AS \"OWNER\", object_name AS \"TABLE_NAME\", "
+                              "grantor AS \"GRANTOR\", ";
+  return "SELECT " + columns +
+         "privilege AS \"PRIVILEGE\", grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM ora_privileges "
+         "WHERE (grantee = " + user + " OR grantor = " + user + " OR (owner = " + user + " AND directory = 0)" +
+         (all ? " OR grantee = 'PUBLIC'" : "") + ")";
+}
+
+// USER_TRIGGERS (a schema's own triggers) and ALL_TRIGGERS (those on the
+// tables it may see too).
+std::string TriggersView(Session& s, bool all) {
+  return std::string("SELECT ") + (all ? "owner AS \"OWNER\", " : "") +
+         "trigger_name AS \"TRIGGER_NAME\", timing || CASE each_row WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END "
+         "AS \"TRIGGER_TYPE\", events AS \"TRIGGERING_EVENT\", table_owner AS \"TABLE_OWNER\", "
+         "'TABLE' AS \"BASE_OBJECT_TYPE\", table_name AS \"TABLE_NAME\", NULL AS \"COLUMN_NAME\", "
+         "referencing AS \"REFERENCING_NAMES\", when_clause AS \"WHEN_CLAUSE\", status AS \"STATUS\", "
+         "description AS \"DESCRIPTION\", action_type AS \"ACTION_TYPE\", body AS \"TRIGGER_BODY\" "
+         "FROM ora_triggers WHERE " +
+         (all ? "owner = " + QuoteText(s.Schema()) + " OR " + Accessible(s, "table_owner", "table_name")
+              : "owner = " + QuoteText(s.Schema()));
+}
+
+std::vector<ColumnDesc> TriggersViewColumns(bool all) {
+  std::vector<ColumnDesc> c;
+  if (all) c.push_back(V("OWNER", 30));
+  std::vector<ColumnDesc> rest = {V("TRIGGER_NAME", 30),     V("TRIGGER_TYPE", 16),   V("TRIGGERING_EVENT", 227),
+                                  V("TABLE_OWNER", 30),      V("BASE_OBJECT_TYPE", 16), V("TABLE_NAME", 30),
+                                  V("COLUMN_NAME", 4000),    V("REFERENCING_NAMES", 128), V("WHEN_CLAUSE", 4000),
+                                  V("STATUS", 8),            V("DESCRIPTION", 4000),  V("ACTION_TYPE", 11),
+                                  {"TRIGGER_BODY", OraType::Long()}};
+  c.insert(c.end(), rest.begin(), rest.end());
+  return c;
 }
 
 const char* const kTypeName =
@@ -99,7 +141,17 @@ const std::vector<DictionaryView>& Views() {
              s);
        },
        {V("NAME", 30), V("TYPE", 12), N("SEQUENCE"), N("LINE"), N("POSITION"), V("TEXT", 4000)}},
-      {"ALL_TAB_COLUMNS", [](Session&) { return ColumnsView(true); }, ColumnsViewColumns(true)},
+      {"ALL_TAB_COLUMNS",
+       [](Session& s) { return ColumnsView(true) + " WHERE " + Accessible(s, "owner", "table_name"); },
+       ColumnsViewColumns(true)},
+      {"USER_TRIGGERS", [](Session& s) { return TriggersView(s, false); }, TriggersViewColumns(false)},
+      {"ALL_TRIGGERS", [](Session& s) { return TriggersView(s, true); }, TriggersViewColumns(true)},
+      {"USER_TAB_PRIVS", [](Session& s) { return PrivilegesView(s, false); },
+       {V("GRANTEE", 30), V("OWNER", 30), V("TABLE_NAME", 30), V("GRANTOR", 30), V("PRIVILEGE", 40),
+        V("GRANTABLE", 3), V("HIERARCHY", 3)}},
+      {"ALL_TAB_PRIVS", [](Session& s) { return PrivilegesView(s, true); },
+       {V("GRANTOR", 30), V("GRANTEE", 30), V("TABLE_SCHEMA", 30), V("TABLE_NAME", 30), V("PRIVILEGE", 40),
+        V("GRANTABLE", 3), V("HIERARCHY", 3)}},
       {"USER_TAB_COLUMNS", [](Session& s) { return WithUser(ColumnsView(false), s); }, ColumnsViewColumns(false)},
       {"NLS_SESSION_PARAMETERS",
        [](Session& s) {
@@ -137,10 +189,15 @@ const std::vector<DictionaryView>& Views() {
        },
        {V("BANNER", 64)}},
       {"ALL_DIRECTORIES",
-       [](Session&) {
-         return std::string(
+       [](Session& s) {
+         // The directories the schema may read or write.
+         std::string sql =
              "SELECT 'SYS' AS \"OWNER\", directory_name AS \"DIRECTORY_NAME\", directory_path AS \"DIRECTORY_PATH\" "
-             "FROM ora_directories");
+             "FROM ora_directories";
+         if (!s.IsAdministrator())
+           sql += " WHERE directory_name IN (SELECT object_name FROM ora_privileges WHERE directory = 1 AND grantee IN (" +
+                  QuoteText(s.Schema()) + ", 'PUBLIC'))";
+         return sql;
        },
        {V("OWNER", 30), V("DIRECTORY_NAME", 30), V("DIRECTORY_PATH", 4000)}},
       {"DUAL", [](Session&) { return std::string("SELECT dummy AS \"DUMMY\" FROM ora_dual"); }, {V("DUMMY", 1)}},
@@ -181,17 +238,20 @@ std::string QuoteText(const std::string& text) {
 
 std::optional<TableRef> FindTable(Session& session, const std::string& owner, const std::string& name) {
   if (owner.empty() || owner == "SYS" || owner == "PUBLIC") {
-    for (const DictionaryView& v : Views())
-      if (name == v.name) {
-        TableRef t;
-        t.owner = "SYS";
-        t.name = name;
-        t.source = "(" + v.sql(session) + ")";
-        for (const ColumnDesc& c : v.columns) t.columns.push_back({c, {}});
-        return t;
-      }
+    for (const std::vector<DictionaryView>* list : {&Views(), &SchemaViews()})
+      for (const DictionaryView& v : *list)
+        if (name == v.name) {
+          TableRef t;
+          t.owner = "SYS";
+          t.name = name;
+          t.source = "(" + v.sql(session) + ")";
+          for (const ColumnDesc& c : v.columns) t.columns.push_back({c, {}});
+          return t;
+        }
   }
-  std::string schema = owner.empty() ? session.User() : owner;
+  std::string schema = owner.empty() ? session.Schema() : owner;
+  // Another schema's object the session holds no privilege on is hidden.
+  if (!CanSee(session, schema, name)) return std::nullopt;
   sqlite3* db = session.Db();
   SqlStatement object(db,
                       "SELECT object_id, sqlite_name, object_type FROM ora_objects WHERE owner = ? AND object_name = ? "
@@ -229,6 +289,13 @@ int64_t FindObject(Session& session, const std::string& owner, const std::string
                       "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
   object.Bind(1, owner).Bind(2, name).Bind(3, std::string(type));
   return object.Step() ? object.Int(0) : 0;
+}
+
+bool TableHasTriggers(Session& session, const std::string& owner, const std::string& table) {
+  SqlStatement q(session.Db(),
+                 "SELECT 1 FROM ora_triggers WHERE table_owner = ? AND table_name = ? AND status = 'ENABLED' LIMIT 1");
+  q.Bind(1, owner).Bind(2, table);
+  return q.Step();
 }
 
 bool SequenceExists(Session& session, const std::string& owner, const std::string& name) {

@@ -53,6 +53,8 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
 bool SequenceExists(Session& session, const std::string& owner, const std::string& name);
 // Whether the user exists.
 bool UserExists(Session& session, const std::string& name);
+// Whether the table has an enabled trigger: its changes then run row by row.
+bool TableHasTriggers(Session& session, const std::string& owner, const std::string& table);
 // Object id of an object of any type, 0 when none.
 int64_t FindObject(Session& session, const std::string& owner, const std::string& name, const char* type);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/passwords.h"
 #include "errors/oraerror.h"
 #include "values/oradate.h"
 #include "sql/sqlstatement.h"
@@ -61,6 +62,22 @@ CREATE TABLE ora_sequences(
 CREATE TABLE ora_directories(directory_name TEXT PRIMARY KEY, directory_path TEXT NOT NULL);
 CREATE TABLE ora_dual(dummy TEXT);
 INSERT INTO ora_dual VALUES('X');
+)SQL";
+
+// Added to the catalog later (older files get them on their first open):
+// object privileges (`directory` 1 for a directory's, owner SYS, else the
+// object of that owner and name), and triggers with the text they were
+// created from (`source`, from TRIGGER on).
+const char* const kPrivilegesSql = R"SQL(
+CREATE TABLE IF NOT EXISTS ora_privileges(
+  grantee TEXT NOT NULL, owner TEXT NOT NULL, object_name TEXT NOT NULL, directory INTEGER NOT NULL,
+  privilege TEXT NOT NULL, grantor TEXT NOT NULL, grantable TEXT NOT NULL,
+  PRIMARY KEY(grantee, owner, object_name, directory, privilege, grantor));
+CREATE TABLE IF NOT EXISTS ora_triggers(
+  owner TEXT NOT NULL, trigger_name TEXT NOT NULL, table_owner TEXT NOT NULL, table_name TEXT NOT NULL,
+  timing TEXT NOT NULL, each_row INTEGER NOT NULL, events TEXT NOT NULL, columns TEXT NOT NULL,
+  referencing TEXT NOT NULL, when_clause TEXT, status TEXT NOT NULL, description TEXT NOT NULL,
+  action_type TEXT NOT NULL, body TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY(owner, trigger_name));
 )SQL";
 
 std::mutex& RegistryMutex() {
@@ -178,10 +195,11 @@ void Database::CreateOrCheck() {
   if (!exists) {
     ExecSql(db, "PRAGMA journal_mode=WAL;");
     std::string now = OraDate::Now().ToStorage();
-    std::string sql = std::string("BEGIN IMMEDIATE;") + kCatalogSql +
+    std::string sql = std::string("BEGIN IMMEDIATE;") + kCatalogSql + kPrivilegesSql +
                       "INSERT INTO ora_meta VALUES('format','" + kCatalogFormat + "');" +
-                      "INSERT INTO ora_users VALUES(0,'SYS','CHANGE_ON_INSTALL','" + now + "');" +
-                      "INSERT INTO ora_users VALUES(5,'SYSTEM','MANAGER','" + now + "');" + "COMMIT;";
+                      "INSERT INTO ora_users VALUES(0,'SYS','" + HashPassword("CHANGE_ON_INSTALL") + "','" + now + "');" +
+                      "INSERT INTO ora_users VALUES(5,'SYSTEM','" + HashPassword("MANAGER") + "','" + now + "');" +
+                      "COMMIT;";
     try {
       ExecSql(db, sql.c_str());
     } catch (...) {
@@ -194,8 +212,30 @@ void Database::CreateOrCheck() {
   bool ok = format.Prepare(db, "SELECT value FROM ora_meta WHERE key='format'") == SQLITE_OK && format.Step() &&
             format.Text(0) == kCatalogFormat;
   if (!ok) Raise(1122, {FPath});
-  // Added to the catalog later: older files get it on their first open.
+  // Added to the catalog later: older files get them on their first open.
   ExecSql(db, "CREATE TABLE IF NOT EXISTS ora_directories(directory_name TEXT PRIMARY KEY, directory_path TEXT NOT NULL)");
+  ExecSql(db, kPrivilegesSql);
+  // Files written before passwords were hashed keep them as text: they are
+  // hashed now, once.
+  std::vector<std::pair<int64_t, std::string>> clear;
+  SqlStatement users;
+  if (users.Prepare(db, "SELECT user_id, password FROM ora_users") != SQLITE_OK) Raise(1122, {FPath});
+  while (users.Step())
+    if (!IsPasswordHash(users.Text(1))) clear.push_back({users.Int(0), users.Text(1)});
+  users.Finalize();
+  if (!clear.empty()) {
+    ExecSql(db, "BEGIN IMMEDIATE");
+    try {
+      for (const auto& [id, password] : clear) {
+        SqlStatement update(db, "UPDATE ora_users SET password = ? WHERE user_id = ?");
+        update.Bind(1, HashPassword(password)).Bind(2, id).Run();
+      }
+      ExecSql(db, "COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
 }
 
 int64_t Database::ReserveSequenceValue(const std::string& key, int64_t candidate, int64_t increment) {

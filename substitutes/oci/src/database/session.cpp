@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "database/passwords.h"
 #include "sql/lexer.h"
 #include "values/oradate.h"
 #include "errors/oraerror.h"
@@ -13,6 +15,7 @@
 #include "sql/sqlfunctions.h"
 #include "sql/sqlstatement.h"
 #include "statements/convert.h"
+#include "win32/winapi.h"
 
 namespace ocisub {
 
@@ -20,7 +23,7 @@ namespace {
 
 // Waits of statements that the caller did not bound; Oracle would wait for
 // ever, a stand-in reports ORA-30006 instead of hanging its host.
-constexpr int kDefaultLockWaitMs = 30000;
+constexpr uint64_t kDefaultLockWaitMs = 30000;
 
 std::string Quoted(const std::string& name) {
   std::string out = "\"";
@@ -63,9 +66,11 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
   try {
     SqlStatement q(FDb, "SELECT user_id, password FROM ora_users WHERE username = ?");
     q.Bind(1, FUser);
-    if (!q.Step() || q.Text(1) != ToUpperAscii(password)) Raise(1017);
+    if (!q.Step() || !PasswordMatches(password, q.Text(1))) Raise(1017);
     FUserId = q.Int(0);
     if (sysdba && FUser != "SYS") Raise(1031);
+    // Only BeginWrite waits for another session's lock, as its statement says.
+    sqlite3_busy_handler(FDb, WaitForLock, this);
     RegisterFunctions(FDb, this);
     RegisterStoredFunctionCalls(FDb, this);
   } catch (...) {
@@ -77,6 +82,7 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
 }
 
 Session::~Session() {
+  FDbmsSql.reset();
   FPlsqlUnits.reset();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(FDb);
@@ -126,13 +132,27 @@ char Session::GroupChar() const {
   return chars.size() == 2 ? chars[1] : ',';
 }
 
+int Session::WaitForLock(void* self, int count) {
+  Session& s = *static_cast<Session*>(self);
+  if (s.FBreak) return 0;
+  ULONGLONG now = GetTickCount64();
+  if (count == 0) s.FWaitStart = now;
+  ULONGLONG waited = now - s.FWaitStart;
+  if (waited >= s.FWaitLimitMs) return 0;
+  // Short steps: a break ends the wait within one.
+  Sleep(static_cast<DWORD>(std::min<ULONGLONG>(s.FWaitLimitMs - waited, count < 10 ? 1 : 20)));
+  return !s.FBreak;
+}
+
 void Session::BeginWrite(LockWait wait) {
   if (FWriteTransaction) return;
-  int ms = wait.kind == LockWait::NoWait ? 0 : wait.kind == LockWait::Seconds ? wait.seconds * 1000 : kDefaultLockWaitMs;
-  sqlite3_busy_timeout(FDb, ms);
+  FWaitLimitMs = wait.kind == LockWait::NoWait    ? 0
+                 : wait.kind == LockWait::Seconds ? static_cast<uint64_t>(std::max(wait.seconds, 0)) * 1000
+                                                  : kDefaultLockWaitMs;
   int rc = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_busy_timeout(FDb, kDefaultLockWaitMs);
+  FWaitLimitMs = 0;
   if (rc == SQLITE_BUSY || (rc & 0xFF) == SQLITE_BUSY) {
+    if (FBreak) Raise(1013);
     if (wait.kind == LockWait::NoWait) Raise(54);
     Raise(30006);
   }
@@ -463,6 +483,7 @@ void Session::Reconnect() {
   }
   // Compiled units and package cursors hold statements of the old
   // connection; a fresh server session has no package state either.
+  FDbmsSql.reset();
   FPlsqlUnits.reset();
   FPackages.clear();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -479,7 +500,7 @@ void Session::Reconnect() {
 void Session::ChangePassword(const std::string& password) {
   RunChange(LockWait{}, [&] {
     SqlStatement q(FDb, "UPDATE ora_users SET password = ? WHERE user_id = ?");
-    q.Bind(1, ToUpperAscii(password)).Bind(2, static_cast<int64_t>(FUserId)).Run();
+    q.Bind(1, HashPassword(password)).Bind(2, static_cast<int64_t>(FUserId)).Run();
   });
   Commit();
 }

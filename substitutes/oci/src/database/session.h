@@ -22,6 +22,7 @@ namespace ocisub {
 
 struct PackageState;
 struct PlsqlUnitCache;
+struct DbmsSqlState;
 
 // How long a statement waits for another session's transaction.
 struct LockWait {
@@ -44,6 +45,30 @@ public:
 
   sqlite3* Db() const { return FDb; }
   const std::string& User() const { return FUser; }
+  // The schema unqualified names resolve in and whose rights a statement
+  // has: the session's user, or the owner of the stored unit compiling or
+  // running (a unit runs with its owner's rights, as the server's default
+  // definer's rights give).
+  const std::string& Schema() const { return FSchemas.empty() ? FUser : *FSchemas.back(); }
+  // While it lives, `owner` (which outlives it) is the schema; an empty
+  // one leaves the schema as it is (code of no owner, an invoker's rights unit).
+  class AsSchema {
+  public:
+    AsSchema(Session& s, const std::string& owner) : FSession(s), FPushed(!owner.empty()) {
+      if (FPushed) s.FSchemas.push_back(&owner);
+    }
+    ~AsSchema() {
+      if (FPushed) FSession.FSchemas.pop_back();
+    }
+    AsSchema(const AsSchema&) = delete;
+    AsSchema& operator=(const AsSchema&) = delete;
+
+  private:
+    Session& FSession;
+    bool FPushed;
+  };
+  // SYS and SYSTEM: every object of every schema is theirs to use.
+  bool IsAdministrator() const { return Schema() == "SYS" || Schema() == "SYSTEM"; }
   int64_t UserId() const { return FUserId; }
   Database& Data() const { return *FDatabase; }
   int Id() const { return FId; }
@@ -206,6 +231,12 @@ public:
   // Stored units compiled for this session (their statements are prepared
   // on its connection), kept between calls.
   std::shared_ptr<PlsqlUnitCache>& PlsqlUnits() { return FPlsqlUnits; }
+  // DBMS_SQL's cursors of this session.
+  std::shared_ptr<DbmsSqlState>& DbmsSql() { return FDbmsSql; }
+
+  // The tables ("OWNER.NAME") whose row triggers are running: statements
+  // of the triggers and of what they call may not see them (ORA-04091).
+  std::vector<std::string>& MutatingTables() { return FMutating; }
 
   // The ORA error for a failed SQLite call on this connection; `table` is
   // the changed table ("OWNER.NAME") when known, to name constraints.
@@ -225,6 +256,7 @@ private:
   std::shared_ptr<Database> FDatabase;
   sqlite3* FDb = nullptr;
   std::string FUser;
+  std::vector<const std::string*> FSchemas;  // AsSchema's, innermost last
   int64_t FUserId = 0;
   int FId = 0;
   std::recursive_mutex FMutex;
@@ -267,10 +299,17 @@ private:
   bool FInsideQuery = false;
   bool FChanging = false;  // RunChange's work is running
   std::map<std::string, int64_t> FCurrVal;
+  std::vector<std::string> FMutating;
   std::atomic<bool> FBreak{false};
+  // SQLite's busy handler: waits for another session's write lock for
+  // FWaitLimitMs (0 outside BeginWrite), in short steps that a break ends.
+  static int WaitForLock(void* self, int count);
+  uint64_t FWaitLimitMs = 0;
+  uint64_t FWaitStart = 0;
   ServerOutput FOutput;
   std::map<std::string, std::shared_ptr<PackageState>> FPackages;
   std::shared_ptr<PlsqlUnitCache> FPlsqlUnits;
+  std::shared_ptr<DbmsSqlState> FDbmsSql;
 };
 
 }  // namespace ocisub

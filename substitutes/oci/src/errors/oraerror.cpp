@@ -256,6 +256,34 @@ const std::map<int, const char*>& OraTexts() {
       {30563, "outer join operator (+) is not allowed here"},
       {30926, "unable to get a stable set of rows in the source tables"},
       {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
+      {990, "missing or invalid privilege"},
+      {1003, "no statement parsed"},
+      {4071, "missing BEFORE, AFTER or INSTEAD OF keyword"},
+      {4072, "invalid trigger type"},
+      {4074, "invalid REFERENCING name"},
+      {4079, "invalid trigger specification"},
+      {4077, "WHEN clause cannot be used with table level triggers"},
+      {4080, "trigger '%s' does not exist"},
+      {4081, "trigger '%s' already exists"},
+      {4084, "cannot change NEW values for this trigger type"},
+      {4085, "cannot change the value of an OLD reference variable"},
+      {4088, "error during execution of trigger '%s'"},
+      {4091, "table %s is mutating, trigger/function may not see it"},
+      {4095, "trigger '%s' already exists on another table, cannot replace it"},
+      {4098, "trigger '%s' is invalid and failed re-validation"},
+      {25001, "cannot create this trigger type on this type of view"},
+      {1749, "you may not GRANT/REVOKE privileges to/from yourself"},
+      {1917, "user or role '%s' does not exist"},
+      {1926, "cannot GRANT to a role WITH GRANT OPTION"},
+      {1927, "cannot REVOKE privileges you did not grant"},
+      {2205, "only SELECT and ALTER privileges are valid for sequences"},
+      {2224, "EXECUTE privilege not allowed for tables"},
+      {2225, "only EXECUTE and DEBUG privileges are valid for procedures"},
+      {4042, "procedure, function, package, or package body does not exist"},
+      {22286, "insufficient privileges on file or directory to perform %s operation"},
+      {22925, "operation would exceed maximum size allowed for a LOB value"},
+      {22928, "invalid privilege on directories"},
+      {22930, "directory does not exist"},
   };
   return texts;
 }
@@ -308,6 +336,22 @@ std::string PlsMessage(int code, std::initializer_list<std::string_view> args) {
   auto it = PlsTexts().find(code);
   return Prefixed("PLS", code) +
          (it == PlsTexts().end() ? std::string("Message not found") : Fill(it->second, args));
+}
+
+std::string SqlerrmOf(int64_t number) {
+  if (number == 0) return "ORA-0000: normal, successful completion";
+  if (number == 100) return OraMessage(1403);
+  if (number > 0) return "-" + std::to_string(number) + ": non-ORACLE exception ";
+  if (number < -99999) number = -99999;
+  int code = static_cast<int>(-number);
+  auto it = OraTexts().find(code);
+  if (it == OraTexts().end()) {
+    std::string n = std::to_string(code);
+    return Prefixed("ORA", code) + "Message " + n + " not found;  product=RDBMS; facility=ORA";
+  }
+  // A constraint's name stands as "owner.name" in the server's text.
+  bool constraint = code == 1 || code == 2290 || code == 2291 || code == 2292;
+  return Prefixed("ORA", code) + Fill(it->second, {constraint ? "." : "", "", ""});
 }
 
 void Raise(int code, std::initializer_list<std::string_view> args, int offset) {

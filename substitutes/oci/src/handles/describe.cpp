@@ -7,13 +7,16 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "database/catalog.h"
+#include "database/privileges.h"
 #include "handles/handles.h"
 #include "values/oranumber.h"
 #include "database/session.h"
 #include "sql/sqlstatement.h"
 #include "sql/tokenreader.h"
+#include "plsql/plsqlinterpreter.h"
 #include "plsql/wrapcodec.h"
 
 namespace ocisub {
@@ -47,6 +50,8 @@ struct Subprogram {
 };
 
 class Describer {
+  friend std::vector<ListedSubprogram> ocisub::ListSubprograms(Session& session, const std::string& owner);
+
 public:
   Describer(Session& session, DescribeHandle& describe) : FSession(session), FDescribe(describe) {}
 
@@ -352,9 +357,9 @@ private:
     std::string package = text.substr(0, dot), name = text.substr(dot + 1);
     if (name.find('.') != std::string::npos) return false;
     if (package == FPackage) return DeclaresCursorType(FPackageTokens, name);
-    if (!FindObject(FSession, FSession.User(), package, "PACKAGE")) return false;
+    if (!FindObject(FSession, FSession.Schema(), package, "PACKAGE")) return false;
     try {
-      return DeclaresCursorType(Tokenize(Source(FSession.User(), package, "PACKAGE")), name);
+      return DeclaresCursorType(Tokenize(Source(FSession.Schema(), package, "PACKAGE")), name);
     } catch (const OraError&) {
       return false;
     }
@@ -365,6 +370,133 @@ private:
   std::string FPackage;  // the package being described, with its tokens
   std::vector<Token> FPackageTokens;
 };
+
+// The data type USER_ARGUMENTS names for a type as written.
+void ListedType(Session& session, const std::string& owner, const std::string& text, ListedArgument& a) {
+  static const struct {
+    const char* written;
+    const char* type;
+  } known[] = {{"VARCHAR2", "VARCHAR2"}, {"VARCHAR", "VARCHAR2"},       {"STRING", "VARCHAR2"},
+               {"NVARCHAR2", "NVARCHAR2"}, {"CHAR", "CHAR"},             {"CHARACTER", "CHAR"},
+               {"NCHAR", "NCHAR"},       {"NUMBER", "NUMBER"},           {"NUMERIC", "NUMBER"},
+               {"DECIMAL", "NUMBER"},    {"DEC", "NUMBER"},              {"FLOAT", "FLOAT"},
+               {"REAL", "FLOAT"},        {"DOUBLE PRECISION", "FLOAT"},  {"INTEGER", "NUMBER"},
+               {"INT", "NUMBER"},        {"SMALLINT", "NUMBER"},         {"PLS_INTEGER", "PLS_INTEGER"},
+               {"BINARY_INTEGER", "BINARY_INTEGER"}, {"NATURAL", "BINARY_INTEGER"},
+               {"NATURALN", "BINARY_INTEGER"}, {"POSITIVE", "BINARY_INTEGER"}, {"POSITIVEN", "BINARY_INTEGER"},
+               {"SIGNTYPE", "BINARY_INTEGER"}, {"DATE", "DATE"},          {"LONG", "LONG"},
+               {"LONG RAW", "LONG RAW"}, {"RAW", "RAW"},                 {"ROWID", "ROWID"},
+               {"CLOB", "CLOB"},         {"NCLOB", "NCLOB"},             {"BLOB", "BLOB"},
+               {"BFILE", "BINARY FILE LOB"}, {"BOOLEAN", "PL/SQL BOOLEAN"}, {"SYS_REFCURSOR", "REF CURSOR"}};
+  for (const auto& k : known)
+    if (text == k.written) {
+      a.dataType = k.type;
+      a.plsType = text;
+      return;
+    }
+  size_t percent = text.rfind('%');
+  if (percent != std::string::npos && text.substr(percent) == "%TYPE") {
+    std::string rest = text.substr(0, percent);
+    size_t last = rest.rfind('.');
+    size_t before = last == std::string::npos ? std::string::npos : rest.rfind('.', last - 1);
+    if (last != std::string::npos) {
+      std::string schema = before == std::string::npos ? std::string() : rest.substr(0, before);
+      std::string table = rest.substr(before == std::string::npos ? 0 : before + 1, last - (before == std::string::npos ? 0 : before + 1));
+      std::optional<TableRef> found = FindTable(session, schema, table);
+      if (found)
+        for (const CatalogColumn& c : found->columns)
+          if (c.desc.name == rest.substr(last + 1)) {
+            const OraType& t = c.desc.type;
+            a.dataType = t.IsString() ? (t.code == OraTypeCode::Char ? "CHAR" : t.code == OraTypeCode::Long ? "LONG" : "VARCHAR2")
+                         : t.IsNumber() ? "NUMBER"
+                         : t.IsDate()   ? "DATE"
+                                        : "UNDEFINED";
+            a.plsType = a.dataType;
+            return;
+          }
+    }
+  }
+  if (percent != std::string::npos && text.substr(percent) == "%ROWTYPE") {
+    a.dataType = "PL/SQL RECORD";
+    return;
+  }
+  a.typeName = text;
+  a.dataType = FindObject(session, owner, text, "TYPE") ? "OBJECT" : "PL/SQL RECORD";
+}
+
+}  // namespace
+
+std::vector<ListedSubprogram> ListSubprograms(Session& session, const std::string& owner) {
+  std::vector<ListedSubprogram> out;
+  SqlStatement units(session.Db(),
+                     "SELECT object_name, object_type, object_id FROM ora_objects WHERE owner = ? AND object_type IN "
+                     "('PROCEDURE', 'FUNCTION', 'PACKAGE') ORDER BY object_name");
+  units.Bind(1, owner);
+  std::vector<std::tuple<std::string, std::string, int64_t>> list;
+  while (units.Step()) list.emplace_back(units.Text(0), units.Text(1), units.Int(2));
+  units.Reset();
+  auto arguments = [&](const Subprogram& sub, ListedSubprogram& listed) {
+    listed.function = sub.function;
+    if (sub.function) {
+      ListedArgument result;
+      result.inOut = "OUT";
+      ListedType(session, owner, sub.returnType, result);
+      listed.arguments.push_back(result);
+    }
+    for (size_t i = 0; i < sub.arguments.size(); ++i) {
+      const Argument& arg = sub.arguments[i];
+      ListedArgument a;
+      a.name = arg.name;
+      a.position = static_cast<int>(i + 1);
+      a.inOut = arg.mode == OCI_TYPEPARAM_OUT ? "OUT" : arg.mode == OCI_TYPEPARAM_INOUT ? "IN/OUT" : "IN";
+      a.hasDefault = arg.hasDefault;
+      ListedType(session, owner, arg.type, a);
+      listed.arguments.push_back(a);
+    }
+  };
+  for (const auto& [name, type, id] : list) {
+    try {
+      std::vector<Token> tokens = Tokenize(pl::UnitSource(session, owner, name, type));
+      TokenReader r(tokens);
+      ListedSubprogram unit;
+      unit.object = name;
+      unit.objectId = id;
+      if (type == "PACKAGE") {
+        r.Expect("PACKAGE", 4063);
+        r.Name();
+        unit.invokerRights = Describer::Authid(r);
+        unit.listsArguments = false;
+        if (!r.Accept("IS")) r.Expect("AS", 4063);
+        std::vector<Subprogram> subs = Describer::PackageSubprograms(r);
+        std::map<std::string, int> count, next;
+        for (const Subprogram& sub : subs) ++count[sub.name];
+        std::vector<ListedSubprogram> listed;
+        for (const Subprogram& sub : subs) {
+          ListedSubprogram p;
+          p.object = name;
+          p.procedure = sub.name;
+          p.objectId = id;
+          p.invokerRights = unit.invokerRights;
+          p.overload = count[sub.name] > 1 ? ++next[sub.name] : 0;
+          arguments(sub, p);
+          listed.push_back(std::move(p));
+        }
+        out.push_back(std::move(unit));
+        out.insert(out.end(), listed.begin(), listed.end());
+      } else {
+        Subprogram sub = Describer::Signature(r);
+        unit.invokerRights = Describer::Authid(r);
+        arguments(sub, unit);
+        out.push_back(std::move(unit));
+      }
+    } catch (const OraError&) {
+      // A source this reading cannot follow lists nothing.
+    }
+  }
+  return out;
+}
+
+namespace {
 
 // ORA-04063 for a unit: "procedure "OWNER.NAME" has errors".
 [[noreturn]] void UnitHasErrors(std::string type, const std::string& owner, const std::string& name) {
@@ -389,7 +521,7 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
   } catch (const OraError&) {
     Raise(4043, {text});
   }
-  std::string owner = schema.empty() ? session.User() : schema;
+  std::string owner = schema.empty() ? session.Schema() : schema;
   if (DescribeType(session, describe, owner, name, wanted)) return;
   auto kindOf = [](const std::string& type) -> ub1 {
     if (type == "TABLE") return OCI_PTYPE_TABLE;
@@ -404,7 +536,8 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
              "object_type IN ('TABLE', 'VIEW', 'SEQUENCE', 'PROCEDURE', 'FUNCTION', 'PACKAGE')");
   q.Bind(1, owner).Bind(2, name);
   Describer describer(session, describe);
-  if (q.Step()) {
+  // Another schema's object the session holds no privilege on is not there for it.
+  if (q.Step() && CanSee(session, owner, name)) {
     std::string type = q.Text(0);
     int64_t objectId = q.Int(1);
     bool valid = q.Text(2) == "VALID";

@@ -4,8 +4,10 @@
 // OCI_INVALID_HANDLE instead of a crash.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -188,7 +190,13 @@ struct SessionPoolHandle : Handle {
   std::string name, dblink, user, password;
   ub4 min = 0, max = 0, increment = 0;
   std::vector<SvcCtxHandle*> idle;  // guarded by env->mutex
+  std::map<SvcCtxHandle*, uint64_t> idleSince;  // when each idle session came back (GetTickCount64)
   ub4 busy = 0;
+  // OCI_ATTR_SPOOL_GETMODE: what a get does when every session is busy
+  // and the pool is full (wait for one to come back, fail, or go beyond).
+  ub1 getMode = OCI_SPOOL_ATTRVAL_WAIT;
+  ub4 timeout = 0;  // OCI_ATTR_SPOOL_TIMEOUT: seconds an idle session lives; 0 for ever
+  std::condition_variable released;  // a session came back or the pool ended
 };
 
 struct BindHandle : Handle {
@@ -365,6 +373,7 @@ struct RowidHandle : Handle {
 struct DescribeHandle : Handle {
   using Handle::Handle;
   ParamHandle* top = nullptr;
+  bool descPublic = false;  // OCI_ATTR_DESC_PUBLIC
   std::vector<ParamHandle*> params;
 };
 

@@ -3,8 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "database/privileges.h"
 #include "handles/handles.h"
 #include "errors/oraerror.h"
 #include "database/session.h"
@@ -19,17 +21,28 @@ bool IsAbsolutePath(const std::string& path) {
   return (path.size() > 1 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
-std::string ReadWholeFile(const std::wstring& path, const LobHandle& lob) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) Raise(22288, {"FILEREAD", lob.directory + ":" + lob.fileName});
-  std::string out;
-  char buffer[65536];
-  DWORD read = 0;
-  while (ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read > 0) out.append(buffer, read);
-  CloseHandle(f);
-  return out;
+std::wstring FullPath(const std::wstring& path) {
+  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  return full;
 }
+
+// A file of a directory is one name inside the directory's folder: no
+// separators, no drive, no parent or current folder.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return false;
+  return name.find_first_not_of(". ") != std::string::npos;
+}
+
+struct FileHandle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~FileHandle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
 
 const char* ExternalName(ub2 type) {
   switch (type) {
@@ -57,7 +70,9 @@ int WriteLocator(const ExternalSlot& slot, const CellView& cell, const OraType& 
                  : type.code == OraTypeCode::Bfile                                          ? SQLT_BFILEE
                                                                                             : 0;
   if (expected != slot.type) Raise(932, {ExternalName(slot.type), type.IsLob() ? ExternalName(expected) : "CHAR"});
-  if ((lob->type == OCI_DTYPE_FILE) != file) Raise(22275);
+  // A file goes into a locator of either kind (clients allocate BFILE
+  // locators as OCI_DTYPE_LOB too); an internal LOB never into a file's.
+  if (!file && lob->type == OCI_DTYPE_FILE) Raise(22275);
   *lob = LobHandle(lob->type, lob->env);
   if (slot.returnCode) *slot.returnCode = 0;
   if (cell.kind == SQLITE_NULL) {
@@ -127,9 +142,12 @@ std::string LobValue(LobHandle& lob, Session& session) {
     case LobHandle::State::Temporary:
       if (lob.database != &session.Data() || lob.sessionId != session.Id()) Raise(22275);
       return lob.data;
-    case LobHandle::State::File:
+    case LobHandle::State::File: {
       if (!lob.open) Raise(22289, {"FILEREAD"});
-      return ReadWholeFile(LobFilePath(lob, session), lob);
+      uint64_t length = LobFileLength(lob, session, "FILEREAD");
+      if (length > 0xFFFFFFFFu) Raise(22925);
+      return LobFileRange(lob, session, 0, static_cast<size_t>(length));
+    }
     case LobHandle::State::Row:
       break;
   }
@@ -179,11 +197,16 @@ uint64_t LobUnits(const LobHandle& lob, const std::string& value) {
   return lob.binary ? value.size() : Utf8ToWideText(value).size();
 }
 
-std::wstring LobFilePath(const LobHandle& lob, Session& session) {
+std::wstring LobFilePath(const LobHandle& lob, Session& session, const char* operation) {
   SqlStatement q(session.Db(), "SELECT directory_path FROM ora_directories WHERE directory_name = ?");
   q.Bind(1, lob.directory);
-  if (lob.directory.empty() || !q.Step()) Raise(22285, {"FILEOPEN"});
+  if (lob.directory.empty() || !q.Step()) Raise(22285, {operation});
   std::string folder = q.Text(0);
+  q.Reset();
+  if (!HasPrivilege(session, kDirectoryOwner, lob.directory, "READ", true)) Raise(22286, {operation});
+  const std::string where = lob.directory + ":" + lob.fileName;
+  if (!IsPlainFileName(lob.fileName))
+    throw OraError(22288, OraMessage(22288, {operation, where}) + "\ninvalid file name: not a name inside the directory");
   if (!IsAbsolutePath(folder)) {
     // A relative directory starts at the database file's folder.
     std::string database = session.Data().Path();
@@ -191,13 +214,51 @@ std::wstring LobFilePath(const LobHandle& lob, Session& session) {
     folder = (slash == std::string::npos ? std::string(".") : database.substr(0, slash)) + "\\" + folder;
   }
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  return Utf8ToWideText(folder + "\\" + lob.fileName);
+  // What Windows makes of the joined path (trailing dots and spaces cut,
+  // device names) must still be one name inside the folder.
+  std::wstring base = FullPath(Utf8ToWideText(folder));
+  std::wstring path = FullPath(Utf8ToWideText(folder + "\\" + lob.fileName));
+  bool inside = !base.empty() && path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 &&
+                path[base.size()] == L'\\' && path.find_first_of(L"\\/", base.size() + 1) == std::wstring::npos;
+  if (!inside)
+    throw OraError(22288, OraMessage(22288, {operation, where}) + "\ninvalid file name: not a name inside the directory");
+  return path;
 }
 
-bool LobFileExists(const LobHandle& lob, Session& session) {
+bool LobFileExists(const LobHandle& lob, Session& session, const char* operation) {
   if (lob.fileName.empty()) return false;
-  DWORD attributes = GetFileAttributesW(LobFilePath(lob, session).c_str());
+  DWORD attributes = GetFileAttributesW(LobFilePath(lob, session, operation).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+uint64_t LobFileLength(const LobHandle& lob, Session& session, const char* operation) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(LobFilePath(lob, session, operation).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    Raise(22288, {operation, lob.directory + ":" + lob.fileName});
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string LobFileRange(const LobHandle& lob, Session& session, uint64_t offset, size_t count) {
+  FileHandle f;
+  f.h = CreateFileW(LobFilePath(lob, session, "FILEREAD").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f.h == INVALID_HANDLE_VALUE) Raise(22288, {"FILEREAD", lob.directory + ":" + lob.fileName});
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(f.h, at, nullptr, FILE_BEGIN)) Raise(22288, {"FILEREAD", lob.directory + ":" + lob.fileName});
+  std::string out(count, '\0');
+  size_t done = 0;
+  while (done < count) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 24));
+    DWORD read = 0;
+    if (!ReadFile(f.h, out.data() + done, want, &read, nullptr))
+      Raise(22288, {"FILEREAD", lob.directory + ":" + lob.fileName});
+    if (read == 0) break;
+    done += read;
+  }
+  out.resize(done);
+  return out;
 }
 
 }  // namespace ocisub

@@ -42,7 +42,8 @@ int WriteLocator(const ExternalSlot& slot, const CellView& cell, const OraType& 
 // locator that refers to nothing).
 Value ReadLocator(const ExternalSlot& slot, Session& session);
 
-// The whole value: bytes of a BLOB or file, UTF-8 text of a CLOB.
+// The whole value: bytes of a BLOB or file, UTF-8 text of a CLOB (a file
+// of 4 GB or more is refused with ORA-22925).
 std::string LobValue(LobHandle& lob, Session& session);
 
 // Replaces the value of a Row locator (ORA-22920 when its row is not
@@ -53,9 +54,15 @@ void StoreLobValue(LobHandle& lob, Session& session, const std::string& value);
 // Length in characters (CLOB) or bytes.
 uint64_t LobUnits(const LobHandle& lob, const std::string& value);
 
-// The full path of a file locator's file; ORA-22285 for an unknown
-// directory alias.
-std::wstring LobFilePath(const LobHandle& lob, Session& session);
-bool LobFileExists(const LobHandle& lob, Session& session);
+// A file locator's file, for `operation` (its name in errors): the full
+// path (ORA-22285 for an unknown directory alias, ORA-22286 without READ on
+// the directory, ORA-22288 for a file name that is no single name inside
+// the directory's folder), whether it exists, its length in bytes, and the
+// bytes [offset, offset + count) (fewer at its end), read without loading
+// the rest.
+std::wstring LobFilePath(const LobHandle& lob, Session& session, const char* operation);
+bool LobFileExists(const LobHandle& lob, Session& session, const char* operation);
+uint64_t LobFileLength(const LobHandle& lob, Session& session, const char* operation);
+std::string LobFileRange(const LobHandle& lob, Session& session, uint64_t offset, size_t count);
 
 }  // namespace ocisub

@@ -217,7 +217,7 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
     sql = StoreExpression(args[0], type);
     return true;
   }
-  const ObjType* t = LoadType(session, session.User(), name);
+  const ObjType* t = LoadType(session, session.Schema(), name);
   if (!t) return false;
   if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
   if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);

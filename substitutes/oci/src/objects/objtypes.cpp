@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "database/database.h"
+#include "database/privileges.h"
 #include "errors/oraerror.h"
 #include "database/session.h"
 #include "sql/sqlstatement.h"
@@ -61,7 +62,7 @@ TypeAttrDef ParseAttrType(Session& s, TokenReader& r, bool objectAttribute) {
   if (r.Accept("REF")) {
     a.ref = true;
     r.QualifiedName(a.typeOwner, a.typeName);
-    if (a.typeOwner.empty()) a.typeOwner = s.User();
+    if (a.typeOwner.empty()) a.typeOwner = s.Schema();
     if (!LoadType(s, a.typeOwner, a.typeName)) Raise(22303, {a.typeOwner, a.typeName}, start.offset);
     a.type.code = OraTypeCode::Object;
     return a;
@@ -79,7 +80,7 @@ TypeAttrDef ParseAttrType(Session& s, TokenReader& r, bool objectAttribute) {
     // A name that is no built-in type names a type that does not exist.
     if (e.Code() != 902 || !start.IsWord()) throw;
     auto word = [&](size_t i) { return r.tokens[i].kind == TokenKind::QuotedIdentifier ? r.tokens[i].text : r.tokens[i].upper; };
-    std::string owner = s.User(), name = word(at);
+    std::string owner = s.Schema(), name = word(at);
     if (at + 2 < r.tokens.size() && r.tokens[at + 1].Is(".") && r.tokens[at + 2].IsWord()) {
       owner = name;
       name = word(at + 2);
@@ -328,6 +329,8 @@ const ObjAttr* ObjType::Find(const std::string& attrName) const {
 
 const ObjType* LoadType(Session& s, const std::string& owner, const std::string& name) {
   if (name == "XMLTYPE" && (owner == "SYS" || owner == "PUBLIC")) return XmlType(s);
+  // Another schema's type is there by name only with EXECUTE on it.
+  if (!HasPrivilege(s, owner, name, "EXECUTE")) return nullptr;
   SqlStatement q(s.Db(),
                  "SELECT object_id, owner, object_name, definition FROM ora_objects WHERE owner = ? AND "
                  "object_name = ? AND object_type = 'TYPE'");
@@ -358,7 +361,7 @@ bool ParseObjectColumnType(Session& s, TokenReader& r, OraType& type) {
     ++r.pos;
     if (!ParseObjectColumnType(s, r, type) || type.precision == kXmlTypeId) {
       const Token& name = r.tokens[at + 1];
-      Raise(22303, {s.User(), name.kind == TokenKind::QuotedIdentifier ? name.text : name.upper}, name.offset);
+      Raise(22303, {s.Schema(), name.kind == TokenKind::QuotedIdentifier ? name.text : name.upper}, name.offset);
     }
     type.code = OraTypeCode::Ref;
     return true;
@@ -376,8 +379,8 @@ bool ParseObjectColumnType(Session& s, TokenReader& r, OraType& type) {
   } else {
     SqlStatement q(s.Db(),
                    "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = 'TYPE'");
-    q.Bind(1, schema.empty() ? s.User() : schema).Bind(2, name);
-    if (!q.Step()) {
+    q.Bind(1, schema.empty() ? s.Schema() : schema).Bind(2, name);
+    if (!q.Step() || !HasPrivilege(s, schema.empty() ? s.Schema() : schema, name, "EXECUTE")) {
       r.pos = at;
       return false;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "database/privileges.h"
 #include "sql/commands.h"
 #include "values/oradate.h"
 #include "errors/oraerror.h"
@@ -480,8 +481,8 @@ void SaveUnit(Session& s, const std::string& owner, const std::string& name, con
 }
 
 std::string OwnerFor(Session& s, const std::string& schema) {
-  if (schema.empty() || schema == s.User()) return s.User();
-  if (s.User() != "SYS" && s.User() != "SYSTEM") Raise(1031);
+  if (schema.empty() || schema == s.Schema()) return s.Schema();
+  if (!s.IsAdministrator()) Raise(1031);
   if (!UserExists(s, schema)) Raise(1918, {schema});
   return schema;
 }
@@ -700,7 +701,7 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
   if (kind != "PACKAGE BODY") {
     SqlStatement other(s.Db(),
                    "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
-                   "('INDEX', 'PACKAGE BODY', ?)");
+                   "('INDEX', 'PACKAGE BODY', 'TRIGGER', ?)");
     other.Bind(1, owner).Bind(2, name).Bind(3, kind);
     if (other.Step()) Raise(955);
   }
@@ -738,6 +739,7 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
     SqlStatement q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
     q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
   }
+  if (kind != "PACKAGE BODY") DropObjectGrants(s, owner, name);
   InvalidateDependants(s, owner, name, kind);
 }
 
@@ -773,7 +775,7 @@ std::vector<std::string> UnitsToCompileAgain(Session& s, const std::vector<Token
     std::string statement = "CREATE OR REPLACE " + stored;
     // The unit keeps its owner whoever compiles it: another user's gets
     // its owner's name.
-    if (owner != s.User()) {
+    if (owner != s.Schema()) {
       std::vector<Token> words = Tokenize(statement);
       size_t at = type == "PACKAGE BODY" ? 5 : 4;
       if (at < words.size() && !(at + 1 < words.size() && words[at + 1].Is(".")))

@@ -290,28 +290,69 @@ std::vector<Value> Interpreter::FieldValues(const std::vector<int>& fields) {
   return values;
 }
 
+Value Interpreter::PackRecord(const std::vector<Value>& fields) {
+  std::string out;
+  out.push_back(kPackedRecord);
+  PutInt(out, static_cast<int64_t>(fields.size()));
+  for (const Value& v : fields) PutValue(out, v);
+  Value packed;
+  packed.kind = Value::Blob;
+  packed.s = std::move(out);
+  return packed;
+}
+
+std::vector<Value> Interpreter::UnpackRecord(const Value& packed, size_t fields) {
+  if (packed.kind == Value::Null) return std::vector<Value>(fields);
+  Reader in(packed.s);
+  if (packed.kind != Value::Blob || in.Byte() != kPackedRecord || in.Int() != static_cast<int64_t>(fields)) Reader::Wrong();
+  std::vector<Value> values;
+  for (size_t i = 0; i < fields; ++i) values.push_back(in.Get());
+  return values;
+}
+
 Value Interpreter::Pack(int slot) {
   Variable& v = Live(slot);
+  if (!v.IsRecord()) return PackCollection(v);
+  std::vector<Value> fields;
+  for (int field : v.fields) fields.push_back(Var(field).value);
+  return PackRecord(fields);
+}
+
+Value Interpreter::PackCollection(const Variable& v) {
   std::string out;
-  if (v.IsRecord()) {
-    out.push_back(kPackedRecord);
-    PutInt(out, static_cast<int64_t>(v.fields.size()));
-    for (int field : v.fields) PutValue(out, Var(field).value);
-  } else {
-    out.push_back(kPackedCollection);
-    out.push_back(v.data.null ? 1 : 0);
-    PutInt(out, v.data.size);
-    PutInt(out, static_cast<int64_t>(v.data.elements.size()));
-    for (const auto& [key, element] : v.data.elements) {
-      PutValue(out, v.textKeys ? Value::OfText(key.s) : Value::OfInt(key.i));
-      PutInt(out, static_cast<int64_t>(element.size()));
-      for (const Value& e : element) PutValue(out, e);
-    }
+  out.push_back(kPackedCollection);
+  out.push_back(v.data.null ? 1 : 0);
+  PutInt(out, v.data.size);
+  PutInt(out, static_cast<int64_t>(v.data.elements.size()));
+  for (const auto& [key, element] : v.data.elements) {
+    PutValue(out, v.textKeys ? Value::OfText(key.s) : Value::OfInt(key.i));
+    PutInt(out, static_cast<int64_t>(element.size()));
+    for (const Value& e : element) PutValue(out, e);
   }
   Value packed;
   packed.kind = Value::Blob;
   packed.s = std::move(out);
   return packed;
+}
+
+Value Interpreter::Construct(const Variable& type, const std::vector<Value>& args) {
+  if (type.kind == CollectionKind::IndexBy || type.elementRecord)
+    Raise(6550, {});  // the compiler lets no such call through
+  Variable v = CollectionOf(type, type.name);
+  v.data.null = false;
+  if (v.kind == CollectionKind::Varray && static_cast<int64_t>(args.size()) > v.limit) OutsideLimit();
+  for (const Value& arg : args) {
+    Value value = arg;
+    // The element's type, as an assignment to an element would take it.
+    if (value.kind == Value::Text && v.elementType.IsNumber() && !v.elementBoolean) value = NumberOfText(value.s);
+    if (value.kind == Value::Text && v.elementType.IsString() && v.elementType.size > 0 &&
+        Utf8CharCount(value.s) > static_cast<size_t>(v.elementType.size))
+      Raise(6502, {": character string buffer too small"});
+    ElementKey key;
+    key.i = ++v.data.size;
+    v.data.elements[key] = Element{std::move(value)};
+  }
+  return PackCollection(v);
 }
 
 void Interpreter::Unpack(int slot, const Value& packed) {

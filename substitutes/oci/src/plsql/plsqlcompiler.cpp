@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "database/catalog.h"
+#include "database/privileges.h"
 #include "sql/commands.h"
 
 namespace ocisub {
@@ -57,6 +58,9 @@ void CompileFailure(const Token& at, const std::string& text, const char* ignore
 }
 
 void Interpreter::CompileHeader(const std::string& owner, size_t start) {
+  FRightsOwner = owner;
+  const std::string schema = owner;  // FRightsOwner may change below
+  Session::AsSchema rights(FSession, schema);
   FPos = start;
   FFunction = Accept("FUNCTION");
   if (!FFunction) Expect("PROCEDURE");
@@ -73,8 +77,9 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
     FResultBoolean = result.boolean;
   }
   while (Accept("AUTHID") || Accept("DETERMINISTIC") || Accept("PARALLEL_ENABLE")) {
-    if (FTokens[FPos - 1].Is("AUTHID")) Word();
+    if (FTokens[FPos - 1].Is("AUTHID") && Word() == "CURRENT_USER" && !FPackage) FRightsOwner.clear();
   }
+  if (FPackage && FPackage->invokerRights) FRightsOwner.clear();
   if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
 }
 
@@ -104,6 +109,8 @@ std::vector<Parameter> Interpreter::ParameterList() {
         continue;
       }
       ParameterType(v);
+      // An OUT parameter starts NULL whatever its type (NATURALN too).
+      if (p.out && !p.in) v.notNull = false;
       if (Accept(":=") || Accept("DEFAULT")) {
         size_t to = Find({",", ")"});
         p.defaultValue = CompileValue(FPos, to, v);
@@ -137,8 +144,10 @@ int Interpreter::CompositeParameter(Variable& v, const std::shared_ptr<const Rec
 }
 
 void Interpreter::CompileBody() {
+  Session::AsSchema rights(FSession, FRightsOwner);
   PackageCollectionAliases();
   FBody = Block("", true);
+  CheckGotos();
   Accept(";");
   if (!FPackage && !AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 }
@@ -530,9 +539,9 @@ int Interpreter::PackageCursorNamed(size_t at, size_t& length) const {
     return PackageCursorIndex(PackageFor(FSession, FPackage->owner, FPackage->name), Var(slot).packageCursor);
   }
   if (at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
-      !FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE"))
+      !FindObject(FSession, FSession.Schema(), NameOf(t), "PACKAGE"))
     return -1;
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(t));
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), NameOf(t));
   auto it = state->names.find(NameOf(FTokens[at + 2]));
   if (it == state->names.end() || !state->published.count(it->first)) return -1;
   const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
@@ -800,8 +809,8 @@ bool Interpreter::CursorVariableType(Variable& v) {
     return slot >= 0 && Var(slot).isType && Var(slot).type.IsRefCursor() && take(&Var(slot), 1);
   }
   // package.type: a REF CURSOR type its header publishes.
-  if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE")) return false;
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(Peek()));
+  if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.Schema(), NameOf(Peek()), "PACKAGE")) return false;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), NameOf(Peek()));
   auto it = state->names.find(NameOf(Peek(2)));
   if (it == state->names.end() || !state->published.count(it->first)) return false;
   const Variable& type = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
@@ -1118,9 +1127,9 @@ void Interpreter::TypeDeclaration(Node& block) {
 
 const Variable* Interpreter::PackageTypeAt() {
   if (!Peek().IsWord() || !Peek(1).Is(".") || !Peek(2).IsWord() || Peek(3).Is("%") || Peek(3).Is(".") ||
-      Lookup(NameOf(Peek())) >= 0 || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE"))
+      Lookup(NameOf(Peek())) >= 0 || !FindObject(FSession, FSession.Schema(), NameOf(Peek()), "PACKAGE"))
     return nullptr;
-  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.User(), NameOf(Peek()));
+  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.Schema(), NameOf(Peek()));
   auto it = state->names.find(NameOf(Peek(2)));
   if (it == state->names.end() || !state->published.count(it->first)) return nullptr;
   const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
@@ -1190,10 +1199,10 @@ void Interpreter::PackageCollectionAliases() {
     if (FPackage && FPackage->name == NameOf(t)) continue;
     // The built-in packages hold no collections a block could name.
     if (NameOf(t).rfind("DBMS_", 0) == 0 || NameOf(t) == "SYS") continue;
-    if (!FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE")) continue;
+    if (!FindObject(FSession, FSession.Schema(), NameOf(t), "PACKAGE")) continue;
     std::shared_ptr<PackageState> state;
     try {
-      state = PackageFor(FSession, FSession.User(), NameOf(t));
+      state = PackageFor(FSession, FSession.Schema(), NameOf(t));
     } catch (const OraError&) {
       continue;  // the statement naming it reports what is wrong with it
     }
@@ -1391,9 +1400,9 @@ std::vector<std::string> Interpreter::RecordBinds(size_t at, size_t to, size_t& 
   }
   // package.record[.record]: the longest name the package publishes as a record
   if (at + 2 >= to || !FTokens[at].IsWord() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
-      !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE"))
+      !FindObject(FSession, FSession.Schema(), NameOf(FTokens[at]), "PACKAGE"))
     return binds;
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(FTokens[at]));
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), NameOf(FTokens[at]));
   std::string name;
   for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
     name += (name.empty() ? "" : ".") + NameOf(FTokens[k + 1]);
@@ -1501,10 +1510,21 @@ void Interpreter::TypeOf(Variable& v) {
     v.type = Var(slot).type;
     v.boolean = Var(slot).boolean;
     v.notNull = v.notNull || Var(slot).notNull;
+    v.ranged = Var(slot).ranged;
+    v.low = Var(slot).low;
+    v.high = Var(slot).high;
     return;
   }
   static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
                                                  "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
+  // The integer subtypes with a range of their own; the N forms refuse NULL.
+  static const struct {
+    const char* name;
+    int64_t low, high;
+    bool notNull;
+  } kRanged[] = {{"NATURAL", 0, 2147483647, false},  {"NATURALN", 0, 2147483647, true},
+                 {"POSITIVE", 1, 2147483647, false}, {"POSITIVEN", 1, 2147483647, true},
+                 {"SIGNTYPE", -1, 1, false}};
   if (t.Is("BOOLEAN")) {
     ++FPos;
     v.boolean = true;
@@ -1514,6 +1534,13 @@ void Interpreter::TypeOf(Variable& v) {
   if (integers.count(t.upper)) {
     ++FPos;
     v.type = OraType::Number(38, 0);
+    for (const auto& r : kRanged)
+      if (t.upper == r.name) {
+        v.ranged = true;
+        v.low = r.low;
+        v.high = r.high;
+        v.notNull = v.notNull || r.notNull;
+      }
     return;
   }
   if (Peek(1).Is("%") || (Peek(1).Is(".") && Peek(3).Is("%"))) {
@@ -1527,6 +1554,9 @@ void Interpreter::TypeOf(Variable& v) {
       if (slot < 0 || Var(slot).exception) CompileFailure(t, PlsMessage(201, {first}));
       v.type = Var(slot).type;
       v.boolean = Var(slot).boolean;
+      v.ranged = Var(slot).ranged;
+      v.low = Var(slot).low;
+      v.high = Var(slot).high;
       return;
     }
     // record.field, package.variable, then table.column
@@ -1896,8 +1926,8 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   for (size_t i = from; i < to; ++i) {
     const Token& t = FTokens[i];
     if (!t.IsWord() || (i > from && FTokens[i - 1].Is(".")) || (i + 1 < to && FTokens[i + 1].Is("."))) continue;
-    if (Lookup(NameOf(t)) < 0 && FindObject(FSession, FSession.User(), NameOf(t), "FUNCTION"))
-      CheckCalledUnit(t, FSession.User(), NameOf(t), "FUNCTION");
+    if (Lookup(NameOf(t)) < 0 && FindObject(FSession, FSession.Schema(), NameOf(t), "FUNCTION"))
+      CheckCalledUnit(t, FSession.Schema(), NameOf(t), "FUNCTION");
   }
   std::vector<Token> tokens = Rewrite(from, to, !expression);
   if (FRowidColumn) {
@@ -1974,6 +2004,8 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         }
       }
       if (v.IsCollection()) CollectionNames(names, name, slot);
+      if (v.isType && v.collection && v.kind != CollectionKind::IndexBy && !v.elementRecord)
+        names.functions[name] = Constructor(std::to_string(slot));
       // A record or collection named whole (an argument of a function) is
       // the packed value of all of it.
       if (v.IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
@@ -1982,6 +2014,22 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       names.variables[name] = bind;
       names.types[bind] = v.type;
     }
+  // package.type(...): the constructors of the packages' collection types.
+  for (size_t i = from; i + 3 < to; ++i) {
+    if (!FTokens[i].IsWord() || !FTokens[i + 1].Is(".") || !FTokens[i + 2].IsWord() || !FTokens[i + 3].Is("(") ||
+        (i > from && FTokens[i - 1].Is(".")) || Lookup(NameOf(FTokens[i])) >= 0 ||
+        !FindObject(FSession, FSession.Schema(), NameOf(FTokens[i]), "PACKAGE"))
+      continue;
+    std::shared_ptr<PackageState> state = LoadPackage(FTokens[i], FSession.Schema(), NameOf(FTokens[i]));
+    auto it = state->names.find(NameOf(FTokens[i + 2]));
+    if (it == state->names.end() || !state->published.count(it->first)) continue;
+    const Variable& type = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+    if (!type.isType || !type.collection || type.kind == CollectionKind::IndexBy || type.elementRecord) continue;
+    FHeldPackages.push_back(state);
+    names.functions[NameOf(FTokens[i]) + "." + it->first] =
+        Constructor(std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                    std::to_string(it->second - kPackageSlots));
+  }
   if (!expression) RecordRows(tokens);
   try {
     return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &names)
@@ -2000,7 +2048,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         if (next == std::string::npos) break;
         start = next + 3;
       }
-      if (parts.size() == 2 && FindObject(FSession, FSession.User(), parts[0], "PACKAGE"))
+      if (parts.size() == 2 && FindObject(FSession, FSession.Schema(), parts[0], "PACKAGE"))
         CompileFailure(at, "PLS-00302: component '" + parts[1] + "' must be declared");
       std::string dotted = parts[0];
       for (size_t k = 1; k < parts.size(); ++k) dotted += "." + parts[k];
@@ -2008,6 +2056,14 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
+}
+
+LocalFunction Interpreter::Constructor(const std::string& type) const {
+  LocalFunction f;
+  f.target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".=" + type;
+  f.result = OraType::Unknown();
+  f.maxArgs = 32767;
+  return f;
 }
 
 void Interpreter::CollectionNames(BlockNames& names, const std::string& name, int slot) const {
@@ -2204,12 +2260,51 @@ ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& 
 
 NodeList Interpreter::Statements() {
   NodeList list;
-  while (!(At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN"))) {
+  FLabelScopes.emplace_back();
+  auto ends = [&] { return At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN"); };
+  while (!ends()) {
     if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
+    if (At("<<") && Peek(1).IsWord() && Peek(2).Is(">>")) {
+      // A label: where a GOTO of this list, or of one inside it, goes on.
+      auto label = std::make_unique<Node>();
+      label->op = Op::Label;
+      label->line = Peek().line;
+      label->label = NameOf(Peek(1));
+      FLabelScopes.back().insert(label->label);
+      FAllLabels.insert(label->label);
+      list.push_back(std::move(label));
+      const Token& next = Peek(3);
+      if (!(next.Is("LOOP") || next.Is("WHILE") || next.Is("FOR") || next.Is("BEGIN") || next.Is("DECLARE"))) {
+        FPos += 3;
+        // A label stands before a statement.
+        if (ends()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+        continue;
+      }
+    }
     list.push_back(Statement());
   }
   if (list.empty()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+  // The GOTOs of this list and of those inside it that name one of its
+  // labels are resolved; the others are left to the lists around it.
+  size_t depth = FLabelScopes.size();
+  for (auto it = FPendingGotos.begin(); it != FPendingGotos.end();) {
+    if (it->depth >= depth && FLabelScopes.back().count(it->label)) {
+      it = FPendingGotos.erase(it);
+      continue;
+    }
+    if (it->depth >= depth) it->depth = depth - 1;
+    ++it;
+  }
+  FLabelScopes.pop_back();
   return list;
+}
+
+void Interpreter::CheckGotos() {
+  if (FPendingGotos.empty()) return;
+  const PendingGoto& g = FPendingGotos.front();
+  if (FAllLabels.count(g.label))
+    CompileFailure(*g.at, "PLS-00375: illegal GOTO statement; this label cannot be branched to");
+  CompileFailure(*g.at, PlsMessage(201, {g.label}));
 }
 
 std::unique_ptr<Node> Interpreter::Statement() {
@@ -2325,6 +2420,15 @@ std::unique_ptr<Node> Interpreter::Statement() {
   if (At("LOOP")) {
     node->op = Op::Loop;
     return LoopBody(std::move(node));
+  }
+  if (At("GOTO")) {
+    const Token& at = Peek(1);
+    ++FPos;
+    node->op = Op::Goto;
+    node->label = Word();
+    FPendingGotos.push_back({node->label, &at, FLabelScopes.size()});
+    Expect(";");
+    return node;
   }
   if (Accept("EXIT")) {
     node->op = Op::Exit;
@@ -2502,7 +2606,9 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     node.exprs.push_back(CompileValue(from + dotted + 1, to, Var(field)));
     return;
   }
-  if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() &&
+  bool assigns = false;  // owner.package.procedure; is a call, no assignment
+  for (size_t k = from; k < to && !assigns; ++k) assigns = FTokens[k].Is(":=");
+  if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() && assigns &&
       (FTokens[from + 3].Is(":=") || FTokens[from + 3].Is("."))) {
     int record = DottedSlot(from, to, dotted);
     if (record >= 0 && Var(record).IsRecord())
@@ -2852,6 +2958,42 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
                                      {"RAISE_APPLICATION_ERROR", Op::RaiseApplicationError, 2, 3}};
   std::string lookup = name;
   if (lookup.rfind("SYS.", 0) == 0) lookup = lookup.substr(4);
+  // Procedures of the packages DBMS_LOCK, DBMS_UTILITY and DBMS_SQL: their
+  // OUT arguments (`out` bits) take variables.
+  static const struct {
+    const char* name;
+    size_t low, high;
+    unsigned out, in;  // bit k: argument k is written, is read
+  } procedures[] = {{"DBMS_LOCK.SLEEP", 1, 1, 0, 1},          {"DBMS_UTILITY.COMPILE_SCHEMA", 1, 3, 0, 7},
+                    {"DBMS_SQL.PARSE", 3, 3, 0, 7},          {"DBMS_SQL.BIND_VARIABLE", 3, 4, 0, 15},
+                    {"DBMS_SQL.DEFINE_COLUMN", 3, 4, 0, 15}, {"DBMS_SQL.COLUMN_VALUE", 3, 3, 4, 3},
+                    {"DBMS_SQL.VARIABLE_VALUE", 3, 3, 4, 3}, {"DBMS_SQL.CLOSE_CURSOR", 1, 1, 1, 1}};
+  for (const auto& p : procedures) {
+    if (lookup != p.name) continue;
+    if (args.size() < p.low || args.size() > p.high)
+      CompileFailure(first, "PLS-00306: wrong number or types of arguments in call to '" +
+                                lookup.substr(lookup.rfind('.') + 1) + "'");
+    node.op = Op::Builtin;
+    node.target = lookup;
+    for (size_t k = 0; k < args.size(); ++k) {
+      auto [a, z] = args[k];
+      node.exprs.push_back(p.in & (1u << k) ? Compile(a, z) : nullptr);
+      if (!(p.out & (1u << k))) {
+        node.outputs.emplace_back();
+        continue;
+      }
+      const Token& t = FTokens[a];
+      if (z == a + 1 && t.kind == TokenKind::Bind) {
+        node.outputs.push_back(t.upper);
+        continue;
+      }
+      int slot = z == a + 1 && t.IsWord() ? Lookup(NameOf(t)) : -1;
+      if (slot < 0 || !Var(slot).IsValue() || Var(slot).constant)
+        CompileFailure(t, "PLS-00363: expression '" + t.text + "' cannot be used as an assignment target");
+      node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
+    }
+    return;
+  }
   for (const Builtin& b : builtins) {
     if (lookup != b.name) continue;
     if (args.size() < b.low || args.size() > b.high) {
@@ -2899,25 +3041,27 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     return;
   }
   // One quoted name holding "." names a unit of that very name.
-  if (parts == 1 && name.find('.') != std::string::npos && FindObject(FSession, FSession.User(), name, "PROCEDURE"))
-    return CallProcedure(node, first, FSession.User(), name, args);
+  if (parts == 1 && name.find('.') != std::string::npos && FindObject(FSession, FSession.Schema(), name, "PROCEDURE"))
+    return CallProcedure(node, first, FSession.Schema(), name, args);
   std::string head = NameOf(first);
-  std::string owner = FSession.User(), unit = name;
+  std::string owner = FSession.Schema(), unit = name;
   size_t dot = name.find('.');
   if (dot != std::string::npos && UserExists(FSession, head)) {
     owner = head;
     unit = name.substr(dot + 1);
   }
-  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "PROCEDURE"))
+  // Another schema's unit is there for the code only with EXECUTE on it.
+  auto executable = [&](const std::string& object) { return HasPrivilege(FSession, owner, object, "EXECUTE"); };
+  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "PROCEDURE") && executable(unit))
     return CallProcedure(node, first, owner, unit, args);
-  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "FUNCTION"))
+  if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "FUNCTION") && executable(unit))
     CompileFailure(first, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
   // A subprogram of this package, or package.subprogram.
   if (FPackage && unit.find('.') == std::string::npos && FPackage->subprograms.count(unit))
     return CallProcedure(node, first, FPackage->owner, unit, args, FPackage);
   size_t packageDot = unit.find('.');
   if (packageDot != std::string::npos && unit.find('.', packageDot + 1) == std::string::npos &&
-      FindObject(FSession, owner, unit.substr(0, packageDot), "PACKAGE")) {
+      FindObject(FSession, owner, unit.substr(0, packageDot), "PACKAGE") && executable(unit.substr(0, packageDot))) {
     std::shared_ptr<PackageState> package = LoadPackage(first, owner, unit.substr(0, packageDot));
     std::string sub = unit.substr(packageDot + 1);
     if (!package->published.count(sub)) CompileFailure(first, "PLS-00302: component '" + sub + "' must be declared");

@@ -76,6 +76,9 @@ struct Variable {
   bool boolean = false;
   bool constant = false;
   bool notNull = false;
+  // NATURAL, POSITIVE, SIGNTYPE and their N forms: the whole numbers it takes.
+  bool ranged = false;
+  int64_t low = 0, high = 0;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
@@ -162,7 +165,9 @@ enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
   CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, Forall, DeleteElements, GetLines, Command,
-  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord, ExecuteImmediate
+  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord, ExecuteImmediate,
+  Builtin,  // a procedure of DBMS_LOCK, DBMS_UTILITY or DBMS_SQL: `target` its name
+  Goto, Label  // `label`
 };
 
 struct Handler {
@@ -221,11 +226,19 @@ struct Node {
   // collections in `fields`), its RETURNING INTO targets in `sql.returningBinds`.
 };
 
-// The values a dynamic statement's binds take: USING values by position of
-// the bind's first place in its text.
+// The values a dynamic SQL statement's binds take: the USING values by
+// position, each place of the text its own value, a name used twice too.
 struct DynamicBinds {
   std::vector<std::string> places;  // the text's binds in order
+  std::vector<int> offsets;         // where each stands in the text
   std::vector<Value> values;
+  void Read(const std::vector<Token>& tokens) {
+    for (const Token& t : tokens)
+      if (t.kind == TokenKind::Bind) {
+        places.push_back(t.upper);
+        offsets.push_back(t.offset);
+      }
+  }
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -252,7 +265,7 @@ struct Cursor {
   int rowidSlot = -1;
 };
 
-enum class Flow { Next, Exit, Return };
+enum class Flow { Next, Exit, Return, Goto };
 
 // Slots from here up name the variables of a package (Interpreter::Var).
 constexpr int kPackageSlots = 1 << 24;
@@ -336,6 +349,7 @@ struct PackageState {
   std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
   std::multimap<std::string, size_t> declared;     // the same in the header
   std::string checked;  // the stamp (UnitStamp) its version was last checked at
+  bool invokerRights = false;  // AUTHID CURRENT_USER: its code runs in the caller's schema
 };
 
 namespace pl {
@@ -455,6 +469,9 @@ public:
   std::vector<Value> CallArguments(Node& n);
   void CallOutputs(Node& n, const std::vector<Value>& args);
   static std::string StackText();
+  // A function of DBMS_SQL or DBMS_UTILITY as SQL inside the code calls it
+  // (ora_builtin): the innermost code running on this thread answers.
+  static Value BuiltinFunction(Session& s, const std::string& name, std::vector<Value>& args);
 
 private:
   // ---------------------------------------------------------------- compiling
@@ -558,6 +575,9 @@ private:
   // PROCEDURE or FUNCTION in a block's declarations: a forward declaration
   // or a definition.
   void LocalSubprogram();
+  // How SQL inside this code calls the constructor of a collection type
+  // (a slot of this code, or a package's type bind).
+  LocalFunction Constructor(const std::string& type) const;
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
   // Of the local subprograms named by `v`, the one a call with these
@@ -659,6 +679,9 @@ private:
   ExpressionPtr CompileValue(size_t from, size_t to, const Variable& v);
 
   NodeList Statements();
+  // GOTOs whose label no list around them has: PLS-00375, or PLS-00201
+  // for a label the code does not have.
+  void CheckGotos();
 
   std::unique_ptr<Node> Statement();
 
@@ -722,7 +745,15 @@ private:
   // A variable's value; a record's or collection's packed.
   Value SlotValue(int slot);
   // A record or collection as one value, to cross a call, and back.
+public:
+  static Value PackRecord(const std::vector<Value>& fields);
+  static std::vector<Value> UnpackRecord(const Value& packed, size_t fields);
+
+private:
   Value Pack(int slot);
+  static Value PackCollection(const Variable& v);
+  // A collection of `type` made of scalar values (its constructor called in an expression).
+  Value Construct(const Variable& type, const std::vector<Value>& args);
   void Unpack(int slot, const Value& packed);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
@@ -778,6 +809,14 @@ private:
 
   void CheckBreak();
 
+  // Op::Builtin: DBMS_LOCK.SLEEP, DBMS_UTILITY.COMPILE_SCHEMA and the
+  // procedures of DBMS_SQL.
+  void RunBuiltin(Node& n);
+  // DBMS_SQL.EXECUTE of a parsed cursor: the rows a change changed, else 0.
+  int64_t DbmsSqlExecute(int64_t cursor);
+  // DBMS_UTILITY.FORMAT_CALL_STACK of the code running on this thread.
+  static std::string CallStack();
+
   void Execute(Node& top) { Exec(top); }
 
   Flow Run(const NodeList& list);
@@ -823,8 +862,10 @@ private:
   void BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds);
   void ExecuteImmediate(Node& n);
   // A value stored in a variable: a cursor variable of a strong type takes
-  // only a query of its row (ORA-06504).
+  // only a query of its row (ORA-06504), a NOT NULL one no NULL and one of
+  // a ranged integer type no number outside its range (VALUE_ERROR).
   void SetValue(Variable& v, Value&& value);
+  static void CheckRange(const Variable& v, const Value& value);
   // A whole number into `v`, its text's memory kept.
   static void SetInteger(Value& v, int64_t whole) {
     v.kind = Value::Integer;
@@ -877,6 +918,9 @@ private:
   bool FFunction = false;
   std::string FUnitName;
   std::string FUnitQualified;  // "OWNER.NAME" in quotes, for the error stack
+  // The schema the unit compiles and runs in: its owner, empty for an
+  // anonymous block and a unit with the invoker's rights.
+  std::string FRightsOwner;
   std::vector<Parameter> FParameters;
   OraType FResultType;
   bool FResultBoolean = false;
@@ -893,6 +937,19 @@ private:
   const DynamicBinds* FDynamic = nullptr;  // the binds of the dynamic statement running
   std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;
+  std::string FGotoLabel;  // the label a GOTO leaves for
+  // Compiling: the labels of each statement list being read, innermost
+  // last, every label of the code, and the GOTOs not yet matched with a
+  // label of a list around them (`depth`: the innermost list they may use).
+  std::vector<std::set<std::string>> FLabelScopes;
+  std::set<std::string> FAllLabels;
+  struct PendingGoto {
+    std::string label;
+    const Token* at;
+    size_t depth;
+  };
+  std::vector<PendingGoto> FPendingGotos;
+  int FLine = 0;           // the line of the statement running, for the call stack
   int64_t FRowCount = -1;
   std::vector<Caught> FHandling;
   int FErrorLine = 0;

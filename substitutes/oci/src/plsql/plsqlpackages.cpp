@@ -95,7 +95,9 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
   if (body) Expect("BODY");
   Word();
   if (Accept(".")) Word();
-  if (Accept("AUTHID")) Word();
+  if (Accept("AUTHID") && Word() == "CURRENT_USER") state.invokerRights = true;
+  FRightsOwner = state.invokerRights ? std::string() : state.owner;
+  Session::AsSchema rights(FSession, FRightsOwner);
   if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
   Node block;
   FScopes.emplace_back();
@@ -110,6 +112,7 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
     }
     v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+    if (v.ranged) CheckRange(v, v.value);
   }
   // The variables move into the package; what follows sees them there.
   std::map<int, int> moved;
@@ -207,7 +210,7 @@ std::string Interpreter::PackageField(size_t at, size_t to, size_t& length) cons
       found = bind;
       length = k + 2 - at;
     }
-    if (k == at + 1 && bind.empty() && (Lookup(NameOf(FTokens[at])) >= 0 || !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE")))
+    if (k == at + 1 && bind.empty() && (Lookup(NameOf(FTokens[at])) >= 0 || !FindObject(FSession, FSession.Schema(), NameOf(FTokens[at]), "PACKAGE")))
       break;
   }
   return found;
@@ -216,8 +219,8 @@ std::string Interpreter::PackageField(size_t at, size_t to, size_t& length) cons
 std::string Interpreter::PackageVariable(const Token& package, const std::string& variable) const {
   if (Lookup(NameOf(package)) >= 0) return {};
   std::string name = NameOf(package);
-  if (!FindObject(FSession, FSession.User(), name, "PACKAGE")) return {};
-  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), name);
+  if (!FindObject(FSession, FSession.Schema(), name, "PACKAGE")) return {};
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.Schema(), name);
   auto it = state->names.find(variable);
   if (it == state->names.end() || !state->published.count(variable)) return {};
   if (!state->vars[static_cast<size_t>(it->second - kPackageSlots)].IsValue()) return {};
@@ -228,8 +231,8 @@ std::string Interpreter::PackageVariable(const Token& package, const std::string
 bool Interpreter::PackageException(std::string& package, int& slot) {
   if (!Peek().IsWord() || !Peek(1).Is(".") || !Peek(2).IsWord() || Lookup(NameOf(Peek())) >= 0) return false;
   std::string name = NameOf(Peek());
-  if (!FindObject(FSession, FSession.User(), name, "PACKAGE")) return false;
-  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.User(), name);
+  if (!FindObject(FSession, FSession.Schema(), name, "PACKAGE")) return false;
+  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.Schema(), name);
   auto it = state->names.find(NameOf(Peek(2)));
   if (it == state->names.end() || !state->published.count(it->first) ||
       !state->vars[static_cast<size_t>(it->second - kPackageSlots)].exception)

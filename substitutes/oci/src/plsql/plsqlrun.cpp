@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "database/catalog.h"
+#include "database/privileges.h"
 #include "plsql/plsqlinterpreter.h"
 #include "plsql/wrapcodec.h"
 
@@ -231,16 +232,16 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
                         size_t argCount, const std::vector<OraType>* argTypes) {
-  std::string owner = schema.empty() ? session.User() : schema;
+  std::string owner = schema.empty() ? session.Schema() : schema;
   if (!schema.empty() && !UserExists(session, schema)) {
     // package.function: of its overloads, the function the arguments fit.
-    owner = session.User();
+    owner = session.Schema();
     size_t dot = schema.find('.');
     if (dot != std::string::npos) {
       owner = schema.substr(0, dot);
     }
     std::string package = dot == std::string::npos ? schema : schema.substr(dot + 1);
-    if (!FindObject(session, owner, package, "PACKAGE")) return false;
+    if (!FindObject(session, owner, package, "PACKAGE") || !HasPrivilege(session, owner, package, "EXECUTE")) return false;
     std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
     auto [from, to] = state->subprograms.equal_range(name);
     bool found = false;  // a function of that name: the last one read answers a wrong count
@@ -277,7 +278,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     if (bestScore >= 0) out = best;
     return found;
   }
-  if (!FindObject(session, owner, name, "FUNCTION")) return false;
+  if (!FindObject(session, owner, name, "FUNCTION") || !HasPrivilege(session, owner, name, "EXECUTE")) return false;
   out.owner = owner;
   out.name = name;
   out.result = OraType::Unknown();
@@ -338,10 +339,34 @@ std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& 
   return errors;
 }
 
+namespace {
+
+// ora_builtin('PACKAGE.FUNCTION', arguments...): a function of DBMS_SQL or
+// DBMS_UTILITY in the SQL of PL/SQL code.
+void BuiltinFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+  try {
+    std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    std::vector<Value> args(static_cast<size_t>(argc - 1));
+    for (int i = 1; i < argc; ++i) ReadSqlite(argv[i], args[static_cast<size_t>(i - 1)]);
+    SetResult(ctx, Interpreter::BuiltinFunction(*session, name, args));
+  } catch (const OraError& e) {
+    std::string m = e.Message() + Interpreter::StackText();
+    sqlite3_result_error(ctx, m.c_str(), -1);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  }
+}
+
+}  // namespace
+
 void RegisterStoredFunctionCalls(sqlite3* db, Session* session) {
   if (sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, CallFromSql, nullptr, nullptr, nullptr) !=
       SQLITE_OK)
     Raise(600, {"cannot register ora_plsql_call"});
+  if (sqlite3_create_function_v2(db, "ora_builtin", -1, SQLITE_UTF8, session, BuiltinFromSql, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK)
+    Raise(600, {"cannot register ora_builtin"});
 }
 
 bool TakeCursorVariable(Session& session, int64_t number, OpenedCursor& out) {

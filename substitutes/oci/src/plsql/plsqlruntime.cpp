@@ -5,6 +5,7 @@
 
 #include "sql/commands.h"
 #include "sql/nestedrows.h"
+#include "plsql/plsqltriggers.h"
 #include "values/oranumber.h"
 
 #include <sqlite3.h>
@@ -35,6 +36,7 @@ void Interpreter::Run() {
     Expect(">>");
   }
   std::unique_ptr<Node> top = Block(label);
+  CheckGotos();
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 
@@ -109,6 +111,18 @@ std::string Interpreter::LocalFunctionTarget(int index) const {
 Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given) {
   unsigned long long serial = 0;
   size_t index = 0;
+  // "\x06.<serial>.=<type>": a collection type's constructor, the type a
+  // slot of the code or a package's bind.
+  if (size_t equals = target.find(".="); equals != std::string::npos &&
+                                         std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
+    std::string ref = target.substr(equals + 2);
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial) {
+        Interpreter& code = **it;
+        const Variable& type = ref[0] == kPackageMark ? code.PackageVariableOf(ref) : code.Var(std::stoi(ref));
+        return code.Construct(type, args);
+      }
+  }
   // "\x06.<serial>.#<reference>[\x07<method>]": a collection's element or method.
   if (size_t hash = target.find(".#"); hash != std::string::npos && std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
     size_t mark = target.find(kMethodMark, hash);
@@ -223,6 +237,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     ~DepthGuard() { --depth; }
   } depth(calls.depth);
   Running running(calls, this);
+  Session::AsSchema rights(FSession, FRightsOwner);
   // Compiled code runs again and again: what the last run left goes.
   FHandling.clear();
   FExitLabel.clear();
@@ -389,6 +404,7 @@ void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& param
 }
 
 SqlStatement Interpreter::Open(const SqlTranslation& t) {
+  if (!FSession.MutatingTables().empty()) CheckMutating(FSession, t);
   SqlStatement q;
   int rc = q.Prepare(FSession.Db(), t.sql);
   if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
@@ -482,9 +498,19 @@ void Interpreter::CheckBreak() {
 }
 
 Flow Interpreter::Run(const NodeList& list) {
-  for (const auto& n : list) {
-    Flow flow = Exec(*n);
-    if (flow != Flow::Next) return flow;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Flow flow = Exec(*list[i]);
+    if (flow == Flow::Next) continue;
+    if (flow == Flow::Goto) {
+      // A label of this list: the run goes on after it.
+      auto label = std::find_if(list.begin(), list.end(),
+                                [&](const auto& n) { return n->op == Op::Label && n->label == FGotoLabel; });
+      if (label != list.end()) {
+        i = static_cast<size_t>(label - list.begin());
+        continue;
+      }
+    }
+    return flow;
   }
   return Flow::Next;
 }
@@ -494,6 +520,7 @@ Flow Interpreter::Exec(Node& n) {
     // Every statement looks for a break: no code runs on past one,
     // however it recurses.
     if (FSession.BreakRequested()) CheckBreak();
+    FLine = n.line;
     return ExecOne(n);
   } catch (const OraError&) {
     if (!FErrorLineSet) {
@@ -505,7 +532,7 @@ Flow Interpreter::Exec(Node& n) {
 }
 
 Flow Interpreter::Leave(const Node& loop, Flow flow) {
-  if (flow == Flow::Return) return flow;
+  if (flow == Flow::Return || flow == Flow::Goto) return flow;
   return Ends(loop) ? Flow::Next : Flow::Exit;
 }
 
@@ -520,7 +547,11 @@ bool Interpreter::Ends(const Node& loop) {
 Flow Interpreter::ExecOne(Node& n) {
   switch (n.op) {
     case Op::Null:
+    case Op::Label:
       return Flow::Next;
+    case Op::Goto:
+      FGotoLabel = n.label;
+      return Flow::Goto;
     case Op::Block:
       return RunBlockNode(n);
     case Op::Assign: {
@@ -773,6 +804,9 @@ Flow Interpreter::ExecOne(Node& n) {
       if (text.size() > 2048) text.resize(2048);
       throw OraError(static_cast<int>(-code), "ORA-" + std::to_string(-code) + ": " + text);
     }
+    case Op::Builtin:
+      RunBuiltin(n);
+      return Flow::Next;
     case Op::PutLine:
     case Op::Put: {
       std::string text = Text(*n.exprs[0]);
@@ -1042,8 +1076,7 @@ void Interpreter::OpenFor(Node& n) {
     area->sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
     if (area->sql.kind != SqlKind::Query) Raise(900);
     DynamicBinds binds;
-    for (const Token& t : tokens)
-      if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+    binds.Read(tokens);
     for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(Evaluate(*n.exprs[i]));
     if (binds.values.size() > binds.places.size()) Raise(1006);
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
@@ -1083,9 +1116,13 @@ std::vector<Token> Interpreter::DynamicText(Expression& e, const char* statement
 }
 
 void Interpreter::BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds) {
-  // A bind takes the USING value of its place; a name used again, that of its first place.
+  // A bind takes the USING value of its own place in the text; one the
+  // translation made itself (no place of the text), that of its name's first.
   for (size_t i = 0; i < t.params.size(); ++i) {
-    size_t place = std::find(binds.places.begin(), binds.places.end(), t.params[i]) - binds.places.begin();
+    int offset = i < t.paramOffsets.size() ? t.paramOffsets[i] : -1;
+    size_t place = std::find(binds.offsets.begin(), binds.offsets.end(), offset) - binds.offsets.begin();
+    if (offset < 0 || place >= binds.places.size() || binds.places[place] != t.params[i])
+      place = std::find(binds.places.begin(), binds.places.end(), t.params[i]) - binds.places.begin();
     if (place >= binds.values.size()) Raise(1008);
     binds.values[place].BindTo(q, static_cast<int>(i + 1));
   }
@@ -1130,8 +1167,7 @@ void Interpreter::ExecuteImmediate(Node& n) {
     FRowCount = 0;
     return;
   }
-  for (const Token& t : tokens)
-    if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+  binds.Read(tokens);
   if (binds.values.size() > binds.places.size()) Raise(1006);
   size_t lead = 0;
   while (lead < tokens.size() && tokens[lead].Is("(")) ++lead;
@@ -1187,8 +1223,18 @@ void Interpreter::ExecuteImmediate(Node& n) {
   Change(sql);
 }
 
+void Interpreter::CheckRange(const Variable& v, const Value& value) {
+  if (value.kind == Value::Null) return;
+  int64_t whole = 0;
+  OraNumber n;
+  bool inside = value.kind == Value::Integer ? (whole = value.i, true)
+                                             : value.ToNumber(n) && n.Rounded(0).ToInt64(whole);
+  if (!inside || whole < v.low || whole > v.high) Raise(6502, {""});
+}
+
 void Interpreter::SetValue(Variable& v, Value&& value) {
   if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
+  if (v.ranged) CheckRange(v, value);
   if (v.cursorRow && value.kind == Value::Integer) {
     const Cursor* c = CursorVariable(value.i);
     if (c && !RowFits(*v.cursorRow, c->sql.columns)) Raise(6504);
@@ -1244,6 +1290,7 @@ Flow Interpreter::RunBlockBody(Node& n) {
     }
     v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+    if (v.ranged) CheckRange(v, v.value);
   }
   if (n.handlers.empty()) return Run(n.bodies[0]);
   const Handler* handler = nullptr;
@@ -1305,8 +1352,6 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
   if (FSession.InsideQuery()) Raise(14551);
   Session::Using use(FSession, Session::SqlUse::Change);
   FSession.RunChange(LockWait{}, [&] {
-    SqlStatement statement = Open(sql);
-    sqlite3_stmt* q = statement.Handle();
     int returned = 0;
     // RETURNING BULK COLLECT: each row an element after the collection's last.
     std::vector<std::pair<Variable*, int>> targets;
@@ -1318,11 +1363,9 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
       targets.push_back({&v, leaf});
       if (!base.count(&v)) base[&v] = FBulkAppend && !v.data.null ? v.data.size : 0;
     }
-    while (true) {
-      int rc = sqlite3_step(q);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
-      if (sql.returning.empty()) continue;
+    // Each changed row's RETURNING values: the rowid, then the values.
+    auto onRow = [&](sqlite3_stmt* q) {
+      if (sql.returning.empty()) return;
       ++returned;
       if (bulk) {
         for (size_t i = 0; i < targets.size(); ++i) {
@@ -1331,7 +1374,7 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
           e.resize(v->elementRecord ? RecordLeaves(*v->elementRecord).size() : 1);
           e[leaf < 0 ? 0 : static_cast<size_t>(leaf)] = Value::FromColumn(q, static_cast<int>(i + 1));
         }
-        continue;
+        return;
       }
       if (returned > 1) Raise(1422);
       for (size_t i = 0; i < sql.returning.size(); ++i) {
@@ -1340,8 +1383,27 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
         Store(sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
               c.lob.table.empty() ? nullptr : &lob);
       }
+    };
+    if (sql.rowPlan) {
+      if (!FSession.MutatingTables().empty()) CheckMutating(FSession, sql);
+      FRowCount = RunTriggeredChange(
+          FSession, sql,
+          [&](sqlite3_stmt* q) {
+            if (FDynamic) BindDynamic(q, sql, *FDynamic);
+            else BindAll(q, sql.params);
+          },
+          onRow);
+    } else {
+      SqlStatement statement = Open(sql);
+      sqlite3_stmt* q = statement.Handle();
+      while (true) {
+        int rc = sqlite3_step(q);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
+        onRow(q);
+      }
+      FRowCount = sqlite3_changes(FSession.Db());
     }
-    FRowCount = sqlite3_changes(FSession.Db());
     for (auto& [v, from] : base) {
       if (v->kind == CollectionKind::Varray && from + returned > v->limit) Raise(6532);
       // Elements past the new end (from an earlier, longer fill) go.

@@ -9,10 +9,13 @@
 
 #include "database/catalog.h"
 #include "database/database.h"
+#include "database/passwords.h"
+#include "database/privileges.h"
 #include "objects/objtypes.h"
 #include "values/oradate.h"
 #include "errors/oraerror.h"
 #include "plsql/plsql.h"
+#include "plsql/plsqltriggers.h"
 #include "database/session.h"
 #include "sql/sqlstatement.h"
 #include "sql/tokenreader.h"
@@ -47,8 +50,8 @@ void Exec(Session& s, const std::string& sql, StatementAction action = Statement
 }
 
 std::string Owner(Session& s, const std::string& schema) {
-  if (schema.empty() || schema == s.User()) return s.User();
-  if (s.User() != "SYS" && s.User() != "SYSTEM") Raise(1031);
+  if (schema.empty() || schema == s.Schema()) return s.Schema();
+  if (!s.IsAdministrator()) Raise(1031);
   if (!UserExists(s, schema)) Raise(1918, {schema});
   return schema;
 }
@@ -57,7 +60,7 @@ std::string Owner(Session& s, const std::string& schema) {
 void CheckNameFree(Session& s, const std::string& owner, const std::string& name) {
   SqlStatement q(s.Db(),
              "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
-             "('INDEX', 'PACKAGE BODY')");
+             "('INDEX', 'PACKAGE BODY', 'TRIGGER')");
   q.Bind(1, owner).Bind(2, name);
   if (q.Step()) Raise(955);
 }
@@ -142,6 +145,7 @@ ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> 
   r.QualifiedName(owner, name);
   std::optional<TableRef> parent = FindTable(s, owner, name);
   if (!parent || !parent->isTable) Raise(942, {}, start.offset);
+  RequirePrivilege(s, parent->owner, parent->name, "REFERENCES", 942, start.offset);
   fk.parentSqlite = parent->sqliteName;
   if (r.At("(")) {
     fk.parentColumns = NameList(r);
@@ -376,6 +380,7 @@ void CreateIndex(Session& s, TokenReader& r, bool unique) {
   r.QualifiedName(tableSchema, tableName);
   std::optional<TableRef> table = FindTable(s, tableSchema, tableName);
   if (!table || !table->isTable) Raise(942, {}, start.offset);
+  RequirePrivilege(s, table->owner, table->name, "INDEX", 942, start.offset);
   r.Expect("(", 906);
   std::vector<std::string> parts, names;
   do {
@@ -468,6 +473,8 @@ void DropTableOrView(Session& s, const std::string& owner, const std::string& na
   std::string sqliteName = owner + "." + name;
   Exec(s, std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName), StatementAction::Delete, sqliteName);
   DropObjectRows(s, owner, name, view ? "VIEW" : "TABLE");
+  DropObjectGrants(s, owner, name);
+  if (!view) DropTableTriggers(s, owner, name);
   SqlStatement cols(s.Db(), "DELETE FROM ora_columns WHERE owner = ? AND table_name = ?");
   cols.Bind(1, owner).Bind(2, name).Run();
   SqlStatement cons(s.Db(), "DELETE FROM ora_constraints WHERE owner = ? AND table_name = ?");
@@ -492,7 +499,7 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
       to = i;
       break;
     }
-  if (owner != s.User()) Raise(1031);
+  if (owner != s.Schema()) Raise(1031);
   SqlTranslation q = TranslateSql(s, r.tokens, from, to, false, false);
   if (q.kind != SqlKind::Query || q.forUpdate) Raise(928, {}, r.tokens[from].offset);
   if (!q.params.empty()) Raise(1027);
@@ -522,14 +529,15 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
 }
 
 void RequireAdministrator(Session& s) {
-  if (s.User() != "SYS" && s.User() != "SYSTEM") Raise(1031);
+  if (!s.IsAdministrator()) Raise(1031);
 }
 
+// IDENTIFIED BY password: its stored form.
 std::string Password(TokenReader& r) {
   const Token& t = r.Peek();
   if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier || t.kind == TokenKind::Number) {
     ++r.pos;
-    return ToUpperAscii(t.text);
+    return HashPassword(t.text);
   }
   r.Fail(988);
 }
@@ -589,6 +597,8 @@ void DropUser(Session& s, TokenReader& r) {
       SqlStatement q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ?").c_str());
       q.Bind(1, name).Run();
     }
+    DropUserGrants(s, name);
+    DropUserTriggers(s, name);
     SqlStatement user(s.Db(), "DELETE FROM ora_users WHERE username = ?");
     user.Bind(1, name).Run();
   });
@@ -659,12 +669,17 @@ void DropType(Session& s, TokenReader& r) {
     if (!id) Raise(4043, {name}, start.offset);
     if (TypeHasDependents(s, id, owner, name)) Raise(2303, {}, start.offset);
     DropObjectRows(s, owner, name, "TYPE");
+    DropObjectGrants(s, owner, name);
   });
 }
 
 void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
   if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {
     RunDdl(s, [&] { DropUnit(s, tokens); });
+    return;
+  }
+  if (r.At("TRIGGER")) {
+    RunDdl(s, [&] { DropTrigger(s, tokens); });
     return;
   }
   if (r.Accept("USER")) return DropUser(s, r);
@@ -678,6 +693,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
       SqlStatement q(s.Db(), "DELETE FROM ora_directories WHERE directory_name = ?");
       q.Bind(1, name).Run();
       if (sqlite3_changes(s.Db()) == 0) Raise(4043, {name}, start.offset);
+      DropObjectGrants(s, kDirectoryOwner, name, true);
     });
     return;
   }
@@ -710,6 +726,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
     } else {
       if (!SequenceExists(s, owner, name)) Raise(2289, {}, start.offset);
       DropObjectRows(s, owner, name, "SEQUENCE");
+      DropObjectGrants(s, owner, name);
       SqlStatement q(s.Db(), "DELETE FROM ora_sequences WHERE owner = ? AND sequence_name = ?");
       q.Bind(1, owner).Bind(2, name).Run();
     }
@@ -778,6 +795,12 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
   TokenReader r(tokens);
   CommandOutcome outcome;
   if (r.Accept("CREATE")) {
+    if (IsTriggerDefinition(tokens)) {
+      UnitOutcome u;
+      RunDdl(s, [&] { u = CreateTrigger(s, tokens, text); });
+      if (u.compiledWithErrors) outcome.warningCode = 24344;
+      return outcome;
+    }
     if (IsUnitDefinition(tokens)) {
       UnitOutcome u;
       RunDdl(s, [&] { u = CreateUnit(s, tokens, text); });
@@ -835,6 +858,12 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       });
       return outcome;
     }
+    if (r.At("TRIGGER")) {
+      UnitOutcome u;
+      RunDdl(s, [&] { u = AlterTrigger(s, tokens); });
+      if (u.compiledWithErrors) outcome.warningCode = 24344;
+      return outcome;
+    }
     if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {
       for (const std::string& statement : UnitsToCompileAgain(s, tokens)) {
         UnitOutcome u;
@@ -845,6 +874,14 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     }
     r.Fail(940);
   }
+  if (r.Accept("GRANT")) {
+    RunDdl(s, [&] { GrantStatement(s, tokens, r.pos); });
+    return outcome;
+  }
+  if (r.Accept("REVOKE")) {
+    RunDdl(s, [&] { RevokeStatement(s, tokens, r.pos); });
+    return outcome;
+  }
   if (r.Accept("TRUNCATE")) {
     r.Expect("TABLE", 905);
     std::string schema, name;
@@ -853,6 +890,7 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     r.ExpectEnd();
     std::optional<TableRef> table = FindTable(s, schema, name);
     if (!table || !table->isTable) Raise(942, {}, start.offset);
+    if (table->owner != s.Schema() && !s.IsAdministrator()) Raise(1031, {}, start.offset);
     // Inside an autonomous unit the rows go one by one, so that each is
     // noted for making its deletion again after the caller's rollback
     // (SQLite reports no row of a DELETE without WHERE).

@@ -46,6 +46,51 @@ Expr SqlParser::Call(const std::string& fn, const std::vector<Expr>& args, OraTy
   return e;
 }
 
+bool SqlParser::BuiltinFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start, bool call,
+                                Expr& out) {
+  static const struct {
+    const char* name;
+    size_t low, high;
+    bool text;
+  } functions[] = {{"DBMS_SQL.OPEN_CURSOR", 0, 0, false},      {"DBMS_SQL.EXECUTE", 1, 1, false},
+                   {"DBMS_SQL.FETCH_ROWS", 1, 1, false},       {"DBMS_SQL.EXECUTE_AND_FETCH", 1, 2, false},
+                   {"DBMS_SQL.IS_OPEN", 1, 1, false},          {"DBMS_SQL.LAST_ERROR_POSITION", 0, 0, false},
+                   {"DBMS_SQL.LAST_ROW_COUNT", 0, 0, false},   {"DBMS_UTILITY.GET_TIME", 0, 0, false},
+                   {"DBMS_UTILITY.FORMAT_ERROR_STACK", 0, 0, true}, {"DBMS_UTILITY.FORMAT_CALL_STACK", 0, 0, true}};
+  std::string name;
+  for (size_t i = parts.size() >= 3 && parts[0] == "SYS" ? 1 : 0; i < parts.size(); ++i)
+    name += (name.empty() ? "" : ".") + parts[i];
+  // DBMS_SQL's language flags.
+  static const struct {
+    const char* name;
+    int value;
+  } constants[] = {{"DBMS_SQL.NATIVE", 1}, {"DBMS_SQL.V6", 0}, {"DBMS_SQL.V7", 2}};
+  for (const auto& c : constants)
+    if (!call && name == c.name) {
+      out = Literal(c.value);
+      out.name = parts.back();
+      return true;
+    }
+  for (const auto& f : functions) {
+    if (name != f.name) continue;
+    std::vector<Expr> args;
+    if (call) {
+      bool star = false, distinct = false;
+      args = ParseArgs(scope, star, distinct);
+      if (star || distinct) FailAt(start, 936);
+    }
+    if (args.size() < f.low || args.size() > f.high) FailAt(start, 909);
+    Expr fn;
+    fn.sql = QuoteText(name);
+    fn.type = OraType::Varchar2(64);
+    args.insert(args.begin(), fn);
+    out = Call("ora_builtin", args, f.text ? OraType::Varchar2(4000) : OraType::Number());
+    out.name = parts.back();
+    return true;
+  }
+  return false;
+}
+
 Expr SqlParser::Literal(int value) {
   Expr e;
   e.sql = std::to_string(value);
@@ -346,6 +391,15 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
         return e;
       }
     FailAt(aliasToken, 904, {"\"" + alias + "\""});
+  }
+  // Functions of DBMS_SQL and DBMS_UTILITY.
+  if (Expr builtin; BuiltinFunction(scope, parts, start, true, builtin)) return builtin;
+  // SQLERRM(number): PL/SQL's, no SQL function.
+  if (parts.size() == 1 && name == "SQLERRM" && FPlsql) {
+    bool star, distinct;
+    std::vector<Expr> args = ParseArgs(scope, star, distinct);
+    if (args.size() != 1 || star || distinct) FailAt(start, 909);
+    return Call("ora_sqlerrm", args, OraType::Varchar2(512));
   }
   // DEREF(ref): the object a REF points to.
   if (parts.size() == 1 && name == "DEREF") {

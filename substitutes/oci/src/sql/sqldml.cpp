@@ -4,9 +4,31 @@
 #include <algorithm>
 #include <memory>
 
+#include "database/privileges.h"
+
 namespace ocisub {
 
-TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item) {
+namespace {
+
+// A new row's value of every column: the one given or defaulted, else NULL.
+std::vector<std::string> RowValues(const TableRef& table, const std::vector<size_t>& targets,
+                                   const std::vector<size_t>& defaults, const std::vector<std::string>& values) {
+  std::vector<std::string> row(table.columns.size(), "NULL");
+  for (size_t i = 0; i < targets.size(); ++i) row[targets[i]] = values[i];
+  for (size_t i = 0; i < defaults.size(); ++i) row[defaults[i]] = values[targets.size() + i];
+  return row;
+}
+
+// A changed row's rowid and every old value.
+std::vector<std::string> OldValues(const TableRef& table, const std::string& alias) {
+  std::vector<std::string> values = {QuoteName(alias) + ".rowid"};
+  for (const CatalogColumn& c : table.columns) values.push_back(QuoteName(alias) + "." + QuoteName(c.desc.name));
+  return values;
+}
+
+}  // namespace
+
+TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item, const char* privilege) {
   const Token& start = Peek();
   std::string first = Name();
   std::string owner, name = first;
@@ -17,6 +39,7 @@ TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item) {
   if (At("@")) Fail(3001);
   std::optional<TableRef> table = FindTable(FSession, owner, name);
   if (!table) FailAt(start, 942);
+  if (privilege && !table->sqliteName.empty()) RequirePrivilege(FSession, table->owner, table->name, privilege, 942, start.offset);
   if (!table->isTable) FailAt(start, 1732);
   item.alias = name;
   if (AtName()) item.alias = Name();
@@ -24,6 +47,7 @@ TableRef SqlParser::ParseTarget(SqlTranslation& out, FromItem& item) {
   item.objectId = table->objectId;
   item.hasRowid = true;
   item.sqliteName = table->sqliteName;
+  FTables.push_back(table->sqliteName);
   out.targetTable = table->sqliteName;
   out.targetObjectId = table->objectId;
   return *table;
@@ -71,7 +95,7 @@ std::string SqlParser::ParseInsert(SqlTranslation& out) {
   Expect("INSERT", 900);
   Expect("INTO", 925);
   FromItem item;
-  TableRef table = ParseTarget(out, item);
+  TableRef table = ParseTarget(out, item, "INSERT");
   std::vector<size_t> targets = ParseColumnList(table);  // column indexes
   std::vector<size_t> defaults;
   for (size_t k = 0; k < table.columns.size(); ++k)
@@ -101,7 +125,14 @@ std::string SqlParser::ParseInsert(SqlTranslation& out) {
     if (i < targets.size()) Fail(947);
     for (size_t k : defaults) values.push_back(StoreExpression(DefaultOf(table.columns[k]), table.columns[k].desc.type));
     std::string sql = head + " VALUES (" + Join(values, ", ") + ")";
-    if (At("RETURNING") || At("RETURN")) sql += " RETURNING rowid" + ParseReturning(out, item);
+    std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
+    if (!returning.empty()) sql += " RETURNING rowid" + returning;
+    if (auto plan = TriggeredPlan(table)) {
+      plan->rowsSql = "SELECT " + Join(RowValues(table, targets, defaults, values), ", ");
+      plan->singleRow = true;
+      plan->returning = returning;
+      out.rowPlan = plan;
+    }
     return sql;
   }
   if (!(At("SELECT") || At("WITH") || At("("))) Fail(926);
@@ -115,26 +146,43 @@ std::string SqlParser::ParseInsert(SqlTranslation& out) {
     values.push_back(StoreExpression(v, table.columns[targets[i]].desc.type));
   }
   for (size_t k : defaults) values.push_back(StoreExpression(DefaultOf(table.columns[k]), table.columns[k].desc.type));
-  return "WITH \"q$ins\"(" + Join(cteNames, ", ") + ") AS (" + q.sql + ") " + head + " SELECT " + Join(values, ", ") +
-         " FROM \"q$ins\" WHERE true";
+  std::string with = "WITH \"q$ins\"(" + Join(cteNames, ", ") + ") AS (" + q.sql + ") ";
+  if (auto plan = TriggeredPlan(table)) {
+    plan->rowsSql = with + "SELECT " + Join(RowValues(table, targets, defaults, values), ", ") + " FROM \"q$ins\"";
+    out.rowPlan = plan;
+  }
+  return with + head + " SELECT " + Join(values, ", ") + " FROM \"q$ins\" WHERE true";
 }
 
 std::string SqlParser::ParseUpdate(SqlTranslation& out) {
   Expect("UPDATE", 900);
   auto scope = std::make_unique<Scope>();
   FromItem item;
-  TableRef table = ParseTarget(out, item);
+  TableRef table = ParseTarget(out, item, "UPDATE");
   std::string alias = item.alias;
   scope->items.push_back(item);
   Expect("SET", 971);
   std::vector<std::string> sets;
-  do sets.push_back(ParseSetItem(table, scope.get()));
-  while (Accept(","));
+  std::vector<std::pair<size_t, std::string>> parsed;
+  do {
+    parsed.emplace_back();
+    sets.push_back(ParseSetItem(table, scope.get(), {}, &parsed.back()));
+  } while (Accept(","));
   std::string sql = "UPDATE " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias) + " SET " + Join(sets, ", ");
-  if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
+  std::string where = Accept("WHERE") ? " WHERE " + ParseCondition(scope.get()) : "";
   std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
   FScopes.push_back(std::move(scope));
-  return sql + " RETURNING rowid" + returning;
+  if (auto plan = TriggeredPlan(table)) {
+    std::vector<std::string> values = OldValues(table, alias);
+    for (const auto& [k, value] : parsed) {
+      plan->setColumns.push_back(k);
+      values.push_back(value);
+    }
+    plan->rowsSql = "SELECT " + Join(values, ", ") + " FROM " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias) + where;
+    plan->returning = returning;
+    out.rowPlan = plan;
+  }
+  return sql + where + " RETURNING rowid" + returning;
 }
 
 std::string SqlParser::ParseDelete(SqlTranslation& out) {
@@ -142,14 +190,20 @@ std::string SqlParser::ParseDelete(SqlTranslation& out) {
   Accept("FROM");
   auto scope = std::make_unique<Scope>();
   FromItem item;
-  TableRef table = ParseTarget(out, item);
+  TableRef table = ParseTarget(out, item, "DELETE");
   std::string alias = item.alias;
   scope->items.push_back(item);
   std::string sql = "DELETE FROM " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias);
-  if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
+  std::string where = Accept("WHERE") ? " WHERE " + ParseCondition(scope.get()) : "";
   std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
   FScopes.push_back(std::move(scope));
-  return sql + " RETURNING rowid" + returning;
+  if (auto plan = TriggeredPlan(table)) {
+    plan->rowsSql = "SELECT " + Join(OldValues(table, alias), ", ") + " FROM " + QuoteName(table.sqliteName) + " AS " +
+                    QuoteName(alias) + where;
+    plan->returning = returning;
+    out.rowPlan = plan;
+  }
+  return sql + where + " RETURNING rowid" + returning;
 }
 
 // MERGE INTO target USING source ON (condition) WHEN MATCHED THEN UPDATE
@@ -163,7 +217,8 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
   Expect("INTO", 925);
   auto scope = std::make_unique<Scope>();
   FromItem target;
-  TableRef table = ParseTarget(out, target);
+  const Token& targetAt = Peek();
+  TableRef table = ParseTarget(out, target, nullptr);
   scope->items.push_back(target);
   Expect("USING", 969);
   std::string source = ParseTableRef(scope.get());
@@ -232,6 +287,11 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
     }
   }
   if (!matched && !unmatched) Fail(905);
+  // Its steps change many rows at once, with no place between for row triggers.
+  if (TableHasTriggers(FSession, table.owner, table.name))
+    throw OraError(3001, OraMessage(3001) + "\nMERGE into a table with triggers", targetAt.offset);
+  if (matched) RequirePrivilege(FSession, table.owner, table.name, "UPDATE", 942, targetAt.offset);
+  if (unmatched) RequirePrivilege(FSession, table.owner, table.name, "INSERT", 942, targetAt.offset);
   FScopes.push_back(std::move(scope));
 }
 
@@ -261,7 +321,8 @@ std::vector<size_t> SqlParser::ParseColumnList(const TableRef& table) {
 // "column = value" of an UPDATE's SET, converted for storing; `check` may
 // refuse the column.
 std::string SqlParser::ParseSetItem(const TableRef& table, Scope* scope,
-                                    const std::function<void(const Token&, const std::string&)>& check) {
+                                    const std::function<void(const Token&, const std::string&)>& check,
+                                    std::pair<size_t, std::string>* parsed) {
   if (At("(")) Fail(3001);
   const Token& t = Peek();
   std::string name = Name();
@@ -273,7 +334,19 @@ std::string SqlParser::ParseSetItem(const TableRef& table, Scope* scope,
   Expect("=", 927);
   const CatalogColumn& c = table.columns[k];
   std::string value = Accept("DEFAULT") ? DefaultOf(c) : Sql(ParseExpr(scope));
-  return QuoteName(name) + " = " + StoreExpression(value, c.desc.type);
+  std::string stored = StoreExpression(value, c.desc.type);
+  if (parsed) *parsed = {k, stored};
+  return QuoteName(name) + " = " + stored;
+}
+
+std::shared_ptr<RowChangePlan> SqlParser::TriggeredPlan(const TableRef& table) {
+  if (!TableHasTriggers(FSession, table.owner, table.name)) return nullptr;
+  auto plan = std::make_shared<RowChangePlan>();
+  plan->owner = table.owner;
+  plan->table = table.name;
+  plan->sqliteName = table.sqliteName;
+  for (const CatalogColumn& c : table.columns) plan->columns.push_back(c.desc);
+  return plan;
 }
 
 }  // namespace ocisub

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "database/privileges.h"
 #include "objects/objbind.h"
 #include "values/oranumber.h"
 #include "plsql/plsqlrun.h"
@@ -682,12 +683,14 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
   bool outerMark = At("(") && Peek(1).Is("+") && Peek(2).Is(")");
   if (At("(") && !outerMark) return ParseFunction(scope, parts, start);
   if (IsTransactionIdFunction(parts)) return Call("ora_local_transaction_id", {}, OraType::Varchar2(200));
+  if (Expr builtin; parts.size() >= 2 && BuiltinFunction(scope, parts, start, false, builtin)) return builtin;
   const std::string& lastPart = parts.back();
   bool lastQuoted = partTokens.back()->kind == TokenKind::QuotedIdentifier;
   if (!lastQuoted && (lastPart == "NEXTVAL" || lastPart == "CURRVAL") && parts.size() >= 2) {
-    std::string owner = parts.size() == 3 ? parts[0] : FSession.User();
+    std::string owner = parts.size() == 3 ? parts[0] : FSession.Schema();
     std::string name = parts[parts.size() - 2];
     if (parts.size() > 3 || !SequenceExists(FSession, owner, name)) FailAt(start, 2289);
+    RequirePrivilege(FSession, owner, name, "SELECT", 2289, start.offset);
     Expr e;
     e.sql = (lastPart == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteText(owner) + ", " + QuoteText(name) + ")";
     e.type = OraType::Number();

@@ -1105,13 +1105,22 @@ void CharsetName(sqlite3_context* ctx, int, sqlite3_value** argv) {
   });
 }
 
+// SQLERRM(number) of PL/SQL code.
+void Sqlerrm(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, SqlerrmOf(IntOf(ctx, argv[0])));
+  });
+}
+
 void SysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     Session& s = SessionOf(ctx);
     std::string space = ToUpperAscii(TextOf(ctx, argv[0]));
     std::string name = ToUpperAscii(TextOf(ctx, argv[argc - 1]));
     if (argc == 2 && space != "USERENV") return sqlite3_result_null(ctx);
-    if (name == "CURRENT_SCHEMA" || name == "SESSION_USER" || name == "CURRENT_USER") return ResultText(ctx, s.User());
+    if (name == "SESSION_USER") return ResultText(ctx, s.User());
+    if (name == "CURRENT_SCHEMA" || name == "CURRENT_USER") return ResultText(ctx, s.Schema());
     if (name == "CURRENT_SCHEMAID" || name == "SESSION_USERID" || name == "CURRENT_USERID")
       return ResultText(ctx, std::to_string(s.UserId()));
     if (name == "SESSIONID" || name == "SID") return ResultText(ctx, std::to_string(s.Id()));
@@ -1218,6 +1227,7 @@ const Registration kFunctions[] = {
     {"ora_nls_charset_id", 1, CharsetId, true},
     {"ora_nls_charset_name", 1, CharsetName, true},
     {"ora_sys_context", -1, SysContext, false},
+    {"ora_sqlerrm", 1, Sqlerrm, true},
     {"ora_local_transaction_id", -1, LocalTransactionId, false},
     {"ora_bfilename", 2, BfileName, true},
     {"ora_timestamp_now", 1, TimestampNow, false},

@@ -60,6 +60,8 @@ SqlTranslation SqlParser::Statement(bool allowInto) {
   }
   if (FPos < FEnd) Fail(Peek().Is(";") ? 911 : 933);
   out.params = FParams;
+  out.paramOffsets = FParamOffsets;
+  out.tables = FTables;
   return out;
 }
 
@@ -84,6 +86,8 @@ SqlTranslation SqlParser::Expression() {
   out.sql = "SELECT " + Sql(e);
   out.columns.push_back({e.name.empty() ? "VALUE" : e.name, e.type, e.nullable});
   out.params = FParams;
+  out.paramOffsets = FParamOffsets;
+  out.tables = FTables;
   return out;
 }
 
@@ -107,6 +111,7 @@ bool SqlParser::AtName() const {
 
 std::string SqlParser::AddParam(const Token& t) {
   FParams.push_back(t.upper);
+  FParamOffsets.push_back(t.offset);
   return "?" + std::to_string(FParams.size());
 }
 

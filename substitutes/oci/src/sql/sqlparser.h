@@ -232,13 +232,18 @@ public:
   Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
                           const std::vector<std::string>& names = {});
   Expr ParseCast(Scope* scope);
+  // A function of DBMS_SQL or DBMS_UTILITY named by `parts` (its arguments
+  // read when `call`) as ora_builtin; false for any other name.
+  bool BuiltinFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start, bool call, Expr& out);
   Expr Call(const std::string& fn, const std::vector<Expr>& args, OraType type, bool textArgs = false);
   static Expr Literal(int value);
   static int StringSize(const Expr& e);
   static std::string ToLower(std::string s);
 
   // ---- changes (sqldml.cpp) ----
-  TableRef ParseTarget(SqlTranslation& out, FromItem& item);
+  // The table a DML statement changes; `privilege` is what the statement
+  // needs on another schema's table (null: the caller checks).
+  TableRef ParseTarget(SqlTranslation& out, FromItem& item, const char* privilege);
   std::string DefaultOf(const CatalogColumn& c);
   std::string ParseReturning(SqlTranslation& out, const FromItem& target);
   std::string ParseInsert(SqlTranslation& out);
@@ -246,8 +251,12 @@ public:
   std::string ParseDelete(SqlTranslation& out);
   void ParseMerge(SqlTranslation& out);
   std::vector<size_t> ParseColumnList(const TableRef& table);
+  // column = value: its SQL, and the column's index and the stored value in `parsed`.
   std::string ParseSetItem(const TableRef& table, Scope* scope,
-                           const std::function<void(const Token&, const std::string&)>& check = {});
+                           const std::function<void(const Token&, const std::string&)>& check = {},
+                           std::pair<size_t, std::string>* parsed = nullptr);
+  // The row plan of a change of `table` when it has enabled triggers.
+  std::shared_ptr<RowChangePlan> TriggeredPlan(const TableRef& table);
 
 private:
   // Sets a flag for as long as it lives.
@@ -273,6 +282,8 @@ private:
   size_t FEnd;     // the statement's tokens end here
   Token FEndToken;  // what Peek gives at FEnd
   std::vector<std::string> FParams;
+  std::vector<int> FParamOffsets;  // where each of FParams stands in the text
+  std::vector<std::string> FTables;  // SqlTranslation::tables
   std::map<std::string, std::vector<ColumnDesc>> FCtes;
   std::vector<std::unique_ptr<Scope>> FScopes;  // kept alive for ORDER BY
   int FDerived = 0;

@@ -1,12 +1,14 @@
 // Queries: WITH, set operators, ORDER BY, FOR UPDATE, select lists and FROM clauses.
-#include "objects/objtypes.h"
-#include "sql/nestedrows.h"
 #include "sql/sqlparser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include "database/privileges.h"
+#include "objects/objtypes.h"
+#include "sql/nestedrows.h"
 
 namespace ocisub {
 
@@ -380,6 +382,7 @@ void SqlParser::ParseWhere(Scope* scope, bool numbered, WhereParts& out) {
       if (FOuterJoined >= 0) FailAt(FTokens[at], 1468);
       FPos = at;
       FParams.resize(params);
+      FParamOffsets.resize(params);
       via(true);
       out.numbered.push_back(Sql(parse()));
     } else if (FOuterJoined >= 0) {
@@ -394,6 +397,7 @@ void SqlParser::ParseWhere(Scope* scope, bool numbered, WhereParts& out) {
     // A disjunction is one condition; (+) has no place in it.
     FPos = start;
     FParams.resize(startParams);
+    FParamOffsets.resize(startParams);
     out = WhereParts{};
     condition([&] { return ParseExpr(scope); });
     if (!out.outerJoins.empty()) {
@@ -719,11 +723,14 @@ std::string SqlParser::ParseTableRef(Scope* scope) {
     } else {
       std::optional<TableRef> table = FindTable(FSession, owner, name);
       if (!table) FailAt(start, 942);
+      if (!table->sqliteName.empty())  // a dictionary view is everyone's
+        RequirePrivilege(FSession, table->owner, table->name, "SELECT", 942, start.offset);
       source = table->source;
       for (const CatalogColumn& c : table->columns) item.columns.push_back(c.desc);
       item.objectId = table->objectId;
       item.hasRowid = table->isTable;
       item.sqliteName = table->sqliteName;
+      if (!table->sqliteName.empty()) FTables.push_back(table->sqliteName);
     }
     item.alias = name;
   }

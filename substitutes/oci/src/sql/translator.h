@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,27 @@ namespace ocisub {
 
 enum class SqlKind { Query, Insert, Update, Delete, Merge };
 
+// A change of a table with triggers runs row by row: the rows it changes
+// are read first, then each is changed alone between its row triggers.
+struct RowChangePlan {
+  std::string owner, table;         // the table's Oracle owner and name
+  std::string sqliteName;
+  std::vector<ColumnDesc> columns;  // every column, in order
+  // The rows, read with the statement's binds. INSERT: a value for every
+  // column of each new row (NULL for one neither given nor defaulted).
+  // UPDATE: the rowid, every old value, then the new value of each column
+  // of `setColumns`. DELETE: the rowid and every old value.
+  std::string rowsSql;
+  std::vector<size_t> setColumns;
+  bool singleRow = false;  // INSERT ... VALUES: its table is no mutating one
+  std::string returning;   // what follows "RETURNING rowid" for each row
+};
+
 struct SqlTranslation {
   SqlKind kind = SqlKind::Query;
   std::string sql;                  // SQLite text
   std::vector<std::string> params;  // bind name of ?1, ?2, ... in upper case ("1" for :1)
+  std::vector<int> paramOffsets;    // the offset in the text of each one's place (-1: none)
   std::vector<ColumnDesc> columns;  // the select list of a query
   bool forUpdate = false;           // SELECT ... FOR UPDATE
   LockWait lockWait;                // NOWAIT / WAIT n of FOR UPDATE
@@ -38,6 +56,10 @@ struct SqlTranslation {
   std::string mergeCheck;   // a row when a target row matches twice (ORA-30926)
   std::string mergeUpdate;  // WHEN MATCHED
   std::string mergeInsert;  // WHEN NOT MATCHED
+  // A change of a table that had enabled triggers when it was translated.
+  std::shared_ptr<const RowChangePlan> rowPlan;
+  // The stored tables and views the statement names ("OWNER.NAME").
+  std::vector<std::string> tables;
 };
 
 // What a PL/SQL block gives the SQL inside it: its variables as binds with

@@ -12,6 +12,7 @@
 #include "handles/lob.h"
 #include "objects/objbind.h"
 #include "plsql/plsql.h"
+#include "plsql/plsqltriggers.h"
 #include "database/session.h"
 #include "sql/sqlstatement.h"
 
@@ -487,35 +488,45 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, 
       if (batch) rowMark = session.MarkStatement();
       ub4 countBefore = count;
       try {
-        sqlite3_reset(q);
-        BindParams(q, st, t.params, row, session);
         int returned = 0;
-        while (true) {
-          int rc = sqlite3_step(q);
-          if (rc == SQLITE_ROW) {
-            lastRowid = sqlite3_column_int64(q, 0);
-            anyRow = true;
-            ++count;
-            // RETURNING INTO binds served by callbacks take the rows once
-            // all are known; plain binds take one row per iteration.
-            if (byCallback) {
-              std::vector<Value> values;
-              for (size_t j = 0; j < t.returning.size(); ++j)
-                values.push_back(Value::FromColumn(q, static_cast<int>(j + 1)));
-              returnedRows.push_back(std::move(values));
-            } else if (!t.returning.empty()) {
-              if (++returned > 1) Raise(24369);
-              WriteReturning(st, t, row, q, session);
-            }
-            continue;
+        // A changed row: its rowid, then its RETURNING values.
+        auto onRow = [&](sqlite3_stmt* changed) {
+          lastRowid = sqlite3_column_int64(changed, 0);
+          anyRow = true;
+          ++count;
+          // RETURNING INTO binds served by callbacks take the rows once
+          // all are known; plain binds take one row per iteration.
+          if (byCallback) {
+            std::vector<Value> values;
+            for (size_t j = 0; j < t.returning.size(); ++j)
+              values.push_back(Value::FromColumn(changed, static_cast<int>(j + 1)));
+            returnedRows.push_back(std::move(values));
+          } else if (!t.returning.empty()) {
+            if (++returned > 1) Raise(24369);
+            WriteReturning(st, t, row, changed, session);
           }
-          if (rc == SQLITE_DONE) break;
-          session.RaiseSqlite(rc, action, t.targetTable);
+        };
+        if (t.rowPlan) {
+          // A table with triggers: row by row, each change returning its row.
+          RunTriggeredChange(
+              session, t, [&](sqlite3_stmt* rows) { BindParams(rows, st, t.params, row, session); }, onRow);
+        } else {
+          sqlite3_reset(q);
+          BindParams(q, st, t.params, row, session);
+          while (true) {
+            int rc = sqlite3_step(q);
+            if (rc == SQLITE_ROW) {
+              onRow(q);
+              continue;
+            }
+            if (rc == SQLITE_DONE) break;
+            session.RaiseSqlite(rc, action, t.targetTable);
+          }
         }
         if (byCallback) WriteReturningRows(st, t, row, returnedRows, session);
         // An INSERT reports its rows without RETURNING, which would cost a
         // temporary table per execution.
-        if (t.kind == SqlKind::Insert && t.returning.empty()) {
+        if (t.kind == SqlKind::Insert && t.returning.empty() && !t.rowPlan) {
           int changed = sqlite3_changes(session.Db());
           if (changed > 0) {
             count += static_cast<ub4>(changed);

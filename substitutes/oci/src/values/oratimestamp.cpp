@@ -1,6 +1,7 @@
 // Time stamps and intervals.
 #include "values/oratimestamp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -150,24 +151,26 @@ int ParseZone(std::string_view text) {
 
 std::string OraInterval::ToText(int leading, int fsPrecision) const {
   CheckLeading(leading);
-  char buffer[64];
+  // The leading field takes `leading` digits at least, zeros in front; a
+  // fraction of more than nine digits (what a value holds) ends in zeros.
+  auto padded = [](int64_t value, int digits) {
+    std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    return text;
+  };
   if (yearMonth) {
     int64_t m = months < 0 ? -months : months;
-    std::snprintf(buffer, sizeof buffer, "%c%0*lld-%02lld", months < 0 ? '-' : '+', leading,
-                  static_cast<long long>(m / 12), static_cast<long long>(m % 12));
-    return buffer;
+    return std::string(1, months < 0 ? '-' : '+') + padded(m / 12, leading) + "-" + padded(m % 12, 2);
   }
   int64_t n = nanos < 0 ? -nanos : nanos;
   int64_t seconds = n / kNanosPerSecond;
-  std::snprintf(buffer, sizeof buffer, "%c%0*lld %02lld:%02lld:%02lld", nanos < 0 ? '-' : '+', leading,
-                static_cast<long long>(seconds / 86400), static_cast<long long>(seconds % 86400 / 3600),
-                static_cast<long long>(seconds % 3600 / 60), static_cast<long long>(seconds % 60));
-  std::string out = buffer;
+  std::string out = std::string(1, nanos < 0 ? '-' : '+') + padded(seconds / 86400, leading) + " " +
+                    padded(seconds % 86400 / 3600, 2) + ":" + padded(seconds % 3600 / 60, 2) + ":" +
+                    padded(seconds % 60, 2);
   if (fsPrecision > 0) {
     int64_t fraction = n % kNanosPerSecond;
     for (int k = fsPrecision; k < 9; ++k) fraction /= 10;
-    std::snprintf(buffer, sizeof buffer, ".%0*lld", fsPrecision, static_cast<long long>(fraction));
-    out += buffer;
+    out += "." + padded(fraction, std::min(fsPrecision, 9)) + std::string(fsPrecision > 9 ? fsPrecision - 9 : 0, '0');
   }
   return out;
 }
