@@ -4,7 +4,6 @@
 #include "grid/dbtable/tests/datasetboundview.h"
 
 using namespace tarnel::grid;
-using namespace tarnel::app;
 
 INSTANTIATE_TEST_SUITE_P(OracleLayer, DatasetBoundView,
                          ::testing::Values(TPeopleTableKind{"oracle", [] { return MakeOraclePeople(); }}),

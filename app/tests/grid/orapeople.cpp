@@ -12,7 +12,6 @@
 #include "platform/classes/stringlist.h"
 
 using namespace tarnel::oracle;
-using namespace tarnel::app;
 
 namespace {
 

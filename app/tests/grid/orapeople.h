@@ -8,6 +8,5 @@
 
 #include "grid/dbtable/tests/peopletable.h"
 
-using namespace tarnel::grid;
 
 std::unique_ptr<TPeopleTable> MakeOraclePeople();

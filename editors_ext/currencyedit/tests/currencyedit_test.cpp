@@ -231,7 +231,9 @@ TEST_F(CurrencyEditTest, AnEditChangesOnlyTheDigitTyped) {
     Edit->ValidateEdit(true);
     EXPECT_EQ(VarType(Edit->EditValue()), VarType(c.stored));
     EXPECT_EQ(VarToStr(Edit->EditValue()), VarToStr(c.stored));
-    if (VarType(c.stored) != varCurrency) EXPECT_EQ(Edit->EditValue().AsDouble(), c.stored.AsDouble());
+    if (VarType(c.stored) != varCurrency) {
+      EXPECT_EQ(Edit->EditValue().AsDouble(), c.stored.AsDouble());
+    }
   }
   cxFreeFormatController();
 }

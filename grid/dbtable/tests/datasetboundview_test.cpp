@@ -69,7 +69,9 @@ TEST_P(DatasetBoundView, AFilterThatHidesTheFocusedRecordKeepsWhatWasTyped) {
   filter.SetActive(true);
   ASSERT_NO_THROW(filter.EndUpdate());
   PumpMessages();
-  if (DataSet->State() != dsBrowse) ASSERT_TRUE(Navigate(nbPost));
+  if (DataSet->State() != dsBrowse) {
+    ASSERT_TRUE(Navigate(nbPost));
+  }
   EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
   filter.SetActive(false);
   PumpMessages();
@@ -156,8 +158,12 @@ TEST_P(DatasetBoundView, TypedInputIsKeptThroughLayoutChanges) {
         Key(VK_RETURN);
       }
       int row = RowOf(3);
-      if (row >= 0) EXPECT_EQ(VarToStr(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("NAME")->Index())), "Zed");
-      if (DataSet->State() != dsBrowse) ASSERT_TRUE(Navigate(nbPost));
+      if (row >= 0) {
+        EXPECT_EQ(VarToStr(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("NAME")->Index())), "Zed");
+      }
+      if (DataSet->State() != dsBrowse) {
+        ASSERT_TRUE(Navigate(nbPost));
+      }
       EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
       TearDown();
     }
@@ -193,7 +199,9 @@ TEST_P(DatasetBoundView, GridModeKeepsTheEditorKeyThatFollowsAMove) {
         Key(VK_ESCAPE);
       }
       EXPECT_FALSE(Editing()->IsEditing());
-      if (DataSet->State() != dsBrowse) ASSERT_TRUE(Navigate(nbPost));
+      if (DataSet->State() != dsBrowse) {
+        ASSERT_TRUE(Navigate(nbPost));
+      }
     }
   EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Gm1", "7:Gm1", "8:Hal", "9:Ivy",
                                      "10:Jon", "11:Kim", "12:Lea"}));
@@ -274,7 +282,9 @@ TEST_P(DatasetBoundView, TheNavigatorsButtonsActOnTheDataset) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.act();
-    if (s.focused != -2) EXPECT_EQ(focusedId(), s.focused);
+    if (s.focused != -2) {
+      EXPECT_EQ(focusedId(), s.focused);
+    }
     EXPECT_EQ(DataSet->State(), s.state);
     EXPECT_FALSE(Editing()->IsEditing());
     EXPECT_EQ(Table->Stored(), s.stored);

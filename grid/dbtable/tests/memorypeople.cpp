@@ -13,7 +13,6 @@
 #include "grid/dbtable/tests/memorycolumns.h"
 
 using namespace tarnel::dataaccess;
-using namespace tarnel::grid;
 
 namespace {
 

@@ -7,6 +7,4 @@
 
 #include "grid/dbtable/tests/peopletable.h"
 
-using namespace tarnel::grid;
-
 std::unique_ptr<TPeopleTable> MakeMemoryPeople();

@@ -145,7 +145,9 @@ TEST(TreeListEditorKinds, EscPutsTheCellBackAndStoresNothing) {
     EXPECT_FALSE(editor->GetModified()) << "the editor is back at its start";
     Variant after;
     editor->GetEditValue(after);
-    if (k.columnClass != &TdxTreeListGraphicColumn::StaticClass()) EXPECT_EQ(VarToStr(after), VarToStr(before));
+    if (k.columnClass != &TdxTreeListGraphicColumn::StaticClass()) {
+      EXPECT_EQ(VarToStr(after), VarToStr(before));
+    }
   }
 }
 

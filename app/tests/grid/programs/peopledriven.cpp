@@ -46,7 +46,6 @@
 using namespace tarnel::editors;
 using namespace tarnel::editors_ext;
 using namespace tarnel::grid;
-using namespace tarnel::app;
 
 namespace {
 
