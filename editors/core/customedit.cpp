@@ -478,14 +478,15 @@ void TcxCustomEdit::PostEditValue() {
   try {
     if (FIsInplace) {
       if (OnPostEditValue) OnPostEditValue(this);
+      SetModified(false);
     } else {
       DataBinding()->SetStoredValue(EditValue());
       // What was posted is where Escape returns to from now on.
       if (ActiveProperties()->CanResetEditValue()) FPrevEditValue = EditValue();
+      // A posted value is no longer a change since entry: neither a later
+      // exit nor a second Enter posts it again. The editor stays modified.
+      FModifiedAfterEnter = false;
     }
-    // A posted value is no longer a change: neither a later exit nor a
-    // second Enter posts it again.
-    SetModified(false);
   } catch (...) {
     EndPosting();
     if (FIsInplace) return;  // the grid reports its own errors
@@ -684,10 +685,11 @@ void TcxCustomEdit::FocusChanged() {
   }
   // The form closed around a standalone editor: a hidden form moves no
   // focus inside it, so no exit comes. The edit ends as an exit ends it:
-  // validated, and posted when valid.
+  // validated, and posted when valid. Nobody can correct a refused value
+  // on a form that is gone, so the refusal is not raised: it is not posted.
   WithChangeEventsLocked([&] {
     const bool post = CanPostEditValue();
-    if (ValidateEdit(!modal) && post) PostEditValue();
+    if (ValidateEdit(false) && post) PostEditValue();
   });
 }
 
