@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/wraprun.h"
+#include "bars/barsmodule.h"
 #include "bars/statusbar/statusbar.h"
 #include "controls/controlsmodule.h"
 #include "controls/panels/rzpanel.h"
@@ -262,6 +263,7 @@ std::vector<TModuleStep> ShowcaseModules() {
   };
   add({MemoModule(), WindowControlsModule(), oracle::OracleClientModule()});
   add(inplace::InplaceProgramModules());
+  add({StatusBarModule()});
   add(TreeListProgramModules());
   add(editors::EditorsModules());
   add(editors_ext::EditorsExtModules());
@@ -324,6 +326,16 @@ int Check(TShowcaseForm* form) {
   if (form->Tree->HandleAllocated()) {
     const int ink = InkPixels(form->Tree);
     expect(ink > 500, "the tree list paints its nodes (" + std::to_string(ink) + " ink pixels)");
+  }
+  int styled = 0;
+  for (int i = 0; i < form->Status->Panels()->Count(); ++i)
+    if (form->Status->Panels()->Items(i)->PanelStyle()) ++styled;
+  expect(styled == form->Status->Panels()->Count(), "every status bar panel has its text style (" +
+                                                        std::to_string(styled) + " of " +
+                                                        std::to_string(form->Status->Panels()->Count()) + ")");
+  if (form->Status->HandleAllocated()) {
+    const int ink = InkPixels(form->Status);
+    expect(ink > 200, "the status bar paints its panels' texts (" + std::to_string(ink) + " ink pixels)");
   }
   return failures == 0 ? 0 : 1;
 }
