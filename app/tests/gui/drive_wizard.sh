@@ -187,12 +187,18 @@ shot step6-confirm
 click 369 278
 
 # While the run works: each reading shows its lines painted and every
-# button disabled. Exit is clicked once a unit is done.
+# button disabled.
 watched=0
 clicked=""
 for _ in $(seq 1 200); do
   state=$(probe) || fail "the wizard window is gone during the run"
   grep -q "^line 1 Кодування завершено" <<<"$state" && break
+  # Exit is clicked as soon as the run is seen working (Exit disabled), so
+  # that the click lands while it works even on a loaded machine.
+  if [ -z "$clicked" ] && grep -q "^window Вихід 0$" <<<"$state"; then
+    xdotool mousemove 665 426 click 1
+    clicked=1
+  fi
   grep -q "^line 8 Закодовано" <<<"$state" || { sleep 0.1; continue; }
   watched=$((watched + 1))
   printf '%s\n' "$state" > "$ARTEFACTS/probe-during-run-$watched.txt"
@@ -205,11 +211,7 @@ for _ in $(seq 1 200); do
   for button in Назад Далі Виконати Вихід; do
     grep -q "^window $button 0$" <<<"$state" || fail "button $button is not disabled during the run"
   done
-  if [ -z "$clicked" ]; then
-    shot step6-during-run
-    xdotool mousemove 665 426 click 1
-    clicked=1
-  fi
+  [ "$watched" -eq 1 ] && shot step6-during-run
 done
 [ "$watched" -gt 0 ] || fail "the run was never seen working"
 
