@@ -8,7 +8,7 @@
 
 #include "app/outputfolder.h"
 #include "app/tests/links.h"
-#include "platform/classes/stringlist.h"
+#include "app/tests/outputfiles.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
@@ -18,18 +18,6 @@
 using namespace tarnel::app;
 
 namespace {
-
-std::string ReadFileText(const std::string& path) {
-  TStringList list;
-  list.LoadFromFile(path);
-  return list.Text();
-}
-
-void WriteFileText(const std::string& path, const std::string& text) {
-  TStringList list;
-  list.SetText(text);
-  list.SaveToFile(path);
-}
 
 TEST(OutputNames, UnitNamesThatAreNoPlainFileNameAreRefused) {
   struct TCase {
@@ -173,14 +161,7 @@ TEST(RunFolders, ALinkOnTheWayIsRefusedBeforeAnythingIsMadeThrough) {
       EXPECT_NE(std::string(e.what()).find(link + " веде в інше місце"), std::string::npos) << e.what();
     }
     // Nothing was made in the folder the link points to.
-    TSearchRec rec;
-    bool empty = true;
-    if (FindFirst(elsewhere / "*", faAnyFile, rec) == 0) {
-      do empty = empty && (rec.Name == "." || rec.Name == "..");
-      while (FindNext(rec) == 0);
-      FindClose(rec);
-    }
-    EXPECT_TRUE(empty);
+    EXPECT_EQ(FolderNames(elsewhere.Path()), std::vector<std::string>{});
     EXPECT_FALSE(DirectoryExists(elsewhere / "odb\\ODB"));
   }
 }
@@ -253,14 +234,7 @@ TEST(OutputFiles, AFileIsReplacedWholeOrRefusedUntouched) {
   EXPECT_EQ(ReadFileText(root / "readonly.sql"), "old\r\n");
   SetFileAttributesW(Utf8ToWide(root / "readonly.sql").c_str(), FILE_ATTRIBUTE_NORMAL);
   // No temporary file is left beside them.
-  TSearchRec rec;
-  int count = 0;
-  if (FindFirst(root / "*.tmp", faAnyFile, rec) == 0) {
-    do ++count;
-    while (FindNext(rec) == 0);
-    FindClose(rec);
-  }
-  EXPECT_EQ(count, 0);
+  EXPECT_EQ(FolderNames(root.Path(), "*.tmp"), std::vector<std::string>{});
 }
 
 } // namespace

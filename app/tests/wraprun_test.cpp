@@ -11,6 +11,7 @@
 
 #include "app/tests/fakesession.h"
 #include "app/tests/links.h"
+#include "app/tests/outputfiles.h"
 #include "app/wraprun.h"
 #include "controls/system/launcher.h"
 #include "platform/classes/stringlist.h"
@@ -35,31 +36,7 @@ struct TLine {
 
 std::ostream& operator<<(std::ostream& os, const TLine& line) { return os << line.Image << " \"" << line.Text << "\""; }
 
-std::string ReadFileText(const std::string& path) {
-  TStringList list;
-  list.LoadFromFile(path);
-  return list.Text();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  TStringList list;
-  list.SetText(text);
-  list.SaveToFile(path);
-}
-
 std::string ProgramFolder() { return ExtractFileDir(ParamStr(0)); }
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  TSearchRec rec;
-  if (FindFirst(folder + "\\*", faAnyFile, rec) == 0) {
-    do
-      if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
-    while (FindNext(rec) == 0);
-    FindClose(rec);
-  }
-  return names;
-}
 
 class WrapRunTest : public ::testing::Test {
 protected:
@@ -200,20 +177,20 @@ TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputF
 
 TEST_F(WrapRunTest, HostileNamesAndFilesFailTheirOwnUnitAndTheRunGoesOn) {
   TTempFolder elsewhere;
-  WriteText(elsewhere / "target.sql", "kept");
+  WriteFileText(elsewhere / "target.sql", "kept");
   std::string folder = ExtractFileDir(UnitFile("PROCEDURE", "X", ".sql"));
   ForceDirectories(folder);
   // Left by an earlier run, or put there on purpose.
-  WriteText(UnitFile("PROCEDURE", "C_READONLY", ".sql"), "an earlier run's script");
+  WriteFileText(UnitFile("PROCEDURE", "C_READONLY", ".sql"), "an earlier run's script");
   SetFileAttributesW(Utf8ToWide(UnitFile("PROCEDURE", "C_READONLY", ".sql")).c_str(), FILE_ATTRIBUTE_READONLY);
-  WriteText(UnitFile("PROCEDURE", "D_READONLY", ".plb"), "an earlier run's wrapped file");
+  WriteFileText(UnitFile("PROCEDURE", "D_READONLY", ".plb"), "an earlier run's wrapped file");
   SetFileAttributesW(Utf8ToWide(UnitFile("PROCEDURE", "D_READONLY", ".plb")).c_str(), FILE_ATTRIBUTE_READONLY);
   ForceDirectories(UnitFile("PROCEDURE", "E_FOLDER", ".sql"));
   TLink link(UnitFile("PROCEDURE", "F_LINK", ".sql"), elsewhere / "target.sql");
   ASSERT_TRUE(link.Made());
   // Every suffix of a free file name taken by other spellings.
-  WriteText(UnitFile("PROCEDURE", "g_taken", ".sql"), "another unit's");
-  for (int n = 2; n <= 100; ++n) WriteText(UnitFile("PROCEDURE", "g_taken (" + std::to_string(n) + ")", ".sql"), "");
+  WriteFileText(UnitFile("PROCEDURE", "g_taken", ".sql"), "another unit's");
+  for (int n = 2; n <= 100; ++n) WriteFileText(UnitFile("PROCEDURE", "g_taken (" + std::to_string(n) + ")", ".sql"), "");
 
   struct TUnit {
     std::string name;
