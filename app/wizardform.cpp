@@ -82,6 +82,7 @@ void TFormReportsWizard::AfterConstruction() {
   LabelInfo = Part<TLabel>("LabelInfo");
   LabelMessage = Part<TRzLabel>("LabelMessage");
   Notebook = Part<TNotebook>("Notebook");
+  RzBitBtnNext = Part<TRzBitBtn>("RzBitBtnNext");
   RzBitBtnRun = Part<TRzBitBtn>("RzBitBtnRun");
   RzButtonConnectString = Part<TRzButtonEdit>("RzButtonConnectString");
   RzEditSourceName = Part<TRzEdit>("RzEditSourceName");
@@ -107,7 +108,11 @@ void TFormReportsWizard::AfterConstruction() {
 void TFormReportsWizard::FormShow(TObject*) {
   FStepCount = 6;
   FStep = 1;
+  // The buttons follow the step before it shows: Back would otherwise look
+  // enabled, and take the focus, on a step it cannot leave.
+  UpdateActions();
   ShowStep();
+  FocusStepButton();
 }
 
 void TFormReportsWizard::ShowStep() {
@@ -127,6 +132,13 @@ void TFormReportsWizard::UpdateActions() {
   Action_Prev->SetEnabled(FStep > 1);
   Action_Next->SetEnabled(FStep != FStepCount);
   Action_Run->SetEnabled(FStep == FStepCount);
+}
+
+void TFormReportsWizard::FocusStepButton() {
+  if (FStep == 1)
+    SetActiveControl(RzBitBtnNext);
+  else if (Action_Run->Enabled())
+    SetActiveControl(RzBitBtnRun);
 }
 
 void TFormReportsWizard::Action_NextExecute(TObject*) {
@@ -157,7 +169,7 @@ void TFormReportsWizard::Action_NextExecute(TObject*) {
   }
   UpdateActions();
   ShowStep();
-  if (Action_Run->Enabled()) SetActiveControl(RzBitBtnRun);
+  FocusStepButton();
 }
 
 void TFormReportsWizard::Action_PrevExecute(TObject*) {
@@ -165,6 +177,8 @@ void TFormReportsWizard::Action_PrevExecute(TObject*) {
   --FStep;
   UpdateActions();
   ShowStep();
+  // Back, which had the focus, is disabled on the first step.
+  FocusStepButton();
 }
 
 void TFormReportsWizard::Action_ExitExecute(TObject*) { Close(); }
@@ -247,8 +261,10 @@ void TFormReportsWizard::ConnectStep() {
     ++FStep;
     AddProtocolLine(ProtocolImage::Connection, Format("Під`єдналися до системи : %s/******@%s", {username, server}));
     FServer = server;
+    FUser = username;
     MakePathTemplate();
-    AddProtocolLine(ProtocolImage::Folder, Format("Архів буде створено по шляху : %s", {FPathTemplate}));
+    if (!FPathTemplate.empty())
+      AddProtocolLine(ProtocolImage::Folder, Format("Архів буде створено по шляху : %s", {FPathTemplate}));
   } catch (const std::exception& e) {
     AddProtocolLine(ProtocolImage::Connection, Format("Помилка при з`єднані параметри : %s/******@%s", {username, server}));
     AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
@@ -267,8 +283,17 @@ void TFormReportsWizard::ConnectStep() {
 
 void TFormReportsWizard::MakePathTemplate() {
   FConnectTime = Now();
+  // A run folder left from before is never reused: until a new one is made,
+  // there is none.
+  FPathTemplate.clear();
   std::string root = FOutputRoot.empty() ? ExtractFileDir(Application->ExeName()) : FOutputRoot;
-  FPathTemplate = app::MakePathTemplate(root, FConnectTime, FServer);
+  try {
+    FPathTemplate = app::MakePathTemplate(CreateRunFolder(root, RunFolderPath(root, FConnectTime, FServer, FUser)));
+  } catch (const std::exception& e) {
+    // The connection stands; a run without a folder then ends at its first
+    // unit, saying it cannot make the folder.
+    ReportListingError(e);
+  }
 }
 
 void TFormReportsWizard::ReportListingError(const std::exception& e) {

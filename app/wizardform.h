@@ -60,6 +60,9 @@ public:
   void ShowStep();
   static int CountChecked(TRzCheckTree* tree);
 
+  // Stamps the connection time and makes the connection's own run folder
+  // (see CreateRunFolder); when that fails, the protocol and a box say why
+  // and the template is empty.
   void MakePathTemplate();
   void FillProcedureTree();
   void FillFunctionTree();
@@ -85,6 +88,10 @@ private:
   void ConnectStep();
   void FillTree(const std::string& objectType, TRzCheckTree* tree);
   void UpdateActions();
+  // Puts the focus where a step's keyboard user expects it: on Next on the
+  // first step (Back is disabled there), on Run once it is enabled.
+  void FocusStepButton();
+  // A protocol line and an error box with the failure's message.
   void ReportListingError(const std::exception& e);
   void ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree);
   // While a run works the window's own loop does not: this paints what is
@@ -101,8 +108,9 @@ private:
   bool FRunDone = false;
   std::string FPathTemplate;
   TDateTime FConnectTime = 0;
-  // The server alias of the last successful connection.
+  // The server alias and user name of the last successful connection.
   std::string FServer;
+  std::string FUser;
 
   TWizardSession* FSession = nullptr;
   std::unique_ptr<TWizardSession> FOraSession;
@@ -114,6 +122,7 @@ private:
   TLabel* LabelInfo = nullptr;
   TRzLabel* LabelMessage = nullptr;
   TNotebook* Notebook = nullptr;
+  TRzBitBtn* RzBitBtnNext = nullptr;
   TRzBitBtn* RzBitBtnRun = nullptr;
   TRzButtonEdit* RzButtonConnectString = nullptr;
   TRzEdit* RzEditSourceName = nullptr;

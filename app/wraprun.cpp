@@ -23,64 +23,6 @@ const char* const ObjectTypeProcedure = "PROCEDURE";
 const char* const ObjectTypeFunction = "FUNCTION";
 const char* const ObjectTypePackageBody = "PACKAGE BODY";
 
-namespace {
-
-// The template goes through Format once more: a "%" of the folder or the
-// alias must stand for itself.
-std::string EscapePercent(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    out += c;
-    if (c == '%') out += '%';
-  }
-  return out;
-}
-
-// Characters a file name cannot hold, or that would take it elsewhere.
-bool IsFileNameChar(unsigned char c) {
-  if (c < 0x20 || c == 0x7F) return false;
-  switch (c) {
-  case '\\': case '/': case ':': case '*': case '?': case '"': case '\'': case '<': case '>': case '|':
-    return false;
-  default:
-    return true;
-  }
-}
-
-// Windows opens these as devices whatever the folder and extension.
-bool IsDeviceName(const std::string& name) {
-  std::string upper = UpperCase(name);
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-    if (upper == device) return true;
-  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) && upper[3] >= '1' &&
-         upper[3] <= '9';
-}
-
-} // namespace
-
-bool IsSafeUnitName(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || IsDeviceName(name)) return false;
-  for (unsigned char c : name)
-    if (!IsFileNameChar(c)) return false;
-  return true;
-}
-
-std::string ServerFolderName(const std::string& server) {
-  if (IsSafeUnitName(server)) return server;
-  // A connect string ("host:1521/svc") or a hostile alias: one folder of
-  // its own inside the output folder, whatever it holds.
-  std::string out;
-  for (unsigned char c : server) out += IsFileNameChar(c) ? static_cast<char>(c) : '_';
-  if (!IsSafeUnitName(out)) out += '_';
-  return out;
-}
-
-std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server) {
-  return Format("%s\\%s\\%s\\%s", {EscapePercent(programFolder), FormatDateTime("yyyy-mm-dd hh_nn_ss", connectTime),
-                                   EscapePercent(ServerFolderName(server)), std::string("%s")});
-}
-
 bool IsWrappedSource(const std::vector<std::string>& rows) {
   // The list query's test: the first row holds the lower-case word.
   return !rows.empty() && rows.front().find("wrapped") != std::string::npos;
@@ -116,6 +58,10 @@ std::string StoredName(const std::string& path) {
   FindClose(rec);
   return stored;
 }
+
+// How many spellings of one name the output folder may hold before a unit
+// gives up looking for a free file name.
+constexpr int MaxSpellings = 100;
 
 // True when the folder holds the script or wrapped file of `base` under
 // another spelling: it belongs to another unit. The same spelling is this
@@ -251,11 +197,26 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
       continue;
     }
     script->Clear();
-    std::string scriptPath = MakeScriptPath(objectType, name);
+    // A file or folder the script cannot or must not be written to fails
+    // this unit alone.
+    auto failed = [&](const std::string& label, const std::exception& e) {
+      AddLine(ProtocolImage::UnitFailed,
+              Format("Помилка при кодуванні %s - %s (%s)", {objectType, label, std::string(e.what())}));
+    };
+    std::string scriptPath;
+    try {
+      scriptPath = MakeScriptPath(objectType, name);
+    } catch (const EOutputFolderError& e) {
+      failed(name, e);
+      continue;
+    }
+    // The folder cannot be made (the box has said so): nor for the units after.
+    if (scriptPath.empty())
+      throw EOutputFolderError(
+          Format("Не можу створити каталог по вказаному шляху..%s", {Format(FPathTemplate, {objectType})}));
     // A unit whose file had to take another name says which one it took.
     std::string label = name;
-    if (!scriptPath.empty() && ExtractFileName(scriptPath) != name + ".sql")
-      label = Format("%s (файл %s)", {name, ExtractFileName(scriptPath)});
+    if (ExtractFileName(scriptPath) != name + ".sql") label = Format("%s (файл %s)", {name, ExtractFileName(scriptPath)});
     std::vector<std::string> rows = FSession.SourceRows(objectType, name);
     // Wrapping wrapped text again would replace a valid unit with garbage.
     if (IsWrappedSource(rows)) {
@@ -263,7 +224,15 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
       continue;
     }
     BuildScript(rows, *script);
-    script->SaveToFile(scriptPath);
+    try {
+      // The wrapped file goes beside the script: neither may be replaced
+      // by this run when it leads elsewhere or is kept read-only.
+      RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
+      WriteWholeFile(scriptPath, script->Text());
+    } catch (const std::exception& e) {
+      failed(label, e);
+      continue;
+    }
     int code = StartWrap(scriptPath);
     if (code != 0) {
       AddLine(ProtocolImage::UnitFailed, Format("Помилка No: %d при кодуванні %s - %s", {code, objectType, label}));
@@ -319,6 +288,10 @@ void TWrapRun::CompileWrapped(const std::string& objectType, const std::string& 
 
 std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::string& name) {
   std::string folder = Format(FPathTemplate, {objectType});
+  // The run's folder and the type's folder are checked again for each unit,
+  // and before anything is made inside: either may have been replaced by a
+  // link since the connection made them.
+  RefuseLink(ExtractFileDir(folder));
   try {
     ForceDirectories(folder);
   } catch (const std::exception&) {
@@ -327,8 +300,14 @@ std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::s
         MB_ICONERROR | MB_OK);
     return {};
   }
+  RefuseLink(folder);
   std::string base = name;
-  for (int n = 2; HoldsOtherSpelling(folder, base); ++n) base = Format("%s (%d)", {name, n});
+  for (int n = 2; HoldsOtherSpelling(folder, base); ++n) {
+    if (n > MaxSpellings)
+      throw EOutputFolderError(
+          Format("немає вільної назви файлу для %s: зайнято %d назв", {name, static_cast<int64_t>(MaxSpellings)}));
+    base = Format("%s (%d)", {name, n});
+  }
   return Format("%s\\%s.sql", {folder, base});
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rtl/datetime.h"
+#include "app/outputfolder.h"
 #include "app/namespace.h"
 
 class TStrings;
@@ -52,22 +52,6 @@ extern const char* const ObjectTypeFunction;
 extern const char* const ObjectTypePackageBody;
 
 using TProtocolSink = std::function<void(int image, const std::string& text)>;
-
-// The output path template: the program's folder, the connection time as
-// "yyyy-mm-dd hh_nn_ss", the server alias as one folder name and a "%s" left
-// for the object type ("%" of the folder and the alias doubled).
-std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server);
-
-// False for names that cannot stand as one file name inside the output
-// folder: empty, "." or "..", device names (CON, NUL, COM1, ...), path
-// separators, drive colons, wildcards, quotes, redirections and control
-// characters.
-bool IsSafeUnitName(const std::string& name);
-
-// The server alias as one folder name: a safe alias as it stands, else with
-// each character a file name cannot hold turned into "_" (and "_" added to
-// ".", ".." and device names).
-std::string ServerFolderName(const std::string& server);
 
 // The stored source of an already wrapped unit says so on its first row.
 bool IsWrappedSource(const std::vector<std::string>& rows);
@@ -114,7 +98,9 @@ public:
 
   // Wraps each object type's ticked units in the order given, then writes the
   // closing line; an exception that escapes a unit's handling ends the run
-  // with an image-0 line instead.
+  // with an image-0 line instead. A script that cannot or must not be
+  // written (a link, a read-only file, a folder in its place) fails its own
+  // unit only.
   void Run(const std::vector<std::pair<std::string, std::vector<std::string>>>& ticked);
   // Wraps the ticked units of one object type.
   void WrapUnits(const std::string& objectType, const std::vector<std::string>& names);
@@ -123,7 +109,9 @@ public:
   // (after an error box) when the folder cannot be made. File names ignore
   // letter case: when the folder holds a script or wrapped file of the
   // name under another spelling (another unit's), the name gets a suffix
-  // " (2)", " (3)", ... so that no unit's script replaces another's.
+  // " (2)", " (3)", ... so that no unit's script replaces another's. Raises
+  // EOutputFolderError, for this unit, when the run's or the type's folder
+  // leads elsewhere or the suffixes run out.
   std::string MakeScriptPath(const std::string& objectType, const std::string& name);
   // The unit's script (see the free LoadSource).
   void LoadSource(const std::string& objectType, const std::string& name, TStrings& lines);

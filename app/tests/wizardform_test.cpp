@@ -12,6 +12,7 @@
 #include "app/detailtextform.h"
 #include "app/wizardform.h"
 #include "controls/framed/checktree.h"
+#include "controls/framed/framededit.h"
 #include "controls/framed/framedlistview.h"
 #include "controls/system/helprouter.h"
 #include "controls/panels/rzlabel.h"
@@ -25,6 +26,7 @@
 #include "platform/controls/treeview.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/services.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -105,7 +107,11 @@ TEST_F(WizardTest, StartsOnTheFirstStep) {
   EXPECT_EQ(Form->Step(), 1);
   EXPECT_EQ(Form->StepCount(), 6);
   EXPECT_EQ(Form->Caption(), "Крок No: 1 з 6");
-  ExpectButtons(true, true, false);
+  // Back cannot leave the first step: it is disabled, and the focus starts
+  // on Next.
+  ExpectButtons(false, true, false);
+  EXPECT_FALSE(IsWindowEnabled(Find<TWinControl>("RzBitBtnBack")->Handle()));
+  EXPECT_EQ(Form->ActiveControl(), Form->FindComponent("RzBitBtnNext"));
   EXPECT_EQ(Find<TLabel>("LabelInfo")->Caption(), "Tarnel For Oracle - система кодування процедур та функцій..");
   EXPECT_EQ(Find<TNotebook>("Notebook")->PageIndex(), 0);
   // Back on the first step does nothing.
@@ -143,7 +149,7 @@ TEST_F(WizardTest, WalksThroughTheStepsConnectingAndListing) {
   EXPECT_EQ(TreeTexts("RzCheckProcedure"), (std::vector<std::string>{"B_PROC", "A_PROC"}));
   EXPECT_EQ(TreeTexts("RzCheckTreeFunction"), std::vector<std::string>{"F_ONE"});
   EXPECT_EQ(TreeTexts("RzCheckPackage"), std::vector<std::string>{"PKG"});
-  std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb\\%s";
+  std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb\\ODB\\%s";
   EXPECT_EQ(Form->PathTemplate(), folder);
   std::vector<std::string> expected = {
       "3 Під`єдналися до системи : ODB/******@odb",
@@ -162,6 +168,66 @@ TEST_F(WizardTest, WalksThroughTheStepsConnectingAndListing) {
   Next();
   EXPECT_EQ(Protocol().size(), 8u);
   EXPECT_EQ(Protocol().back(), "4 Обрано пакетів : 0");
+}
+
+TEST_F(WizardTest, BackToTheFirstStepMovesTheFocusToNext) {
+  Next();
+  ASSERT_EQ(Form->Step(), 2);
+  ExpectButtons(true, true, false);
+  Form->SetActiveControl(Find<TWinControl>("RzBitBtnBack"));
+  Back();
+  EXPECT_EQ(Form->Step(), 1);
+  ExpectButtons(false, true, false);
+  EXPECT_EQ(Form->ActiveControl(), Form->FindComponent("RzBitBtnNext"));
+}
+
+TEST_F(WizardTest, EachConnectionHasARunFolderOfItsOwn) {
+  // Two connections in one second: as the same user after going back, and
+  // as another user of the same alias.
+  TFakeClock clock(EncodeDate(2026, 12, 15) + EncodeTime(9, 30, 0, 0));
+  TServiceOverride<TClockService> useClock(clock);
+  std::string alias = Temp.Path() + "\\2026-12-15 09_30_00\\odb\\";
+  struct TCase {
+    const char* name;
+    const char* user;
+    std::string folder;
+  };
+  const TCase cases[] = {
+      {"first", "ODB", alias + "ODB"},
+      {"same user again", "ODB", alias + "ODB (2)"},
+      {"another user", "SCOTT", alias + "SCOTT"},
+      {"a device name as user", "CON", alias + "_CON"},
+  };
+  Next();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Form->Step(), 2);
+    Find<TRzEdit>("RzEditSourceName")->SetText(c.user);
+    Next();
+    ASSERT_EQ(Form->Step(), 3);
+    EXPECT_EQ(Form->PathTemplate(), c.folder + "\\%s");
+    EXPECT_TRUE(DirectoryExists(c.folder));
+    EXPECT_EQ(Protocol().back(), "2 Архів буде створено по шляху : " + c.folder + "\\%s");
+    Back();
+  }
+}
+
+TEST_F(WizardTest, ARunFolderThatCannotBeMadeIsToldAfterConnecting) {
+  TFakeClock clock(EncodeDate(2026, 12, 15) + EncodeTime(9, 30, 0, 0));
+  TServiceOverride<TClockService> useClock(clock);
+  // A file where the connection time's folder should go.
+  TStringList blocker;
+  blocker.SaveToFile(Temp / "2026-12-15 09_30_00");
+  Next();
+  Next();
+  EXPECT_EQ(Form->Step(), 3);
+  EXPECT_TRUE(Form->PathTemplate().empty());
+  std::vector<std::string> protocol = Protocol();
+  ASSERT_EQ(protocol.size(), 2u);
+  EXPECT_EQ(protocol[0], "3 Під`єдналися до системи : ODB/******@odb");
+  EXPECT_EQ(protocol[1].rfind("1 Помилка : Cannot create folder \"" + Temp / "2026-12-15 09_30_00", 0), 0u) << protocol[1];
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
 }
 
 TEST_F(WizardTest, FailedConnectionStaysOnStepTwoAndSaysWhy) {
@@ -271,7 +337,7 @@ TEST_F(WizardTest, RunWrapsTheTickedUnitsAndDisablesRun) {
   EXPECT_EQ(tail, expected);
   EXPECT_FALSE(Action("Action_Run")->Enabled());
   EXPECT_EQ(Session.Executed.size(), 3u);
-  std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb";
+  std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb\\ODB";
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.sql"));
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.plb"));
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/tests/fakesession.h"
+#include "app/tests/links.h"
+#include "app/tests/outputfiles.h"
 #include "app/wraprun.h"
 #include "controls/system/launcher.h"
 #include "platform/classes/stringlist.h"
@@ -19,6 +21,7 @@
 #include "platform/rtl/format.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
+#include "platform/win32.h"
 
 using namespace tarnel::controls;
 using namespace tarnel::app;
@@ -33,25 +36,7 @@ struct TLine {
 
 std::ostream& operator<<(std::ostream& os, const TLine& line) { return os << line.Image << " \"" << line.Text << "\""; }
 
-std::string ReadFileText(const std::string& path) {
-  TStringList list;
-  list.LoadFromFile(path);
-  return list.Text();
-}
-
 std::string ProgramFolder() { return ExtractFileDir(ParamStr(0)); }
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  TSearchRec rec;
-  if (FindFirst(folder + "\\*", faAnyFile, rec) == 0) {
-    do
-      if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
-    while (FindNext(rec) == 0);
-    FindClose(rec);
-  }
-  return names;
-}
 
 class WrapRunTest : public ::testing::Test {
 protected:
@@ -82,63 +67,6 @@ protected:
 
 const std::vector<std::string> ProcedureRows(const std::string& name) {
   return {"PROCEDURE " + name + " IS\n", "  n NUMBER := 1;\n", "BEGIN\n", "  n := n + 1;\n", "END;\n"};
-}
-
-TEST(WrapPaths, PathTemplateNamesProgramFolderTimeAndServer) {
-  TDateTime at = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);
-  EXPECT_EQ(MakePathTemplate("C:\\tools", at, "odb"), "C:\\tools\\2026-03-04 05_06_07\\odb\\%s");
-}
-
-TEST(WrapPaths, TheServerFolderStaysOneFolderInsideTheOutputFolder) {
-  struct TCase {
-    const char* name;
-    std::string server;
-    std::string folder;
-  };
-  const TCase cases[] = {
-      {"alias", "odb", "odb"},
-      {"connect string", "host:1521/svc", "host_1521_svc"},
-      {"dotted alias", "orcl.world", "orcl.world"},
-      {"climbs up", "..\\..\\Windows", ".._.._Windows"},
-      {"parent", "..", ".._"},
-      {"device", "NUL", "NUL_"},
-      {"empty", "", "_"},
-      {"percent", "a%sb", "a%sb"},
-  };
-  TDateTime at = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ServerFolderName(c.server), c.folder);
-    // Filled in with the object type, the template gives the folder back.
-    EXPECT_EQ(Format(MakePathTemplate("C:\\100%", at, c.server), {std::string("PROCEDURE")}),
-              "C:\\100%\\2026-03-04 05_06_07\\" + c.folder + "\\PROCEDURE");
-  }
-}
-
-TEST(WrapPaths, UnitNamesThatAreNoPlainFileNameAreRefused) {
-  struct TCase {
-    const char* name;
-    std::string unit;
-    bool safe;
-  };
-  const TCase cases[] = {
-      {"plain", "CALC_BONUS", true},       {"dollar and hash", "A$B#1", true},
-      {"cyrillic", "ЗВІТ", true},          {"blank inside", "MY PROC", true},
-      {"empty", "", false},                {"dot", ".", false},
-      {"dot dot", "..", false},            {"climbs up", "..\\EVIL", false},
-      {"slash", "A/B", false},             {"drive colon", "C:X", false},
-      {"star", "A*", false},               {"question mark", "A?", false},
-      {"double quote", "A\"B", false},     {"single quote", "A'B", false},
-      {"less than", "A<B", false},         {"greater than", "A>B", false},
-      {"bar", "A|B", false},               {"tab", "A\tB", false},
-      {"line feed", "A\nB", false},       {"console device", "con", false},
-      {"printer port", "LPT1", false},     {"device-like name", "CONFIG", true},
-      {"serial port", "COM9", false},      {"numbered name", "COM10", true},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsSafeUnitName(c.unit), c.safe);
-  }
 }
 
 TEST_F(WrapRunTest, ScriptTrimsFirstLineAndDropsLineFeeds) {
@@ -245,6 +173,99 @@ TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputF
   EXPECT_EQ(Session.SourceRequests, (std::vector<std::string>{"C_GOOD", "B_DONE", "A_BAD"}));
   EXPECT_FALSE(FileExists(UnitFile("PROCEDURE", "B_DONE", ".sql")));
   EXPECT_EQ(FolderNames(Temp.Path()), std::vector<std::string>{"2026-12-12 10_00_00"});
+}
+
+TEST_F(WrapRunTest, HostileNamesAndFilesFailTheirOwnUnitAndTheRunGoesOn) {
+  TTempFolder elsewhere;
+  WriteFileText(elsewhere / "target.sql", "kept");
+  std::string folder = ExtractFileDir(UnitFile("PROCEDURE", "X", ".sql"));
+  ForceDirectories(folder);
+  // Left by an earlier run, or put there on purpose.
+  WriteFileText(UnitFile("PROCEDURE", "C_READONLY", ".sql"), "an earlier run's script");
+  SetFileAttributesW(Utf8ToWide(UnitFile("PROCEDURE", "C_READONLY", ".sql")).c_str(), FILE_ATTRIBUTE_READONLY);
+  WriteFileText(UnitFile("PROCEDURE", "D_READONLY", ".plb"), "an earlier run's wrapped file");
+  SetFileAttributesW(Utf8ToWide(UnitFile("PROCEDURE", "D_READONLY", ".plb")).c_str(), FILE_ATTRIBUTE_READONLY);
+  ForceDirectories(UnitFile("PROCEDURE", "E_FOLDER", ".sql"));
+  TLink link(UnitFile("PROCEDURE", "F_LINK", ".sql"), elsewhere / "target.sql");
+  ASSERT_TRUE(link.Made());
+  // Every suffix of a free file name taken by other spellings.
+  WriteFileText(UnitFile("PROCEDURE", "g_taken", ".sql"), "another unit's");
+  for (int n = 2; n <= 100; ++n) WriteFileText(UnitFile("PROCEDURE", "g_taken (" + std::to_string(n) + ")", ".sql"), "");
+
+  struct TUnit {
+    std::string name;
+    std::string line;  // the unit's protocol line, or its start
+  };
+  const std::string wrapped = "8 Закодовано PROCEDURE - ";
+  const std::string failed = "7 Помилка при кодуванні PROCEDURE - ";
+  const TUnit units[] = {
+      {"A_ONE", wrapped + "A_ONE "},
+      {"CON.x", "7 Недопустима назва PROCEDURE - CON.x"},
+      {"COM1.a", "7 Недопустима назва PROCEDURE - COM1.a"},
+      {"NUL.", "7 Недопустима назва PROCEDURE - NUL."},
+      {"AUX.b", "7 Недопустима назва PROCEDURE - AUX.b"},
+      {"B_TWO", wrapped + "B_TWO "},
+      {"NUL ", "7 Недопустима назва PROCEDURE - NUL "},
+      {"CONIN$", "7 Недопустима назва PROCEDURE - CONIN$"},
+      {"COM\u00b9", "7 Недопустима назва PROCEDURE - COM\u00b9"},
+      {"C_READONLY", failed + "C_READONLY (файл " + UnitFile("PROCEDURE", "C_READONLY", ".sql") + " лише для читання)"},
+      {"D_READONLY", failed + "D_READONLY (файл " + UnitFile("PROCEDURE", "D_READONLY", ".plb") + " лише для читання)"},
+      {"E_FOLDER", failed + "E_FOLDER (" + UnitFile("PROCEDURE", "E_FOLDER", ".sql") + " є каталогом)"},
+      {"F_LINK", failed + "F_LINK (" + UnitFile("PROCEDURE", "F_LINK", ".sql") + " веде в інше місце (посилання)"},
+      {"G_TAKEN", failed + "G_TAKEN (немає вільної назви файлу для G_TAKEN"},
+      {"Z_LAST", wrapped + "Z_LAST "},
+  };
+  std::vector<std::string> names;
+  for (const TUnit& unit : units) {
+    Session.AddUnit("PROCEDURE", unit.name, ProcedureRows(unit.name));
+    names.push_back(unit.name);
+  }
+  Run.Run({{"PROCEDURE", names}});
+
+  ASSERT_EQ(Lines.size(), std::size(units) + 1);
+  for (size_t i = 0; i < std::size(units); ++i) {
+    SCOPED_TRACE(units[i].name);
+    std::string line = std::to_string(Lines[i].Image) + " " + Lines[i].Text;
+    EXPECT_EQ(line.rfind(units[i].line, 0), 0u) << line;
+  }
+  EXPECT_EQ(Lines.back(), (TLine{1, "Кодування завершено, уважно переглянте протокол роботи.."}));
+  // No device name reached the database or the file system; what was there
+  // before is as it was.
+  for (const std::string& name : Session.SourceRequests) EXPECT_TRUE(IsSafeUnitName(name)) << name;
+  EXPECT_EQ(ReadFileText(elsewhere / "target.sql"), "kept\r\n");
+  EXPECT_EQ(ReadFileText(UnitFile("PROCEDURE", "C_READONLY", ".sql")), "an earlier run's script\r\n");
+  EXPECT_EQ(ReadFileText(UnitFile("PROCEDURE", "D_READONLY", ".plb")), "an earlier run's wrapped file\r\n");
+  EXPECT_EQ(Session.Executed.size(), 3u);
+  for (const char* file : {"C_READONLY.sql", "D_READONLY.plb"})
+    SetFileAttributesW(Utf8ToWide(folder + "\\" + file).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WrapRunTest, ScriptsAreNeverWrittenThroughALinkedFolder) {
+  auto refused = [](const std::string& type, const std::string& folder) {
+    return TLine{7, "Помилка при кодуванні " + type + " - " + (type == "FUNCTION" ? "F_ONE" : "PKG") + " (" + folder +
+                        " веде в інше місце (посилання): запис через нього заборонено)"};
+  };
+  Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "END;\n"});
+  Session.AddUnit("FUNCTION", "F_ONE", {"FUNCTION F_ONE RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 1;\n", "END;\n"});
+  for (bool wholeRun : {false, true}) {
+    SCOPED_TRACE(wholeRun ? "the run's folder" : "the type's folder");
+    Lines.clear();
+    TTempFolder root, elsewhere;
+    std::string runFolder = root / "odb";
+    Run.SetPathTemplate(runFolder + "\\%s");
+    std::string linked = wholeRun ? runFolder : runFolder + "\\PACKAGE BODY";
+    ForceDirectories(ExtractFileDir(linked));
+    TLink link(linked, elsewhere.Path());
+    ASSERT_TRUE(link.Made());
+
+    Run.Run({{"PACKAGE BODY", {"PKG"}}, {"FUNCTION", {"F_ONE"}}});
+
+    std::vector<TLine> expected = {refused("PACKAGE BODY", linked)};
+    expected.push_back(wholeRun ? refused("FUNCTION", linked) : TLine{8, "Закодовано FUNCTION - F_ONE "});
+    expected.push_back({1, "Кодування завершено, уважно переглянте протокол роботи.."});
+    EXPECT_EQ(Lines, expected);
+    EXPECT_EQ(FolderNames(elsewhere.Path()), std::vector<std::string>{});
+  }
 }
 
 TEST(WrapOutput, OnlyTheWholeWrappedStatementOfTheUnitPasses) {

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Drives the wizard program with real mouse and keyboard input under a
-# virtual display: connects as ODB to a copy of the demo schema (typing the
+# virtual display. On the first step it reads from outside (the probe
+# program) that Back is disabled and the focus is on Next, clicks Back (to no
+# effect), presses Space to go on and Back to come back. Then it
+# connects as ODB to a copy of the demo schema (typing the
 # password), ticks units on the three list steps, runs the wrapping and
 # waits for the scripts and wrapped files in the dated output folder; on the
 # way it opens one unit in the source viewer, prints it (the program prints
@@ -86,13 +89,47 @@ click() {
   sleep 0.5
 }
 
+# The window as the probe reads it, once; "fail WHY" when it finds none.
+probe() { "$WINE" "$PROBE" "$DESKTOP" 2>>"$ARTEFACTS/probe-errors.txt" | tr -d '\r'; }
+fail() { shot failure; echo "drive_wizard: $*" >&2; exit 1; }
+# Waits until the probe shows every line given; fails naming the first missing.
+wait_probe() {
+  local state missing
+  for _ in $(seq 1 50); do
+    state=$(probe) || fail "the wizard window is gone"
+    missing=""
+    for line in "$@"; do grep -qxF "$line" <<<"$state" || { missing=$line; break; }; done
+    [ -z "$missing" ] && return 0
+    sleep 0.1
+  done
+  printf '%s\n' "$state" > "$ARTEFACTS/probe-failed.txt"
+  fail "the window does not show '$missing'"
+}
+
 # The window is centred in the 800x500 desktop; its client area starts at
-# 77,70. Buttons: Next 462,426, Run 566,426; first tree rows at y 124, 140.
+# 77,70. Buttons: Back 358,426, Next 462,426, Run 566,426; first tree rows
+# at y 124, 140.
+BACK="358 426"
 NEXT="462 426"
 # The top picture's padlock (gold) shows once the window is painted.
 wait_pixel 700 95 "200,150,20" 300
 sleep 1
 shot step1
+# The first step: Back is disabled and a click on it does nothing; the focus
+# is on Next, so Space (which presses the focused button) moves on.
+wait_probe "caption Крок No: 1 з 6" "window Назад 0" "window Далі 1" "focus Далі"
+click $BACK
+wait_probe "caption Крок No: 1 з 6" "focus Далі"
+xdotool key space
+wait_probe "caption Крок No: 2 з 6" "window Назад 1"
+# Back from the second step: the first again, the focus back on Next.
+click $BACK
+wait_probe "caption Крок No: 1 з 6" "window Назад 0" "focus Далі"
+shot step1-again
+xdotool key space
+wait_probe "caption Крок No: 2 з 6"
+click $BACK
+wait_probe "caption Крок No: 1 з 6"
 click $NEXT
 sleep 1
 # The password is typed anew: clear the field, then type it.
@@ -149,16 +186,19 @@ shot step6-confirm
 # The confirmation box's Yes button.
 click 369 278
 
-# The window as the probe reads it, once; "fail WHY" when it finds none.
-probe() { "$WINE" "$PROBE" "$DESKTOP" 2>>"$ARTEFACTS/probe-errors.txt" | tr -d '\r'; }
-fail() { shot failure; echo "drive_wizard: $*" >&2; exit 1; }
 # While the run works: each reading shows its lines painted and every
-# button disabled. Exit is clicked once a unit is done.
+# button disabled.
 watched=0
 clicked=""
 for _ in $(seq 1 200); do
   state=$(probe) || fail "the wizard window is gone during the run"
   grep -q "^line 1 Кодування завершено" <<<"$state" && break
+  # Exit is clicked as soon as the run is seen working (Exit disabled), so
+  # that the click lands while it works even on a loaded machine.
+  if [ -z "$clicked" ] && grep -q "^window Вихід 0$" <<<"$state"; then
+    xdotool mousemove 665 426 click 1
+    clicked=1
+  fi
   grep -q "^line 8 Закодовано" <<<"$state" || { sleep 0.1; continue; }
   watched=$((watched + 1))
   printf '%s\n' "$state" > "$ARTEFACTS/probe-during-run-$watched.txt"
@@ -171,18 +211,15 @@ for _ in $(seq 1 200); do
   for button in Назад Далі Виконати Вихід; do
     grep -q "^window $button 0$" <<<"$state" || fail "button $button is not disabled during the run"
   done
-  if [ -z "$clicked" ]; then
-    shot step6-during-run
-    xdotool mousemove 665 426 click 1
-    clicked=1
-  fi
+  [ "$watched" -eq 1 ] && shot step6-during-run
 done
 [ "$watched" -gt 0 ] || fail "the run was never seen working"
 
-# Wait for two procedures, one function and one package body.
+# Wait for two procedures, one function and one package body, in the
+# folder of the user below the alias.
 OUT=""
 for _ in $(seq 1 600); do
-  OUT=$(find "$WORK" -mindepth 2 -maxdepth 2 -type d -name odb | head -1)
+  OUT=$(find "$WORK" -mindepth 3 -maxdepth 3 -type d -path '*/odb/ODB' | head -1)
   if [ -n "$OUT" ] && [ "$(find "$OUT" -name '*.plb' | wc -l)" -ge 4 ]; then break; fi
   sleep 0.1
 done
@@ -209,8 +246,9 @@ for kind in PROCEDURE FUNCTION "PACKAGE BODY"; do
 done
 [ "$(find "$OUT" -name '*.plb' | wc -l)" -eq 4 ] || { echo "drive_wizard: expected 4 wrapped files" >&2; exit 1; }
 # The output folder is named by the connection time.
-basename "$(dirname "$OUT")" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}_[0-9]{2}_[0-9]{2}$' ||
-  { echo "drive_wizard: output folder '$(dirname "$OUT")' is not named by a time stamp" >&2; exit 1; }
+STAMP=$(dirname "$(dirname "$OUT")")
+basename "$STAMP" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}_[0-9]{2}_[0-9]{2}$' ||
+  { echo "drive_wizard: output folder '$STAMP' is not named by a time stamp" >&2; exit 1; }
 
 # Every unit wrapped is now stored wrapped and valid in the database.
 CHECK="$WORK/check.sql"

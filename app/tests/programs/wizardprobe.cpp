@@ -5,6 +5,9 @@
 //
 // Usage: wizardprobe.exe DESKTOP
 // Prints, in UTF-8:
+//   caption <text>                the wizard window's caption
+//   focus <text>                  the text of the window with the keyboard
+//                                 focus in the wizard's thread
 //   window <text> <0|1>           one line per visible child window whose
 //                                 text is one word (the buttons), enabled
 //   pending <0|1>                 the list has an update region
@@ -138,6 +141,11 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "wizardprobe: no wizard window\n");
     return 2;
   }
+  std::printf("caption %s\n", Utf8(Text(wizard)).c_str());
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(wizard, nullptr), &thread) && thread.hwndFocus)
+    std::printf("focus %s\n", Utf8(Text(thread.hwndFocus)).c_str());
   std::vector<HWND> children;
   EnumChildWindows(wizard, Collect, reinterpret_cast<LPARAM>(&children));
   HWND list = nullptr;
