@@ -41,18 +41,24 @@ function(tarnel_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
 
-# tarnel_fuzz_program(<name> SOURCES ... LIBS ... [SEEDS <folder>] [ITERATIONS n])
+# tarnel_fuzz_program(<name> SOURCES ... LIBS ... [SEEDS <folder>] [ITERATIONS n]
+#                     [INPUT_TIME_LIMIT seconds])
 # A fuzz program (see platform/testing/fuzzing.h), registered as the CTest
 # test fuzz_<name> with a short fixed budget; long runs are started by hand
-# with --iterations or --time-limit.
+# with --iterations or --time-limit. INPUT_TIME_LIMIT raises the time after
+# which one input counts as a hang (10 s) for targets whose largest inputs
+# take seconds on a loaded machine.
 function(tarnel_fuzz_program name)
-  cmake_parse_arguments(F "" "SEEDS;ITERATIONS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;ITERATIONS;INPUT_TIME_LIMIT" "SOURCES;LIBS" ${ARGN})
   if(NOT F_ITERATIONS)
     set(F_ITERATIONS 2000)
   endif()
   add_executable(fuzz_${name} ${F_SOURCES})
   target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} tarnel_fuzzing)
   set(args --iterations ${F_ITERATIONS})
+  if(F_INPUT_TIME_LIMIT)
+    list(APPEND args --input-time-limit ${F_INPUT_TIME_LIMIT})
+  endif()
   if(F_SEEDS)
     # Wine sees the Unix root as drive Z:.
     list(APPEND args --seeds "Z:${F_SEEDS}")
