@@ -9,7 +9,11 @@
 // utility (the loop then sleeps as long), so that the table shows the
 // pause's share. The sides take turns round by round; medians.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause] (default 200, 3). Run by hand.
+// With "starts" it also times the two ways of starting the utility alone on
+// one script, in turns: the launcher the run uses (the shell's
+// ShellExecuteEx) and CreateProcess, each waiting for the utility to end.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|starts] (default 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -248,6 +252,7 @@ int Main(int argc, char** argv) {
   int units = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const bool pause = argc > 3 && std::string(argv[3]) == "pause";
+  const bool starts = argc > 3 && std::string(argv[3]) == "starts";
   Startup(OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
@@ -297,7 +302,48 @@ int Main(int argc, char** argv) {
     std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",
                 pp, wp, wp / pp, pp * 1000 / units, wp * 1000 / units, wrappedPause);
     std::printf("the pause's share of the shipped run: %.0f%%\n", wp > 0 ? (wp - w) / wp * 100 : 0.0);
-  } else {
+  }
+  if (starts) {
+    // One script, started 20 times each way, in turns.
+    const std::string startFolder = folder / "starts";
+    ForceDirectories(startFolder);
+    const std::wstring wideFolder = Utf8ToWide(startFolder);
+    WriteWhole(wideFolder + L"\\P0000.sql", "CREATE OR REPLACE " + oci.Source("PROCEDURE", names[0]));
+    TRzLauncher launcher(nullptr);
+    launcher.SetAction("Open");
+    launcher.SetShowMode(smHide);
+    launcher.SetFileName("Wrap.exe");
+    launcher.SetParameters("iName=\"P0000.sql\" ");
+    launcher.SetStartDir(startFolder);
+    std::vector<double> shell, create;
+    for (int i = 0; i < 20; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      if (launcher.StartOnly() != 0) {
+        std::fprintf(stderr, "the launcher did not start Wrap.exe\n");
+        return 1;
+      }
+      WaitForSingleObject(static_cast<HANDLE>(launcher.ProcessHandle()), INFINITE);
+      shell.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      std::wstring command = L"Wrap.exe iname=P0000.sql";
+      STARTUPINFOW si{};
+      si.cb = sizeof si;
+      PROCESS_INFORMATION pi{};
+      if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          wideFolder.c_str(), &si, &pi)) {
+        std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
+        return 1;
+      }
+      WaitForSingleObject(pi.hProcess, INFINITE);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+      create.push_back(Seconds(start));
+    }
+    std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
+                "CreateProcess %.1f ms; load %s\n",
+                median(shell) * 1000, median(create) * 1000, LoadAverage().c_str());
+  }
+  if (!pause) {
     std::printf("(the shipped run adds a 500 ms settle pause a unit, %.0f s here, on both sides: \"pause\" measures it)\n",
                 units * kSettle / 1000.0);
   }
