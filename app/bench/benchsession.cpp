@@ -36,8 +36,3 @@ TBenchSession::TBenchSession() : FState(std::make_unique<TState>()) {
 TBenchSession::~TBenchSession() = default;
 
 TWizardSession& TBenchSession::Wizard() { return *FState->Wizard; }
-
-void TBenchSession::Execute(const std::string& text) {
-  FState->SQL.SQL()->SetText(text);
-  FState->SQL.Execute();
-}

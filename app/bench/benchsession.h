@@ -1,6 +1,6 @@
 // The benchmark's connection to the throw-away server: the wizard's session
-// over Oracle components, and plain execution of a script. (Apart from the
-// window headers: both declare clNone.)
+// over Oracle components. (Apart from the window headers: both declare
+// clNone.)
 #pragma once
 
 #include <memory>
@@ -15,8 +15,6 @@ public:
   TBenchSession();
   ~TBenchSession();
   TWizardSession& Wizard();
-  // Executes a script with auto-commit, parameter scanning off.
-  void Execute(const std::string& text);
 
 private:
   struct TState;

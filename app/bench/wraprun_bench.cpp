@@ -1,16 +1,24 @@
 // Wrapping N generated procedures through the wizard's run (source query,
-// script, Wrap.exe, compile) beside a plain loop that writes each script,
-// starts Wrap.exe, waits for it and compiles the wrapped file, in the same
-// run over the same throw-away server of the installed client. Both run
-// without a pause and with the 500 ms settle pause the shipped run keeps
-// after each utility (the loop then sleeps as long), so that the table shows
-// the pause's share. The four sides take turns round by round; medians.
+// script, Wrap.exe, compile) beside a lean loop doing the same work with no
+// code of ours: each unit's source read by raw OCI calls, its script written
+// and the wrapped file read back by plain file calls, Wrap.exe started with
+// CreateProcess and waited for, the wrapped file compiled by raw OCI; in the
+// same run over the same throw-away server of the installed client. Both
+// run without a pause: that figure is the one to judge. With "pause" they
+// run again with the 500 ms settle pause the shipped run keeps after each
+// utility (the loop then sleeps as long), so that the table shows the
+// pause's share. The sides take turns round by round; medians.
 //
-// Usage: wraprun_bench.exe [units] [rounds] (default 20, 3). Run by hand.
+// With "starts" it also times the two ways of starting the utility alone on
+// one script, in turns: the launcher the run uses (the shell's
+// ShellExecuteEx) and CreateProcess, each waiting for the utility to end.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|starts] (default 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,11 +29,12 @@
 #include "app/tests/oraschema.h"
 #include "app/wraprun.h"
 #include "controls/system/launcher.h"
-#include "platform/classes/stringlist.h"
 #include "platform/rtl/files.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/tempfolder.h"
+#include "platform/oci/ociapi.h"
+#include "platform/testing/benchclock.h"
 #include "platform/win32.h"
 
 using namespace tarnel::controls;
@@ -45,22 +54,166 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Write, Wrap.exe, compile: what any loop doing the job has to do.
-double PlainLoop(TBenchSession& session, const std::vector<std::string>& names, const std::string& folder,
-                 uint32_t settleMs) {
+// Logged on as ODB to the alias odb through the client library the Oracle
+// layer loaded, calling it directly.
+class TRawOci {
+public:
+  TRawOci() {
+    HMODULE lib = GetModuleHandleW(L"oci.dll");
+    if (!lib) Fail("the client library is not loaded");
+    Bind(lib, "OCIEnvCreate", FEnvCreate);
+    Bind(lib, "OCIHandleAlloc", FHandleAlloc);
+    Bind(lib, "OCIHandleFree", FHandleFree);
+    Bind(lib, "OCIAttrSet", FAttrSet);
+    Bind(lib, "OCIAttrGet", FAttrGet);
+    Bind(lib, "OCIServerAttach", FServerAttach);
+    Bind(lib, "OCISessionBegin", FSessionBegin);
+    Bind(lib, "OCIStmtPrepare", FStmtPrepare);
+    Bind(lib, "OCIStmtExecute", FStmtExecute);
+    Bind(lib, "OCIStmtFetch", FStmtFetch);
+    Bind(lib, "OCIBindByPos", FBindByPos);
+    Bind(lib, "OCIDefineByPos", FDefineByPos);
+    Bind(lib, "OCIErrorGet", FErrorGet);
+    FEnvCreate(&FEnv, OCI_DEFAULT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    FHandleAlloc(FEnv, reinterpret_cast<void**>(&FErr), OCI_HTYPE_ERROR, 0, nullptr);
+    FHandleAlloc(FEnv, reinterpret_cast<void**>(&FSrv), OCI_HTYPE_SERVER, 0, nullptr);
+    FHandleAlloc(FEnv, reinterpret_cast<void**>(&FSvc), OCI_HTYPE_SVCCTX, 0, nullptr);
+    FHandleAlloc(FEnv, reinterpret_cast<void**>(&FSes), OCI_HTYPE_SESSION, 0, nullptr);
+    Check(FServerAttach(FSrv, FErr, reinterpret_cast<const OraText*>("odb"), 3, OCI_DEFAULT), "attach");
+    FAttrSet(FSvc, OCI_HTYPE_SVCCTX, FSrv, 0, OCI_ATTR_SERVER, FErr);
+    FAttrSet(FSes, OCI_HTYPE_SESSION, const_cast<char*>("ODB"), 3, OCI_ATTR_USERNAME, FErr);
+    FAttrSet(FSes, OCI_HTYPE_SESSION, const_cast<char*>("qzvkrul"), 7, OCI_ATTR_PASSWORD, FErr);
+    Check(FSessionBegin(FSvc, FErr, FSes, OCI_CRED_RDBMS, OCI_DEFAULT), "logon");
+    FAttrSet(FSvc, OCI_HTYPE_SVCCTX, FSes, 0, OCI_ATTR_SESSION, FErr);
+    FHandleAlloc(FEnv, reinterpret_cast<void**>(&FSource), OCI_HTYPE_STMT, 0, nullptr);
+    const char* query = "SELECT Text FROM user_source WHERE NAME = :NAME AND TYPE = :TYPE ORDER BY Line";
+    Check(FStmtPrepare(FSource, FErr, reinterpret_cast<const OraText*>(query), static_cast<ub4>(std::strlen(query)),
+                       OCI_NTV_SYNTAX, OCI_DEFAULT),
+          "prepare");
+  }
+
+  // The unit's source lines, a batch of rows a fetch.
+  std::string Source(const std::string& type, const std::string& name) {
+    OCIBind* bind = nullptr;
+    Check(FBindByPos(FSource, &bind, FErr, 1, const_cast<char*>(name.data()), static_cast<sb4>(name.size()), SQLT_CHR,
+                     nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+          "bind");
+    bind = nullptr;
+    Check(FBindByPos(FSource, &bind, FErr, 2, const_cast<char*>(type.data()), static_cast<sb4>(type.size()), SQLT_CHR,
+                     nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+          "bind");
+    OCIDefine* define = nullptr;
+    Check(FDefineByPos(FSource, &define, FErr, 1, FRows[0], kRowSize, SQLT_CHR, nullptr, FLengths, nullptr,
+                       OCI_DEFAULT),
+          "define");
+    std::string text;
+    sword rc = FStmtExecute(FSvc, FSource, FErr, 0, 0, nullptr, nullptr, OCI_DEFAULT);
+    Check(rc, "execute");
+    ub4 done = 0;
+    do {
+      rc = FStmtFetch(FSource, FErr, kBatch, OCI_FETCH_NEXT, OCI_DEFAULT);
+      if (rc != OCI_SUCCESS && rc != OCI_NO_DATA) Check(rc, "fetch");
+      ub4 rows = 0;
+      FAttrGet(FSource, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROWS_FETCHED, FErr);
+      for (ub4 i = done; i < rows; ++i) text.append(FRows[i - done], FLengths[i - done]);
+      done = rows;
+    } while (rc == OCI_SUCCESS);
+    return text;
+  }
+
+  // Compiles a script, committing.
+  void Execute(const std::string& sql) {
+    OCIStmt* stmt = nullptr;
+    FHandleAlloc(FEnv, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    Check(FStmtPrepare(stmt, FErr, reinterpret_cast<const OraText*>(sql.data()), static_cast<ub4>(sql.size()),
+                       OCI_NTV_SYNTAX, OCI_DEFAULT),
+          "prepare");
+    Check(FStmtExecute(FSvc, stmt, FErr, 1, 0, nullptr, nullptr, OCI_COMMIT_ON_SUCCESS), "execute");
+    FHandleFree(stmt, OCI_HTYPE_STMT);
+  }
+
+private:
+  static constexpr ub4 kBatch = 64;
+  static constexpr sb4 kRowSize = 4000;
+
+  [[noreturn]] static void Fail(const std::string& what) {
+    std::fprintf(stderr, "raw OCI: %s\n", what.c_str());
+    std::exit(1);
+  }
+  template <class F>
+  static void Bind(HMODULE lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+    if (!out) Fail(std::string("no ") + name);
+  }
+  void Check(sword rc, const char* what) {
+    if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO || rc == OCI_NO_DATA) return;
+    char text[1024] = {};
+    sb4 code = 0;
+    FErrorGet(FErr, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
+    Fail(std::string(what) + ": " + text);
+  }
+
+  decltype(&OCIEnvCreate) FEnvCreate;
+  decltype(&OCIHandleAlloc) FHandleAlloc;
+  decltype(&OCIHandleFree) FHandleFree;
+  decltype(&OCIAttrSet) FAttrSet;
+  decltype(&OCIAttrGet) FAttrGet;
+  decltype(&OCIServerAttach) FServerAttach;
+  decltype(&OCISessionBegin) FSessionBegin;
+  decltype(&OCIStmtPrepare) FStmtPrepare;
+  decltype(&OCIStmtExecute) FStmtExecute;
+  decltype(&OCIStmtFetch) FStmtFetch;
+  decltype(&OCIBindByPos) FBindByPos;
+  decltype(&OCIDefineByPos) FDefineByPos;
+  decltype(&OCIErrorGet) FErrorGet;
+  OCIEnv* FEnv = nullptr;
+  OCIError* FErr = nullptr;
+  OCIServer* FSrv = nullptr;
+  OCISvcCtx* FSvc = nullptr;
+  OCISession* FSes = nullptr;
+  OCIStmt* FSource = nullptr;
+  char FRows[kBatch][kRowSize];
+  ub2 FLengths[kBatch];
+};
+
+void WriteWhole(const std::wstring& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  if (f == INVALID_HANDLE_VALUE || !WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+    std::fprintf(stderr, "cannot write %ls: %lu\n", path.c_str(), GetLastError());
+    std::exit(1);
+  }
+  CloseHandle(f);
+}
+
+std::string ReadWhole(const std::wstring& path) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "cannot read %ls: %lu\n", path.c_str(), GetLastError());
+    std::exit(1);
+  }
+  std::string bytes(GetFileSize(f, nullptr), '\0');
+  DWORD read = 0;
+  ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(f);
+  bytes.resize(read);
+  return bytes;
+}
+
+// Source, script, Wrap.exe, compile: what any loop doing the job has to do.
+double PlainLoop(TRawOci& oci, const std::vector<std::string>& names, const std::string& folder, uint32_t settleMs) {
   ForceDirectories(folder);
+  const std::wstring wideFolder = Utf8ToWide(folder);
   auto start = std::chrono::steady_clock::now();
   for (const std::string& name : names) {
-    std::string script = folder + "\\" + name + ".sql";
-    TStringList text;
-    text.SetText("CREATE OR REPLACE " + UnitText(name));
-    text.SaveToFile(script);
-    std::wstring command = L"Wrap.exe iname=" + Utf8ToWide(name) + L".sql";
+    const std::wstring base = Utf8ToWide(name);
+    WriteWhole(wideFolder + L"\\" + base + L".sql", "CREATE OR REPLACE " + oci.Source("PROCEDURE", name));
+    std::wstring command = L"Wrap.exe iname=" + base + L".sql";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        Utf8ToWide(folder).c_str(), &si, &pi)) {
+                        wideFolder.c_str(), &si, &pi)) {
       std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
       std::exit(1);
     }
@@ -68,9 +221,7 @@ double PlainLoop(TBenchSession& session, const std::vector<std::string>& names, 
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     if (settleMs) Sleep(settleMs);
-    TStringList wrapped;
-    wrapped.LoadFromFile(folder + "\\" + name + ".plb");
-    session.Execute(wrapped.Text());
+    oci.Execute(ReadWhole(wideFolder + L"\\" + base + L".plb"));
   }
   return Seconds(start);
 }
@@ -97,9 +248,11 @@ double WizardRun(TBenchSession& session, const std::vector<std::string>& names, 
 
 } // namespace
 
-int main(int argc, char** argv) {
-  int units = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+int Main(int argc, char** argv) {
+  int units = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const bool pause = argc > 3 && std::string(argv[3]) == "pause";
+  const bool starts = argc > 3 && std::string(argv[3]) == "starts";
   Startup(OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
@@ -116,39 +269,93 @@ int main(int argc, char** argv) {
   };
   storePlain();
   auto session = std::make_unique<TBenchSession>();
+  TRawOci oci;
 
   constexpr uint32_t kSettle = 500;
-  std::vector<double> plain, run, plainPause, runPause, reading;
+  std::vector<double> plain, run, plainPause, runPause;
   int wrapped = 0, wrappedPause = 0;
+  const std::string loadBefore = LoadAverage();
   for (int round = 0; round < rounds; ++round) {
     const std::string r = std::to_string(round);
     storePlain();
-    plain.push_back(PlainLoop(*session, names, folder / ("plain" + r), 0));
+    plain.push_back(PlainLoop(oci, names, folder / ("plain" + r), 0));
     storePlain();
     run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, wrapped));
+    if (!pause) continue;
     storePlain();
-    plainPause.push_back(PlainLoop(*session, names, folder / ("plainpause" + r), kSettle));
+    plainPause.push_back(PlainLoop(oci, names, folder / ("plainpause" + r), kSettle));
     storePlain();
     runPause.push_back(WizardRun(*session, names, folder.Path() + "\\runpause" + r + "\\%s", kSettle, wrappedPause));
-    // What the run does beyond the plain loop: one source query a unit.
-    auto queries = std::chrono::steady_clock::now();
-    for (const std::string& name : names) session->Wizard().SourceRows("PROCEDURE", name);
-    reading.push_back(Seconds(queries));
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  const double p = median(plain), w = median(run), pp = median(plainPause), wp = median(runPause);
-  const double q = median(reading);
-  std::printf("units: %d; medians of %d rounds, sides interleaved\n", units, rounds);
-  std::printf("%-28s %12s %12s %8s\n", "", "plain loop", "wizard run", "ratio");
+  const double p = median(plain), w = median(run);
+  std::printf("units: %d; medians of %d rounds, sides interleaved; load %s before, %s after\n", units, rounds,
+              loadBefore.c_str(), LoadAverage().c_str());
+  std::printf("%-28s %12s %12s %8s\n", "", "lean loop", "wizard run", "ratio");
   std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "no settle pause", p, w, w / p,
               p * 1000 / units, w * 1000 / units, wrapped);
-  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",
-              pp, wp, wp / pp, pp * 1000 / units, wp * 1000 / units, wrappedPause);
-  std::printf("the pause's share of the shipped run: %.0f%%\n", wp > 0 ? (wp - w) / wp * 100 : 0.0);
-  std::printf("of which source queries alone:        %.2f s, %.1f ms a unit\n", q, q * 1000 / units);
+  if (pause) {
+    const double pp = median(plainPause), wp = median(runPause);
+    std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",
+                pp, wp, wp / pp, pp * 1000 / units, wp * 1000 / units, wrappedPause);
+    std::printf("the pause's share of the shipped run: %.0f%%\n", wp > 0 ? (wp - w) / wp * 100 : 0.0);
+  }
+  if (starts) {
+    // One script, started 20 times each way, in turns.
+    const std::string startFolder = folder / "starts";
+    ForceDirectories(startFolder);
+    const std::wstring wideFolder = Utf8ToWide(startFolder);
+    WriteWhole(wideFolder + L"\\P0000.sql", "CREATE OR REPLACE " + oci.Source("PROCEDURE", names[0]));
+    TRzLauncher launcher(nullptr);
+    launcher.SetAction("Open");
+    launcher.SetShowMode(smHide);
+    launcher.SetFileName("Wrap.exe");
+    launcher.SetParameters("iName=\"P0000.sql\" ");
+    launcher.SetStartDir(startFolder);
+    std::vector<double> shell, create;
+    for (int i = 0; i < 20; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      if (launcher.StartOnly() != 0) {
+        std::fprintf(stderr, "the launcher did not start Wrap.exe\n");
+        return 1;
+      }
+      WaitForSingleObject(static_cast<HANDLE>(launcher.ProcessHandle()), INFINITE);
+      shell.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      std::wstring command = L"Wrap.exe iname=P0000.sql";
+      STARTUPINFOW si{};
+      si.cb = sizeof si;
+      PROCESS_INFORMATION pi{};
+      if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          wideFolder.c_str(), &si, &pi)) {
+        std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
+        return 1;
+      }
+      WaitForSingleObject(pi.hProcess, INFINITE);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+      create.push_back(Seconds(start));
+    }
+    std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
+                "CreateProcess %.1f ms; load %s\n",
+                median(shell) * 1000, median(create) * 1000, LoadAverage().c_str());
+  }
+  if (!pause) {
+    std::printf("(the shipped run adds a 500 ms settle pause a unit, %.0f s here, on both sides: \"pause\" measures it)\n",
+                units * kSettle / 1000.0);
+  }
   Shutdown();
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wraprun_bench: %s\n", e.what());
+    return 1;
+  }
 }

@@ -14,6 +14,7 @@
 #include "datacontroller/controller/datacontroller.h"
 #include "datacontroller/filters/filteroperators.h"
 #include "platform/classes/classesmodule.h"
+#include "platform/testing/benchclock.h"
 
 using namespace tarnel::datacontroller;
 
@@ -103,9 +104,9 @@ int main() {
   // load weigh on every side alike.
   const int rounds = 5;
   const char* names[] = {"sort by integer", "sort by string", "sort by float", "sort by date"};
-  std::printf("medians of %d rounds, sides interleaved; baselines: std::sort and std::stable_sort of a reserved\n"
-              "index array comparing the keys through it\n",
-              rounds);
+  std::printf("medians of %d rounds, sides interleaved, load %s; baselines: std::sort and std::stable_sort of a\n"
+              "reserved index array comparing the keys through it\n",
+              rounds, LoadAverage().c_str());
   std::printf("%-36s %9s %9s %9s %8s %8s\n", "", "ours s", "sort s", "stable s", "/sort", "/stable");
   std::vector<int> index;
   index.reserve(static_cast<size_t>(count));
@@ -177,24 +178,28 @@ int main() {
     t = Clock::now();
     dc.Summary().Calculate();
     const double first = Seconds(t);
+    // A pass takes about a millisecond: many rounds, so that the median
+    // stands clear of the machine's other work.
+    const int footerRounds = 301;
     std::vector<double> ours, plain;
-    double raw = 0;
-    for (int round = 0; round < rounds; ++round) {
+    volatile double raw = 0;
+    for (int round = 0; round < footerRounds; ++round) {
       t = Clock::now();
       dc.Summary().Calculate();
       ours.push_back(Seconds(t));
       t = Clock::now();
       double total = 0;
       for (double f : floats) total += f;
-      plain.push_back(Seconds(t));
       raw = total;
+      plain.push_back(Seconds(t));
     }
     Variant footer;
     dc.Summary().GetFooterSummaryValue(0, footer);
-    std::printf("%-36s %9.5f s  plain loop over the doubles %9.5f s  ratio %6.2f\n", "footer sum of a float column",
-                Median(ours), Median(plain), Median(ours) / Median(plain));
+    std::printf("%-36s %9.5f s  plain loop over the doubles %9.5f s  ratio %6.2f  (medians of %d rounds, load %s)\n",
+                "footer sum of a float column", Median(ours), Median(plain), Median(ours) / Median(plain), footerRounds,
+                LoadAverage().c_str());
     std::printf("  first calculation, making the column from the record buffers: %9.5f s\n", first);
-    std::printf("  (sum %.2f, controller %s)\n", raw, VarToStr(footer).c_str());
+    std::printf("  (sum %.2f, controller %s)\n", static_cast<double>(raw), VarToStr(footer).c_str());
   }
 
   for (int length : {1000, 10000, 100000}) {

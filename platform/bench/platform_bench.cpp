@@ -21,6 +21,7 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/testing/benchclock.h"
 
 namespace {
 
@@ -63,19 +64,7 @@ IMPLEMENT_CLASS(TBenchRoot)
 
 namespace {
 
-constexpr int kRuns = 5;
-
-// The median time of `runs` calls of `body`, in seconds.
-double Median(const std::function<void()>& body, int runs = kRuns) {
-  std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    auto start = std::chrono::steady_clock::now();
-    body();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+constexpr int kRuns = 9;
 
 int ItemLeft(int i) { return i % 640; }
 int ItemTop(int i) { return i / 64; }
@@ -166,24 +155,29 @@ int main(int argc, char** argv) {
   constexpr int kComponents = 10000;
   if (only.empty() || only == "form") {
   const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
-  // The sides take turns run by run; each one's median counts.
+  // The sides take turns run by run; each one's median counts, in wall and
+  // in processor time (which the machine's other work does not stretch).
   std::vector<std::function<void()>> sides{[&] { ReadForm(text, kComponents); },
                                            [&] { ReadForm(text2, 2 * kComponents); },
                                            [&] { CreateInCode(kComponents); },
+                                           [&] { CreateInCode(2 * kComponents); },
                                            [&] { PlainScan(text, kComponents); }};
-  std::vector<std::vector<double>> times(sides.size());
-  for (int run = 0; run < kRuns; ++run)
-    for (size_t i = 0; i < sides.size(); ++i) times[i].push_back(Median(sides[i], 1));
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  double form = median(times[0]), form2 = median(times[1]), code = median(times[2]), plain = median(times[3]);
-  std::printf("form resource, %d components: %.4f s; created in code: %.4f s (ratio %.2f); "
-              "plain scan: %.4f s (ratio %.1f)\n",
-              kComponents, form, code, form / code, plain, form / plain);
-  std::printf("form resource, %d components: %.4f s (%.2f times %d; 2.00 is linear)\n", 2 * kComponents, form2,
-              form2 / form, kComponents);
+  constexpr int kFormRuns = 21;
+  std::vector<TRoundTimes> times(sides.size());
+  for (int run = 0; run < kFormRuns; ++run)
+    for (size_t i = 0; i < sides.size(); ++i) times[i].Run(sides[i]);
+  std::printf("form resource: medians of %d runs, sides interleaved; load %s\n", kFormRuns, LoadAverage().c_str());
+  for (bool cpu : {false, true}) {
+    auto median = [&](size_t i) { return cpu ? times[i].CpuMedian() : times[i].WallMedian(); };
+    const double form = median(0), form2 = median(1), code = median(2), code2 = median(3), plain = median(4);
+    std::printf("  %s: %d components: form resource %.4f s; created in code %.4f s (ratio %.2f); plain scan %.4f s "
+                "(ratio %.1f)\n",
+                cpu ? "processor" : "wall", kComponents, form, code, form / code, plain, form / plain);
+    std::printf("  %s: %d components: form resource %.4f s (%.2f times %d; 2.00 is linear), created in code %.4f s "
+                "(%.2f times; ratio %.2f)\n",
+                cpu ? "processor" : "wall", 2 * kComponents, form2, form2 / form, kComponents, code2, code2 / code,
+                form2 / code2);
+  }
 
   }
 
@@ -220,9 +214,9 @@ int main(int argc, char** argv) {
             *p++ = ' ';
             p = std::to_chars(p, buf + sizeof buf, i * 0.37, std::chars_format::fixed, 2).ptr;
             if (which == kToString) {
-              std::string text;
-              text.reserve(40);
-              text.append(buf, p);
+              // Made to size, as Format makes its result: a short text
+              // stays inside the string.
+              const std::string text(buf, p);
               total += text.size();
             } else {
               total += static_cast<size_t>(p - buf);
@@ -244,7 +238,8 @@ int main(int argc, char** argv) {
       return v[v.size() / 2];
     };
     const double format = median(times[kFormat]);
-    std::printf("\"%%d: %%.2f\" of %d numbers, medians of %d runs, sides interleaved:\n", kNumbers, kRuns);
+    std::printf("\"%%d: %%.2f\" of %d numbers, medians of %d runs, sides interleaved; load %s\n", kNumbers, kRuns,
+                LoadAverage().c_str());
     for (int which = 0; which < kSides; ++which)
       std::printf("  %-24s %.3f s   Format / this %.2f\n", sideNames[which], median(times[which]),
                   format / median(times[which]));

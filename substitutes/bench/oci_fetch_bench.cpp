@@ -1,6 +1,8 @@
 // Fetching 100,000 rows through the OCI library's array fetch beside a
 // plain sqlite3_step loop over the same file, with SQLite's default page
-// cache and with a 64 MB one that holds the whole file, in the same run, in
+// cache, with a 64 MB one that holds the whole file (as the library's
+// does), and with that cache on a connection opened without SQLite's mutex
+// (SQLITE_OPEN_NOMUTEX, as the library opens its own), in the same run, in
 // turns round by round:
 //   oci_fetch_bench.exe [rows-per-fetch]
 // Prints the medians of the times and their ratios, and the machine's load.
@@ -191,6 +193,9 @@ int main(int argc, char** argv) {
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_open_v2(path.c_str(), &bigCacheDb, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_exec(bigCacheDb, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+  sqlite3* lean = nullptr;
+  sqlite3_open_v2(path.c_str(), &lean, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_exec(lean, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
   auto sqliteStep = [&](sqlite3* db, long long& sum, int& rows) {
     auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* raw = nullptr;
@@ -229,12 +234,12 @@ int main(int argc, char** argv) {
     rounds = 0;
   }
 
-  std::vector<double> ociTimes, rawTimes, bigTimes, ratios, bigRatios;
-  double ociCpu = 0, rawCpu = 0, bigCpu = 0;
+  std::vector<double> ociTimes, rawTimes, bigTimes, leanTimes, ratios, bigRatios, leanRatios;
+  double ociCpu = 0, rawCpu = 0, bigCpu = 0, leanCpu = 0;
   bool differ = false;
   for (int round = 0; round < rounds; ++round) {
-    long long ociSum = 0, rawSum = 0, bigSum = 0;
-    int ociRows = 0, rawRows = 0, bigRows = 0;
+    long long ociSum = 0, rawSum = 0, bigSum = 0, leanSum = 0;
+    int ociRows = 0, rawRows = 0, bigRows = 0, leanRows = 0;
     double cpu = ThreadSeconds();
     double o = ociFetch(ociSum, ociRows);
     ociCpu += ThreadSeconds() - cpu;
@@ -244,13 +249,20 @@ int main(int argc, char** argv) {
     cpu = ThreadSeconds();
     double b = sqliteStep(bigCacheDb, bigSum, bigRows);
     bigCpu += ThreadSeconds() - cpu;
+    cpu = ThreadSeconds();
+    double l = sqliteStep(lean, leanSum, leanRows);
+    leanCpu += ThreadSeconds() - cpu;
+    leanTimes.push_back(l);
+    leanRatios.push_back(o / l);
     ociTimes.push_back(o);
     rawTimes.push_back(r);
     bigTimes.push_back(b);
     ratios.push_back(o / r);
     bigRatios.push_back(o / b);
-    differ |= ociSum != rawSum || ociSum != bigSum || ociRows != kRows || rawRows != kRows || bigRows != kRows;
+    differ |= ociSum != rawSum || ociSum != bigSum || ociSum != leanSum || ociRows != kRows || rawRows != kRows ||
+              bigRows != kRows || leanRows != kRows;
   }
+  sqlite3_close(lean);
   sqlite3_close(db);
   sqlite3_close(bigCacheDb);
 
@@ -259,12 +271,14 @@ int main(int argc, char** argv) {
     std::printf("OCI array fetch (%u rows per fetch):     %.4f s\n", block, Median(ociTimes));
     std::printf("sqlite3_step loop, default page cache:   %.4f s\n", Median(rawTimes));
     std::printf("sqlite3_step loop, 64 MB page cache:     %.4f s\n", Median(bigTimes));
+    std::printf("the same, opened NOMUTEX:                %.4f s\n", Median(leanTimes));
     std::printf("ratio OCI / sqlite3: %.2f with the default cache (median of the rounds' ratios %.2f), %.2f with 64 MB "
-                "(%.2f)\n",
+                "(%.2f), %.2f with 64 MB opened NOMUTEX (%.2f)\n",
                 Median(ociTimes) / Median(rawTimes), Median(ratios), Median(ociTimes) / Median(bigTimes),
-                Median(bigRatios));
-    std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s and %.3f s, ratios %.2f and %.2f\n", ociCpu, rawCpu,
-                bigCpu, ociCpu / rawCpu, ociCpu / bigCpu);
+                Median(bigRatios), Median(ociTimes) / Median(leanTimes), Median(leanRatios));
+    std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s, %.3f s and %.3f s, ratios %.2f, %.2f and %.2f\n",
+                ociCpu, rawCpu, bigCpu, leanCpu, ociCpu / rawCpu, ociCpu / bigCpu, ociCpu / leanCpu);
+    std::printf("load %s\n", LoadAverage().c_str());
     if (differ) std::printf("warning: the two reads differ\n");
   }
   oci.HandleFree(env, OCI_HTYPE_ENV);

@@ -2,13 +2,16 @@
 // the same run, in turns:
 //   plsql_bench.exe [rounds]
 // A block looping 1,000,000 times over integer arithmetic and assignment,
-// against a recursive CTE doing the same sums; 100,000 calls of a stored
+// and one adding 0.1 to a NUMBER 1,000,000 times (exact decimals: the sum
+// is 100000 to the last digit), each against a recursive CTE doing the same
+// sums (SQLite's in doubles); 100,000 calls of a stored
 // function from a query over a table, against the same query in SQLite over
 // the same table calling a C function registered with
 // sqlite3_create_function, and a C++ loop as the floor. The sides take
 // turns round by round; prints medians and ratios, and the machine's load.
 // With TARNEL_BENCH_PROFILE=N in the environment it runs only the stored
-// function calls, N times, printing each time: a steady load for a profiler.
+// function calls (N,fraction: the fraction loop), N times, printing each
+// time: a steady load for a profiler.
 #include <windows.h>
 
 #include <algorithm>
@@ -78,21 +81,31 @@ public:
 
   // Runs a statement; a query gives its first column of its one row.
   long long Run(const char* sql, bool query = false) {
+    long long value = 0;
+    Execute(sql, query ? &value : nullptr, 8, SQLT_INT);
+    return value;
+  }
+
+  // A query's one value as text.
+  std::string Text(const char* sql) {
+    char text[64] = {};
+    Execute(sql, text, sizeof text, SQLT_STR);
+    return text;
+  }
+
+private:
+  void Execute(const char* sql, void* into, sb4 size, ub2 type) {
     OCIStmt* stmt;
     FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     Check(FOci.StmtPrepare(stmt, FErr, reinterpret_cast<const OraText*>(sql), static_cast<ub4>(std::strlen(sql)),
                            OCI_NTV_SYNTAX, OCI_DEFAULT),
           sql);
-    long long value = 0;
     OCIDefine* d = nullptr;
-    if (query)
-      FOci.DefineByPos(stmt, &d, FErr, 1, &value, 8, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
-    Check(FOci.StmtExecute(FSvc, stmt, FErr, query ? 1 : 1, 0, nullptr, nullptr, OCI_DEFAULT), sql);
+    if (into) FOci.DefineByPos(stmt, &d, FErr, 1, into, size, type, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    Check(FOci.StmtExecute(FSvc, stmt, FErr, 1, 0, nullptr, nullptr, OCI_DEFAULT), sql);
     FOci.HandleFree(stmt, OCI_HTYPE_STMT);
-    return value;
   }
 
-private:
   Oci& FOci;
   OCIEnv* FEnv = nullptr;
   OCIError* FErr = nullptr;
@@ -111,6 +124,18 @@ void SqliteExec(sqlite3* db, const char* sql) {
     std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
     std::exit(1);
   }
+}
+
+std::string SqliteText(sqlite3* db, const char* sql) {
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK || sqlite3_step(q) != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(q, 0));
+  sqlite3_finalize(q);
+  return text;
 }
 
 long long SqliteValue(sqlite3* db, const char* sql) {
@@ -164,18 +189,31 @@ int main(int argc, char** argv) {
   const char* cte =
       "WITH RECURSIVE c(i, s) AS (SELECT 0, 0 UNION ALL SELECT i + 1, s + ((i + 1) % 7) * 3 - 1 FROM c "
       "WHERE i < 1000000) SELECT s FROM c WHERE i = 1000000";
+  // The fraction loop: x grows by 0.1 a step, in exact decimals here and in
+  // doubles in SQLite.
+  const char* fractionBlock =
+      "DECLARE x NUMBER := 0; BEGIN FOR i IN 1..1000000 LOOP x := x + 0.1; END LOOP; "
+      "DELETE FROM result_; INSERT INTO result_ VALUES (x); END;";
+  const char* fractionCte =
+      "WITH RECURSIVE c(i, x) AS (SELECT 0, 0.0 UNION ALL SELECT i + 1, x + 0.1 FROM c WHERE i < 1000000) "
+      "SELECT x FROM c WHERE i = 1000000";
   const char* calls = "SELECT SUM(twice_plus(n)) FROM nums";
 
-  // For a profiler: only the stored function calls, many times over.
+  // For a profiler: only the stored function calls (or, with ",fraction",
+  // the fraction loop), many times over.
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    const bool fraction = std::strstr(profile, ",fraction") != nullptr;
     for (int i = std::atoi(profile); i > 0; --i) {
       auto start = std::chrono::steady_clock::now();
-      c.Run(calls, true);
+      if (fraction) c.Run(fractionBlock);
+      else c.Run(calls, true);
       std::printf("%.4f\n", Seconds(start));
     }
     rounds = 0;
   }
 
+  std::string fractionSum, fractionCteSum;
+  std::vector<double> fractionOci, fractionLite;
   std::vector<double> loopOci, loopCte, callOci, callC, callFloor, callRatios;
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
@@ -186,6 +224,15 @@ int main(int argc, char** argv) {
     long long cteSum = SqliteValue(db, cte);
     loopCte.push_back(Seconds(start));
     if (ociSum != cteSum) std::fprintf(stderr, "loop sums differ: %lld against %lld\n", ociSum, cteSum);
+
+    start = std::chrono::steady_clock::now();
+    c.Run(fractionBlock);
+    fractionOci.push_back(Seconds(start));
+    fractionSum = c.Text("SELECT TO_CHAR(n) FROM result_");
+    start = std::chrono::steady_clock::now();
+    fractionCteSum = SqliteText(db, fractionCte);
+    fractionLite.push_back(Seconds(start));
+    if (fractionSum != "100000") std::fprintf(stderr, "the fraction loop's sum is %s, not 100000\n", fractionSum.c_str());
 
     start = std::chrono::steady_clock::now();
     long long ociCalls = c.Run(calls, true);
@@ -204,8 +251,12 @@ int main(int argc, char** argv) {
   sqlite3_close(db);
   if (rounds == 0) return 0;
   double lo = Median(loopOci), lc = Median(loopCte), co = Median(callOci), cc = Median(callC);
+  const double fo = Median(fractionOci), fl = Median(fractionLite);
   std::printf("%d rounds, medians, sides interleaved; load %s\n", rounds, LoadAverage().c_str());
   std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc, lo / lc);
+  std::printf("PL/SQL loop of %d steps x := x + 0.1 on a NUMBER: %.3f s (sum %s); recursive CTE in doubles %.3f s "
+              "(sum %s); ratio %.2fx\n",
+              kLoop, fo, fractionSum.c_str(), fl, fractionCteSum.c_str(), fo / fl);
   std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); SQLite calling a registered C function "
               "%.4f s; ratio %.1fx (median of the rounds' ratios %.1fx); C++ loop %.6f s\n",
               kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callRatios), Median(callFloor));

@@ -102,6 +102,39 @@ TEST_F(Programs, IntegerArithmeticAnswersAsSqlDoes) {
   });
 }
 
+// Decimal arithmetic over variables runs without SQL too, in exact
+// decimals; it must answer as the SQL evaluation does: the sum of many
+// tenths, rounding into a variable's scale, digits beyond what a double
+// keeps, MOD of fractions, comparisons, overflow of the digits.
+TEST_F(Programs, DecimalArithmeticAnswersAsSqlDoes) {
+  RunCases({
+      {"tenths add up exactly and compare exactly",
+       "DECLARE x NUMBER := 0; y NUMBER; BEGIN FOR i IN 1..1000 LOOP x := x + 0.1; END LOOP; DBMS_OUTPUT.PUT_LINE(x);\n"
+       "  y := 0.1 + 0.2; IF y = 0.3 THEN DBMS_OUTPUT.PUT_LINE('0.3 ' || y); END IF;\n"
+       "  x := -x * .001 + 5.; DBMS_OUTPUT.PUT_LINE(x); x := 0.1 * 0.1; DBMS_OUTPUT.PUT_LINE(x);\n"
+       "  x := 0.25 - 0.25; DBMS_OUTPUT.PUT_LINE(x); x := 1.50 * 2; DBMS_OUTPUT.PUT_LINE(x);\n"
+       "  IF x + 0.5 > x AND x - 0.5 < x AND 2.5 >= 2.50 AND 2.5 <= 2.5 AND 2.5 <> 2.6 THEN DBMS_OUTPUT.PUT_LINE('ordered'); END IF; END;",
+       {"100", "0.3 .3", "4.9", ".01", "0", "3", "ordered"}},
+      {"rounded half away from zero into a variable's scale",
+       "DECLARE a NUMBER(6,2); b NUMBER(6,2); i PLS_INTEGER; j PLS_INTEGER; BEGIN a := 1.005 * 1; b := -1.005 * 1; "
+       "i := 2.5 + 0; j := -2.5 + 0; DBMS_OUTPUT.PUT_LINE(a || ' ' || b || ' ' || i || ' ' || j);\n"
+       "  a := 0.004 + 0; b := -0.005 + 0; DBMS_OUTPUT.PUT_LINE(a || ' ' || b); END;",
+       {"1.01 -1.01 3 -3", "0 -.01"}},
+      {"MOD of fractions keeps the dividend's sign; MOD by 0 is the dividend",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(MOD(7.5, 2) || ' ' || MOD(-7.5, 2) || ' ' || MOD(7.5, -0.2) || ' ' || MOD(7.5, 0)); END;",
+       {"1.5 -1.5 .1 7.5"}},
+      {"more digits than a double keeps stay exact",
+       "DECLARE x NUMBER := 123456789012345.6; y NUMBER; BEGIN y := x + 0.1; DBMS_OUTPUT.PUT_LINE(y);\n"
+       "  y := y - 0.7; DBMS_OUTPUT.PUT_LINE(y); y := 0.000000001 * 0.000000001 * 0.001; DBMS_OUTPUT.PUT_LINE(y);\n"
+       "  y := 1.00000000000000001 - 1; DBMS_OUTPUT.PUT_LINE(y); y := 9223372036854775807 * 0.5 * 4; DBMS_OUTPUT.PUT_LINE(y); END;",
+       {"123456789012345.7", "123456789012345", ".000000000000000000001", ".00000000000000001",
+        "18446744073709551614"}},
+      {"a fraction too wide for its variable",
+       "DECLARE n NUMBER(4,1) := 999.8; BEGIN n := n + 0.1; DBMS_OUTPUT.PUT_LINE(n); n := n + 0.1; END;",
+       {"999.9", "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"}},
+  });
+}
+
 TEST_F(Programs, SqlInsideBlocks) {
   RunCases({
       {"SELECT INTO variables",

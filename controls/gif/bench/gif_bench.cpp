@@ -1,7 +1,10 @@
 // Decoding speed of large GIFs beside giflib (compiled from Debian's source
 // package) and a plain floor, on the same bytes in the same run. Run by
 // hand: gif_bench.exe [rounds]. The pictures are made here with our encoder:
-// one photo-like frame of 1600 x 1200 and an animation of 200 frames.
+// one photo-like frame of 1600 x 1200 and an animation of 200 frames. Both
+// decoders do the same work: every frame decoded, one after the other, into
+// one buffer used again for each (ours a device-independent bitmap, giflib
+// its raster of colour indices).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "platform/classes/streams.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/testing/benchclock.h"
 
 using namespace tarnel::controls;
 
@@ -94,15 +98,33 @@ int ReadMemory(GifFileType* file, GifByteType* buffer, int count) {
   return static_cast<int>(n);
 }
 
+// Frame by frame through giflib's record calls, each frame's raster into
+// the one buffer; extensions read past. (DGifSlurp would keep every frame's
+// raster instead.)
 size_t GiflibDecode(const std::vector<uint8_t>& gif) {
   TMemoryInput input{gif.data(), gif.size(), 0};
   int error = 0;
   GifFileType* file = DGifOpen(&input, ReadMemory, &error);
   if (!file) return 0;
   size_t total = 0;
-  if (DGifSlurp(file) == GIF_OK)
-    for (int i = 0; i < file->ImageCount; ++i)
-      total += static_cast<size_t>(file->SavedImages[i].ImageDesc.Width) * file->SavedImages[i].ImageDesc.Height;
+  std::vector<GifByteType> raster;
+  GifRecordType type = TERMINATE_RECORD_TYPE;
+  do {
+    if (DGifGetRecordType(file, &type) == GIF_ERROR) break;
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(file) == GIF_ERROR) break;
+      const size_t pixels = static_cast<size_t>(file->Image.Width) * static_cast<size_t>(file->Image.Height);
+      raster.resize(pixels);
+      if (DGifGetLine(file, raster.data(), static_cast<int>(pixels)) == GIF_ERROR) break;
+      total += pixels;
+    } else if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* extension = nullptr;
+      if (DGifGetExtension(file, &code, &extension) == GIF_ERROR) break;
+      while (extension)
+        if (DGifGetExtensionNext(file, &extension) == GIF_ERROR) break;
+    }
+  } while (type != TERMINATE_RECORD_TYPE);
   DGifCloseFile(file, &error);
   return total;
 }
@@ -151,7 +173,7 @@ int main(int argc, char** argv) {
   std::vector<Case> cases{{"photo-like 1600x1200", PhotoLike()}, {"200 frames 320x240", ManyFrames()}};
   // Ours, giflib and the floor take turns round by round; each side's
   // median over the rounds counts.
-  std::printf("medians of %d rounds, sides interleaved\n", rounds);
+  std::printf("medians of %d rounds, sides interleaved; load %s\n", rounds, LoadAverage().c_str());
   std::printf("%-22s %10s %12s %12s %12s %8s\n", "GIF", "bytes", "ours ms", "giflib ms", "floor ms", "ratio");
   const bool parts = std::getenv("GIF_BENCH_PARTS") != nullptr;
   for (const Case& c : cases) {
@@ -167,6 +189,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%-22s %10zu %12.2f %12.2f %12.3f %8.2f\n", c.name, c.gif.size(), Median(ours), Median(giflib),
                 Median(floor), Median(ours) / Median(giflib));
+    std::printf("  load %s\n", LoadAverage().c_str());
     if (parts)
       std::printf("  of which reading the file structure: %.2f ms (a copy of the file into fresh memory: %.2f ms)\n",
                   Median(reading), Median(copying));

@@ -1,9 +1,11 @@
 // Benchmark, run by hand: 100,000 inputs matched against 20 regular-expression
 // masks by the mask automaton, beside std::regex_match on the same patterns
-// and inputs, in the same run; then, for the masks without a length bound,
-// the automaton's time per character on short and on long inputs.
+// and inputs, in the same run, mask by mask (a total would be the time
+// std::regex spends backtracking on two of them); then, for the masks
+// without a length bound, the automaton's time per character on short and
+// on long inputs.
 //
-//   editors_mask_bench [rounds]     (medians over the rounds, default 5)
+//   editors_mask_bench [rounds]     (medians over the rounds, default 21)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/classes/classesmodule.h"
 #include "platform/rtl/startup.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/benchclock.h"
 
 using namespace tarnel::editors;
 
@@ -154,7 +157,7 @@ std::wstring ToWide(const std::u32string& s) {
 
 int main(int argc, char** argv) {
   RunModules({ClassesModule()});
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   const std::vector<TMask> masks = Masks();
   const int perMask = 100000 / static_cast<int>(masks.size());
 
@@ -195,9 +198,9 @@ int main(int argc, char** argv) {
   std::printf("%d inputs, %d masks, %d fitting, %d disagreements\n\n", perMask * static_cast<int>(masks.size()),
               static_cast<int>(masks.size()), matched, disagreements);
 
+  std::printf("medians of %d rounds, sides interleaved; load %s\n", rounds, LoadAverage().c_str());
   std::printf("%-20s %12s %12s %8s\n", "mask", "ours (ms)", "std (ms)", "ratio");
-  double totalOurs = 0;
-  double totalTheirs = 0;
+  std::vector<double> ratios;
   for (size_t m = 0; m < masks.size(); ++m) {
     std::vector<double> a;
     std::vector<double> b;
@@ -212,12 +215,12 @@ int main(int argc, char** argv) {
     }
     const double ma = Median(a);
     const double mb = Median(b);
-    totalOurs += ma;
-    totalTheirs += mb;
+    ratios.push_back(ma / mb);
     std::printf("%-20s %12.2f %12.2f %8.2f%s\n", masks[m].name, ma * 1000, mb * 1000, ma / mb, sink < 0 ? "!" : "");
   }
-  std::printf("%-20s %12.2f %12.2f %8.2f\n\n", "all 100,000", totalOurs * 1000, totalTheirs * 1000,
-              totalOurs / totalTheirs);
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("ratios over the %zu masks: lowest %.2f, median %.2f, highest %.2f; load %s\n\n", ratios.size(),
+              ratios.front(), Median(ratios), ratios.back(), LoadAverage().c_str());
 
   // Growth: the time per character of fitting inputs of 100 and of 3,200
   // characters; a ratio near 1 is linear.

@@ -2253,6 +2253,7 @@ ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& 
     const OraType& t = v.type;
     if (!t.IsNumber() || (t.scale < 0 && t.scale != -127)) e->native.clear();
     else if (t.precision > 0) e->nativeDigits = t.precision - (t.scale == -127 ? 0 : t.scale);
+    e->nativeScale = t.scale;
     if (t.precision > 0 && e->nativeDigits <= 0) e->native.clear();
   }
   return e;

@@ -139,22 +139,27 @@ private:
   const void* FOwner;
 };
 
-// A step of an integer expression the interpreter runs itself (a stack
+// A step of a numeric expression the interpreter runs itself (a stack
 // machine): a constant, a variable's value, an operator on the top values.
+// Values are exact decimals, a 64-bit whole number and the count of its
+// digits after the point.
 struct NativeStep {
   enum Code : uint8_t { Push, Load, Add, Sub, Mul, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
-  int64_t value = 0;  // the constant, or the variable's slot
+  uint8_t scale = 0;  // Push: the constant's digits after the point
+  int64_t value = 0;  // the constant's digits, or the variable's slot
 };
 
 struct Expression {
   SqlTranslation sql;
   SqlStatement statement;  // prepared on first use
-  // Integer arithmetic over variables (+ - * MOD, unary minus, one
-  // comparison) also as native steps. They answer while every value is a
-  // whole number and nothing overflows; otherwise SQLite answers, as it
-  // would have anyway.
+  // Arithmetic over numeric variables and literals (+ - * MOD, unary
+  // minus, one comparison) also as native steps. They answer while every
+  // value is a decimal of at most 15 significant digits (what a NUMBER
+  // keeps in a double or a 64-bit integer) and nothing overflows;
+  // otherwise SQLite answers, as it would have anyway.
   std::vector<NativeStep> native;
-  int nativeDigits = 0;  // a result with more digits is the store's to refuse (0: any)
+  int nativeDigits = 0;  // a result with more digits before the point is the store's to refuse (0: any)
+  int nativeScale = -127;  // the variable's scale a result is rounded to (-127: none)
 };
 using ExpressionPtr = std::unique_ptr<Expression>;
 
@@ -793,7 +798,9 @@ private:
   // The native steps of [from, to) into `e`, when it is integer arithmetic
   // over this unit's numeric variables; none otherwise.
   void CompileNative(size_t from, size_t to, Expression& e) const;
-  bool RunNative(const Expression& e, int64_t& result);
+  // The value of `e` by its native steps into `result`, as the store would
+  // give it; false (nothing changed) where SQLite has to answer.
+  bool RunNative(const Expression& e, Value& result);
 
   // A value converted for a variable: what does not fit is a VALUE_ERROR.
   Value AssignedValue(Expression& e);

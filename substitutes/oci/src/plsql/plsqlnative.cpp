@@ -1,8 +1,11 @@
-// Integer expressions run by the interpreter itself: a loop's counters and
-// sums need no SQLite statement per assignment. Anything beyond whole
-// numbers (NULL, fractions, text, an overflow, a result too wide for its
+// Numeric expressions run by the interpreter itself: a loop's counters and
+// sums need no SQLite statement per assignment. Values are exact decimals
+// of at most 15 significant digits, as a NUMBER variable keeps them (a
+// 64-bit integer, or the double that reads back as the decimal); anything
+// else (NULL, text, wider values, an overflow, a result too wide for its
 // variable) goes the SQLite way, which gives the answer and the errors.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "plsql/plsqlinterpreter.h"
@@ -43,8 +46,8 @@ class NativeCompiler {
  private:
   bool At(const char* symbol) const { return FPos < FTo && FTokens[FPos].Is(symbol); }
 
-  void Emit(NativeStep::Code code, int64_t value = 0) {
-    FSteps.push_back({code, value});
+  void Emit(NativeStep::Code code, int64_t value = 0, size_t scale = 0) {
+    FSteps.push_back({code, static_cast<uint8_t>(scale), value});
     if (code == NativeStep::Push || code == NativeStep::Load) {
       FMaxDepth = std::max(FMaxDepth, ++FDepth);
     } else if (code != NativeStep::Neg) {
@@ -94,10 +97,14 @@ class NativeCompiler {
     if (FPos >= FTo) return false;
     const Token& t = FTokens[FPos];
     if (t.kind == TokenKind::Number) {
-      // A whole number written in digits only.
-      if (t.text.empty() || t.text.size() > 18 || t.text.find_first_not_of("0123456789") != std::string::npos) return false;
+      // Digits with at most one point, no exponent, 18 digits at most.
+      const size_t point = t.text.find('.');
+      std::string digits = t.text;
+      if (point != std::string::npos) digits.erase(point, 1);
+      if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
       ++FPos;
-      Emit(NativeStep::Push, std::stoll(t.text));
+      Emit(NativeStep::Push, std::stoll(digits), point == std::string::npos ? 0 : t.text.size() - point - 1);
       return true;
     }
     if (t.Is("(")) {
@@ -143,6 +150,87 @@ int Digits(int64_t value) {
   return digits;
 }
 
+// A decimal: digits x 10^-scale.
+struct Decimal {
+  int64_t digits = 0;
+  int scale = 0;
+};
+
+// The most digits after the point a native value has, and the most
+// significant digits of one a NUMBER keeps as a double: a double tells
+// every decimal of 15 digits from every other.
+constexpr int kMaxScale = 18;
+constexpr int kDoubleDigits = 15;
+
+constexpr int64_t kPowers[kMaxScale + 1] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000,
+                                            10000000000000000,
+                                            100000000000000000,
+                                            1000000000000000000};
+
+// The decimal of at most 15 significant digits a double reads back as,
+// with the fewest digits after the point: the one the store's conversion
+// of the double gives. False for a double no such decimal gives.
+bool DecimalOfDouble(double d, Decimal& out) {
+  if (!std::isfinite(d)) return false;
+  for (int scale = 0; scale <= kMaxScale; ++scale) {
+    const double power = static_cast<double>(kPowers[scale]);
+    const double scaled = std::round(d * power);
+    if (std::fabs(scaled) >= 1e15) return false;
+    // Both are exact doubles and the quotient is rounded once: it is the
+    // double the decimal reads back as.
+    if (scaled / power == d) {
+      out = {static_cast<int64_t>(scaled), scale};
+      return true;
+    }
+  }
+  return false;
+}
+
+// `d` at the larger scale `scale`; false when its digits overflow.
+bool Rescale(Decimal& d, int scale) {
+  if (scale == d.scale) return true;
+  if (__builtin_mul_overflow(d.digits, kPowers[scale - d.scale], &d.digits)) return false;
+  d.scale = scale;
+  return true;
+}
+
+bool Align(Decimal& a, Decimal& b) {
+  const int scale = std::max(a.scale, b.scale);
+  return Rescale(a, scale) && Rescale(b, scale);
+}
+
+void StripZeros(Decimal& d) {
+  while (d.scale > 0 && d.digits % 10 == 0) {
+    d.digits /= 10;
+    --d.scale;
+  }
+}
+
+// Rounded half away from zero to `scale` digits after the point.
+void RoundTo(Decimal& d, int scale) {
+  if (d.scale <= scale) return;
+  const int64_t power = kPowers[d.scale - scale];
+  const int64_t rest = d.digits % power;
+  d.digits /= power;
+  if ((rest < 0 ? -rest : rest) >= power - power / 2) d.digits += d.digits < 0 || rest < 0 ? -1 : 1;
+  d.scale = scale;
+}
+
 }  // namespace
 
 void Interpreter::CompileNative(size_t from, size_t to, Expression& e) const {
@@ -161,55 +249,78 @@ void Interpreter::CompileNative(size_t from, size_t to, Expression& e) const {
   if (compiler.Compile(steps)) e.native = std::move(steps);
 }
 
-bool Interpreter::RunNative(const Expression& e, int64_t& result) {
-  int64_t stack[kNativeStack];
+bool Interpreter::RunNative(const Expression& e, Value& result) {
+  Decimal stack[kNativeStack];
   size_t top = 0;
   for (const NativeStep& step : e.native) {
     switch (step.code) {
       case NativeStep::Push:
-        stack[top++] = step.value;
+        stack[top++] = {step.value, step.scale};
         continue;
       case NativeStep::Load: {
         const Value& v = Var(static_cast<int>(step.value)).value;
-        if (v.kind != Value::Integer) return false;
-        stack[top++] = v.i;
+        if (v.kind == Value::Integer) stack[top++] = {v.i, 0};
+        else if (v.kind != Value::Real || !DecimalOfDouble(v.d, stack[top++])) return false;
         continue;
       }
       case NativeStep::Neg:
-        if (stack[top - 1] == std::numeric_limits<int64_t>::min()) return false;
-        stack[top - 1] = -stack[top - 1];
+        if (stack[top - 1].digits == std::numeric_limits<int64_t>::min()) return false;
+        stack[top - 1].digits = -stack[top - 1].digits;
         continue;
       default:
         break;
     }
-    int64_t b = stack[--top];
-    int64_t& a = stack[top - 1];
+    Decimal b = stack[--top];
+    Decimal& a = stack[top - 1];
+    if (step.code == NativeStep::Mul) {
+      if (__builtin_mul_overflow(a.digits, b.digits, &a.digits)) return false;
+      a.scale += b.scale;
+      StripZeros(a);
+      if (a.scale > kMaxScale) return false;
+      continue;
+    }
+    if (!Align(a, b)) return false;
     switch (step.code) {
       case NativeStep::Add:
-        if (__builtin_add_overflow(a, b, &a)) return false;
+        if (__builtin_add_overflow(a.digits, b.digits, &a.digits)) return false;
         break;
       case NativeStep::Sub:
-        if (__builtin_sub_overflow(a, b, &a)) return false;
-        break;
-      case NativeStep::Mul:
-        if (__builtin_mul_overflow(a, b, &a)) return false;
+        if (__builtin_sub_overflow(a.digits, b.digits, &a.digits)) return false;
         break;
       case NativeStep::Mod:  // MOD(a, 0) is a; the sign is the dividend's
-        if (b == -1) a = 0;
-        else if (b != 0) a %= b;
+        if (b.digits == -1) a.digits = 0;
+        else if (b.digits != 0) a.digits %= b.digits;
         break;
-      case NativeStep::Lt: a = a < b; break;
-      case NativeStep::Le: a = a <= b; break;
-      case NativeStep::Gt: a = a > b; break;
-      case NativeStep::Ge: a = a >= b; break;
-      case NativeStep::Eq: a = a == b; break;
-      case NativeStep::Ne: a = a != b; break;
+      case NativeStep::Lt: a = {a.digits < b.digits, 0}; break;
+      case NativeStep::Le: a = {a.digits <= b.digits, 0}; break;
+      case NativeStep::Gt: a = {a.digits > b.digits, 0}; break;
+      case NativeStep::Ge: a = {a.digits >= b.digits, 0}; break;
+      case NativeStep::Eq: a = {a.digits == b.digits, 0}; break;
+      case NativeStep::Ne: a = {a.digits != b.digits, 0}; break;
       default:
         return false;
     }
   }
-  result = stack[0];
-  return e.nativeDigits == 0 || result == 0 || Digits(result) <= e.nativeDigits;
+  // What the store makes of the value: rounded to the variable's scale, no
+  // more digits before the point than it holds, an integer or a double.
+  Decimal value = stack[0];
+  StripZeros(value);
+  if (e.nativeScale != -127) {
+    RoundTo(value, e.nativeScale);
+    StripZeros(value);
+  }
+  if (value.digits == 0) value.scale = 0;
+  else if (e.nativeDigits > 0 && Digits(value.digits) - value.scale > e.nativeDigits) return false;
+  if (value.scale == 0) {
+    SetInteger(result, value.digits);
+    return true;
+  }
+  if (Digits(value.digits) > kDoubleDigits) return false;
+  result.kind = Value::Real;
+  result.i = 0;
+  result.d = static_cast<double>(value.digits) / static_cast<double>(kPowers[value.scale]);
+  result.s.clear();
+  return true;
 }
 
 }  // namespace pl

@@ -415,8 +415,8 @@ SqlStatement Interpreter::Open(const SqlTranslation& t) {
 
 Value Interpreter::Evaluate(Expression& e) {
   if (!e.native.empty()) {
-    int64_t result = 0;
-    if (RunNative(e, result)) return Value::OfInt(result);
+    Value result;
+    if (RunNative(e, result)) return result;
   }
   // A local function calling itself from inside this very expression finds
   // its statement running: that call evaluates on a statement of its own.
@@ -711,12 +711,10 @@ Flow Interpreter::ExecOne(Node& n) {
       }
     case Op::Return:
       if (!n.exprs.empty()) {
-        // A whole number the interpreter works out itself goes straight
-        // into the result: no SQLite error can come of it.
+        // A number the interpreter works out itself goes straight into the
+        // result: no SQLite error can come of it.
         Expression& e = *n.exprs[0];
-        int64_t whole = 0;
-        if (!e.native.empty() && RunNative(e, whole)) SetInteger(FResult, whole);
-        else FResult = AssignedValue(e);
+        if (e.native.empty() || !RunNative(e, FResult)) FResult = AssignedValue(e);
       }
       if (!n.bodies.empty()) {
         Run(n.bodies[0]);
