@@ -42,6 +42,8 @@ foreach(folder ${VISUAL})
 endforeach()
 # The application stands on everything.
 list(APPEND RULES "app=${below} oracle")
+# The wizard's benchmark times a lean loop that calls the client directly.
+list(APPEND RULES "app/bench=${below} oracle app platform/oci")
 
 set(TOP_FOLDERS platform dataaccess oracle substitutes app ${VISUAL})
 string(REPLACE ";" "|" TOP_PATTERN "${TOP_FOLDERS}")

@@ -19,6 +19,7 @@
 #include "app/wraprun.h"
 #include "bars/barsmodule.h"
 #include "bars/statusbar/statusbar.h"
+#include "bars/statusbar/statusbarpanelstyles.h"
 #include "controls/controlsmodule.h"
 #include "controls/panels/rzpanel.h"
 #include "dataaccess/store/data.h"
@@ -158,7 +159,11 @@ private:
     Status->Panels()->Add()->SetText(app::IsSafeUnitName("EMP_MGMT") ? "Unit names make safe file names"
                                                                           : "Unsafe unit name");
     Status->Panels()->Add()->SetText(ClientText());
-    for (int i = 0; i < Status->Panels()->Count(); ++i) Status->Panels()->Items(i)->SetWidth(i == 2 ? 400 : 200);
+    // Panels made in code get their style from the code: a text panel each.
+    for (int i = 0; i < Status->Panels()->Count(); ++i) {
+      Status->Panels()->Items(i)->SetPanelStyleClass(&TdxStatusBarTextPanelStyle::StaticClass());
+      Status->Panels()->Items(i)->SetWidth(i == 2 ? 400 : 200);
+    }
   }
 
   void MakeGrid() {
