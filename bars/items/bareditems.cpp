@@ -472,11 +472,16 @@ void TdxBarCustomCombo::DoCurChange() {
 }
 
 void TdxBarCustomCombo::SyncListBox() {
-  if (!FListBox || !IsWindowVisible(FListBox)) return;
-  std::string text = GetCurText();
-  int index = FItemIndex;
+  TdxBarEditControl* control = nullptr;
+  for (TdxBarItemLink* link : Links())
+    if (auto* c = dynamic_cast<TdxBarEditControl*>(link->Control()); c && c->Focused()) control = c;
+  std::string text = control ? control->GetText() : Text();
+  int index = control ? control->LocalItemIndex() : FItemIndex;
   if (index < 0 || FItems->Count() == 0 || index >= FItems->Count() || FItems->Strings(index) != text)
     index = FindItem(text);
+  // The keys step on from the row the text leads to.
+  if (control) control->KeepLocalItemIndex(index);
+  if (!FListBox || !IsWindowVisible(FListBox)) return;
   if (index >= 0 && AnsiUpperCase(FItems->Strings(index)) == AnsiUpperCase(text)) {
     SendMessageW(FListBox, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   } else {

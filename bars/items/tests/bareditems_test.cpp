@@ -389,6 +389,29 @@ TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
   EXPECT_EQ(t.Combo->Text(), "betamax");
 }
 
+TEST(ComboItem, AfterTypingUpAndDownStepOnFromTheRowTheTextLeadsTo) {
+  TEditBar t;  // Alpha, Beta, betamax, Gamma
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  struct TCase {
+    const char* name;
+    const wchar_t* typed;
+    uint16_t key;
+    const char* shown;
+  } cases[] = {
+      {"a whole row, then Down", L"Beta", VK_DOWN, "betamax"},
+      {"a prefix, then Up", L"gam", VK_UP, "betamax"},
+      {"the longest partial match, then Down", L"Alps", VK_DOWN, "Beta"},
+      {"nothing matching, then Down", L"zz", VK_DOWN, "Alpha"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, c.key, 1);
+    EXPECT_EQ(control->GetText(), c.shown);
+  }
+}
+
 // --- Painting through the manager's painter ---------------------------------------------------------
 
 TEST(EditItem, CombosDrawTheirButtonAndKeepTheTextClearOfIt) {
