@@ -210,9 +210,9 @@ int TdxBarItemLink::GetShownIndex() const {
   TdxBarItemLinks* links = ItemLinks();
   if (!links) return -1;
   if (links->RecentItemCount() < 0) return GetVisibleIndex();
-  for (int i = 0, shown = links->GetShownCount(); i < shown; ++i)
-    if (links->GetShownItem(i) == this) return i;
-  return -1;
+  std::vector<TdxBarItemLink*> shown = links->ShownLinks();
+  auto at = std::find(shown.begin(), shown.end(), this);
+  return at == shown.end() ? -1 : static_cast<int>(at - shown.begin());
 }
 
 bool TdxBarItemLink::HasItem(const TdxBarItem* item) const {
@@ -531,14 +531,15 @@ int TdxBarItemLinks::FitCountOf(const std::vector<TdxBarItemLink*>& shown) const
 }
 
 TdxBarItemLink* TdxBarItemLinks::StepSelectable(TdxBarItemLink* link, bool forward) const {
-  int n = GetFitCount();
+  std::vector<TdxBarItemLink*> shown = ShownLinks();
+  int n = FitCountOf(shown);
   if (n == 0) return nullptr;
   int start = -1;
   for (int i = 0; i < n && link; ++i)
-    if (GetShownItem(i) == link) start = i;
+    if (shown[i] == link) start = i;
   for (int step = 1; step <= n; ++step) {
     int i = start < 0 ? (forward ? step - 1 : n - step) : ((start + (forward ? step : -step)) % n + n) % n;
-    TdxBarItemLink* candidate = GetShownItem(i);
+    TdxBarItemLink* candidate = shown[i];
     if (candidate->Control() && candidate->Control()->CanSelectByKeyboard()) return candidate;
   }
   return nullptr;

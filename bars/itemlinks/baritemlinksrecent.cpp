@@ -227,11 +227,12 @@ void TdxBarItemLinks::SetOwnUseRecentItems(bool value) { FUseRecentItems = value
 
 int TdxBarItemLinks::GetRecentItemCount() const {
   if (!UseRecentItems()) return -1;
-  int visible = GetVisibleCount();
+  std::vector<TdxBarItemLink*> links = VisibleLinks();
+  int visible = static_cast<int>(links.size());
   if (visible == 0) return -1;
   int smallest = INT_MAX, largest = INT_MIN;
-  for (int i = 0; i < visible; ++i) {
-    int uses = GetVisibleItem(i)->UseCount();
+  for (const TdxBarItemLink* link : links) {
+    int uses = link->UseCount();
     smallest = std::min(smallest, uses);
     largest = std::max(largest, uses);
   }

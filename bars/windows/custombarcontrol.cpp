@@ -89,8 +89,7 @@ void TCustomdxBarControl::CreateControls() {
   DestroyControls();
   if (!FItemLinks) return;
   // A personalized window shows only its recent links.
-  for (int i = 0; i < FItemLinks->GetShownCount(); ++i) {
-    TdxBarItemLink* link = FItemLinks->GetShownItem(i);
+  for (TdxBarItemLink* link : FItemLinks->ShownLinks()) {
     // An item kind without a registered control has no place on a bar.
     if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
   }
