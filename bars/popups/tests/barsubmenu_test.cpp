@@ -206,8 +206,11 @@ TEST(SubMenuWindow, LettersReachTheRowsAPersonalizedMenuHidesAndShiftTabGoesBack
     memcpy(now, saved, sizeof now);
     now[VK_SHIFT] = shift ? 0x80 : 0;
     SetKeyboardState(now);
-    if (TdxBarSubMenuControl* menu = f.File->ItemLinks()->SubMenuControl())
-      SendMessageW(menu->Handle(), WM_KEYDOWN, k, 1);
+    // Through the keyboard hook, which hands the keys to the open menu.
+    if (f.File->ItemLinks()->SubMenuControl()) {
+      EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, k, 1), 1);
+      dxBarKeyboardHook(HC_ACTION, k, static_cast<LPARAM>(0xC0000001u));
+    }
     SetKeyboardState(saved);
   };
   auto selected = [&]() -> std::string {
