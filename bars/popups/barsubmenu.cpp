@@ -140,6 +140,11 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
     if (dropped && !controls[static_cast<size_t>(next)]->CloseMenusOnClick()) controls[static_cast<size_t>(next)]->Click(false);
     return true;
   }
+  case VK_TAB:
+    // The next item, the previous one with Shift; with Ctrl the next (or
+    // previous) tool bar. A menu the bar dropped closes first.
+    if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar())) child->Close();
+    return bar->NavigationKey(key, KeyboardStateToShiftState());
   case VK_DOWN:
   case VK_UP:
   case VK_RETURN:

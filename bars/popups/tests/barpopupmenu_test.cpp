@@ -786,6 +786,18 @@ TEST(BarHooks, InMenuModeTheLettersFollowTheSameRules) {
   TdxBarControl* bar = m.Bar->Control();
   TUkrainianLayout ukrainian;
   m.Open->SetCaption("&Відкрити");
+  // Tab moves on along the bar, Shift+Tab back.
+  dxBarEnterMenuMode(bar, bar->ItemControls(0));
+  dxBarToolBarKeyDown(bar, VK_TAB);
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.Open);
+  {
+    TKeysDown shift({VK_SHIFT});
+    dxBarToolBarKeyDown(bar, VK_TAB);
+  }
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.File);
+  dxBarExitMenuMode();
   // Another letter of the layout: nothing; "в" runs Open.
   dxBarEnterMenuMode(bar, nullptr);
   dxBarToolBarKeyDown(bar, 'B');
