@@ -53,9 +53,9 @@ TCustomForm*& OpenForm() {
 bool BarCanClose(const TdxBar* bar) { return bar->AllowClose() && !bar->IsMainMenu(); }
 
 int ShownIndex(const TdxBarItemLinks* links, const TdxBarItemLink* link) {
-  for (int i = 0, n = links->GetShownCount(); i < n; ++i)
-    if (links->GetShownItem(i) == link) return i;
-  return -1;
+  std::vector<TdxBarItemLink*> shown = links->ShownLinks();
+  auto at = std::find(shown.begin(), shown.end(), link);
+  return at == shown.end() ? -1 : static_cast<int>(at - shown.begin());
 }
 } // namespace
 

@@ -104,8 +104,7 @@ TdxBarQuickControl* TdxBarQuickControl::Create(TdxBarManager* manager, TdxBarCon
     // The links the bar had no room for, each counting its uses for the
     // bar's link.
     TdxBarItemLinks* sourceLinks = source->ItemLinks();
-    for (int i = 0; i < sourceLinks->GetVisibleCount(); ++i) {
-      TdxBarItemLink* link = sourceLinks->GetVisibleItem(i);
+    for (TdxBarItemLink* link : sourceLinks->VisibleLinks()) {
       if (link->Control() && TdxBarControl::IsPlaced(link->Control())) continue;
       TdxBarItemLink* copy = links->Add(link->Item());
       dxBarCopyLink(link, copy);
@@ -262,8 +261,9 @@ void TdxBarQuickControl::RebuildLayout() {
   // Its links changed: the controls are made again only when they no
   // longer stand for the links (an open sub-menu keeps its opener).
   TdxBarItemLinks* links = ItemLinks();
-  bool same = links && links->GetVisibleCount() == ItemControlCount();
-  for (int i = 0; same && i < ItemControlCount(); ++i) same = ItemControls(i)->ItemLink() == links->GetVisibleItem(i);
+  std::vector<TdxBarItemLink*> visible = links ? links->VisibleLinks() : std::vector<TdxBarItemLink*>{};
+  bool same = links && static_cast<int>(visible.size()) == ItemControlCount();
+  for (int i = 0; same && i < ItemControlCount(); ++i) same = ItemControls(i)->ItemLink() == visible[i];
   if (!same) CreateControls();
   if (HandleAllocated() && IsWindowVisible(Handle())) Place();
   else LayoutItems();

@@ -39,6 +39,9 @@ public:
   // The combo row the open edit shows (its text put in, selected); out of
   // range shows the item's Text.
   void SetLocalItemIndex(int index);
+  // The combo row the typed text leads to: Up and Down step on from it.
+  int LocalItemIndex() const { return FLocalItemIndex; }
+  void KeepLocalItemIndex(int index) { FLocalItemIndex = index; }
   // The item's text changed: an open edit shows it.
   void TextChanged(const std::string& text);
   // Whether the caption is shown beside the box (always in menus).

@@ -16,6 +16,7 @@
 #include "bars/windows/custombarcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "platform/controls/inputservice.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
@@ -82,27 +83,46 @@ bool TdxBarItemLink::GetBeginGroup() const {
   return false;
 }
 
-bool TdxBarItemLink::IsAccel(uint16_t key, TShiftState shift) const {
-  // The character after the last single "&".
-  std::string caption = GetCaption();
-  char accel = 0;
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
+wchar_t dxBarAccelChar(const std::string& caption) {
+  // The character after the last single "&"; "&&" is an ampersand.
+  std::u16string text = Utf8ToUtf16(caption);
+  wchar_t accel = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
       ++i;
       continue;
     }
-    accel = caption[i + 1];
+    accel = static_cast<wchar_t>(text[i + 1]);
   }
+  return accel;
+}
+
+bool dxBarIsAccelKey(wchar_t accel, uint16_t key, TShiftState shift) {
   if (!accel) return false;
   shift.Exclude(ssAlt);
-  if (accel >= '0' && accel <= '9') return key == static_cast<uint16_t>(accel) && shift.Empty();
-  if (accel >= 'A' && accel <= 'Z') shift.Exclude(ssShift);
-  char lower = static_cast<char>(accel >= 'A' && accel <= 'Z' ? accel - 'A' + 'a' : accel);
-  SHORT scan = VkKeyScanA(lower);
+  if (accel >= L'0' && accel <= L'9') return key == static_cast<uint16_t>(accel) && shift.Empty();
+  // An upper-case letter (of any script) answers with or without Shift; the
+  // key is the one that types its lower case on the keyboard's layout.
+  wchar_t lower = accel;
+  if (IsCharUpperW(accel)) {
+    shift.Exclude(ssShift);
+    CharLowerBuffW(&lower, 1);
+  }
+  int16_t scan = Service<TInputService>().KeyOfCharacter(lower);
   if (scan == -1 || LOBYTE(scan) != key) return false;
   bool wantShift = (HIBYTE(scan) & 1) != 0, wantCtrl = (HIBYTE(scan) & 2) != 0;
   return wantShift == shift.Contains(ssShift) && wantCtrl == shift.Contains(ssCtrl);
+}
+
+bool dxBarIsCharacterKey(uint16_t key) {
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return true;
+  // The high bit marks a dead key; control characters are not typed.
+  return (MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) & 0x7FFFFFFFu) > L' ';
+}
+
+bool TdxBarItemLink::IsAccel(uint16_t key, TShiftState shift) const {
+  return dxBarIsAccelKey(dxBarAccelChar(GetCaption()), key, shift);
 }
 
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
@@ -190,9 +210,9 @@ int TdxBarItemLink::GetShownIndex() const {
   TdxBarItemLinks* links = ItemLinks();
   if (!links) return -1;
   if (links->RecentItemCount() < 0) return GetVisibleIndex();
-  for (int i = 0, shown = links->GetShownCount(); i < shown; ++i)
-    if (links->GetShownItem(i) == this) return i;
-  return -1;
+  std::vector<TdxBarItemLink*> shown = links->ShownLinks();
+  auto at = std::find(shown.begin(), shown.end(), this);
+  return at == shown.end() ? -1 : static_cast<int>(at - shown.begin());
 }
 
 bool TdxBarItemLink::HasItem(const TdxBarItem* item) const {
@@ -458,23 +478,12 @@ void TdxBarItemLinks::Update(TCollectionItem* item) {
   if (auto* container = dynamic_cast<TCustomdxBarContainerItem*>(FOwnerComponent)) dxBarContainerLinksChanged(container);
 }
 
-int TdxBarItemLinks::FindAccelLink(uint16_t key, int start) const {
-  for (int i = std::max(start, 0); i < Count(); ++i) {
-    TdxBarItemLink* link = Items(i);
-    TdxBarItem* item = link->Item();
-    if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
-    std::string caption = link->UserDefine().Contains(udCaption) ? link->UserCaption() : item->Caption();
-    if (dxBarAccelCharOf(caption) == static_cast<wchar_t>(key)) return i;
-  }
-  return -1;
-}
-
 TdxBarItemLink* TdxBarItemLinks::FindAccelLink(uint16_t key, TShiftState shift, TdxBarItemLink* start) const {
   TCustomdxBarControl* window = FBarControl;
   if (window && !window->IsMenuWindow() && window->HandleAllocated() && IsWindowVisible(window->Handle())) {
-    std::vector<TdxBarItemLink*> links;
-    for (int i = 0, fit = GetFitCount(); i < fit; ++i)
-      if (TdxBarItemLink* link = GetShownItem(i); link->Control() && link->Control()->CanSelectByKeyboard())
+    std::vector<TdxBarItemLink*> links, shown = ShownLinks();
+    for (int i = 0, fit = FitCountOf(shown); i < fit; ++i)
+      if (TdxBarItemLink* link = shown[i]; link->Control() && link->Control()->CanSelectByKeyboard())
         links.push_back(link);
     if (links.empty()) return nullptr;
     auto at = std::find(links.begin(), links.end(), start);
@@ -485,22 +494,34 @@ TdxBarItemLink* TdxBarItemLinks::FindAccelLink(uint16_t key, TShiftState shift, 
     }
     return nullptr;
   }
-  int n = GetVisibleCount();
+  std::vector<TdxBarItemLink*> visible = VisibleLinks();
+  int n = static_cast<int>(visible.size());
   if (n == 0) return nullptr;
-  int from = start ? start->GetVisibleIndex() : 0;
-  if (from < 0) from = 0;
+  auto at = std::find(visible.begin(), visible.end(), start);
+  int from = at == visible.end() ? 0 : static_cast<int>(at - visible.begin());
   for (int step = 1; step <= n; ++step)
-    if (TdxBarItemLink* link = GetVisibleItem((from + step) % n); link->IsAccel(key, shift)) return link;
+    if (TdxBarItemLink* link = visible[(from + step) % n]; link->IsAccel(key, shift)) return link;
   return nullptr;
 }
 
-int TdxBarItemLinks::GetFitCount() const {
-  int shown = GetShownCount();
-  if (!FBar || !FBarControl) return shown;
+TdxBarItemLink* TdxBarItemLinks::FindAccelTarget(uint16_t key, TShiftState shift, TdxBarItemLink* start,
+                                                  bool& unique) const {
+  unique = false;
+  TdxBarItemLink* link = FindAccelLink(key, shift, start);
+  if (!link || !link->Item() || !link->Item()->GetEnabled()) return nullptr;
+  unique = FindAccelLink(key, shift, link) == link;
+  return link;
+}
+
+int TdxBarItemLinks::GetFitCount() const { return FitCountOf(ShownLinks()); }
+
+int TdxBarItemLinks::FitCountOf(const std::vector<TdxBarItemLink*>& shown) const {
+  int count = static_cast<int>(shown.size());
+  if (!FBar || !FBarControl) return count;
   TRect client = FBarControl->ClientRect();
   int fit = 0;
-  for (; fit < shown; ++fit) {
-    TdxBarItemControl* control = GetShownItem(fit)->Control();
+  for (; fit < count; ++fit) {
+    TdxBarItemControl* control = shown[fit]->Control();
     TRect r = control ? FBarControl->GetItemRect(control) : TRect{};
     if (r.Width() <= 0 || r.Height() <= 0 || r.Left < client.Left || r.Top < client.Top || r.Right > client.Right ||
         r.Bottom > client.Bottom)
@@ -510,14 +531,15 @@ int TdxBarItemLinks::GetFitCount() const {
 }
 
 TdxBarItemLink* TdxBarItemLinks::StepSelectable(TdxBarItemLink* link, bool forward) const {
-  int n = GetFitCount();
+  std::vector<TdxBarItemLink*> shown = ShownLinks();
+  int n = FitCountOf(shown);
   if (n == 0) return nullptr;
   int start = -1;
   for (int i = 0; i < n && link; ++i)
-    if (GetShownItem(i) == link) start = i;
+    if (shown[i] == link) start = i;
   for (int step = 1; step <= n; ++step) {
     int i = start < 0 ? (forward ? step - 1 : n - step) : ((start + (forward ? step : -step)) % n + n) % n;
-    TdxBarItemLink* candidate = GetShownItem(i);
+    TdxBarItemLink* candidate = shown[i];
     if (candidate->Control() && candidate->Control()->CanSelectByKeyboard()) return candidate;
   }
   return nullptr;

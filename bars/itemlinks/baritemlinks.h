@@ -110,8 +110,8 @@ public:
   // Group start as drawn: never on the first shown link; a hidden link's
   // separator passes to the next shown one.
   bool GetBeginGroup() const;
-  // Whether the caption's accelerator is the key: letters match with or
-  // without Shift for an upper-case accelerator, digits only alone.
+  // Whether the key pressed with `shift` types the caption's accelerator
+  // (dxBarIsAccelKey).
   bool IsAccel(uint16_t key, TShiftState shift) const;
   // Uses counted for personalized menus; a use moves the link to the top
   // of its collection's recent order. Counting stops at MaxUseCount, so a
@@ -216,6 +216,10 @@ public:
   // The links a window shows, in order.
   int GetShownCount() const;
   TdxBarItemLink* GetShownItem(int index) const;
+  // The visible and the shown links whole, each made in one pass: a walk
+  // over them by index would pass the links before each one again.
+  std::vector<TdxBarItemLink*> VisibleLinks() const;
+  std::vector<TdxBarItemLink*> ShownLinks() const;
   // Every link, most recently used first.
   const std::vector<TdxBarItemLink*>& RecentList() const { return FRecentList; }
   // How many recent links a personalized menu shows first: -1 for all.
@@ -261,15 +265,16 @@ public:
   // entry at the front stays there.
   void Assign(TPersistent* source) override;
   using TOwnedCollection::Assign;
-  // The index of the first link whose item's caption holds the accelerator
-  // `key` (a letter or digit as a virtual-key code) at or after `start`,
-  // among visible links with items shown always; -1 when none.
-  int FindAccelLink(uint16_t key, int start = 0) const;
   // The link after `start` (cyclically, ending with `start`; from the
   // first when nullptr) whose caption's accelerator is the key: on a shown
   // tool bar among the selectable links whose items take their accelerator
   // there, else among the visible links.
   TdxBarItemLink* FindAccelLink(uint16_t key, TShiftState shift, TdxBarItemLink* start) const;
+  // The link a key selects by its accelerator, searching after `start` as
+  // FindAccelLink does: the first match when its item is enabled, else
+  // nullptr (a disabled match stops the search); `unique` tells whether no
+  // other link matches.
+  TdxBarItemLink* FindAccelTarget(uint16_t key, TShiftState shift, TdxBarItemLink* start, bool& unique) const;
   // How many leading shown links a bar's window shows whole (all shown
   // links of other owners), and the keyboard's way through them: links
   // whose controls can be selected, cyclically.
@@ -301,6 +306,23 @@ private:
   // The next selectable link within the fit count from `link` (nullptr:
   // from the start or the end).
   TdxBarItemLink* StepSelectable(TdxBarItemLink* link, bool forward) const;
+  // GetFitCount over the shown links given.
+  int FitCountOf(const std::vector<TdxBarItemLink*>& shown) const;
 };
+
+// The accelerator of a caption: the character after its last single "&"
+// ("&&" stands for an ampersand); 0 when none.
+wchar_t dxBarAccelChar(const std::string& caption);
+// Whether the key (a virtual-key code) pressed with `shift` selects the
+// accelerator `accel`. Alt does not count; a digit answers to its key
+// alone; other characters to the key that types their lower case on the
+// keyboard's layout, with the Shift and Ctrl that layout needs for it (an
+// upper-case letter also with Shift). So Ctrl+Alt+Q, which types "@" on
+// some layouts, is not Alt+Q, and "&Файл" answers Alt and the key that
+// types "ф".
+bool dxBarIsAccelKey(wchar_t accel, uint16_t key, TShiftState shift);
+// Whether the key types a character (a letter or digit of any layout, a
+// punctuation key), so that it may be an accelerator's.
+bool dxBarIsCharacterKey(uint16_t key);
 
 }  // namespace tarnel::bars

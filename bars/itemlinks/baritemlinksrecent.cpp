@@ -4,6 +4,7 @@
 #include "bars/itemlinks/baritemlinks_internal.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "bars/toolbars/bar.h"
 #include "bars/toolbars/barcontrol.h"
@@ -173,15 +174,30 @@ TdxBarItemLink* TdxBarItemLinks::GetVisibleItem(int index) const {
 namespace {
 // The first `count` visible links of the recent order, back in collection order.
 std::vector<TdxBarItemLink*> RecentShown(const TdxBarItemLinks* links, int count) {
-  std::vector<TdxBarItemLink*> shown;
+  std::unordered_set<const TdxBarItemLink*> chosen;
   for (TdxBarItemLink* link : links->RecentList()) {
-    if (static_cast<int>(shown.size()) >= count) break;
-    if (link->CanVisible()) shown.push_back(link);
+    if (static_cast<int>(chosen.size()) >= count) break;
+    if (link->CanVisible()) chosen.insert(link);
   }
-  std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->Index() < b->Index(); });
+  // Collection order by one walk (a link's Index is a search).
+  std::vector<TdxBarItemLink*> shown;
+  shown.reserve(chosen.size());
+  for (int i = 0; i < links->Count() && shown.size() < chosen.size(); ++i)
+    if (chosen.count(links->Items(i))) shown.push_back(links->Items(i));
   return shown;
 }
 } // namespace
+
+std::vector<TdxBarItemLink*> TdxBarItemLinks::VisibleLinks() const {
+  std::vector<TdxBarItemLink*> visible;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->CanVisible()) visible.push_back(Items(i));
+  return visible;
+}
+
+std::vector<TdxBarItemLink*> TdxBarItemLinks::ShownLinks() const {
+  return FRecentItemCount < 0 ? VisibleLinks() : RecentShown(this, FRecentItemCount);
+}
 
 int TdxBarItemLinks::GetShownCount() const {
   if (FRecentItemCount < 0) return GetVisibleCount();
@@ -211,11 +227,12 @@ void TdxBarItemLinks::SetOwnUseRecentItems(bool value) { FUseRecentItems = value
 
 int TdxBarItemLinks::GetRecentItemCount() const {
   if (!UseRecentItems()) return -1;
-  int visible = GetVisibleCount();
+  std::vector<TdxBarItemLink*> links = VisibleLinks();
+  int visible = static_cast<int>(links.size());
   if (visible == 0) return -1;
   int smallest = INT_MAX, largest = INT_MIN;
-  for (int i = 0; i < visible; ++i) {
-    int uses = GetVisibleItem(i)->UseCount();
+  for (const TdxBarItemLink* link : links) {
+    int uses = link->UseCount();
     smallest = std::min(smallest, uses);
     largest = std::max(largest, uses);
   }

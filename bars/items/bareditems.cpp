@@ -377,8 +377,18 @@ void TdxBarCustomCombo::InitDropDownWindow() {
   if (!list || list != FListBox) return;
   // The rows are written in the font of the bar the combo drops from.
   if (DropFont) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(DropFont), FALSE);
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  {
+  // The rows stay from the last drop while nothing they were measured
+  // with has changed; the application's own measuring may answer
+  // differently any time, so with OnMeasureItem the list is refilled.
+  bool unchanged = FListFilled && FListFont == DropFont && FListItemHeight == FItemHeight && !OnMeasureItem;
+  if (unchanged) {
+    // As a fresh list: nothing chosen, the first row at the top.
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+  } else {
+    FListFilled = false;
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_INITSTORAGE, static_cast<WPARAM>(FItems->Count()), 0);
     // Each row is measured as it is added.
     HDC dc = GetDC(list);
     BindListCanvas(*FListCanvas, list, dc);
@@ -390,6 +400,9 @@ void TdxBarCustomCombo::InitDropDownWindow() {
     });
     for (int i = 0; i < FItems->Count(); ++i)
       SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(FItems->Strings(i)).c_str()));
+    FListFilled = true;
+    FListFont = DropFont;
+    FListItemHeight = FItemHeight;
   }
   int height = 4;
   for (int i = 0; i < std::min(FItems->Count(), FDropDownCount); ++i)
@@ -459,11 +472,16 @@ void TdxBarCustomCombo::DoCurChange() {
 }
 
 void TdxBarCustomCombo::SyncListBox() {
-  if (!FListBox || !IsWindowVisible(FListBox)) return;
-  std::string text = GetCurText();
-  int index = FItemIndex;
+  TdxBarEditControl* control = nullptr;
+  for (TdxBarItemLink* link : Links())
+    if (auto* c = dynamic_cast<TdxBarEditControl*>(link->Control()); c && c->Focused()) control = c;
+  std::string text = control ? control->GetText() : Text();
+  int index = control ? control->LocalItemIndex() : FItemIndex;
   if (index < 0 || FItems->Count() == 0 || index >= FItems->Count() || FItems->Strings(index) != text)
     index = FindItem(text);
+  // The keys step on from the row the text leads to.
+  if (control) control->KeepLocalItemIndex(index);
+  if (!FListBox || !IsWindowVisible(FListBox)) return;
   if (index >= 0 && AnsiUpperCase(FItems->Strings(index)) == AnsiUpperCase(text)) {
     SendMessageW(FListBox, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   } else {
@@ -521,10 +539,15 @@ LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wPara
     ReleaseDC(window, dc);
     return r;
   }
-  int count = static_cast<int>(SendMessageW(window, LB_GETCOUNT, 0, 0));
-  if (msg == WM_KEYDOWN && count > 0 && SendMessageW(window, LB_GETCURSEL, 0, 0) < 0) {
+  // The list's own state is asked of the system's procedure directly: a
+  // message sent to this window would come back through here, once per
+  // level, for every message the list gets.
+  auto ask = [&](UINT query, WPARAM w = 0, LPARAM l = 0) {
+    return CallWindowProcW(combo->FListOldProc, window, query, w, l);
+  };
+  if (msg == WM_KEYDOWN && ask(LB_GETCOUNT) > 0 && ask(LB_GETCURSEL) < 0) {
     // Keys start from the top row shown when nothing is selected yet.
-    SendMessageW(window, LB_SETCURSEL, SendMessageW(window, LB_GETTOPINDEX, 0, 0), 0);
+    ask(LB_SETCURSEL, static_cast<WPARAM>(ask(LB_GETTOPINDEX)));
   }
   if (msg == WM_MOUSEMOVE && combo->FCapturePending && GetCapture() == window) {
     // The held button reaches the list: from here the list tracks the
@@ -539,10 +562,10 @@ LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wPara
   }
   if (msg == WM_MOUSEMOVE) {
     // The row under the pointer follows it.
-    LRESULT hit = SendMessageW(window, LB_ITEMFROMPOINT, 0, lParam);
+    LRESULT hit = ask(LB_ITEMFROMPOINT, 0, lParam);
     int row = LOWORD(hit);
-    if (HIWORD(hit) == 0 && row < count && SendMessageW(window, LB_GETCURSEL, 0, 0) != row)
-      SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    if (HIWORD(hit) == 0 && row < ask(LB_GETCOUNT) && ask(LB_GETCURSEL) != row)
+      ask(LB_SETCURSEL, static_cast<WPARAM>(row));
   }
   if (msg == WM_LBUTTONUP && combo->FCapturePending) {
     // Released before the pointer came in: the list stays open.
@@ -565,6 +588,7 @@ LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wPara
 void TdxBarCustomCombo::SetItems(TStrings* value) { FItems->Assign(value); }
 
 void TdxBarCustomCombo::ItemsChanged() {
+  FListFilled = false;
   if (FItemIndex >= FItems->Count()) SetItemIndex(-1);
   else Update();
 }

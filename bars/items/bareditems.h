@@ -209,6 +209,10 @@ private:
   HWND FListBox = nullptr;
   WNDPROC FListOldProc = nullptr;
   bool FCapturePending = false;
+  // The list holds Items as last filled, measured in this font and height.
+  bool FListFilled = false;
+  HFONT FListFont = nullptr;
+  int FListItemHeight = 0;
   std::unique_ptr<TStringList> FItems;
   int FItemIndex = -1;
   int FDropDownCount = 8;

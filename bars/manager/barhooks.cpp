@@ -100,17 +100,15 @@ bool HandleShortCutIn(TdxBarManager* manager, TShortCut shortCut) {
   return false;
 }
 
-// Alt+key: the first enabled link with the accelerator; a unique one is
-// clicked, shared ones only selected.
-bool HandleAccelIn(TdxBarManager* manager, uint16_t key) {
+// Alt+key: the first link of a bar whose accelerator the key types, used
+// when its item is enabled; a unique one is clicked, shared ones only
+// selected.
+bool HandleAccelIn(TdxBarManager* manager, uint16_t key, TShiftState shift) {
   for (TdxBar* bar : SearchOrder(manager)) {
     TdxBarItemLinks* links = bar->ItemLinks();
-    int index = links->FindAccelLink(key);
-    while (index >= 0 && !(links->Items(index)->Item() && links->Items(index)->Item()->Enabled()))
-      index = links->FindAccelLink(key, index + 1);
-    if (index < 0) continue;
-    TdxBarItemLink* link = links->Items(index);
-    bool unique = links->FindAccelLink(key, index + 1) < 0;
+    bool unique = false;
+    TdxBarItemLink* link = links->FindAccelTarget(key, shift, nullptr, unique);
+    if (!link) continue;
     TdxBarItemControl* control = link->Control();
     if (!control) {
       link->Item()->DirectClick();
@@ -180,8 +178,11 @@ bool dxBarHandleShortCut(uint16_t key) {
   if (HandleShortCutIn(mainManager, shortCut)) return true;
   if (formManager != mainManager && formManager && HandleShortCutIn(formManager, shortCut)) return true;
   if (!(shift & scAlt)) return false;
-  if (HandleAccelIn(mainManager, key)) return true;
-  return formManager != mainManager && formManager && HandleAccelIn(formManager, key);
+  TShiftState keys;
+  if (shift & scShift) keys.Include(ssShift);
+  if (shift & scCtrl) keys.Include(ssCtrl);
+  if (HandleAccelIn(mainManager, key, keys)) return true;
+  return formManager != mainManager && formManager && HandleAccelIn(formManager, key, keys);
 }
 
 namespace {

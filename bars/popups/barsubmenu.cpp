@@ -140,6 +140,11 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
     if (dropped && !controls[static_cast<size_t>(next)]->CloseMenusOnClick()) controls[static_cast<size_t>(next)]->Click(false);
     return true;
   }
+  case VK_TAB:
+    // The next item, the previous one with Shift; with Ctrl the next (or
+    // previous) tool bar. A menu the bar dropped closes first.
+    if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar())) child->Close();
+    return bar->NavigationKey(key, KeyboardStateToShiftState());
   case VK_DOWN:
   case VK_UP:
   case VK_RETURN:
@@ -152,17 +157,13 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
   default:
     break;
   }
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
-    TdxBarItemControl* found = nullptr;
-    int count = 0;
-    for (TdxBarItemControl* c : controls)
-      if (dxBarAccelCharOf(c->GetCaption()) == static_cast<wchar_t>(key)) {
-        if (!found) found = c;
-        ++count;
-      }
-    if (found) {
+  if (dxBarIsCharacterKey(key)) {
+    bool unique = false;
+    TdxBarItemLink* from = selected ? selected->ItemLink() : nullptr;
+    TdxBarItemLink* link = bar->ItemLinks()->FindAccelTarget(key, KeyboardStateToShiftState(), from, unique);
+    if (TdxBarItemControl* found = link ? link->Control() : nullptr) {
       bar->SelectControl(found);
-      if (count == 1) open(found);
+      if (unique) open(found);
     }
     return true;
   }
@@ -189,19 +190,6 @@ void dxBarContainerLinksChanged(TCustomdxBarContainerItem* item) {
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links) { return new TdxBarSubMenuControl(links); }
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu) { menu->Close(); }
 void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu) { menu->RebuildLayout(); }
-
-wchar_t dxBarAccelCharOf(const std::string& caption) {
-  std::u16string text = Utf8ToUtf16(caption);
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(text[i + 1])));
-  }
-  return 0;
-}
 
 // --- TdxBarSubMenuControl ------------------------------------------------------------------
 
@@ -1230,22 +1218,18 @@ void TdxBarSubMenuControl::SelectNext(bool forward) {
   SetSelectedControl(ItemControls(i));
 }
 
-TdxBarItemControl* TdxBarSubMenuControl::ControlOfAccel(uint16_t key, bool& unique) const {
-  TdxBarItemControl* found = nullptr;
-  int count = 0;
-  int start = 0;
-  for (int i = 0; i < ItemControlCount(); ++i)
-    if (ItemControls(i) == SelectedControl()) start = i + 1;
-  // The first match after the selection, round; count them all.
-  for (int k = 0; k < ItemControlCount(); ++k) {
-    TdxBarItemControl* c = ItemControls((start + k) % ItemControlCount());
-    if (!c->Item()) continue;
-    if (dxBarAccelCharOf(c->GetCaption()) != static_cast<wchar_t>(key)) continue;
-    if (!found) found = c;
-    ++count;
-  }
-  unique = count == 1;
-  return found;
+TdxBarItemControl* TdxBarSubMenuControl::ControlOfAccel(uint16_t key, TShiftState shift, bool& unique) {
+  // After the selected row; from the top when none is selected.
+  TdxBarItemLinks* links = ItemLinks();
+  TdxBarItemControl* selected = SelectedControl();
+  TdxBarItemLink* start = selected ? selected->ItemLink() : nullptr;
+  if (!start && links->GetVisibleCount() > 0) start = links->GetVisibleItem(links->GetVisibleCount() - 1);
+  TdxBarItemLink* link = links->FindAccelTarget(key, shift, start, unique);
+  if (!link) return nullptr;
+  // A row the personalized menu hides answers its letter too: the menu
+  // shows all its rows first.
+  if (!link->Control()) Expand();
+  return link->Control();
 }
 
 bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
@@ -1271,8 +1255,10 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
   auto* parentMenu = dynamic_cast<TdxBarSubMenuControl*>(ParentBar());
   switch (key) {
   case VK_DOWN:
-  case VK_TAB:
     SelectNext(true);
+    return true;
+  case VK_TAB:
+    SelectNext(GetKeyState(VK_SHIFT) >= 0);
     return true;
   case VK_UP:
     SelectNext(false);
@@ -1312,9 +1298,9 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
   default:
     break;
   }
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+  if (dxBarIsCharacterKey(key)) {
     bool unique = false;
-    if (TdxBarItemControl* c = ControlOfAccel(key, unique)) {
+    if (TdxBarItemControl* c = ControlOfAccel(key, KeyboardStateToShiftState(), unique)) {
       SetSelectedControl(c);
       if (unique) c->Click(false);
     }

@@ -263,7 +263,9 @@ private:
   // window holding it learns how the menu ended (a press on the button,
   // a key, anything else).
   void OpenerButtonClosed(TdxBarButtonControl* button);
-  TdxBarItemControl* ControlOfAccel(uint16_t key, bool& unique) const;
+  // The row a key selects by its accelerator after the selected one (a
+  // hidden row shows the whole menu first); `unique` when no other matches.
+  TdxBarItemControl* ControlOfAccel(uint16_t key, TShiftState shift, bool& unique);
 
   bool FClosing = false;
   bool FFreePending = false;
@@ -349,7 +351,5 @@ void dxBarDestroySubMenu(TdxBarSubMenuControl* menu);
 void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu);
 // The screen's colour depth (bits per pixel); tests replace it.
 std::function<int()>& dxBarScreenBitsPerPixel();
-// The character a caption's "&" marks, upper-cased; 0 when none.
-wchar_t dxBarAccelCharOf(const std::string& caption);
 
 }  // namespace tarnel::bars

@@ -97,8 +97,7 @@ bool ControlsFollowVisibleLinks(const TdxBarControl* bar) {
   TdxBarItemLinks* links = bar->ItemLinks();
   if (!links) return true;
   int c = 0;
-  for (int i = 0; i < links->GetVisibleCount(); ++i) {
-    TdxBarItemLink* link = links->GetVisibleItem(i);
+  for (TdxBarItemLink* link : links->VisibleLinks()) {
     if (!link->Item() || !dxBarGetItemControlClass(link->Item()->ClassType())) continue;
     if (c >= bar->ItemControlCount() || bar->ItemControls(c)->ItemLink() != link) return false;
     ++c;

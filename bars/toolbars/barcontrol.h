@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "bars/toolbars/barlinelayout.h"
@@ -272,6 +273,8 @@ private:
   TSize CaptionButtonsSize() const;
   // The items of the controls measured along and across the bar.
   std::vector<TdxBarLineItem> MeasureItems();
+  // Whether each visible link starts a group as drawn, found in one walk.
+  std::unordered_map<const TdxBarItemLink*, bool> BeginGroups() const;
   // Whether the items of this docked one-line bar follow the recent-items
   // rule when they do not all fit (not at design time).
   bool FitsRecentItems() const;

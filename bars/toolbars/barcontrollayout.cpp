@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "bars/toolbars/bar.h"
 #include "bars/items/baritem.h"
@@ -20,15 +22,37 @@
 
 namespace tarnel::bars {
 
+namespace {
+// Whether each visible link starts a group as drawn (TdxBarItemLink::
+// GetBeginGroup), for all of them in one walk.
+std::unordered_map<const TdxBarItemLink*, bool> GroupStarts(TdxBarItemLinks* links) {
+  std::unordered_map<const TdxBarItemLink*, bool> groups;
+  if (!links) return groups;
+  bool shownBefore = false, hiddenGroup = false;
+  for (int i = 0; i < links->Count(); ++i) {
+    TdxBarItemLink* link = links->Items(i);
+    if (link->CanVisible()) {
+      groups.emplace(link, shownBefore && (link->BeginGroup() || hiddenGroup));
+      shownBefore = true;
+      hiddenGroup = false;
+    } else if (link->Item() && link->BeginGroup()) {
+      hiddenGroup = true;
+    }
+  }
+  return groups;
+}
+} // namespace
+
+std::unordered_map<const TdxBarItemLink*, bool> TdxBarControl::BeginGroups() const { return GroupStarts(ItemLinks()); }
+
 bool TdxBarControl::IsMultiLine() const { return IsFloating() || FBar->MultiLine(); }
 
 void TdxBarControl::CreateControls() {
   DestroyControls();
   TdxBarItemLinks* links = ItemLinks();
   if (!links) return;
-  for (int i = 0; i < links->GetVisibleCount(); ++i)
-    if (TdxBarItemControl* control = dxBarCreateItemControl(this, links->GetVisibleItem(i)))
-      FItemControls.emplace_back(control);
+  for (TdxBarItemLink* link : links->VisibleLinks())
+    if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
 }
 
 bool TdxBarControl::FitsRecentItems() const {
@@ -47,39 +71,39 @@ std::vector<bool> TdxBarControl::ShownControls() const {
   std::vector<bool> shown(FItemControls.size(), true);
   TdxBarItemLinks* links = ItemLinks();
   if (!links || links->RecentItemCount() < 0) return shown;
-  std::vector<const TdxBarItemLink*> through;
-  for (int i = 0; i < links->GetShownCount(); ++i) through.push_back(links->GetShownItem(i));
-  for (size_t i = 0; i < FItemControls.size(); ++i)
-    shown[i] = std::find(through.begin(), through.end(), FItemControls[i]->ItemLink()) != through.end();
+  std::vector<TdxBarItemLink*> list = links->ShownLinks();
+  std::unordered_set<const TdxBarItemLink*> through(list.begin(), list.end());
+  for (size_t i = 0; i < FItemControls.size(); ++i) shown[i] = through.count(FItemControls[i]->ItemLink()) > 0;
   return shown;
 }
 
 int TdxBarControl::RecentFitCount(const std::vector<TdxBarLineItem>& items, int room, int& used) const {
   int gap = Painter()->GetSeparatorSize();
   // The controls in the order of recent use.
+  std::unordered_map<const TdxBarItemLink*, size_t> controlOf;
+  for (size_t i = 0; i < FItemControls.size(); ++i) controlOf.emplace(FItemControls[i]->ItemLink(), i);
   std::vector<size_t> order;
+  std::vector<bool> ordered(FItemControls.size(), false);
   for (const TdxBarItemLink* link : ItemLinks()->RecentList())
-    for (size_t i = 0; i < FItemControls.size(); ++i)
-      if (FItemControls[i]->ItemLink() == link) order.push_back(i);
-  for (size_t i = 0; i < FItemControls.size(); ++i)
-    if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
-  // The length of the `count` most recent items in one line, in bar order.
-  auto lengthOf = [&](size_t count) {
-    std::vector<bool> in(items.size(), false);
-    for (size_t k = 0; k < count; ++k) in[order[k]] = true;
-    int length = 0;
-    bool first = true;
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (!in[i]) continue;
-      length += (!first && items[i].BeginGroup ? gap : 0) + items[i].Length;
-      first = false;
+    if (auto it = controlOf.find(link); it != controlOf.end() && !ordered[it->second]) {
+      order.push_back(it->second);
+      ordered[it->second] = true;
     }
-    return length;
-  };
+  for (size_t i = 0; i < FItemControls.size(); ++i)
+    if (!ordered[i]) order.push_back(i);
+  // The most recent items taken one more at a time, in one line in bar
+  // order: the line's length is theirs, with a separator before each
+  // group but the first item's.
+  int lengths = 0, separators = 0;
+  size_t first = items.size();
   used = 0;
-  // The first count whose items no longer fit is one too many.
   for (size_t count = 1; count <= order.size(); ++count) {
-    int length = lengthOf(count);
+    size_t i = order[count - 1];
+    lengths += items[i].Length;
+    if (items[i].BeginGroup) separators += gap;
+    first = std::min(first, i);
+    int length = lengths + separators - (items[first].BeginGroup ? gap : 0);
+    // The first count whose items no longer fit is one too many.
     if (length > room) return static_cast<int>(count) - 1;
     used = length;
   }
@@ -99,6 +123,7 @@ std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
     canvas->Font()->Assign(BarFont());
   }
   bool vertical = IsVertical();
+  std::unordered_map<const TdxBarItemLink*, bool> groups = BeginGroups();
   std::vector<TdxBarLineItem> items;
   items.reserve(FItemControls.size());
   for (const auto& control : FItemControls) {
@@ -106,7 +131,8 @@ std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
     TdxBarLineItem item;
     item.Length = vertical ? size.cy : size.cx;
     item.Thickness = vertical ? size.cx : size.cy;
-    item.BeginGroup = control->ItemLink()->GetBeginGroup();
+    auto group = groups.find(control->ItemLink());
+    item.BeginGroup = group != groups.end() ? group->second : control->ItemLink()->GetBeginGroup();
     if (TdxBarItem* barItem = control->Item()) {
       switch (barItem->Align()) {
         case iaCenter: item.Align = 1; break;
@@ -264,11 +290,16 @@ void TdxBarControl::NotifyHiddenLinks() {
   TdxBarItemLinks* links = ItemLinks();
   if (!links) return;
   // Visible links the recent-items rule leaves out of the shown ones.
-  for (int i = 0; i < links->GetVisibleCount(); ++i) {
-    TdxBarItemLink* link = links->GetVisibleItem(i);
-    bool shown = false;
-    for (int j = 0; j < links->GetShownCount() && !shown; ++j) shown = links->GetShownItem(j) == link;
-    if (shown || !link->Item() || !link->Item()->WantsHiddenLinkNotify()) continue;
+  std::vector<TdxBarItemLink*> list = links->ShownLinks();
+  std::unordered_set<const TdxBarItemLink*> shown(list.begin(), list.end());
+  std::vector<TdxBarItemLink*> hidden;
+  for (TdxBarItemLink* link : links->VisibleLinks())
+    if (!shown.count(link) && link->Item() && link->Item()->WantsHiddenLinkNotify()) hidden.push_back(link);
+  for (TdxBarItemLink* link : hidden) {
+    // A notice may change the links: only those still here are told.
+    bool here = false;
+    for (int i = 0; i < links->Count() && !here; ++i) here = links->Items(i) == link;
+    if (!here || !link->Item()) continue;
     link->Item()->HiddenLinkNotify(this);
     if (!IsAlive(this)) return;
   }

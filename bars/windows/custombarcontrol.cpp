@@ -89,8 +89,7 @@ void TCustomdxBarControl::CreateControls() {
   DestroyControls();
   if (!FItemLinks) return;
   // A personalized window shows only its recent links.
-  for (int i = 0; i < FItemLinks->GetShownCount(); ++i) {
-    TdxBarItemLink* link = FItemLinks->GetShownItem(i);
+  for (TdxBarItemLink* link : FItemLinks->ShownLinks()) {
     // An item kind without a registered control has no place on a bar.
     if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
   }
@@ -228,21 +227,12 @@ TdxBarItemControl* TCustomdxBarControl::NextSelectable(TdxBarItemControl* from, 
 TdxBarItemControl* TCustomdxBarControl::FirstSelectable() const { return NextSelectable(nullptr, true); }
 TdxBarItemControl* TCustomdxBarControl::LastSelectable() const { return NextSelectable(nullptr, false); }
 
-TdxBarItemControl* TCustomdxBarControl::FindAccel(uint16_t key, TShiftState shift, TdxBarItemControl* from) const {
-  int n = ItemControlCount();
-  int start = -1;
-  for (int i = 0; i < n; ++i)
-    if (FItemControls[i].get() == from) start = i;
-  shift.Exclude(ssAlt);
-  for (int step = 1; step <= n; ++step) {
-    TdxBarItemControl* c = FItemControls[((start + step) % n + n) % n].get();
-    TRect r = GetItemRect(c);
-    if (r.Width() <= 0 || r.Height() <= 0) continue;
-    // A toolbar reaches only items whose accelerator shows.
-    if (!IsMenuWindow() && c->Item() && !c->Item()->CanSelectByAccel(c->ItemLink())) continue;
-    if (c->ItemLink()->IsAccel(key, shift)) return c;
-  }
-  return nullptr;
+TdxBarItemControl* TCustomdxBarControl::FindAccel(uint16_t key, TShiftState shift, TdxBarItemControl* from,
+                                                   bool& unique) const {
+  unique = false;
+  if (!FItemLinks) return nullptr;
+  TdxBarItemLink* link = FItemLinks->FindAccelTarget(key, shift, from ? from->ItemLink() : nullptr, unique);
+  return link ? link->Control() : nullptr;
 }
 
 // --- Menu-mode chain ----------------------------------------------------------------------
@@ -341,13 +331,13 @@ bool TCustomdxBarControl::NavigationKey(uint16_t key, TShiftState shift) {
     case VK_MENU: CloseAll(); return true;
   }
   // Letters and digits select (and, when alone, run) the item they mark.
-  if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return false;
-  TdxBarItemControl* first = FindAccel(key, shift, FSelectedControl);
-  if (!first || !first->GetEnabled()) return true;
-  TdxBarItemControl* second = FindAccel(key, shift, first);
+  if (!dxBarIsCharacterKey(key)) return false;
+  bool unique = false;
+  TdxBarItemControl* first = FindAccel(key, shift, FSelectedControl, unique);
+  if (!first) return true;
   SelectControl(first);
   if (!IsAlive(this)) return true;
-  if (second == first) first->Click(false);
+  if (unique) first->Click(false);
   return true;
 }
 

@@ -98,8 +98,10 @@ public:
   TdxBarItemControl* FirstSelectable() const;
   TdxBarItemControl* LastSelectable() const;
   TdxBarItemControl* NextSelectable(TdxBarItemControl* from, bool forward) const;
-  // The next control after `from` whose caption's accelerator is `key`.
-  TdxBarItemControl* FindAccel(uint16_t key, TShiftState shift, TdxBarItemControl* from) const;
+  // The control a key selects by its accelerator after `from`, as the
+  // item links find it (TdxBarItemLinks::FindAccelTarget); `unique` when no
+  // other control matches.
+  TdxBarItemControl* FindAccel(uint16_t key, TShiftState shift, TdxBarItemControl* from, bool& unique) const;
 
   // --- Menu-mode chain ----------------------------------------------------------------
   bool Active() const { return FActive; }

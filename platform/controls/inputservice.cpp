@@ -29,6 +29,13 @@ template <> TInputService* SetService<TInputService>(TInputService* replacement)
 
 bool AsyncKeyDown(int key) { return Service<TInputService>().GetAsyncKeyState(key) < 0; }
 
+int16_t TInputService::KeyOfCharacter(wchar_t ch) { return ::VkKeyScanExW(ch, ::GetKeyboardLayout(0)); }
+
+int16_t TFakeInput::KeyOfCharacter(wchar_t ch) {
+  auto it = FLayout.find(ch);
+  return it != FLayout.end() ? it->second : TInputService::KeyOfCharacter(ch);
+}
+
 int16_t TFakeInput::GetAsyncKeyState(int key) {
   return FHeld.count(key) ? static_cast<int16_t>(0x8000) : int16_t{0};
 }

@@ -324,7 +324,8 @@ TEST(BarItemLinksRecent, ActiveLinkAndAcceleratorRule) {
     f.Bar->RebuildControl();
     EXPECT_EQ(button->CanSelectByAccel(link), c.onBar);
     EXPECT_EQ(button->CanSelectByAccel(menuLink), c.inMenu);
-    TdxBarItemControl* found = f.Bar->Control()->FindAccel('O', {}, nullptr);
+    bool unique = false;
+    TdxBarItemControl* found = f.Bar->Control()->FindAccel('O', {}, nullptr, unique);
     EXPECT_EQ(found != nullptr, c.onBar);
   }
   // The user's paint style of the link counts over the button's.

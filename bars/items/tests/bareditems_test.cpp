@@ -269,6 +269,110 @@ TEST(ComboItem, ItsOwnListDropsWithDropDownCountRowsAndFollowsTheTypedText) {
   EXPECT_EQ(t.Combo->ItemIndex(), SendMessageW(list, LB_GETCURSEL, 0, 0));
 }
 
+namespace {
+// Counts the messages sent to one window (each send, nested or not) while
+// it lives.
+struct TSentMessages {
+  static inline HWND Watched = nullptr;
+  static inline std::vector<UINT> Seen;
+  HHOOK Hook;
+  explicit TSentMessages(HWND window) {
+    Watched = window;
+    Seen.clear();
+    Hook = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+          auto* m = reinterpret_cast<CWPSTRUCT*>(l);
+          if (code >= 0 && m->hwnd == Watched) Seen.push_back(m->message);
+          return CallNextHookEx(nullptr, code, w, l);
+        },
+        nullptr, GetCurrentThreadId());
+  }
+  ~TSentMessages() { UnhookWindowsHookEx(Hook); }
+  size_t Count(UINT msg) const { return static_cast<size_t>(std::count(Seen.begin(), Seen.end(), msg)); }
+};
+} // namespace
+
+TEST(ComboItem, ItsListHandlesEachMessageOnceAndKeepsItsRowsWhileTheItemsStay) {
+  TEditBar t;
+  for (int i = 0; i < 16; ++i) t.Combo->Items()->Add("Extra " + std::to_string(i));
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+  struct TCase {
+    const char* name;
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+  } cases[] = {
+      {"a message the list ignores", WM_NULL, 0, 0},
+      {"a question to the list", LB_GETCOUNT, 0, 0},
+      {"a key", WM_KEYDOWN, VK_DOWN, 0},
+      {"the pointer moving over a row", WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 2, (row.top + row.bottom) / 2)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSentMessages sent(list);
+    SendMessageW(list, c.msg, c.w, c.l);
+    // Drawing a row asks the list for its font, and a new selection is
+    // read back once; the list never asks itself for its row count.
+    std::string seen;
+    for (UINT m : sent.Seen) seen += " " + std::to_string(m);
+    EXPECT_EQ(sent.Count(c.msg), 1u) << seen;
+    EXPECT_EQ(sent.Count(LB_GETCOUNT), c.msg == LB_GETCOUNT ? 1u : 0u) << seen;
+    EXPECT_LE(sent.Seen.size(), 8u) << seen;
+  }
+  EXPECT_EQ(t.Combo->ListSelection(), 3) << "the pointer still selects the row under it";
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  ASSERT_FALSE(IsWindowVisible(list));
+
+  // Dropped again with the same items and a text that matches none: the
+  // rows stay, shown from the top with nothing chosen.
+  SendMessageW(list, LB_SETTOPINDEX, 10, 0);
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"zz"));
+  {
+    TSentMessages sent(list);
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(sent.Count(LB_RESETCONTENT), 0u);
+    EXPECT_EQ(sent.Count(LB_ADDSTRING), 0u);
+  }
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 20);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(t.Combo->ListSelection(), -1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+
+  // A changed list, or another row height, is filled again.
+  struct TChange {
+    const char* name;
+    std::function<void()> change;
+    int rows;
+  } changes[] = {
+      {"a row added", [&] { t.Combo->Items()->Add("Omega"); }, 21},
+      {"a row renamed", [&] { t.Combo->Items()->SetStrings(0, "Aleph"); }, 21},
+      {"another row height", [&] { t.Combo->SetItemHeight(30); }, 21},
+  };
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    TSentMessages sent(list);
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(sent.Count(LB_ADDSTRING), static_cast<size_t>(c.rows));
+    wchar_t first[32]{};
+    SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_EQ(WideToUtf8(std::wstring(first)), t.Combo->Items()->Strings(0));
+    if (t.Combo->ItemHeight() > 0) {
+      EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 30);
+    }
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  }
+}
+
 TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
   TEditBar t;
   t.Combo->SetItemIndex(0);
@@ -283,6 +387,29 @@ TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
   SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
   EXPECT_EQ(t.Combo->ItemIndex(), 2);
   EXPECT_EQ(t.Combo->Text(), "betamax");
+}
+
+TEST(ComboItem, AfterTypingUpAndDownStepOnFromTheRowTheTextLeadsTo) {
+  TEditBar t;  // Alpha, Beta, betamax, Gamma
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  struct TCase {
+    const char* name;
+    const wchar_t* typed;
+    uint16_t key;
+    const char* shown;
+  } cases[] = {
+      {"a whole row, then Down", L"Beta", VK_DOWN, "betamax"},
+      {"a prefix, then Up", L"gam", VK_UP, "betamax"},
+      {"the longest partial match, then Down", L"Alps", VK_DOWN, "Beta"},
+      {"nothing matching, then Down", L"zz", VK_DOWN, "Alpha"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, c.key, 1);
+    EXPECT_EQ(control->GetText(), c.shown);
+  }
 }
 
 // --- Painting through the manager's painter ---------------------------------------------------------

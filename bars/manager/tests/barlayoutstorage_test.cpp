@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "bars/toolbars/bar.h"
+#include "bars/toolbars/barcontrol.h"
 #include "bars/items/baritem.h"
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/manager/barmanager.h"
@@ -586,46 +587,65 @@ TEST(LayoutStorageIni, TheLargestBarComesBackWithItsOrderAndAgainOverItself) {
   // Ten thousand links, every other one hidden, stored in reverse recent
   // order: restoring moved each link through the recent order in turn
   // (hiding one walked the shown links for every shown position), which
-  // does not end in the test's time at this size.
+  // does not end in the test's time at this size. Shown, the bar's window
+  // made and laid out its controls by walking the links before each one
+  // again, which did not end either.
   constexpr int n = 10000;
-  TTempFolder folder;
-  std::string name = folder / "layout.ini";
   const char* items[] = {"ButtonA", "ButtonB", "ButtonC", "ButtonD"};
-  {
-    TMemIniFile ini(name);
-    ini.WriteInteger("LayoutForm.Manager1.Main", "BarCount", 1);
-    const std::string bar = "LayoutForm.Manager1.Bar0";
-    ini.WriteString(bar, "Caption", "Long");
-    ini.WriteInteger(bar, "Row", 0);
-    ini.WriteInteger(bar, "DockingStyle", dsTop);
-    ini.WriteInteger(bar, "Visible", 0);
-    ini.WriteInteger(bar, "ItemLinkCount", n);
-    for (int k = 0; k < n; ++k) {
-      std::string link = bar + ".ItemLink" + std::to_string(k);
-      ini.WriteString(link, "ItemName", items[k % 4]);
-      ini.WriteInteger(link, "Visible", k % 2 == 0);
-      ini.WriteInteger(link, "UseCount", k);
-      ini.WriteInteger(link, "RecentIndex", n - 1 - k);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "a shown bar" : "a hidden bar");
+    TTempFolder folder;
+    std::string name = folder / "layout.ini";
+    {
+      TMemIniFile ini(name);
+      ini.WriteInteger("LayoutForm.Manager1.Main", "BarCount", 1);
+      const std::string bar = "LayoutForm.Manager1.Bar0";
+      ini.WriteString(bar, "Caption", "Long");
+      ini.WriteInteger(bar, "Row", 0);
+      ini.WriteInteger(bar, "DockingStyle", dsTop);
+      ini.WriteInteger(bar, "Visible", shown ? 1 : 0);
+      ini.WriteInteger(bar, "ItemLinkCount", n);
+      for (int k = 0; k < n; ++k) {
+        std::string link = bar + ".ItemLink" + std::to_string(k);
+        ini.WriteString(link, "ItemName", items[k % 4]);
+        ini.WriteInteger(link, "Visible", k % 2 == 0);
+        ini.WriteInteger(link, "UseCount", k);
+        ini.WriteInteger(link, "RecentIndex", n - 1 - k);
+      }
+      ini.UpdateFile();
     }
-    ini.UpdateFile();
-  }
-  TLayoutForm f;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "into a bar-less form" : "over the restored links");
-    f.Manager->RestoreLayoutFromIni(name);
-    ASSERT_EQ(f.Manager->Bars()->Count(), 1);
-    TdxBarItemLinks* links = f.Manager->Bars()->Items(0)->ItemLinks();
-    ASSERT_EQ(links->Count(), n);
-    ASSERT_EQ(links->RecentList().size(), static_cast<size_t>(n));
-    int wrong = 0;
-    for (int k = 0; k < n; ++k) {
-      TdxBarItemLink* link = links->Items(k);
-      bool right = link->Item()->Name() == items[k % 4] && link->Visible() == (k % 2 == 0) &&
-                   link->UseCount() == k && links->RecentList()[static_cast<size_t>(n - 1 - k)] == link;
-      if (!right && ++wrong <= 3)
-        ADD_FAILURE() << "link " << k << ": " << link->Item()->Name() << " visible " << link->Visible() << " uses "
-                      << link->UseCount() << " recent " << link->GetRecentIndex();
+    TLayoutForm f;
+    if (shown) f.Form->Show();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "into a bar-less form" : "over the restored links");
+      f.Manager->RestoreLayoutFromIni(name);
+      ASSERT_EQ(f.Manager->Bars()->Count(), 1);
+      TdxBar* bar = f.Manager->Bars()->Items(0);
+      TdxBarItemLinks* links = bar->ItemLinks();
+      ASSERT_EQ(links->Count(), n);
+      ASSERT_EQ(links->RecentList().size(), static_cast<size_t>(n));
+      int wrong = 0;
+      for (int k = 0; k < n; ++k) {
+        TdxBarItemLink* link = links->Items(k);
+        bool right = link->Item()->Name() == items[k % 4] && link->Visible() == (k % 2 == 0) &&
+                     link->UseCount() == k && links->RecentList()[static_cast<size_t>(n - 1 - k)] == link;
+        if (!right && ++wrong <= 3)
+          ADD_FAILURE() << "link " << k << ": " << link->Item()->Name() << " visible " << link->Visible() << " uses "
+                        << link->UseCount() << " recent " << link->GetRecentIndex();
+      }
+      EXPECT_EQ(wrong, 0);
+      if (!shown) continue;
+      // A control for each visible link; the row shows the most recently
+      // used ones that fit, the rest wait behind the mark.
+      PumpMessages();
+      ASSERT_TRUE(bar->Control());
+      EXPECT_EQ(bar->Control()->ItemControlCount(), n / 2);
+      int placed = 0;
+      for (int i = 0; i < bar->Control()->ItemControlCount(); ++i)
+        placed += bar->Control()->GetItemRect(bar->Control()->ItemControls(i)).Width() > 0 ? 1 : 0;
+      EXPECT_GT(placed, 0);
+      EXPECT_LT(placed, n / 2);
+      EXPECT_EQ(links->GetShownCount(), placed);
     }
-    EXPECT_EQ(wrong, 0);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,13 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+#include "bars/tests/ukrainianlayout.h"
 
 #include <tlhelp32.h>
 
@@ -640,7 +643,7 @@ namespace {
 // Holds keys down in the thread's keyboard state while it lives.
 struct TKeysDown {
   BYTE Saved[256];
-  explicit TKeysDown(std::initializer_list<int> keys) {
+  explicit TKeysDown(const std::vector<int>& keys) {
     GetKeyboardState(Saved);
     BYTE now[256];
     memcpy(now, Saved, sizeof now);
@@ -718,6 +721,99 @@ TEST(BarHooks, AloneAltAndF10PutTheMainMenuIntoMenuMode) {
   m.File->ItemLinks()->SubMenuControl()->CloseAll();
   EXPECT_EQ(Release(VK_MENU), 0);
   EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+}
+
+TEST(BarHooks, AnAcceleratorIsTheCharacterTheKeyTypesWithItsShiftAndCtrl) {
+  TMenus m;
+  SetForegroundWindow(m.Form->Handle());
+  SetActiveWindow(m.Form->Handle());
+  PumpMessages();
+  if (GetActiveWindow() != m.Form->Handle()) GTEST_SKIP() << "the form cannot become active here";
+  TImageList images(m.Form.get());
+  auto glyph = MakeBitmap(16, 16, clRed, pf24bit);
+  images.AddMasked(glyph.get(), clFuchsia);
+  m.Manager->SetImages(&images);
+  TUkrainianLayout* ukrainian = nullptr;
+  struct TCase {
+    const char* name;
+    const char* caption;  // of Open on the bar
+    std::function<void()> setUp;
+    std::vector<int> held;
+    uint16_t key;
+    bool clicked;
+  } cases[] = {
+      {"alt", "&Open", nullptr, {VK_MENU}, 'O', true},
+      {"shift and alt, upper-case letter", "&Open", nullptr, {VK_MENU, VK_SHIFT}, 'O', true},
+      {"shift and alt, lower-case letter", "&open", nullptr, {VK_MENU, VK_SHIFT}, 'O', false},
+      {"ctrl and alt type another character", "&Open", nullptr, {VK_MENU, VK_CONTROL}, 'O', false},
+      {"digit", "Open &2", nullptr, {VK_MENU}, '2', true},
+      {"digit with shift", "Open &2", nullptr, {VK_MENU, VK_SHIFT}, '2', false},
+      {"glyph-only button", "&Open", [&] { m.Open->SetImageIndex(0); }, {VK_MENU}, 'O', false},
+      {"glyph and caption", "&Open", [&] {
+         m.Open->SetImageIndex(0);
+         m.Open->SetPaintStyle(psCaptionGlyph);
+       }, {VK_MENU}, 'O', true},
+      {"disabled only match", "&Open", [&] { m.Open->SetEnabled(false); }, {VK_MENU}, 'O', false},
+      {"cyrillic", "&Відкрити", [&] { ukrainian = new TUkrainianLayout; }, {VK_MENU}, 'D', true},
+      {"cyrillic upper with shift", "&Відкрити", [&] { ukrainian = new TUkrainianLayout; }, {VK_MENU, VK_SHIFT}, 'D', true},
+      {"cyrillic, another key", "&Відкрити", [&] { ukrainian = new TUkrainianLayout; }, {VK_MENU}, 'B', false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.Open->SetImageIndex(-1);
+    m.Open->SetPaintStyle(psStandard);
+    m.Open->SetEnabled(true);
+    m.Open->SetCaption(c.caption);
+    if (c.setUp) c.setUp();
+    std::unique_ptr<TUkrainianLayout> layout(std::exchange(ukrainian, nullptr));
+    m.Bar->RebuildControl();
+    PumpMessages();
+    m.Log.clear();
+    LRESULT swallowed;
+    {
+      TKeysDown keys(c.held);
+      swallowed = Press(c.key);
+    }
+    EXPECT_EQ(swallowed, c.clicked ? 1 : 0);
+    EXPECT_EQ(m.Log, c.clicked ? (std::vector<std::string>{"item Open", "click Open"}) : std::vector<std::string>{});
+    EXPECT_EQ(dxBarMenuModeBar(), nullptr) << "nothing is selected";
+    dxBarExitMenuMode();
+  }
+}
+
+TEST(BarHooks, InMenuModeTheLettersFollowTheSameRules) {
+  TMenus m;
+  TdxBarControl* bar = m.Bar->Control();
+  TUkrainianLayout ukrainian;
+  m.Open->SetCaption("&Відкрити");
+  // Tab moves on along the bar, Shift+Tab back.
+  dxBarEnterMenuMode(bar, bar->ItemControls(0));
+  dxBarToolBarKeyDown(bar, VK_TAB);
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.Open);
+  {
+    TKeysDown shift({VK_SHIFT});
+    dxBarToolBarKeyDown(bar, VK_TAB);
+  }
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.File);
+  dxBarExitMenuMode();
+  // Another letter of the layout: nothing; "в" runs Open.
+  dxBarEnterMenuMode(bar, nullptr);
+  dxBarToolBarKeyDown(bar, 'B');
+  EXPECT_EQ(bar->SelectedControl(), nullptr);
+  EXPECT_TRUE(m.Log.empty());
+  dxBarToolBarKeyDown(bar, 'D');
+  EXPECT_EQ(m.Log, (std::vector<std::string>{"item Open", "click Open"}));
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  // Disabled, its letter selects nothing.
+  m.Log.clear();
+  m.Open->SetEnabled(false);
+  dxBarEnterMenuMode(bar, nullptr);
+  dxBarToolBarKeyDown(bar, 'D');
+  EXPECT_EQ(bar->SelectedControl(), nullptr);
+  EXPECT_TRUE(m.Log.empty());
+  dxBarExitMenuMode();
 }
 
 TEST(BarHooks, AnOutsideClickEndsTheMenuModeWithItsMenus) {

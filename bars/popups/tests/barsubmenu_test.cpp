@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstring>
 
 #include "bars/toolbars/bar.h"
 #include "bars/painters/barbackgrounds.h"
@@ -26,6 +28,7 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+#include "bars/tests/ukrainianlayout.h"
 
 using namespace tarnel::bars;
 
@@ -185,6 +188,74 @@ TEST(SubMenuWindow, ItemRectsReachOverTheRunLineAndTheSeparatorAbove) {
     EXPECT_EQ(menu->GetItemRect(four, true).Top, four->Bounds().Top);
     EXPECT_EQ(menu->GetItemRect(nullptr, true), TRect{});
   }
+}
+
+TEST(SubMenuWindow, LettersReachTheRowsAPersonalizedMenuHidesAndShiftTabGoesBack) {
+  // One, Two*, Three, Four, Five* (* hidden until the menu is expanded).
+  TPopupForm f;
+  std::vector<std::string> clicks;
+  const char* captions[] = {"&Один", "&Two", "&Three", "&Four", "Fi&ve"};
+  for (int i = 0; i < 5; ++i) {
+    TdxBarItem* item = f.File->ItemLinks()->Items(i)->Item();
+    item->SetCaption(captions[i]);
+    item->OnClick = [&clicks, item](TObject*) { clicks.push_back(item->Name()); };
+  }
+  auto key = [&](uint16_t k, bool shift = false) {
+    BYTE saved[256], now[256];
+    GetKeyboardState(saved);
+    memcpy(now, saved, sizeof now);
+    now[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(now);
+    // Through the keyboard hook, which hands the keys to the open menu.
+    if (f.File->ItemLinks()->SubMenuControl()) {
+      EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, k, 1), 1);
+      dxBarKeyboardHook(HC_ACTION, k, static_cast<LPARAM>(0xC0000001u));
+    }
+    SetKeyboardState(saved);
+  };
+  auto selected = [&]() -> std::string {
+    TdxBarSubMenuControl* menu = f.File->ItemLinks()->SubMenuControl();
+    return menu && menu->SelectedControl() ? menu->SelectedControl()->Item()->Name() : "";
+  };
+
+  // The only row with "v" is hidden: it runs.
+  ASSERT_TRUE(f.OpenFile());
+  ASSERT_EQ(f.File->ItemLinks()->SubMenuControl()->ItemControlCount(), 3);
+  key('V');
+  EXPECT_EQ(clicks, std::vector<std::string>{"Five"});
+  EXPECT_EQ(f.File->ItemLinks()->SubMenuControl(), nullptr);
+
+  // "t" marks a hidden and a shown row: the menu shows all its rows and
+  // selects them in turn from the top.
+  TdxBarSubMenuControl::SetFullMenus(false);
+  clicks.clear();
+  ASSERT_TRUE(f.OpenFile());
+  key('T');
+  ASSERT_TRUE(f.File->ItemLinks()->SubMenuControl());
+  EXPECT_EQ(f.File->ItemLinks()->SubMenuControl()->ItemControlCount(), 5);
+  EXPECT_EQ(selected(), "Two");
+  key('T');
+  EXPECT_EQ(selected(), "Three");
+  EXPECT_TRUE(clicks.empty());
+
+  // Tab moves on, Shift+Tab back.
+  key(VK_TAB);
+  EXPECT_EQ(selected(), "Four");
+  key(VK_TAB, true);
+  EXPECT_EQ(selected(), "Three");
+  key(VK_TAB, true);
+  EXPECT_EQ(selected(), "Two");
+
+  // A letter whose only row is disabled selects nothing.
+  f.File->ItemLinks()->Items(3)->Item()->SetEnabled(false);
+  key('F');
+  EXPECT_EQ(selected(), "Two");
+  EXPECT_TRUE(clicks.empty());
+
+  // A Cyrillic caption answers the key that types its letter.
+  TUkrainianLayout ukrainian;
+  key('J');  // "о"
+  EXPECT_EQ(clicks, std::vector<std::string>{"One"});
 }
 
 TEST(SubMenuWindow, AComplexBackgroundIsAPictureOfThePopupOrTheManager) {

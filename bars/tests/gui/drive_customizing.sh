@@ -10,12 +10,18 @@
 # must show its caption whole and lie above the form that owns it (the
 # name dialog is modal: closing it must not bury the bar). Closing the window
 # makes the demo program write its bars and their links, which are checked.
+# The windows are checked from outside, as the system keeps them (a probe
+# program lists them) and as the screen shows them: the new bar floats
+# beside the customizing window, above its owner form, also after Rename;
+# the options page shows its personalized-menu panel with the controls and
+# spacing its layout asks for.
 # A screenshot of each step is kept in the artefact folder.
 #
-# Usage: drive_customizing.sh ARTEFACTS PROGRAM.exe
+# Usage: drive_customizing.sh ARTEFACTS PROGRAM.exe PROBE.exe
 set -euo pipefail
 ARTEFACTS=$1
 PROGRAM=$2
+PROBE=$3
 DRIVER=drive_customizing
 SCREEN=800x600
 WORK=""
@@ -136,16 +142,40 @@ shot 4c-renamed
 # forward again by its caption.
 click form_caption
 
-# A floating bar's window as the program sees it: shown, above its owner
-# form in the z-order, and at least as large as its caption needs.
+# The windows as the system keeps them, read by the probe in the program's
+# desktop ("window Z LEFT TOP WIDTH HEIGHT VISIBLE OWNER-Z TITLE" lines).
+probe() { "$WINE" "$PROBE" "tarnel-bars-$N" "$@" 2>>"$ARTEFACTS/probe-errors.txt" | tr -d '\r'; }
+window_of() {
+  awk -v t="$1" '$1 == "window" { title = $0; sub(/^window [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", title); if (title == t) { print; exit } }'
+}
+title_at() {
+  awk -v z="$1" '$1 == "window" && $2 == z { title = $0; sub(/^window [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", title); print title; exit }'
+}
+
+# A new bar's floating window: shown, large enough for its caption, above
+# the form that owns it, and placed 50 pixels left of the customizing
+# window's left edge (right of it when that would leave the screen), at
+# its top.
 check_floating() {
-  local line
-  line=$(tr -d '\r' < "$WORK/points.txt" | awk -v c="$1" '$1 == "floating" && $2 == c')
-  [ -n "$line" ] || fail "no floating window for the bar '$1'"
-  read -r _ _ _ _ W H VISIBLE ABOVE <<<"$line"
-  [ "$VISIBLE" = 1 ] || fail "the bar '$1' is not visible ($line)"
-  [ "$ABOVE" = 1 ] || fail "the bar '$1' lies under its owner form ($line)"
-  [ "$W" -ge 60 ] && [ "$H" -ge 30 ] || fail "the bar '$1' is ${W}x$H, too small for its caption ($line)"
+  local windows bar customize owner
+  windows=$(probe)
+  echo "$windows" > "$ARTEFACTS/windows-$1.txt"
+  bar=$(window_of "$1" <<<"$windows")
+  customize=$(window_of Customize <<<"$windows")
+  [ -n "$bar" ] || fail "no window for the bar '$1'"
+  [ -n "$customize" ] || fail "no customizing window"
+  read -r _ Z L T W H VISIBLE OZ _ <<<"$bar"
+  read -r _ _ CL CT CW _ _ _ _ <<<"$customize"
+  [ "$VISIBLE" = 1 ] || fail "the bar '$1' is not visible ($bar)"
+  [ "$W" -ge 60 ] && [ "$H" -ge 30 ] || fail "the bar '$1' is ${W}x$H, too small for its caption ($bar)"
+  owner=$(title_at "$OZ" <<<"$windows")
+  [ "$owner" = "Customizing demo" ] || fail "the bar '$1' is owned by '$owner', not the demo form ($bar)"
+  [ "$Z" -lt "$OZ" ] || fail "the bar '$1' lies under its owner form (z $Z, owner z $OZ)"
+  local want_left=$((CL - 50)) want_top=$CT
+  [ "$want_left" -ge 0 ] || want_left=$((CL + CW + 10))
+  [ "$want_top" -ge 0 ] || want_top=10
+  [ "$L" = "$want_left" ] && [ "$T" = "$want_top" ] ||
+    fail "the bar '$1' floats at $L,$T, not at $want_left,$want_top beside the customizing window ($customize)"
 }
 
 # A new bar, named in the name dialog, then renamed.
@@ -166,9 +196,72 @@ sleep 1
 shot 8-renamed
 sleep 0.5
 check_floating Ours
-# The options page, to look at.
+[ -z "$(window_of Mine <<<"$(probe)")" ] || fail "a window keeps the bar's first name"
+
+# The options page: the personalized-menu panel of the flat look shows
+# (the plain panel's controls, of the same names, stay hidden); the
+# animation entries in their order; the usage-data button 17 pixels wider
+# than its caption; the animations box 10 pixels or more right of its
+# label; each heading's line runs on from the heading's text to the
+# panel's right margin.
 click tab_options
+sleep 0.5
 shot 9-options
+probe Customize > "$ARTEFACTS/options.txt" || fail "the probe found no customizing window"
+visible_child() {
+  awk -v t="$1" '$1 == "child" && $6 == 1 { text = $0; sub(/^child [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", text); if (text == t) print $2, $3, $4, $5 }' "$ARTEFACTS/options.txt"
+}
+for text in "Me&nus show recently used commands first" "Show f&ull menus after a short delay" \
+            "&Reset my usage data" "&Large icons" "Show Tool&Tips on toolbars" "Show s&hortcut keys in ToolTips"; do
+  [ "$(visible_child "$text" | wc -l)" = 1 ] || fail "the options page shows '$text' $(visible_child "$text" | wc -l) times"
+done
+entries=$(awk '$1 == "entry" { text = $0; sub(/^entry [^ ]+ [^ ]+ /, "", text); printf "%s|", text }' "$ARTEFACTS/options.txt")
+[ "$entries" = "(None)|Random|Unfold|Slide|Fade|" ] || fail "the animations box holds '$entries'"
+OPTIONS="$ARTEFACTS/9-options.png"
+# "x R G B" for each pixel of a rectangle of the options screenshot.
+pixels() {
+  convert "$OPTIONS" -crop "${3}x${4}+$1+$2" -depth 8 txt:- 2>/dev/null |
+    awk -v x0="$1" -v y0="$2" 'NR > 1 { split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ","); print x0 + p[1], y0 + p[2], v[1], v[2], v[3] }'
+}
+dark() { awk '$3 + $4 + $5 < 300'; }
+read -r BL BT BW BH <<<"$(visible_child "&Reset my usage data")"
+read -r XL XR <<<"$(pixels $((BL + 3)) $((BT + 3)) $((BW - 6)) $((BH - 6)) | dark | awk 'NR == 1 || $1 < l { l = $1 } $1 > r { r = $1 } END { print l, r }')"
+[ -n "$XR" ] || fail "no caption drawn on the usage-data button"
+SPARE=$((BW - (XR - XL + 1)))
+[ "$SPARE" -ge 14 ] && [ "$SPARE" -le 20 ] ||
+  fail "the usage-data button is $BW wide for a caption of $((XR - XL + 1)) pixels (17 more expected)"
+read -r CBL CBT CBW CBH <<<"$(awk '$1 == "child" && $6 == 1 && tolower($7) ~ /combobox$/ { print $2, $3, $4, $5; exit }' "$ARTEFACTS/options.txt")"
+[ -n "$CBL" ] || fail "no animations box shows"
+LABEL_END=$(pixels $((CBL - 200)) $((CBT + 2)) 200 $((CBH - 4)) | dark | awk '$1 > r { r = $1 } END { print r + 0 }')
+[ "$LABEL_END" -gt 0 ] || fail "no label left of the animations box"
+[ $((CBL - LABEL_END - 1)) -ge 10 ] || fail "the animations box starts $((CBL - LABEL_END - 1)) pixels after its label"
+# The panel's corner from its first check box (16, 28 in the panel).
+read -r PL PT _ _ <<<"$(visible_child "Me&nus show recently used commands first")"
+PL=$((PL - 16))
+PT=$((PT - 28))
+for heading in "15 Personalized" "119 Other"; do
+  read -r Y NAME <<<"$heading"
+  # Along the heading's line row: its text, then the line (the look's
+  # shadow colour) to 8 + 350 pixels from the panel's left.
+  read -r TEXT_END LINE_START LINE_END <<<"$(pixels $((PL + 8)) $((PT + Y)) 352 1 |
+    awk '{ x[NR] = $1; s[NR] = $3 + $4 + $5 }
+         END {
+           # The last text pixel, then the longest run of line pixels after it.
+           t = 0; for (i = 1; i <= NR; i++) if (s[i] < 250) t = i
+           b = e = 0; for (i = t + 1; i <= NR; i++) {
+             if (s[i] < 250 || s[i] >= 600) continue
+             j = i; while (j < NR && s[j + 1] >= 250 && s[j + 1] < 600) j++
+             if (j - i > e - b) { b = i; e = j }
+             i = j
+           }
+           print (t ? x[t] : 0), (b ? x[b] : 0), (b ? x[e] : 0)
+         }')"
+  [ "$TEXT_END" -gt 0 ] && [ "$LINE_START" -gt "$TEXT_END" ] ||
+    fail "the $NAME heading's line does not follow its text ($TEXT_END $LINE_START)"
+  [ $((LINE_START - TEXT_END)) -le 16 ] || fail "the $NAME heading's line starts $((LINE_START - TEXT_END)) pixels after its text"
+  [ $((PL + 357 - LINE_END)) -le 2 ] && [ $((LINE_END - PL - 357)) -le 2 ] ||
+    fail "the $NAME heading's line ends at $LINE_END, not at the panel's right margin ($((PL + 357)))"
+done
 click close
 
 for _ in $(seq 1 100); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done

@@ -3,6 +3,8 @@
 // mark, multi-line and floating bars; the shared window routines.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "bars/toolbars/bar.h"
 #include "bars/painters/barbackgrounds.h"
 #include "bars/toolbars/barcontrol.h"
@@ -31,6 +33,7 @@
 #include <tlhelp32.h>
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
+#include "bars/tests/ukrainianlayout.h"
 
 using namespace tarnel::bars;
 
@@ -210,6 +213,7 @@ TEST(BarControl, AcceleratorRules) {
     uint16_t key;
     TShiftState shift;
     bool match;
+    bool ukrainian = false;  // typed on the Ukrainian layout
   } cases[] = {
       {"lower letter", "&open", 'O', {}, true},
       {"upper letter with shift", "&Open", 'O', {ssShift}, true},
@@ -221,9 +225,21 @@ TEST(BarControl, AcceleratorRules) {
       {"doubled ampersand", "Save && close", 'C', {}, false},
       {"last single ampersand", "&a && &b", 'B', {}, true},
       {"other letter", "&Open", 'P', {}, false},
+      {"ctrl with alt types another character", "&Open", 'O', {ssCtrl, ssAlt}, false},
+      {"ctrl alone", "&open", 'O', {ssCtrl}, false},
+      {"letter after a multi-byte character", "Ünd &open", 'O', {}, true},
+      {"cyrillic letter", "&Файл", 'A', {ssAlt}, true, true},
+      {"cyrillic upper with shift", "&Файл", 'A', {ssShift, ssAlt}, true, true},
+      {"cyrillic lower with shift", "&файл", 'A', {ssShift}, false, true},
+      {"cyrillic with ctrl and alt", "&Файл", 'A', {ssCtrl, ssAlt}, false, true},
+      {"cyrillic by its latin look-alike", "&Файл", 'F', {ssAlt}, false, true},
+      {"cyrillic i", "&Історія", 'S', {ssAlt}, true, true},
+      {"latin on the ukrainian layout", "&Open", 'O', {ssAlt}, false, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
+    std::optional<TUkrainianLayout> layout;
+    if (c.ukrainian) layout.emplace();
     b->SetCaption(c.caption);
     EXPECT_EQ(link->IsAccel(c.key, c.shift), c.match);
   }
