@@ -5,33 +5,42 @@
 # cases run in a single Wine start.
 #
 # Every test program runs on a Wine desktop of its own
-# (platform/testing/testmain.cpp): its cursor, focus and windows are its own,
-# so the programs run side by side. The GUI drivers (each on a virtual
-# display of its own) take turns with each other (RESOURCE_LOCK display):
-# they pace real input with short pauses, which several of them started at
-# once on a loaded machine outrun.
+# (platform/testing/testmain.cpp), which keeps other programs' windows and
+# focus away from it. DESKTOP marks a program whose tests need the keyboard
+# focus, move the cursor or use the clipboard: such programs take turns with
+# each other and with the GUI drivers, because the clipboard belongs to the
+# window station and, under Wine 8, the cursor moves of one desktop reach
+# another (a drag test beside other such programs dropped where they moved
+# the cursor).
 function(tarnel_test_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_tests ${T_SOURCES})
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} tarnel_testmain GTest::gtest)
   target_precompile_headers(${name}_tests REUSE_FROM tarnel_testmain)
   add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endfunction()
 
 # tarnel_folder_tests(<name> DIR <tests folder> LIBS ...)
 # The test program of one folder: its .cpp and .rc files, with the folder's
 # .form files as dependencies of the resources that compile them in.
 function(tarnel_folder_tests name)
-  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.rc)
   file(GLOB forms CONFIGURE_DEPENDS ${T_DIR}/*.form)
   file(GLOB resources CONFIGURE_DEPENDS ${T_DIR}/*.rc)
   if(resources)
     set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS "${forms}")
   endif()
-  tarnel_test_program(${name} SOURCES ${sources} LIBS ${T_LIBS})
+  set(desktop "")
+  if(T_DESKTOP)
+    set(desktop DESKTOP)
+  endif()
+  tarnel_test_program(${name} ${desktop} SOURCES ${sources} LIBS ${T_LIBS})
 endfunction()
 
 # tarnel_benchmark(<name> SOURCES ... LIBS ...): built like the tests, run by hand.

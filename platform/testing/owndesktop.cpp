@@ -26,17 +26,13 @@ bool OnOwnDesktop() {
   return std::wstring(name).rfind(OwnDesktopPrefix, 0) == 0;
 }
 
-// Runs this program with its own command line on a new desktop, in a new
-// window station, and answers its exit code; nothing when it could not be
-// started (the program then runs here, on the shared desktop). The child belongs to a job that ends it
+// Runs this program with its own command line on a new desktop and answers
+// its exit code; nothing when it could not be started (the program then
+// runs here, on the shared desktop). The child belongs to a job that ends it
 // when this process ends, so a run that ctest stops for its time does not
 // leave the child behind.
 std::optional<int> RelaunchOnOwnDesktop() {
-  // A window station of its own too: the clipboard belongs to the window
-  // station, and programs that copy and paste side by side would take it
-  // from each other (and paste each other's texts).
-  std::wstring name = OwnDesktopPrefix + std::to_wstring(GetCurrentProcessId());
-  std::wstring desktop = name + L"\\" + name;
+  std::wstring desktop = OwnDesktopPrefix + std::to_wstring(GetCurrentProcessId());
   std::wstring commandLine = GetCommandLineW();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

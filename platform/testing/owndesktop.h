@@ -1,5 +1,4 @@
-// Test and fuzz programs run on a Wine desktop of their own, in a window
-// station of their own (which holds the clipboard).
+// Test and fuzz programs run on a Wine desktop of their own.
 //
 // ctest runs them side by side under one wineserver. The cursor position,
 // the asynchronous key state, the foreground window and the window found
