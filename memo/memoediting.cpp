@@ -188,6 +188,7 @@ void TAdvCustomMemo::PlaceCaret(TMemoPos pos) {
   } else {
     RecomputeLongestLine();
   }
+  if (changed && FHintForm && FHintForm->Visible()) FHintForm->Hide();
   CollapseSelection();
   MakeCaretVisible();
   UpdateScrollBars();
