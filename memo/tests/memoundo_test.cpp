@@ -320,6 +320,54 @@ std::string StaleColourStates(TAdvMemoStrings* lines, const TAdvCustomMemoStyler
 
 } // namespace
 
+// Colouring states cached below an edit (every 50 lines, as painting
+// caches them) are dropped again when the edit is undone and redone.
+TEST(MemoUndo, CachedColouringStatesFollowUndoAndRedo) {
+  struct TCase {
+    const char* name;
+    TMemoPos caret;
+    std::function<void(TAdvMemo*)> edit;
+  };
+  const TCase cases[] = {
+      {"typing a comment opener", {0, 30}, [](TAdvMemo* m) {
+         m->InsertChar('/');
+         m->InsertChar('*');
+       }},
+      {"deleting the closing line", {0, 11}, [](TAdvMemo* m) { m->DeleteCaretLine(); }},
+      {"pasting an opener on two lines", {0, 30}, [](TAdvMemo* m) { m->InsertText("a\r\n/* b"); }},
+      {"deleting the closer's star", {4, 11}, [](TAdvMemo* m) { m->DeleteChar(-1, -1); }},
+  };
+  TMemoForm form;
+  TAdvMemo* m = form.Memo;
+  TAdvSQLMemoStyler styler(nullptr);
+  SetUpViewerStyler(styler);
+  m->SetSyntaxStyles(&styler);
+  auto commentAt150 = [&] {
+    return TLineColorizer(TColorRules{&styler}).ComputeStartState(*m->Lines(), 150).InComment;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->Lines()->Clear();
+    for (int i = 0; i < 160; ++i) m->Lines()->Add(i == 10 ? "/* note" : i == 11 ? "end */" : "x := 1;");
+    const std::string start = m->Lines()->Text();
+    m->SetCaretLine(c.caret.Line);
+    m->SetCaretColumn(c.caret.Col);
+    m->ClearUndo();
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    c.edit(m);
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    EXPECT_TRUE(commentAt150());
+    m->Undo();
+    EXPECT_EQ(m->Lines()->Text(), start);
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    EXPECT_FALSE(commentAt150());
+    m->Redo();
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    EXPECT_TRUE(commentAt150());
+  }
+  m->SetSyntaxStyles(nullptr);
+}
+
 // Long random sequences of every edit, each stored state checked on the way
 // back through undo and on the way forward again through redo; undoing
 // everything gives back the text before the first edit exactly, and the
