@@ -709,6 +709,7 @@ void TAdvCustomMemo::Invalidate() {
 // --- TextChanged ---------------------------------------------------------------------------
 
 void TAdvCustomMemo::TextChanged(TObject*) {
+  FPadLine = -1;
   if (!FNotifyChanges) return;
   if (OnChange) OnChange(this);
   TAdvMemoStrings* lines = ActiveLines();

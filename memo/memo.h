@@ -393,6 +393,7 @@ private:
   friend class TAdvMemoStrings;
   friend class TAdvMemoSource;
   friend class TAdvUndoList;
+  friend class TUndo;
   friend struct TMemoPainter;
 
   void FontObjectChangedMessage(TMessage& m);
@@ -423,6 +424,16 @@ private:
   void HintTimerFired(TObject* sender);
   int MeasureCompletionWidth();
   void RecordUndo(class TUndo* entry);
+  // Replaces `count` lines from `first` on with `with`, recording nothing:
+  // how undo and redo put recorded lines back.
+  void ReplaceLines(int first, int count, const std::vector<std::string>& with);
+  // Puts the caret at `pos` as a caret move does, but without padding or
+  // trimming any line.
+  void PlaceCaret(TMemoPos pos);
+  // Lines as an edit finds them for its undo entry: the blanks the caret
+  // padded its line with are left out, so that undo leaves no padding
+  // behind (the caret may stand past the end of a line).
+  std::vector<std::string> UnpaddedLines(int first, int count) const;
 
   void WMGetDlgCode(TMessage& m);
   void WMSysChar(TMessage& m);
@@ -478,6 +489,10 @@ private:
   bool FShowingHand = false;
   std::string FHtmlOpenTag;
   int FLongestLine = 0;
+  // The line the caret padded with blanks to stand past its end, and the
+  // line's length before; -1 once the line changed or the caret left it.
+  int FPadLine = -1;
+  int FPadFrom = 0;
   // Characters are typed unless Ctrl+Space just opened completion; also
   // characters that arrive without a key press of their own (input methods).
   bool FAcceptKeyPress = true;

@@ -120,7 +120,9 @@ void TAdvCustomMemo::TrimLine(int line) {
   if (trimmed.size() == text.size()) return;
   bool notify = FNotifyChanges;
   FNotifyChanges = false;
+  int padLine = FPadLine;
   lines->SetStrings(line, std::string(trimmed));
+  FPadLine = line == padLine ? -1 : padLine;  // padding elsewhere stays known
   FNotifyChanges = notify;
 }
 
@@ -151,11 +153,16 @@ void TAdvCustomMemo::SetCaretColumn(int c) {
     if (!FReadOnly) {
       if (lines->Count() == 0) {
         lines->Add(std::string(static_cast<size_t>(c), ' '));
+        FPadLine = 0;
+        FPadFrom = 0;
         Invalidate();
       } else if (LineLengthOf(lines, FCaretLine) < c) {
+        int from = FPadLine == FCaretLine ? FPadFrom : LineLengthOf(lines, FCaretLine);
         std::string text = lines->Strings(FCaretLine);
         memocolumns::PadTo(text, c);
         lines->SetStrings(FCaretLine, text);
+        FPadLine = FCaretLine;
+        FPadFrom = from;
         Invalidate();
       }
     }
@@ -169,6 +176,27 @@ void TAdvCustomMemo::SetCaretColumn(int c) {
   CursorChanged();
 }
 
+void TAdvCustomMemo::PlaceCaret(TMemoPos pos) {
+  TAdvMemoStrings* lines = ActiveLines();
+  bool wasShown = FCaretShown;
+  bool changed = pos.Line != FCaretLine;
+  FCaretLine = std::clamp(pos.Line, 0, std::max(lines->Count() - 1, 0));
+  FCaretColumn = std::max(pos.Col, 0);
+  if (FCaretColumn > FLongestLine) {
+    FLeftColumn = std::max(FCaretColumn - VisibleColumns(), 0);
+    FLongestLine = FCaretColumn;
+  } else {
+    RecomputeLongestLine();
+  }
+  if (changed && FHintForm && FHintForm->Visible()) FHintForm->Hide();
+  CollapseSelection();
+  MakeCaretVisible();
+  UpdateScrollBars();
+  StatusChanged();
+  if (wasShown) ShowCaret(true);
+  if (changed) CursorChanged();
+}
+
 void TAdvCustomMemo::SetCaretLine(int l) {
   TAdvMemoStrings* lines = ActiveLines();
   if (lines->Count() == 0 && !FReadOnly) lines->Add("");
@@ -177,6 +205,7 @@ void TAdvCustomMemo::SetCaretLine(int l) {
   bool wasShown = FCaretShown;
   FCaretLine = l;
   bool changed = l != old;
+  if (changed) FPadLine = -1;
   if (changed && old >= 0 && old < lines->Count()) {
     TrimLine(old);
     if (FHintForm && FHintForm->Visible()) FHintForm->Hide();

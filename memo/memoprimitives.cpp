@@ -1,5 +1,6 @@
 // The eight edit primitives: every change of a memo's text goes through
-// one of them, and each records exactly one undo entry.
+// one of them, and each records exactly one undo entry with the lines it
+// replaced; undo and redo put recorded lines back through ReplaceLines.
 #include <algorithm>
 
 #include "memo/memo.h"
@@ -28,13 +29,27 @@ private:
   bool FSaved;
 };
 
-template <class T> T* NewUndo(int originColumn, int originLine, int endColumn, int endLine, std::string text) {
+// Lines first .. first + count - 1 as they stand.
+std::vector<std::string> LinesOf(TAdvMemoStrings* lines, int first, int count) {
+  std::vector<std::string> out;
+  for (int i = first; i < first + count; ++i) out.push_back(lines->Strings(i));
+  return out;
+}
+
+// An entry whose edit replaced `before` (the lines from `first` on as
+// they were) with `count` lines that now stand from `first` on.
+template <class T>
+T* NewUndo(int originColumn, int originLine, int endColumn, int endLine, std::string text, int first,
+           std::vector<std::string> before, TAdvMemoStrings* lines, int count) {
   T* entry = new T();
   entry->OriginColumn = originColumn;
   entry->OriginLine = originLine;
   entry->EndColumn = endColumn;
   entry->EndLine = endLine;
   entry->Text = std::move(text);
+  entry->FirstLine = first;
+  entry->LinesBefore = std::move(before);
+  entry->LinesAfter = LinesOf(lines, first, count);
   return entry;
 }
 
@@ -61,9 +76,9 @@ void TAdvCustomMemo::InsertChar(char32_t ch) {
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
   std::string line = lines->Strings(FCaretLine);
+  std::vector<std::string> before = UnpaddedLines(FCaretLine, 1);
   int length = memocolumns::Count(line);
   std::string inserted;
-  std::string replaced;
   bool replace = false;
   if (ch != '\t') {
     memocolumns::PadTo(line, FCaretColumn);
@@ -86,19 +101,17 @@ void TAdvCustomMemo::InsertChar(char32_t ch) {
   {
     TQuiet quiet(this);
     size_t at = memocolumns::ByteOf(line, FCaretColumn);
-    if (replace) {
-      size_t bytes = memocolumns::CharBytes(line, at);
-      replaced = line.substr(at, bytes);
-      line.replace(at, bytes, inserted);
-    } else
+    if (replace)
+      line.replace(at, memocolumns::CharBytes(line, at), inserted);
+    else
       line.insert(at, inserted);
     lines->SetStrings(FCaretLine, line);
     FCaretColumn += memocolumns::Count(inserted);
     CollapseSelection();
   }
-  auto* entry = NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, inserted);
+  auto* entry = NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, inserted, FCaretLine,
+                                         std::move(before), lines, 1);
   entry->Overwrite = FOverwrite;
-  entry->Overwritten = std::move(replaced);
   RecordUndo(entry);
   MakeCaretVisible();
   TextChanged(this);
@@ -113,6 +126,7 @@ void TAdvCustomMemo::InsertText(const std::string& text) {
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
   std::string line = lines->Strings(FCaretLine);
+  std::vector<std::string> replaced = UnpaddedLines(FCaretLine, 1);
   memocolumns::PadTo(line, FCaretColumn);
   std::string before(memocolumns::Before(line, FCaretColumn));
   std::string after(memocolumns::From(line, FCaretColumn));
@@ -143,7 +157,8 @@ void TAdvCustomMemo::InsertText(const std::string& text) {
     }
     CollapseSelection();
   }
-  RecordUndo(NewUndo<TPasteUndo>(originColumn, originLine, FCaretColumn, FCaretLine, text));
+  RecordUndo(NewUndo<TPasteUndo>(originColumn, originLine, FCaretColumn, FCaretLine, text, originLine,
+                                 std::move(replaced), lines, FCaretLine - originLine + 1));
   MakeCaretVisible();
   TextChanged(this);
   Invalidate();
@@ -159,10 +174,12 @@ void TAdvCustomMemo::DeleteChar(int originColumn, int originLine) {
     originLine = FCaretLine;
   }
   std::string removed;
+  std::vector<std::string> before;
   {
     TQuiet quiet(this);
     CollapseSelection();
     std::string line = lines->Strings(FCaretLine);
+    before = UnpaddedLines(FCaretLine, std::min(2, lines->Count() - FCaretLine));
     int length = memocolumns::Count(line);
     if (FCaretColumn < length) {
       size_t at = memocolumns::ByteOf(line, FCaretColumn);
@@ -178,7 +195,9 @@ void TAdvCustomMemo::DeleteChar(int originColumn, int originLine) {
     }
   }
   if (!removed.empty()) {
-    auto* entry = NewUndo<TDeleteCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed);
+    if (removed != "\r") before.resize(1);
+    auto* entry = NewUndo<TDeleteCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed, FCaretLine,
+                                           std::move(before), lines, 1);
     entry->Backspace = backspace;
     RecordUndo(entry);
   }
@@ -216,6 +235,7 @@ void TAdvCustomMemo::DeleteSelection(bool repaint) {
   }
   int originColumn = FCaretColumn, originLine = FCaretLine;
   std::string removed = SelectedText();
+  std::vector<std::string> before = UnpaddedLines(s.Line, e.Line - s.Line + 1);
   {
     TQuiet quiet(this);
     std::string first = lines->Strings(s.Line);
@@ -231,7 +251,8 @@ void TAdvCustomMemo::DeleteSelection(bool repaint) {
     if (repaint) Invalidate();
   }
   TextChanged(this);
-  auto* entry = NewUndo<TDeleteBufUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed);
+  auto* entry = NewUndo<TDeleteBufUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed, s.Line,
+                                        std::move(before), lines, 1);
   entry->SelStartColumn = s.Col;
   entry->SelStartLine = s.Line;
   entry->SelEndColumn = e.Col;
@@ -247,16 +268,16 @@ void TAdvCustomMemo::DeleteCaretLine() {
   int originColumn = FCaretColumn, originLine = FCaretLine;
   FCaretColumn = 0;
   std::string removed = lines->Strings(FCaretLine);
-  TDeleteLineUndo::TPlace place = TDeleteLineUndo::plMiddle;
+  std::vector<std::string> before = UnpaddedLines(FCaretLine, 1);
+  // An only line is emptied, not removed.
+  int left = lines->Count() == 1 ? 1 : 0;
   {
     TQuiet quiet(this);
     if (lines->Count() == 1) {
       lines->SetStrings(0, "");
-      place = TDeleteLineUndo::plOnly;
     } else if (FCaretLine == lines->Count() - 1) {
       --FCaretLine;
       lines->DeleteRaw(FCaretLine + 1);
-      place = TDeleteLineUndo::plLast;
     } else {
       lines->DeleteRaw(FCaretLine);
     }
@@ -264,9 +285,8 @@ void TAdvCustomMemo::DeleteCaretLine() {
   CollapseSelection();
   TextChanged(this);
   Invalidate();
-  auto* entry = NewUndo<TDeleteLineUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed);
-  entry->Place = place;
-  RecordUndo(entry);
+  RecordUndo(NewUndo<TDeleteLineUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed, originLine,
+                                      std::move(before), lines, left));
 }
 
 void TAdvCustomMemo::NewLine() {
@@ -276,7 +296,7 @@ void TAdvCustomMemo::NewLine() {
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
   std::string indent;
-  TInsertCharUndo::TSplit split;
+  std::vector<std::string> before = UnpaddedLines(FCaretLine, 1);
   {
     TQuiet quiet(this);
     std::string line = lines->Strings(FCaretLine);
@@ -288,12 +308,7 @@ void TAdvCustomMemo::NewLine() {
     std::string before(memocolumns::Before(line, FCaretColumn));
     std::string_view tail = memocolumns::From(line, FCaretColumn);
     std::string rest(memocolumns::TrimRight(tail));
-    split.Trailing = std::string(tail.substr(rest.size()));
-    if (FAutoIndent) {
-      size_t blanks = std::min(rest.find_first_not_of(' '), rest.size());
-      rest.erase(0, blanks);
-      split.Leading = static_cast<int>(blanks);
-    }
+    if (FAutoIndent) rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
     lines->SetStrings(FCaretLine, before);
     lines->InsertExpanded(FCaretLine + 1, indent + rest);
     FCaretColumn = 0;
@@ -302,10 +317,42 @@ void TAdvCustomMemo::NewLine() {
     FCaretColumn = static_cast<int>(indent.size());
     CollapseSelection();
   }
-  auto* entry = NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, "\r" + indent);
-  entry->Splits.push_back(std::move(split));
-  RecordUndo(entry);
+  RecordUndo(NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, "\r" + indent, originLine,
+                                      std::move(before), lines, 2));
   MakeCaretVisible();
+  TextChanged(this);
+  Invalidate();
+}
+
+std::vector<std::string> TAdvCustomMemo::UnpaddedLines(int first, int count) const {
+  std::vector<std::string> out = LinesOf(ActiveLines(), first, count);
+  size_t padded = static_cast<size_t>(FPadLine - first);
+  if (FPadLine >= first && padded < out.size()) {
+    std::string& line = out[padded];
+    size_t at = memocolumns::ByteOf(line, FPadFrom);
+    if (line.find_first_not_of(' ', at) == std::string::npos) line.erase(at);
+  }
+  return out;
+}
+
+void TAdvCustomMemo::ReplaceLines(int first, int count, const std::vector<std::string>& with) {
+  TAdvMemoStrings* lines = ActiveLines();
+  {
+    TQuiet quiet(this);
+    first = std::clamp(first, 0, lines->Count());
+    count = std::clamp(count, 0, lines->Count() - first);
+    const int given = static_cast<int>(with.size());
+    const int common = std::min(count, given);
+    // Lines that stay keep their records (bookmarks, objects); the rest
+    // are removed or inserted behind them.
+    for (int i = 0; i < common; ++i) {
+      const std::string& text = with[static_cast<size_t>(i)];
+      if (lines->Strings(first + i) != text) lines->SetStrings(first + i, text);
+    }
+    for (int i = count; i-- > common;) lines->DeleteRaw(first + i);
+    for (int i = common; i < given; ++i) lines->InsertExpanded(first + i, with[static_cast<size_t>(i)]);
+    CollapseSelection();
+  }
   TextChanged(this);
   Invalidate();
 }

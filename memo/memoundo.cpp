@@ -4,10 +4,7 @@
 #include <algorithm>
 
 #include "memo/memo.h"
-#include "memo/memocolumns.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
-#include "platform/rtl/strings.h"
 #include "memo/namespace.h"
 
 namespace tarnel::memo {
@@ -20,92 +17,52 @@ IMPLEMENT_CLASS(TSelUndo)
 IMPLEMENT_CLASS(TDeleteBufUndo)
 IMPLEMENT_CLASS(TPasteUndo)
 
-namespace {
-
-std::vector<char32_t> CodePoints(const std::string& s) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < s.size()) out.push_back(Utf8Next(s, i));
-  return out;
-}
-
-void CaretTo(TAdvCustomMemo* memo, int column, int line) {
-  memo->SetCaretLine(line);
-  memo->SetCaretColumn(column);
-}
-
-} // namespace
-
 // --- Entries -------------------------------------------------------------------------------
+
+void TUndo::Undo() { Memo->ReplaceLines(FirstLine, static_cast<int>(LinesAfter.size()), LinesBefore); }
+
+void TUndo::Redo() { Memo->ReplaceLines(FirstLine, static_cast<int>(LinesBefore.size()), LinesAfter); }
+
+bool TUndo::AppendLines(const TUndo& newer) {
+  const int a = FirstLine, aEnd = a + static_cast<int>(LinesAfter.size());
+  const int b = newer.FirstLine, bEnd = b + static_cast<int>(newer.LinesBefore.size());
+  if (b > aEnd || bEnd < a) return false;
+  // The lines from lo to hi as the newer edit found them: its own where it
+  // recorded them, this entry's result elsewhere (lines outside both
+  // spans are unchanged by either edit).
+  const int lo = std::min(a, b), hi = std::max(aEnd, bEnd);
+  std::vector<std::string> found;
+  found.reserve(static_cast<size_t>(hi - lo));
+  for (int i = lo; i < hi; ++i)
+    found.push_back(i >= b && i < bEnd ? newer.LinesBefore[static_cast<size_t>(i - b)]
+                                       : LinesAfter[static_cast<size_t>(i - a)]);
+  auto replaced = [&](int from, int to, const std::vector<std::string>& with) {
+    std::vector<std::string> out(found.begin(), found.begin() + (from - lo));
+    out.insert(out.end(), with.begin(), with.end());
+    out.insert(out.end(), found.begin() + (to - lo), found.end());
+    return out;
+  };
+  std::vector<std::string> before = replaced(a, aEnd, LinesBefore);
+  LinesAfter = replaced(b, bEnd, newer.LinesAfter);
+  LinesBefore = std::move(before);
+  FirstLine = lo;
+  return true;
+}
 
 bool TInsertCharUndo::Append(TUndo* newer) {
   auto* n = dynamic_cast<TInsertCharUndo*>(newer);
   if (!n || n->Overwrite != Overwrite || n->OriginColumn != EndColumn || n->OriginLine != EndLine) return false;
+  if (!AppendLines(*n)) return false;
   Text += n->Text;
-  Splits.insert(Splits.end(), n->Splits.begin(), n->Splits.end());
-  Overwritten += n->Overwritten;
   EndColumn = n->EndColumn;
   EndLine = n->EndLine;
   return true;
 }
 
-// The inserted text is the span from the origin to the end: whatever caret
-// moves did to trailing blanks since, removing that span (the first line
-// padded to the origin) gives back the text before, and what the edit
-// replaced or took away goes back in.
-void TInsertCharUndo::Undo() {
-  Memo->SetSelection({OriginColumn, OriginLine}, {EndColumn, EndLine});
-  Memo->DeleteSelection(true);
-  Memo->CollapseSelection();
-  if (!Overwritten.empty()) Memo->InsertText(Overwritten);
-  if (Splits.empty()) return;
-  // Each break took its blanks from the remainder of the line, which now
-  // follows the origin again: leading blanks go before it, and the
-  // trailing ones after it, the last break's first.
-  int leading = 0;
-  std::string trailing;
-  for (auto it = Splits.rbegin(); it != Splits.rend(); ++it) {
-    leading += it->Leading;
-    trailing += it->Trailing;
-  }
-  TAdvMemoStrings* lines = Memo->ActiveLines();
-  std::string line = lines->Strings(OriginLine);
-  memocolumns::PadTo(line, OriginColumn);
-  line.insert(memocolumns::ByteOf(line, OriginColumn), static_cast<size_t>(leading), ' ');
-  line += trailing;
-  lines->SetStrings(OriginLine, line);
-}
-
-void TInsertCharUndo::Redo() {
-  // Typed again in the mode of the edit; the memo's own mode comes back.
-  bool overwrite = Memo->Overwrite();
-  Memo->SetOverwrite(Overwrite);
-  TScopeExit restore([&] { Memo->SetOverwrite(overwrite); });
-  size_t breaks = 0;
-  for (char32_t c : CodePoints(Text)) {
-    if (c != '\r') {
-      Memo->InsertChar(c);
-      continue;
-    }
-    // Redo runs without auto-indent: the blanks it took from the split part
-    // are taken again here, and the indent follows as typed characters.
-    Memo->NewLine();
-    int blanks = breaks < Splits.size() ? Splits[breaks].Leading : 0;
-    ++breaks;
-    if (blanks <= 0) continue;
-    TAdvMemoStrings* lines = Memo->ActiveLines();
-    std::string line = lines->Strings(Memo->CaretLine());
-    size_t at = memocolumns::ByteOf(line, Memo->CaretColumn());
-    size_t n = 0;
-    while (n < static_cast<size_t>(blanks) && at + n < line.size() && line[at + n] == ' ') ++n;
-    line.erase(at, n);
-    lines->SetStrings(Memo->CaretLine(), line);
-  }
-}
-
 bool TDeleteCharUndo::Append(TUndo* newer) {
   auto* n = dynamic_cast<TDeleteCharUndo*>(newer);
   if (!n || n->Backspace != Backspace || n->OriginColumn != EndColumn || n->OriginLine != EndLine) return false;
+  if (!AppendLines(*n)) return false;
   // Prepending keeps a run of Backspaces in text order.
   Text = n->Text + Text;
   EndColumn = n->EndColumn;
@@ -113,77 +70,12 @@ bool TDeleteCharUndo::Append(TUndo* newer) {
   return true;
 }
 
-void TDeleteCharUndo::Undo() {
-  // The characters go back in insert mode, whatever the memo's mode.
-  bool overwrite = Memo->Overwrite();
-  Memo->SetOverwrite(false);
-  TScopeExit restore([&] { Memo->SetOverwrite(overwrite); });
-  for (char32_t c : CodePoints(Text)) {
-    if (!Backspace) CaretTo(Memo, OriginColumn, OriginLine);
-    if (c == '\r')
-      Memo->NewLine();
-    else
-      Memo->InsertChar(c);
-  }
-}
-
-void TDeleteCharUndo::Redo() {
-  size_t n = CodePoints(Text).size();
-  for (size_t i = 0; i < n; ++i) {
-    if (Backspace)
-      Memo->BackspaceChar();
-    else
-      Memo->DeleteChar(-1, -1);
-  }
-}
-
-void TDeleteLineUndo::Undo() {
-  Memo->CollapseSelection();
-  switch (Place) {
-  case plOnly:
-    Memo->SetCaretColumn(0);
-    Memo->InsertText(Text);
-    break;
-  case plLast:
-    // The caret stands on the line above; the line goes back after it.
-    Memo->SetCaretColumn(Memo->ActiveLines()->LineLength(Memo->CaretLine()));
-    Memo->InsertText("\r\n" + Text);
-    break;
-  default:
-    Memo->InsertText(Text + "\r\n");
-    break;
-  }
-}
-
-void TDeleteLineUndo::Redo() { Memo->DeleteCaretLine(); }
-
-void TDeleteBufUndo::Undo() {
-  Memo->CollapseSelection();
-  Memo->InsertText(Text);
-}
-
-void TDeleteBufUndo::Redo() {
-  Memo->SetSelection({SelStartColumn, SelStartLine}, {SelEndColumn, SelEndLine});
-  Memo->DeleteSelection(true);
-}
-
-void TPasteUndo::Undo() {
-  Memo->SetSelection({OriginColumn, OriginLine}, {EndColumn, EndLine});
-  Memo->DeleteSelection(true);
-}
-
-void TPasteUndo::Redo() {
-  Memo->CollapseSelection();
-  Memo->InsertText(Text);
-}
-
 // --- TAdvUndoList --------------------------------------------------------------------------
 
 int TAdvUndoList::Add(TUndo* entry) {
   std::unique_ptr<TUndo> owned(entry);
   if (FPerforming) return -1;
-  // Merging is tried against the newest entry before undone entries go.
-  if (!FItems.empty() && FItems.front()->Append(entry)) return -1;
+  if (FPos == 0 && !FItems.empty() && FItems.front()->Append(entry)) return -1;
   entry->Memo = FMemo;
   FItems.erase(FItems.begin(), FItems.begin() + FPos);
   FPos = 0;
@@ -200,21 +92,20 @@ void TAdvUndoList::Perform(bool redo) {
   memo->SetAutoIndent(false);
   FPerforming = true;
   try {
-    if (!redo) {
-      TUndo* entry = FItems[static_cast<size_t>(FPos)].get();
-      entry->Memo = memo;
-      CaretTo(memo, entry->EndColumn, entry->EndLine);
-      entry->Undo();
-      CaretTo(memo, entry->OriginColumn, entry->OriginLine);
-      ++FPos;
-    } else {
-      --FPos;
-      TUndo* entry = FItems[static_cast<size_t>(FPos)].get();
-      entry->Memo = memo;
-      CaretTo(memo, entry->OriginColumn, entry->OriginLine);
+    TUndo* entry = FItems[static_cast<size_t>(redo ? FPos - 1 : FPos)].get();
+    entry->Memo = memo;
+    // The caret leaves its line as any move does (which drops the blanks it
+    // padded there); the lines then come back as recorded, and the caret
+    // is put where the edit had it without padding anything.
+    TMemoPos to = redo ? TMemoPos{entry->EndColumn, entry->EndLine}
+                       : TMemoPos{entry->OriginColumn, entry->OriginLine};
+    memo->TrimLine(memo->CaretLine());
+    if (redo)
       entry->Redo();
-      CaretTo(memo, entry->EndColumn, entry->EndLine);
-    }
+    else
+      entry->Undo();
+    memo->PlaceCaret(to);
+    FPos += redo ? -1 : 1;
   } catch (...) {
     FPerforming = false;
     memo->SetAutoIndent(autoIndent);

@@ -1,7 +1,10 @@
 // Undo and redo: each edit primitive records one entry that knows the
-// caret before and after and the text involved, and takes the edit back
-// (or does it again) through the same primitives. The list is bounded and
-// newest first; consecutive typing and consecutive deleting merge.
+// caret before and after, the text involved, and the lines the edit
+// replaced as they were and as it left them. Undo puts the old lines back
+// and redo the new ones, so both restore the text exactly, blanks at line
+// ends included, whatever the caret did to blanks in between. The list is
+// bounded and newest first; consecutive typing and consecutive deleting
+// merge.
 #pragma once
 
 #include <cstdint>
@@ -25,33 +28,29 @@ public:
   int EndColumn = 0;
   int EndLine = 0;
   std::string Text;
+  // From FirstLine on, the lines the edit replaced and the lines it put
+  // in their place.
+  int FirstLine = 0;
+  std::vector<std::string> LinesBefore;
+  std::vector<std::string> LinesAfter;
 
   // Takes a newer entry into this one; false when it cannot.
   virtual bool Append(TUndo* newer) { return false; }
-  virtual void Undo() = 0;
-  virtual void Redo() = 0;
+  virtual void Undo();
+  virtual void Redo();
+
+protected:
+  // Makes this entry's lines span the newer entry's edit as well; false
+  // (nothing changed) when a line lies between the two.
+  bool AppendLines(const TUndo& newer);
 };
 
 class TInsertCharUndo : public TUndo {
   DECLARE_CLASS(TInsertCharUndo, TUndo)
 public:
-  // What a line break took from the part it split off, which undo puts
-  // back: the leading blanks auto-indent removed and the trailing blanks
-  // (and control characters) every break drops.
-  struct TSplit {
-    int Leading = 0;
-    std::string Trailing;
-  };
-  // One per line break of Text, in order.
-  std::vector<TSplit> Splits;
-  // Typed in overwrite mode: redo types again in that mode.
+  // Typed in overwrite mode: only typing in the same mode merges.
   bool Overwrite = false;
-  // The characters overwritten, one for each of the first characters of
-  // Text (characters typed past the line's end replaced nothing).
-  std::string Overwritten;
   bool Append(TUndo* newer) override;
-  void Undo() override;
-  void Redo() override;
 };
 
 class TDeleteCharUndo : public TUndo {
@@ -59,19 +58,10 @@ class TDeleteCharUndo : public TUndo {
 public:
   bool Backspace = false;
   bool Append(TUndo* newer) override;
-  void Undo() override;
-  void Redo() override;
 };
 
 class TDeleteLineUndo : public TUndo {
   DECLARE_CLASS(TDeleteLineUndo, TUndo)
-public:
-  // Where the line was: the last line goes back after the line above it,
-  // and an only line (which was emptied, not removed) back into itself.
-  enum TPlace : uint8_t { plMiddle, plLast, plOnly };
-  TPlace Place = plMiddle;
-  void Undo() override;
-  void Redo() override;
 };
 
 class TSelUndo : public TUndo {
@@ -85,16 +75,10 @@ public:
 
 class TDeleteBufUndo : public TSelUndo {
   DECLARE_CLASS(TDeleteBufUndo, TSelUndo)
-public:
-  void Undo() override;
-  void Redo() override;
 };
 
 class TPasteUndo : public TUndo {
   DECLARE_CLASS(TPasteUndo, TUndo)
-public:
-  void Undo() override;
-  void Redo() override;
 };
 
 // The history: entry 0 is the newest; Pos() newest entries are undone
@@ -102,7 +86,9 @@ public:
 class TAdvUndoList {
 public:
   explicit TAdvUndoList(TAdvCustomMemo* memo = nullptr) : FMemo(memo) {}
-  // 0 when stored; -1 when dropped (while undoing) or merged.
+  // 0 when stored; -1 when dropped (while undoing) or merged. Only an
+  // entry that is done takes a newer one in: merged into an undone entry,
+  // the new edit could be neither undone nor redone.
   int Add(TUndo* entry);
   void Undo();
   void Redo();

@@ -54,6 +54,26 @@ void TParser::SetText(const char* text) {
   ToBegin();
 }
 
+namespace {
+
+void CheckCommentDelimiter(const std::string& value, const char* which) {
+  if (value.empty()) throw Exception(std::string("Parser: the comment ") + which + " delimiter is empty");
+  if (value.find('\0') != std::string::npos)
+    throw Exception(std::string("Parser: the comment ") + which + " delimiter contains a zero byte");
+}
+
+} // namespace
+
+void TParser::SetCommentBegin(const std::string& value) {
+  CheckCommentDelimiter(value, "begin");
+  FCommentBegin = value;
+}
+
+void TParser::SetCommentEnd(const std::string& value) {
+  CheckCommentDelimiter(value, "end");
+  FCommentEnd = value;
+}
+
 void TParser::ToBegin() { FPos = FTokenStart = FPrevTokenStart = FText; }
 
 void TParser::Back() { FPos = FTokenStart; }
@@ -150,11 +170,10 @@ int TParser::GetNext(std::string& token) {
       token.append(run, static_cast<size_t>(FPos - run));
       comment = true;
     }
-    if (*FPos != 0 && !CommentBegin.empty() &&
-        std::strncmp(FPos, CommentBegin.c_str(), CommentBegin.size()) == 0) {
+    if (*FPos != 0 && std::strncmp(FPos, FCommentBegin.c_str(), FCommentBegin.size()) == 0) {
       run = FPos;
-      const char* close = std::strstr(FPos, CommentEnd.c_str());
-      FPos = close ? close + CommentEnd.size() : FText + FTextLength;
+      const char* close = std::strstr(FPos, FCommentEnd.c_str());
+      FPos = close ? close + FCommentEnd.size() : FText + FTextLength;
       token.append(run, static_cast<size_t>(FPos - run));
       comment = true;
     }

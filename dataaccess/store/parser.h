@@ -58,8 +58,14 @@ public:
   bool OmitComment = false;
   bool UppercaseKeywords = true;
   bool KeepQuotes = false;
-  std::string CommentBegin = "/*";
-  std::string CommentEnd = "*/";
+
+  // The block comment delimiters. An empty one, or one with a zero byte
+  // (the text ends at its first), can match nowhere sensibly, and an empty
+  // end would never move the scan on: both are refused with an Exception.
+  const std::string& CommentBegin() const { return FCommentBegin; }
+  void SetCommentBegin(const std::string& value);
+  const std::string& CommentEnd() const { return FCommentEnd; }
+  void SetCommentEnd(const std::string& value);
 
 protected:
   virtual bool IsBlank(char c) const;
@@ -85,6 +91,8 @@ protected:
 private:
   int ScanSymbol(std::string& token);
 
+  std::string FCommentBegin = "/*";
+  std::string FCommentEnd = "*/";
   uint16_t FSymbolCount = 0;
   uint16_t FKeywordCount = 0;
   const char* const* FLexemes = nullptr;

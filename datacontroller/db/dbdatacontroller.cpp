@@ -1393,6 +1393,23 @@ bool TcxDBDataFilterCriteria::IsFiltering() {
   return TcxDataFilterCriteria::IsFiltering() && !OnBeforeChange && !IsDataSetFiltering();
 }
 
+void TcxDBDataFilterCriteria::ClearDataSetFilter(TDataSet* ds) {
+  if (!FFilteredDataSet) return;
+  TDataSet* filtered = FFilteredDataSet;
+  FFilteredDataSet = nullptr;
+  // Only the controller's current dataset is known to be alive.
+  if (filtered != ds || ds->Filter() != FDataSetFilter) return;
+  ds->DisableControls();
+  try {
+    ds->SetFiltered(false);
+    ds->SetFilter("");
+  } catch (...) {
+    ds->EnableControls();
+    throw;
+  }
+  ds->EnableControls();
+}
+
 void TcxDBDataFilterCriteria::DoChanged() {
   auto* dc = static_cast<TcxDBDataController*>(DataController());
   if (dc->IsDestroying()) {
@@ -1401,10 +1418,13 @@ void TcxDBDataFilterCriteria::DoChanged() {
   }
   TDataSet* ds = dc->GetDataSet();
   if (OnBeforeChange && !dc->IsLoading()) OnBeforeChange(this, ds, FilterText());
+  if (!IsDataSetFiltering() || ds != FFilteredDataSet) ClearDataSetFilter(ds);
   if (IsDataSetFiltering() && ds) {
     std::string text = DataSetFilterText();
     ds->DisableControls();
     try {
+      FFilteredDataSet = ds;
+      FDataSetFilter = text;
       ds->SetFilter(text);
       TFilterOptions options = ds->FilterOptions();
       if (Options().Contains(fcoCaseInsensitive)) {

@@ -334,9 +334,15 @@ public:
 
 private:
   bool IsDataSetFiltering();
+  // Takes back the filter this criteria gave the dataset once it no longer
+  // filters through the dataset; a filter the program set since stays.
+  void ClearDataSetFilter(TDataSet* ds);
   bool FAutoDataSetFilter = false;
   bool FIgnoreOrigin = true;
   bool FWritingDataSetFilter = false;
+  // The dataset this criteria last wrote its filter into, and the text.
+  TDataSet* FFilteredDataSet = nullptr;
+  std::string FDataSetFilter;
 };
 
 // A summary item that may name the dataset field it summarises instead of

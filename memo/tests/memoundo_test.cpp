@@ -101,6 +101,22 @@ TEST(MemoUndo, ANewEditDiscardsTheRedoEntries) {
   t.M()->InsertChar('b');
   t.M()->Redo();
   EXPECT_EQ(t.Text(), "b\r\n");
+  // Typing on where an undone entry ended starts an entry of its own:
+  // merged into the undone one, it could be neither undone nor redone.
+  t.M()->Lines()->Clear();
+  t.M()->Lines()->Add("");
+  t.M()->SetCaretColumn(0);
+  t.M()->ClearUndo();
+  t.M()->InsertChar('a');
+  t.M()->InsertChar('b');
+  t.M()->Undo();
+  t.M()->SetCaretColumn(2);
+  t.M()->InsertChar('c');
+  EXPECT_EQ(t.Text(), "  c\r\n");
+  t.M()->Undo();
+  EXPECT_EQ(t.Text(), "\r\n");
+  t.M()->Redo();
+  EXPECT_EQ(t.Text(), "  c\r\n");
 }
 
 TEST(MemoUndo, LimitDropsTheOldestAndSettingItClears) {
@@ -288,28 +304,106 @@ std::string VisibleWithCaret(TAdvMemo* m) {
   return "caret " + std::to_string(m->CaretColumn()) + "," + std::to_string(m->CaretLine()) + "\n" + Visible(m);
 }
 
+// The start state of every cached colouring state of `lines`, against the
+// same states computed afresh on a copy without cached ones.
+std::string StaleColourStates(TAdvMemoStrings* lines, const TAdvCustomMemoStyler* styler) {
+  TLineColorizer cached(TColorRules{styler});
+  TLineColorizer fresh(TColorRules{styler});
+  TAdvMemoStrings copy;
+  for (int i = 0; i < lines->Count(); ++i) copy.Add(lines->Strings(i));
+  std::string stale;
+  for (int i = 0; i <= lines->Count(); ++i)
+    if (!(cached.ComputeStartState(*lines, i) == fresh.ComputeStartState(copy, i)))
+      stale += " line " + std::to_string(i);
+  return stale;
+}
+
 } // namespace
 
-// Long random sequences of every edit, each stored state checked on the way
-// back through undo and on the way forward again through redo.
-TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
-  static const char* const kPastes[] = {"x\r\n  y", "p\r\nq\r\n", " lead\r\n\r\ntrail  ", "one two", "\r\n", "  a\nb\rc"};
-  static const char32_t kChars[] = {U'a', U'b', U' ', U'ж', U'1', U';'};
-  static const char* const kOps[] = {"type", "overtype", "enter", "backspace", "delete", "paste", "indent",
-                                     "delete selection", "delete line", "delete word"};
+// Colouring states cached below an edit (every 50 lines, as painting
+// caches them) are dropped again when the edit is undone and redone.
+TEST(MemoUndo, CachedColouringStatesFollowUndoAndRedo) {
+  struct TCase {
+    const char* name;
+    TMemoPos caret;
+    std::function<void(TAdvMemo*)> edit;
+  };
+  const TCase cases[] = {
+      {"typing a comment opener", {0, 30}, [](TAdvMemo* m) {
+         m->InsertChar('/');
+         m->InsertChar('*');
+       }},
+      {"deleting the closing line", {0, 11}, [](TAdvMemo* m) { m->DeleteCaretLine(); }},
+      {"pasting an opener on two lines", {0, 30}, [](TAdvMemo* m) { m->InsertText("a\r\n/* b"); }},
+      {"deleting the closer's star", {4, 11}, [](TAdvMemo* m) { m->DeleteChar(-1, -1); }},
+  };
   TMemoForm form;
   TAdvMemo* m = form.Memo;
-  constexpr int kSequences = 120;
+  TAdvSQLMemoStyler styler(nullptr);
+  SetUpViewerStyler(styler);
+  m->SetSyntaxStyles(&styler);
+  auto commentAt150 = [&] {
+    return TLineColorizer(TColorRules{&styler}).ComputeStartState(*m->Lines(), 150).InComment;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m->Lines()->Clear();
+    for (int i = 0; i < 160; ++i) m->Lines()->Add(i == 10 ? "/* note" : i == 11 ? "end */" : "x := 1;");
+    const std::string start = m->Lines()->Text();
+    m->SetCaretLine(c.caret.Line);
+    m->SetCaretColumn(c.caret.Col);
+    m->ClearUndo();
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    c.edit(m);
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    EXPECT_TRUE(commentAt150());
+    m->Undo();
+    EXPECT_EQ(m->Lines()->Text(), start);
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    EXPECT_FALSE(commentAt150());
+    m->Redo();
+    EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "");
+    EXPECT_TRUE(commentAt150());
+  }
+  m->SetSyntaxStyles(nullptr);
+}
+
+// Long random sequences of every edit, each stored state checked on the way
+// back through undo and on the way forward again through redo; undoing
+// everything gives back the text before the first edit exactly, and the
+// colouring states cached on the way agree with the text.
+TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
+  static const char* const kPastes[] = {"x\r\n  y", "p\r\nq\r\n", " lead\r\n\r\ntrail  ", "one two", "\r\n",
+                                        "  a\nb\rc", "/* c", "*/ 'q"};
+  static const char32_t kChars[] = {U'a', U'b', U' ', U'ж', U'1', U';', U'\'', U'-'};
+  static const char* const kOps[] = {"type", "overtype", "enter", "backspace", "delete", "paste", "indent",
+                                     "delete selection", "delete line", "delete word", "paste over selection",
+                                     "erase selection", "delete a line through the lines"};
+  // The first start keeps blanks at line ends, which caret moves take away
+  // unrecorded: the text then comes back up to those blanks.
+  static const std::vector<std::vector<const char*>> kStarts = {
+      {"  SELECT a ", "FROM b", "", "    WHERE x = 1  ", "ORDER BY 2"},
+      {"BEGIN", "  zz   NULL; -- x", "  /* note", "     more */ y := 'a';", "", "END;"}};
+  static const std::string kUnwatched = "?";
+  TMemoForm form;
+  TAdvMemo* m = form.Memo;
+  TAdvSQLMemoStyler styler(nullptr);
+  SetUpViewerStyler(styler);
+  m->SetSyntaxStyles(&styler);
+  constexpr int kSequences = 200;
   constexpr int kSteps = 45;
   for (int seed = 1; seed <= kSequences; ++seed) {
     TSeeded rnd(static_cast<uint64_t>(seed));
+    const bool exact = seed % 2 == 0;
     m->SetOverwrite(false);
     m->SetAutoIndent(true);
+    m->SetDelErase(false);
     m->Lines()->Clear();
-    for (const char* line : {"  SELECT a ", "FROM b", "", "    WHERE x = 1  ", "ORDER BY 2"}) m->Lines()->Add(line);
+    for (const char* line : kStarts[exact ? 1 : 0]) m->Lines()->Add(line);
     m->SetCaretLine(0);
     m->SetCaretColumn(0);
     m->ClearUndo();
+    const std::string start = m->Lines()->Text();
     TAdvUndoList* list = m->ActiveUndoList();
     // before[i]: the state before entry i was stored; after[i]: after its
     // last edit (typing merges several edits into one entry).
@@ -321,59 +415,101 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
         int length = static_cast<int>(m->Lines()->LineLength(line));
         m->SetCaretLine(line);
         m->SetCaretColumn(rnd.Below(length + 4));
+      } else if (rnd.Below(2) == 0) {
+        m->MoveCaret(rnd.Below(2) == 0 ? -1 : 1, 0, {});
       }
-      int op = rnd.Below(10);
+      int op = rnd.Below(13);
       log << "(" << m->CaretColumn() << "," << m->CaretLine() << ") " << kOps[op] << "; ";
       std::string state = Visible(m);
       int count = list->Count();
       const TUndo* newest = count > 0 ? list->Items(0) : nullptr;
       std::string newestText = newest ? newest->Text : std::string();
+      auto select = [&] {
+        int line = rnd.Below(m->Lines()->Count());
+        TMemoPos end{rnd.Below(static_cast<int>(m->Lines()->LineLength(line)) + 2), line};
+        m->SetSelection({m->CaretColumn(), m->CaretLine()}, end);
+      };
       switch (op) {
       case 0:
       case 1:
         m->SetOverwrite(op == 1);
-        m->InsertChar(kChars[rnd.Below(6)]);
+        m->InsertChar(kChars[rnd.Below(8)]);
         break;
-      case 2: m->NewLine(); break;
+      case 2:
+        m->SetAutoIndent(rnd.Below(4) > 0);
+        m->NewLine();
+        break;
       case 3: m->BackspaceChar(); break;
       case 4: m->DeleteChar(-1, -1); break;
-      case 5: m->InsertText(kPastes[rnd.Below(6)]); break;
+      case 5: m->InsertText(kPastes[rnd.Below(8)]); break;
       case 6:
         m->SetOverwrite(rnd.Below(2) == 1);
         m->InsertChar('\t');
         break;
-      case 7: {
-        int line = rnd.Below(m->Lines()->Count());
-        TMemoPos end{rnd.Below(static_cast<int>(m->Lines()->LineLength(line)) + 2), line};
-        m->SetSelection({m->CaretColumn(), m->CaretLine()}, end);
+      case 7:
+        select();
         m->DeleteSelection(true);
         break;
-      }
       case 8: m->DeleteCaretLine(); break;
-      default: m->DeleteWordLeft(); break;
+      case 9: m->DeleteWordLeft(); break;
+      case 10:
+        select();
+        m->InsertText(kPastes[rnd.Below(8)]);
+        break;
+      case 11:
+        select();
+        m->SetDelErase(true);
+        m->EditCommand(VK_DELETE, {});
+        m->SetDelErase(false);
+        break;
+      default: m->Lines()->Delete(rnd.Below(m->Lines()->Count())); break;
       }
-      if (list->Count() > count) {
+      // Colouring states are cached as painting would cache them.
+      StaleColourStates(m->Lines(), &styler);
+      if (list->Count() == count + 2) {
+        // Pasting over a selection stores the deletion and the paste; the
+        // state between the two is not watched.
+        before.insert(before.end(), {state, kUnwatched});
+        after.insert(after.end(), {kUnwatched, VisibleWithCaret(m)});
+      } else if (list->Count() == count + 1) {
         before.push_back(state);
-        after.push_back(VisibleWithCaret(m));
-      } else if (newest && list->Items(0) == newest && newest->Text != newestText) {
-        after.back() = VisibleWithCaret(m);  // merged into the newest entry
+        // Deleting through the lines puts the caret back where it stood; a
+        // redo leaves it where the deletion did.
+        const TUndo* stored = list->Items(0);
+        after.push_back(op == 12 ? "caret " + std::to_string(stored->EndColumn) + "," +
+                                       std::to_string(stored->EndLine) + "\n" + Visible(m)
+                                 : VisibleWithCaret(m));
       }
+      if (list->Count() == count && newest && list->Items(0) == newest && newest->Text != newestText)
+        after.back() = VisibleWithCaret(m);  // merged into the newest entry
     }
     ASSERT_LT(list->Count(), list->Limit()) << "seed " << seed;
     ASSERT_EQ(static_cast<size_t>(list->Count()), before.size()) << "seed " << seed;
     bool ok = true;
     for (size_t i = before.size(); ok && i-- > 0;) {
       m->Undo();
+      if (before[i] == kUnwatched) continue;
       ok = Visible(m) == before[i];
       EXPECT_EQ(Visible(m), before[i]) << "seed " << seed << ", undoing entry " << i << " of " << before.size()
                                        << "\n" << log.str();
     }
+    if (ok && exact) {
+      ok = m->Lines()->Text() == start;
+      EXPECT_EQ(m->Lines()->Text(), start) << "seed " << seed << ", everything undone\n" << log.str();
+    }
+    if (ok) {
+      EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "") << "seed " << seed << ", everything undone";
+    }
     for (size_t i = 0; ok && i < after.size(); ++i) {
       m->Redo();
+      if (after[i] == kUnwatched) continue;
       ok = VisibleWithCaret(m) == after[i];
       EXPECT_EQ(VisibleWithCaret(m), after[i]) << "seed " << seed << ", redoing entry " << i << " of " << after.size()
                                       << "\n" << log.str();
     }
+    if (ok) {
+      EXPECT_EQ(StaleColourStates(m->Lines(), &styler), "") << "seed " << seed << ", everything redone";
+    }
   }
+  m->SetSyntaxStyles(nullptr);
 }
-

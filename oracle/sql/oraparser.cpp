@@ -23,8 +23,8 @@ static_assert(sizeof kOraLexemes / sizeof kOraLexemes[0] == 37);
 
 TOraParser::TOraParser(const char* text) : TParser(text) {
   SetLexemes(kOraLexemes, 7, 30);
-  CommentBegin = "/*";
-  CommentEnd = "*/";
+  SetCommentBegin("/*");
+  SetCommentEnd("*/");
 }
 
 bool TOraParser::IsAlpha(char c) const { return TParser::IsAlpha(c) || c == '#' || c == '$'; }

@@ -36,6 +36,50 @@ void CheckAvailable(TStream& stream, uint64_t needed) {
     Invalid(std::to_string(needed) + " more bytes announced, " + std::to_string(left) + " present");
 }
 
+// GDI's players step from record to record by each record's own size and
+// stop only at the end-of-file record, so a record of size 0 makes them
+// loop for ever and one that runs past the data reads beyond it. The walk
+// checks what they rely on before the bits reach GDI.
+void CheckEnhancedRecords(const std::string& data) {
+  size_t at = 0;
+  uint32_t type = 0;
+  for (int number = 1; at < data.size(); ++number) {
+    auto where = [&] { return "record " + std::to_string(number) + " at byte " + std::to_string(at); };
+    if (data.size() - at < 8) Invalid(where() + " is cut off by the end of the data");
+    type = GetField<uint32_t>(reinterpret_cast<const uint8_t*>(data.data() + at));
+    uint32_t size = GetField<uint32_t>(reinterpret_cast<const uint8_t*>(data.data() + at + 4));
+    if (size < 8 || size % 4 != 0)
+      Invalid(where() + " has size " + std::to_string(size) + " (at least 8 and a multiple of 4)");
+    if (size > data.size() - at)
+      Invalid(where() + " has size " + std::to_string(size) + ", past the " + std::to_string(data.size()) +
+              " bytes of the data");
+    if (number == 1 && size < 88) Invalid("the header record has size " + std::to_string(size) + " (at least 88)");
+    at += size;
+  }
+  if (type != EMR_EOF) Invalid("the last record is of type " + std::to_string(type) + ", not the end-of-file record");
+}
+
+// The same walk over a Windows metafile: sizes count 16-bit words, a
+// record holds at least its size and function (3 words), and the last one
+// is the end-of-file record (function 0).
+void CheckWindowsRecords(const std::string& bits) {
+  size_t at = WmfHeaderSize;
+  unsigned function = 1;
+  for (int number = 1; at < bits.size(); ++number) {
+    auto where = [&] { return "record " + std::to_string(number) + " at byte " + std::to_string(at); };
+    if (bits.size() - at < 6) Invalid(where() + " is cut off by the end of the data");
+    uint64_t size = uint64_t(GetField<uint32_t>(reinterpret_cast<const uint8_t*>(bits.data() + at))) * 2;
+    function = GetField<uint16_t>(reinterpret_cast<const uint8_t*>(bits.data() + at + 4));
+    if (size < 6) Invalid(where() + " has size " + std::to_string(size) + " bytes (at least 6)");
+    if (size > bits.size() - at)
+      Invalid(where() + " has size " + std::to_string(size) + ", past the " + std::to_string(bits.size()) +
+              " bytes of the data");
+    at += static_cast<size_t>(size);
+  }
+  if (function != 0)
+    Invalid("the last record has function " + std::to_string(function) + ", not the end-of-file record");
+}
+
 // Records an enhanced metafile that plays the Windows metafile `bits`,
 // scaled from `bounds` (its own units, when known) to a frame of the given
 // size in hundredths of a millimetre. SetWinMetaFileBits would do the
@@ -163,6 +207,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
     std::memcpy(data.data(), head, 8);
     std::memcpy(data.data() + 8, rest, sizeof rest);
     ReadExact(stream, data.data() + 88, bytes - 88);
+    CheckEnhancedRecords(data);
     HENHMETAFILE handle = SetEnhMetaFileBits(bytes, reinterpret_cast<const BYTE*>(data.data()));
     if (!handle) Invalid("the enhanced metafile records do not play");
     FEnhanced = true;
@@ -196,6 +241,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
   std::string bits(bytes, '\0');
   std::memcpy(bits.data(), wmfHeader, WmfHeaderSize);
   ReadExact(stream, bits.data() + WmfHeaderSize, bytes - WmfHeaderSize);
+  CheckWindowsRecords(bits);
   FEnhanced = false;
   Replace(FromWindowsMetafile(bits, placeable ? &bounds : nullptr, mmWidth, mmHeight));
   if (placeable) {

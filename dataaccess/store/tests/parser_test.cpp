@@ -171,6 +171,46 @@ TEST(ParserTest, UnknownCharacterRaisesAndStays) {
   EXPECT_EQ(parser.GetCurrPos(), 2);
 }
 
+TEST(ParserTest, CommentDelimitersMustBeNonEmptyTexts) {
+  // An empty end delimiter matched at the scan position itself and never
+  // moved the scan on: GetNext looped for ever.
+  struct Row {
+    const char* name;
+    bool end;
+    std::string value;
+    const char* message;
+  } rows[] = {
+      {"empty end", true, "", "Parser: the comment end delimiter is empty"},
+      {"empty begin", false, "", "Parser: the comment begin delimiter is empty"},
+      {"end with a zero byte", true, std::string("*\0/", 3), "Parser: the comment end delimiter contains a zero byte"},
+      {"begin with a zero byte", false, std::string(1, '\0'),
+       "Parser: the comment begin delimiter contains a zero byte"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TParser parser("a /* b */ c");
+    parser.OmitComment = true;
+    if (r.end)
+      EXPECT_RAISES(Exception, parser.SetCommentEnd(r.value), r.message);
+    else
+      EXPECT_RAISES(Exception, parser.SetCommentBegin(r.value), r.message);
+    // The scanner keeps its delimiters and still scans to the end.
+    EXPECT_EQ(parser.CommentBegin(), "/*");
+    EXPECT_EQ(parser.CommentEnd(), "*/");
+    // A token's position is where its scan began, skipped blanks included.
+    ExpectTokens(Scan(parser), {{tcIdentifier, "a", 0}, {tcIdentifier, "c", 1}, {tcEnd, "", 11}});
+  }
+  // Other one-character delimiters scan as comments, an unclosed one to the end.
+  TParser parser("a { b } c { d");
+  parser.SetCommentBegin("{");
+  parser.SetCommentEnd("}");
+  ExpectTokens(Scan(parser), {{tcIdentifier, "a", 0},
+                              {tcComment, " { b }", 1},
+                              {tcIdentifier, "c", 7},
+                              {tcComment, " { d", 9},
+                              {tcEnd, "", 13}});
+}
+
 TEST(ParserTest, LongSymbolRunsScanInLinearTime) {
   // Each token of a run of symbol characters looks only as far as the
   // longest table entry could reach, not to the end of the run.

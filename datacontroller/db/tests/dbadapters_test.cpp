@@ -184,6 +184,49 @@ TEST(DBAdapters, MemoryDatasetsFilterAsTheControllerMeans) {
   }
 }
 
+TEST(DBAdapters, TheControllerTakesBackTheDataSetFilterItWrote) {
+  // Once the criteria filters records itself again, the dataset must not
+  // keep hiding what the old dataset filter hid; a filter the program gave
+  // the dataset meanwhile is the program's and stays.
+  struct Case {
+    const char* name;
+    const char* programFilter;
+    const char* filterLeft;
+    std::vector<int> shown;
+  } cases[] = {
+      {"the controller's filter", nullptr, "", {1, 2}},
+      {"a filter the program set", "ID > 1", "ID > 1", {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemDataSet ds(nullptr);
+    ds.Loader->Columns = {{"ID", dtInt32, 4}, {"NAME", dtString, 21, 20}};
+    ds.Loader->Rows = {{1, "Smith"}, {2, "Smythe"}, {3, "Jan"}, {4, "Jon"}};
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    TcxDBDataController dc(nullptr);
+    auto items = BindFieldItems(dc, {"ID", "NAME"}, &source);
+    ds.Open();
+    TcxDBDataFilterCriteria& filter = dc.DBFilter();
+    filter.SetAutoDataSetFilter(true);
+    filter.AddItem(nullptr, items[1].get(), fokEqual, Variant("Jon"));
+    filter.SetActive(true);
+    ASSERT_EQ(ShownIds(ds), std::vector<int>{4});
+    if (c.programFilter) ds.SetFilter(c.programFilter);
+    filter.SetAutoDataSetFilter(false);
+    filter.Clear();
+    EXPECT_EQ(ds.Filter(), c.filterLeft);
+    EXPECT_EQ(ds.Filtered(), c.programFilter != nullptr);
+    filter.AddItem(nullptr, items[1].get(), fokLike, Variant("Sm%"));
+    filter.SetActive(true);
+    std::vector<int> shown;
+    for (int row = 0; row < dc.GetRowCount(); ++row)
+      shown.push_back(dc.GetValue(dc.GetRowInfo(row).RecordIndex, 0).AsInteger());
+    EXPECT_EQ(shown, c.shown);
+    dc.SetDataSource(nullptr);
+  }
+}
+
 TEST(DBAdapters, DetailFirstLocatesWithoutParameters) {
   TTestDataSet detail(nullptr);
   detail.AddDef("MASTER_ID", ftInteger);

@@ -342,6 +342,100 @@ TEST(Metafile, RecordsPlaysAndRoundTripsBothFileKinds) {
 }
 
 namespace {
+
+void PutU32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+
+// A 340-byte enhanced metafile made by hand: the header, eight 24-byte
+// rectangles (record 2 the first of them), a pixel and the end-of-file
+// record.
+std::string HandMadeEnhancedMetafile() {
+  std::string bytes;
+  auto record = [&](uint32_t type, std::initializer_list<uint32_t> fields) {
+    size_t at = bytes.size();
+    bytes.resize(at + 8 + 4 * fields.size());
+    PutU32(bytes, at, type);
+    PutU32(bytes, at + 4, static_cast<uint32_t>(8 + 4 * fields.size()));
+    size_t p = at + 8;
+    for (uint32_t f : fields) {
+      PutU32(bytes, p, f);
+      p += 4;
+    }
+  };
+  // Bounds, frame (hundredths of a millimetre), signature, version, bytes,
+  // records, handles, description, palette, device and millimetre sizes,
+  // pixel format, OpenGL flag and micrometres.
+  record(EMR_HEADER, {0, 0, 9, 9, 0, 0, 254, 254, ENHMETA_SIGNATURE, 0x10000, 340, 11, 1, 0, 0, 0, 1024, 768,
+                      320, 240, 0, 0, 0, 320000, 240000});
+  for (uint32_t i = 0; i < 8; ++i) record(EMR_RECTANGLE, {i, i, i + 2, i + 2});
+  record(EMR_SETPIXELV, {4, 4, 0x0000FF});
+  record(EMR_EOF, {0, 16, 20});
+  return bytes;
+}
+
+// Reads a metafile into a picture as a stored picture ("Data") holds it.
+void ReadPicture(TPicture& picture, const std::string& metafile) {
+  std::string stored = std::string(1, '\x09') + "TMetafile" + metafile;
+  TMemoryStream data;
+  data.WriteBuffer(stored.data(), static_cast<int64_t>(stored.size()));
+  data.SetPosition(0);
+  picture.ReadData(data);
+}
+
+} // namespace
+
+TEST(Metafile, RecordsThatWouldStopThePlayerAreRefused) {
+  // Every record steps to the next by its own size; GDI's player never
+  // returned from a record of size 0, and painting the picture hung.
+  std::string emf = HandMadeEnhancedMetafile();
+  ASSERT_EQ(emf.size(), 340u);
+  TMetafile recorded;
+  recorded.SetWidth(8);
+  recorded.SetHeight(8);
+  { TMetafileCanvas(&recorded, nullptr).FillRect(Rect(0, 0, 8, 8)); }
+  recorded.SetEnhanced(false);
+  std::string wmf = SavedBytes(recorded);
+  // After the 22-byte placeable header and the 18-byte metafile header.
+  const size_t firstWmfRecord = 22 + 18;
+  auto patched = [](std::string bytes, size_t at, uint32_t value) {
+    PutU32(bytes, at, value);
+    return bytes;
+  };
+  // The end-of-file record cut off and the size in the header made to fit.
+  std::string emfWithoutEof = emf.substr(0, emf.size() - 20);
+  PutU32(emfWithoutEof, 48, static_cast<uint32_t>(emfWithoutEof.size()));
+  std::string wmfWithoutEof = wmf.substr(0, wmf.size() - 6);
+  PutU32(wmfWithoutEof, 22 + 6, static_cast<uint32_t>(wmfWithoutEof.size() - 22) / 2);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"an enhanced record of size 0", patched(emf, 108 + 4, 0), "record 2 at byte 108 has size 0"},
+      {"an enhanced record of an odd size", patched(emf, 132 + 4, 22), "record 3 at byte 132 has size 22"},
+      {"an enhanced record past the data", patched(emf, 132 + 4, 400), "has size 400, past the 340 bytes"},
+      {"an enhanced header record too small", patched(emf, 4, 40), "the header record has size 40"},
+      {"enhanced records without an end", emfWithoutEof, "not the end-of-file record"},
+      {"a Windows record of size 0", patched(wmf, firstWmfRecord, 0), "record 1 at byte 18 has size 0"},
+      {"a Windows record past the data", patched(wmf, firstWmfRecord, 0x10000), "past the"},
+      {"Windows records without an end", wmfWithoutEof, "not the end-of-file record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPicture picture;
+    EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { ReadPicture(picture, c.bytes); }, c.message));
+    EXPECT_EQ(picture.Graphic(), nullptr);
+  }
+  // The intact files load as pictures and paint.
+  for (const std::string* bytes : {&emf, &wmf}) {
+    TPicture picture;
+    ReadPicture(picture, *bytes);
+    ASSERT_NE(picture.Metafile(), nullptr);
+    auto target = MakeBitmap(20, 20, clWhite);
+    target->Canvas()->StretchDraw(Rect(0, 0, 20, 20), picture.Graphic());
+  }
+}
+
+namespace {
 // Every test of this suite works on a clipboard of its own.
 class ClipboardTest : public ::testing::Test {
 protected:
