@@ -38,9 +38,6 @@ int TcxFlatLookAndFeelPainterMeta::GetButtonBorderWidth(TcxButtonState state) co
   return state == cxbsDefault ? 2 : 1;
 }
 
-int TcxFlatLookAndFeelPainterMeta::GetButtonTextIndent() const { return 1; }
-int TcxFlatLookAndFeelPainterMeta::GetButtonPressedShift() const { return 1; }
-
 void TcxFlatLookAndFeelPainterMeta::DrawButtonFrame(TcxCanvas* canvas, const TRect& bounds,
                                                     TcxButtonState state) const {
   TRect r = bounds;
@@ -63,52 +60,11 @@ void TcxFlatLookAndFeelPainterMeta::DrawExpandGlyph(TcxCanvas* canvas, const TRe
 }
 
 int TcxFlatLookAndFeelPainterMeta::GetExpandGlyphSize() const { return 11; }
-bool TcxFlatLookAndFeelPainterMeta::ButtonsHotTrack() const { return false; }
 
 void TcxFlatLookAndFeelPainterMeta::DrawCheckFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const {
   canvas->DrawBorders(r, clBtnShadow, clBtnHighlight, cxBordersAll);
   canvas->FrameRect(Deflated(r, 1), GetCheckBackgroundColor(state));
 }
-
-void TcxFlatLookAndFeelPainterMeta::DrawHeaderFrame(TcxCanvas* canvas, const TRect& r, TcxBorders neighbors,
-                                                    TcxBorders) const {
-  StandardDrawHeaderFrame(canvas, r, neighbors);
-}
-
-void TcxFlatLookAndFeelPainterMeta::DrawSortArrow(TcxCanvas* canvas, const TRect& r, bool ascending) const {
-  DrawSortArrowLines(canvas, r, ascending, clBtnHighlight, clBtnShadow);
-}
-
-int TcxFlatLookAndFeelPainterMeta::GetHeaderBorderWidth() const { return 1; }
-TSize TcxFlatLookAndFeelPainterMeta::GetSortArrowSize() const { return {8, 7}; }
-int TcxFlatLookAndFeelPainterMeta::GetFooterBorderWidth() const { return 1; }
-int TcxFlatLookAndFeelPainterMeta::GetFooterCellBorderWidth() const { return 1; }
-int TcxFlatLookAndFeelPainterMeta::GetFooterCellOffset() const { return 1; }
-
-void TcxFlatLookAndFeelPainterMeta::DrawFooterBorder(TcxCanvas* canvas, const TRect& r) const {
-  StandardDrawFooterBorder(canvas, r);
-}
-
-void TcxFlatLookAndFeelPainterMeta::DrawFooterCellBorder(TcxCanvas* canvas, const TRect& r) const {
-  StandardDrawFooterCellBorder(canvas, r);
-}
-
-void TcxFlatLookAndFeelPainterMeta::DrawDropDownButton(TcxCanvas* canvas, const TRect& r, TcxButtonState state,
-                                                       bool filterActive) const {
-  StandardDrawDropDownButton(canvas, r, state, filterActive);
-}
-
-void TcxFlatLookAndFeelPainterMeta::PaintTabFrame(TcxCanvas* canvas, const TRect& r, TcxBorder side,
-                                                  TcxBorders borders, bool vertical) const {
-  StandardPaintTabFrame(canvas, r, side, borders, vertical);
-}
-
-void TcxFlatLookAndFeelPainterMeta::PaintTabsBackground(TcxCanvas* canvas, const TRect& r, TcxBorders borders,
-                                                        bool) const {
-  StandardPaintTabsBackground(canvas, r, borders);
-}
-
-int TcxFlatLookAndFeelPainterMeta::GetTabFrameWidth(bool) const { return 1; }
 
 void TcxFlatLookAndFeelPainterMeta::DrawScrollBarPart(TcxCanvas* canvas, bool horizontal, const TRect& bounds,
                                                       TcxScrollBarPart part, TcxButtonState state) const {

@@ -6,34 +6,20 @@
 
 namespace tarnel::lookandfeel {
 
-class TcxFlatLookAndFeelPainterMeta : public TcxCustomLookAndFeelPainterMeta {
+// The flat painter draws its headers, footers, drop-down buttons and tabs
+// as the standard painter does; its own are the one-pixel edges. Buttons
+// do not track the mouse (the root's answer).
+class TcxFlatLookAndFeelPainterMeta : public TcxBeveledLookAndFeelPainterMeta {
 public:
-  using TcxCustomLookAndFeelPainterMeta::TcxCustomLookAndFeelPainterMeta;
+  using TcxBeveledLookAndFeelPainterMeta::TcxBeveledLookAndFeelPainterMeta;
   int GetPainterStyle() const override;
   int GetBorderWidth() const override;
   void PaintBorder(TcxCanvas* canvas, const TRect& r) const override;
   int GetButtonBorderWidth(TcxButtonState state) const override;
-  int GetButtonTextIndent() const override;
-  int GetButtonPressedShift() const override;
   void DrawButtonFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const override;
   void DrawExpandGlyph(TcxCanvas* canvas, const TRect& r, TColor color, bool expanded) const override;
   int GetExpandGlyphSize() const override;
-  bool ButtonsHotTrack() const override;
   void DrawCheckFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const override;
-  void DrawHeaderFrame(TcxCanvas* canvas, const TRect& r, TcxBorders neighbors, TcxBorders borders) const override;
-  void DrawSortArrow(TcxCanvas* canvas, const TRect& r, bool ascending) const override;
-  int GetHeaderBorderWidth() const override;
-  TSize GetSortArrowSize() const override;
-  int GetFooterBorderWidth() const override;
-  int GetFooterCellBorderWidth() const override;
-  int GetFooterCellOffset() const override;
-  void DrawFooterBorder(TcxCanvas* canvas, const TRect& r) const override;
-  void DrawFooterCellBorder(TcxCanvas* canvas, const TRect& r) const override;
-  void DrawDropDownButton(TcxCanvas* canvas, const TRect& r, TcxButtonState state, bool filterActive) const override;
-  void PaintTabFrame(TcxCanvas* canvas, const TRect& r, TcxBorder side, TcxBorders borders,
-                     bool vertical) const override;
-  void PaintTabsBackground(TcxCanvas* canvas, const TRect& r, TcxBorders borders, bool vertical) const override;
-  int GetTabFrameWidth(bool vertical) const override;
   void DrawScrollBarPart(TcxCanvas* canvas, bool horizontal, const TRect& r, TcxScrollBarPart part,
                          TcxButtonState state) const override;
 };

@@ -594,6 +594,51 @@ void TcxCustomLookAndFeelPainterMeta::DrawScrollBarTrack(TcxCanvas* canvas, cons
   canvas->GetBrush()->SetStyle(bsSolid);
 }
 
+// --- What the standard and flat painters share ----------------------------------------------------
+
+int TcxBeveledLookAndFeelPainterMeta::GetButtonTextIndent() const { return 1; }
+int TcxBeveledLookAndFeelPainterMeta::GetButtonPressedShift() const { return 1; }
+
+void TcxBeveledLookAndFeelPainterMeta::DrawHeaderFrame(TcxCanvas* canvas, const TRect& r, TcxBorders neighbors,
+                                                       TcxBorders) const {
+  StandardDrawHeaderFrame(canvas, r, neighbors);
+}
+
+void TcxBeveledLookAndFeelPainterMeta::DrawSortArrow(TcxCanvas* canvas, const TRect& r, bool ascending) const {
+  DrawSortArrowLines(canvas, r, ascending, clBtnHighlight, clBtnShadow);
+}
+
+int TcxBeveledLookAndFeelPainterMeta::GetHeaderBorderWidth() const { return 1; }
+TSize TcxBeveledLookAndFeelPainterMeta::GetSortArrowSize() const { return {8, 7}; }
+int TcxBeveledLookAndFeelPainterMeta::GetFooterBorderWidth() const { return 1; }
+int TcxBeveledLookAndFeelPainterMeta::GetFooterCellBorderWidth() const { return 1; }
+int TcxBeveledLookAndFeelPainterMeta::GetFooterCellOffset() const { return 1; }
+
+void TcxBeveledLookAndFeelPainterMeta::DrawFooterBorder(TcxCanvas* canvas, const TRect& r) const {
+  StandardDrawFooterBorder(canvas, r);
+}
+
+void TcxBeveledLookAndFeelPainterMeta::DrawFooterCellBorder(TcxCanvas* canvas, const TRect& r) const {
+  StandardDrawFooterCellBorder(canvas, r);
+}
+
+void TcxBeveledLookAndFeelPainterMeta::DrawDropDownButton(TcxCanvas* canvas, const TRect& r, TcxButtonState state,
+                                                          bool filterActive) const {
+  StandardDrawDropDownButton(canvas, r, state, filterActive);
+}
+
+void TcxBeveledLookAndFeelPainterMeta::PaintTabFrame(TcxCanvas* canvas, const TRect& r, TcxBorder side,
+                                                     TcxBorders borders, bool vertical) const {
+  StandardPaintTabFrame(canvas, r, side, borders, vertical);
+}
+
+void TcxBeveledLookAndFeelPainterMeta::PaintTabsBackground(TcxCanvas* canvas, const TRect& r, TcxBorders borders,
+                                                           bool) const {
+  StandardPaintTabsBackground(canvas, r, borders);
+}
+
+int TcxBeveledLookAndFeelPainterMeta::GetTabFrameWidth(bool) const { return 1; }
+
 // --- Standard painter ----------------------------------------------------------------------------------
 
 int TcxStandardLookAndFeelPainterMeta::GetPainterStyle() const { return cxpsStandard; }
@@ -608,9 +653,6 @@ void TcxStandardLookAndFeelPainterMeta::PaintBorder(TcxCanvas* canvas, const TRe
 int TcxStandardLookAndFeelPainterMeta::GetButtonBorderWidth(TcxButtonState state) const {
   return state == cxbsDefault ? 3 : 2;
 }
-
-int TcxStandardLookAndFeelPainterMeta::GetButtonTextIndent() const { return 1; }
-int TcxStandardLookAndFeelPainterMeta::GetButtonPressedShift() const { return 1; }
 
 void TcxStandardLookAndFeelPainterMeta::DrawButtonFrame(TcxCanvas* canvas, const TRect& bounds,
                                                         TcxButtonState state) const {
@@ -648,46 +690,6 @@ void TcxStandardLookAndFeelPainterMeta::DrawCheckFrame(TcxCanvas* canvas, const 
   Ring(canvas, r, cl3DDkShadow, cl3DLight);
   Ring(canvas, r, clBtnShadow, clBtnHighlight);
 }
-
-void TcxStandardLookAndFeelPainterMeta::DrawHeaderFrame(TcxCanvas* canvas, const TRect& r, TcxBorders neighbors,
-                                                        TcxBorders) const {
-  StandardDrawHeaderFrame(canvas, r, neighbors);
-}
-
-void TcxStandardLookAndFeelPainterMeta::DrawSortArrow(TcxCanvas* canvas, const TRect& r, bool ascending) const {
-  DrawSortArrowLines(canvas, r, ascending, clBtnHighlight, clBtnShadow);
-}
-
-int TcxStandardLookAndFeelPainterMeta::GetHeaderBorderWidth() const { return 1; }
-TSize TcxStandardLookAndFeelPainterMeta::GetSortArrowSize() const { return {8, 7}; }
-int TcxStandardLookAndFeelPainterMeta::GetFooterBorderWidth() const { return 1; }
-int TcxStandardLookAndFeelPainterMeta::GetFooterCellBorderWidth() const { return 1; }
-int TcxStandardLookAndFeelPainterMeta::GetFooterCellOffset() const { return 1; }
-
-void TcxStandardLookAndFeelPainterMeta::DrawFooterBorder(TcxCanvas* canvas, const TRect& r) const {
-  StandardDrawFooterBorder(canvas, r);
-}
-
-void TcxStandardLookAndFeelPainterMeta::DrawFooterCellBorder(TcxCanvas* canvas, const TRect& r) const {
-  StandardDrawFooterCellBorder(canvas, r);
-}
-
-void TcxStandardLookAndFeelPainterMeta::DrawDropDownButton(TcxCanvas* canvas, const TRect& r, TcxButtonState state,
-                                                           bool filterActive) const {
-  StandardDrawDropDownButton(canvas, r, state, filterActive);
-}
-
-void TcxStandardLookAndFeelPainterMeta::PaintTabFrame(TcxCanvas* canvas, const TRect& r, TcxBorder side,
-                                                      TcxBorders borders, bool vertical) const {
-  StandardPaintTabFrame(canvas, r, side, borders, vertical);
-}
-
-void TcxStandardLookAndFeelPainterMeta::PaintTabsBackground(TcxCanvas* canvas, const TRect& r, TcxBorders borders,
-                                                            bool) const {
-  StandardPaintTabsBackground(canvas, r, borders);
-}
-
-int TcxStandardLookAndFeelPainterMeta::GetTabFrameWidth(bool) const { return 1; }
 
 void TcxStandardLookAndFeelPainterMeta::DrawScrollBarPart(TcxCanvas* canvas, bool horizontal, const TRect& bounds,
                                                           TcxScrollBarPart part, TcxButtonState state) const {

@@ -3,9 +3,9 @@
 // (TcxCustomLookAndFeelPainterClass) and calls the operations on it; an
 // operation that uses another calls it through the same class reference,
 // so that a descendant's override takes effect inside inherited code.
-// This file holds the contract with the root painter's behaviour and the
-// standard painter; the flat, ultra-flat and themed painters live in their
-// own files.
+// This file holds the contract with the root painter's behaviour, what the
+// standard and flat painters share, and the standard painter; the flat,
+// ultra-flat and themed painters live in their own files.
 #pragma once
 
 #include <cstdint>
@@ -226,19 +226,15 @@ public:
   TcxCustomLookAndFeelPainter() = delete;
 };
 
-class TcxStandardLookAndFeelPainterMeta : public TcxCustomLookAndFeelPainterMeta {
+// What the standard and flat painters, the two that draw 3-D edges, draw
+// alike: header and footer frames, drop-down buttons and tabs as standard,
+// sort arrows of highlight and shadow lines, and their metrics. It shares
+// code only: both painter classes still derive from the root painter.
+class TcxBeveledLookAndFeelPainterMeta : public TcxCustomLookAndFeelPainterMeta {
 public:
   using TcxCustomLookAndFeelPainterMeta::TcxCustomLookAndFeelPainterMeta;
-  int GetPainterStyle() const override;
-  int GetBorderWidth() const override;
-  void PaintBorder(TcxCanvas* canvas, const TRect& r) const override;
-  int GetButtonBorderWidth(TcxButtonState state) const override;
   int GetButtonTextIndent() const override;
   int GetButtonPressedShift() const override;
-  void DrawButtonFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const override;
-  void DrawExpandGlyph(TcxCanvas* canvas, const TRect& r, TColor color, bool expanded) const override;
-  int GetExpandGlyphSize() const override;
-  void DrawCheckFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const override;
   void DrawHeaderFrame(TcxCanvas* canvas, const TRect& r, TcxBorders neighbors, TcxBorders borders) const override;
   void DrawSortArrow(TcxCanvas* canvas, const TRect& r, bool ascending) const override;
   int GetHeaderBorderWidth() const override;
@@ -253,6 +249,19 @@ public:
                      bool vertical) const override;
   void PaintTabsBackground(TcxCanvas* canvas, const TRect& r, TcxBorders borders, bool vertical) const override;
   int GetTabFrameWidth(bool vertical) const override;
+};
+
+class TcxStandardLookAndFeelPainterMeta : public TcxBeveledLookAndFeelPainterMeta {
+public:
+  using TcxBeveledLookAndFeelPainterMeta::TcxBeveledLookAndFeelPainterMeta;
+  int GetPainterStyle() const override;
+  int GetBorderWidth() const override;
+  void PaintBorder(TcxCanvas* canvas, const TRect& r) const override;
+  int GetButtonBorderWidth(TcxButtonState state) const override;
+  void DrawButtonFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const override;
+  void DrawExpandGlyph(TcxCanvas* canvas, const TRect& r, TColor color, bool expanded) const override;
+  int GetExpandGlyphSize() const override;
+  void DrawCheckFrame(TcxCanvas* canvas, const TRect& r, TcxButtonState state) const override;
   void DrawScrollBarPart(TcxCanvas* canvas, bool horizontal, const TRect& r, TcxScrollBarPart part,
                          TcxButtonState state) const override;
 };

@@ -29,37 +29,7 @@ uint32_t DescriptorTypeOf(uint16_t dataType) {
 
 }  // namespace
 
-TOraInterval::TOraInterval(uint16_t dataType) : FDescriptorType(DescriptorTypeOf(dataType)) {}
-
-TOraInterval::~TOraInterval() { FreeDescriptor(); }
-
-void TOraInterval::AllocDescriptor() { oravalues::AllocOwnDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor); }
-
-void TOraInterval::FreeDescriptor() {
-  oravalues::ReleaseDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor);
-  FIndicator = -1;
-}
-
-void TOraInterval::SetDescriptorType(uint32_t value) {
-  if (value == FDescriptorType) return;
-  FreeDescriptor();
-  FDescriptorType = value;
-}
-
-OCIInterval* TOraInterval::GetOCIInterval() {
-  AllocDescriptor();
-  return FDescriptor;
-}
-
-OCIInterval** TOraInterval::GetOCIIntervalAddress() {
-  AllocDescriptor();
-  return &FDescriptor;
-}
-
-void TOraInterval::SetOCIInterval(OCIInterval* value) {
-  FreeDescriptor();
-  FDescriptor = value;
-}
+TOraInterval::TOraInterval(uint16_t dataType) : TOraDescriptorValue(DescriptorTypeOf(dataType)) {}
 
 void TOraInterval::AssignTo(TOraInterval& destination) {
   if (&destination == this) return;

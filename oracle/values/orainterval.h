@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dataaccess/store/fielddesc.h"
-#include "platform/oci/ociapi.h"
+#include "oracle/values/oradescriptorvalue.h"
 #include "oracle/namespace.h"
 
 namespace tarnel::oracle {
@@ -14,24 +13,16 @@ namespace tarnel::oracle {
 // An interval value. The descriptor is allocated on first use or handed in
 // (then never freed here); text goes through OCI with the leading and
 // fractional precisions.
-class TOraInterval : public TSharedObject {
+class TOraInterval : public TOraDescriptorValue<OCIInterval> {
   DECLARE_CLASS(TOraInterval, TSharedObject)
 public:
   // `dataType` is dtIntervalYM or dtIntervalDS.
   explicit TOraInterval(uint16_t dataType);
-  ~TOraInterval() override;
 
-  void AllocDescriptor();
-  void FreeDescriptor();
-  uint32_t GetDescriptorType() const { return FDescriptorType; }
-  void SetDescriptorType(uint32_t value);
-  OCIInterval* GetOCIInterval();
-  OCIInterval** GetOCIIntervalAddress();
+  OCIInterval* GetOCIInterval() { return GetDescriptor(); }
+  OCIInterval** GetOCIIntervalAddress() { return GetDescriptorAddress(); }
   // Uses a descriptor owned elsewhere.
-  void SetOCIInterval(OCIInterval* value);
-  bool GetIsNull() const { return FIndicator != 0; }
-  void SetIsNull(bool value) { FIndicator = value ? -1 : 0; }
-  int16_t* GetIndicatorAddress() { return &FIndicator; }
+  void SetOCIInterval(OCIInterval* value) { SetDescriptor(value); }
   uint8_t GetFracPrecision() const { return FFracPrecision; }
   void SetFracPrecision(uint8_t value) { FFracPrecision = value; }
   uint8_t GetLeadPrecision() const { return FLeadPrecision; }
@@ -46,12 +37,8 @@ public:
   void CheckValid();
 
 private:
-  OCIInterval* FDescriptor = nullptr;
-  uint32_t FDescriptorType;
-  bool FOwnDescriptor = false;
   uint8_t FFracPrecision = 6;
   uint8_t FLeadPrecision = 2;
-  int16_t FIndicator = -1;
 };
 
 }  // namespace tarnel::oracle

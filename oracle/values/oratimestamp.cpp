@@ -143,37 +143,7 @@ const std::string& TOraTimeStamp::LocaleTimeFormat() {
   return format;
 }
 
-TOraTimeStamp::TOraTimeStamp(uint16_t dataType) : FDescriptorType(DescriptorTypeOf(dataType)) {}
-
-TOraTimeStamp::~TOraTimeStamp() { FreeDescriptor(); }
-
-void TOraTimeStamp::AllocDescriptor() { oravalues::AllocOwnDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor); }
-
-void TOraTimeStamp::FreeDescriptor() {
-  oravalues::ReleaseDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor);
-  FIndicator = -1;
-}
-
-void TOraTimeStamp::SetDescriptorType(uint32_t value) {
-  if (value == FDescriptorType) return;
-  FreeDescriptor();
-  FDescriptorType = value;
-}
-
-OCIDateTime* TOraTimeStamp::GetOCIDateTime() {
-  AllocDescriptor();
-  return FDescriptor;
-}
-
-OCIDateTime** TOraTimeStamp::GetOCIDateTimeAddress() {
-  AllocDescriptor();
-  return &FDescriptor;
-}
-
-void TOraTimeStamp::SetOCIDateTime(OCIDateTime* value) {
-  FreeDescriptor();
-  FDescriptor = value;
-}
+TOraTimeStamp::TOraTimeStamp(uint16_t dataType) : TOraDescriptorValue(DescriptorTypeOf(dataType)) {}
 
 void TOraTimeStamp::SetFormat(const std::string& value) {
   FFormat = value.empty() ? DefaultFormat(FDescriptorType, FormatSettings(), LocaleTimeFormat()) : value;

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dataaccess/store/fielddesc.h"
-#include "platform/oci/ociapi.h"
+#include "oracle/values/oradescriptorvalue.h"
 #include "platform/rtl/datetime.h"
 #include "oracle/namespace.h"
 
@@ -17,24 +16,16 @@ namespace tarnel::oracle {
 // A time-stamp value. The descriptor is allocated on first use or handed in
 // (then never freed here). Text goes through OCI with Format, or with the
 // default format built from the platform's date and time formats.
-class TOraTimeStamp : public TSharedObject {
+class TOraTimeStamp : public TOraDescriptorValue<OCIDateTime> {
   DECLARE_CLASS(TOraTimeStamp, TSharedObject)
 public:
   // `dataType` is dtTimeStamp, dtTimeStampTZ or dtTimeStampLTZ.
   explicit TOraTimeStamp(uint16_t dataType);
-  ~TOraTimeStamp() override;
 
-  void AllocDescriptor();
-  void FreeDescriptor();
-  uint32_t GetDescriptorType() const { return FDescriptorType; }
-  void SetDescriptorType(uint32_t value);
-  OCIDateTime* GetOCIDateTime();
-  OCIDateTime** GetOCIDateTimeAddress();
+  OCIDateTime* GetOCIDateTime() { return GetDescriptor(); }
+  OCIDateTime** GetOCIDateTimeAddress() { return GetDescriptorAddress(); }
   // Uses a descriptor owned elsewhere.
-  void SetOCIDateTime(OCIDateTime* value);
-  bool GetIsNull() const { return FIndicator != 0; }
-  void SetIsNull(bool value) { FIndicator = value ? -1 : 0; }
-  int16_t* GetIndicatorAddress() { return &FIndicator; }
+  void SetOCIDateTime(OCIDateTime* value) { SetDescriptor(value); }
   uint8_t GetPrecision() const { return FPrecision; }
   void SetPrecision(uint8_t value) { FPrecision = value; }
   const std::string& GetFormat() const { return FFormat; }
@@ -63,12 +54,8 @@ public:
   static const std::string& LocaleTimeFormat();
 
 private:
-  OCIDateTime* FDescriptor = nullptr;
-  uint32_t FDescriptorType;
   uint8_t FPrecision = 6;
   std::string FFormat;
-  bool FOwnDescriptor = false;
-  int16_t FIndicator = -1;
 };
 
 }  // namespace tarnel::oracle

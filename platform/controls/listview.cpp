@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
+#include "platform/controls/viewitems_internal.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -25,16 +25,12 @@ IMPLEMENT_ENUM_INFO(TDisplayCode, "drBounds", "drIcon", "drLabel", "drSelectBoun
 IMPLEMENT_ENUM_INFO(TCustomDrawStateItem, "cdsSelected", "cdsGrayed", "cdsDisabled", "cdsChecked", "cdsFocused",
                     "cdsDefault", "cdsHot", "cdsMarked", "cdsIndeterminate")
 
+using namespace viewitems_internal;
+
 namespace {
 
 LRESULT Send(const TCustomListView* view, UINT msg, WPARAM w, LPARAM l) {
   return SendMessageW(const_cast<TCustomListView*>(view)->Handle(), msg, w, l);
-}
-
-// The window's order after our items were sorted: each item's place.
-int CALLBACK CompareByPlace(LPARAM item1, LPARAM item2, LPARAM places) {
-  auto& map = *reinterpret_cast<std::unordered_map<LPARAM, int>*>(places);
-  return map[item1] - map[item2];
 }
 
 int ColumnFormat(TAlignment alignment) {
@@ -43,12 +39,6 @@ int ColumnFormat(TAlignment alignment) {
   case taCenter: return LVCFMT_CENTER;
   default: return LVCFMT_LEFT;
   }
-}
-
-void CheckImageSlot(int value, int max, const char* what, const std::string& owner) {
-  if (value < -1 || value > max)
-    throw EInvalidOperation(std::string(what) + " " + std::to_string(value) + " of " + owner + " is outside -1.." +
-                            std::to_string(max));
 }
 
 } // namespace
@@ -196,9 +186,8 @@ TListItem::~TListItem() {
   if (!view->ComponentState().Contains(csDestroying)) view->Delete(this);
   int index = Index();
   if (FInWindow && view->HandleAllocated() && index >= 0) {
-    view->FSuppressEvents = true;
+    TFlagScope ownChange(view->FSuppressEvents);
     Send(view, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
-    view->FSuppressEvents = false;
   }
   auto& items = FOwner->FItems;
   items.erase(std::remove(items.begin(), items.end(), this), items.end());
@@ -226,13 +215,13 @@ void TListItem::SetCaption(const std::string& value) {
   FCaption = value;
   Update();
   TCustomListView* view = ListView();
-  if (view->FSortType == stText || view->FSortType == stBoth) view->AlphaSort();
+  if (SortsByText(view->FSortType)) view->AlphaSort();
 }
 
 void TListItem::SetData(void* value) {
   FData = value;
   TCustomListView* view = ListView();
-  if (view->FSortType == stData || view->FSortType == stBoth) view->AlphaSort();
+  if (SortsByData(view->FSortType)) view->AlphaSort();
 }
 
 void TListItem::SetImageIndex(int value) {
@@ -254,13 +243,13 @@ bool TListItem::WindowState(unsigned mask) const {
 }
 
 void TListItem::SetStateIndex(int value) {
-  CheckImageSlot(value, 15, "StateIndex", "list item '" + FCaption + "'");
+  CheckImageIndex(value, 15, "StateIndex", "list item '" + FCaption + "'");
   FStateIndex = value;
   if (!ListView()->FCheckboxes) SetWindowState(LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(value > 0 ? value : 0));
 }
 
 void TListItem::SetOverlayIndex(int value) {
-  CheckImageSlot(value, 14, "OverlayIndex", "list item '" + FCaption + "'");
+  CheckImageIndex(value, 14, "OverlayIndex", "list item '" + FCaption + "'");
   FOverlayIndex = value;
   SetWindowState(LVIS_OVERLAYMASK, INDEXTOOVERLAYMASK(value + 1));
 }
@@ -418,9 +407,8 @@ void TListItems::Delete(int index) { delete Item(index); }
 void TListItems::Clear() {
   if (FItems.empty()) return;
   if (FOwner->HandleAllocated()) {
-    FOwner->FSuppressEvents = true;
+    TFlagScope ownChange(FOwner->FSuppressEvents);
     Send(FOwner, LVM_DELETEALLITEMS, 0, 0);
-    FOwner->FSuppressEvents = false;
   }
   for (TListItem* item : FItems) item->FInWindow = false;
   while (!FItems.empty()) delete FItems.back();
@@ -539,15 +527,9 @@ void TCustomListView::CreateWnd() {
   if (FSmallImages) Send(this, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(FSmallImages->Handle()));
   if (FStateImages && !FCheckboxes)
     Send(this, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(FStateImages->Handle()));
-  FSuppressEvents = true;
-  try {
-    UpdateColumns();
-    for (int i = 0; i < FItems->Count(); ++i) FItems->InsertInWindow(FItems->Item(i), i);
-  } catch (...) {
-    FSuppressEvents = false;
-    throw;
-  }
-  FSuppressEvents = false;
+  TFlagScope ownChange(FSuppressEvents);
+  UpdateColumns();
+  for (int i = 0; i < FItems->Count(); ++i) FItems->InsertInWindow(FItems->Item(i), i);
 }
 
 void TCustomListView::DestroyWnd() {
@@ -557,14 +539,10 @@ void TCustomListView::DestroyWnd() {
     item->FFocused = item->Focused();
   }
   for (int i = 0; i < FColumns->Count(); ++i) FColumns->Items(i)->FWidth = FColumns->Items(i)->Width();
-  FSuppressEvents = true;
-  try {
+  {
+    TFlagScope ownChange(FSuppressEvents);
     TWinControl::DestroyWnd();
-  } catch (...) {
-    FSuppressEvents = false;
-    throw;
   }
-  FSuppressEvents = false;
   for (TListItem* item : FItems->FItems) item->FInWindow = false;
 }
 
@@ -710,7 +688,7 @@ void TCustomListView::SetRowSelect(bool value) {
 void TCustomListView::SetSortType(TSortType value) {
   if (FSortType == value) return;
   FSortType = value;
-  if (value == stText || value == stBoth) AlphaSort();
+  if (SortsByText(value)) AlphaSort();
 }
 
 void TCustomListView::SetImageList(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value, int kind) {
@@ -832,9 +810,7 @@ bool TCustomListView::IsEditing() const { return HandleAllocated() && Send(this,
 
 void TCustomListView::SortWindowByItems() {
   if (!HandleAllocated()) return;
-  std::unordered_map<LPARAM, int> places;
-  for (size_t i = 0; i < FItems->FItems.size(); ++i)
-    places[reinterpret_cast<LPARAM>(FItems->FItems[i])] = static_cast<int>(i);
+  TItemPlaces places = PlacesOf(FItems->FItems);
   Send(this, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&places), reinterpret_cast<LPARAM>(&CompareByPlace));
 }
 
@@ -1074,20 +1050,12 @@ void TCustomListView::CNNotify(TMessage& m) {
 
 void TCustomListView::WMLButtonDown(TMessage& m) {
   FDragStarted = false;
-  controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_LBUTTONUP, VK_LBUTTON);
-  DispatchFrom(&TWinControl::StaticClass(), m);
-  TMessage up{WM_LBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_LBUTTON), m.LParam, 0};
-  if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
-    Perform(up.Msg, up.WParam, up.LParam);
+  controls_internal::DispatchButtonPress(this, m, FDragStarted);
 }
 
 void TCustomListView::WMRButtonDown(TMessage& m) {
   FDragStarted = false;
-  controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_RBUTTONUP, VK_RBUTTON);
-  DispatchFrom(&TWinControl::StaticClass(), m);
-  TMessage up{WM_RBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_RBUTTON), m.LParam, 0};
-  if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
-    Perform(up.Msg, up.WParam, up.LParam);
+  controls_internal::DispatchButtonPress(this, m, FDragStarted);
 }
 
 void TCustomListView::WMPaint(TMessage& m) {

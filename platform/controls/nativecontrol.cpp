@@ -83,4 +83,15 @@ bool TButtonReleaseWatch::Consumed(TMessage& release) const {
   return true;
 }
 
+void DispatchButtonPress(TWinControl* control, TMessage& press, const bool& dragStarted) {
+  const bool right = press.Msg == WM_RBUTTONDOWN;
+  const unsigned upMessage = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+  TButtonReleaseWatch watch(control->HandleAllocated() ? control->Handle() : nullptr, upMessage,
+                            right ? VK_RBUTTON : VK_LBUTTON);
+  control->DispatchFrom(&TWinControl::StaticClass(), press);
+  // The window followed the press until the release, which it kept.
+  TMessage up{upMessage, press.WParam & ~static_cast<uintptr_t>(right ? MK_RBUTTON : MK_LBUTTON), press.LParam, 0};
+  if (!dragStarted && control->HandleAllocated() && watch.Consumed(up)) control->Perform(up.Msg, up.WParam, up.LParam);
+}
+
 } // namespace controls_internal

@@ -52,4 +52,10 @@ private:
   intptr_t FLParam = 0;
 };
 
+// A press on a tree or list view: hands it on to the system control
+// (WM_LBUTTONDOWN or WM_RBUTTONDOWN to TWinControl's handlers) and then,
+// unless a drag began (the view's drag notification sets `dragStarted`),
+// gives the view the release its loop took, so OnMouseUp and OnClick come.
+void DispatchButtonPress(TWinControl* control, TMessage& press, const bool& dragStarted);
+
 } // namespace controls_internal

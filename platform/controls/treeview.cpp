@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
+#include "platform/controls/viewitems_internal.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
@@ -20,19 +20,14 @@
 
 IMPLEMENT_ENUM_INFO(TNodeAttachMode, "naAdd", "naAddFirst", "naAddChild", "naAddChildFirst", "naInsert")
 
+using namespace viewitems_internal;
+
 namespace {
 
 HWND TreeHandle(const TCustomTreeView* view) { return const_cast<TCustomTreeView*>(view)->Handle(); }
 
 LRESULT Send(const TCustomTreeView* view, UINT msg, WPARAM w, LPARAM l) {
   return SendMessageW(TreeHandle(view), msg, w, l);
-}
-
-// The order of the window's items after our children were sorted: each
-// item's place in the sorted list.
-int CALLBACK CompareByPlace(LPARAM item1, LPARAM item2, LPARAM places) {
-  auto& map = *reinterpret_cast<std::unordered_map<LPARAM, int>*>(places);
-  return map[item1] - map[item2];
 }
 
 } // namespace
@@ -49,9 +44,8 @@ TTreeNode::~TTreeNode() {
   while (!FChildren.empty()) delete FChildren.back();
   if (!view->ComponentState().Contains(csDestroying)) view->Delete(this);
   if (FItemId && view->Windowed()) {
-    view->FSuppressEvents = true;
+    TFlagScope ownChange(view->FSuppressEvents);
     Send(view, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItemId));
-    view->FSuppressEvents = false;
   }
   auto& siblings = FOwner->Siblings(FParent);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -165,13 +159,13 @@ void TTreeNode::SetText(const std::string& value) {
     item.pszText = wide.data();
     Send(view, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
-  if (view->FSortType == stText || view->FSortType == stBoth) ReSortSiblings();
+  if (SortsByText(view->FSortType)) ReSortSiblings();
 }
 
 void TTreeNode::SetData(void* value) {
   FData = value;
   TCustomTreeView* view = TreeView();
-  if (view->FSortType == stData || view->FSortType == stBoth) ReSortSiblings();
+  if (SortsByData(view->FSortType)) ReSortSiblings();
 }
 
 void TTreeNode::ReSortSiblings() {
@@ -192,15 +186,13 @@ void TTreeNode::SetSelectedIndex(int value) {
 }
 
 void TTreeNode::SetStateIndex(int value) {
-  if (value < -1 || value > 15)
-    throw EInvalidOperation("StateIndex " + std::to_string(value) + " of tree node '" + FText + "' is outside -1..15");
+  CheckImageIndex(value, 15, "StateIndex", "tree node '" + FText + "'");
   FStateIndex = value;
   UpdateState(TVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(value > 0 ? value : 0));
 }
 
 void TTreeNode::SetOverlayIndex(int value) {
-  if (value < -1 || value > 14)
-    throw EInvalidOperation("OverlayIndex " + std::to_string(value) + " of tree node '" + FText + "' is outside -1..14");
+  CheckImageIndex(value, 14, "OverlayIndex", "tree node '" + FText + "'");
   FOverlayIndex = value;
   UpdateState(TVIS_OVERLAYMASK, INDEXTOOVERLAYMASK(value + 1));
 }
@@ -251,9 +243,8 @@ void TTreeNode::SetExpanded(bool value) {
   if (FItemId && view->Windowed()) {
     // The window tells of its own expanding only to the user's actions;
     // the events above stand for this one.
-    view->FSuppressEvents = true;
+    TFlagScope ownChange(view->FSuppressEvents);
     Send(view, TVM_EXPAND, value ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItemId));
-    view->FSuppressEvents = false;
   }
 }
 
@@ -352,9 +343,10 @@ void TTreeNode::MoveTo(TTreeNode* destination, TNodeAttachMode mode) {
       for (TTreeNode* c : n->FChildren) keep(c);
     };
     keep(this);
-    view->FSuppressEvents = true;
-    Send(view, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItemId));
-    view->FSuppressEvents = false;
+    {
+      TFlagScope ownChange(view->FSuppressEvents);
+      Send(view, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItemId));
+    }
     FOwner->ForgetItems(this);
   }
   auto& oldSiblings = FOwner->Siblings(FParent);
@@ -385,7 +377,7 @@ void TTreeNode::MoveTo(TTreeNode* destination, TNodeAttachMode mode) {
     FOwner->CreateItems(this);
     if (wasSelected) SetSelected(true);
   }
-  if (view->FSortType == stText || view->FSortType == stBoth) ReSortSiblings();
+  if (SortsByText(view->FSortType)) ReSortSiblings();
 }
 
 void TTreeNode::SortChildren(const std::function<int(TTreeNode*, TTreeNode*)>& compare, bool recurse) {
@@ -394,8 +386,7 @@ void TTreeNode::SortChildren(const std::function<int(TTreeNode*, TTreeNode*)>& c
   std::stable_sort(children.begin(), children.end(), [&](TTreeNode* a, TTreeNode* b) { return compare(a, b) < 0; });
   FOwner->ForgetLookup();
   if (view->Windowed() && FItemId) {
-    std::unordered_map<LPARAM, int> places;
-    for (size_t i = 0; i < children.size(); ++i) places[reinterpret_cast<LPARAM>(children[i])] = static_cast<int>(i);
+    TItemPlaces places = PlacesOf(children);
     TVSORTCB sort{FItemId, CompareByPlace, reinterpret_cast<LPARAM>(&places)};
     Send(view, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
   }
@@ -471,7 +462,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int index, const std::strin
   node->FData = data;
   node->FParent = parent;
   auto& siblings = Siblings(parent);
-  if (FOwner->FSortType == stText || FOwner->FSortType == stBoth) {
+  if (SortsByText(FOwner->FSortType)) {
     // After the last sibling that does not sort behind the new node.
     index = static_cast<int>(siblings.size());
     for (size_t i = 0; i < siblings.size(); ++i)
@@ -528,9 +519,10 @@ void TTreeNodes::Delete(TTreeNode* node) {
 void TTreeNodes::Clear() {
   if (FRoots.empty()) return;
   if (FOwner->Windowed()) {
-    FOwner->FSuppressEvents = true;
-    Send(FOwner, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    FOwner->FSuppressEvents = false;
+    {
+      TFlagScope ownChange(FOwner->FSuppressEvents);
+      Send(FOwner, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    }
     for (TTreeNode* root : FRoots) ForgetItems(root);
   }
   while (!FRoots.empty()) delete FRoots.back();
@@ -799,19 +791,13 @@ void TCustomTreeView::CreateWnd() {
   Send(this, TVM_SETINDENT, static_cast<WPARAM>(FIndent), 0);
   if (FImages) Send(this, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(FImages->Handle()));
   if (FStateImages) Send(this, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(FStateImages->Handle()));
-  FCreatingItems = true;
-  FSuppressEvents = true;
-  try {
+  {
+    TFlagScope creating(FCreatingItems);
+    TFlagScope ownChange(FSuppressEvents);
     FNodes->CreateAllItems();
     if (FSavedSelected) Send(this, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FSavedSelected->FItemId));
     if (FSavedTop) Send(this, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(FSavedTop->FItemId));
-  } catch (...) {
-    FCreatingItems = false;
-    FSuppressEvents = false;
-    throw;
   }
-  FCreatingItems = false;
-  FSuppressEvents = false;
   FSavedSelected = nullptr;
   FSavedTop = nullptr;
 }
@@ -824,14 +810,10 @@ void TCustomTreeView::DestroyWnd() {
     for (TTreeNode* c : n->FChildren) keep(c);
   };
   for (TTreeNode* root : FNodes->FRoots) keep(root);
-  FSuppressEvents = true;
-  try {
+  {
+    TFlagScope ownChange(FSuppressEvents);
     TWinControl::DestroyWnd();
-  } catch (...) {
-    FSuppressEvents = false;
-    throw;
   }
-  FSuppressEvents = false;
   for (TTreeNode* root : FNodes->FRoots) FNodes->ForgetItems(root);
 }
 
@@ -930,8 +912,7 @@ bool TCustomTreeView::CustomSort(const std::function<int(TTreeNode*, TTreeNode*)
   std::stable_sort(roots.begin(), roots.end(), [&](TTreeNode* a, TTreeNode* b) { return compare(a, b) < 0; });
   FNodes->ForgetLookup();
   if (HandleAllocated()) {
-    std::unordered_map<LPARAM, int> places;
-    for (size_t i = 0; i < roots.size(); ++i) places[reinterpret_cast<LPARAM>(roots[i])] = static_cast<int>(i);
+    TItemPlaces places = PlacesOf(roots);
     TVSORTCB sort{TVI_ROOT, CompareByPlace, reinterpret_cast<LPARAM>(&places)};
     Send(this, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
   }
@@ -1003,7 +984,7 @@ void TCustomTreeView::SetIndent(int value) {
 void TCustomTreeView::SetSortType(TSortType value) {
   if (FSortType == value) return;
   FSortType = value;
-  if (value == stText || value == stBoth) AlphaSort(true);
+  if (SortsByText(value)) AlphaSort(true);
 }
 
 void TCustomTreeView::SetImages(TCustomImageList* value) {
@@ -1176,23 +1157,14 @@ void TCustomTreeView::WMLButtonDown(TMessage& m) {
     if (GetHitTestInfoAt(p.X, p.Y).Contains(htOnStateIcon))
       if (TTreeNode* node = GetNodeAt(p.X, p.Y); node && node != Selected()) node->SetSelected(true);
   }
-  controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_LBUTTONUP, VK_LBUTTON);
-  DispatchFrom(&TWinControl::StaticClass(), m);
-  // The window followed the press until the release, which it kept.
-  TMessage up{WM_LBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_LBUTTON), m.LParam, 0};
-  if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
-    Perform(up.Msg, up.WParam, up.LParam);
+  controls_internal::DispatchButtonPress(this, m, FDragStarted);
 }
 
 void TCustomTreeView::WMRButtonDown(TMessage& m) {
   FDragStarted = false;
   FRightClickNode = nullptr;
   try {
-    controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_RBUTTONUP, VK_RBUTTON);
-    DispatchFrom(&TWinControl::StaticClass(), m);
-    TMessage up{WM_RBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_RBUTTON), m.LParam, 0};
-    if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
-      Perform(up.Msg, up.WParam, up.LParam);
+    controls_internal::DispatchButtonPress(this, m, FDragStarted);
   } catch (...) {
     FRightClickNode = nullptr;
     throw;
