@@ -5,13 +5,13 @@
 // into a bitmap of the same size; then the memory a node takes beside a
 // plain struct of the same values.
 //   treelist_bench.exe [nodes] [rounds]
-// Without a count it runs the three sizes and says where time or memory
+// Without a count (or with 0) it runs the three sizes and says where time or memory
 // per node does not stay flat. Scrolling a page (which sets the tree
 // list's scroll bar) happens outside the painting's timing: only painting
 // is timed on both sides. The sides take turns round by round; medians of
 // wall and processor time count, each printed with its rounds and the
 // machine's load. For a profiler: TARNEL_BENCH_PROFILE=n paints the
-// tree list's pages only, n passes; TARNEL_BENCH_PICTURES=folder keeps the
+// tree list's pages only (each ten times), n passes; TARNEL_BENCH_PICTURES=folder keeps the
 // last page each side painted.
 #include <algorithm>
 #include <cstdint>
@@ -344,8 +344,16 @@ TSizeResult RunSize(int nodes, int rounds) {
   auto noScroll = [](int) {};
 
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    // Each page painted ten times (TARNEL_BENCH_PROFILE_REPEAT times if
+    // set), so that the profile is of painting rather than of the scroll
+    // bar.
+    const char* repeat = std::getenv("TARNEL_BENCH_PROFILE_REPEAT");
+    const int times = repeat ? std::max(1, std::atoi(repeat)) : 10;
+    auto paintTen = [&](int top) {
+      for (int i = 0; i < times; ++i) oursPaint(top);
+    };
     TPaintTimes t;
-    for (int i = std::atoi(profile); i > 0; --i) pass(t, oursScroll, oursPaint);
+    for (int i = std::atoi(profile); i > 0; --i) pass(t, oursScroll, paintTen);
     std::printf("painting: %.3f s a pass\n", t.WallMedian());
     std::exit(0);
   }
@@ -403,8 +411,8 @@ void ReportScale(const std::vector<TSizeResult>& sizes) {
 int main(int argc, char** argv) {
   const int nodes = argc > 1 ? std::atoi(argv[1]) : 0;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  if ((argc > 1 && nodes < 100) || rounds < 1) {
-    std::fprintf(stderr, "usage: treelist_bench [nodes (100 or more)] [rounds (1 or more)]\n");
+  if ((argc > 1 && nodes != 0 && nodes < 100) || rounds < 1) {
+    std::fprintf(stderr, "usage: treelist_bench [nodes (100 or more; 0 for every size)] [rounds (1 or more)]\n");
     return 2;
   }
   Startup(TreeListProgramModules());
