@@ -1,18 +1,21 @@
 // Benchmark, run by hand: the table view "DB Table" over a memory dataset of
-// 1,000,000 records (ID, NAME, CITY, AMOUNT, DAY).
+// 10,000, 100,000 and 1,000,000 records (ID, NAME, CITY, AMOUNT, DAY).
 //   dbtableview_bench.exe [records] [rounds]
-// 1. Opening: the dataset and the view's data controller loading it.
+// Without a count it runs the three sizes and says where time or memory
+// per row does not stay flat; sorting and grouping run at the last size.
+// 1. Opening: the dataset and the view's data controller loading it, and
+//    the memory a row takes.
 // 2. Scrolling from the top to the bottom page by page, each frame painted
-//    into one bitmap, beside the floor: the same cells' texts (from the same
-//    data controller) drawn into the same bitmap with ExtTextOutW over one
-//    background fill.
+//    into one bitmap, beside the floor: the same page's texts, made before
+//    the timing, painted with plain ExtTextOutW, its grid lines with one
+//    PolyPolyline and its backgrounds with FillRect, into the same bitmap.
 // 3. Sorting and grouping through the view's columns (a frame painted after
 //    each), beside the same change asked of a data controller of the same
 //    class alone, bound to the same fields and holding the same records.
 // The sides take turns round by round (view, floor, view, ...) so that all
 // meet the same load of a shared machine, and the median of each counts;
-// the load average is printed before and after. Times are wall-clock
-// seconds, with the calling thread's processor time beside them.
+// each figure is printed with its rounds and the load average. Times are
+// wall-clock seconds, with the calling thread's processor time beside them.
 // For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
 // only; TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
 // change through the view only, five times (see below for the count and
@@ -36,6 +39,7 @@
 #include "grid/dbtable/tests/largedataset.h"
 #include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
+#include "grid/tableparts/columnheaders.h"
 #include "grid/tablelayout/tableviewinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/db/datalink.h"
@@ -57,18 +61,20 @@ namespace {
 
 using TTiming = TRoundTimes;
 
-void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName) {
-  std::printf("%-34s %9.3f %9.3f   %-18s %9.3f %9.3f   %6.2f\n", what, ours.WallMedian(), ours.CpuMedian(), floorName,
-              floor.WallMedian(), floor.CpuMedian(), ours.WallMedian() / floor.WallMedian());
+void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName, int rounds) {
+  std::printf("%-30s %8.3f %8.3f   %-17s %8.3f %8.3f   %5.2f wall %5.2f cpu   %d rounds, load %s\n", what,
+              ours.WallMedian(), ours.CpuMedian(), floorName, floor.WallMedian(), floor.CpuMedian(),
+              ours.WallMedian() / floor.WallMedian(), ours.CpuMedian() / floor.CpuMedian(), rounds,
+              LoadAverage().c_str());
 }
 
 // The process's committed private memory. Wine leaves PrivateUsage at 0
 // and reports the same figure as PagefileUsage.
-double PrivateMegabytes() {
+double PrivateBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-  return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
+  return static_cast<double>(counters.PagefileUsage);
 }
 
 // The grid's cells of one page, as the floor draws them.
@@ -77,12 +83,30 @@ struct TPageLayout {
   int RowHeight = 0;
   int Rows = 0;       // rows that fit, the last one cut
   std::vector<std::pair<int, int>> Columns;  // left and right of each cell
+  std::vector<RECT> Headers;                 // the column headers
+  RECT Strip{};       // the group-by box and the header row
   TRect Client;
 };
 
-int Run(int records, int rounds) {
-  StartGridModules();
-  std::printf("load average at the start: %s\n", LoadAverage().c_str());
+// Every cell's display text in UTF-16, made before the floor's timing:
+// one buffer and the start of each text.
+struct TFloorTexts {
+  std::vector<wchar_t> Chars;
+  std::vector<uint32_t> Starts;  // records * columns + 1
+  const wchar_t* Text(size_t cell) const { return Chars.data() + Starts[cell]; }
+  UINT Length(size_t cell) const { return Starts[cell + 1] - Starts[cell]; }
+};
+
+struct TSizeResult {
+  int Records = 0;
+  double Ours = 0, OursCpu = 0, Floor = 0, FloorCpu = 0;
+  double RowBytes = 0, FloorBytes = 0;
+};
+
+TSizeResult RunSize(int records, int rounds, bool withChanges) {
+  std::printf("\n--- %d records ---\n", records);
+  TSizeResult result;
+  result.Records = records;
 
   TLargeDataSet dataSet(records);
   TDataSource source(nullptr);
@@ -103,17 +127,16 @@ int Run(int records, int rounds) {
   PumpMessages();
 
   TTiming opening;
+  const double memoryBefore = PrivateBytes();
   opening.Run([&] {
     dataSet.Open();
     PumpMessages();
   });
+  result.RowBytes = (PrivateBytes() - memoryBefore) / records;
   TcxCustomDataController* data = view->DataController();
-  std::printf("opening %d records (dataset and view's data controller): %.3f s (processor %.3f s), %d rows\n",
-              records, opening.WallMedian(), opening.CpuMedian(), data->GetRowCount());
-  if (data->GetRowCount() != records) {
-    std::printf("the view shows %d rows, not %d\n", data->GetRowCount(), records);
-    return 1;
-  }
+  std::printf("opening (dataset and view's data controller): %.3f s (processor %.3f s), %d rows, %.1f B a row\n",
+              opening.WallMedian(), opening.CpuMedian(), data->GetRowCount(), result.RowBytes);
+  if (data->GetRowCount() != records) throw Exception("the view shows " + std::to_string(data->GetRowCount()) + " rows, not " + std::to_string(records));
 
   TcxGridSite* site = view->GetSite();
   TBitmap bitmap;
@@ -131,18 +154,45 @@ int Run(int records, int rounds) {
   page.Rows = rows->Count();
   auto* first = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Items(0));
   auto* second = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Items(1));
-  if (!first || !second) {
-    std::printf("the first frame has no data rows\n");
-    return 1;
-  }
+  if (!first || !second) throw Exception("the first frame has no data rows");
   page.Top = first->Bounds.Top;
   page.RowHeight = second->Bounds.Top - first->Bounds.Top;
   for (int i = 0; i < first->CellCount(); ++i)
     page.Columns.push_back({first->Cells(i)->Bounds.Left, first->Cells(i)->Bounds.Right});
+  TcxGridHeaderViewInfo* header = info->HeaderViewInfo();
+  for (int i = 0; i < header->Count(); ++i) {
+    const TRect& b = header->Items(i)->Bounds;
+    page.Headers.push_back(RECT{b.Left, b.Top, b.Right, b.Bottom});
+  }
+  page.Strip = RECT{page.Client.Left, page.Client.Top, page.Client.Right, header->Bounds.Bottom};
   const int step = rows->FullyVisibleRowCount();
   const int frames = (records + step - 1) / step;
+  const int itemCount = static_cast<int>(page.Columns.size());
   std::printf("a page: %d rows of %d pixels (%d fully visible), %d cells a row, %d frames a pass\n", page.Rows,
-              page.RowHeight, step, static_cast<int>(page.Columns.size()), frames);
+              page.RowHeight, step, itemCount, frames);
+
+  // The floor's texts, made here, outside its timing.
+  TFloorTexts texts;
+  const double textsBefore = PrivateBytes();
+  texts.Starts.reserve(static_cast<size_t>(records) * itemCount + 1);
+  std::wstring wide;
+  for (int r = 0; r < records; ++r)
+    for (int c = 0; c < itemCount; ++c) {
+      texts.Starts.push_back(static_cast<uint32_t>(texts.Chars.size()));
+      Utf8ToWide(data->GetDisplayText(r, c), wide);
+      texts.Chars.insert(texts.Chars.end(), wide.begin(), wide.end());
+    }
+  texts.Starts.push_back(static_cast<uint32_t>(texts.Chars.size()));
+  texts.Chars.shrink_to_fit();
+  result.FloorBytes = (PrivateBytes() - textsBefore) / records;
+  std::vector<std::wstring> captions;
+  for (int i = 0; i < itemCount; ++i) captions.push_back(Utf8ToWide(view->Columns(i)->Caption()));
+  std::string boxText;
+  TRect boxArea;
+  info->GroupByBoxViewInfo()->GetText(boxText);
+  info->GroupByBoxViewInfo()->GetTextAreaBounds(boxArea);
+  const std::wstring box = Utf8ToWide(boxText);
+  const RECT boxRect{boxArea.Left, boxArea.Top, boxArea.Right, boxArea.Bottom};
 
   auto viewPass = [&] {
     for (int top = 0; top < records; top += step) {
@@ -151,29 +201,59 @@ int Run(int records, int rounds) {
     }
   };
   HFONT font = grid->Font()->Handle();
+  HBRUSH window = GetSysColorBrush(COLOR_WINDOW);
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  HPEN linePen = CreatePen(PS_SOLID, 1, ColorToRGB(info->GetGridLineColor()));
+  std::vector<POINT> points;
+  std::vector<DWORD> counts;
   auto floorPass = [&] {
     HDC dc = canvas->Handle();
     HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkColor(dc, RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(dc, linePen);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     RECT client{page.Client.Left, page.Client.Top, page.Client.Right, page.Client.Bottom};
-    const int itemCount = static_cast<int>(page.Columns.size());
-    std::wstring text;
     for (int start = 0; start < records; start += step) {
       // The last page stands where the grid's stops: the last rows fill it.
       const int top = std::max(0, std::min(start, records - step));
-      FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-      for (int r = 0; r < page.Rows && top + r < records; ++r) {
-        const int y = page.Top + r * page.RowHeight;
-        for (int c = 0; c < itemCount; ++c) {
-          text = Utf8ToWide(data->GetDisplayText(top + r, c));
-          RECT cell{page.Columns[static_cast<size_t>(c)].first, y, page.Columns[static_cast<size_t>(c)].second,
-                    y + page.RowHeight - 1};
-          ExtTextOutW(dc, cell.left + 2, cell.top + 2, ETO_CLIPPED | ETO_OPAQUE, &cell, text.c_str(),
-                      static_cast<UINT>(text.size()), nullptr);
-        }
+      FillRect(dc, &client, window);
+      FillRect(dc, &page.Strip, face);
+      ExtTextOutW(dc, boxRect.left, boxRect.top, ETO_CLIPPED, &boxRect, box.c_str(), static_cast<UINT>(box.size()),
+                  nullptr);
+      points.clear();
+      counts.clear();
+      for (int c = 0; c < itemCount; ++c) {
+        const RECT& h = page.Headers[static_cast<size_t>(c)];
+        ExtTextOutW(dc, h.left + 2, h.top + 2, ETO_CLIPPED, &h, captions[static_cast<size_t>(c)].c_str(),
+                    static_cast<UINT>(captions[static_cast<size_t>(c)].size()), nullptr);
+        points.push_back({h.right - 1, h.top});
+        points.push_back({h.right - 1, h.bottom});
+        counts.push_back(2);
       }
+      const int shown = std::min(page.Rows, records - top);
+      const int bottom = page.Top + shown * page.RowHeight;
+      for (int r = 0; r < shown; ++r) {
+        const int y = page.Top + r * page.RowHeight;
+        const size_t row = static_cast<size_t>(top + r) * itemCount;
+        for (int c = 0; c < itemCount; ++c) {
+          RECT cell{page.Columns[static_cast<size_t>(c)].first, y, page.Columns[static_cast<size_t>(c)].second,
+                    std::min<LONG>(y + page.RowHeight - 1, client.bottom)};
+          ExtTextOutW(dc, cell.left + 2, cell.top + 2, ETO_CLIPPED, &cell, texts.Text(row + c),
+                      texts.Length(row + c), nullptr);
+        }
+        points.push_back({page.Columns.front().first, y + page.RowHeight - 1});
+        points.push_back({page.Columns.back().second, y + page.RowHeight - 1});
+        counts.push_back(2);
+      }
+      for (int c = 0; c < itemCount; ++c) {
+        points.push_back({page.Columns[static_cast<size_t>(c)].second - 1, page.Top});
+        points.push_back({page.Columns[static_cast<size_t>(c)].second - 1, std::min<int>(bottom, client.bottom)});
+        counts.push_back(2);
+      }
+      PolyPolyline(dc, points.data(), counts.data(), static_cast<DWORD>(counts.size()));
     }
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
   };
 
@@ -184,36 +264,45 @@ int Run(int records, int rounds) {
       t.Run(viewPass);
       std::printf("%.3f\n", t.WallMedian());
     }
-    return 0;
+    std::exit(0);
   }
+  // With TARNEL_BENCH_PICTURES set to a folder, the last page of each side.
+  auto picture = [&](const char* name) {
+    if (const char* folder = std::getenv("TARNEL_BENCH_PICTURES"))
+      bitmap.SaveToFile(std::string(folder) + "\\" + name + "-" + std::to_string(records) + ".bmp");
+  };
 
   const bool changeOnly =
       std::getenv("TARNEL_BENCH_PROFILE_CHANGE") != nullptr || std::getenv("TARNEL_BENCH_CHANGES_ONLY") != nullptr;
   if (!changeOnly) {
     TTiming scrolling, drawing;
-    const double memoryBefore = PrivateMegabytes();
     for (int round = 0; round < rounds; ++round) {
       scrolling.Run(viewPass);
+      if (round == 0) picture("view");
       drawing.Run(floorPass);
+      if (round == 0) picture("floor");
     }
-    const double memoryAfter = PrivateMegabytes();
     // The view ends on the last page.
     std::string lastShown;
     view->ViewData()->Records(controller->TopRecordIndex())->GetDisplayText(0, lastShown);
 
-    std::printf("\nmedians of %d rounds, sides interleaved        wall s    cpu s                         wall s "
-                "   cpu s    ratio\n",
-                rounds);
-    Line("scroll page by page, painted", scrolling, drawing, "ExtTextOutW floor");
-    std::printf("  per frame: %.3f ms beside %.3f ms; last page from ID %s\n", scrolling.WallMedian() * 1000 / frames,
-                drawing.WallMedian() * 1000 / frames, lastShown.c_str());
+    std::printf("medians, sides interleaved               wall s    cpu s                      wall s    cpu s\n");
+    Line("scroll page by page, painted", scrolling, drawing, "plain GDI floor", rounds);
+    std::printf("  per frame: %.3f ms beside %.3f ms; per row %.3f us beside %.3f us; last page from ID %s\n",
+                scrolling.WallMedian() * 1000 / frames, drawing.WallMedian() * 1000 / frames,
+                scrolling.WallMedian() * 1e6 / records, drawing.WallMedian() * 1e6 / records, lastShown.c_str());
     // What the passes leave behind: the view keeps record objects and
     // layout cache items only for what it shows.
-    std::printf("  after the passes: %d record objects, %d layout cache items; %.1f MB private (%.1f MB before)\n",
-                view->ViewData()->LiveRecordCount(), view->ViewInfoCache()->ItemCount(), memoryAfter, memoryBefore);
+    std::printf("  after the passes: %d record objects, %d layout cache items; %.1f MB private\n",
+                view->ViewData()->LiveRecordCount(), view->ViewInfoCache()->ItemCount(), PrivateBytes() / 1048576.0);
+    result.Ours = scrolling.WallMedian();
+    result.OursCpu = scrolling.CpuMedian();
+    result.Floor = drawing.WallMedian();
+    result.FloorCpu = drawing.CpuMedian();
   }
+  DeleteObject(linePen);
   controller->SetTopRecordIndex(0);
-
+  if (!withChanges) return result;
   TcxDBDataController alone(nullptr);
   std::vector<std::unique_ptr<TObject>> aloneItems;
   for (const char* field : fields) {
@@ -225,10 +314,9 @@ int Run(int records, int rounds) {
   // among them) hold for the other one too.
   alone.SetOptions(data->Options());
   alone.SetDataSource(&source);
-  if (alone.GetRowCount() != records) {
-    std::printf("the controller alone holds %d rows, not %d\n", alone.GetRowCount(), records);
-    return 1;
-  }
+  if (alone.GetRowCount() != records)
+    throw Exception("the controller alone holds " + std::to_string(alone.GetRowCount()) + " rows, not " +
+                    std::to_string(records));
 
   struct TChange {
     const char* name;
@@ -269,7 +357,7 @@ int Run(int records, int rounds) {
       }
       std::printf("%s %.3f\n", change.name, t.WallMedian());
     }
-    return 0;
+    std::exit(0);
   }
   for (const TChange& change : changes) {
     TTiming viaView, viaController;
@@ -286,13 +374,51 @@ int Run(int records, int rounds) {
       controllerRows = alone.GetRowCount();
       change.onController(false);
     }
-    Line(change.name, viaView, viaController, "controller alone");
+    Line(change.name, viaView, viaController, "controller alone", rounds);
     if (viewRows != controllerRows) std::printf("  the rows differ: %d beside %d\n", viewRows, controllerRows);
   }
+  return result;
+}
+
+// Time and memory per row at each size beside the smallest: flat means
+// linear. A step of more than a quarter is named.
+void ReportScale(const std::vector<TSizeResult>& sizes) {
+  std::printf("\nscale (per row; beside the first size)\n");
+  std::printf("%9s %11s %11s %11s %11s %9s %9s   %s\n", "rows", "view us", "view cpu us", "floor us", "floor cpu us",
+              "view B", "floor B", "linear?");
+  const TSizeResult& base = sizes.front();
+  auto step = [](const char* what, double value, double first) {
+    if (value <= 1.25 * first) return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %.2fx; ", what, value / first);
+    return std::string(text);
+  };
+  for (const TSizeResult& s : sizes) {
+    const std::string verdict = step("time per row", s.Ours / s.Records, base.Ours / base.Records) +
+                                step("cpu per row", s.OursCpu / s.Records, base.OursCpu / base.Records) +
+                                step("memory per row", s.RowBytes, base.RowBytes);
+    std::printf("%9d %11.3f %11.3f %11.3f %11.3f %9.1f %9.1f   %s\n", s.Records, s.Ours / s.Records * 1e6,
+                s.OursCpu / s.Records * 1e6, s.Floor / s.Records * 1e6, s.FloorCpu / s.Records * 1e6, s.RowBytes,
+                s.FloorBytes, verdict.empty() ? "flat" : verdict.c_str());
+  }
+}
+
+int Run(int records, int rounds) {
+  StartGridModules();
+  std::printf("load average at the start: %s\n", LoadAverage().c_str());
+  std::vector<TSizeResult> results;
+  if (records > 0) {
+    results.push_back(RunSize(records, rounds, true));
+  } else {
+    const int sizes[] = {10000, 100000, 1000000};
+    for (int n : sizes) results.push_back(RunSize(n, rounds, n == sizes[2]));
+  }
+  ReportScale(results);
   std::printf("load average at the end: %s\n", LoadAverage().c_str());
   return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) { return RunGridBench(argc, argv, "dbtableview_bench", 1000000, 5, Run); }
+// Without a count (0) the three sizes run.
+int main(int argc, char** argv) { return RunGridBench(argc, argv, "dbtableview_bench", 0, 5, Run); }

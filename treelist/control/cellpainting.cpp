@@ -12,6 +12,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/editing/treelisteditors.h"
 #include "treelist/namespace.h"
 
 namespace tarnel::treelist {
@@ -35,6 +36,21 @@ bool PaintsEditorLook(TClass editorClass) {
   return editorClass != &TdxInplaceTextEdit::StaticClass() && editorClass != &TdxInplaceMaskEdit::StaticClass();
 }
 } // namespace
+
+bool TCustomdxTreeListControl::CellContentStaysInside(int column) {
+  TdxTreeListColumn* c = Columns(column);
+  if (!c || !PaintsEditorLook(c->GetEditorClass())) return true;
+  // A plain text or mask column draws its cells through its text editor
+  // without a border or shadow: the editor's client area is the cell, and
+  // its text is clipped to it. Other columns may set more in their view
+  // data, and other editors draw buttons and pictures.
+  const TClass columnClass = c->ClassType();
+  const TClass editorClass = c->GetEditorClass();
+  return (columnClass == &TdxTreeListColumn::StaticClass() &&
+          editorClass == &TdxInplaceTreeListTextEdit::StaticClass()) ||
+         (columnClass == &TdxTreeListMaskColumn::StaticClass() &&
+          editorClass == &TdxInplaceTreeListMaskEdit::StaticClass());
+}
 
 void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int column,
                                                const TdxTreeListCellViewData& cell) {

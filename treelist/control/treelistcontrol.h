@@ -374,6 +374,8 @@ public:
   void GetLevelColor(int level, TColor& color) override;
   bool IsBandCustomDrawn(int band) override { return static_cast<bool>(OnCustomDrawBand); }
   bool IsCellCustomDrawn(TdxTreeListNode* node, int column) override;
+  // Cells in the look of their column's editor reach past their rectangle.
+  bool CellContentStaysInside(int column) override;
   bool IsFooterCellCustomDrawn(TdxTreeListNode* node, int column, int line) override;
   bool IsHeaderCustomDrawn(int column) override;
   bool IsPreviewCustomDrawn() override;

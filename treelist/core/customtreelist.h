@@ -966,6 +966,10 @@ public:
   // Paints a cell's content from its view data; the base draws the text
   // (in the highlight pass only the highlighted start, over the cell).
   virtual void DrawCellContent(HDC dc, const TRect& r, int column, const TdxTreeListCellViewData& cell);
+  // Whether a column's cells draw nothing outside their rectangle (the
+  // base's text does not), so that a cell wholly inside its band needs no
+  // clip region of its own.
+  virtual bool CellContentStaysInside(int column) { return true; }
   virtual void CustomDrawBand(int band, TCanvas* canvas, const TRect& r, std::string& text, TColor& color,
                               TFont* font, TAlignment& alignment, bool& done) {}
   virtual void CustomDrawHeader(int column, TCanvas* canvas, const TRect& r, std::string& text, TColor& color,

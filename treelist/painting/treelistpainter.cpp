@@ -54,7 +54,10 @@ TdxTreeListPainter::TdxTreeListPainter(TCustomdxTreeList& tl, TCanvas* canvas)
     : FTreeList(tl), FCanvas(canvas), FDC(canvas->Handle()), FInfo(tl.CalcDrawInfo()),
       FBitmap(std::make_unique<TBitmap>()), FFocused(tl.HasFocus()) {
   FBitmap->SetPixelFormat(pf32bit);
+  ReadClip();
 }
+
+void TdxTreeListPainter::ReadClip() { FClipKind = GetClipBox(FDC, &FClipBox); }
 
 TdxTreeListPainter::~TdxTreeListPainter() {
   for (auto& [color, brush] : FBrushes) DeleteObject(brush);
@@ -85,6 +88,11 @@ HBRUSH TdxTreeListPainter::LevelBrush(int level, TColor& color) {
 bool TdxTreeListPainter::Visible(const TRect& r) {
   if (IsRectEmpty(r)) return false;
   RECT rc = ToRECT(r);
+  if (FClipKind == NULLREGION) return false;
+  if (FClipKind == SIMPLEREGION) {
+    RECT common;
+    return IntersectRect(&common, &rc, &FClipBox) != 0;
+  }
   return RectVisible(FDC, &rc) != 0;
 }
 
@@ -100,14 +108,17 @@ void TdxTreeListPainter::Paint() {
   if (!IsRectEmpty(d.Indicator)) {
     PaintIndicator();
     ExcludeClipRect(FDC, d.Indicator.Left, d.Indicator.Top, d.Indicator.Right, d.Indicator.Bottom);
+    ReadClip();
   }
   if (!IsRectEmpty(d.Footer)) {
     PaintFooter();
     ExcludeClipRect(FDC, d.Footer.Left, d.Footer.Top, d.Footer.Right, d.Footer.Bottom);
+    ReadClip();
   }
   if (!IsRectEmpty(d.BottomPanel)) {
     PaintBottomPanel();
     ExcludeClipRect(FDC, d.BottomPanel.Left, d.BottomPanel.Top, d.BottomPanel.Right, d.BottomPanel.Bottom);
+    ReadClip();
   }
   PaintRows();
 }
@@ -391,16 +402,48 @@ void TdxTreeListPainter::PaintRows() {
     SetBkColor(FDC, ColorToRGB(same ? tl.FTreeLineColor : tl.Color()));
     SetTextColor(FDC, ColorToRGB(same ? tl.Color() : tl.FTreeLineColor));
   }
+  // The indents are clipped to the tree's column, and each to its row
+  // unless nothing a row draws there reaches past it: then one clip serves
+  // them all and their tree lines are filled together afterwards.
+  {
+  const bool shared = IndentsStayInRows();
+  HRGN saved = nullptr;
+  bool hadClip = false;
+  if (shared) {
+    saved = CreateRectRgn(0, 0, 0, 0);
+    hadClip = GetClipRgn(FDC, saved) == 1;
+    // Each row's clip would reach from its top to its bottom, the last
+    // one's past the rows' area too.
+    int rowsBottom = d.Rows.Top;
+    for (const TdxTreeListRowInfo& row : d.RowInfos) rowsBottom += row.Height;
+    IntersectClipRect(FDC, std::max(d.Rows.Left, d.Rows.Left - Shift()), d.Rows.Top,
+                      std::min(d.Rows.Left - Shift() + d.TreeColumnWidth, d.Rows.Right), rowsBottom);
+    FGatherTreeLines = true;
+    FTreeLines.clear();
+  }
+  TScopeExit restoreShared([&] {
+    if (!shared) return;
+    FGatherTreeLines = false;
+    SelectClipRgn(FDC, hadClip ? saved : nullptr);
+    DeleteObject(saved);
+  });
   int y = d.Rows.Top;
   for (const TdxTreeListRowInfo& row : d.RowInfos) {
     tl.BeforeDrawRow(row.Node);
     TScopeExit after([&] { tl.AfterDrawRow(row.Node); });
-    PaintIndent(row, y);
+    PaintIndent(row, y, !shared);
     y += row.Height;
+  }
+  if (shared) {
+    // The dotted brush's pattern lies on the device's grid, so a line
+    // filled whole shows the pixels its pieces would.
+    HBRUSH lines = TreeLinesBrush();
+    for (const RECT& r : FTreeLines) FillRect(FDC, &r, lines);
+  }
   }
   SetBkColor(FDC, oldBack);
   SetTextColor(FDC, oldText);
-  y = d.Rows.Top;
+  int y = d.Rows.Top;
   for (const TdxTreeListRowInfo& row : d.RowInfos) {
     tl.BeforeDrawRow(row.Node);
     TScopeExit after([&] { tl.AfterDrawRow(row.Node); });
@@ -426,7 +469,44 @@ void TdxTreeListPainter::PaintRows() {
   }
 }
 
-void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top) {
+// Whether every row's indent stays inside its row: the standard look's
+// buttons are 9 pixels high and its lines lie within the row; bitmaps and
+// images may be taller than a row. From 10 pixels of indent on, a button
+// stays clear of every tree line, so that lines filled after the buttons
+// leave them as they were.
+bool TdxTreeListPainter::IndentsStayInRows() const {
+  const TCustomdxTreeList& tl = FTreeList;
+  if (tl.FPaintStyle != TdxTreeListPaintStyle::Standard || tl.FImages || tl.FStateImages || tl.FLevelIndent < 10)
+    return false;
+  for (const TdxTreeListRowInfo& row : FInfo->RowInfos)
+    if (row.Height < 9) return false;
+  return true;
+}
+
+HBRUSH TdxTreeListPainter::TreeLinesBrush() {
+  TCustomdxTreeList& tl = FTreeList;
+  return tl.FTreeLineStyle == TdxTreeListTreeLineStyle::Dotted && dxCheckerboardBrush() ? dxCheckerboardBrush()
+                                                                                       : Brush(tl.FTreeLineColor);
+}
+
+// A piece of tree line: filled now, or gathered, where a vertical piece
+// that starts where the last one at its x ended lengthens it.
+void TdxTreeListPainter::TreeLine(int left, int top, int right, int bottom, HBRUSH brush) {
+  if (right <= left || bottom <= top) return;
+  if (!FGatherTreeLines) {
+    Fill(FDC, TRect{left, top, right, bottom}, brush);
+    return;
+  }
+  if (right - left == 1)
+    for (auto it = FTreeLines.rbegin(); it != FTreeLines.rend(); ++it)
+      if (it->left == left && it->right == right && it->bottom == top) {
+        it->bottom = bottom;
+        return;
+      }
+  FTreeLines.push_back(RECT{left, top, right, bottom});
+}
+
+void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, bool ownClip) {
   TCustomdxTreeList& tl = FTreeList;
   const TdxTreeListDrawInfo& d = *FInfo;
   TdxTreeListNode* node = row.Node;
@@ -440,32 +520,36 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top) {
   const bool parentRow = node->HasChildren();
   const bool gridCells = (standard && tl.FShowGrid) || !standard;
   const int gridLine = d.GridLineWidth;
-  HRGN saved = CreateRectRgn(0, 0, 0, 0);
-  const bool hadClip = GetClipRgn(FDC, saved) == 1;
-  IntersectClipRect(FDC, std::max(d.Rows.Left, d.Rows.Left - Shift()), top, std::min(cut, d.Rows.Right), bottom);
+  HRGN saved = nullptr;
+  bool hadClip = false;
+  if (ownClip) {
+    saved = CreateRectRgn(0, 0, 0, 0);
+    hadClip = GetClipRgn(FDC, saved) == 1;
+    IntersectClipRect(FDC, std::max(d.Rows.Left, d.Rows.Left - Shift()), top, std::min(cut, d.Rows.Right), bottom);
+  }
   TScopeExit restore([&] {
+    if (!ownClip) return;
     SelectClipRgn(FDC, hadClip ? saved : nullptr);
     DeleteObject(saved);
   });
-  for (int k = 0; k < levels; ++k) {
-    TRect cell{origin + k * indent, top, origin + (k + 1) * indent, bottom};
-    if (k == level && !standard && parentRow && !tl.FShowGrid) cell.Top += 1;
-    if (gridCells) {
+  if (!gridCells) {
+    // The standard look's level cells meet edge to edge in one colour.
+    if (levels > 0) Fill(FDC, TRect{origin, top, origin + levels * indent, bottom}, Brush(tl.Color()));
+  } else {
+    for (int k = 0; k < levels; ++k) {
+      TRect cell{origin + k * indent, top, origin + (k + 1) * indent, bottom};
+      if (k == level && !standard && parentRow && !tl.FShowGrid) cell.Top += 1;
       cell.Right -= 1;
       if (tl.FShowGrid) cell.Bottom -= gridLine;
       if (cell.Right >= d.Rows.Left) AddLine(cell.Right, top, cell.Right, bottom);
+      TColor color = tl.Color();
+      HBRUSH brush = standard ? Brush(tl.Color()) : LevelBrush(k, color);
+      Fill(FDC, cell, brush);
     }
-    TColor color = tl.Color();
-    HBRUSH brush = standard ? Brush(tl.Color()) : LevelBrush(k, color);
-    Fill(FDC, cell, brush);
   }
   if (tl.FShowLines && standard) {
-    HBRUSH lines = tl.FTreeLineStyle == TdxTreeListTreeLineStyle::Dotted && dxCheckerboardBrush()
-                       ? dxCheckerboardBrush()
-                       : Brush(tl.FTreeLineColor);
-    auto rect = [&](int l, int t, int r, int b) {
-      if (r > l && b > t) Fill(FDC, TRect{l, t, r, b}, lines);
-    };
+    HBRUSH lines = TreeLinesBrush();
+    auto rect = [&](int l, int t, int r, int b) { TreeLine(l, t, r, b, lines); };
     const TRect own{origin + level * indent, top, origin + (level + 1) * indent, bottom};
     const int m = own.Left + indent / 2 - 1;
     const int mid = top + row.Height / 2;
@@ -591,14 +675,26 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       const TCellColors c = CellColors(node, selected, FFocused, h.Column, level, parentRow, false);
       const bool multiLine = h.RowSpan > 1 || row.LineCount > 1 || tl.IsColumnMultiLine(h.Column);
       const bool cellFocused = FFocused && nodeFocused && (tl.FOptions.Contains(tloRowSelect) || focusedCell);
-      HRGN saved = CreateRectRgn(0, 0, 0, 0);
-      const bool hadClip = GetClipRgn(FDC, saved) == 1;
-      IntersectClipRect(FDC, clipped.Left, clipped.Top, clipped.Right, clipped.Bottom);
-      tl.DrawCell(FCanvas, r, Brush(tl.GetColumnColor(h.Column)), tl.GetColumnColor(h.Column), h.LastOfLastBand,
-                  h.FirstOfFirstBand, 0, multiLine, c.Brush, c.Text, c.Back, cellFocused, selected, h.Column, node,
-                  FBitmap.get());
-      SelectClipRgn(FDC, hadClip ? saved : nullptr);
-      DeleteObject(saved);
+      // A cell wholly inside its band that draws only inside itself needs
+      // no clip region of its own.
+      const bool ownClip = clipped != r || !tl.CellContentStaysInside(h.Column) || tl.IsCellCustomDrawn(node, h.Column);
+      {
+        HRGN saved = nullptr;
+        bool hadClip = false;
+        if (ownClip) {
+          saved = CreateRectRgn(0, 0, 0, 0);
+          hadClip = GetClipRgn(FDC, saved) == 1;
+          IntersectClipRect(FDC, clipped.Left, clipped.Top, clipped.Right, clipped.Bottom);
+        }
+        TScopeExit restore([&] {
+          if (!ownClip) return;
+          SelectClipRgn(FDC, hadClip ? saved : nullptr);
+          DeleteObject(saved);
+        });
+        tl.DrawCell(FCanvas, r, Brush(tl.GetColumnColor(h.Column)), tl.GetColumnColor(h.Column), h.LastOfLastBand,
+                    h.FirstOfFirstBand, 0, multiLine, c.Brush, c.Text, c.Back, cellFocused, selected, h.Column, node,
+                    FBitmap.get());
+      }
       if (!newItem && !rowsFocused && nodeFocused && focusedCell) FocusMark(clipped);
     }
     // Row colours under cells that end above the last header row, and

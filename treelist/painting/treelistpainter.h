@@ -53,7 +53,11 @@ private:
   void PaintFooter();
   void PaintBottomPanel();
   void PaintRows();
-  void PaintIndent(const TdxTreeListRowInfo& row, int top);
+  void PaintIndent(const TdxTreeListRowInfo& row, int top, bool ownClip);
+  bool IndentsStayInRows() const;
+  void TreeLine(int left, int top, int right, int bottom, HBRUSH brush);
+  HBRUSH TreeLinesBrush();
+  void ReadClip();
   void PaintRowContent(const TdxTreeListRowInfo& row, int top);
   void FocusMark(const TRect& r);
   void AddLine(int x1, int y1, int x2, int y2);
@@ -69,6 +73,14 @@ private:
   TColor FLevelBrushColor = clNone;
   bool FFocused = false;
   std::vector<POINT> FLinePoints;
+  // The clip's bounds and kind: a rectangle is visible when it meets a
+  // simple clip's bounds, which spares the device a question per cell.
+  RECT FClipBox{};
+  int FClipKind = ERROR;
+  // Tree lines gathered over all rows when they share one clip: a line
+  // that runs on from row to row is filled once.
+  bool FGatherTreeLines = false;
+  std::vector<RECT> FTreeLines;
 };
 
 }  // namespace tarnel::treelist

@@ -1,16 +1,26 @@
-// Benchmark, run by hand: a column tree list of 100,000 nodes over ten
-// levels, fully expanded and scrolled from top to bottom a page at a time
-// with every page painted, beside painting the same texts from a flat
-// vector with plain GDI calls into a bitmap of the same size, in the same
-// run; then the memory a node takes beside a plain struct of the same
-// values.
+// Benchmark, run by hand: a column tree list of 10,000, 100,000 and
+// 1,000,000 nodes over ten levels, fully expanded, every page painted from
+// top to bottom, beside the floor: the same texts, tree lines and buttons
+// of each page painted with plain GDI from a flat vector made beforehand,
+// into a bitmap of the same size; then the memory a node takes beside a
+// plain struct of the same values.
+//   treelist_bench.exe [nodes] [rounds]
+// Without a count (or with 0) it runs the three sizes and says where time or memory
+// per node does not stay flat. Scrolling a page (which sets the tree
+// list's scroll bar) happens outside the painting's timing: only painting
+// is timed on both sides. The sides take turns round by round; medians of
+// wall and processor time count, each printed with its rounds and the
+// machine's load. For a profiler: TARNEL_BENCH_PROFILE=n paints the
+// tree list's pages only (each ten times), n passes; TARNEL_BENCH_PICTURES=folder keeps the
+// last page each side painted.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "inplace/drawing/bitmapdrawing.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/platformstartup.h"
@@ -18,48 +28,41 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/benchclock.h"
 #include "platform/win32.h"
 #include "treelist/control/treelistcontrol.h"
+#include "treelist/layout/drawinfo.h"
 #include "treelist/treelistmodule.h"
 
 #include <psapi.h>
 
+using namespace tarnel::inplace;
 using namespace tarnel::treelist;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kNodes = 100000;
 constexpr int kLevels = 10;
 constexpr int kColumns = 3;
-constexpr int kRuns = 5;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+constexpr int kWidths[kColumns] = {260, 150, 150};
 
 // The process's committed private memory. Wine leaves PrivateUsage at 0
 // and reports the same figure as PagefileUsage.
-size_t PrivateBytes() {
+double PrivateBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-  return counters.PagefileUsage;
+  return static_cast<double>(counters.PagefileUsage);
 }
 
 // Node i's level: at most one deeper than the node before it, spread over
 // all ten levels by a fixed hash.
-std::vector<int> Levels() {
-  std::vector<int> levels(kNodes);
+std::vector<int> Levels(int nodes) {
+  std::vector<int> levels(static_cast<size_t>(nodes));
   int previous = -1;
-  for (int i = 0; i < kNodes; ++i) {
+  for (int i = 0; i < nodes; ++i) {
     const int wanted = static_cast<int>((static_cast<uint32_t>(i) * 2654435761u >> 7) % kLevels);
-    levels[i] = std::min(previous + 1, wanted);
-    previous = levels[i];
+    levels[static_cast<size_t>(i)] = std::min(previous + 1, wanted);
+    previous = levels[static_cast<size_t>(i)];
   }
   return levels;
 }
@@ -77,28 +80,85 @@ struct TPlainNode {
   bool Expanded = true;
 };
 
-void Report(const char* what, double ours, double baseline) {
-  std::printf("%-52s %9.3f s  baseline %9.3f s  ratio %5.2f\n", what, ours, baseline, ours / baseline);
+// What the floor paints a row from, made before the timing: the row's
+// texts in UTF-16, its level, whether it has children, and the levels
+// whose tree line runs through it (an ancestor with siblings below).
+struct TFloorRow {
+  std::wstring Texts[kColumns];
+  int Level = 0;
+  bool HasChildren = false;
+  bool First = false;  // the first root: its line starts at the middle
+  bool Last = false;   // no sibling below: its line ends at the middle
+  uint16_t Through = 0;  // bit k: the line of level k runs through the row
+};
+
+std::vector<TFloorRow> FloorRows(const std::vector<TPlainNode>& plain) {
+  const int n = static_cast<int>(plain.size());
+  std::vector<TFloorRow> rows(plain.size());
+  // A node is its parent's last child when no later node has the same
+  // parent: walking backwards, the first child met of each parent is last.
+  std::vector<char> seen(plain.size() + 1, 0);
+  uint16_t through = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    const TPlainNode& node = plain[static_cast<size_t>(i)];
+    TFloorRow& row = rows[static_cast<size_t>(i)];
+    const size_t parentSlot = static_cast<size_t>(node.Parent + 1);
+    row.Last = !seen[parentSlot];
+    seen[parentSlot] = 1;
+    row.Level = node.Level;
+    row.HasChildren = i + 1 < n && plain[static_cast<size_t>(i) + 1].Level > node.Level;
+    for (int c = 0; c < kColumns; ++c) row.Texts[c] = Utf8ToWide(node.Texts[static_cast<size_t>(c)]);
+  }
+  rows[0].First = true;
+  // Forwards: the lines of the levels above a row that continue below it.
+  for (int i = 0; i < n; ++i) {
+    TFloorRow& row = rows[static_cast<size_t>(i)];
+    through &= static_cast<uint16_t>((1u << row.Level) - 1);
+    row.Through = through;
+    if (!row.Last) through |= static_cast<uint16_t>(1u << row.Level);
+  }
+  return rows;
 }
 
-} // namespace
+// The medians of one side's painting, summed page by page.
+struct TPaintTimes {
+  std::vector<double> Wall, Cpu;
+  double WallMedian() const { return TRoundTimes::Median(Wall); }
+  double CpuMedian() const { return TRoundTimes::Median(Cpu); }
+};
 
-int main() {
-  Startup(TreeListProgramModules());
-  const std::vector<int> levels = Levels();
+struct TSizeResult {
+  int Nodes = 0;
+  double Ours = 0, OursCpu = 0, Floor = 0, FloorCpu = 0;
+  double TreeBytes = 0, PlainBytes = 0;
+};
+
+void Report(const char* what, const TPaintTimes& ours, const TPaintTimes& floor, int rounds) {
+  std::printf("%-30s %8.3f %8.3f   floor %8.3f %8.3f   ratio %5.2f wall %5.2f cpu   %d rounds, load %s\n", what,
+              ours.WallMedian(), ours.CpuMedian(), floor.WallMedian(), floor.CpuMedian(),
+              ours.WallMedian() / floor.WallMedian(), ours.CpuMedian() / floor.CpuMedian(), rounds,
+              LoadAverage().c_str());
+}
+
+TSizeResult RunSize(int nodes, int rounds) {
+  std::printf("\n--- %d nodes ---\n", nodes);
+  const std::vector<int> levels = Levels(nodes);
+  TSizeResult result;
+  result.Nodes = nodes;
 
   // Memory: the plain vector first, then the tree beside it.
-  const size_t before = PrivateBytes();
+  const double before = PrivateBytes();
   std::vector<TPlainNode> plain;
-  plain.reserve(kNodes);
+  plain.reserve(static_cast<size_t>(nodes));
   {
     std::vector<int> lastAt(kLevels, -1);
-    for (int i = 0; i < kNodes; ++i) {
-      plain.push_back(TPlainNode{Texts(i), levels[i], levels[i] ? lastAt[levels[i] - 1] : -1, true});
-      lastAt[levels[i]] = i;
+    for (int i = 0; i < nodes; ++i) {
+      const int level = levels[static_cast<size_t>(i)];
+      plain.push_back(TPlainNode{Texts(i), level, level ? lastAt[static_cast<size_t>(level) - 1] : -1, true});
+      lastAt[static_cast<size_t>(level)] = i;
     }
   }
-  const size_t afterPlain = PrivateBytes();
+  result.PlainBytes = (PrivateBytes() - before) / nodes;
 
   TForm* form = new TForm(nullptr, TCreateNew{});
   form->SetBounds(0, 0, 640, 520);
@@ -108,113 +168,262 @@ int main() {
   for (int c = 0; c < kColumns; ++c) {
     TdxTreeListColumn* column = tree->CreateColumn(&TdxTreeListColumn::StaticClass(), form);
     column->SetCaption("Column " + std::to_string(c));
-    column->SetWidth(c == 0 ? 260 : 150);
+    column->SetWidth(kWidths[c]);
   }
   form->Show();
   Application->ProcessMessages();
 
-  auto start = Clock::now();
-  const size_t beforeTree = PrivateBytes();
-  tree->BeginUpdate();
-  {
+  TRoundTimes build, expand;
+  const double beforeTree = PrivateBytes();
+  build.Run([&] {
+    tree->BeginUpdate();
     std::vector<TdxTreeListNode*> lastAt(kLevels, nullptr);
-    for (int i = 0; i < kNodes; ++i) {
-      TdxTreeListNode* node = levels[i] ? tree->AddChild(lastAt[levels[i] - 1]) : tree->Add();
+    for (int i = 0; i < nodes; ++i) {
+      const int level = levels[static_cast<size_t>(i)];
+      TdxTreeListNode* node = level ? tree->AddChild(lastAt[static_cast<size_t>(level) - 1]) : tree->Add();
       static_cast<TdxTreeListTextNode*>(node)->CellStrings = Texts(i);
-      lastAt[levels[i]] = node;
+      lastAt[static_cast<size_t>(level)] = node;
     }
-  }
-  tree->EndUpdate();
-  const size_t afterTree = PrivateBytes();
-  const double build = Seconds(start);
-  start = Clock::now();
-  tree->BeginUpdate();
-  for (TdxTreeListNode* node = tree->Items(0); node; node = node->GetNextSibling()) node->Expand(true);
-  tree->EndUpdate();
-  const double expand = Seconds(start);
-  std::printf("built %d nodes in %.3f s, expanded in %.3f s\n", kNodes, build, expand);
+    tree->EndUpdate();
+  });
+  result.TreeBytes = (PrivateBytes() - beforeTree) / nodes;
+  expand.Run([&] {
+    tree->BeginUpdate();
+    for (TdxTreeListNode* node = tree->Items(0); node; node = node->GetNextSibling()) node->Expand(true);
+    tree->EndUpdate();
+  });
+  std::printf("built in %.3f s, expanded in %.3f s\n", build.WallMedian(), expand.WallMedian());
 
-  // Paging: the tree list scrolls by a page (which updates its scroll bar)
-  // and paints the page; the baseline sets the scroll bar of a plain
-  // window of the same size, fills the same bitmap and draws the same
-  // rows' texts at the same cell places. Scrolling and painting are timed
-  // apart, since Wine spends most of a scroll in the scroll bar.
   TBitmap bitmap;
   bitmap.SetSize(tree->Width(), tree->Height());
-  HDC dc = bitmap.Canvas()->Handle();
+  // Asked afresh for each page: saving a picture lets the handle go.
+  auto handle = [&bitmap] { return bitmap.Canvas()->Handle(); };
   const int rowsPerPage = std::max(1, tree->GetVisibleRowCount());
+  const int pages = (nodes + rowsPerPage - 1) / rowsPerPage;
+
+  // The tree list's geometry of its first page, which the floor follows.
+  tree->SetTopIndex(0);
+  tree->PaintTo(handle(), 0, 0);
+  const std::unique_ptr<TdxTreeListDrawInfo> info = tree->CalcDrawInfo();
+  const TdxTreeListDrawInfo& d = *info;
   const int rowHeight = tree->DefaultRowHeight();
-  std::vector<std::wstring> flat;
-  flat.reserve(static_cast<size_t>(kNodes) * kColumns);
-  for (const TPlainNode& n : plain)
-    for (const std::string& t : n.Texts) flat.push_back(Utf8ToWide(t));
+  const int indent = tree->LevelIndent();
+  // The client area inside the control's edge, where PaintTo draws it.
+  RECT window, client;
+  GetWindowRect(tree->Handle(), &window);
+  ::GetClientRect(tree->Handle(), &client);
+  POINT origin{0, 0};
+  ClientToScreen(tree->Handle(), &origin);
+  const int edgeX = origin.x - window.left, edgeY = origin.y - window.top;
+
+  const std::vector<TFloorRow> floorRows = FloorRows(plain);
   HFONT font = tree->Font()->Handle();
-  HBRUSH back = GetSysColorBrush(COLOR_WINDOW);
-  const int widths[kColumns] = {260, 150, 150};
+  HBRUSH back = CreateSolidBrush(ColorToRGB(tree->Color()));
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  HBRUSH frame = GetSysColorBrush(COLOR_GRAYTEXT);
+  HBRUSH mark = GetSysColorBrush(COLOR_WINDOWTEXT);
+  HBRUSH dots = dxCheckerboardBrush();
+  const std::wstring captions[kColumns] = {L"Column 0", L"Column 1", L"Column 2"};
+  std::vector<POINT> edges;
+  std::vector<DWORD> edgeCounts;
 
-  HWND plainWindow = CreateWindowExW(0, L"STATIC", L"plain", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 0, 0,
-                                     tree->Width(), tree->Height(), nullptr, nullptr, GetModuleHandleW(nullptr),
-                                     nullptr);
-  std::vector<double> oursScroll, oursPaint, plainScroll, plainPaint;
-  int pages = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    double scroll = 0, paint = 0;
-    pages = 0;
-    tree->SetTopIndex(0);
-    for (int top = 0; top < kNodes; top += rowsPerPage, ++pages) {
-      start = Clock::now();
-      tree->SetTopIndex(top);
-      scroll += Seconds(start);
-      start = Clock::now();
-      tree->PaintTo(dc, 0, 0);
-      paint += Seconds(start);
+  // One page of the floor: the background, the header captions and their
+  // edges in one polyline call, then each row's tree lines (a vertical
+  // line runs the whole page in one fill), button and texts.
+  auto floorPage = [&](int top) {
+    HDC dc = handle();
+    const int saved = SaveDC(dc);
+    SetViewportOrgEx(dc, edgeX, edgeY, nullptr);
+    RECT all{0, 0, client.right, client.bottom};
+    FillRect(dc, &all, back);
+    RECT header{d.HeaderRow.Left, d.HeaderRow.Top, d.HeaderRow.Right, d.HeaderRow.Bottom};
+    FillRect(dc, &header, face);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    edges.clear();
+    edgeCounts.clear();
+    for (const TdxTreeListHeaderInfo& h : d.Headers) {
+      RECT cell{h.ClipRect.Left, h.ClipRect.Top, h.ClipRect.Right, h.ClipRect.Bottom};
+      const std::wstring& caption = captions[h.Column % kColumns];
+      ExtTextOutW(dc, cell.left + 4, cell.top + 2, ETO_CLIPPED, &cell, caption.c_str(),
+                  static_cast<UINT>(caption.size()), nullptr);
+      edges.push_back({cell.right - 1, cell.top});
+      edges.push_back({cell.right - 1, cell.bottom});
+      edges.push_back({cell.left, cell.bottom - 1});
+      edges.push_back({cell.right, cell.bottom - 1});
+      edgeCounts.push_back(2);
+      edgeCounts.push_back(2);
     }
-    oursScroll.push_back(scroll);
-    oursPaint.push_back(paint);
-
-    start = Clock::now();
-    for (int top = 0; top < kNodes; top += rowsPerPage) {
-      SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, kNodes - 1,
-                      static_cast<UINT>(rowsPerPage), top, 0};
-      SetScrollInfo(plainWindow, SB_VERT, &info, TRUE);
-    }
-    plainScroll.push_back(Seconds(start));
-    start = Clock::now();
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    for (int top = 0; top < kNodes; top += rowsPerPage) {
-      RECT all{0, 0, tree->Width(), tree->Height()};
-      FillRect(dc, &all, back);
-      for (int row = 0; row < rowsPerPage && top + row < kNodes; ++row) {
-        const int i = top + row;
-        int x = 12 + 16 * (plain[i].Level + 1);
-        for (int c = 0; c < kColumns; ++c) {
-          const std::wstring& t = flat[static_cast<size_t>(i) * kColumns + c];
-          RECT cell{x, 20 + row * rowHeight, x + widths[c], 20 + (row + 1) * rowHeight};
-          ExtTextOutW(dc, cell.left + 2, cell.top + 1, ETO_OPAQUE | ETO_CLIPPED, &cell, t.c_str(),
-                      static_cast<UINT>(t.size()), nullptr);
-          x += widths[c];
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    PolyPolyline(dc, edges.data(), edgeCounts.data(), static_cast<DWORD>(edgeCounts.size()));
+    const bool same = (d.Rows.Left % 2) == (d.Rows.Top % 2);
+    const int last = std::min(nodes, top + rowsPerPage + 1);
+    const int origin = d.Rows.Left;
+    const int treeCut = d.Rows.Left + d.TreeColumnWidth;
+    // Tree lines with the checkerboard, as dotted lines are drawn.
+    SetBkColor(dc, ColorToRGB(same ? tree->TreeLineColor() : tree->Color()));
+    SetTextColor(dc, ColorToRGB(same ? tree->Color() : tree->TreeLineColor()));
+    auto line = [&](int l, int t, int r, int b) {
+      RECT rc{l, t, r, b};
+      if (r > l && b > t) FillRect(dc, &rc, dots);
+    };
+    const int rowsTop = d.Rows.Top;
+    const int rowsBottom = std::min<int>(d.Rows.Bottom, rowsTop + (last - top) * rowHeight);
+    // Lines running through the page, one fill each: a level whose line
+    // passes a row runs on until a row of that level or above.
+    for (int k = 0; k < kLevels; ++k) {
+      const int x = origin + k * indent + indent / 2 - 1;
+      int from = -1;
+      for (int i = top; i <= last; ++i) {
+        const bool on = i < last && (floorRows[static_cast<size_t>(i)].Through >> k & 1);
+        if (on && from < 0) from = i;
+        if (!on && from >= 0) {
+          line(x, rowsTop + (from - top) * rowHeight, x + 1, rowsTop + (i - top) * rowHeight);
+          from = -1;
         }
       }
     }
-    SelectObject(dc, oldFont);
-    plainPaint.push_back(Seconds(start));
-  }
-  DestroyWindow(plainWindow);
-  std::vector<double> oursTotal, plainTotal;
-  for (int run = 0; run < kRuns; ++run) {
-    oursTotal.push_back(oursScroll[run] + oursPaint[run]);
-    plainTotal.push_back(plainScroll[run] + plainPaint[run]);
-  }
-  std::printf("%d pages of %d rows, %d runs, medians:\n", pages, rowsPerPage, kRuns);
-  Report("paint every page", Median(oursPaint), Median(plainPaint));
-  Report("scroll a page (scroll bar included)", Median(oursScroll), Median(plainScroll));
-  Report("scroll top to bottom, paint every page", Median(oursTotal), Median(plainTotal));
+    for (int i = top; i < last; ++i) {
+      const TFloorRow& row = floorRows[static_cast<size_t>(i)];
+      const int y = rowsTop + (i - top) * rowHeight;
+      const int m = origin + row.Level * indent + indent / 2 - 1;
+      const int mid = y + rowHeight / 2;
+      const int right = std::min(origin + (row.Level + 1) * indent - 1, treeCut);
+      if (row.HasChildren) {
+        line(m + 5, mid, right, mid + 1);
+        if (!row.First) line(m, y, m + 1, mid - 5);
+        if (!row.Last) line(m, mid + 5, m + 1, y + rowHeight);
+      } else {
+        line(m, mid, right, mid + 1);
+        line(m, row.First ? mid : y, m + 1, row.Last ? mid : y + rowHeight);
+      }
+    }
+    SetTextColor(dc, ColorToRGB(tree->Font()->Color()));
+    for (int i = top; i < last; ++i) {
+      const TFloorRow& row = floorRows[static_cast<size_t>(i)];
+      const int y = rowsTop + (i - top) * rowHeight;
+      if (row.HasChildren) {
+        const int sx = origin + row.Level * indent + (indent - 1 - 9) / 2;
+        RECT square{sx, y + rowHeight / 2 - 4, sx + 9, y + rowHeight / 2 + 5};
+        FillRect(dc, &square, back);
+        FrameRect(dc, &square, frame);
+        RECT minus{square.left + 2, square.top + 4, square.right - 2, square.top + 5};
+        FillRect(dc, &minus, mark);
+      }
+      int x = origin + (row.Level + 1) * indent;
+      for (int c = 0; c < kColumns; ++c) {
+        const TdxTreeListHeaderInfo& h = d.Headers[static_cast<size_t>(c)];
+        RECT cell{c == 0 ? x : h.Rect.Left, y, h.Rect.Right, std::min(y + rowHeight, rowsBottom)};
+        const std::wstring& t = row.Texts[c];
+        ExtTextOutW(dc, cell.left + 2, cell.top + 1, ETO_CLIPPED, &cell, t.c_str(), static_cast<UINT>(t.size()),
+                    nullptr);
+      }
+    }
+    RestoreDC(dc, saved);
+  };
 
-  const double perNodeTree = static_cast<double>(afterTree - beforeTree) / kNodes;
-  const double perNodePlain = static_cast<double>(afterPlain - before) / kNodes;
-  std::printf("%-52s %9.1f B  baseline %9.1f B  ratio %5.2f\n", "private memory per node", perNodeTree, perNodePlain,
-              perNodeTree / perNodePlain);
+  // A side's pass: each page moved to outside the timing (the tree list
+  // sets its scroll bar there), then painted inside it.
+  auto pass = [&](TPaintTimes& times, auto&& scroll, auto&& paint) {
+    double wall = 0, cpu = 0;
+    for (int page = 0; page < pages; ++page) {
+      const int top = std::min(page * rowsPerPage, std::max(0, nodes - rowsPerPage));
+      scroll(top);
+      const double cpu0 = ThreadSeconds();
+      const double wall0 = WallSeconds();
+      paint(top);
+      wall += WallSeconds() - wall0;
+      cpu += ThreadSeconds() - cpu0;
+    }
+    times.Wall.push_back(wall);
+    times.Cpu.push_back(cpu);
+  };
+  auto oursScroll = [&](int top) { tree->SetTopIndex(top); };
+  auto oursPaint = [&](int) { tree->PaintTo(handle(), 0, 0); };
+  auto noScroll = [](int) {};
+
+  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    // Each page painted ten times (TARNEL_BENCH_PROFILE_REPEAT times if
+    // set), so that the profile is of painting rather than of the scroll
+    // bar.
+    const char* repeat = std::getenv("TARNEL_BENCH_PROFILE_REPEAT");
+    const int times = repeat ? std::max(1, std::atoi(repeat)) : 10;
+    auto paintTen = [&](int top) {
+      for (int i = 0; i < times; ++i) oursPaint(top);
+    };
+    TPaintTimes t;
+    for (int i = std::atoi(profile); i > 0; --i) pass(t, oursScroll, paintTen);
+    std::printf("painting: %.3f s a pass\n", t.WallMedian());
+    std::exit(0);
+  }
+
+  // With TARNEL_BENCH_PICTURES set to a folder, the last page of each side.
+  auto picture = [&](const char* name) {
+    if (const char* folder = std::getenv("TARNEL_BENCH_PICTURES"))
+      bitmap.SaveToFile(std::string(folder) + "\\" + name + "-" + std::to_string(nodes) + ".bmp");
+  };
+  TPaintTimes ours, floor;
+  for (int round = 0; round < rounds; ++round) {
+    pass(ours, oursScroll, oursPaint);
+    if (round == 0) picture("treelist");
+    pass(floor, noScroll, floorPage);
+    if (round == 0) picture("floor");
+  }
+  DeleteObject(back);
+  std::printf("%d pages of %d rows of %d pixels, painted        wall s    cpu s             wall s    cpu s\n",
+              pages, rowsPerPage, rowHeight);
+  Report("paint every page", ours, floor, rounds);
+  std::printf("  per node painted: %.3f us beside %.3f us\n", ours.WallMedian() * 1e6 / nodes,
+              floor.WallMedian() * 1e6 / nodes);
+  std::printf("  private memory per node: %.1f B beside a plain struct's %.1f B (ratio %.2f)\n", result.TreeBytes,
+              result.PlainBytes, result.TreeBytes / result.PlainBytes);
+  result.Ours = ours.WallMedian();
+  result.OursCpu = ours.CpuMedian();
+  result.Floor = floor.WallMedian();
+  result.FloorCpu = floor.CpuMedian();
   delete form;
+  return result;
+}
+
+// Time and memory per node at each size beside the smallest: flat means
+// linear. A step of more than a quarter is named.
+void ReportScale(const std::vector<TSizeResult>& sizes) {
+  std::printf("\nscale (per node; beside the first size)\n");
+  std::printf("%9s %12s %12s %12s %10s %10s   %s\n", "nodes", "ours us", "ours cpu us", "floor us", "tree B",
+              "plain B", "linear?");
+  const TSizeResult& base = sizes.front();
+  for (const TSizeResult& s : sizes) {
+    const double time = s.Ours / s.Nodes, baseTime = base.Ours / base.Nodes;
+    const double cpu = s.OursCpu / s.Nodes, baseCpu = base.OursCpu / base.Nodes;
+    std::string verdict;
+    if (time > 1.25 * baseTime) verdict += "time per node " + std::to_string(time / baseTime).substr(0, 4) + "x; ";
+    if (cpu > 1.25 * baseCpu) verdict += "cpu per node " + std::to_string(cpu / baseCpu).substr(0, 4) + "x; ";
+    if (s.TreeBytes > 1.25 * base.TreeBytes)
+      verdict += "memory per node " + std::to_string(s.TreeBytes / base.TreeBytes).substr(0, 4) + "x; ";
+    std::printf("%9d %12.3f %12.3f %12.3f %10.1f %10.1f   %s\n", s.Nodes, time * 1e6, cpu * 1e6,
+                s.Floor / s.Nodes * 1e6, s.TreeBytes, s.PlainBytes, verdict.empty() ? "flat" : verdict.c_str());
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const int nodes = argc > 1 ? std::atoi(argv[1]) : 0;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  if ((argc > 1 && nodes != 0 && nodes < 100) || rounds < 1) {
+    std::fprintf(stderr, "usage: treelist_bench [nodes (100 or more; 0 for every size)] [rounds (1 or more)]\n");
+    return 2;
+  }
+  Startup(TreeListProgramModules());
+  std::printf("load average at the start: %s\n", LoadAverage().c_str());
+  std::vector<TSizeResult> results;
+  if (nodes)
+    results.push_back(RunSize(nodes, rounds));
+  else
+    for (int n : {10000, 100000, 1000000}) results.push_back(RunSize(n, rounds));
+  ReportScale(results);
+  std::printf("load average at the end: %s\n", LoadAverage().c_str());
   Shutdown();
   return 0;
 }

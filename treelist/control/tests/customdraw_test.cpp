@@ -328,3 +328,54 @@ TEST(TreeListCustomDraw, PreviewEventsAndLevelColours) {
 }
 
 } // namespace
+
+namespace {
+
+// A cell painted on a marked bitmap, inset from its edges: how many marked
+// pixels remain outside the cell.
+int PixelsChangedOutside(TColumnTreeListFixture& f, int column, TdxTreeListNode* node) {
+  constexpr TColor kMark = static_cast<TColor>(0x00FF00FF);
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(120, 40);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetColor(kMark);
+  canvas->FillRect(TRect{0, 0, 120, 40});
+  const TRect cell{10, 10, 60, 28};
+  HBRUSH back = CreateSolidBrush(ColorToRGB(clWindow));
+  TBitmap scratch;
+  f.Tree->DrawCell(canvas, cell, back, clWindow, false, false, 0, false, back, clWindowText, clWindow, false, false,
+                   column, node, &scratch);
+  DeleteObject(back);
+  int changed = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (!PtInRect(cell, TPoint{x, y}) && ColorToRGB(canvas->Pixels(x, y)) != ColorToRGB(kMark)) ++changed;
+  return changed;
+}
+
+}  // namespace
+
+// Cells that the painter leaves without a clip region of their own must
+// not draw past themselves: text longer than the cell is cut at its edge.
+TEST(TreeListCustomDraw, CellsLeftUnclippedDrawOnlyInsideThemselves) {
+  struct TCase {
+    const char* name;
+    TClass columnClass;
+    bool staysInside;
+  };
+  const TCase cases[] = {
+      {"a plain text column", &TdxTreeListColumn::StaticClass(), true},
+      {"a mask column", &TdxTreeListMaskColumn::StaticClass(), true},
+      {"a spin column draws its buttons", &TdxTreeListSpinColumn::StaticClass(), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListFixture f(1, {{0, 0}});
+    f.Tree->CreateColumn(c.columnClass, f.Form.get());
+    const int column = f.Tree->ColumnCount() - 1;
+    TdxTreeListNode* node = f.AddNode({"a", "a text far longer than the cell that shows it"});
+    EXPECT_EQ(f.Tree->CellContentStaysInside(column), c.staysInside);
+    if (c.staysInside) EXPECT_EQ(PixelsChangedOutside(f, column, node), 0);
+  }
+}
