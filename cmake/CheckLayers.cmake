@@ -4,7 +4,8 @@
 # Each rule names a folder and the folders its files may include from. The
 # longest folder that contains a file decides; a file's own folder is always
 # allowed. Tests, fuzz programs and benchmarks of a folder may also use the
-# platform's test harness.
+# platform's test harness, and so may the programs of a folder's programs/ (its
+# galleries and benchmarks).
 
 # Sets of folders are space-separated texts, so that a rule stays one item
 # of the RULES list.
@@ -76,7 +77,7 @@ foreach(file ${FILES})
   endif()
   get_filename_component(ownDir "${file}" DIRECTORY)
   list(APPEND allowed "${best}")
-  if(file MATCHES "/(tests|fuzz|bench)/")
+  if(file MATCHES "/(tests|fuzz|bench|programs)/")
     list(APPEND allowed platform/testing)
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")

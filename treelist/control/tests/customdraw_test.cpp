@@ -376,6 +376,8 @@ TEST(TreeListCustomDraw, CellsLeftUnclippedDrawOnlyInsideThemselves) {
     const int column = f.Tree->ColumnCount() - 1;
     TdxTreeListNode* node = f.AddNode({"a", "a text far longer than the cell that shows it"});
     EXPECT_EQ(f.Tree->CellContentStaysInside(column), c.staysInside);
-    if (c.staysInside) EXPECT_EQ(PixelsChangedOutside(f, column, node), 0);
+    if (c.staysInside) {
+      EXPECT_EQ(PixelsChangedOutside(f, column, node), 0);
+    }
   }
 }
