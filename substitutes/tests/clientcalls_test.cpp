@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -555,6 +556,8 @@ TEST_F(ClientCallsTest, AFullSessionPoolWaitsForcesOrFailsAsItsGetModeSays) {
 
   // 50 threads on a pool of at most 10: each waits its turn.
   std::atomic<int> failures{0}, busiest{0};
+  std::mutex failureLock;
+  std::string failureText;
   std::vector<std::thread> threads;
   for (int t = 0; t < 50; ++t)
     threads.emplace_back([&] {
@@ -564,6 +567,11 @@ TEST_F(ClientCallsTest, AFullSessionPoolWaitsForcesOrFailsAsItsGetModeSays) {
       if (get(db->env, err, &svc, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, nullptr, OCI_SESSGET_SPOOL) !=
           OCI_SUCCESS) {
         ++failures;
+        std::lock_guard<std::mutex> guard(failureLock);
+        OraText errorText[512] = "";
+        sb4 code = 0;
+        Oci().ErrorGet(err, 1, nullptr, &code, errorText, sizeof errorText, OCI_HTYPE_ERROR);
+        failureText = reinterpret_cast<char*>(errorText);
       } else {
         ub4 busy = 0;
         Oci().AttrGet(pool, OCI_HTYPE_SPOOL, &busy, nullptr, OCI_ATTR_SPOOL_BUSY_COUNT, err);
@@ -576,7 +584,7 @@ TEST_F(ClientCallsTest, AFullSessionPoolWaitsForcesOrFailsAsItsGetModeSays) {
       Oci().HandleFree(err, OCI_HTYPE_ERROR);
     });
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(failures.load(), 0) << failureText;
   EXPECT_LE(busiest.load(), 10);
   EXPECT_LE(count(OCI_ATTR_SPOOL_OPEN_COUNT), 10u);
 

@@ -163,6 +163,10 @@ sqlite3* Database::Connect() const {
     throw OraError(1034, OraMessage(1034) + "\nCannot open database file " + FPath);
   }
   sqlite3_extended_result_codes(db, 1);
+  // Until its session puts its own busy handler in place: a database that
+  // is busy for a moment (another connection opening or ending the shared
+  // log) is waited for, not refused.
+  sqlite3_busy_timeout(db, 2000);
   ExecSql(db, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON; PRAGMA synchronous=NORMAL;");
   // A page cache that holds the whole file and room for it to grow, so
   // that reading a table again finds its pages in memory: 64 MB, or more for

@@ -150,7 +150,7 @@ void Session::BeginWrite(LockWait wait) {
                  : wait.kind == LockWait::Seconds ? static_cast<uint64_t>(std::max(wait.seconds, 0)) * 1000
                                                   : kDefaultLockWaitMs;
   int rc = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  FWaitLimitMs = 0;
+  FWaitLimitMs = kMomentaryBusyMs;
   if (rc == SQLITE_BUSY || (rc & 0xFF) == SQLITE_BUSY) {
     if (FBreak) Raise(1013);
     if (wait.kind == LockWait::NoWait) Raise(54);
@@ -475,6 +475,7 @@ void Session::EndStatement(const StatementMark& mark, bool failed) noexcept {
 void Session::Reconnect() {
   sqlite3* fresh = FDatabase->Connect();
   try {
+    sqlite3_busy_handler(fresh, WaitForLock, this);
     RegisterFunctions(fresh, this);
     RegisterStoredFunctionCalls(fresh, this);
   } catch (...) {

@@ -302,9 +302,12 @@ private:
   std::vector<std::string> FMutating;
   std::atomic<bool> FBreak{false};
   // SQLite's busy handler: waits for another session's write lock for
-  // FWaitLimitMs (0 outside BeginWrite), in short steps that a break ends.
+  // FWaitLimitMs, in short steps that a break ends. Outside BeginWrite a
+  // busy database is a moment's state (a connection opening or ending the
+  // shared log while another reads): a short wait, not an error.
   static int WaitForLock(void* self, int count);
-  uint64_t FWaitLimitMs = 0;
+  static constexpr uint64_t kMomentaryBusyMs = 2000;
+  uint64_t FWaitLimitMs = kMomentaryBusyMs;
   uint64_t FWaitStart = 0;
   ServerOutput FOutput;
   std::map<std::string, std::shared_ptr<PackageState>> FPackages;
