@@ -1,10 +1,10 @@
 // The wizard's output folder: safe names, run folders and whole-file writes.
 #include "app/outputfolder.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "platform/classes/filereplace.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -167,37 +167,7 @@ void RefuseToReplace(const std::string& path) {
 
 void WriteWholeFile(const std::string& path, const std::string& text) {
   RefuseToReplace(path);
-  std::string temporary;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  // A new file of a name nothing holds yet: not even a link can be there.
-  for (int n = 1; file == INVALID_HANDLE_VALUE; ++n) {
-    temporary = Format("%s.%d-%d.tmp", {path, static_cast<int64_t>(GetCurrentProcessId()), n});
-    file = CreateFileW(Utf8ToWide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-    if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || n == MaxNameSuffix))
-      RaiseLastOSError("CreateFileW '" + temporary + "'");
-  }
-  auto fail = [&](const std::string& what) {
-    DWORD code = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    DeleteFileW(Utf8ToWide(temporary).c_str());
-    throw EOSError(what + ". " + SysErrorMessage(code), code);
-  };
-  size_t done = 0;
-  while (done < text.size()) {
-    DWORD written = 0;
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 20));
-    if (!WriteFile(file, text.data() + done, chunk, &written, nullptr) || written == 0)
-      fail("WriteFile '" + temporary + "'");
-    done += written;
-  }
-  if (!CloseHandle(file)) {
-    file = INVALID_HANDLE_VALUE;
-    fail("CloseHandle '" + temporary + "'");
-  }
-  file = INVALID_HANDLE_VALUE;
-  if (!MoveFileExW(Utf8ToWide(temporary).c_str(), Utf8ToWide(path).c_str(), MOVEFILE_REPLACE_EXISTING))
-    fail("MoveFileExW '" + temporary + "' to '" + path + "'");
+  WriteFileReplacing(path, text);
 }
 
 }  // namespace tarnel::app

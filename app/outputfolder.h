@@ -69,7 +69,7 @@ void RefuseToReplace(const std::string& path);
 // beside it first, then renamed over it, so that a link or a second name of
 // the old file is replaced, never written through, and a failure leaves the
 // old file as it was. Refused as RefuseToReplace refuses, nothing written;
-// EOSError when the system refuses the new file or the rename.
+// EFCreateError when the system refuses the new file or the rename.
 void WriteWholeFile(const std::string& path, const std::string& text);
 
 }  // namespace tarnel::app
