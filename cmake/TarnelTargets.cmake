@@ -7,22 +7,27 @@
 # Every test program runs on a Wine desktop of its own
 # (platform/testing/testmain.cpp), which keeps other programs' windows and
 # focus away from it. DESKTOP marks a program whose tests need the keyboard
-# focus, move the cursor or use the clipboard: such programs take turns with
-# each other and with the GUI drivers, because the clipboard belongs to the
-# window station and, under Wine 8, the cursor moves of one desktop reach
-# another (a drag test beside other such programs dropped where they moved
-# the cursor).
+# focus, move the cursor or use the clipboard: such a program runs under a
+# Wine server of its own (TARNEL_OWN_PREFIX), since the clipboard belongs to
+# the window station and, under Wine 8, the cursor moves of one desktop
+# reach the others of its server. So every program runs side by side.
+#
+# TARNEL_OWN_PREFIX: put before a test's command to run it so.
+set(TARNEL_OWN_PREFIX bash ${PROJECT_SOURCE_DIR}/tools/own-prefix.sh)
+
 function(tarnel_test_program name)
   cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_tests ${T_SOURCES})
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} tarnel_testmain GTest::gtest)
   target_precompile_headers(${name}_tests REUSE_FROM tarnel_testmain)
-  add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+  if(T_DESKTOP)
+    add_test(NAME ${name} COMMAND ${TARNEL_OWN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR}
+             $<TARGET_FILE:${name}_tests> --gtest_brief=1)
+  else()
+    add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 900
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
-  if(T_DESKTOP)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
-  endif()
 endfunction()
 
 # tarnel_folder_tests(<name> DIR <tests folder> LIBS ...)

@@ -2,6 +2,7 @@
 // watchdog and the saving of faulting inputs.
 #include "platform/testing/fuzzing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -161,6 +162,8 @@ struct TRunState {
   bool Quit = false;
   uint64_t Generation = 0;
   double InputLimit = 10;
+  HANDLE Thread = nullptr; // the thread that runs the inputs
+  double StartCpu = 0;     // its processor seconds when the input began
 };
 TRunState* state = nullptr;
 
@@ -223,7 +226,22 @@ void OnAbort(int) {
   TerminateProcess(GetCurrentProcess(), 3);
 }
 
-// Ends the process when one input runs longer than the limit: a hang.
+// Processor seconds (user and kernel) a thread has used.
+double CpuSeconds(HANDLE thread) {
+  FILETIME created, ended, kernel, user;
+  if (!thread || !GetThreadTimes(thread, &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// Ends the process when one input runs longer than the limit: a hang. An
+// input counts by the processor time it takes, so that a loaded machine
+// that leaves the run waiting for a processor is not taken for a hang; one
+// that waits without working (a deadlock, a wait nobody ends) is a hang
+// once the wall clock reaches kWaitingHangFactor times the limit.
+constexpr double kWaitingHangFactor = 6;
 void Watchdog() {
   std::unique_lock<std::mutex> lock(state->Lock);
   while (!state->Quit) {
@@ -232,11 +250,20 @@ void Watchdog() {
       continue;
     }
     const uint64_t generation = state->Generation;
+    const auto began = std::chrono::steady_clock::now();
     const auto limit = std::chrono::duration<double>(state->InputLimit);
-    if (state->Wake.wait_for(lock, limit, [&] {
-          return state->Quit || !state->Running || state->Generation != generation;
-        }))
-      continue;
+    auto until = began + limit;
+    bool ended = false;
+    while (!(ended = state->Wake.wait_until(lock, until, [&] {
+               return state->Quit || !state->Running || state->Generation != generation;
+             }))) {
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      const double cpu = CpuSeconds(state->Thread) - state->StartCpu;
+      if (cpu >= state->InputLimit || wall >= kWaitingHangFactor * state->InputLimit) break;
+      until = std::chrono::steady_clock::now() + std::chrono::duration<double>(
+                                                     std::max(0.5, state->InputLimit - cpu));
+    }
+    if (ended) continue;
     SaveFault("hang");
     TerminateProcess(GetCurrentProcess(), 4);
   }
@@ -286,6 +313,7 @@ bool RunOne(const TFuzzTarget& target, const std::string& input, std::string lab
     state->Current = input;
     state->Label = std::move(label);
     state->Running = true;
+    state->StartCpu = CpuSeconds(state->Thread);
     ++state->Generation;
   }
   state->Wake.notify_all();
@@ -333,6 +361,8 @@ int FuzzMain(int argc, char** argv, const TFuzzTarget& target) {
   SetThreadStackGuarantee(&guarantee);
   AddVectoredExceptionHandler(1, OnCrash);
   std::signal(SIGABRT, OnAbort);
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run.Thread,
+                  THREAD_QUERY_INFORMATION, FALSE, 0);
   std::thread watchdog(Watchdog);
 
   std::vector<std::string> seeds = target.Seeds;
@@ -385,6 +415,7 @@ int FuzzMain(int argc, char** argv, const TFuzzTarget& target) {
   }
   run.Wake.notify_all();
   watchdog.join();
+  if (run.Thread) CloseHandle(run.Thread);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%s: %zu inputs in %.1f s, %zu rejected with an exception, %s\n", target.Name.c_str(),

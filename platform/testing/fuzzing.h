@@ -9,7 +9,9 @@
 //   - returns, or raises an Exception of the platform's tree: right answer;
 //   - raises anything else (std::out_of_range, std::bad_alloc from the memory
 //     cap, ...), crashes, overflows the stack, aborts, or runs past the time
-//     limit for one input: a fault. The input is saved beside the program's
+//     limit for one input (processor time, so that a loaded machine is no
+//     hang; or six times the limit by the wall clock, for an input that
+//     waits without working): a fault. The input is saved beside the program's
 //     working folder as `<name>-fault-<i>.bin` and the program exits non-zero.
 //     Under Wine a stack overflow is not always delivered to the process's
 //     handler; the watchdog then reports it as a hang.

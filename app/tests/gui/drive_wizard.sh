@@ -73,7 +73,7 @@ pixel() {
 # Waits until a screen pixel has the colour given.
 wait_pixel() {
   local x=$1 y=$2 colour=$3 limit=${4:-300}
-  for _ in $(seq 1 "$limit"); do
+  local deadline=$((SECONDS + limit * 6 / 10 + 1)); while ((SECONDS < deadline)); do
     [ "$(pixel "$x" "$y")" = "$colour" ] && return 0
     kill -0 "$PROGRAM_PID" 2>/dev/null || { echo "drive_wizard: the program ended" >&2; exit 1; }
     sleep 0.1
@@ -95,7 +95,7 @@ fail() { shot failure; echo "drive_wizard: $*" >&2; exit 1; }
 # Waits until the probe shows every line given; fails naming the first missing.
 wait_probe() {
   local state missing
-  for _ in $(seq 1 50); do
+  local deadline=$((SECONDS + 30)); while ((SECONDS < deadline)); do
     state=$(probe) || fail "the wizard window is gone"
     missing=""
     for line in "$@"; do grep -qxF "$line" <<<"$state" || { missing=$line; break; }; done
@@ -104,6 +104,17 @@ wait_probe() {
   done
   printf '%s\n' "$state" > "$ARTEFACTS/probe-failed.txt"
   fail "the window does not show '$missing'"
+}
+# Waits until the wizard shows step $1 with its unit tree filled.
+wait_units() {
+  local state deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
+    state=$(probe) || fail "the wizard window is gone"
+    grep -qxF "caption Крок No: $1 з 6" <<<"$state" && grep -qx "tree [1-9][0-9]*" <<<"$state" && return 0
+    sleep 0.1
+  done
+  printf '%s\n' "$state" > "$ARTEFACTS/probe-failed.txt"
+  fail "step $1 never showed its units"
 }
 
 # The window is centred in the 800x500 desktop; its client area starts at
@@ -131,7 +142,7 @@ wait_probe "caption Крок No: 2 з 6"
 click $BACK
 wait_probe "caption Крок No: 1 з 6"
 click $NEXT
-sleep 1
+wait_probe "caption Крок No: 2 з 6"
 # The password is typed anew: clear the field, then type it.
 click 508 271
 xdotool key End
@@ -139,8 +150,8 @@ for _ in $(seq 1 12); do xdotool key BackSpace; done
 xdotool type --delay 40 'qzvkrul'
 shot step2
 click $NEXT
-# The procedure list: the first row's check box frame appears.
-sleep 3
+# The procedure list, once it holds the units.
+wait_units 3
 shot step3
 click 260 124
 click 260 140
@@ -160,7 +171,7 @@ sleep 1
 shot step3-print-question
 xdotool key Return
 PAGE="$WORK/prints/1-page1.bmp"
-for _ in $(seq 1 100); do [ -s "$PAGE" ] && break; sleep 0.1; done
+deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do [ -s "$PAGE" ] && break; sleep 0.1; done
 [ -s "$PAGE" ] || { shot failure; echo "drive_wizard: the viewer printed no page" >&2; exit 1; }
 sleep 0.5
 convert "$PAGE" "$ARTEFACTS/printed-page1.png"
@@ -170,15 +181,15 @@ dark=$(convert "$PAGE" -colorspace Gray -threshold 50% -negate -format '%[fx:mea
 xdotool key Escape
 wait_pixel 45 300 "37,111,149"
 click $NEXT
-sleep 2
+wait_units 4
 click 260 124
 shot step4
 click $NEXT
-sleep 2
+wait_units 5
 click 260 124
 shot step5
 click $NEXT
-sleep 1
+wait_probe "caption Крок No: 6 з 6"
 shot step6
 click 566 426
 sleep 1
@@ -190,7 +201,7 @@ click 369 278
 # button disabled.
 watched=0
 clicked=""
-for _ in $(seq 1 200); do
+deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
   state=$(probe) || fail "the wizard window is gone during the run"
   grep -q "^line 1 Кодування завершено" <<<"$state" && break
   # Exit is clicked as soon as the run is seen working (Exit disabled), so
@@ -218,7 +229,7 @@ done
 # Wait for two procedures, one function and one package body, in the
 # folder of the user below the alias.
 OUT=""
-for _ in $(seq 1 600); do
+deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
   OUT=$(find "$WORK" -mindepth 3 -maxdepth 3 -type d -path '*/odb/ODB' | head -1)
   if [ -n "$OUT" ] && [ "$(find "$OUT" -name '*.plb' | wc -l)" -ge 4 ]; then break; fi
   sleep 0.1
@@ -277,6 +288,6 @@ done < "$ARTEFACTS/files.txt"
 
 # Exit after a run closes the program without a question.
 click 665 426
-for _ in $(seq 1 100); do probe >/dev/null || break; sleep 0.1; done
+deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do probe >/dev/null || break; sleep 0.1; done
 probe >/dev/null && fail "Exit after the run did not close the wizard"
 echo "drive_wizard: done"

@@ -10,6 +10,7 @@
 //                                 focus in the wizard's thread
 //   window <text> <0|1>           one line per visible child window whose
 //                                 text is one word (the buttons), enabled
+//   tree <count>                  the visible unit tree's number of units
 //   pending <0|1>                 the list has an update region
 //   column <width> <needed>       text column width, widest line's width
 //   line <image> <text>           one line per protocol line
@@ -153,6 +154,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring text = Text(child);
     // The list view runs under a window class named after its control class.
     if (ClassOf(child).find(L"ListView") != std::wstring::npos && IsWindowVisible(child)) list = child;
+    else if (ClassOf(child).find(L"Tree") != std::wstring::npos && IsWindowVisible(child))
+      std::printf("tree %d\n", static_cast<int>(SendMessageW(child, TVM_GETCOUNT, 0, 0)));
     else if (!text.empty() && text.find(L' ') == std::wstring::npos && IsWindowVisible(child))
       std::printf("window %s %d\n", Utf8(text).c_str(), IsWindowEnabled(child) ? 1 : 0);
   }

@@ -37,7 +37,7 @@ start_program tarnel-bars "$WORK/customizingdemo.exe"
 # The points: "name x y" a line, in screen (= desktop) coordinates.
 point() { tr -d '\r' 2>/dev/null < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
 wait_point() {
-  for _ in $(seq 1 300); do [ -n "$(point "$1")" ] && return 0; sleep 0.1; done
+  local deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do [ -n "$(point "$1")" ] && return 0; sleep 0.1; done
   fail "the program wrote no point '$1'"
 }
 wait_point mark
@@ -264,7 +264,7 @@ for heading in "15 Personalized" "119 Other"; do
 done
 click close
 
-for _ in $(seq 1 100); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done
+deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done
 [ -s "$WORK/state.txt" ] || fail "the program wrote no state"
 tr -d '\r' < "$WORK/state.txt" > "$ARTEFACTS/state.txt"
 cat "$ARTEFACTS/state.txt"

@@ -36,7 +36,7 @@ box() {
     END { if (seen) print l, t, r + 1, b + 1 }'
 }
 BOX=""
-for _ in $(seq 1 100); do
+deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do
   BOX=$(box)
   [ -n "$BOX" ] && break
   sleep 0.2

@@ -25,7 +25,7 @@ NAME=editorsdriven.exe
 
 # Waits until a line of the state matches the extended regular expression $1.
 expect_match() {
-  for _ in $(seq 1 100); do
+  local deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do
     grep -qE -- "$1" "$STATE" 2>/dev/null && return 0
     sleep 0.1
   done

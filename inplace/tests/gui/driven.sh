@@ -19,7 +19,7 @@ start_program "tarnel-$DRIVER" "$WORK/$NAME" "Z:${STATE//\//\\}"
 
 # Waits until the state file holds the line given; the state goes with a failure.
 expect() {
-  for _ in $(seq 1 ${2:-100}); do
+  local deadline=$((SECONDS + ${2:-100} * 6 / 10 + 1)); while ((SECONDS < deadline)); do
     grep -qxF -- "$1" "$STATE" 2>/dev/null && return 0
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
     sleep 0.1
@@ -31,7 +31,7 @@ value() { sed -n "s/^$1=//p" "$STATE"; }
 # Waits until the window named $1 is shown and on top at its centre, and
 # prints "x y w h" of it on the screen.
 shown_window() {
-  for _ in $(seq 1 100); do
+  local deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do
     local place
     place=$(value "$1")
     if [ "${place##*,}" = top ]; then

@@ -44,7 +44,7 @@ PROGRAM_PID=$!
 
 # The window: what differs from the desktop's background, once it shows.
 ORIGIN=""
-for _ in $(seq 1 300); do
+deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
   GEOMETRY=$(import -window root png:- 2>/dev/null | convert - -trim -format "%w %h %X %Y" info: 2>/dev/null || true)
   read -r W H X Y <<<"${GEOMETRY:-0 0 0 0}"
   if [ "$W" -gt 300 ] && [ "$W" -lt 1024 ]; then
@@ -76,7 +76,7 @@ state() {
 WALK=""
 expect() {
   local now=""
-  for _ in $(seq 1 50); do
+  local deadline=$((SECONDS + 30)); while ((SECONDS < deadline)); do
     now=$(state)
     [ "$now" = "$1" ] && break
     sleep 0.1

@@ -60,7 +60,7 @@ fail() {
 }
 # Waits until the state file holds the line given.
 expect() {
-  for _ in $(seq 1 "${2:-100}"); do
+  local deadline=$((SECONDS + ${2:-100} * 6 / 10 + 1)); while ((SECONDS < deadline)); do
     grep -qxF -- "$1" "$STATE" 2>/dev/null && return 0
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
     sleep 0.1
@@ -117,7 +117,7 @@ type_text() {
 # Waits until the shell condition CONDITION holds (evaluated on each try).
 expect_that() {
   local what=$1 condition=$2
-  for _ in $(seq 1 100); do
+  local deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do
     eval "$condition" 2>/dev/null && return 0
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
     sleep 0.1
@@ -134,7 +134,7 @@ type_letters() {
   for letter in "$@"; do
     typed+=$letter
     xdotool type --delay 150 "$letter"
-    for _ in $(seq 1 100); do
+    local deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do
       case "$(state "$field")" in "$typed"*) continue 2 ;; esac
       kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
       sleep 0.1

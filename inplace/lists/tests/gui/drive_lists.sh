@@ -23,7 +23,7 @@ NAME=listsdriven.exe
 # Waits until the list of an editor is open and prints "x y h" of its
 # first item.
 open_list() {
-  for _ in $(seq 1 100); do
+  local deadline=$((SECONDS + 60)); while ((SECONDS < deadline)); do
     local place
     place=$(value "$1.list")
     if [ -n "$place" ] && [ "$place" != closed ]; then
