@@ -23,6 +23,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/screen.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
@@ -639,7 +640,11 @@ TEST_F(FilterControlTest, RemovingBottomRowsScrollsBackDown) {
 TEST_F(FilterControlTest, AClickActsOnThePartUnderTheMouse) {
   LinkSample();
   TcxConditionViewInfo* name = Condition(1);
-  MouseMove(Control, Centre(name->Values()->Values(0)->ValueRect));
+  // The control's mouse tracking checks where the cursor really is: it
+  // stands where the mouse moves, or a tracking tick drops the hot part.
+  const TPoint value = Centre(name->Values()->Values(0)->ValueRect);
+  Mouse->SetCursorPos(Control->ClientToScreen(value));
+  MouseMove(Control, value);
   EXPECT_EQ(Control->HotInfo().HitTest, fhtValue);
   EXPECT_TRUE(Control->ViewInfo()->IsValueHighlighted(name, 0));
   MouseClick(Control, Centre(name->ItemRect));

@@ -38,13 +38,17 @@ driver_cleanup() {
 trap driver_cleanup EXIT
 start_xvfb "$SCREEN"
 
-# Russian and Ukrainian layouts as the keyboard's second and third groups,
-# set before the program reads the keyboard map. xdotool then types a
-# Cyrillic letter as a key of one of those groups; a letter missing from
+# A driver that types Cyrillic letters sets KEYBOARD_LAYOUTS=us,ru,ua: the
+# Russian and Ukrainian layouts become the keyboard's second and third
+# groups, set before the program reads the keyboard map. xdotool then types
+# a Cyrillic letter as a key of one of those groups; a letter missing from
 # the map it would type through a spare key mapped to the letter just for
 # its press and back afterwards, and a program that reads the press after
-# the map is restored (as under load) gets no letter.
-setxkbmap -layout us,ru,ua || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
+# the map is restored (as under load) gets no letter. The other drivers keep
+# the US layout alone: with the other groups there, xdotool may type a sign
+# such as ":" as a key of the Russian group, which a program that reads the
+# press late takes as the US key's sign ("^").
+setxkbmap -layout "${KEYBOARD_LAYOUTS:-us}" || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
 
 start_program() {
   "$WINE" explorer "/desktop=tarnel-$DRIVER-$N,$SCREEN,x11" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" \

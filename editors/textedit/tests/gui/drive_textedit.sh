@@ -16,6 +16,7 @@ export LC_ALL=C.UTF-8
 ARTEFACTS=$1
 PROGRAM=$2
 DRIVER=drive_textedit
+KEYBOARD_LAYOUTS=us,ru,ua  # it types Cyrillic letters
 SCREEN=800x500
 . "$(dirname "${BASH_SOURCE[0]}")/../../../core/tests/gui/statedriver.sh"
 start_program

@@ -12,6 +12,7 @@ export LC_ALL=C.UTF-8
 ARTEFACTS=$1
 PROGRAM=$2
 DRIVER=drive_lookupedit
+KEYBOARD_LAYOUTS=us,ru,ua  # it types Cyrillic letters
 SCREEN=800x600
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../editors/core/tests/gui/statedriver.sh"
 start_program

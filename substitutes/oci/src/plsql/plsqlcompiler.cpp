@@ -454,7 +454,8 @@ void Interpreter::CursorDeclaration(Node& block) {
       rowid.type = OraType::Varchar2(18);
       cursor->rowidSlot = static_cast<int>(FVars.size());
       FVars.push_back(std::move(rowid));
-    } catch (const OraError&) {
+    } catch (const OraError& e) {
+      if (e.Code() == 1013) throw;
       FRowidColumn = false;
     }
   }
@@ -1203,7 +1204,8 @@ void Interpreter::PackageCollectionAliases() {
     std::shared_ptr<PackageState> state;
     try {
       state = PackageFor(FSession, FSession.Schema(), NameOf(t));
-    } catch (const OraError&) {
+    } catch (const OraError& e) {
+      if (e.Code() == 1013) throw;
       continue;  // the statement naming it reports what is wrong with it
     }
     FHeldPackages.push_back(state);
@@ -1600,7 +1602,8 @@ void Interpreter::TypeOf(Variable& v) {
   size_t pos = FPos;
   try {
     v.type = ParseColumnType(FTokens, pos);
-  } catch (const OraError&) {
+  } catch (const OraError& e) {
+    if (e.Code() == 1013) throw;
     CompileFailure(t, PlsMessage(201, {NameOf(t)}));
   }
   FPos = pos;
@@ -2035,6 +2038,9 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &names)
                       : TranslateSql(FSession, tokens, 0, tokens.size() - 1, true, true, &names);
   } catch (const OraError& e) {
+    // A break that lands while the statement is checked cancels the call; it
+    // says nothing about the unit's text.
+    if (e.Code() == 1013) throw;
     const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : FTokens[from];
     if (expression && e.Code() == 904) {
       std::string m = e.Message();
@@ -2697,6 +2703,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     try {
       CheckLockTable(FSession, node.tokens);
     } catch (const OraError& e) {
+      if (e.Code() == 1013) throw;
       const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : first;
       CompileFailure(at, "PL/SQL: " + e.Message(), "PL/SQL: SQL Statement ignored");
     }
@@ -3095,7 +3102,8 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
     callee->FPackage = package;
     try {
       callee->CompileHeader(owner, start);
-    } catch (const OraError&) {
+    } catch (const OraError& e) {
+      if (e.Code() == 1013) throw;
       CompileFailure(at, "PLS-00905: object " + owner + "." + (package ? package->name : unit) + " is invalid");
     }
     if (callee->IsFunction()) continue;
