@@ -27,46 +27,10 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRounds = 25;
 
-// CPU time of the calling thread: what the work cost, whatever else the
-// machine is doing at the time.
-double ThreadSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-struct Oci {
-  decltype(&OCIEnvCreate) EnvCreate;
-  decltype(&OCIHandleAlloc) HandleAlloc;
-  decltype(&OCIHandleFree) HandleFree;
-  decltype(&OCIAttrSet) AttrSet;
-  decltype(&OCIServerAttach) ServerAttach;
-  decltype(&OCISessionBegin) SessionBegin;
-  decltype(&OCIStmtPrepare) StmtPrepare;
-  decltype(&OCIStmtExecute) StmtExecute;
-  decltype(&OCIStmtFetch) StmtFetch;
-  decltype(&OCIBindByPos) BindByPos;
-  decltype(&OCIDefineByPos) DefineByPos;
-  decltype(&OCITransCommit) TransCommit;
-  decltype(&OCIErrorGet) ErrorGet;
-};
-
 std::string Narrow(const std::wstring& w) {
   std::string s;
   for (wchar_t c : w) s += static_cast<char>(c);
   return s;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 }  // namespace
@@ -75,54 +39,12 @@ int main(int argc, char** argv) {
   ub4 block = argc > 1 ? static_cast<ub4>(std::atoi(argv[1])) : 500;
   if (block < 1) block = 1;
   std::wstring folder = MakeBenchFolder(L"ocibench");
-  HMODULE lib = LoadBenchOci();
-  Oci oci{};
-  Load(lib, "OCIEnvCreate", oci.EnvCreate);
-  Load(lib, "OCIHandleAlloc", oci.HandleAlloc);
-  Load(lib, "OCIHandleFree", oci.HandleFree);
-  Load(lib, "OCIAttrSet", oci.AttrSet);
-  Load(lib, "OCIServerAttach", oci.ServerAttach);
-  Load(lib, "OCISessionBegin", oci.SessionBegin);
-  Load(lib, "OCIStmtPrepare", oci.StmtPrepare);
-  Load(lib, "OCIStmtExecute", oci.StmtExecute);
-  Load(lib, "OCIStmtFetch", oci.StmtFetch);
-  Load(lib, "OCIBindByPos", oci.BindByPos);
-  Load(lib, "OCIDefineByPos", oci.DefineByPos);
-  Load(lib, "OCITransCommit", oci.TransCommit);
-  Load(lib, "OCIErrorGet", oci.ErrorGet);
-
-  OCIEnv* env;
-  OCIError* err;
-  OCIServer* srv;
-  OCISvcCtx* svc;
-  OCISession* ses;
-  oci.EnvCreate(&env, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
-  auto check = [&](sword rc, const char* what) {
-    if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO || rc == OCI_NO_DATA) return;
-    char text[1024] = {};
-    sb4 code;
-    oci.ErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
-    std::fprintf(stderr, "%s: %s\n", what, text);
-    std::exit(1);
-  };
-  check(oci.ServerAttach(srv, err, reinterpret_cast<const OraText*>("bench"), 5, 0), "attach");
-  oci.AttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
-  oci.AttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("SYSTEM"), 6, OCI_ATTR_USERNAME, err);
-  oci.AttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("MANAGER"), 7, OCI_ATTR_PASSWORD, err);
-  check(oci.SessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT), "logon");
-  oci.AttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
-  auto run = [&](const char* sql, ub4 iters) {
-    OCIStmt* stmt;
-    oci.HandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-    check(oci.StmtPrepare(stmt, err, reinterpret_cast<const OraText*>(sql), static_cast<ub4>(std::strlen(sql)),
-                          OCI_NTV_SYNTAX, OCI_DEFAULT),
-          sql);
-    return stmt;
-  };
+  BenchOci oci(LoadBenchOci());
+  BenchSession session(oci, "bench");
+  OCIError* err = session.err;
+  OCISvcCtx* svc = session.svc;
+  auto check = [&](sword rc, const char* what) { session.Check(rc, what); };
+  auto run = [&](const char* sql, ub4 iters) { return session.Prepare(sql); };
 
   // 100,000 rows, inserted as arrays of 1,000.
   OCIStmt* create = run("CREATE TABLE rows_ (id NUMBER(9), name VARCHAR2(30), amount NUMBER(10,2), day DATE)", 1);
@@ -281,7 +203,7 @@ int main(int argc, char** argv) {
     std::printf("load %s\n", LoadAverage().c_str());
     if (differ) std::printf("warning: the two reads differ\n");
   }
-  oci.HandleFree(env, OCI_HTYPE_ENV);
+  session.Close();
   DeleteFileW((folder + L"\\bench.db").c_str());
   DeleteFileW((folder + L"\\ocialias.ini").c_str());
   RemoveDirectoryW(folder.c_str());

@@ -31,53 +31,10 @@ namespace {
 constexpr int kLoop = 1000000;
 constexpr int kCalls = 100000;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-struct Oci {
-  decltype(&OCIEnvCreate) EnvCreate;
-  decltype(&OCIHandleAlloc) HandleAlloc;
-  decltype(&OCIHandleFree) HandleFree;
-  decltype(&OCIAttrSet) AttrSet;
-  decltype(&OCIServerAttach) ServerAttach;
-  decltype(&OCISessionBegin) SessionBegin;
-  decltype(&OCIStmtPrepare) StmtPrepare;
-  decltype(&OCIStmtExecute) StmtExecute;
-  decltype(&OCIDefineByPos) DefineByPos;
-  decltype(&OCIErrorGet) ErrorGet;
-};
-
 // One logged-on session and the statements it runs.
 class Connection {
 public:
-  explicit Connection(Oci& oci) : FOci(oci) {
-    FOci.EnvCreate(&FEnv, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FErr), OCI_HTYPE_ERROR, 0, nullptr);
-    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FSrv), OCI_HTYPE_SERVER, 0, nullptr);
-    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FSvc), OCI_HTYPE_SVCCTX, 0, nullptr);
-    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FSes), OCI_HTYPE_SESSION, 0, nullptr);
-    Check(FOci.ServerAttach(FSrv, FErr, reinterpret_cast<const OraText*>("bench"), 5, 0), "attach");
-    FOci.AttrSet(FSvc, OCI_HTYPE_SVCCTX, FSrv, 0, OCI_ATTR_SERVER, FErr);
-    FOci.AttrSet(FSes, OCI_HTYPE_SESSION, const_cast<char*>("SYSTEM"), 6, OCI_ATTR_USERNAME, FErr);
-    FOci.AttrSet(FSes, OCI_HTYPE_SESSION, const_cast<char*>("MANAGER"), 7, OCI_ATTR_PASSWORD, FErr);
-    Check(FOci.SessionBegin(FSvc, FErr, FSes, OCI_CRED_RDBMS, OCI_DEFAULT), "logon");
-    FOci.AttrSet(FSvc, OCI_HTYPE_SVCCTX, FSes, 0, OCI_ATTR_SESSION, FErr);
-  }
-
-  void Check(sword rc, const char* what) {
-    if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO || rc == OCI_NO_DATA) return;
-    char text[1024] = {};
-    sb4 code;
-    FOci.ErrorGet(FErr, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
-    std::fprintf(stderr, "%s: %s\n", what, text);
-    std::exit(1);
-  }
+  explicit Connection(const BenchOci& oci) : FSession(oci, "bench") {}
 
   // Runs a statement; a query gives its first column of its one row.
   long long Run(const char* sql, bool query = false) {
@@ -95,23 +52,15 @@ public:
 
 private:
   void Execute(const char* sql, void* into, sb4 size, ub2 type) {
-    OCIStmt* stmt;
-    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
-    Check(FOci.StmtPrepare(stmt, FErr, reinterpret_cast<const OraText*>(sql), static_cast<ub4>(std::strlen(sql)),
-                           OCI_NTV_SYNTAX, OCI_DEFAULT),
-          sql);
+    const BenchOci& oci = FSession.oci;
+    OCIStmt* stmt = FSession.Prepare(sql);
     OCIDefine* d = nullptr;
-    if (into) FOci.DefineByPos(stmt, &d, FErr, 1, into, size, type, nullptr, nullptr, nullptr, OCI_DEFAULT);
-    Check(FOci.StmtExecute(FSvc, stmt, FErr, 1, 0, nullptr, nullptr, OCI_DEFAULT), sql);
-    FOci.HandleFree(stmt, OCI_HTYPE_STMT);
+    if (into) oci.DefineByPos(stmt, &d, FSession.err, 1, into, size, type, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    FSession.Check(oci.StmtExecute(FSession.svc, stmt, FSession.err, 1, 0, nullptr, nullptr, OCI_DEFAULT), sql);
+    oci.HandleFree(stmt, OCI_HTYPE_STMT);
   }
 
-  Oci& FOci;
-  OCIEnv* FEnv = nullptr;
-  OCIError* FErr = nullptr;
-  OCIServer* FSrv = nullptr;
-  OCISvcCtx* FSvc = nullptr;
-  OCISession* FSes = nullptr;
+  BenchSession FSession;
 };
 
 // twice_plus(x) = x * 2 + 1, as the stored function computes it.
@@ -154,18 +103,7 @@ long long SqliteValue(sqlite3* db, const char* sql) {
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   std::wstring folder = MakeBenchFolder(L"plsqlbench");
-  HMODULE lib = LoadBenchOci();
-  Oci oci{};
-  Load(lib, "OCIEnvCreate", oci.EnvCreate);
-  Load(lib, "OCIHandleAlloc", oci.HandleAlloc);
-  Load(lib, "OCIHandleFree", oci.HandleFree);
-  Load(lib, "OCIAttrSet", oci.AttrSet);
-  Load(lib, "OCIServerAttach", oci.ServerAttach);
-  Load(lib, "OCISessionBegin", oci.SessionBegin);
-  Load(lib, "OCIStmtPrepare", oci.StmtPrepare);
-  Load(lib, "OCIStmtExecute", oci.StmtExecute);
-  Load(lib, "OCIDefineByPos", oci.DefineByPos);
-  Load(lib, "OCIErrorGet", oci.ErrorGet);
+  BenchOci oci(LoadBenchOci());
   Connection c(oci);
 
   c.Run("CREATE TABLE nums (n NUMBER(9))");

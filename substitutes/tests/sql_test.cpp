@@ -167,6 +167,11 @@ TEST_F(Dialect, ViewsSequencesIndexesAndTruncate) {
   ASSERT_EQ(db->Exec("DROP SEQUENCE down"), OCI_SUCCESS);
   EXPECT_EQ(db->Rows("SELECT object_type, object_name FROM user_objects ORDER BY 1, 2"),
             (Table{{"SEQUENCE", "ONCE"}, {"TABLE", "EMP"}}));
+  // A sequence made again under a dropped one's name starts at its own start.
+  ASSERT_EQ(db->Exec("DROP SEQUENCE once"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE once START WITH 1 MAXVALUE 2"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT once.NEXTVAL FROM dual"), (Table{{"1"}})) << db->Error();
+  EXPECT_EQ(fresh.Rows("SELECT once.NEXTVAL FROM dual"), (Table{{"2"}})) << fresh.Error();
 }
 
 }  // namespace

@@ -212,6 +212,224 @@ TEST_F(WrappedPrograms, ProgramsPutOutTheSameLinesWrapped) {
   }
 }
 
+// The units of a schema that fills keys and keeps a log in triggers, keeps
+// state in a package started by its body, and runs dynamic SQL: wrapped as
+// the wizard wraps them (each VALID readable PROCEDURE, FUNCTION and
+// PACKAGE BODY, its script made from USER_SOURCE), they put out the same
+// lines, raise the same errors and leave the same rows, also after
+// COMPILE_SCHEMA has compiled the wrapped texts again.
+class WrappedSchema : public Programs {
+protected:
+  void SetUp() override {
+    Programs::SetUp();
+    for (const char* sql : {
+             "CREATE TABLE emp_log (n NUMBER, what VARCHAR2(200))",
+             "CREATE SEQUENCE emp_ids START WITH 10",
+             "CREATE OR REPLACE PACKAGE keeper IS\n"
+             "  TYPE t_nums IS TABLE OF NUMBER;\n"
+             "  started VARCHAR2(40);\n"
+             "  PROCEDURE note(what VARCHAR2);\n"
+             "  FUNCTION next_id RETURN NUMBER;\n"
+             "  FUNCTION notes RETURN NUMBER;\n"
+             "  FUNCTION total(x t_nums) RETURN NUMBER;\n"
+             "END keeper;",
+             "CREATE OR REPLACE PACKAGE BODY keeper IS\n"
+             "  counter NUMBER := 0;\n"
+             "  PROCEDURE note(what VARCHAR2) IS\n"
+             "  BEGIN\n"
+             "    counter := counter + 1;\n"
+             "    INSERT INTO emp_log VALUES (counter, what);\n"
+             "  END;\n"
+             "  FUNCTION next_id RETURN NUMBER IS\n"
+             "    n NUMBER;\n"
+             "  BEGIN\n"
+             "    SELECT emp_ids.NEXTVAL INTO n FROM dual;\n"
+             "    RETURN n;\n"
+             "  END;\n"
+             "  FUNCTION notes RETURN NUMBER IS BEGIN RETURN counter; END;\n"
+             "  FUNCTION total(x t_nums) RETURN NUMBER IS\n"
+             "    s NUMBER := 0;\n"
+             "  BEGIN\n"
+             "    FOR i IN 1 .. x.COUNT LOOP s := s + x(i); END LOOP;\n"
+             "    RETURN s;\n"
+             "  END;\n"
+             "BEGIN\n"
+             "  SELECT COUNT(*) INTO counter FROM emp_log;\n"
+             "  started := 'started with ' || counter;\n"
+             "  DBMS_OUTPUT.PUT_LINE('keeper ' || started);\n"
+             "END keeper;",
+             "CREATE OR REPLACE PROCEDURE check_pay(old_sal NUMBER, new_sal NUMBER) IS\n"
+             "BEGIN\n"
+             "  IF new_sal > old_sal * 1.5 THEN\n"
+             "    RAISE_APPLICATION_ERROR(-20010, 'raise too big: ' || old_sal || ' to ' || new_sal);\n"
+             "  END IF;\n"
+             "END;",
+             "CREATE OR REPLACE FUNCTION call_depth RETURN NUMBER IS\n"
+             "  stack VARCHAR2(2000) := DBMS_UTILITY.FORMAT_CALL_STACK;\n"
+             "  n NUMBER := 0;\n"
+             "BEGIN\n"
+             "  FOR i IN 1 .. LENGTH(stack) LOOP\n"
+             "    IF SUBSTR(stack, i, 1) = CHR(10) THEN n := n + 1; END IF;\n"
+             "  END LOOP;\n"
+             "  RETURN n;\n"
+             "END;",
+             "CREATE OR REPLACE TRIGGER emp_keys BEFORE INSERT ON emp FOR EACH ROW\n"
+             "BEGIN\n"
+             "  IF :NEW.id IS NULL THEN :NEW.id := keeper.next_id; END IF;\n"
+             "  :NEW.name := INITCAP(:NEW.name);\n"
+             "END;",
+             "CREATE OR REPLACE TRIGGER emp_watch AFTER INSERT OR UPDATE OR DELETE ON emp FOR EACH ROW\n"
+             "BEGIN\n"
+             "  IF INSERTING THEN keeper.note('hired ' || :NEW.id || ' ' || :NEW.name);\n"
+             "  ELSIF UPDATING THEN\n"
+             "    check_pay(:OLD.sal, :NEW.sal);\n"
+             "    keeper.note('paid ' || :NEW.id || ' ' || :NEW.sal);\n"
+             "  ELSE keeper.note('left ' || :OLD.id);\n"
+             "  END IF;\n"
+             "END;",
+             "CREATE OR REPLACE TRIGGER emp_guard BEFORE DELETE ON emp\n"
+             "BEGIN\n"
+             "  IF keeper.notes > 6 THEN RAISE_APPLICATION_ERROR(-20011, 'too many changes: ' || keeper.notes); END IF;\n"
+             "END;",
+             "CREATE OR REPLACE PROCEDURE staff(action VARCHAR2) IS\n"
+             "  c INTEGER;\n"
+             "  n NUMBER;\n"
+             "  v VARCHAR2(40);\n"
+             "  tries PLS_INTEGER := 0;\n"
+             "BEGIN\n"
+             "  IF action = 'hire' THEN\n"
+             "    INSERT INTO emp (name, sal) VALUES ('dana', 1200);\n"
+             "    INSERT INTO emp (name, sal) VALUES ('eli', keeper.total(keeper.t_nums(1000, 300, 0.5)));\n"
+             "  ELSIF action = 'raise twice' THEN\n"
+             "    <<again>>\n"
+             "    tries := tries + 1;\n"
+             "    UPDATE emp SET sal = sal * 1.2 WHERE id = 1;\n"
+             "    IF tries < 2 THEN GOTO again; END IF;\n"
+             "  ELSIF action = 'dynamic' THEN\n"
+             "    c := DBMS_SQL.OPEN_CURSOR;\n"
+             "    DBMS_SQL.PARSE(c, 'UPDATE emp SET sal = sal + :d WHERE id = :i OR id = :i + 8', DBMS_SQL.NATIVE);\n"
+             "    DBMS_SQL.BIND_VARIABLE(c, 'd', 100);\n"
+             "    DBMS_SQL.BIND_VARIABLE(c, 'i', 2);\n"
+             "    n := DBMS_SQL.EXECUTE(c);\n"
+             "    DBMS_OUTPUT.PUT_LINE('updated ' || n);\n"
+             "    DBMS_SQL.PARSE(c, 'BEGIN :r := keeper.notes * 10; END;', DBMS_SQL.NATIVE);\n"
+             "    DBMS_SQL.BIND_VARIABLE(c, 'r', 0);\n"
+             "    n := DBMS_SQL.EXECUTE(c);\n"
+             "    DBMS_SQL.VARIABLE_VALUE(c, 'r', n);\n"
+             "    DBMS_OUTPUT.PUT_LINE('notes times ten ' || n);\n"
+             "    DBMS_SQL.PARSE(c, 'SELECT name FROM emp WHERE id = :i', DBMS_SQL.NATIVE);\n"
+             "    DBMS_SQL.BIND_VARIABLE(c, 'i', 10);\n"
+             "    DBMS_SQL.DEFINE_COLUMN(c, 1, v, 40);\n"
+             "    n := DBMS_SQL.EXECUTE(c);\n"
+             "    IF DBMS_SQL.FETCH_ROWS(c) > 0 THEN DBMS_SQL.COLUMN_VALUE(c, 1, v); END IF;\n"
+             "    DBMS_OUTPUT.PUT_LINE('first hired ' || v);\n"
+             "    DBMS_SQL.CLOSE_CURSOR(c);\n"
+             "  ELSIF action = 'bad sql' THEN\n"
+             "    c := DBMS_SQL.OPEN_CURSOR;\n"
+             "    BEGIN\n"
+             "      DBMS_SQL.PARSE(c, 'SELECT name FROM emp WHERE idd = 1', DBMS_SQL.NATIVE);\n"
+             "    EXCEPTION WHEN OTHERS THEN\n"
+             "      DBMS_OUTPUT.PUT_LINE(SQLERRM || ' at ' || DBMS_SQL.LAST_ERROR_POSITION);\n"
+             "    END;\n"
+             "    DBMS_SQL.CLOSE_CURSOR(c);\n"
+             "  ELSIF action = 'double' THEN\n"
+             "    UPDATE emp SET sal = sal * 2 WHERE id = 3;\n"
+             "  ELSIF action = 'fire' THEN\n"
+             "    DELETE FROM emp WHERE id = 2;\n"
+             "  ELSIF action = 'depth' THEN\n"
+             "    DBMS_OUTPUT.PUT_LINE('call stack lines ' || call_depth);\n"
+             "  END IF;\n"
+             "  DBMS_OUTPUT.PUT_LINE(action || ': ' || keeper.notes || ' notes, ' || keeper.started);\n"
+             "EXCEPTION\n"
+             "  WHEN OTHERS THEN\n"
+             "    DBMS_OUTPUT.PUT_LINE('failed: ' || DBMS_UTILITY.FORMAT_ERROR_STACK);\n"
+             "    RAISE;\n"
+             "END;",
+         })
+      ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  }
+
+  // What the schema does in a new session with the sequence started anew:
+  // each call's lines or error, the rows left, then the units' states;
+  // nothing stays changed.
+  Table Probe() {
+    db = std::make_unique<Connection>("TEST", "TEST");
+    EXPECT_EQ(db->Exec("DROP SEQUENCE emp_ids"), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(db->Exec("CREATE SEQUENCE emp_ids START WITH 10"), OCI_SUCCESS) << db->Error();
+    Table out;
+    for (const char* call : {"BEGIN staff('hire'); END;", "BEGIN staff('raise twice'); END;", "BEGIN staff('dynamic'); END;",
+                             "BEGIN staff('bad sql'); END;", "BEGIN staff('double'); END;",
+                             "BEGIN UPDATE emp SET sal = sal * 2 WHERE id = 3; END;", "BEGIN staff('depth'); END;",
+                             "BEGIN staff('fire'); END;", "BEGIN staff('fire'); END;"}) {
+      std::vector<std::string> lines = Run(call);
+      out.push_back({call});
+      out.back().insert(out.back().end(), lines.begin(), lines.end());
+    }
+    for (const char* query : {"SELECT id, name, sal FROM emp ORDER BY id", "SELECT n, what FROM emp_log ORDER BY n"}) {
+      Table rows = db->Rows(query);
+      out.insert(out.end(), rows.begin(), rows.end());
+    }
+    EXPECT_EQ(db->Exec("ROLLBACK"), OCI_SUCCESS);
+    Table states = db->Rows("SELECT object_name, object_type, status FROM user_objects ORDER BY 1, 2");
+    out.insert(out.end(), states.begin(), states.end());
+    return out;
+  }
+
+  // The wizard's run: the script of each unit its list offers, made from
+  // USER_SOURCE, wrapped by the utility and the wrapped file compiled.
+  void WrapAsTheWizardDoes() {
+    for (const char* type : {"PROCEDURE", "FUNCTION", "PACKAGE BODY"}) {
+      Table units = db->Rows(std::string("SELECT a.object_name FROM user_objects a, user_source b "
+                                         "WHERE a.object_name = b.name AND a.object_type = b.type AND b.line = 1 "
+                                         "AND a.object_type = '") +
+                             type + "' AND INSTR(b.text, 'wrapped') = 0 AND a.status = 'VALID' ORDER BY 1");
+      for (const std::vector<std::string>& unit : units) {
+        const std::string& name = unit[0];
+        SCOPED_TRACE(name);
+        Table rows = db->Rows("SELECT text FROM user_source WHERE name = '" + name + "' AND type = '" + type +
+                              "' ORDER BY line");
+        ASSERT_FALSE(rows.empty());
+        std::string script;
+        for (size_t i = 0; i < rows.size(); ++i) {
+          std::string line;
+          for (char c : rows[i][0])
+            if (c != '\n') line += c;
+          if (i == 0) line = "CREATE OR REPLACE " + line.substr(line.find_first_not_of(' '));
+          script += line + "\r\n";
+        }
+        server->WriteFile(Wide(name) + L".sql", script);
+        std::string errors;
+        ASSERT_EQ(server->Run(L"Wrap.exe", L"iName=\"" + Wide(name) + L".sql\" ", &errors), 0) << errors << script;
+        ASSERT_EQ(db->Exec(server->ReadFile(Wide(name) + L".plb")), OCI_SUCCESS) << db->Error();
+      }
+    }
+  }
+};
+
+TEST_F(WrappedSchema, TriggersPackageStartsAndDynamicSqlRunTheSameOverWrappedUnits) {
+  Table readable = Probe();
+  // The clear run does what the schema means: the package starts once, the
+  // triggers fill keys, log and refuse, and an error names the units' lines.
+  ASSERT_GE(readable.size(), 9u);
+  EXPECT_EQ(readable[0], (std::vector<std::string>{"BEGIN staff('hire'); END;", "keeper started with 0",
+                                                   "hire: 2 notes, started with 0"}));
+  EXPECT_EQ(readable[5], (std::vector<std::string>{"BEGIN UPDATE emp SET sal = sal * 2 WHERE id = 3; END;",
+                                                   "ORA-20010: raise too big: 2000 to 4000\n"
+                                                   "ORA-06512: at \"TEST.CHECK_PAY\", line 4\n"
+                                                   "ORA-06512: at \"TEST.EMP_WATCH\", line 4\n"
+                                                   "ORA-04088: error during execution of trigger 'TEST.EMP_WATCH'\n"
+                                                   "ORA-06512: at line 1"}));
+  EXPECT_EQ(readable[8].back(), "ORA-20011: too many changes: 7\nORA-06512: at \"TEST.STAFF\", line 53\nORA-06512: at line 1");
+  WrapAsTheWizardDoes();
+  EXPECT_EQ(db->Rows("SELECT name, type FROM user_source WHERE line = 1 AND text LIKE '%wrapped%' ORDER BY 1, 2"),
+            (Table{{"CALL_DEPTH", "FUNCTION"}, {"CHECK_PAY", "PROCEDURE"}, {"KEEPER", "PACKAGE BODY"}, {"STAFF", "PROCEDURE"}}));
+  EXPECT_EQ(Probe(), readable);
+  // Compiled again from their wrapped texts, they stay wrapped and the same.
+  ASSERT_EQ(db->Exec("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('TEST'); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_source WHERE line = 1 AND text LIKE '%wrapped%'"), (Table{{"4"}}));
+  EXPECT_EQ(Probe(), readable);
+}
+
 // A unit that calls one which goes turns INVALID, wrapped or not, and
 // compiles again once the callee is back.
 TEST_F(WrappedPrograms, AUnitGoesInvalidWhenWhatItCallsGoesWrappedOrNot) {

@@ -258,6 +258,11 @@ void Database::RestartSequence(const std::string& key, int64_t value) {
   FSequenceHighWater[key] = value;
 }
 
+void Database::ForgetSequence(const std::string& key) {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FSequenceHighWater.erase(key);
+}
+
 int Database::NextSessionId() {
   std::lock_guard<std::mutex> lock(FMutex);
   return ++FSessions;

@@ -33,6 +33,9 @@ public:
   int64_t ReserveSequenceValue(const std::string& key, int64_t candidate, int64_t increment);
   // A cycling sequence starts over at `value`.
   void RestartSequence(const std::string& key, int64_t value);
+  // A sequence created anew under a dropped one's name starts at its own
+  // first value, not after the numbers the dropped one handed out.
+  void ForgetSequence(const std::string& key);
 
   // Process-wide session counter for transaction ids and SIDs.
   int NextSessionId();

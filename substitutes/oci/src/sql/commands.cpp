@@ -456,6 +456,9 @@ void CreateSequence(Session& s, TokenReader& r) {
   if (start < minValue || start > maxValue) Raise(4006);
   RunDdl(s, [&] {
     CheckNameFree(s, owner, name);
+    // No sequence holds the name now: numbers a dropped one handed out are
+    // no bar to this one's.
+    s.Data().ForgetSequence(owner + "." + name);
     AddObject(s, owner, name, "SEQUENCE", "");
     SqlStatement q(s.Db(), "INSERT INTO ora_sequences VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     q.Bind(1, owner).Bind(2, name).Bind(3, minValue).Bind(4, maxValue).Bind(5, increment);
