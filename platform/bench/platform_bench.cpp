@@ -147,12 +147,23 @@ void PlainScan(const std::string& text, int components) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // "form" or "format" runs that part alone (for profiling one of them).
+  // "form" or "format" runs that part alone; "form-read" and "form-code"
+  // run one side of the form resource alone, 2n components 50 times, for a
+  // profile of that side's own work.
   std::string only = argc > 1 ? argv[1] : "";
   Startup();
   RegisterClasses({&TBenchItem::StaticClass(), &TBenchRoot::StaticClass()});
 
   constexpr int kComponents = 10000;
+  if (only == "form-read" || only == "form-code") {
+    const std::string text = FormText(2 * kComponents);
+    for (int run = 0; run < 50; ++run) {
+      if (only == "form-read") ReadForm(text, 2 * kComponents);
+      else CreateInCode(2 * kComponents);
+    }
+    Shutdown();
+    return 0;
+  }
   if (only.empty() || only == "form") {
   const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
   // The sides take turns run by run; each one's median counts, in wall and

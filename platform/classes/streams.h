@@ -70,10 +70,12 @@ public:
   void Clear();
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
+  // Room for `needed` bytes, neither filled nor counted in the size: a
+  // writer that knows about how much it will write grows the block once.
+  void Reserve(int64_t needed);
 
 private:
   void SetCapacity(int64_t capacity);
-  void Reserve(int64_t needed);
   int64_t FCapacity = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
@@ -641,25 +642,35 @@ std::string ReadAll(TStream& input) {
   return text;
 }
 
-// Maps offsets of a converted stream back to text lines.
-std::function<std::string(int64_t)> LineLocator(std::vector<std::pair<int64_t, int>> lines) {
-  return [lines = std::move(lines)](int64_t offset) {
-    auto it = std::upper_bound(lines.begin(), lines.end(), offset,
-                               [](int64_t o, const std::pair<int64_t, int>& e) { return o < e.first; });
-    if (it == lines.begin()) return std::string("line 1");
-    return "line " + std::to_string(std::prev(it)->second);
-  };
-}
-
-} // namespace
-
-namespace {
 void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
   // A UTF-8 byte-order mark is not part of the text.
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   TTextToBinary converter(text, output, lines);
   converter.Convert();
 }
+
+// Maps offsets of the stream converted from `text` back to its lines. The
+// table is made only when a message first needs a place, by converting the
+// text again: a form that reads cleanly never pays for it. The text must
+// outlive the locator.
+std::function<std::string(int64_t)> LineLocator(std::string_view text) {
+  auto lines = std::make_shared<std::vector<std::pair<int64_t, int>>>();
+  return [text, lines](int64_t offset) {
+    if (lines->empty()) {
+      TMemoryStream again;
+      try {
+        TextToBinary(text, again, lines.get());
+      } catch (const EParserError&) {
+        // Reading never starts on text that does not convert.
+      }
+    }
+    auto it = std::upper_bound(lines->begin(), lines->end(), offset,
+                               [](int64_t o, const std::pair<int64_t, int>& e) { return o < e.first; });
+    if (it == lines->begin()) return std::string("line 1");
+    return "line " + std::to_string(std::prev(it)->second);
+  };
+}
+
 } // namespace
 
 void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
@@ -682,22 +693,18 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The binary form is shorter than its text: room for it at once saves
-  // growing the stream step by step through a large form.
+  // The binary form is about as long as its text or shorter: room for it
+  // at once saves growing the stream step by step through a large form.
   TMemoryStream binary;
-  binary.SetSize(static_cast<int64_t>(text.size()) + 64);
-  binary.SetPosition(0);
-  std::vector<std::pair<int64_t, int>> lines;
-  lines.reserve(text.size() / 16);
+  binary.Reserve(static_cast<int64_t>(text.size()) + 64);
   try {
-    TextToBinary(text, binary, &lines);
+    TextToBinary(text, binary, nullptr);
   } catch (const EParserError& e) {
     throw EReadError(e.Message());
   }
-  binary.SetSize(binary.Position());
   binary.SetPosition(0);
   TReader reader(binary);
-  reader.SetLocator(LineLocator(std::move(lines)));
+  reader.SetLocator(LineLocator(text));
   return reader.ReadRootComponent(root);
 }
 
