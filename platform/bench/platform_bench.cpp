@@ -157,10 +157,14 @@ int main(int argc, char** argv) {
   constexpr int kComponents = 10000;
   if (only == "form-read" || only == "form-code") {
     const std::string text = FormText(2 * kComponents);
-    for (int run = 0; run < 50; ++run) {
+    constexpr int kProfileRuns = 50;
+    const double cpu = ThreadSeconds(), wall = WallSeconds();
+    for (int run = 0; run < kProfileRuns; ++run) {
       if (only == "form-read") ReadForm(text, 2 * kComponents);
       else CreateInCode(2 * kComponents);
     }
+    std::printf("%s: %d runs of %d components: wall %.3f s, processor %.3f s; load %s\n", only.c_str(), kProfileRuns,
+                2 * kComponents, WallSeconds() - wall, ThreadSeconds() - cpu, LoadAverage().c_str());
     Shutdown();
     return 0;
   }

@@ -680,6 +680,35 @@ TEST_F(StreamingTest, TruncatedBinaryStreamsFailCleanly) {
   }
 }
 
+// A stream in memory is read in place, any other through its calls: both
+// must read the same and fail at the same place, wherever a stream ends.
+TEST_F(StreamingTest, MemoryAndOtherStreamsReadAlikeWhereverTheyEnd) {
+  TPointerStream in(kForm, static_cast<int64_t>(std::strlen(kForm)));
+  TMemoryStream binary;
+  ObjectTextToBinary(in, binary);
+  const std::string bytes(static_cast<const char*>(binary.Memory()), static_cast<size_t>(binary.Size()));
+  auto outcome = [](TStream& stream) {
+    TTestForm form(nullptr);
+    try {
+      ReadComponentBinary(stream, &form);
+    } catch (const EReadError& e) {
+      EXPECT_EQ(form.ComponentCount(), 0);
+      return "error: " + e.Message();
+    }
+    return WriteComponentText(&form);
+  };
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    TPointerStream inPlace(bytes.data(), static_cast<int64_t>(cut));
+    TStringStream throughCalls(bytes.substr(0, cut));
+    const std::string expected = outcome(throughCalls);
+    EXPECT_EQ(outcome(inPlace), expected);
+    if (cut == bytes.size()) {
+      EXPECT_EQ(expected.rfind("error", 0), std::string::npos) << expected;
+    }
+  }
+}
+
 TEST_F(StreamingTest, WriterOutputHasTheTextFormLayout) {
   TTestForm form(nullptr);
   ReadComponentText(kForm, &form);
