@@ -364,6 +364,37 @@ TEST_F(StreamingTest, TextFormReadsIntoComponentsWithEveryPropertyKind) {
   EXPECT_FALSE(button->ComponentState().Contains(csReading));
 }
 
+// Strings are taken from the text in place when they are one quoted run
+// and built otherwise; a built one must survive the strings after it.
+TEST_F(StreamingTest, StringValuesReadAsWritten) {
+  struct Case {
+    const char* name;
+    const char* caption;  // the value's text
+    const char* lines;    // the text of Lines.Strings' list
+    std::string captionRead, linesRead;
+  };
+  const Case cases[] = {
+      {"one run", "'plain'", "('a')", "plain", "a\r\n"},
+      {"doubled quotes", "'it''s'", "('x''y' 'z''w')", "it's", "x'y\r\nz'w\r\n"},
+      {"a code first", "#1055'ривіт'", "(#65 #66'c')", "Привіт", "A\r\nBc\r\n"},
+      {"a code between runs", "'a'#9'b'", "('' '''')", "a\tb", "\r\n'\r\n"},
+      {"joined built strings", "'a''' + #10 + 'b'", "('p''' + 'q' 'r')", "a'\nb", "p'q\r\nr\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n  Caption = ") + c.caption + "\n  Lines.Strings = " + c.lines +
+                          "\nend\n",
+                      &form);
+    EXPECT_EQ(form.Caption, c.captionRead);
+    EXPECT_EQ(form.Lines()->Text(), c.linesRead);
+  }
+  // A sign before a digit begins a number, never a joined string.
+  TTestForm form(nullptr);
+  EXPECT_RAISES(EReadError, ReadComponentText("object F: TTestForm\n  Caption = 'a' +1\nend\n", &form),
+                "line 2: expected a property name, found '+1'");
+}
+
 TEST_F(StreamingTest, WrittenFormReadsBackToTheSameValues) {
   TTestForm form(nullptr);
   ReadComponentText(kForm, &form);
