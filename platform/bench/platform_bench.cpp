@@ -147,16 +147,32 @@ void PlainScan(const std::string& text, int components) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // "form" or "format" runs that part alone (for profiling one of them).
+  // "form" or "format" runs that part alone; "form-read" and "form-code"
+  // run one side of the form resource alone, 2n components 50 times, for a
+  // profile of that side's own work.
   std::string only = argc > 1 ? argv[1] : "";
   Startup();
   RegisterClasses({&TBenchItem::StaticClass(), &TBenchRoot::StaticClass()});
 
   constexpr int kComponents = 10000;
+  if (only == "form-read" || only == "form-code") {
+    const std::string text = FormText(2 * kComponents);
+    constexpr int kProfileRuns = 50;
+    const double cpu = ThreadSeconds(), wall = WallSeconds();
+    for (int run = 0; run < kProfileRuns; ++run) {
+      if (only == "form-read") ReadForm(text, 2 * kComponents);
+      else CreateInCode(2 * kComponents);
+    }
+    std::printf("%s: %d runs of %d components: wall %.3f s, processor %.3f s; load %s\n", only.c_str(), kProfileRuns,
+                2 * kComponents, WallSeconds() - wall, ThreadSeconds() - cpu, LoadAverage().c_str());
+    Shutdown();
+    return 0;
+  }
   if (only.empty() || only == "form") {
   const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
-  // The sides take turns run by run; each one's median counts, in wall and
-  // in processor time (which the machine's other work does not stretch).
+  // The sides take turns run by run; each one's median wall time counts,
+  // and its mean processor time (which the machine's other work does not
+  // stretch, and whose 10 ms steps a median would not resolve).
   std::vector<std::function<void()>> sides{[&] { ReadForm(text, kComponents); },
                                            [&] { ReadForm(text2, 2 * kComponents); },
                                            [&] { CreateInCode(kComponents); },
@@ -166,16 +182,17 @@ int main(int argc, char** argv) {
   std::vector<TRoundTimes> times(sides.size());
   for (int run = 0; run < kFormRuns; ++run)
     for (size_t i = 0; i < sides.size(); ++i) times[i].Run(sides[i]);
-  std::printf("form resource: medians of %d runs, sides interleaved; load %s\n", kFormRuns, LoadAverage().c_str());
+  std::printf("form resource: %d runs, sides interleaved (wall: medians, processor: means); load %s\n", kFormRuns,
+              LoadAverage().c_str());
   for (bool cpu : {false, true}) {
-    auto median = [&](size_t i) { return cpu ? times[i].CpuMedian() : times[i].WallMedian(); };
+    auto median = [&](size_t i) { return cpu ? times[i].CpuMean() : times[i].WallMedian(); };
     const double form = median(0), form2 = median(1), code = median(2), code2 = median(3), plain = median(4);
     std::printf("  %s: %d components: form resource %.4f s; created in code %.4f s (ratio %.2f); plain scan %.4f s "
                 "(ratio %.1f)\n",
-                cpu ? "processor" : "wall", kComponents, form, code, form / code, plain, form / plain);
+                cpu ? "processor (mean)" : "wall", kComponents, form, code, form / code, plain, form / plain);
     std::printf("  %s: %d components: form resource %.4f s (%.2f times %d; 2.00 is linear), created in code %.4f s "
                 "(%.2f times; ratio %.2f)\n",
-                cpu ? "processor" : "wall", 2 * kComponents, form2, form2 / form, kComponents, code2, code2 / code,
+                cpu ? "processor (mean)" : "wall", 2 * kComponents, form2, form2 / form, kComponents, code2, code2 / code,
                 form2 / code2);
   }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <unordered_set>
 
 #include "platform/classes/collection.h"
 #include "platform/classes/component.h"
@@ -204,10 +206,22 @@ void RemoveFixupReferences(TComponent* component) {
 
 struct TReader::TState {
   std::vector<TFixup> Fixups;
-  std::vector<TComponent*> Loaded;
-  // Components created by this reader with the owner they were given, for
-  // freeing them again when reading fails.
-  std::vector<std::pair<TComponent*, TComponent*>> Created;
+  // The components read, in order: those whose Loaded the reader calls and
+  // those it created, with the owner it gave them, for freeing them again
+  // when reading fails. A deque grows without moving what it holds, so a
+  // large form does not copy this list over and over as it grows.
+  struct TEntry {
+    TComponent* Component;
+    TComponent* Owner;  // the owner a created component was given
+    bool Created;
+    bool Loaded;  // a created component whose name was refused is not
+  };
+  std::deque<TEntry> Read;
+  // The components listed for Loaded, gathered only once a component that
+  // existed before (an inherited one) is read, so that a derived form of
+  // many components does not search the list for each of them.
+  std::unordered_set<TComponent*> ListedSet;
+  size_t ListedUpTo = 0;
   TComponent* CreatedRoot = nullptr;
   std::string PropName;    // the defined property being looked for
   bool PropHandled = false;
@@ -241,9 +255,23 @@ struct TReader::TState {
     }
     return nullptr;
   }
+
+  bool Listed(TComponent* c) {
+    for (; ListedUpTo < Read.size(); ++ListedUpTo)
+      if (Read[ListedUpTo].Loaded) ListedSet.insert(Read[ListedUpTo].Component);
+    return ListedSet.count(c) != 0;
+  }
+
+  void Clear() {
+    Read.clear();
+    ListedSet.clear();
+    ListedUpTo = 0;
+    Fixups.clear();
+  }
 };
 
-TReader::TReader(TStream& stream) : TFiler(stream), FState(std::make_unique<TState>()) {}
+TReader::TReader(TStream& stream)
+    : TFiler(stream), FState(std::make_unique<TState>()), FMemory(dynamic_cast<TCustomMemoryStream*>(&stream)) {}
 
 TReader::~TReader() = default;
 
@@ -259,10 +287,37 @@ void TReader::Error(const std::string& message) {
 
 void TReader::Read(void* buffer, int64_t count) {
   if (count <= 0) return;
-  if (FStream.Read(buffer, count) != count) {
-    FState->ItemStart = FStream.Position();
-    Error("unexpected end of stream");
+  if (FMemory) {
+    // A form is read a tag or a number at a time: in place, without a call
+    // through the stream for each.
+    if (const char* p = FMemory->Take(count)) {
+      switch (count) {
+        case 1: std::memcpy(buffer, p, 1); return;
+        case 2: std::memcpy(buffer, p, 2); return;
+        case 4: std::memcpy(buffer, p, 4); return;
+        case 8: std::memcpy(buffer, p, 8); return;
+        default: std::memcpy(buffer, p, static_cast<size_t>(count)); return;
+      }
+    }
+    // Short of bytes: what is left is taken, as a stream read takes it, so
+    // that the message names the end.
+    if (FMemory->Position() < FMemory->Size()) FMemory->Seek(0, soEnd);
+  } else if (FStream.Read(buffer, count) == count) {
+    return;
   }
+  FState->ItemStart = FStream.Position();
+  Error("unexpected end of stream");
+}
+
+uint8_t TReader::PeekByte() {
+  if (FMemory) {
+    if (int b = FMemory->Peek(); b >= 0) return static_cast<uint8_t>(b);
+  } else if (uint8_t b; FStream.Read(&b, 1) == 1) {
+    FStream.Seek(-1, soCurrent);
+    return b;
+  }
+  FState->ItemStart = FStream.Position();
+  Error("unexpected end of stream");
 }
 
 TValueType TReader::ReadValue() {
@@ -273,9 +328,9 @@ TValueType TReader::ReadValue() {
 }
 
 TValueType TReader::NextValue() {
-  TValueType t = ReadValue();
-  FStream.Seek(-1, soCurrent);
-  return t;
+  uint8_t b = PeekByte();
+  if (b > vaUTF8String) Error("invalid value tag " + std::to_string(b));
+  return static_cast<TValueType>(b);
 }
 
 void TReader::CheckValue(TValueType value) {
@@ -290,10 +345,7 @@ bool TReader::EndOfList() {
   // The byte after a list's last item is the terminator; anything else is
   // the start of the next item, which need not be a value tag (a property
   // or class name starts with its length byte), so it is not checked here.
-  uint8_t b;
-  Read(&b, 1);
-  FStream.Seek(-1, soCurrent);
-  return b == vaNull;
+  return PeekByte() == vaNull;
 }
 
 void TReader::ReadListBegin() { CheckValue(vaList); }
@@ -303,6 +355,8 @@ void TReader::ReadListEnd() { CheckValue(vaNull); }
 std::string TReader::ReadShortString() {
   uint8_t n;
   Read(&n, 1);
+  if (FMemory)
+    if (const char* p = FMemory->Take(n)) return std::string(p, n);
   std::string s(n, '\0');
   Read(s.data(), n);
   return s;
@@ -541,13 +595,11 @@ TReader::TComponentHeader TReader::ReadComponentHeader() {
 void TReader::ReadPrefix(unsigned& flags, int& childPos) {
   flags = 0;
   childPos = -1;
-  uint8_t b;
-  Read(&b, 1);
+  uint8_t b = PeekByte();
   if ((b & 0xF0) == 0xF0) {
+    Read(&b, 1);
     flags = b & 0x0F;
     if (flags & ffChildPos) childPos = static_cast<int>(ReadInteger());
-  } else {
-    FStream.Seek(-1, soCurrent);
   }
 }
 
@@ -761,7 +813,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       Error("class " + className + " is not a component class");
     if (OnCreateComponent) OnCreateComponent(*this, cls, result);
     if (!result) result = CreateComponent(cls, FOwner);
-    FState->Created.emplace_back(result, FOwner);
+    FState->Read.push_back({result, FOwner, true, false});
     created = true;
   }
   // On failure the caller frees what was created (FreeCreated), so nothing
@@ -780,8 +832,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (FParent && result->HasParent()) result->SetParentComponent(FParent);
   if (childPos >= 0 && FParent) FParent->SetChildOrder(result, childPos);
   // Only a component that existed before (an inherited one) can be listed already.
-  if (created || std::find(FState->Loaded.begin(), FState->Loaded.end(), result) == FState->Loaded.end())
-    FState->Loaded.push_back(result);
+  if (created) FState->Read.back().Loaded = true;
+  else if (!FState->Listed(result)) FState->Read.push_back({result, nullptr, false, true});
   result->ReadState(*this);
   return result;
 }
@@ -833,17 +885,17 @@ void TReader::FixupReferences() {
 
 void TReader::FreeCreated() {
   // Drop references that wait for other forms on behalf of what goes now.
-  for (auto& [c, owner] : FState->Created) RemoveFixupReferences(c);
-  for (auto it = FState->Created.rbegin(); it != FState->Created.rend(); ++it) {
-    auto [c, owner] = *it;
+  for (const TState::TEntry& e : FState->Read)
+    if (e.Created) RemoveFixupReferences(e.Component);
+  for (auto it = FState->Read.rbegin(); it != FState->Read.rend(); ++it) {
+    if (!it->Created) continue;
+    TComponent *c = it->Component, *owner = it->Owner;
     if (owner && c == FState->CreatedRoot) continue;
     // A component may already have gone with its parent control.
     if (owner && !StillOwned(owner, c)) continue;
     delete c;
   }
-  FState->Created.clear();
-  FState->Loaded.clear();
-  FState->Fixups.clear();
+  FState->Clear();
 }
 
 TComponent* TReader::ReadRootComponent(TComponent* root) {
@@ -863,9 +915,10 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   FLookupRoot = root;
   // A read that fails leaves nothing it created and no component marked as loading.
   TScopeExit undo([&]() noexcept {
-    for (TComponent* c : FState->Loaded) {
-      c->SetComponentStateFlag(csReading, false);
-      c->SetComponentStateFlag(csLoading, false);
+    for (const TState::TEntry& e : FState->Read) {
+      if (!e.Loaded) continue;
+      e.Component->SetComponentStateFlag(csReading, false);
+      e.Component->SetComponentStateFlag(csLoading, false);
     }
     FreeCreated();
     if (createdRoot) delete root;
@@ -883,17 +936,18 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       Error(e.Message());
     }
   }
-  FState->Loaded.push_back(root);
+  FState->Read.push_back({root, nullptr, false, true});
   FOwner = root;
   root->ReadState(*this);
   FixupReferences();
   undo.Release();
 
-  for (TComponent* c : FState->Loaded) c->SetComponentStateFlag(csReading, false);
-  auto loaded = std::move(FState->Loaded);
-  FState->Loaded.clear();
-  FState->Created.clear();
-  for (TComponent* c : loaded) c->Loaded();
+  for (const TState::TEntry& e : FState->Read)
+    if (e.Loaded) e.Component->SetComponentStateFlag(csReading, false);
+  auto read = std::move(FState->Read);
+  FState->Clear();
+  for (const TState::TEntry& e : read)
+    if (e.Loaded) e.Component->Loaded();
   return root;
 }
 

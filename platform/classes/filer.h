@@ -13,6 +13,7 @@
 #include "platform/rtl/object.h"
 
 class TStream;
+class TCustomMemoryStream;
 class TPersistent;
 class TComponent;
 class TCollection;
@@ -156,6 +157,8 @@ public:
 
 private:
   struct TState;
+  // The byte at the position, which stays; EReadError at the end.
+  uint8_t PeekByte();
   std::string ReadShortString();
   void ReadPrefix(unsigned& flags, int& childPos);
   struct TComponentHeader {
@@ -171,6 +174,7 @@ private:
   void FixupReferences();
   void FreeCreated();
   std::unique_ptr<TState> FState;
+  TCustomMemoryStream* FMemory;  // the stream when it is one in memory, read in place
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::function<std::string(int64_t)> FLocator;

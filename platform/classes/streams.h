@@ -44,11 +44,26 @@ public:
 class TCustomMemoryStream : public TStream {
   DECLARE_CLASS(TCustomMemoryStream, TStream)
 public:
-  int64_t Read(void* buffer, int64_t count) override;
+  // Reading and seeking are those of memory in every descendant, so a
+  // parser may use Take and Peek in their place.
+  int64_t Read(void* buffer, int64_t count) final;
   int64_t Write(const void* buffer, int64_t count) override;  // fails: read-only
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) final;
   int64_t Size() override { return FSize; }
   void* Memory() const { return FMemory; }
+  // The next `count` bytes in place, the position moving past them; null,
+  // and the position unmoved, when fewer are left. For parsers that take a
+  // tag or a number at a time (the component reader).
+  const char* Take(int64_t count) {
+    if (count < 0 || FPosition > FSize || FSize - FPosition < count) return nullptr;
+    const char* p = static_cast<const char*>(FMemory) + FPosition;
+    FPosition += count;
+    return p;
+  }
+  // The byte at the position, or -1 at the end; the position stays.
+  int Peek() const {
+    return FPosition < FSize ? static_cast<const unsigned char*>(FMemory)[FPosition] : -1;
+  }
   void SaveToStream(TStream& stream);
   void SaveToFile(const std::string& fileName);
 
@@ -70,10 +85,12 @@ public:
   void Clear();
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
+  // Room for `needed` bytes, neither filled nor counted in the size: a
+  // writer that knows about how much it will write grows the block once.
+  void Reserve(int64_t needed);
 
 private:
   void SetCapacity(int64_t capacity);
-  void Reserve(int64_t needed);
   int64_t FCapacity = 0;
 };
 

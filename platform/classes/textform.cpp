@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
@@ -35,13 +36,23 @@ public:
   explicit TTextFormLexer(std::string_view text) : FText(text) { Next(); }
 
   TTok Kind() const { return FKind; }
-  const std::string& Text() const { return FToken; }
+  // The token's text: in the form's text itself, or (a string with doubled
+  // quotes or character codes) in the lexer's buffer until the next token.
+  std::string_view Text() const { return FToken; }
   int Line() const { return FTokenLine; }
   char Symbol() const { return FKind == TTok::Symbol ? FToken[0] : '\0'; }
   int64_t IntValue() const { return FInt; }
   long double FloatValue() const { return FFloat; }
   char FloatSuffix() const { return FSuffix; }
-  bool IsIdent(std::string_view word) const { return FKind == TTok::Ident && SameText(FToken, word); }
+  bool IsIdent(std::string_view word) const {
+    return FKind == TTok::Ident && FToken.size() == word.size() && SameText(FToken, word);
+  }
+  // Whether the next token begins with `symbol` (a string continued by '+').
+  bool FollowedBy(char symbol) const {
+    size_t p = FPos;
+    while (p < FText.size() && (FText[p] == ' ' || FText[p] == '\t' || FText[p] == '\r' || FText[p] == '\n')) ++p;
+    return p < FText.size() && FText[p] == symbol;
+  }
 
   [[noreturn]] void Error(const std::string& what) const {
     throw EParserError("line " + std::to_string(FTokenLine) + ": " + what);
@@ -50,7 +61,7 @@ public:
     switch (FKind) {
       case TTok::End: return "end of text";
       case TTok::String: return "string";
-      default: return "'" + FToken + "'";
+      default: return "'" + std::string(FToken) + "'";
     }
   }
   void Expect(char symbol) {
@@ -64,7 +75,7 @@ public:
   }
   std::string ExpectIdent(const char* what) {
     if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
-    std::string s = FToken;
+    std::string s(FToken);
     Next();
     return s;
   }
@@ -99,7 +110,7 @@ public:
   void Next() {
     SkipBlanks();
     FTokenLine = FLine;
-    FToken.clear();
+    FToken = {};
     if (FPos >= FText.size()) {
       FKind = TTok::End;
       return;
@@ -109,7 +120,7 @@ public:
       size_t start = FPos;
       while (FPos < FText.size() && (IsIdentStart(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == '.'))
         ++FPos;
-      FToken.assign(FText.substr(start, FPos - start));
+      FToken = FText.substr(start, FPos - start);
       FKind = TTok::Ident;
     } else if (c == '\'' || c == '#') {
       ReadStringToken();
@@ -117,7 +128,7 @@ public:
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
       ReadNumber();
     } else if (std::strchr("=:[](){}<>,+", c)) {
-      FToken = std::string(1, c);
+      FToken = FText.substr(FPos, 1);
       FKind = TTok::Symbol;
       ++FPos;
     } else {
@@ -147,24 +158,32 @@ private:
     }
   }
 
+  // A string of one quoted run (nearly every one) is taken in place; one
+  // with doubled quotes, character codes or several runs is built.
   void ReadStringToken() {
-    std::string value;
+    size_t pieces = 0;
+    std::string_view first;
+    auto add = [&](std::string_view piece) {
+      if (pieces == 1) FStringValue.assign(first);
+      if (pieces == 0) first = piece;
+      else FStringValue.append(piece);
+      ++pieces;
+    };
     while (FPos < FText.size()) {
       char c = FText[FPos];
       if (c == '\'') {
         ++FPos;
         for (;;) {
-          if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r') Error("unterminated string");
-          char d = FText[FPos++];
-          if (d == '\'') {
-            if (FPos < FText.size() && FText[FPos] == '\'') {
-              value += '\'';
-              ++FPos;
-              continue;
-            }
-            break;
+          size_t start = FPos;
+          while (FPos < FText.size() && FText[FPos] != '\'' && FText[FPos] != '\n' && FText[FPos] != '\r') ++FPos;
+          if (FPos >= FText.size() || FText[FPos] != '\'') Error("unterminated string");
+          add(FText.substr(start, FPos - start));
+          ++FPos;
+          if (FPos < FText.size() && FText[FPos] == '\'') {
+            add(FText.substr(FPos++, 1));  // a doubled quote stands for one
+            continue;
           }
-          value += d;
+          break;
         }
       } else if (c == '#') {
         ++FPos;
@@ -178,13 +197,18 @@ private:
           while (FPos < FText.size() && IsDigit(FText[FPos])) code = code * 10 + (FText[FPos++] - '0');
         }
         if (FPos == start || code > 0x10FFFF) Error("invalid character code in string");
-        value += CodePointToUtf8(static_cast<char32_t>(code));
+        if (pieces == 0) {
+          FStringValue.clear();
+          pieces = 2;  // built from here on: the code's text is a temporary
+        }
+        add(CodePointToUtf8(static_cast<char32_t>(code)));
       } else {
         break;
       }
     }
+    std::string_view value = pieces <= 1 ? first : std::string_view(FStringValue);
     if (!IsValidUtf8(value)) Error("string is not valid UTF-8");
-    FToken = std::move(value);
+    FToken = value;
     FKind = TTok::String;
   }
 
@@ -201,7 +225,7 @@ private:
       FInt = static_cast<int64_t>(v);
       if (negative) FInt = -FInt;
       FKind = TTok::Integer;
-      FToken.assign(FText.substr(start, FPos - start));
+      FToken = FText.substr(start, FPos - start);
       return;
     }
     while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
@@ -221,7 +245,7 @@ private:
         FPos = save;
       }
     }
-    FToken.assign(FText.substr(start, FPos - start));
+    FToken = FText.substr(start, FPos - start);
     FSuffix = '\0';
     if (FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) &&
         !(FPos + 1 < FText.size() && (IsIdentStart(FText[FPos + 1]) || IsDigit(FText[FPos + 1])))) {
@@ -229,13 +253,13 @@ private:
       isFloat = true;
     }
     if (isFloat) {
-      FFloat = std::strtold(FToken.c_str(), nullptr);
+      FFloat = std::strtold(std::string(FToken).c_str(), nullptr);
       FKind = TTok::Float;
     } else {
       std::string_view digits = FToken;
       if (digits.front() == '+') digits.remove_prefix(1);
       if (std::from_chars(digits.data(), digits.data() + digits.size(), FInt).ec != std::errc())
-        Error("integer " + FToken + " out of range");
+        Error("integer " + std::string(FToken) + " out of range");
       FKind = TTok::Integer;
     }
   }
@@ -245,7 +269,8 @@ private:
   int FLine = 1;
   int FTokenLine = 1;
   TTok FKind = TTok::End;
-  std::string FToken;
+  std::string_view FToken;
+  std::string FStringValue;  // a string token that had to be built
   int64_t FInt = 0;
   long double FFloat = 0;
   char FSuffix = '\0';
@@ -313,7 +338,7 @@ private:
     return FLex.IsIdent("object") || FLex.IsIdent("inherited") || FLex.IsIdent("inline");
   }
 
-  void WriteShort(const std::string& s) {
+  void WriteShort(std::string_view s) {
     if (s.size() > 255) FLex.Error("name longer than 255 characters");
     uint8_t n = static_cast<uint8_t>(s.size());
     FWriter.Write(&n, 1);
@@ -345,7 +370,12 @@ private:
         FLex.Next();
         return;
       case TTok::String: {
-        std::string s = FLex.Text();
+        if (!FLex.FollowedBy('+')) {
+          FWriter.WriteString(FLex.Text());
+          FLex.Next();
+          return;
+        }
+        std::string s(FLex.Text());
         FLex.Next();
         while (FLex.Symbol() == '+') {
           FLex.Next();
@@ -641,25 +671,35 @@ std::string ReadAll(TStream& input) {
   return text;
 }
 
-// Maps offsets of a converted stream back to text lines.
-std::function<std::string(int64_t)> LineLocator(std::vector<std::pair<int64_t, int>> lines) {
-  return [lines = std::move(lines)](int64_t offset) {
-    auto it = std::upper_bound(lines.begin(), lines.end(), offset,
-                               [](int64_t o, const std::pair<int64_t, int>& e) { return o < e.first; });
-    if (it == lines.begin()) return std::string("line 1");
-    return "line " + std::to_string(std::prev(it)->second);
-  };
-}
-
-} // namespace
-
-namespace {
 void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
   // A UTF-8 byte-order mark is not part of the text.
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   TTextToBinary converter(text, output, lines);
   converter.Convert();
 }
+
+// Maps offsets of the stream converted from `text` back to its lines. The
+// table is made only when a message first needs a place, by converting the
+// text again: a form that reads cleanly never pays for it. The text must
+// outlive the locator.
+std::function<std::string(int64_t)> LineLocator(std::string_view text) {
+  auto lines = std::make_shared<std::vector<std::pair<int64_t, int>>>();
+  return [text, lines](int64_t offset) {
+    if (lines->empty()) {
+      TMemoryStream again;
+      try {
+        TextToBinary(text, again, lines.get());
+      } catch (const EParserError&) {
+        // Reading never starts on text that does not convert.
+      }
+    }
+    auto it = std::upper_bound(lines->begin(), lines->end(), offset,
+                               [](int64_t o, const std::pair<int64_t, int>& e) { return o < e.first; });
+    if (it == lines->begin()) return std::string("line 1");
+    return "line " + std::to_string(std::prev(it)->second);
+  };
+}
+
 } // namespace
 
 void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
@@ -682,22 +722,18 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The binary form is shorter than its text: room for it at once saves
-  // growing the stream step by step through a large form.
+  // The binary form is about as long as its text or shorter: room for it
+  // at once saves growing the stream step by step through a large form.
   TMemoryStream binary;
-  binary.SetSize(static_cast<int64_t>(text.size()) + 64);
-  binary.SetPosition(0);
-  std::vector<std::pair<int64_t, int>> lines;
-  lines.reserve(text.size() / 16);
+  binary.Reserve(static_cast<int64_t>(text.size()) + 64);
   try {
-    TextToBinary(text, binary, &lines);
+    TextToBinary(text, binary, nullptr);
   } catch (const EParserError& e) {
     throw EReadError(e.Message());
   }
-  binary.SetSize(binary.Position());
   binary.SetPosition(0);
   TReader reader(binary);
-  reader.SetLocator(LineLocator(std::move(lines)));
+  reader.SetLocator(LineLocator(text));
   return reader.ReadRootComponent(root);
 }
 

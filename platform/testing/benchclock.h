@@ -63,4 +63,11 @@ struct TRoundTimes {
   }
   double WallMedian() const { return Median(Wall); }
   double CpuMedian() const { return Median(Cpu); }
+  // The thread clock steps by 10 ms under Wine: for rounds of a few steps
+  // the mean of all rounds resolves what a median of steps cannot.
+  double CpuMean() const {
+    double total = 0;
+    for (double t : Cpu) total += t;
+    return Cpu.empty() ? 0 : total / static_cast<double>(Cpu.size());
+  }
 };

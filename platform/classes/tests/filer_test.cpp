@@ -364,6 +364,37 @@ TEST_F(StreamingTest, TextFormReadsIntoComponentsWithEveryPropertyKind) {
   EXPECT_FALSE(button->ComponentState().Contains(csReading));
 }
 
+// Strings are taken from the text in place when they are one quoted run
+// and built otherwise; a built one must survive the strings after it.
+TEST_F(StreamingTest, StringValuesReadAsWritten) {
+  struct Case {
+    const char* name;
+    const char* caption;  // the value's text
+    const char* lines;    // the text of Lines.Strings' list
+    std::string captionRead, linesRead;
+  };
+  const Case cases[] = {
+      {"one run", "'plain'", "('a')", "plain", "a\r\n"},
+      {"doubled quotes", "'it''s'", "('x''y' 'z''w')", "it's", "x'y\r\nz'w\r\n"},
+      {"a code first", "#1055'ривіт'", "(#65 #66'c')", "Привіт", "A\r\nBc\r\n"},
+      {"a code between runs", "'a'#9'b'", "('' '''')", "a\tb", "\r\n'\r\n"},
+      {"joined built strings", "'a''' + #10 + 'b'", "('p''' + 'q' 'r')", "a'\nb", "p'q\r\nr\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n  Caption = ") + c.caption + "\n  Lines.Strings = " + c.lines +
+                          "\nend\n",
+                      &form);
+    EXPECT_EQ(form.Caption, c.captionRead);
+    EXPECT_EQ(form.Lines()->Text(), c.linesRead);
+  }
+  // A sign before a digit begins a number, never a joined string.
+  TTestForm form(nullptr);
+  EXPECT_RAISES(EReadError, ReadComponentText("object F: TTestForm\n  Caption = 'a' +1\nend\n", &form),
+                "line 2: expected a property name, found '+1'");
+}
+
 TEST_F(StreamingTest, WrittenFormReadsBackToTheSameValues) {
   TTestForm form(nullptr);
   ReadComponentText(kForm, &form);
@@ -677,6 +708,35 @@ TEST_F(StreamingTest, TruncatedBinaryStreamsFailCleanly) {
     TTestForm form(nullptr);
     EXPECT_THROW(ReadComponentBinary(part, &form), EReadError);
     EXPECT_EQ(form.ComponentCount(), 0);
+  }
+}
+
+// A stream in memory is read in place, any other through its calls: both
+// must read the same and fail at the same place, wherever a stream ends.
+TEST_F(StreamingTest, MemoryAndOtherStreamsReadAlikeWhereverTheyEnd) {
+  TPointerStream in(kForm, static_cast<int64_t>(std::strlen(kForm)));
+  TMemoryStream binary;
+  ObjectTextToBinary(in, binary);
+  const std::string bytes(static_cast<const char*>(binary.Memory()), static_cast<size_t>(binary.Size()));
+  auto outcome = [](TStream& stream) {
+    TTestForm form(nullptr);
+    try {
+      ReadComponentBinary(stream, &form);
+    } catch (const EReadError& e) {
+      EXPECT_EQ(form.ComponentCount(), 0);
+      return "error: " + e.Message();
+    }
+    return WriteComponentText(&form);
+  };
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    TPointerStream inPlace(bytes.data(), static_cast<int64_t>(cut));
+    TStringStream throughCalls(bytes.substr(0, cut));
+    const std::string expected = outcome(throughCalls);
+    EXPECT_EQ(outcome(inPlace), expected);
+    if (cut == bytes.size()) {
+      EXPECT_EQ(expected.rfind("error", 0), std::string::npos) << expected;
+    }
   }
 }
 
