@@ -5,7 +5,7 @@
 
 #include "memo/memo.h"
 #include "memo/memostyler.h"
-#include "platform/classes/streams.h"
+#include "platform/classes/filereplace.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
@@ -181,9 +181,8 @@ std::string TAdvCustomMemo::HtmlDocument() {
 }
 
 void TAdvCustomMemo::SaveToHtml(const std::string& fileName) {
-  std::string html = HtmlDocument();
-  TFileStream stream(fileName, fmCreate);
-  stream.WriteBuffer(html.data(), static_cast<int64_t>(html.size()));
+  // Through a file beside the old one: a failed write leaves it whole.
+  WriteFileReplacing(fileName, HtmlDocument());
 }
 
 }  // namespace tarnel::memo

@@ -183,18 +183,48 @@ bool TcxRegExprAutomat::StepIsSingleLiteral(const TcxRegExprStates& from, char32
   return FProbe->IsSingleLiteral(c);
 }
 
-void TcxRegExprAutomat::PushHistory() {
-  FHistoryStarts.push_back(FHistoryItems.size());
-  FHistoryItems.insert(FHistoryItems.end(), FCurrent->Items.begin(), FCurrent->Items.end());
+void TcxRegExprAutomat::PushHistory(const TcxRegExprStates& next) {
+  const uint64_t stamp = ++FWalk;
+  for (int i = 0; i < next.Count(); ++i) {
+    next.Items[static_cast<size_t>(i)]->PlaceMark = stamp;
+    next.Items[static_cast<size_t>(i)]->Place = i;
+  }
+  FHistorySteps.push_back({FHistoryRuns.size(), FHistoryStates.size()});
+  const size_t first = FHistoryRuns.size();
+  for (TcxRegExprSimpleState* state : FCurrent->Items) {
+    THistoryRun* last = FHistoryRuns.size() > first ? &FHistoryRuns.back() : nullptr;
+    if (state->PlaceMark != stamp) {
+      FHistoryStates.push_back(state);
+      if (last && last->Start < 0) ++last->Length;
+      else FHistoryRuns.push_back({-1, 1});
+    } else if (last && last->Start >= 0 && last->Start + last->Length == state->Place) {
+      ++last->Length;
+    } else {
+      FHistoryRuns.push_back({state->Place, 1});
+    }
+  }
 }
 
 void TcxRegExprAutomat::PeekHistory(TcxRegExprStates& into) const {
-  into.Items.assign(FHistoryItems.begin() + static_cast<std::ptrdiff_t>(FHistoryStarts.back()), FHistoryItems.end());
+  into.Items.clear();
+  const THistoryStep& step = FHistorySteps.back();
+  auto states = FHistoryStates.begin() + static_cast<std::ptrdiff_t>(step.States);
+  for (size_t i = step.Runs; i < FHistoryRuns.size(); ++i) {
+    const THistoryRun& run = FHistoryRuns[i];
+    if (run.Start < 0) {
+      into.Items.insert(into.Items.end(), states, states + run.Length);
+      states += run.Length;
+    } else {
+      auto from = FCurrent->Items.begin() + run.Start;
+      into.Items.insert(into.Items.end(), from, from + run.Length);
+    }
+  }
 }
 
 void TcxRegExprAutomat::PopHistory() {
-  FHistoryItems.resize(FHistoryStarts.back());
-  FHistoryStarts.pop_back();
+  FHistoryRuns.resize(FHistorySteps.back().Runs);
+  FHistoryStates.resize(FHistorySteps.back().States);
+  FHistorySteps.pop_back();
 }
 
 bool TcxRegExprAutomat::Next(char32_t& c) {
@@ -204,21 +234,23 @@ bool TcxRegExprAutomat::Next(char32_t& c) {
     c = given;
     return false;
   }
-  PushHistory();
+  PushHistory(*FNext);
   std::swap(FCurrent->Items, FNext->Items);
   return true;
 }
 
 bool TcxRegExprAutomat::Prev() {
-  if (FHistoryStarts.empty()) return false;
-  PeekHistory(*FCurrent);
+  if (FHistorySteps.empty()) return false;
+  PeekHistory(*FPrevious);
   PopHistory();
+  std::swap(FCurrent->Items, FPrevious->Items);
   return true;
 }
 
 void TcxRegExprAutomat::Reset() {
-  FHistoryItems.clear();
-  FHistoryStarts.clear();
+  FHistoryRuns.clear();
+  FHistoryStates.clear();
+  FHistorySteps.clear();
   FCurrent->Items.assign(1, FStartState.get());
 }
 
@@ -236,14 +268,14 @@ void TcxRegExprAutomat::Update() {
     char32_t c = 0;
     if (!FNext->IsSingleLiteral(c)) break;
     if (FOwner->OnSymbolUpdate) FOwner->OnSymbolUpdate(c);
-    PushHistory();
+    PushHistory(*FNext);
     std::swap(FCurrent->Items, FNext->Items);
   }
 }
 
 void TcxRegExprAutomat::RemoveForced() {
   char32_t c = 0;
-  while (FCurrent->IsSingleLiteral(c) && !FHistoryStarts.empty()) {
+  while (FCurrent->IsSingleLiteral(c) && !FHistorySteps.empty()) {
     PeekHistory(*FPrevious);
     char32_t forced = 0;
     if (FPrevious->IsFinal() || !StepIsSingleLiteral(*FPrevious, forced)) break;
@@ -255,7 +287,7 @@ void TcxRegExprAutomat::RemoveForced() {
 
 bool TcxRegExprAutomat::IsLastForced() {
   char32_t c = 0;
-  if (FHistoryStarts.empty() || !FCurrent->IsSingleLiteral(c)) return false;
+  if (FHistorySteps.empty() || !FCurrent->IsSingleLiteral(c)) return false;
   PeekHistory(*FPrevious);
   return !FPrevious->IsFinal() && StepIsSingleLiteral(*FPrevious, c);
 }

@@ -128,18 +128,34 @@ private:
   // Whether the step from a set without a character check comes to one
   // literal (returned in c).
   bool StepIsSingleLiteral(const TcxRegExprStates& from, char32_t& c);
-  // The sets stepped through, one after another in one vector: a step
-  // adds its set at the end and a step back cuts it off, so that a walk
-  // over long texts allocates only as the vector doubles.
-  void PushHistory();
+  // The sets stepped through. A step keeps the set it leaves as it differs
+  // from the set it comes to: runs of the new set's members, in order, and
+  // the states outside it. Neighbouring sets mostly share their members
+  // (over a run of optional items they differ by one state), so a long
+  // walk keeps some entries a step where whole copies would grow with the
+  // square of its length. The entries of all steps lie one after another:
+  // a step adds at the end, a step back cuts off.
+  void PushHistory(const TcxRegExprStates& next);
+  // The set before the current one.
   void PeekHistory(TcxRegExprStates& into) const;
   void PopHistory();
   void Link();
   void LinkAlt(TcxRegExprParserAlt& alt);
   void LinkBlock(TcxRegExprParserBlockItem& block);
 
-  std::vector<TcxRegExprSimpleState*> FHistoryItems;
-  std::vector<size_t> FHistoryStarts;
+  // A run of Length members of the later set from Start, or, with Start
+  // below 0, the next Length states of FHistoryStates.
+  struct THistoryRun {
+    int Start;
+    int Length;
+  };
+  struct THistoryStep {
+    size_t Runs;
+    size_t States;
+  };
+  std::vector<THistoryRun> FHistoryRuns;
+  std::vector<TcxRegExprSimpleState*> FHistoryStates;
+  std::vector<THistoryStep> FHistorySteps;
   std::vector<TcxRegExprState*> FStack;
   std::unique_ptr<TcxRegExprParserAlts> FExpr;
   std::unique_ptr<TcxRegExprSimpleState> FStartState;

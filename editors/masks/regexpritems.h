@@ -133,6 +133,10 @@ public:
   explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> value) : Value(std::move(value)) { Consumes = true; }
   std::unique_ptr<TcxRegExprItem> Value;
   bool IsFinal = false;
+  // The state's place in the set a step comes to, valid while PlaceMark
+  // holds that step's stamp (see TcxRegExprAutomat::PushHistory).
+  uint64_t PlaceMark = 0;
+  int Place = 0;
 };
 
 // A pass-through node at the start or end of a block: the automaton never

@@ -20,6 +20,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/showabletext.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -40,15 +41,13 @@ const char* const kBlobImageNames[] = {"CXBMBLOB_BLOB_NULL", "CXBMBLOB_BLOB", "C
                                        "CXBMBLOB_MEMO",      "CXBMBLOB_PICT_NULL", "CXBMBLOB_PICT",
                                        "CXBMBLOB_OLE_NULL",  "CXBMBLOB_OLE"};
 
-// Whether the popup memo shows a memo value byte for byte. Its text ends
-// at a NUL, a byte that is no UTF-8 would come back as U+FFFD, and raw
-// bytes have no text at all: saving what it shows of such a value would
-// change bytes the user never saw.
+// Whether the popup memo shows a memo value byte for byte (raw bytes have
+// no text at all): saving what it shows of another value would change
+// bytes the user never saw.
 bool MemoShowsWhole(const Variant& value) {
   if (VarIsArray(value)) return false;
   if (!VarIsStr(value)) return true;
-  const std::string text = value.AsString();
-  return text.find('\0') == std::string::npos && IsValidUtf8(text);
+  return IsShowableText(value.AsString());
 }
 
 } // namespace

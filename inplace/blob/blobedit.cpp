@@ -13,6 +13,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/showabletext.h"
 #include "platform/rtl/typinfo.h"
 #include "inplace/namespace.h"
 
@@ -67,7 +68,7 @@ void TdxInplaceBlobEdit::SetPopupSize(int width, int height) {
 void TdxInplaceBlobEdit::SaveBlob() {
   // One drop-down saves at most once.
   if (FPopup) FPopup->OnSaveRequest = nullptr;
-  if (!FPopup || !CanModify()) return;
+  if (!FPopup || !CanModify() || FPopup->ReadOnly()) return;
   if (FBlobEditKind == bekMemo) {
     SetBlobValue(FPopup->KeptText());
     if (FBlobPaintStyle == bpsText) AssignText(FBlobData);
@@ -252,7 +253,9 @@ void TdxInplaceBlobEdit::DropDown() {
     popup->SetKeptText(FBlobData);
     if (popup->HandleAllocated()) popup->SetText(FBlobData);
   }
-  popup->SetReadOnly(!CanEditValue());
+  // A memo the popup cannot show byte for byte is only looked at: saving
+  // what it shows would change bytes the user never saw.
+  popup->SetReadOnly(!CanEditValue() || (FBlobEditKind == bekMemo && !IsShowableText(FBlobData)));
   popup->SetModified(false);
 
   popup->OnSaveRequest = [this](TObject*) { SaveBlob(); };

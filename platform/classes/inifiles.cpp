@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
+#include "platform/classes/filereplace.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
@@ -438,18 +440,20 @@ void TMemIniFile::UpdateFile() {
       text += line.IsRaw ? line.Name + "\r\n" : line.Name + "=" + line.Value + "\r\n";
     text += "\r\n";
   }
-  TFileStream file(FileName(), fmCreate);
+  std::string bytes;
   switch (FData->Encoding) {
     case TIniEncoding::Utf16: {
       std::u16string wide = u"\xFEFF" + Utf8ToUtf16(text);
-      file.WriteBuffer(wide.data(), static_cast<int64_t>(wide.size() * 2));
+      bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
       break;
     }
     case TIniEncoding::Utf8Bom:
-      file.WriteBuffer("\xEF\xBB\xBF", 3);
-      [[fallthrough]];
+      bytes = "\xEF\xBB\xBF" + text;
+      break;
     case TIniEncoding::Utf8:
-      file.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+      bytes = std::move(text);
       break;
   }
+  // Through a file beside the old one: a failed write leaves it whole.
+  WriteFileReplacing(FileName(), bytes);
 }

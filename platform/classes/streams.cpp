@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
+#include "platform/classes/filereplace.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
@@ -115,8 +117,8 @@ int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 void TCustomMemoryStream::SaveToStream(TStream& stream) { stream.WriteBuffer(FMemory, FSize); }
 
 void TCustomMemoryStream::SaveToFile(const std::string& fileName) {
-  TFileStream file(fileName, fmCreate);
-  SaveToStream(file);
+  // Through a file beside the old one: a failed write leaves it whole.
+  WriteFileReplacing(fileName, std::string_view(static_cast<const char*>(FMemory), static_cast<size_t>(FSize)));
 }
 
 void TCustomMemoryStream::SetPointer(void* memory, int64_t size) {

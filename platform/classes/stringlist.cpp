@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/classes/filer.h"
+#include "platform/classes/filereplace.h"
 #include "platform/classes/lists_internal.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
@@ -214,8 +215,11 @@ void TStrings::LoadFromStream(TStream& stream) {
 }
 
 void TStrings::SaveToFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmCreate);
-  SaveToStream(stream);
+  // The bytes are built whole before the file is touched, and go through a
+  // file beside the old one: a failure leaves the old file as it was.
+  TStringStream bytes;
+  SaveToStream(bytes);
+  WriteFileReplacing(fileName, bytes.DataString());
 }
 
 void TStrings::SaveToStream(TStream& stream) {

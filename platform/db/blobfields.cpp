@@ -1,6 +1,7 @@
 // BLOB fields.
 #include "platform/db/blobfields.h"
 
+#include "platform/classes/filereplace.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/binaryfields.h"
@@ -78,8 +79,11 @@ void TBlobField::LoadFromFile(const std::string& fileName) {
 }
 
 void TBlobField::SaveToFile(const std::string& fileName) const {
-  TFileStream file(fileName, fmCreate);
-  SaveToStream(file);
+  // The value is read whole before the file is touched: a blob that
+  // cannot be read leaves the old file as it was.
+  TStringStream bytes;
+  SaveToStream(bytes);
+  WriteFileReplacing(fileName, bytes.DataString());
 }
 
 void TBlobField::LoadFromStream(TStream& stream) {

@@ -72,6 +72,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxTreeListHyperLinkColumn) {
   p.Property("EditFontColor", &C::EditFontColor, &C::SetEditFontColor).Default(0xFF0000);
   p.Property("SingleClick", &C::SingleClick, &C::SetSingleClick).Default(false);
   p.Property("StartKey", &C::StartKey).Default(16397);
+  p.Property("AllowedSchemes", &C::AllowedSchemes);
   p.Event("OnStartClick", &C::OnStartClick);
 }
 
@@ -124,6 +125,7 @@ void TdxTreeListHyperLinkColumn::InitEditor(TdxInplaceEdit* editor) {
   edit->SetEditFontColor(FEditFontColor);
   edit->SetSingleClick(FSingleClick);
   edit->SetStartKey(StartKey);
+  edit->SetAllowedSchemes(AllowedSchemes);
   if (OnStartClick) edit->OnStartClick = [this](TObject* sender) { DoStartClick(sender); };
   else edit->OnStartClick = nullptr;
 }
@@ -141,6 +143,7 @@ void TdxTreeListHyperLinkColumn::RestoreDefaults() {
   FEditFontColor = static_cast<TColor>(0xFF0000);
   FSingleClick = false;
   StartKey = 16397;
+  AllowedSchemes.clear();
   RebuildLinkFont();
   Changed(true);
 }
@@ -154,6 +157,7 @@ void TdxTreeListHyperLinkColumn::Assign(TPersistent* source) {
     SetEditFontColor(c->FEditFontColor);
     SetSingleClick(c->FSingleClick);
     StartKey = c->StartKey;
+    AllowedSchemes = c->AllowedSchemes;
   });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "inplace/editors/hyperlinkedit.h"
 #include "inplace/editors/memoedit.h"
@@ -66,6 +67,10 @@ public:
   bool SingleClick() const { return FSingleClick; }
   void SetSingleClick(bool value);
   TShortCut StartKey = 16397;  // Ctrl+Enter
+  // Link schemes the editor may hand to the shell besides http, https, ftp
+  // and mailto (see TdxInplaceHyperLinkEdit::AllowedSchemes); none by
+  // default.
+  std::string AllowedSchemes;
 
   TNotifyEvent OnStartClick;
 

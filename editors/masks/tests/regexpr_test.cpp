@@ -268,6 +268,67 @@ TEST(RegExprWalk, PrevResetNextTextAndStart) {
   EXPECT_TRUE(expr.IsStart());
 }
 
+// What the engine answers where it stands: whether the text is a whole
+// match, and for each probe character whether it is taken and as what.
+std::string Answers(TcxRegExpr& expr, const std::u32string& probes) {
+  std::string answers = expr.IsFinal() ? "final:" : "open:";
+  for (char32_t probe : probes) {
+    char32_t c = probe;
+    if (!expr.Next(c)) {
+      answers += "-";
+      continue;
+    }
+    answers += cxMaskCharText(c);
+    EXPECT_TRUE(expr.Prev());
+  }
+  return answers;
+}
+
+// A step back gives the position the step left exactly: stepping back
+// from the end of a text answers at each length as a fresh walk over that
+// much of it does, the case a character is taken in included.
+TEST(RegExprWalk, SteppingBackRestoresEveryEarlierPosition) {
+  struct Case {
+    const char* name;
+    std::string mask;
+    bool caseInsensitive;
+    std::string text;
+    std::u32string probes;
+  } cases[] = {
+      {"a run of optional items", Repeated("a?", 6) + "b", false, "aaaa", U"ab"},
+      {"alternatives that overlap", "(ab|a)*c", false, "abaabab", U"abc"},
+      {"optional classes", "[a-c]?x?\\d*y", false, "bx123", U"abx1y"},
+      {"sets that share no member", "(ab)*(cd)*", false, "ababcdcd", U"abcd"},
+      {"members that change places", "[ax]*[bx]?[cx]*", false, "xxxxa", U"abcx"},
+      {"case taken from the item", "(A|b)(c|D)*[eE]?", true, "aCdD", U"aAbBcCdDeE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<char32_t> text = cxMaskChars(c.text);
+    std::vector<std::string> fresh;
+    for (size_t length = 0; length <= text.size(); ++length) {
+      TcxRegExpr expr;
+      expr.CaseInsensitive = c.caseInsensitive;
+      expr.Compile(c.mask);
+      for (size_t i = 0; i < length; ++i) {
+        char32_t ch = text[i];
+        ASSERT_TRUE(expr.Next(ch)) << "character " << i;
+      }
+      fresh.push_back(Answers(expr, c.probes));
+    }
+    TcxRegExpr walked;
+    walked.CaseInsensitive = c.caseInsensitive;
+    walked.Compile(c.mask);
+    for (char32_t ch : text) ASSERT_TRUE(walked.Next(ch));
+    for (size_t length = text.size() + 1; length-- > 0;) {
+      SCOPED_TRACE(length);
+      EXPECT_EQ(Answers(walked, c.probes), fresh[length]);
+      EXPECT_EQ(walked.Prev(), length > 0);
+    }
+    EXPECT_TRUE(walked.IsStart());
+  }
+}
+
 // Records what the completion events report.
 struct TCompletionLog {
   explicit TCompletionLog(TcxRegExpr& expr) {

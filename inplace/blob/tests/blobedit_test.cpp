@@ -211,6 +211,34 @@ TEST_F(BlobEdit, AReadOnlyCellOpensWithCloseAloneAndKeepsItsValue) {
   EXPECT_FALSE(Edit->GetModified());
 }
 
+TEST_F(BlobEdit, AMemoThePopupCannotShowWholeOpensReadOnlyAndIsNeverWrittenBack) {
+  struct Case {
+    const char* name;
+    std::string blob;
+    bool readOnly;
+  } cases[] = {
+      {"bytes after a NUL", std::string("ab\0cd", 5), true},
+      {"a byte that is no UTF-8", "ab\xFF" "cd", true},
+      {"a cut UTF-8 sequence", "ab\xD0", true},
+      {"UTF-8 text is edited", "\xD0\xB6\xD1\x83\xD0\xBA", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetAlwaysSaveText(true);
+    TCustomdxBlobPopup* popup = Open(c.blob);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(popup->ReadOnly(), c.readOnly);
+    PressKey(VK_END, TShiftState{ssCtrl});
+    TypeText("!");
+    PressKey(VK_RETURN, TShiftState{ssCtrl});
+    PumpMessages();
+    if (Shown()) popup->ClosePopup(true);
+    PumpMessages();
+    EXPECT_EQ(Edit->BlobData(), c.readOnly ? c.blob : c.blob + "!");
+    EXPECT_EQ(Changes, c.readOnly ? 0 : 1);
+  }
+}
+
 TEST_F(BlobEdit, APictureTravelsAsItsBytes) {
   Edit->SetBlobEditKind(bekPict);
   const std::string red = BitmapBytes(12, 8, clRed);

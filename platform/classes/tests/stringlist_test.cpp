@@ -13,6 +13,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
+#include "platform/testing/tempfolder.h"
 
 namespace {
 
@@ -553,4 +554,24 @@ TEST(StringListTest, FilesRoundTrip) {
   EXPECT_TRUE(back.Equals(&list));
   EXPECT_THROW(back.LoadFromFile(path), EStreamError);
   EXPECT_EQ(back.Count(), 3);
+}
+
+// A list whose text cannot be written whole leaves the old file as it was.
+TEST(StringListTest, AFailedSaveKeepsTheOldFile) {
+  struct THalfWritten : TStringList {
+    void SaveToStream(TStream& stream) override {
+      stream.WriteBuffer("half", 4);
+      throw EStreamError("cannot write the rest");
+    }
+  };
+  TTempFolder dir;
+  const std::string name = dir / "lines.txt";
+  TStringList old;
+  Fill(old, {"old", "lines"});
+  old.SaveToFile(name);
+  THalfWritten half;
+  EXPECT_THROW(half.SaveToFile(name), EStreamError);
+  TStringList back;
+  back.LoadFromFile(name);
+  EXPECT_TRUE(back.Equals(&old));
 }

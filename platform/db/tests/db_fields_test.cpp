@@ -10,6 +10,7 @@
 
 #include "db_testdataset.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/binaryfields.h"
 #include "platform/db/blobfields.h"
@@ -338,6 +339,22 @@ TEST(FieldWithoutDataSet, EveryValueAccessNamesTheField) {
     SCOPED_TRACE(c.name);
     EXPECT_RAISES(EDatabaseError, c.access(), "Field 'LOOSE' has no dataset");
   }
+}
+
+// A blob that cannot be read leaves the file it was to be saved into as
+// it was.
+TEST(FieldWithoutDataSet, ABlobSavedToAFileItCannotReadKeepsTheOldFile) {
+  TTempFolder folder;
+  const std::string name = folder / "value.bin";
+  TStringList old;
+  old.Add("old value");
+  old.SaveToFile(name);
+  TBlobField field(nullptr);
+  field.SetFieldName("LOOSE");
+  EXPECT_RAISES(EDatabaseError, field.SaveToFile(name), "Field 'LOOSE' has no dataset");
+  TStringList back;
+  back.LoadFromFile(name);
+  EXPECT_EQ(back.Text(), "old value\r\n");
 }
 
 TEST_F(FieldsTest, BlobsStreamThroughTheDataset) {

@@ -411,6 +411,7 @@ TEST(ColumnClasses, SettingsSurviveTheFormStream) {
     static_cast<TdxTreeListPickColumn*>(column(7))->Items()->Add("червоний");
     static_cast<TdxTreeListCalcColumn*>(column(8))->ButtonStyle = bsFlat;
     static_cast<TdxTreeListHyperLinkColumn*>(column(9))->SetSingleClick(true);
+    static_cast<TdxTreeListHyperLinkColumn*>(column(9))->AllowedSchemes = "tel";
     static_cast<TdxTreeListTimeColumn*>(column(10))->TimeEditFormat = tfHourMin;
     static_cast<TdxTreeListCurrencyColumn*>(column(11))->SetDisplayFormat("0.000");
     static_cast<TdxTreeListGraphicColumn*>(column(12))->SetGraphicTransparency(gtTransparent);
@@ -421,7 +422,7 @@ TEST(ColumnClasses, SettingsSurviveTheFormStream) {
   }
   for (const char* expected : {"ScrollBars = ssVertical", "ShowButtonStyle = sbNone", "DateButtons = [btnClear]",
                                "Kind = bkGlyph", "ValueType = vtFloat", "TimeEditFormat = tfHourMin",
-                               "BlobEditKind = bekPict", "PopupFormBorderStyle = pbsSysPanel"})
+                               "BlobEditKind = bekPict", "PopupFormBorderStyle = pbsSysPanel", "AllowedSchemes = 'tel'"})
     EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
   TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
   ReadComponentText(written, form.get());

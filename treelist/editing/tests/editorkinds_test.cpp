@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "inplace/blob/blobedit.h"
 #include "inplace/blob/blobpopup.h"
@@ -18,6 +20,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
 #include "platform/testing/raises.h"
 #include "treelist/columnclasses/buttoncolumn.h"
 #include "treelist/columnclasses/checkcolumn.h"
@@ -262,6 +265,41 @@ TEST(TreeListEditorKinds, ADropDownPostedBeforeTheEditorWasHiddenOpensNothing) {
   PumpMessages();
   EXPECT_TRUE(date->Calendar() == nullptr || !date->Calendar()->HandleAllocated() ||
               !IsWindowVisible(date->Calendar()->Handle()));
+}
+
+// The column's AllowedSchemes reach its editor: a link of another scheme
+// than http, https, ftp and mailto goes to the shell only when named.
+TEST(TreeListEditorKinds, AHyperLinkEditorOpensTheSchemesItsColumnAllows) {
+  struct TShellRecorder : TShellService {
+    bool Execute(TShellExecuteInfo& info) override {
+      Files.push_back(info.File);
+      return true;
+    }
+    std::vector<std::string> Files;
+  } shell;
+  TServiceOverride<TShellService> useShell(shell);
+  struct Case {
+    const char* name;
+    const char* allowed;
+    const char* link;
+    bool opened;
+  } cases[] = {
+      {"http opens by default", "", "http://a.example", true},
+      {"tel is refused by default", "", "tel:123", false},
+      {"tel opens when the column allows it", "news;tel", "tel:123", true},
+      {"another scheme stays refused", "tel", "news:a.b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindFixture f(&TdxTreeListHyperLinkColumn::StaticClass(), c.link);
+    static_cast<TdxTreeListHyperLinkColumn*>(f.Column)->AllowedSchemes = c.allowed;
+    auto* link = dynamic_cast<TdxInplaceHyperLinkEdit*>(f.Open());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->AllowedSchemes(), c.allowed);
+    shell.Files.clear();
+    link->StartLink();
+    EXPECT_EQ(shell.Files, c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+  }
 }
 
 } // namespace
