@@ -27,6 +27,13 @@ gui_cleanup() {
 }
 trap gui_cleanup EXIT
 start_xvfb "$SCREEN"
+# A driver that types Cyrillic letters sets KEYBOARD_LAYOUTS=us,ru,ua before
+# the program starts: xdotool then types them as keys of those groups
+# instead of through a spare key remapped for each press, which a program
+# that reads the press late (as under load) gets no letter from.
+if [ -n "${KEYBOARD_LAYOUTS:-}" ]; then
+  setxkbmap -layout "$KEYBOARD_LAYOUTS" || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
+fi
 
 start_program() {
   local desktop=$1

@@ -18,6 +18,7 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 DRIVER=drive_editors
+KEYBOARD_LAYOUTS=us,ru,ua  # it types Cyrillic letters
 ARTEFACTS=$1
 SCREEN=800x600
 NAME=editorsdriven.exe
