@@ -6,6 +6,7 @@
 #include "grid/site/gridcontroller.h"
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "grid/viewinfo/visiblearea.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -446,7 +447,31 @@ void TcxCustomGridCellPainter::DrawText() {
   FCanvas->GetBrush()->SetStyle(bsSolid);
 }
 
-bool TcxCustomGridCellPainter::CanPaint() { return FCanvas->RectVisible(FViewInfo->Bounds); }
+namespace {
+// The innermost run of cells on the user-interface thread.
+TcxGridVisibleArea* gVisibleArea = nullptr;
+}  // namespace
+
+TcxGridVisibleArea::TcxGridVisibleArea(TcxCanvas* canvas) : FCanvas(canvas), FOuter(gVisibleArea) {
+  RECT box;
+  FSimple = GetClipBox(canvas->GetHandle(), &box) == SIMPLEREGION;
+  FArea = TRect{box.left, box.top, box.right, box.bottom};
+  gVisibleArea = this;
+}
+
+TcxGridVisibleArea::~TcxGridVisibleArea() { gVisibleArea = FOuter; }
+
+bool TcxGridVisibleArea::Contains(const TcxCanvas* canvas, const TRect& r) {
+  const TcxGridVisibleArea* a = gVisibleArea;
+  // An empty rectangle is never visible.
+  return a && a->FSimple && a->FCanvas == canvas && r.Left < r.Right && r.Top < r.Bottom &&
+         r.Left >= a->FArea.Left && r.Top >= a->FArea.Top && r.Right <= a->FArea.Right &&
+         r.Bottom <= a->FArea.Bottom;
+}
+
+bool TcxCustomGridCellPainter::CanPaint() {
+  return TcxGridVisibleArea::Contains(FCanvas, FViewInfo->Bounds) || FCanvas->RectVisible(FViewInfo->Bounds);
+}
 
 void TcxCustomGridCellPainter::DoPaint() {
   TcxStyleDrawParams saved;

@@ -8,6 +8,7 @@
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/hittest/gridhittest.h"
 #include "grid/viewinfo/cellviewinfo.h"
+#include "grid/viewinfo/visiblearea.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -236,3 +237,43 @@ TEST_F(CellViewInfo, CustomDrawThatOnlyChangesTheBrushRecoloursTheDefaultDrawing
 }
 
 } // namespace
+
+// The visible area read once for a run of cells answers only what the
+// device would answer too: inside a clip of one rectangle, and nothing
+// for a clip with a hole, another canvas, or after the run.
+TEST(GridVisibleArea, AnswersOnlyWhatTheDeviceWould) {
+  struct TCase {
+    const char* name;
+    TRect hole;  // excluded from the clip (10, 10, 50, 40) when not empty
+    TRect asked;
+    bool known;
+  };
+  const TCase cases[] = {
+      {"inside a clip of one rectangle", Rect(0, 0, 0, 0), Rect(12, 12, 30, 20), true},
+      {"the whole clip", Rect(0, 0, 0, 0), Rect(10, 10, 50, 40), true},
+      {"reaching past the clip", Rect(0, 0, 0, 0), Rect(40, 12, 60, 20), false},
+      {"an empty rectangle", Rect(0, 0, 0, 0), Rect(12, 12, 12, 20), false},
+      {"a clip with a hole", Rect(20, 20, 30, 30), Rect(12, 12, 18, 18), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap bitmap;
+    bitmap.SetSize(80, 60);
+    TcxCanvas canvas(bitmap.Canvas());
+    TBitmap other;
+    other.SetSize(80, 60);
+    TcxCanvas otherCanvas(other.Canvas());
+    // A window origin, as a site painting a part of itself sets.
+    SetWindowOrgEx(canvas.GetHandle(), 4, 4, nullptr);
+    canvas.IntersectClipRect(Rect(10, 10, 50, 40));
+    if (!IsRectEmpty(c.hole)) canvas.ExcludeClipRect(c.hole);
+    {
+      TcxGridVisibleArea area(&canvas);
+      EXPECT_EQ(TcxGridVisibleArea::Contains(&canvas, c.asked), c.known);
+      // Whatever is known is what the device says.
+      if (c.known) EXPECT_TRUE(canvas.RectVisible(c.asked));
+      EXPECT_FALSE(TcxGridVisibleArea::Contains(&otherCanvas, c.asked));
+    }
+    EXPECT_FALSE(TcxGridVisibleArea::Contains(&canvas, c.asked));
+  }
+}
