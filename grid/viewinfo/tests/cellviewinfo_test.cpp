@@ -271,7 +271,9 @@ TEST(GridVisibleArea, AnswersOnlyWhatTheDeviceWould) {
       TcxGridVisibleArea area(&canvas);
       EXPECT_EQ(TcxGridVisibleArea::Contains(&canvas, c.asked), c.known);
       // Whatever is known is what the device says.
-      if (c.known) EXPECT_TRUE(canvas.RectVisible(c.asked));
+      if (c.known) {
+        EXPECT_TRUE(canvas.RectVisible(c.asked));
+      }
       EXPECT_FALSE(TcxGridVisibleArea::Contains(&otherCanvas, c.asked));
     }
     EXPECT_FALSE(TcxGridVisibleArea::Contains(&canvas, c.asked));
