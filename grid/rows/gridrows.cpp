@@ -1016,8 +1016,9 @@ void TcxGridDataRowPainter::PaintCells() {
     if (saveClip) canvas->RestoreClipRegion();
   });
   {
-    // Cells that leave the clip as it is learn whether they are visible
-    // from the clip's bounds, read once for the row.
+    // Cells that only paint (they leave the clip as it is and draw no
+    // custom content) learn whether to paint from the clip's bounds, read
+    // once for the row.
     std::optional<TcxGridVisibleArea> visible;
     if (!saveClip) visible.emplace(canvas);
     for (int i = 0; i < row->CellCount(); ++i)

@@ -454,23 +454,24 @@ TcxGridVisibleArea* gVisibleArea = nullptr;
 
 TcxGridVisibleArea::TcxGridVisibleArea(TcxCanvas* canvas) : FCanvas(canvas), FOuter(gVisibleArea) {
   RECT box;
-  FSimple = GetClipBox(canvas->GetHandle(), &box) == SIMPLEREGION;
+  FRead = GetClipBox(canvas->GetHandle(), &box) != ERROR;
   FArea = TRect{box.left, box.top, box.right, box.bottom};
   gVisibleArea = this;
 }
 
 TcxGridVisibleArea::~TcxGridVisibleArea() { gVisibleArea = FOuter; }
 
-bool TcxGridVisibleArea::Contains(const TcxCanvas* canvas, const TRect& r) {
+std::optional<bool> TcxGridVisibleArea::Paints(const TcxCanvas* canvas, const TRect& r) {
   const TcxGridVisibleArea* a = gVisibleArea;
-  // An empty rectangle is never visible.
-  return a && a->FSimple && a->FCanvas == canvas && r.Left < r.Right && r.Top < r.Bottom &&
-         r.Left >= a->FArea.Left && r.Top >= a->FArea.Top && r.Right <= a->FArea.Right &&
-         r.Bottom <= a->FArea.Bottom;
+  if (!a || !a->FRead || a->FCanvas != canvas) return std::nullopt;
+  // An empty rectangle is never visible; an empty clip shows nothing.
+  return r.Left < r.Right && r.Top < r.Bottom && r.Left < a->FArea.Right && r.Right > a->FArea.Left &&
+         r.Top < a->FArea.Bottom && r.Bottom > a->FArea.Top;
 }
 
 bool TcxCustomGridCellPainter::CanPaint() {
-  return TcxGridVisibleArea::Contains(FCanvas, FViewInfo->Bounds) || FCanvas->RectVisible(FViewInfo->Bounds);
+  if (const std::optional<bool> paints = TcxGridVisibleArea::Paints(FCanvas, FViewInfo->Bounds)) return *paints;
+  return FCanvas->RectVisible(FViewInfo->Bounds);
 }
 
 void TcxCustomGridCellPainter::DoPaint() {
