@@ -1,7 +1,7 @@
 // Benchmark, run by hand: the table view "DB Table" over a memory dataset of
 // 10,000, 100,000 and 1,000,000 records (ID, NAME, CITY, AMOUNT, DAY).
 //   dbtableview_bench.exe [records] [rounds]
-// Without a count it runs the three sizes and says where time or memory
+// Without a count (or with 0) it runs the three sizes and says where time or memory
 // per row does not stay flat; sorting and grouping run at the last size.
 // 1. Opening: the dataset and the view's data controller loading it, and
 //    the memory a row takes.

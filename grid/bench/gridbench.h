@@ -31,12 +31,12 @@ inline void StartGridModules() {
 // `name [records] [rounds]`: runs `run(records, rounds)` and turns what it
 // raises into a message and exit code 1; bad arguments give the usage and 2.
 // Without a count `run` gets defaultRecords, which may be 0 for "every
-// size the benchmark knows".
+// size the benchmark knows"; a benchmark with that default takes 0 too.
 template <class F>
 int RunGridBench(int argc, char** argv, const char* name, int defaultRecords, int defaultRounds, F&& run) {
   const int records = argc > 1 ? std::atoi(argv[1]) : defaultRecords;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : defaultRounds;
-  if ((argc > 1 && records < 100) || rounds < 1) {
+  if ((argc > 1 && records < 100 && !(records == 0 && defaultRecords == 0)) || rounds < 1) {
     std::fprintf(stderr, "usage: %s [records (100 or more)] [rounds (1 or more)]\n", name);
     return 2;
   }

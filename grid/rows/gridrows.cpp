@@ -2,6 +2,7 @@
 #include "grid/rows/gridrows.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editors/painting/editpainting.h"
 #include "editors/properties/classinstance.h"
@@ -11,6 +12,7 @@
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
 #include "grid/tablelayout/tableviewinfo.h"
+#include "grid/viewinfo/visiblearea.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -1013,8 +1015,15 @@ void TcxGridDataRowPainter::PaintCells() {
   auto restore = TScopeExit([canvas, saveClip] {
     if (saveClip) canvas->RestoreClipRegion();
   });
-  for (int i = 0; i < row->CellCount(); ++i)
-    if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(canvas);
+  {
+    // Cells that only paint (they leave the clip as it is and draw no
+    // custom content) learn whether to paint from the clip's bounds, read
+    // once for the row.
+    std::optional<TcxGridVisibleArea> visible;
+    if (!saveClip) visible.emplace(canvas);
+    for (int i = 0; i < row->CellCount(); ++i)
+      if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(canvas);
+  }
   if (row->CellsAreaViewInfo()->Calculated) row->CellsAreaViewInfo()->Paint(canvas);
   if (row->PreviewViewInfo() && row->PreviewHeight() != 0) row->PreviewViewInfo()->Paint(canvas);
 }

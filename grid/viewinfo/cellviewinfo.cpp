@@ -6,6 +6,7 @@
 #include "grid/site/gridcontroller.h"
 #include "grid/site/gridsite.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "grid/viewinfo/visiblearea.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -446,7 +447,32 @@ void TcxCustomGridCellPainter::DrawText() {
   FCanvas->GetBrush()->SetStyle(bsSolid);
 }
 
-bool TcxCustomGridCellPainter::CanPaint() { return FCanvas->RectVisible(FViewInfo->Bounds); }
+namespace {
+// The innermost run of cells on the user-interface thread.
+TcxGridVisibleArea* gVisibleArea = nullptr;
+}  // namespace
+
+TcxGridVisibleArea::TcxGridVisibleArea(TcxCanvas* canvas) : FCanvas(canvas), FOuter(gVisibleArea) {
+  RECT box;
+  FRead = GetClipBox(canvas->GetHandle(), &box) != ERROR;
+  FArea = TRect{box.left, box.top, box.right, box.bottom};
+  gVisibleArea = this;
+}
+
+TcxGridVisibleArea::~TcxGridVisibleArea() { gVisibleArea = FOuter; }
+
+std::optional<bool> TcxGridVisibleArea::Paints(const TcxCanvas* canvas, const TRect& r) {
+  const TcxGridVisibleArea* a = gVisibleArea;
+  if (!a || !a->FRead || a->FCanvas != canvas) return std::nullopt;
+  // An empty rectangle is never visible; an empty clip shows nothing.
+  return r.Left < r.Right && r.Top < r.Bottom && r.Left < a->FArea.Right && r.Right > a->FArea.Left &&
+         r.Top < a->FArea.Bottom && r.Bottom > a->FArea.Top;
+}
+
+bool TcxCustomGridCellPainter::CanPaint() {
+  if (const std::optional<bool> paints = TcxGridVisibleArea::Paints(FCanvas, FViewInfo->Bounds)) return *paints;
+  return FCanvas->RectVisible(FViewInfo->Bounds);
+}
 
 void TcxCustomGridCellPainter::DoPaint() {
   TcxStyleDrawParams saved;

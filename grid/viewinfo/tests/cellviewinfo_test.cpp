@@ -8,6 +8,7 @@
 #include "grid/framework/tests/gridtesting.h"
 #include "grid/hittest/gridhittest.h"
 #include "grid/viewinfo/cellviewinfo.h"
+#include "grid/viewinfo/visiblearea.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -236,3 +237,55 @@ TEST_F(CellViewInfo, CustomDrawThatOnlyChangesTheBrushRecoloursTheDefaultDrawing
 }
 
 } // namespace
+
+// The clip's bounds read once for a run of cells: under a clip of one
+// rectangle a cell is painted exactly when the device would show some of
+// it; under a clip with a hole a cell inside the hole is painted too (the
+// device clips it all away); a cell the run skips is one the device would
+// not show. Another canvas, or the canvas after the run, asks the device.
+TEST(GridVisibleArea, PaintsWhatTheDeviceShowsAndSkipsOnlyWhatItHides) {
+  struct TCase {
+    const char* name;
+    TRect hole;  // excluded from the clip (10, 10, 50, 40) when not empty
+    TRect asked;
+    bool paints;
+  };
+  const TCase cases[] = {
+      {"inside a clip of one rectangle", Rect(0, 0, 0, 0), Rect(12, 12, 30, 20), true},
+      {"the whole clip", Rect(0, 0, 0, 0), Rect(10, 10, 50, 40), true},
+      {"reaching past the clip", Rect(0, 0, 0, 0), Rect(40, 12, 60, 20), true},
+      {"beside the clip", Rect(0, 0, 0, 0), Rect(50, 12, 60, 20), false},
+      {"below the clip", Rect(0, 0, 0, 0), Rect(12, 40, 30, 48), false},
+      {"an empty rectangle", Rect(0, 0, 0, 0), Rect(12, 12, 12, 20), false},
+      {"beside a hole", Rect(20, 20, 30, 30), Rect(12, 12, 18, 18), true},
+      {"across a hole's edge", Rect(20, 20, 30, 30), Rect(25, 15, 35, 25), true},
+      {"inside a hole", Rect(20, 20, 30, 30), Rect(22, 22, 28, 28), true},
+      {"outside a clip with a hole", Rect(20, 20, 30, 30), Rect(0, 0, 8, 8), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap bitmap;
+    bitmap.SetSize(80, 60);
+    TcxCanvas canvas(bitmap.Canvas());
+    TBitmap other;
+    other.SetSize(80, 60);
+    TcxCanvas otherCanvas(other.Canvas());
+    // A window origin, as a site painting a part of itself sets.
+    SetWindowOrgEx(canvas.GetHandle(), 4, 4, nullptr);
+    canvas.IntersectClipRect(Rect(10, 10, 50, 40));
+    const bool holed = !IsRectEmpty(c.hole);
+    if (holed) canvas.ExcludeClipRect(c.hole);
+    const bool shown = canvas.RectVisible(c.asked);
+    {
+      TcxGridVisibleArea area(&canvas);
+      EXPECT_EQ(TcxGridVisibleArea::Paints(&canvas, c.asked), std::optional<bool>(c.paints));
+      if (!holed) {
+        EXPECT_EQ(c.paints, shown) << "a clip of one rectangle answers as the device";
+      } else if (!c.paints) {
+        EXPECT_FALSE(shown) << "a skipped rectangle is hidden";
+      }
+      EXPECT_EQ(TcxGridVisibleArea::Paints(&otherCanvas, c.asked), std::nullopt);
+    }
+    EXPECT_EQ(TcxGridVisibleArea::Paints(&canvas, c.asked), std::nullopt);
+  }
+}
