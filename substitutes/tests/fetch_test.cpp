@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ocitest.h"
 
@@ -134,6 +136,82 @@ TEST_F(Fetch, TruncationNullsAndCancel) {
   oci.DefineByPos(prefetch, &d4, db->err, 1, ids, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
   EXPECT_EQ(oci.StmtExecute(db->svc, prefetch, db->err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
   EXPECT_EQ(ids[2], 3);
+}
+
+// Each value lands with its indicator, length and return code as the
+// general conversion writes them, on both sides of the edges of the common
+// forms (a text that just fits or just does not, NULL, a date asked for as
+// text, a number kept as text, an integer too wide for its place).
+TEST_F(Fetch, ValuesAtTheEdgesOfThePlainForms) {
+  const OciApi& oci = Oci();
+  struct Case {
+    const char* what;
+    const char* sql;
+    ub2 type;
+    sb4 size;
+    sword status;
+    sb4 error;
+    sb2 indicator;
+    ub2 length;
+    ub2 code;
+    std::string shown;  // the value as Shown gives it
+  };
+  const Case cases[] = {
+      {"text that fits with its terminator", "SELECT name FROM items WHERE id = 3", SQLT_STR, 7, OCI_SUCCESS, 0, 0, 6,
+       0, "item 3"},
+      {"text one byte too long", "SELECT name FROM items WHERE id = 3", SQLT_STR, 6, OCI_SUCCESS_WITH_INFO, 24345, 6,
+       5, 1406, "item "},
+      {"NULL text", "SELECT name FROM items WHERE id = 4", SQLT_STR, 13, OCI_SUCCESS, 0, -1, 0, 0, ""},
+      {"date asked for as text", "SELECT made FROM items WHERE id = 3", SQLT_STR, 30, OCI_SUCCESS, 0, 0, 9, 0,
+       "03-JAN-24"},
+      {"date", "SELECT made FROM items WHERE id = 3", SQLT_DAT, 7, OCI_SUCCESS, 0, 0, 7, 0, "120 124 1 3 1 1 1"},
+      {"NULL date", "SELECT NULL FROM items WHERE id = 3", SQLT_DAT, 7, OCI_SUCCESS, 0, -1, 0, 0, "0 0 0 0 0 0 0"},
+      {"integer", "SELECT id FROM items WHERE id = 3", SQLT_INT, 4, OCI_SUCCESS, 0, 0, 4, 0, "3"},
+      {"integer too wide for four bytes", "SELECT 3000000000 FROM dual", SQLT_INT, 4, OCI_ERROR, 1455, 0, 0, 0, "0"},
+      {"number kept as text into an integer", "SELECT '42' FROM dual", SQLT_INT, 4, OCI_SUCCESS, 0, 0, 4, 0, "42"},
+      {"integer into a float", "SELECT id FROM items WHERE id = 3", SQLT_FLT, 8, OCI_SUCCESS, 0, 0, 8, 0, "3"},
+      {"fraction into a float", "SELECT price FROM items WHERE id = 3", SQLT_FLT, 8, OCI_SUCCESS, 0, 0, 8, 0, "3.5"},
+      {"number kept as text into a float", "SELECT '2.25' FROM dual", SQLT_FLT, 8, OCI_SUCCESS, 0, 0, 8, 0, "2.25"},
+  };
+  auto shown = [](ub2 type, const unsigned char* value, ub2 length) {
+    switch (type) {
+      case SQLT_STR: return std::string(reinterpret_cast<const char*>(value));
+      case SQLT_INT: {
+        int32_t v;
+        std::memcpy(&v, value, sizeof v);
+        return std::to_string(v);
+      }
+      case SQLT_FLT: {
+        double v;
+        std::memcpy(&v, value, sizeof v);
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+      }
+      default: {
+        std::string text;
+        for (int i = 0; i < 7; ++i) text += (i ? " " : "") + std::to_string(value[i]);
+        return text;
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OCIStmt* stmt = db->Prepare(c.sql);
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    unsigned char value[32] = {};
+    sb2 indicator = 0;
+    ub2 length = 0, code = 0;
+    OCIDefine* d = nullptr;
+    oci.DefineByPos(stmt, &d, db->err, 1, value, c.size, c.type, &indicator, &length, &code, OCI_DEFAULT);
+    EXPECT_EQ(oci.StmtFetch(stmt, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), c.status);
+    if (c.error) { EXPECT_EQ(db->ErrorCode(), c.error); }
+    if (c.status == OCI_ERROR) continue;
+    EXPECT_EQ(indicator, c.indicator);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(shown(c.type, value, length), c.shown);
+  }
 }
 
 TEST_F(Fetch, TextInTheClientCharacterSet) {
