@@ -345,9 +345,9 @@ TEST_P(DatasetBoundView, ABookmarkOnADeletedRecordIsGone) {
 // collapsed elsewhere leaves the editor as it was.
 TEST_P(DatasetBoundView, CollapsingRowsInCodeKeepsTheNoteBeingTyped) {
   using TNote = TPeopleTable::TNote;
-  const std::vector<TNote> notes = {{1, 11, "Ann's"}, {2, 21, "Bob one"}, {2, 22, "Bob two"}, {3, 31, "Cid's"}};
-  const TTexts storedNotes = {"1:11:Ann's", "2:21:Bob one", "2:22:Bob two", "3:31:Cid's"};
-  const TTexts typedNote = {"1:11:Ann's", "2:21:Bob one", "2:22:Zed", "3:31:Cid's"};
+  const std::vector<TNote> notes = {{1, 11, "Ann one"}, {2, 21, "Bob one"}, {2, 22, "Bob two"}, {3, 31, "Cid one"}};
+  const TTexts storedNotes = {"1:11:Ann one", "2:21:Bob one", "2:22:Bob two", "3:31:Cid one"};
+  const TTexts typedNote = {"1:11:Ann one", "2:21:Bob one", "2:22:Zed", "3:31:Cid one"};
   const TTexts people = {"1:Ann", "2:Bob", "3:Cid"};
   enum class TOutcome { Accepted, EditorStays, Refused };
   struct Case {
