@@ -267,23 +267,26 @@ template <class F> void ForEachDetailTableView(TcxGridMasterDataRow* row, F f) {
 }  // namespace
 
 void TcxGridMasterDataRow::DoCollapse(bool recursive) {
-  TakeFocusFromDetails();
-  if (recursive && Expanded())
-    ForEachDetailTableView(this, [](TcxCustomGridTableViewData* data) { data->Collapse(true); });
-  DataController()->ChangeDetailExpanding(RecordIndex(), false);
+  TcxGridMasterDataRow* row = TakeFocusFromDetails();
+  if (!row) return;
+  if (recursive && row->Expanded())
+    ForEachDetailTableView(row, [](TcxCustomGridTableViewData* data) { data->Collapse(true); });
+  row->DataController()->ChangeDetailExpanding(row->RecordIndex(), false);
 }
 
-void TcxGridMasterDataRow::TakeFocusFromDetails() {
+TcxGridMasterDataRow* TcxGridMasterDataRow::TakeFocusFromDetails() {
   TcxCustomGridTableView* master = GridView();
   TcxGridControl* grid = master->GridControl();
   TcxCustomGridView* focused = grid ? grid->FocusedView() : nullptr;
+  const int recordIndex = RecordIndex();
   // Is the focused view a detail of this row, or inside one?
   TcxCustomGridView* detail = focused;
-  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterGridRecordIndex() == RecordIndex()))
+  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterGridRecordIndex() == recordIndex))
     detail = detail->GetMasterGridView();
-  if (!detail) return;
+  if (!detail) return this;
   HWND focus = GetFocus();
   const bool keyboardInGrid = grid->HandleAllocated() && focus && IsChild(grid->Handle(), focus);
+  TcxCustomGridTableViewData* viewData = ViewData();
   // Each editor from the focused view up closes as Enter closes it, and
   // its record is posted as leaving the record would post it.
   for (TcxCustomGridView* v = focused; v && v != master; v = v->GetMasterGridView())
@@ -291,12 +294,17 @@ void TcxGridMasterDataRow::TakeFocusFromDetails() {
       table->Controller()->EditingController()->HideEdit(true);
       table->DataController()->Post();
     }
-  SetFocused(true);
+  // A detail dataset's post tells the master, whose rows may have been
+  // made anew meanwhile: this object may be gone.
+  auto* row = dynamic_cast<TcxGridMasterDataRow*>(viewData->GetRecordByRecordIndex(recordIndex));
+  if (!row) return nullptr;
+  row->SetFocused(true);
   grid->SetFocusedView(master);
   // The keyboard focus, when the detail had it, goes with the grid's.
   TWinControl* site = master->GetSite();
   if (keyboardInGrid && site && site->HandleAllocated() && site->CanFocus() && GetFocus() != site->Handle())
     site->SetFocus();
+  return row;
 }
 
 void TcxGridMasterDataRow::DoExpand(bool recursive) {

@@ -155,8 +155,11 @@ public:
   bool HasChildren();
   // A focus inside one of this row's details (an editor open there, say)
   // would stay in windows a collapse hides: the editors from the focused
-  // view up close keeping their values, and this row takes the focus.
-  void TakeFocusFromDetails();
+  // view up close keeping their values, and this row takes the focus. A
+  // refused value raises with its editor kept. Answers the row that now
+  // stands for this row's record (this one unless posting made the rows
+  // anew), nullptr when the record went.
+  TcxGridMasterDataRow* TakeFocusFromDetails();
   int DetailGridViewCount();
   TcxCustomGridView* DetailGridViews(int index);
   int ActiveDetailIndex();

@@ -1,6 +1,7 @@
 // The people of the dataset-bound view's scenarios in a table PEOPLE of a
-// throw-away server, through a query whose posts, inserts and deletes are
-// written to the table and committed.
+// throw-away server, and their notes in a table NOTES beside it, each
+// through a query whose posts, inserts and deletes are written to the table
+// and committed.
 #include "app/tests/grid/orapeople.h"
 
 #include <string>
@@ -20,6 +21,7 @@ public:
   TDataSet* Make(const std::vector<std::string>& names) override {
     // The old server goes first: its alias file's end clears the setting
     // that names the new one's.
+    FNotes.reset();
     FQuery.reset();
     FSession.reset();
     FServer.reset();
@@ -38,22 +40,48 @@ public:
     FQuery->SetKeyFields("ID");
     return FQuery.get();
   }
-  std::vector<std::string> Stored() override {
-    std::vector<std::string> ids = FServer->Column("SELECT id, name FROM people ORDER BY id", "ID");
-    std::vector<std::string> names = FServer->Column("SELECT id, name FROM people ORDER BY id", "NAME");
-    std::vector<std::string> people;
-    for (size_t i = 0; i < ids.size() && i < names.size(); ++i) people.push_back(ids[i] + ":" + names[i]);
-    return people;
+  std::vector<std::string> Stored() override { return Rows("SELECT id, name FROM people ORDER BY id", {"ID", "NAME"}); }
+  TDataSet* MakeNotes(std::vector<TNote> notes) override {
+    FNotes.reset();
+    FServer->Exec("CREATE TABLE notes (person_id NUMBER(9), id NUMBER(9) PRIMARY KEY, text VARCHAR2(20))");
+    for (const TNote& n : notes)
+      FServer->Exec("INSERT INTO notes (person_id, id, text) VALUES (" + std::to_string(n.PersonId) + ", " +
+                    std::to_string(n.Id) + ", '" + n.Text + "')");
+    FServer->Exec("COMMIT");
+    FNotes = std::make_unique<TOraQuery>(nullptr);
+    FNotes->SetSession(FSession.get());
+    FNotes->SQL()->SetText("SELECT person_id, id, text FROM notes ORDER BY person_id, id");
+    FNotes->SQLInsert()->SetText("INSERT INTO notes (person_id, id, text) VALUES (:PERSON_ID, :ID, :TEXT)");
+    FNotes->SQLUpdate()->SetText("UPDATE notes SET person_id = :PERSON_ID, id = :ID, text = :TEXT WHERE id = :OLD_ID");
+    FNotes->SQLDelete()->SetText("DELETE FROM notes WHERE id = :OLD_ID");
+    FNotes->SetKeyFields("ID");
+    return FNotes.get();
+  }
+  std::vector<std::string> StoredNotes() override {
+    return Rows("SELECT person_id, id, text FROM notes ORDER BY person_id, id", {"PERSON_ID", "ID", "TEXT"});
   }
   ~TOraclePeople() override {
+    FNotes.reset();
     FQuery.reset();
     FSession.reset();
   }
 
 private:
+  // Each row of the query's columns named, "A:B:...".
+  std::vector<std::string> Rows(const std::string& sql, const std::vector<std::string>& columns) {
+    std::vector<std::string> rows;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      std::vector<std::string> values = FServer->Column(sql, columns[c]);
+      rows.resize(values.size());
+      for (size_t i = 0; i < values.size(); ++i) rows[i] += (c ? ":" : "") + values[i];
+    }
+    return rows;
+  }
+
   std::unique_ptr<TOdbServer> FServer;
   std::unique_ptr<TOraSession> FSession;
   std::unique_ptr<TOraQuery> FQuery;
+  std::unique_ptr<TOraQuery> FNotes;
 };
 
 } // namespace

@@ -22,6 +22,8 @@ using namespace tarnel::grid;
 
 void DatasetBoundView::SetUp() {
   Table = GetParam().Make();
+  Notes = nullptr;
+  NotesDataSet = nullptr;
   Form = MakeForm<TForm>();
   Form->SetBounds(40, 40, 500, 300);
   Grid = new TcxGridControl(Form.get());
@@ -45,6 +47,7 @@ void DatasetBoundView::SetUp() {
 void DatasetBoundView::TearDown() {
   Form.reset();
   Source.reset();
+  NotesSource.reset();
   Table.reset();
 }
 
@@ -57,6 +60,57 @@ void DatasetBoundView::Show(const std::vector<std::string>& names) {
   PumpMessages();
   DataSet->Open();
   PumpMessages();
+}
+
+void DatasetBoundView::ShowWithNotes(const std::vector<std::string>& names,
+                                     const std::vector<TPeopleTable::TNote>& notes) {
+  Notes = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
+  Notes->SetName("Notes");
+  for (const char* field : {"ID", "TEXT"}) Notes->CreateColumn()->DataBinding()->SetFieldName(field);
+  Notes->DataController()->SetKeyFieldNames("ID");
+  Notes->DataController()->SetDetailKeyFieldNames("PERSON_ID");
+  Notes->DataController()->SetMasterKeyFieldNames("ID");
+  auto* level = new TcxGridLevel(Form.get());
+  Grid->RootLevel()->Items(0)->AddItem(level);
+  level->SetGridView(Notes);
+  Show(names);
+  NotesDataSet = Table->MakeNotes(notes);
+  NotesSource = std::make_unique<TDataSource>(nullptr);
+  NotesSource->SetDataSet(NotesDataSet);
+  Notes->DataController()->SetDataSource(NotesSource.get());
+  NotesDataSet->Open();
+  PumpMessages();
+}
+
+TcxGridDBTableView* DatasetBoundView::NotesOf(int id) {
+  int row = RowOf(id);
+  if (row < 0) return nullptr;
+  int record = Data()->GetRowInfo(row).RecordIndex;
+  View->ViewData()->Records(row)->Expand(false);
+  PumpMessages();
+  return dynamic_cast<TcxGridDBTableView*>(Data()->GetDetailLinkObject(record, 0));
+}
+
+void DatasetBoundView::TypeIntoNote(int id, int noteId, const std::string& text) {
+  TcxGridDBTableView* notes = NotesOf(id);
+  ASSERT_NE(notes, nullptr) << "no notes under " << id;
+  TcxCustomDataController* data = notes->DataController();
+  int row = -1;
+  for (int r = 0; r < data->GetRowCount() && row < 0; ++r)
+    if (data->GetValue(data->GetRowInfo(r).RecordIndex, 0).AsInteger() == noteId) row = r;
+  ASSERT_GE(row, 0) << "no note " << noteId << " under " << id;
+  notes->SetFocused(true);
+  ASSERT_TRUE(notes->Controller()->FocusRecordWithSelection(row, true));
+  ASSERT_TRUE(notes->Controller()->SetFocusedItem(notes->Columns(1)));
+  ASSERT_TRUE(HoldFocus(notes->GetSite())) << "the notes' window did not get the keyboard focus";
+  Key(VK_F2);
+  TcxGridEditingController* editing = notes->Controller()->EditingController();
+  ASSERT_TRUE(editing->IsEditing()) << "F2 opened no editor on the note";
+  editing->Edit()->SelectAll();
+  TypeText(text);
+  auto* edit = dynamic_cast<TcxCustomTextEdit*>(editing->Edit());
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->Text(), text);
 }
 
 TcxGridDBColumn* DatasetBoundView::Column(const char* field) {

@@ -32,6 +32,16 @@ protected:
   // Shows the people named (IDs 1, 2, ...) in the view: the dataset is
   // bound first and opened under the view, as a form opens its tables.
   void Show(const std::vector<std::string>& names);
+  // Shows the people named over their notes: a person's row expands to a
+  // view of the notes (ID and TEXT) whose PERSON_ID is the person's ID, all
+  // of one notes dataset.
+  void ShowWithNotes(const std::vector<std::string>& names, const std::vector<TPeopleTable::TNote>& notes);
+  // The notes view under the row of the person `id`, the row expanded.
+  TcxGridDBTableView* NotesOf(int id);
+  // Focuses the note `noteId` of the person `id` and its TEXT column, with
+  // the keyboard focus on the notes view's window, opens the editor with
+  // F2 and types `text` over what it held.
+  void TypeIntoNote(int id, int noteId, const std::string& text);
   TcxGridDBColumn* Column(const char* field);
   TcxCustomGridTableController* Controller();
   TcxGridEditingController* Editing();
@@ -67,4 +77,9 @@ protected:
   TFormPtr<TForm> Form;
   TcxGridControl* Grid = nullptr;
   TcxGridDBTableView* View = nullptr;
+  // With notes shown: the view the notes views are made from (columns ID
+  // and TEXT), and their dataset.
+  TcxGridDBTableView* Notes = nullptr;
+  TDataSet* NotesDataSet = nullptr;
+  std::unique_ptr<TDataSource> NotesSource;
 };

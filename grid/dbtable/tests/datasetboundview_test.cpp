@@ -1,7 +1,8 @@
 // The dataset-bound table view tried as a user would, over each dataset
 // its test program gives: an empty table opened and filled, a selection
 // that follows its records, typed input kept through layout changes, keys
-// typed right after a move in grid mode, and the view's own navigator.
+// typed right after a move in grid mode, the view's own navigator, and
+// rows collapsed over a note being typed in a person's notes.
 #include "grid/dbtable/tests/datasetboundview.h"
 
 #include <algorithm>
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include "editors/core/customedit.h"
+#include "editors/properties/editproperties.h"
+#include "editors/textedit/texteditproperties.h"
+#include "editors/textedit/textedit.h"
 #include "editors_ext/navigator/navigatorbuttons.h"
+#include "grid/control/gridcontrol.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/records/gridrecord.h"
@@ -331,4 +336,99 @@ TEST_P(DatasetBoundView, ABookmarkOnADeletedRecordIsGone) {
   EXPECT_FALSE(Data()->IsBookmarkAvailable());
   EXPECT_FALSE(Navigate(nbGotoBookmark));
   EXPECT_EQ(Controller()->FocusedRecordIndex(), RowOf(5));
+}
+
+// A note being typed under its person's row when code collapses rows: a
+// note whose row goes is accepted as Enter accepts it and posted, and the
+// focus comes up to the person's row, where keys work; a note its editor
+// or the dataset refuses keeps its row open and what was typed; a row
+// collapsed elsewhere leaves the editor as it was.
+TEST_P(DatasetBoundView, CollapsingRowsInCodeKeepsTheNoteBeingTyped) {
+  using TNote = TPeopleTable::TNote;
+  const std::vector<TNote> notes = {{1, 11, "Ann one"}, {2, 21, "Bob one"}, {2, 22, "Bob two"}, {3, 31, "Cid one"}};
+  const TTexts storedNotes = {"1:11:Ann one", "2:21:Bob one", "2:22:Bob two", "3:31:Cid one"};
+  const TTexts typedNote = {"1:11:Ann one", "2:21:Bob one", "2:22:Zed", "3:31:Cid one"};
+  const TTexts people = {"1:Ann", "2:Bob", "3:Cid"};
+  enum class TOutcome { Accepted, EditorStays, Refused };
+  struct Case {
+    const char* name;
+    std::function<void()> collapse;
+    TOutcome outcome;
+    std::function<void()> refuse;
+  };
+  auto refuseInEditor = [this] {
+    TcxGridDBColumn* text = Notes->Columns(1);
+    text->SetPropertiesClass(&TcxTextEditProperties::StaticClass());
+    text->Properties()->OnValidate = [](TObject*, Variant& value, std::string& message, bool& error) {
+      error = VarToStr(value) == "Zed";
+      message = "No Zed here";
+    };
+  };
+  auto refuseInDataSet = [this] {
+    NotesDataSet->BeforePost = [](TDataSet*) { throw EDatabaseError("Refused by the test"); };
+  };
+  auto collapseBob = [this] { View->ViewData()->Records(RowOf(2))->Collapse(false); };
+  const Case cases[] = {
+      {"its row collapsed", collapseBob, TOutcome::Accepted, nullptr},
+      {"its row's Expanded cleared", [this] { View->ViewData()->Records(RowOf(2))->SetExpanded(false); },
+       TOutcome::Accepted, nullptr},
+      {"every row collapsed", [this] { View->ViewData()->Collapse(true); }, TOutcome::Accepted, nullptr},
+      {"another row collapsed", [this] { View->ViewData()->Records(RowOf(1))->Collapse(false); },
+       TOutcome::EditorStays, nullptr},
+      {"its row collapsed, the note refused by its editor", collapseBob, TOutcome::Refused, refuseInEditor},
+      {"its row collapsed, the note refused by the dataset", collapseBob, TOutcome::Refused, refuseInDataSet},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    ShowWithNotes({"Ann", "Bob", "Cid"}, notes);
+    // The notes views are made from the pattern as rows expand.
+    if (c.refuse) c.refuse();
+    ASSERT_NE(NotesOf(1), nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoNote(2, 22, "Zed"));
+    TcxGridDBTableView* bobsNotes = NotesOf(2);
+    TcxGridEditingController* editing = bobsNotes->Controller()->EditingController();
+    const int bob = Data()->GetRowInfo(RowOf(2)).RecordIndex;
+
+    switch (c.outcome) {
+    case TOutcome::Accepted:
+      ASSERT_NO_THROW(c.collapse());
+      PumpMessages();
+      EXPECT_FALSE(Data()->GetDetailExpanding(bob));
+      EXPECT_EQ(NotesDataSet->State(), dsBrowse);
+      EXPECT_EQ(Table->StoredNotes(), typedNote);
+      EXPECT_EQ(Grid->FocusedView(), View);
+      EXPECT_EQ(Controller()->FocusedRecordIndex(), RowOf(2));
+      EXPECT_EQ(GetFocus(), View->GetSite()->Handle());
+      Key(VK_DOWN);
+      EXPECT_EQ(Controller()->FocusedRecordIndex(), RowOf(3)) << "keys reach the people";
+      break;
+    case TOutcome::EditorStays:
+      ASSERT_NO_THROW(c.collapse());
+      PumpMessages();
+      EXPECT_TRUE(Data()->GetDetailExpanding(bob));
+      ASSERT_TRUE(editing->IsEditing());
+      EXPECT_EQ(static_cast<TcxCustomTextEdit*>(editing->Edit())->Text(), "Zed");
+      Key(VK_RETURN);
+      bobsNotes->DataController()->Post();
+      EXPECT_EQ(Table->StoredNotes(), typedNote);
+      break;
+    case TOutcome::Refused:
+      EXPECT_ANY_THROW(c.collapse());
+      PumpMessages();
+      EXPECT_TRUE(Data()->GetDetailExpanding(bob)) << "the row stays open";
+      EXPECT_EQ(Table->StoredNotes(), storedNotes);
+      // What was typed is still there: in the editor, or in the record.
+      if (editing->IsEditing()) {
+        EXPECT_EQ(static_cast<TcxCustomTextEdit*>(editing->Edit())->Text(), "Zed");
+      } else {
+        EXPECT_EQ(NotesDataSet->State(), dsEdit);
+        EXPECT_EQ(NotesDataSet->FieldByName("TEXT")->AsString(), "Zed");
+      }
+      break;
+    }
+    EXPECT_EQ(Table->Stored(), people);
+    TearDown();
+  }
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "dataaccess/store/fielddesc.h"
 
@@ -15,7 +15,7 @@ struct TMemoryColumn {
 };
 
 // Adds a field descriptor for each column, numbered from 1 in order.
-inline void DescribeColumns(TFieldDescs& fields, std::initializer_list<TMemoryColumn> columns) {
+inline void DescribeColumns(TFieldDescs& fields, const std::vector<TMemoryColumn>& columns) {
   uint16_t no = 0;
   for (const TMemoryColumn& c : columns) {
     auto* d = new TFieldDesc;

@@ -1,4 +1,5 @@
-// The people of the dataset-bound view's scenarios in a memory dataset.
+// The people of the dataset-bound view's scenarios, and their notes, in
+// memory datasets.
 #include "grid/dbtable/tests/memorypeople.h"
 
 #include <algorithm>
@@ -16,68 +17,104 @@ using namespace tarnel::dataaccess;
 
 namespace {
 
-constexpr int kNameLength = 20;
+constexpr int kTextLength = 20;
+constexpr TMemoryColumn kInteger(const char* name) { return {name, dtInt32, 4, 0}; }
+constexpr TMemoryColumn kText(const char* name) { return {name, dtString, kTextLength * 4 + 1, kTextLength}; }
 
-// Describes ID and NAME and fills the record list when the dataset opens,
+// A row as text, a field a column: integers in decimal.
+using TRow = std::vector<std::string>;
+
+// Describes its columns and fills the record list when the dataset opens,
 // as a back end's record set fetches rows.
-class TPeopleLoader : public TMemData {
+class TRowsLoader : public TMemData {
 public:
-  explicit TPeopleLoader(std::vector<std::string> names) : FNames(std::move(names)) {}
-  ~TPeopleLoader() override { Close(); }
-  void InternalInitFields() override {
-    DescribeColumns(Fields(), {{"ID", dtInt32, 4, 0}, {"NAME", dtString, kNameLength * 4 + 1, kNameLength}});
-  }
+  TRowsLoader(std::vector<TMemoryColumn> columns, std::vector<TRow> rows)
+      : FColumns(std::move(columns)), FRows(std::move(rows)) {}
+  ~TRowsLoader() override { Close(); }
+  void InternalInitFields() override { DescribeColumns(Fields(), FColumns); }
   void InternalOpen() override {
     InitFields();
     void* buf = AllocRecBuf();
-    for (size_t i = 0; i < FNames.size(); ++i) {
+    for (const TRow& row : FRows) {
       InitRecord(buf);
-      const int32_t id = static_cast<int32_t>(i + 1);
-      PutField(1, buf, &id);
-      PutField(2, buf, FNames[i].c_str());
+      for (size_t c = 0; c < FColumns.size(); ++c) {
+        const int no = static_cast<int>(c + 1);
+        if (FColumns[c].Type == dtInt32) {
+          const int32_t value = std::stoi(row[c]);
+          PutField(no, buf, &value);
+        } else {
+          PutField(no, buf, row[c].c_str());
+        }
+      }
       BlockMan().PutRecord(AppendItem(), buf);
       ++FRecordCount;
     }
     FreeRecBuf(buf);
   }
+  // The rows in the store, "A:B:..." ordered by their integer fields.
+  std::vector<std::string> Stored() {
+    std::vector<std::pair<std::vector<int>, std::string>> rows;
+    std::vector<char> buf(static_cast<size_t>(RecordSize()));
+    for (PItemHeader item = FirstItem(); item; item = BlockMan().Next(item)) {
+      if (OmitRecord(item)) continue;
+      BlockMan().GetRecord(item, buf.data());
+      std::vector<int> keys;
+      std::string text;
+      for (size_t c = 0; c < FColumns.size(); ++c) {
+        Variant value = GetFieldAsVariant(static_cast<int>(c + 1), buf.data());
+        if (FColumns[c].Type == dtInt32) keys.push_back(value.AsInteger());
+        text += (c ? ":" : "") + VarToStr(value);
+      }
+      rows.emplace_back(std::move(keys), std::move(text));
+    }
+    // Inserted records lie where they were inserted.
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> texts;
+    for (auto& row : rows) texts.push_back(std::move(row.second));
+    return texts;
+  }
 
 private:
-  std::vector<std::string> FNames;
+  std::vector<TMemoryColumn> FColumns;
+  std::vector<TRow> FRows;
 };
 
-// The dataset over the loader's records.
-class TPeopleDataSet : public TMemDataSet {
+// The dataset over a loader's records.
+class TRowsDataSet : public TMemDataSet {
 public:
-  explicit TPeopleDataSet(TPeopleLoader* loader) : TMemDataSet(nullptr) { SetData(loader); }
-  ~TPeopleDataSet() override { Close(); }
+  explicit TRowsDataSet(TRowsLoader* loader) : TMemDataSet(nullptr), FLoader(loader) { SetData(loader); }
+  ~TRowsDataSet() override { Close(); }
+  TRowsLoader* Loader() const { return FLoader; }
+
+private:
+  TRowsLoader* FLoader;  // owned by the dataset
 };
 
 class TMemoryPeople : public TPeopleTable {
 public:
   TDataSet* Make(const std::vector<std::string>& names) override {
-    FLoader = new TPeopleLoader(names);
-    FDataSet = std::make_unique<TPeopleDataSet>(FLoader);
-    return FDataSet.get();
+    std::vector<TRow> rows;
+    for (size_t i = 0; i < names.size(); ++i) rows.push_back({std::to_string(i + 1), names[i]});
+    FNotes.reset();
+    FPeople = std::make_unique<TRowsDataSet>(new TRowsLoader({kInteger("ID"), kText("NAME")}, std::move(rows)));
+    return FPeople.get();
   }
-  std::vector<std::string> Stored() override {
-    std::vector<std::pair<int, std::string>> people;
-    std::vector<char> buf(static_cast<size_t>(FLoader->RecordSize()));
-    for (PItemHeader item = FLoader->FirstItem(); item; item = FLoader->BlockMan().Next(item)) {
-      if (FLoader->OmitRecord(item)) continue;
-      FLoader->BlockMan().GetRecord(item, buf.data());
-      people.emplace_back(FLoader->GetFieldAsVariant(1, buf.data()).AsInteger(),
-                          VarToStr(FLoader->GetFieldAsVariant(2, buf.data())));
-    }
-    // Inserted records lie where they were inserted.
-    std::sort(people.begin(), people.end());
-    std::vector<std::string> texts;
-    for (const auto& [id, name] : people) texts.push_back(std::to_string(id) + ":" + name);
-    return texts;
+  std::vector<std::string> Stored() override { return FPeople->Loader()->Stored(); }
+  TDataSet* MakeNotes(std::vector<TNote> notes) override {
+    std::sort(notes.begin(), notes.end(), [](const TNote& a, const TNote& b) {
+      return std::make_pair(a.PersonId, a.Id) < std::make_pair(b.PersonId, b.Id);
+    });
+    std::vector<TRow> rows;
+    for (const TNote& n : notes) rows.push_back({std::to_string(n.PersonId), std::to_string(n.Id), n.Text});
+    FNotes = std::make_unique<TRowsDataSet>(
+        new TRowsLoader({kInteger("PERSON_ID"), kInteger("ID"), kText("TEXT")}, std::move(rows)));
+    return FNotes.get();
   }
+  std::vector<std::string> StoredNotes() override { return FNotes->Loader()->Stored(); }
 
 private:
-  std::unique_ptr<TPeopleDataSet> FDataSet;
-  TPeopleLoader* FLoader = nullptr;  // owned by the dataset
+  std::unique_ptr<TRowsDataSet> FPeople;
+  std::unique_ptr<TRowsDataSet> FNotes;
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 // edit: a dataset of an integer key ID and a NAME of up to 20 characters,
 // ordered by ID, that writes what is posted, inserted and deleted to where
 // the people live (a memory dataset's store, or a table of the Oracle
-// layer). Only the dataset contract shows here, so that the makers over the
+// layer); and beside them the notes kept on each person, for a view of
+// people over their notes. Only the dataset contract shows here, so that the makers over the
 // Oracle layer need no grid headers.
 #pragma once
 
@@ -23,6 +24,20 @@ public:
   // The people as stored, "ID:NAME" by ID, read from where they live, apart
   // from the dataset's own records.
   virtual std::vector<std::string> Stored() = 0;
+
+  // A note on the person PERSON_ID, its own key ID.
+  struct TNote {
+    int PersonId;
+    int Id;
+    std::string Text;
+  };
+  // The dataset over the notes given, kept beside the people of the last
+  // Make (once after each Make): PERSON_ID, ID and a TEXT of up to 20 characters, ordered by
+  // PERSON_ID and ID; closed, owned by the table, written to where the
+  // notes live as the people's dataset is.
+  virtual TDataSet* MakeNotes(std::vector<TNote> notes) = 0;
+  // The notes as stored, "PERSON_ID:ID:TEXT" by PERSON_ID and ID.
+  virtual std::vector<std::string> StoredNotes() = 0;
 };
 
 // One place people can live, by name, for a test's parameter.

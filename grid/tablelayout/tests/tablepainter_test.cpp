@@ -2,8 +2,9 @@
 // the rows paint and drawn together afterwards, at exactly the border
 // pixels, in every look; and nothing kept when painting a row fails. The
 // indicator's corner cells next to columns scrolled sideways, and drawn as
-// the strips beside them are; the group bitmap under the level indents;
-// the order the strips are painted in.
+// the strips beside them are (the footer corner's border pixel for pixel);
+// the group bitmap under the level indents; the order the strips are
+// painted in.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
 #include <cstdlib>
@@ -144,6 +145,13 @@ public:
     Relayout();
   }
   TcxGridTableController* Controller() { return static_cast<TcxGridTableController*>(View->Controller()); }
+  // The indicator's item of the class T: its header or its footer corner.
+  template <class T> T* Corner() {
+    TcxGridIndicatorViewInfo* indicator = Info()->IndicatorViewInfo();
+    for (int i = 0; i < indicator->Count(); ++i)
+      if (auto* item = dynamic_cast<T*>(indicator->Items(i))) return item;
+    return nullptr;
+  }
   // The pixels of the indicator's header and footer cells on a full paint.
   std::vector<TColor> CornerPixels() {
     Relayout();
@@ -204,13 +212,8 @@ TEST_F(TableIndicatorCorners, TheCornersAreDrawnAsTheStripsBesideThem) {
   View->BackgroundBitmaps()->SetByIndex(TcxGridTableBackgroundBitmaps::bbHeader, lime.get());
   Relayout();
   auto picture = RenderControl(View->GetSite());
-  TcxGridIndicatorViewInfo* indicator = Info()->IndicatorViewInfo();
-  TcxGridIndicatorHeaderItemViewInfo* header = nullptr;
-  TcxGridIndicatorFooterItemViewInfo* footer = nullptr;
-  for (int i = 0; i < indicator->Count(); ++i) {
-    if (auto* h = dynamic_cast<TcxGridIndicatorHeaderItemViewInfo*>(indicator->Items(i))) header = h;
-    if (auto* f = dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(indicator->Items(i))) footer = f;
-  }
+  auto* header = Corner<TcxGridIndicatorHeaderItemViewInfo>();
+  auto* footer = Corner<TcxGridIndicatorFooterItemViewInfo>();
   ASSERT_NE(header, nullptr);
   ASSERT_NE(footer, nullptr);
   TRect inside = ClientOnPicture(View->GetSite(), header->Bounds);
@@ -223,6 +226,39 @@ TEST_F(TableIndicatorCorners, TheCornersAreDrawnAsTheStripsBesideThem) {
   EXPECT_TRUE(AreaHasColor(*picture, ClientOnPicture(View->GetSite(), separator), clRed));
   TRect column = static_cast<TcxGridFooterViewInfo*>(Info()->FooterViewInfo())->GetSeparatorBounds();
   EXPECT_EQ(column.Top, separator.Top) << "level with the footer's own";
+}
+
+// Under the footer's separator strip the footer corner is the footer's
+// border around the corner's background, in every look, as the look draws
+// a footer's border on its own: no indicator cell's frame.
+TEST_F(TableIndicatorCorners, UnderTheSeparatorTheFooterCornerHasTheFootersBorder) {
+  for (const TLook& look : kLooks) {
+    SCOPED_TRACE(look.name);
+    Grid->LookAndFeel()->SetKind(look.kind);
+    Grid->LookAndFeel()->SetNativeStyle(look.native);
+    Relayout();
+    auto picture = RenderControl(View->GetSite());
+    auto* footer = Corner<TcxGridIndicatorFooterItemViewInfo>();
+    ASSERT_NE(footer, nullptr);
+    const TRect free = footer->GetSeparatorFreeBounds();
+    ASSERT_GT(free.Height(), 4);
+    const TRect local = Rect(0, 0, free.Width(), free.Height());
+    TBitmap expected;
+    expected.SetPixelFormat(pf24bit);
+    expected.SetSize(local.Width(), local.Height());
+    {
+      TcxCanvas canvas(expected.Canvas());
+      canvas.GetBrush()->SetColor(footer->Params.Color);
+      canvas.FillRect(local);
+      footer->GetLookAndFeelPainter()->DrawFooterBorder(&canvas, local);
+    }
+    const TRect shown = ClientOnPicture(View->GetSite(), free);
+    int differing = 0;
+    for (int y = 0; y < local.Height(); ++y)
+      for (int x = 0; x < local.Width(); ++x)
+        if (picture->Canvas()->Pixels(shown.Left + x, shown.Top + y) != expected.Canvas()->Pixels(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "pixels of the corner under the separator unlike a footer border";
+  }
 }
 
 TEST_F(TableLayoutTest, TheGroupBitmapRunsUnderTheLevelIndents) {
