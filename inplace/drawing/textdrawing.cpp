@@ -14,17 +14,15 @@ using inplace_detail::ToRECT;
 namespace F = dxDrawTextFlags;
 
 namespace {
-// Puts back what dxDrawText changes on the device context.
+// Puts back what dxDrawText changes on the device context. The background
+// mode is changed only by some of its ways of drawing: it is kept (and put
+// back) only when one of them changes it.
 class TDCStateKeeper {
 public:
   TDCStateKeeper(HDC dc, HFONT font, COLORREF text, COLORREF back)
-      : FDC(dc),
-        FFont(SelectObject(dc, font)),
-        FText(SetTextColor(dc, text)),
-        FBack(SetBkColor(dc, back)),
-        FMode(GetBkMode(dc)) {}
+      : FDC(dc), FFont(SelectObject(dc, font)), FText(SetTextColor(dc, text)), FBack(SetBkColor(dc, back)) {}
   ~TDCStateKeeper() {
-    SetBkMode(FDC, FMode);
+    if (FModeChanged) ::SetBkMode(FDC, FMode);
     SetBkColor(FDC, FBack);
     SetTextColor(FDC, FText);
     SelectObject(FDC, FFont);
@@ -32,11 +30,18 @@ public:
   TDCStateKeeper(const TDCStateKeeper&) = delete;
   TDCStateKeeper& operator=(const TDCStateKeeper&) = delete;
 
+  void SetBkMode(int mode) {
+    const int old = ::SetBkMode(FDC, mode);
+    if (!FModeChanged) FMode = old;
+    FModeChanged = true;
+  }
+
 private:
   HDC FDC;
   HGDIOBJ FFont;
   COLORREF FText, FBack;
-  int FMode;
+  int FMode = 0;
+  bool FModeChanged = false;
 };
 
 UINT DrawTextFormat(uint16_t flags, bool noClip) {
@@ -106,7 +111,7 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
         RECT cell = ToRECT(cellRect);
         FillRect(dc, &cell, brush);
       }
-      if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
+      if (!(flags & F::KeepBkMode)) keeper.SetBkMode(TRANSPARENT);
       RECT rc = ToRECT(textRect);
       if (part && !wordWrap) {
         // A single line starts where the whole text starts: at the left
@@ -153,7 +158,7 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
     if (!measureOnly) {
       UINT options = ETO_CLIPPED;
       if (transparent) {
-        if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
+        if (!(flags & F::KeepBkMode)) keeper.SetBkMode(TRANSPARENT);
       } else {
         options |= ETO_OPAQUE;
       }
