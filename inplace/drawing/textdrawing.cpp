@@ -16,13 +16,19 @@ namespace F = dxDrawTextFlags;
 namespace {
 // Puts back what dxDrawText changes on the device context. The background
 // mode is changed only by some of its ways of drawing: it is kept (and put
-// back) only when one of them changes it.
+// back) only when one of them changes it. A caller that has set the font
+// and colours itself keeps them set.
 class TDCStateKeeper {
 public:
-  TDCStateKeeper(HDC dc, HFONT font, COLORREF text, COLORREF back)
-      : FDC(dc), FFont(SelectObject(dc, font)), FText(SetTextColor(dc, text)), FBack(SetBkColor(dc, back)) {}
+  TDCStateKeeper(HDC dc, HFONT font, COLORREF text, COLORREF back, bool stateSet) : FDC(dc), FStateSet(stateSet) {
+    if (FStateSet) return;
+    FFont = SelectObject(dc, font);
+    FText = SetTextColor(dc, text);
+    FBack = SetBkColor(dc, back);
+  }
   ~TDCStateKeeper() {
     if (FModeChanged) ::SetBkMode(FDC, FMode);
+    if (FStateSet) return;
     SetBkColor(FDC, FBack);
     SetTextColor(FDC, FText);
     SelectObject(FDC, FFont);
@@ -38,8 +44,9 @@ public:
 
 private:
   HDC FDC;
-  HGDIOBJ FFont;
-  COLORREF FText, FBack;
+  bool FStateSet;
+  HGDIOBJ FFont = nullptr;
+  COLORREF FText = 0, FBack = 0;
   int FMode = 0;
   bool FModeChanged = false;
 };
@@ -78,7 +85,7 @@ int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColo
 
 int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
                HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect) {
-  TDCStateKeeper keeper(dc, font, textColor, bkColor);
+  TDCStateKeeper keeper(dc, font, textColor, bkColor, (flags & F::StateSet) != 0);
   const std::wstring wide = Utf8ToWide(text);
   const int count = static_cast<int>(wide.size());
   // What is output: the whole text, or its first `length` characters.

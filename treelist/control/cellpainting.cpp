@@ -52,11 +52,15 @@ bool IsPlainTextColumn(TdxTreeListColumn* c) {
           editorClass == &TdxInplaceTreeListMaskEdit::StaticClass());
 }
 
+} // namespace
+
 // Draws a plain text or mask column's cell as its text editor draws it
 // (no border, no shadow, the client area is `bounds`, the text one pixel
 // in from the left), without making an editor, its view data or a copy of
-// the column's settings for each cell.
-void DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c, const TdxTreeListCellViewData& cell) {
+// the column's settings for each cell. In a run, the font and colours are
+// set only where they change from the cell before.
+void TCustomdxTreeListControl::DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c,
+                                                 const TdxTreeListCellViewData& cell) {
   namespace F = dxDrawTextFlags;
   std::string recased;
   const std::string* text = &cell.Text;
@@ -80,10 +84,47 @@ void DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c, const 
   uint16_t flags = kAlign[cell.Alignment] | kVert[cell.MultiLine ? 3 : static_cast<int>(c->VertAlignment()) & 3];
   if (cell.EndEllipsis) flags |= F::EndEllipsis;
   if (cell.HighlightPass) flags |= F::KeepBkMode | F::Transparent;
-  dxDrawText(dc, *text, cell.TextLength, nullptr, ColorToRGB(cell.TextColor), ColorToRGB(cell.BkColor), cell.Font,
-             cell.Brush, flags, textRect, bounds);
+  const COLORREF textColor = ColorToRGB(cell.TextColor);
+  const COLORREF backColor = ColorToRGB(cell.BkColor);
+  TCellTextRun& run = FCellTextRun;
+  if (run.DC == dc) {
+    if (!run.Saved) {
+      run.OldFont = SelectObject(dc, cell.Font);
+      run.OldText = SetTextColor(dc, textColor);
+      run.OldBack = SetBkColor(dc, backColor);
+      run.Font = cell.Font;
+      run.Text = textColor;
+      run.Back = backColor;
+      run.Saved = true;
+    } else {
+      if (run.Font != cell.Font) SelectObject(dc, run.Font = cell.Font);
+      if (run.Text != textColor) SetTextColor(dc, run.Text = textColor);
+      if (run.Back != backColor) SetBkColor(dc, run.Back = backColor);
+    }
+    flags |= F::StateSet;
+  }
+  dxDrawText(dc, *text, cell.TextLength, nullptr, textColor, backColor, cell.Font, cell.Brush, flags, textRect,
+             bounds);
 }
-} // namespace
+
+void TCustomdxTreeListControl::BeginCellTexts(HDC dc) {
+  EndCellTexts();
+  FCellTextRun.DC = dc;
+}
+
+void TCustomdxTreeListControl::BreakCellTexts() {
+  TCellTextRun& run = FCellTextRun;
+  if (!run.Saved) return;
+  SelectObject(run.DC, run.OldFont);
+  SetTextColor(run.DC, run.OldText);
+  SetBkColor(run.DC, run.OldBack);
+  run.Saved = false;
+}
+
+void TCustomdxTreeListControl::EndCellTexts() {
+  BreakCellTexts();
+  FCellTextRun.DC = nullptr;
+}
 
 bool TCustomdxTreeListControl::CellContentStaysInside(int column) {
   TdxTreeListColumn* c = Columns(column);
@@ -96,6 +137,8 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
                                                const TdxTreeListCellViewData& cell) {
   TdxTreeListColumn* c = Columns(column);
   const TClass editorClass = c ? c->GetEditorClass() : nullptr;
+  const bool plain = c && !cell.NoCellEditors && PaintsEditorLook(editorClass) && IsPlainTextColumn(c);
+  if (!plain) BreakCellTexts();
   if (!c || cell.NoCellEditors || !PaintsEditorLook(editorClass)) {
     TCustomdxTreeList::DrawCellContent(dc, r, column, cell);
     return;
@@ -129,7 +172,7 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
   TScopeExit mode([&] {
     if (cell.HighlightPass) SetBkMode(dc, oldMode);
   });
-  if (IsPlainTextColumn(c)) {
+  if (plain) {
     DrawPlainTextCell(dc, bounds, c, cell);
     return;
   }

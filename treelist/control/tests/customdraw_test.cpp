@@ -487,3 +487,43 @@ TEST(TreeListCustomDraw, PlainTextCellsLookAsTheirEditorDrawsThem) {
     EXPECT_EQ(differing, 0u);
   }
 }
+
+// Plain cells painted in a run leave their font and colours set from one
+// to the next; a custom-drawn cell among them and whatever is drawn after
+// the run find the context as it was before.
+TEST(TreeListCustomDraw, ARunOfPlainCellsPutsTheContextBack) {
+  TColumnTreeListFixture f(1, {{0, 0}, {0, 0}, {0, 0}});
+  TdxTreeListNode* node = f.AddNode({"apple", "pear", "plum"});
+  f.Column(0)->SetColor(clYellow);
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(300, 40);
+  TCanvas* canvas = bitmap.Canvas();
+  HDC dc = canvas->Handle();
+  SetTextColor(dc, RGB(1, 2, 3));
+  SetBkColor(dc, RGB(4, 5, 6));
+  const HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  auto expectContextAsBefore = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(dc), RGB(4, 5, 6));
+  };
+  int customDrawn = 0;
+  f.Column(1)->OnCustomDrawCell = [&](TObject*, TCanvas*, TRect, TdxTreeListNode*, TObject*, bool, bool, bool,
+                                      std::string&, TColor&, TFont*, TAlignment&, bool&) {
+    ++customDrawn;
+    expectContextAsBefore("in a custom-drawn cell after a plain one");
+  };
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(clWindow));
+  TBitmap scratch;
+  f.Tree->BeginCellTexts(dc);
+  for (int column = 0; column < 3; ++column)
+    f.Tree->DrawCell(canvas, TRect{column * 100, 0, column * 100 + 99, 20}, brush, clWindow, column == 2, column == 0,
+                     0, false, brush, clWindowText, column == 0 ? clYellow : clWindow, false, false, column, node,
+                     &scratch);
+  f.Tree->EndCellTexts();
+  DeleteObject(brush);
+  EXPECT_EQ(customDrawn, 1);
+  expectContextAsBefore("after the run");
+}
