@@ -14,17 +14,21 @@ using inplace_detail::ToRECT;
 namespace F = dxDrawTextFlags;
 
 namespace {
-// Puts back what dxDrawText changes on the device context.
+// Puts back what dxDrawText changes on the device context. The background
+// mode is changed only by some of its ways of drawing: it is kept (and put
+// back) only when one of them changes it. A caller that has set the font
+// and colours itself keeps them set.
 class TDCStateKeeper {
 public:
-  TDCStateKeeper(HDC dc, HFONT font, COLORREF text, COLORREF back)
-      : FDC(dc),
-        FFont(SelectObject(dc, font)),
-        FText(SetTextColor(dc, text)),
-        FBack(SetBkColor(dc, back)),
-        FMode(GetBkMode(dc)) {}
+  TDCStateKeeper(HDC dc, HFONT font, COLORREF text, COLORREF back, bool stateSet) : FDC(dc), FStateSet(stateSet) {
+    if (FStateSet) return;
+    FFont = SelectObject(dc, font);
+    FText = SetTextColor(dc, text);
+    FBack = SetBkColor(dc, back);
+  }
   ~TDCStateKeeper() {
-    SetBkMode(FDC, FMode);
+    if (FModeChanged) ::SetBkMode(FDC, FMode);
+    if (FStateSet) return;
     SetBkColor(FDC, FBack);
     SetTextColor(FDC, FText);
     SelectObject(FDC, FFont);
@@ -32,11 +36,19 @@ public:
   TDCStateKeeper(const TDCStateKeeper&) = delete;
   TDCStateKeeper& operator=(const TDCStateKeeper&) = delete;
 
+  void SetBkMode(int mode) {
+    const int old = ::SetBkMode(FDC, mode);
+    if (!FModeChanged) FMode = old;
+    FModeChanged = true;
+  }
+
 private:
   HDC FDC;
-  HGDIOBJ FFont;
-  COLORREF FText, FBack;
-  int FMode;
+  bool FStateSet;
+  HGDIOBJ FFont = nullptr;
+  COLORREF FText = 0, FBack = 0;
+  int FMode = 0;
+  bool FModeChanged = false;
 };
 
 UINT DrawTextFormat(uint16_t flags, bool noClip) {
@@ -73,7 +85,7 @@ int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColo
 
 int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
                HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect) {
-  TDCStateKeeper keeper(dc, font, textColor, bkColor);
+  TDCStateKeeper keeper(dc, font, textColor, bkColor, (flags & F::StateSet) != 0);
   const std::wstring wide = Utf8ToWide(text);
   const int count = static_cast<int>(wide.size());
   // What is output: the whole text, or its first `length` characters.
@@ -106,7 +118,7 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
         RECT cell = ToRECT(cellRect);
         FillRect(dc, &cell, brush);
       }
-      if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
+      if (!(flags & F::KeepBkMode)) keeper.SetBkMode(TRANSPARENT);
       RECT rc = ToRECT(textRect);
       if (part && !wordWrap) {
         // A single line starts where the whole text starts: at the left
@@ -153,7 +165,7 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
     if (!measureOnly) {
       UINT options = ETO_CLIPPED;
       if (transparent) {
-        if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
+        if (!(flags & F::KeepBkMode)) keeper.SetBkMode(TRANSPARENT);
       } else {
         options |= ETO_OPAQUE;
       }

@@ -23,6 +23,7 @@ constexpr uint16_t VertCenter = 4;    // single line, centred
 constexpr uint16_t VertBottom = 8;    // single line at the bottom
 constexpr uint16_t WordWrap = 16;     // word-wrapped from the top
 constexpr uint16_t VertMask = 28;
+constexpr uint16_t StateSet = 0x20;  // font and colours already set on the context: neither set nor put back
 constexpr uint16_t EndEllipsis = 0x100;
 constexpr uint16_t PathEllipsis = 0x200;
 constexpr uint16_t FocusRect = 0x400;

@@ -5,11 +5,13 @@
 #include "treelist/control/cellpainting.h"
 
 #include "inplace/core/inplaceedit.h"
+#include "inplace/drawing/textdrawing.h"
 #include "inplace/editors/maskedit.h"
 #include "inplace/editors/textedit.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strings.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/editing/treelisteditors.h"
@@ -31,19 +33,17 @@ TdxInplaceEdit* TdxCellEditorCache::EditorOf(TClass editorClass) {
 }
 
 namespace {
-// Plain text and mask columns keep the tree list's own text drawing.
+// Columns whose editor is a bare text or mask editor keep the tree list's
+// own text drawing.
 bool PaintsEditorLook(TClass editorClass) {
   return editorClass != &TdxInplaceTextEdit::StaticClass() && editorClass != &TdxInplaceMaskEdit::StaticClass();
 }
-} // namespace
 
-bool TCustomdxTreeListControl::CellContentStaysInside(int column) {
-  TdxTreeListColumn* c = Columns(column);
-  if (!c || !PaintsEditorLook(c->GetEditorClass())) return true;
-  // A plain text or mask column draws its cells through its text editor
-  // without a border or shadow: the editor's client area is the cell, and
-  // its text is clipped to it. Other columns may set more in their view
-  // data, and other editors draw buttons and pictures.
+// A plain text or mask column sets nothing in its editor's view data
+// beyond the cell's own settings, its text's case and its password
+// character; other columns may set more, and other editors draw buttons
+// and pictures.
+bool IsPlainTextColumn(TdxTreeListColumn* c) {
   const TClass columnClass = c->ClassType();
   const TClass editorClass = c->GetEditorClass();
   return (columnClass == &TdxTreeListColumn::StaticClass() &&
@@ -52,25 +52,97 @@ bool TCustomdxTreeListControl::CellContentStaysInside(int column) {
           editorClass == &TdxInplaceTreeListMaskEdit::StaticClass());
 }
 
+} // namespace
+
+// Draws a plain text or mask column's cell as its text editor draws it
+// (no border, no shadow, the client area is `bounds`, the text one pixel
+// in from the left), without making an editor, its view data or a copy of
+// the column's settings for each cell. In a run, the font and colours are
+// set only where they change from the cell before.
+void TCustomdxTreeListControl::DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c,
+                                                 const TdxTreeListCellViewData& cell) {
+  namespace F = dxDrawTextFlags;
+  std::string recased;
+  const std::string* text = &cell.Text;
+  if (c->CharCase() != ecNormal || c->PasswordChar()) {
+    recased = c->CharCase() == ecUpperCase   ? AnsiUpperCase(cell.Text)
+              : c->CharCase() == ecLowerCase ? AnsiLowerCase(cell.Text)
+                                             : cell.Text;
+    if (c->PasswordChar()) {
+      std::string hidden;
+      for (size_t i = 0, n = Utf8Length(recased); i < n; ++i) hidden += CodePointToUtf8(c->PasswordChar());
+      recased = std::move(hidden);
+    }
+    text = &recased;
+  }
+  TRect textRect = bounds;
+  InflateRect(textRect, -1, -1);
+  textRect.Left += 1;
+  if (cell.Alignment == taRightJustify) textRect.Right -= 1;
+  static constexpr uint16_t kAlign[] = {F::AlignLeft, F::AlignRight, F::AlignCenter};
+  static constexpr uint16_t kVert[] = {F::VertTop, F::VertCenter, F::VertBottom, F::WordWrap};
+  uint16_t flags = kAlign[cell.Alignment] | kVert[cell.MultiLine ? 3 : static_cast<int>(c->VertAlignment()) & 3];
+  if (cell.EndEllipsis) flags |= F::EndEllipsis;
+  if (cell.HighlightPass) flags |= F::KeepBkMode | F::Transparent;
+  const COLORREF textColor = ColorToRGB(cell.TextColor);
+  const COLORREF backColor = ColorToRGB(cell.BkColor);
+  TCellTextRun& run = FCellTextRun;
+  if (run.DC == dc) {
+    if (!run.Saved) {
+      run.OldFont = SelectObject(dc, cell.Font);
+      run.OldText = SetTextColor(dc, textColor);
+      run.OldBack = SetBkColor(dc, backColor);
+      run.Font = cell.Font;
+      run.Text = textColor;
+      run.Back = backColor;
+      run.Saved = true;
+    } else {
+      if (run.Font != cell.Font) SelectObject(dc, run.Font = cell.Font);
+      if (run.Text != textColor) SetTextColor(dc, run.Text = textColor);
+      if (run.Back != backColor) SetBkColor(dc, run.Back = backColor);
+    }
+    flags |= F::StateSet;
+  }
+  dxDrawText(dc, *text, cell.TextLength, nullptr, textColor, backColor, cell.Font, cell.Brush, flags, textRect,
+             bounds);
+}
+
+void TCustomdxTreeListControl::BeginCellTexts(HDC dc) {
+  EndCellTexts();
+  FCellTextRun.DC = dc;
+}
+
+void TCustomdxTreeListControl::BreakCellTexts() {
+  TCellTextRun& run = FCellTextRun;
+  if (!run.Saved) return;
+  SelectObject(run.DC, run.OldFont);
+  SetTextColor(run.DC, run.OldText);
+  SetBkColor(run.DC, run.OldBack);
+  run.Saved = false;
+}
+
+void TCustomdxTreeListControl::EndCellTexts() {
+  BreakCellTexts();
+  FCellTextRun.DC = nullptr;
+}
+
+bool TCustomdxTreeListControl::CellContentStaysInside(int column) {
+  TdxTreeListColumn* c = Columns(column);
+  // A plain text or mask column draws its cells as its text editor does,
+  // without a border or shadow: the text is clipped to the cell.
+  return !c || !PaintsEditorLook(c->GetEditorClass()) || IsPlainTextColumn(c);
+}
+
 void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int column,
                                                const TdxTreeListCellViewData& cell) {
   TdxTreeListColumn* c = Columns(column);
   const TClass editorClass = c ? c->GetEditorClass() : nullptr;
+  const bool plain = c && !cell.NoCellEditors && PaintsEditorLook(editorClass) && IsPlainTextColumn(c);
+  if (!plain) BreakCellTexts();
   if (!c || cell.NoCellEditors || !PaintsEditorLook(editorClass)) {
     TCustomdxTreeList::DrawCellContent(dc, r, column, cell);
     return;
   }
-  c->DrawNode = cell.Node;
-  TScopeExit clear([c] { c->DrawNode = nullptr; });
-  if (!FCellEditors) FCellEditors = std::make_unique<TdxCellEditorCache>();
-  TdxInplaceEdit* editor = FCellEditors->EditorOf(editorClass);
-  c->InitEditor(editor);
-  // The painting editor never reports to the column.
-  editor->OnChange = nullptr;
-  editor->OnValidate = nullptr;
-  std::unique_ptr<TdxEditViewData> viewData(editor->CreateViewData(false));
-  c->PrepareViewData(viewData.get(), cell);
-
   TRect bounds = r;
   if (cell.RowFocusFrame) {
     // The frame's pixels keep the cell's colour (the highlight pass leaves
@@ -92,8 +164,6 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
       bounds.Right -= 1;
     }
   }
-  viewData->ViewBounds = TRect{bounds.Left - 2, bounds.Top - 2, bounds.Right + 2, bounds.Bottom + 2};
-
   int oldMode = 0;
   // In the highlight pass the editor draws only the matched start (the
   // view data's value length) where it stands in the whole value; the
@@ -102,6 +172,21 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
   TScopeExit mode([&] {
     if (cell.HighlightPass) SetBkMode(dc, oldMode);
   });
+  if (plain) {
+    DrawPlainTextCell(dc, bounds, c, cell);
+    return;
+  }
+  c->DrawNode = cell.Node;
+  TScopeExit clear([c] { c->DrawNode = nullptr; });
+  if (!FCellEditors) FCellEditors = std::make_unique<TdxCellEditorCache>();
+  TdxInplaceEdit* editor = FCellEditors->EditorOf(editorClass);
+  c->InitEditor(editor);
+  // The painting editor never reports to the column.
+  editor->OnChange = nullptr;
+  editor->OnValidate = nullptr;
+  std::unique_ptr<TdxEditViewData> viewData(editor->CreateViewData(false));
+  c->PrepareViewData(viewData.get(), cell);
+  viewData->ViewBounds = TRect{bounds.Left - 2, bounds.Top - 2, bounds.Right + 2, bounds.Bottom + 2};
   editor->DrawEdit(dc, nullptr, viewData.get());
 }
 

@@ -376,6 +376,9 @@ public:
   bool IsCellCustomDrawn(TdxTreeListNode* node, int column) override;
   // Cells in the look of their column's editor reach past their rectangle.
   bool CellContentStaysInside(int column) override;
+  void BeginCellTexts(HDC dc) override;
+  void BreakCellTexts() override;
+  void EndCellTexts() override;
   bool IsFooterCellCustomDrawn(TdxTreeListNode* node, int column, int line) override;
   bool IsHeaderCustomDrawn(int column) override;
   bool IsPreviewCustomDrawn() override;
@@ -456,6 +459,17 @@ private:
   std::vector<TdxTreeListNode*> FSelection;
   std::unordered_set<TdxTreeListNode*> FSelectionSet;
   std::unique_ptr<TdxCellEditorCache> FCellEditors;
+  // What plain text cells of a run left set on its device context, and
+  // what was there before them.
+  struct TCellTextRun {
+    HDC DC = nullptr;
+    bool Saved = false;
+    HGDIOBJ OldFont = nullptr;
+    COLORREF OldText = 0, OldBack = 0;
+    HFONT Font = nullptr;
+    COLORREF Text = 0, Back = 0;
+  } FCellTextRun;
+  void DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c, const TdxTreeListCellViewData& cell);
 };
 
 }  // namespace tarnel::treelist

@@ -970,6 +970,13 @@ public:
   // base's text does not), so that a cell wholly inside its band needs no
   // clip region of its own.
   virtual bool CellContentStaysInside(int column) { return true; }
+  // A run of cells painted one after another on `dc`: their text drawing
+  // may leave its font and colours set from one cell to the next. Break
+  // puts back what was there before the run, for drawing that expects the
+  // context as the canvas left it; End does too and closes the run.
+  virtual void BeginCellTexts(HDC dc) {}
+  virtual void BreakCellTexts() {}
+  virtual void EndCellTexts() {}
   virtual void CustomDrawBand(int band, TCanvas* canvas, const TRect& r, std::string& text, TColor& color,
                               TFont* font, TAlignment& alignment, bool& done) {}
   virtual void CustomDrawHeader(int column, TCanvas* canvas, const TRect& r, std::string& text, TColor& color,

@@ -73,6 +73,9 @@ void TCustomdxTreeList::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnB
   TFont* font = canvas->Font();
   TFontKeeper keeper(canvas);
   if (custom || ownFont) {
+    // The canvas's font is about to change: the context must hold what the
+    // canvas selected into it.
+    BreakCellTexts();
     keeper.Save();
     if (ownFont) {
       font->Assign(GetColumnFont(column));

@@ -240,6 +240,8 @@ void TdxTreeListPainter::PaintNewItemRow() {
   TdxTreeListNode* node = tl.FFocusedNode;
   const bool active = tl.IsNewItemRowActive();
   const bool grids = tl.FShowGrid && tl.FShowPreviewGrid;
+  tl.BeginCellTexts(FDC);
+  TScopeExit endTexts([&] { tl.EndCellTexts(); });
   for (const TdxTreeListHeaderInfo& h : d.Headers) {
     TRect r{h.ClipRect.Left, d.NewItemRow.Top, h.ClipRect.Right, d.NewItemRow.Top + tl.FRowHeight - (grids ? 1 : 0)};
     if (grids) r.Right -= 1;
@@ -641,6 +643,8 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
     if (!newItem && nodeFocused) FocusMark(r);
   } else {
     const int previewHeight = row.PreviewLines * tl.FPreviewLineHeight;
+    tl.BeginCellTexts(FDC);
+    TScopeExit endTexts([&] { tl.EndCellTexts(); });
     for (const TdxTreeListHeaderInfo& h : d.Headers) {
       TRect r{h.Rect.Left, top + tl.FRowHeight * h.Row, h.Rect.Right, top + tl.FRowHeight * (h.Row + h.RowSpan)};
       if (h.Band == 0 && h.FirstInRow) {
@@ -697,6 +701,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       }
       if (!newItem && !rowsFocused && nodeFocused && focusedCell) FocusMark(clipped);
     }
+    tl.EndCellTexts();
     // Row colours under cells that end above the last header row, and
     // under bands without columns.
     const TCellColors rowColors =

@@ -11,6 +11,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "treelist/columnclasses/numericcolumns.h"
 #include "treelist/layout/drawinfo.h"
@@ -380,4 +381,149 @@ TEST(TreeListCustomDraw, CellsLeftUnclippedDrawOnlyInsideThemselves) {
       EXPECT_EQ(PixelsChangedOutside(f, column, node), 0);
     }
   }
+}
+
+// Twins of the plain text and mask columns that are classes of their own:
+// like any other column class, they draw their cells through their editor.
+class TEditorDrawnColumn : public TdxTreeListColumn {
+  DECLARE_CLASS(TEditorDrawnColumn, TdxTreeListColumn)
+public:
+  using TdxTreeListColumn::TdxTreeListColumn;
+};
+IMPLEMENT_CLASS(TEditorDrawnColumn)
+
+class TEditorDrawnMaskColumn : public TdxTreeListMaskColumn {
+  DECLARE_CLASS(TEditorDrawnMaskColumn, TdxTreeListMaskColumn)
+public:
+  using TdxTreeListMaskColumn::TdxTreeListMaskColumn;
+};
+IMPLEMENT_CLASS(TEditorDrawnMaskColumn)
+
+namespace {
+
+// One cell of `column` painted at a fixed place on a fresh bitmap.
+std::vector<COLORREF> PaintedCell(TColumnTreeListFixture& f, int column, TdxTreeListNode* node, bool multiLine,
+                                  bool selected) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(140, 44);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetColor(clGray);
+  canvas->FillRect(TRect{0, 0, 140, 44});
+  const TColor back = selected ? clHighlight : clWindow;
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(back));
+  TBitmap scratch;
+  f.Tree->DrawCell(canvas, TRect{10, 6, 110, 38}, brush, back, true, true, 0, multiLine, brush,
+                   selected ? clHighlightText : clWindowText, back, true, selected, column, node, &scratch);
+  DeleteObject(brush);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 140; ++x) pixels.push_back(ColorToRGB(canvas->Pixels(x, y)));
+  return pixels;
+}
+
+}  // namespace
+
+// Plain text and mask columns skip their editor when they paint, and their
+// cells must look exactly as the editor draws them, whatever the settings.
+TEST(TreeListCustomDraw, PlainTextCellsLookAsTheirEditorDrawsThem) {
+  struct TCase {
+    const char* name;
+    bool mask;
+    std::string text;
+    TAlignment alignment = taLeftJustify;
+    TTextLayout vert = tlTop;
+    TEditCharCase charCase = ecNormal;
+    char32_t password = 0;
+    bool endEllipsis = false;
+    bool focusFrame = false;
+    bool multiLine = false;
+    bool selected = false;
+  };
+  const std::string longText = "a text far longer than the cell that shows it";
+  const TCase cases[] = {
+      {"left", false, "apple"},
+      {"right", false, "apple", taRightJustify},
+      {"centred, in the middle", false, "apple", taCenter, tlCenter},
+      {"at the bottom", false, "apple", taLeftJustify, tlBottom},
+      {"longer than the cell", false, longText},
+      {"longer than the cell, right", false, longText, taRightJustify},
+      {"cut with an ellipsis", false, longText, taLeftJustify, tlTop, ecNormal, 0, true},
+      {"upper case", false, "Apple Pie", taLeftJustify, tlTop, ecUpperCase},
+      {"lower case", false, "Apple Pie", taLeftJustify, tlTop, ecLowerCase},
+      {"password", false, "secret", taLeftJustify, tlTop, ecNormal, U'*'},
+      {"row focus frame, selected", false, "apple", taRightJustify, tlTop, ecNormal, 0, false, true, false, true},
+      {"multi-line", false, longText, taLeftJustify, tlTop, ecNormal, 0, false, false, true},
+      {"empty", false, ""},
+      {"a mask column", true, "12-34", taCenter},
+      {"a mask column, long and cut", true, longText, taLeftJustify, tlCenter, ecNormal, 0, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListFixture f(1, {});
+    TdxTreeListOptions options = f.Tree->Options();
+    if (c.endEllipsis) options += TdxTreeListOptions{tloCellEndEllipsis};
+    f.Tree->SetOptions(options);
+    if (c.focusFrame) f.Tree->SetOptionsEx(f.Tree->OptionsEx() + TdxTreeListOptionsEx{tlxRowFocusFrame});
+    const TClass classes[] = {c.mask ? &TdxTreeListMaskColumn::StaticClass() : &TdxTreeListColumn::StaticClass(),
+                              c.mask ? &TEditorDrawnMaskColumn::StaticClass() : &TEditorDrawnColumn::StaticClass()};
+    for (TClass cls : classes) {
+      TdxTreeListColumn* column = f.Tree->CreateColumn(cls, f.Form.get());
+      column->SetAlignment(c.alignment);
+      column->SetVertAlignment(c.vert);
+      column->SetCharCase(c.charCase);
+      column->SetPasswordChar(c.password);
+    }
+    TdxTreeListNode* node = f.AddNode({c.text, c.text});
+    const std::vector<COLORREF> plain = PaintedCell(f, 0, node, c.multiLine, c.selected);
+    const std::vector<COLORREF> editor = PaintedCell(f, 1, node, c.multiLine, c.selected);
+    EXPECT_TRUE(f.Tree->CellContentStaysInside(0));
+    EXPECT_FALSE(f.Tree->CellContentStaysInside(1));
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), plain[0]), static_cast<long>(140 * 44 - 100 * 32))
+        << "the cell covers its place, nothing more";
+    ASSERT_EQ(plain.size(), editor.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != editor[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// Plain cells painted in a run leave their font and colours set from one
+// to the next; a custom-drawn cell among them and whatever is drawn after
+// the run find the context as it was before.
+TEST(TreeListCustomDraw, ARunOfPlainCellsPutsTheContextBack) {
+  TColumnTreeListFixture f(1, {{0, 0}, {0, 0}, {0, 0}});
+  TdxTreeListNode* node = f.AddNode({"apple", "pear", "plum"});
+  f.Column(0)->SetColor(clYellow);
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(300, 40);
+  TCanvas* canvas = bitmap.Canvas();
+  HDC dc = canvas->Handle();
+  SetTextColor(dc, RGB(1, 2, 3));
+  SetBkColor(dc, RGB(4, 5, 6));
+  const HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  auto expectContextAsBefore = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(dc), RGB(4, 5, 6));
+  };
+  int customDrawn = 0;
+  f.Column(1)->OnCustomDrawCell = [&](TObject*, TCanvas*, TRect, TdxTreeListNode*, TObject*, bool, bool, bool,
+                                      std::string&, TColor&, TFont*, TAlignment&, bool&) {
+    ++customDrawn;
+    expectContextAsBefore("in a custom-drawn cell after a plain one");
+  };
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(clWindow));
+  TBitmap scratch;
+  f.Tree->BeginCellTexts(dc);
+  for (int column = 0; column < 3; ++column)
+    f.Tree->DrawCell(canvas, TRect{column * 100, 0, column * 100 + 99, 20}, brush, clWindow, column == 2, column == 0,
+                     0, false, brush, clWindowText, column == 0 ? clYellow : clWindow, false, false, column, node,
+                     &scratch);
+  f.Tree->EndCellTexts();
+  DeleteObject(brush);
+  EXPECT_EQ(customDrawn, 1);
+  expectContextAsBefore("after the run");
 }
