@@ -19,6 +19,10 @@ finish() {
   rm -rf "$own"
 }
 trap finish EXIT
+# Ended by a signal (ctest's time-out, Ctrl+C), it still ends its server and
+# removes the shadow.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mkdir "$own/dosdevices"
 cp "$base"/*.reg "$base"/.update-timestamp "$own"/
 ln -s "$base/drive_c" "$own/drive_c"
