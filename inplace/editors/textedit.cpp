@@ -55,6 +55,13 @@ struct TFlagScope {
 };
 } // namespace
 
+std::string dxShownText(const std::string& text, TEditCharCase charCase, char32_t passwordChar) {
+  if (!passwordChar) return Recased(text, charCase);
+  std::string hidden;
+  for (size_t i = 0, n = Utf8Length(Recased(text, charCase)); i < n; ++i) hidden += CodePointToUtf8(passwordChar);
+  return hidden;
+}
+
 TdxInplaceTextEdit::TdxInplaceTextEdit(TComponent* owner) : TdxInplaceEdit(owner) {}
 
 TdxInplaceTextEdit::~TdxInplaceTextEdit() = default;
@@ -533,14 +540,7 @@ bool TdxInplaceTextEdit::Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditV
   if (viewData->HasEditWindow && windowPaint) return true;
   auto* textData = dynamic_cast<TdxTextEditViewData*>(viewData);
   std::string text = VarIsNull(viewData->Value) ? std::string() : VarToStr(viewData->Value);
-  if (textData) {
-    text = Recased(text, textData->CharCase);
-    if (textData->PasswordChar) {
-      std::string hidden;
-      for (size_t i = 0, n = Utf8Length(text); i < n; ++i) hidden += CodePointToUtf8(textData->PasswordChar);
-      text = hidden;
-    }
-  }
+  if (textData) text = dxShownText(text, textData->CharCase, textData->PasswordChar);
   TRect textRect = r;
   if (textData && textData->SelectionBar) textRect.Left += 8;
   if (viewData->StandaloneLook) {

@@ -25,6 +25,10 @@ public:
   bool SelectionBar = false;
 };
 
+// The text a text editor shows for `text`: in its letter case, and each
+// character as the password character when there is one.
+std::string dxShownText(const std::string& text, TEditCharCase charCase, char32_t passwordChar);
+
 class TdxRichEditOleCallback;
 
 class TdxInplaceTextEdit : public TdxInplaceEdit {

@@ -11,7 +11,6 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
-#include "platform/rtl/strings.h"
 #include "treelist/columns/cellviewdata.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/editing/treelisteditors.h"
@@ -62,18 +61,11 @@ bool IsPlainTextColumn(TdxTreeListColumn* c) {
 void TCustomdxTreeListControl::DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c,
                                                  const TdxTreeListCellViewData& cell) {
   namespace F = dxDrawTextFlags;
-  std::string recased;
+  std::string shown;
   const std::string* text = &cell.Text;
   if (c->CharCase() != ecNormal || c->PasswordChar()) {
-    recased = c->CharCase() == ecUpperCase   ? AnsiUpperCase(cell.Text)
-              : c->CharCase() == ecLowerCase ? AnsiLowerCase(cell.Text)
-                                             : cell.Text;
-    if (c->PasswordChar()) {
-      std::string hidden;
-      for (size_t i = 0, n = Utf8Length(recased); i < n; ++i) hidden += CodePointToUtf8(c->PasswordChar());
-      recased = std::move(hidden);
-    }
-    text = &recased;
+    shown = dxShownText(cell.Text, c->CharCase(), c->PasswordChar());
+    text = &shown;
   }
   TRect textRect = bounds;
   InflateRect(textRect, -1, -1);
