@@ -13,6 +13,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 . "$ROOT/tools/xvfb.sh"
+. "$ROOT/tools/desktop.sh"
 
 DELAY=1
 SIZE=1024x768
@@ -55,8 +56,7 @@ DESKTOP="tarnel-shot-$N"
 
 # explorer /desktop=NAME,SIZE,DRIVER runs the program in a desktop of its own
 # with the driver named, whatever the prefix's default driver is.
-"$WINE" explorer "/desktop=$DESKTOP,$SIZE,x11" "$PROGRAM" "$@" >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
+start_on_desktop "$DESKTOP" "$SIZE" "$PROGRAM" "$@" || { echo "screenshot: the program did not start" >&2; exit 1; }
 
 found=""
 PROBE=$(mktemp --suffix=.png)

@@ -47,6 +47,7 @@ mkdir "$WORK/prints"
 export TARNEL_PRINT_FOLDER="Z:${WORK//\//\\}\\prints"
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/desktop.sh"
 PROGRAM_PID=""
 cleanup() {
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
@@ -62,8 +63,7 @@ trap cleanup EXIT
 start_xvfb 800x500
 
 DESKTOP="tarnel-wizard-$N"
-"$WINE" explorer "/desktop=$DESKTOP,800x500,x11" "$WORK/Tarnel.exe" >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
+start_on_desktop "$DESKTOP" 800x500 "$WORK/Tarnel.exe" || { echo "drive_wizard: the program did not start" >&2; exit 1; }
 
 shot() { import -window root "$ARTEFACTS/$1.png"; }
 # The colour of one screen pixel, as "R,G,B".

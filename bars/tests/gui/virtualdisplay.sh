@@ -35,11 +35,11 @@ if [ -n "${KEYBOARD_LAYOUTS:-}" ]; then
   setxkbmap -layout "$KEYBOARD_LAYOUTS" || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
 fi
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/desktop.sh"
 start_program() {
   local desktop=$1
   shift
-  "$WINE" explorer "/desktop=$desktop-$N,$SCREEN,x11" "$@" >/dev/null 2>&1 </dev/null &
-  PROGRAM_PID=$!
+  start_on_desktop "$desktop-$N" "$SCREEN" "$@" || fail "$(basename "$1") did not start"
 }
 shot() { import -window root "$ARTEFACTS/$1.png"; }
 # The colour of one screen pixel, as "R,G,B".

@@ -24,9 +24,7 @@ KIND=$3
 DRIVER=drive_people_$KIND
 SCREEN=640x480
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../editors/core/tests/gui/statedriver.sh"
-"$WINE" explorer "/desktop=tarnel-$DRIVER-$N,$SCREEN,x11" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" "$KIND" \
-  >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
+start_program "$KIND"
 # Empties the editor's text: the caret to the end, then back over it.
 clear_text() { key End BackSpace BackSpace BackSpace BackSpace BackSpace; }
 # Keys pressed as a fast typist presses them: no pause between them.

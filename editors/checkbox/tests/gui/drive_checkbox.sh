@@ -12,6 +12,7 @@ ARTEFACTS=$1
 PROGRAM=$2
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/env.sh"
 . "$ROOT/tools/xvfb.sh"
+. "$ROOT/tools/desktop.sh"
 for tool in Xvfb import convert xdotool; do
   command -v $tool >/dev/null || { echo "drive_checkbox: '$tool' is missing" >&2; exit 2; }
 done
@@ -39,8 +40,7 @@ fail() {
 }
 
 # The gallery ends by itself after 90 seconds, whatever happens here.
-"$WINE" explorer "/desktop=$DESKTOP,1024x768,x11" "$PROGRAM" --seconds 90 >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
+start_on_desktop "$DESKTOP" 1024x768 "$PROGRAM" --seconds 90 || fail "the gallery did not start"
 
 # The window: what differs from the desktop's background, once it shows.
 ORIGIN=""

@@ -50,10 +50,11 @@ start_xvfb "$SCREEN"
 # press late takes as the US key's sign ("^").
 setxkbmap -layout "${KEYBOARD_LAYOUTS:-us}" || { echo "$DRIVER: could not set the keyboard layouts" >&2; exit 2; }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/desktop.sh"
+# Starts the program with the state file; more arguments follow it.
 start_program() {
-  "$WINE" explorer "/desktop=tarnel-$DRIVER-$N,$SCREEN,x11" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" \
-    >/dev/null 2>&1 </dev/null &
-  PROGRAM_PID=$!
+  start_on_desktop "tarnel-$DRIVER-$N" "$SCREEN" "$WORK/$EXE_NAME" "Z:${STATE//\//\\}" "$@" ||
+    fail "the program did not start"
 }
 shot() { import -window root "$ARTEFACTS/$1.png"; }
 fail() {
