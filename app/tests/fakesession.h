@@ -12,7 +12,7 @@
 
 #include "app/wraprun.h"
 
-using namespace tarnel::app;
+using tarnel::app::TWizardSession;
 
 class TFakeSession : public TWizardSession {
 public:

@@ -4,7 +4,7 @@
 #include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
-using namespace tarnel::app;
+using tarnel::app::WizardModules;
 
 std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();

@@ -6,7 +6,10 @@
 #include "oracle/tests/ocialiasfile.h"
 #include "platform/db/field.h"
 
-using namespace tarnel::oracle;
+// Names, not the namespace: its call-level enumerators would meet the
+// colour constants of the sources compiled after this one.
+using tarnel::oracle::TOraQuery;
+using tarnel::oracle::TOraSQL;
 
 struct TOdbServer::TState {
   TOciAliasFile Aliases{"odb"};

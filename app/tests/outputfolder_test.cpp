@@ -15,8 +15,7 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
-using namespace tarnel::app;
-
+namespace tarnel::app {
 namespace {
 
 TEST(OutputNames, UnitNamesThatAreNoPlainFileNameAreRefused) {
@@ -238,3 +237,4 @@ TEST(OutputFiles, AFileIsReplacedWholeOrRefusedUntouched) {
 }
 
 } // namespace
+}  // namespace tarnel::app

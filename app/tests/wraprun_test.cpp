@@ -65,7 +65,7 @@ protected:
   TWrapRun Run;
 };
 
-const std::vector<std::string> ProcedureRows(const std::string& name) {
+const std::vector<std::string> CountingProcedureRows(const std::string& name) {
   return {"PROCEDURE " + name + " IS\n", "  n NUMBER := 1;\n", "BEGIN\n", "  n := n + 1;\n", "END;\n"};
 }
 
@@ -85,7 +85,7 @@ TEST_F(WrapRunTest, ScriptTrimsFirstLineAndDropsLineFeeds) {
 
 TEST_F(WrapRunTest, WrapsEachTypeInOrderWithTheRealUtility) {
   Session.AddUnit("FUNCTION", "F_ONE", {"FUNCTION F_ONE RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 1;\n", "END;\n"});
-  Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+  Session.AddUnit("PROCEDURE", "P_ONE", CountingProcedureRows("P_ONE"));
   Session.AddUnit("PACKAGE BODY", "PKG",
                   {"PACKAGE BODY PKG IS\n", "  PROCEDURE X IS BEGIN NULL; END;\n", "END;\n"});
   Run.Run({{"FUNCTION", {"F_ONE"}}, {"PROCEDURE", {"P_ONE"}}, {"PACKAGE BODY", {"PKG"}}});
@@ -132,8 +132,8 @@ TEST_F(WrapRunTest, FailingUtilityIsReportedAndTheRunGoesOn) {
     Lines.clear();
     Session.Executed.clear();
     UseFakeWrap(c.mode, c.waitLimitMs);
-    Session.AddUnit("PROCEDURE", "A_PROC", ProcedureRows("A_PROC"));
-    Session.AddUnit("PROCEDURE", "B_PROC", ProcedureRows("B_PROC"));
+    Session.AddUnit("PROCEDURE", "A_PROC", CountingProcedureRows("A_PROC"));
+    Session.AddUnit("PROCEDURE", "B_PROC", CountingProcedureRows("B_PROC"));
     // A wrapped file of an earlier run must not pass for this run's.
     ForceDirectories(ExtractFileDir(UnitFile("PROCEDURE", "A_PROC", ".plb")));
     TStringList stale;
@@ -154,9 +154,9 @@ TEST_F(WrapRunTest, FailingUtilityIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputFolder) {
-  Session.AddUnit("PROCEDURE", "A_BAD", ProcedureRows("A_BAD"));
+  Session.AddUnit("PROCEDURE", "A_BAD", CountingProcedureRows("A_BAD"));
   Session.AddUnit("PROCEDURE", "B_DONE", {"PROCEDURE B_DONE wrapped\n", "a000000\n", "abcd\n"});
-  Session.AddUnit("PROCEDURE", "C_GOOD", ProcedureRows("C_GOOD"));
+  Session.AddUnit("PROCEDURE", "C_GOOD", CountingProcedureRows("C_GOOD"));
   Session.CompileErrors["A_BAD"] = "ORA-24344: success with compilation error\nLINE 3: PLS-00201";
   Run.Run({{"PROCEDURE", {"..\\..\\EVIL", "C_GOOD", "B_DONE", "A_BAD", "X:Y"}}});
 
@@ -217,7 +217,7 @@ TEST_F(WrapRunTest, HostileNamesAndFilesFailTheirOwnUnitAndTheRunGoesOn) {
   };
   std::vector<std::string> names;
   for (const TUnit& unit : units) {
-    Session.AddUnit("PROCEDURE", unit.name, ProcedureRows(unit.name));
+    Session.AddUnit("PROCEDURE", unit.name, CountingProcedureRows(unit.name));
     names.push_back(unit.name);
   }
   Run.Run({{"PROCEDURE", names}});
@@ -320,7 +320,7 @@ TEST_F(WrapRunTest, OutputThatIsNoWholeWrappedTextIsNeverCompiled) {
       {"clear script as output", "plain", "P_ONE.plb: немає закодованого тексту PROCEDURE P_ONE"},
       {"output cut short", "cut", "P_ONE.plb: закодований текст обірвано"},
   };
-  Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+  Session.AddUnit("PROCEDURE", "P_ONE", CountingProcedureRows("P_ONE"));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     Lines.clear();
@@ -346,7 +346,7 @@ TEST_F(WrapRunTest, AUnitWhoseWrappedTextFailsIsCompiledAgainFromItsScript) {
        true,
        {{7, "Не вдалося відновити незакодований текст PROCEDURE - P_ONE (ORA-03114: not connected to ORACLE)"}}},
   };
-  Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+  Session.AddUnit("PROCEDURE", "P_ONE", CountingProcedureRows("P_ONE"));
   Session.CompileErrors["P_ONE"] = "ORA-24344: success with compilation error";
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,7 +382,7 @@ TEST_F(WrapRunTest, NamesThatDifferOnlyInLetterCaseKeepTheirOwnFiles) {
     TTempFolder root;
     Run.SetPathTemplate(root / "%s");
     Session.AddUnit("PROCEDURE", c.first, {"PROCEDURE \"" + c.first + "\" IS\n", "BEGIN NULL; END;\n"});
-    Session.AddUnit("PROCEDURE", c.second, ProcedureRows(c.second));
+    Session.AddUnit("PROCEDURE", c.second, CountingProcedureRows(c.second));
     std::string other = c.second + " (2)";
 
     Run.Run({{"PROCEDURE", {c.first, c.second}}});
@@ -450,7 +450,7 @@ TEST_F(WrapRunTest, FailuresOutsideOneUnitEndTheRun) {
       blocker.SaveToFile(server);
     }
     Run.SetPathTemplate(server + "\\%s");
-    Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+    Session.AddUnit("PROCEDURE", "P_ONE", CountingProcedureRows("P_ONE"));
     Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "END;\n"});
     TMessageBoxRecorder boxes;
 

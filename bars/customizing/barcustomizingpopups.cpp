@@ -51,7 +51,7 @@ void ShowRefusal(const std::string& text) {
   MessageBoxW(nullptr, wide.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
-bool Designing(const TdxBarManager* manager) { return manager->ComponentState().Contains(csDesigning); }
+bool ManagerDesigning(const TdxBarManager* manager) { return manager->ComponentState().Contains(csDesigning); }
 
 // A temporary entry of a tools menu.
 template <class TItem>
@@ -107,7 +107,7 @@ void dxBarShowToolbarsPopup(TdxBarManager* manager, TPoint screen) {
 void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLinks* links,
                                TdxBarItemLinks* entries) {
   dxBarFreeTemporaryItems();
-  const bool design = Designing(manager);
+  const bool design = ManagerDesigning(manager);
   auto add = [&](TdxBarItem* item, bool beginGroup) {
     int tag = static_cast<int>(item->Tag());
     item->OnClick = [manager, link, links, tag](TObject*) { dxBarCustomizingPopupCommand(manager, link, links, tag); };
@@ -184,7 +184,7 @@ void dxBarShowCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, Tdx
   });
   popup->OnCloseUp = [manager, link](TObject*) {
     // At design time the link's frame goes with the popup.
-    if (!Designing(manager) || !link || !link->Control()) return;
+    if (!ManagerDesigning(manager) || !link || !link->Control()) return;
     TCustomdxBarControl* window = link->Control()->Parent();
     if (window && window->SelectedControl() == link->Control()) {
       manager->SetSelectedItemControl(nullptr);
@@ -293,7 +293,7 @@ void dxBarCustomizingPopupRename(TdxBarItemLink* link, const std::string& text) 
     return;
   }
   TdxBarManager* manager = link->Item()->BarManager();
-  if (manager && Designing(manager)) {
+  if (manager && ManagerDesigning(manager)) {
     link->Item()->SetCaption(text);
     return;
   }
@@ -314,7 +314,7 @@ void dxBarWindowRightPress(TCustomdxBarControl* window, TPoint client) {
       manager->SetSelectedItemControl(control);
       window->SetSelectedControl(control);
     }
-    if (control || Designing(manager))
+    if (control || ManagerDesigning(manager))
       dxBarShowCustomizingPopup(manager, control ? control->ItemLink() : nullptr, window->ItemLinks(), screen);
     return;
   }

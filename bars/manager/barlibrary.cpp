@@ -10,7 +10,7 @@ namespace tarnel::bars {
 
 namespace {
 TdxBarSystemFlags Flags;
-TdxBarUser32Entries Entries;
+TdxBarUser32Entries User32Entries;
 HMODULE User32 = nullptr;
 
 const struct {
@@ -39,7 +39,7 @@ TdxBarSystemFlags dxBarSystemFlagsFor(DWORD platformId, DWORD majorVersion, DWOR
 }
 
 const TdxBarSystemFlags& dxBarSystemFlags() { return Flags; }
-const TdxBarUser32Entries& dxBarUser32() { return Entries; }
+const TdxBarUser32Entries& dxBarUser32() { return User32Entries; }
 
 void dxBarInitializeLibrary() {
   OSVERSIONINFOW info{};
@@ -52,10 +52,10 @@ void dxBarInitializeLibrary() {
   // back (polling for mouse leave, opaque shadows, no fading).
   User32 = LoadLibraryW(L"user32.dll");
   if (User32) {
-    Bind(Entries.TrackMouseEvent, "TrackMouseEvent");
-    Bind(Entries.AnimateWindow, "AnimateWindow");
-    Bind(Entries.SetLayeredWindowAttributes, "SetLayeredWindowAttributes");
-    Entries.UpdateLayeredWindow = GetProcAddress(User32, "UpdateLayeredWindow");
+    Bind(User32Entries.TrackMouseEvent, "TrackMouseEvent");
+    Bind(User32Entries.AnimateWindow, "AnimateWindow");
+    Bind(User32Entries.SetLayeredWindowAttributes, "SetLayeredWindowAttributes");
+    User32Entries.UpdateLayeredWindow = GetProcAddress(User32, "UpdateLayeredWindow");
   }
   if (Screen)
     for (const auto& c : Cursors) Screen->SetCursors(c.Id, LoadCursorResource(GetModuleHandleW(nullptr), c.Name));
@@ -64,7 +64,7 @@ void dxBarInitializeLibrary() {
 void dxBarFinalizeLibrary() {
   if (Screen)
     for (const auto& c : Cursors) Screen->SetCursors(c.Id, nullptr);
-  Entries = {};
+  User32Entries = {};
   if (User32) FreeLibrary(User32);
   User32 = nullptr;
 }

@@ -21,7 +21,7 @@ IMPLEMENT_CLASS(TdxBarItemControlEnhancedPainter)
 IMPLEMENT_CLASS(TdxBarItemControlFlatPainter)
 
 namespace {
-void Frame3D(TCanvas* canvas, const TRect& r, TColor topLeft, TColor bottomRight) {
+void PenFrame3D(TCanvas* canvas, const TRect& r, TColor topLeft, TColor bottomRight) {
   canvas->Pen()->SetColor(topLeft);
   canvas->MoveTo(r.Left, r.Bottom - 1);
   canvas->LineTo(r.Left, r.Top);
@@ -31,7 +31,7 @@ void Frame3D(TCanvas* canvas, const TRect& r, TColor topLeft, TColor bottomRight
   canvas->LineTo(r.Left - 1, r.Bottom - 1);
 }
 
-void Fill(TCanvas* canvas, const TRect& r, TColor color) {
+void FillSolid(TCanvas* canvas, const TRect& r, TColor color) {
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(color);
   canvas->FillRect(r);
@@ -42,11 +42,11 @@ void Fill(TCanvas* canvas, const TRect& r, TColor color) {
 TColor TdxBarItemControlPainterMeta::GetBarColor() const { return TdxBarQuickColorScope::Or(clBtnFace); }
 
 void TdxBarItemControlPainterMeta::DrawBarBackground(TCanvas* canvas, const TRect& r) const {
-  Fill(canvas, r, GetBarColor());
+  FillSolid(canvas, r, GetBarColor());
 }
 
 void TdxBarItemControlPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect& r) const {
-  Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+  PenFrame3D(canvas, r, clBtnHighlight, clBtnShadow);
 }
 
 void TdxBarItemControlPainterMeta::DrawBarBorder(TCanvas* canvas, const TRect& bar,
@@ -64,10 +64,10 @@ TRect TdxBarItemControlPainterMeta::GetDockedGripRect(const TRect& bar, bool ver
 void TdxBarItemControlPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // Two raised ridges across the start of the bar.
   if (r.Width() > r.Height()) {
-    for (int y : {r.Top + 1, r.Top + 4}) Frame3D(canvas, TRect{r.Left + 1, y, r.Right - 1, y + 3}, clBtnHighlight, clBtnShadow);
+    for (int y : {r.Top + 1, r.Top + 4}) PenFrame3D(canvas, TRect{r.Left + 1, y, r.Right - 1, y + 3}, clBtnHighlight, clBtnShadow);
     return;
   }
-  for (int x : {r.Left + 1, r.Left + 4}) Frame3D(canvas, TRect{x, r.Top + 1, x + 3, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
+  for (int x : {r.Left + 1, r.Left + 4}) PenFrame3D(canvas, TRect{x, r.Top + 1, x + 3, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
 }
 
 void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
@@ -92,7 +92,7 @@ void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r
 }
 
 void TdxBarItemControlPainterMeta::DrawMark(TCanvas* canvas, const TRect& r, bool truncated) const {
-  Fill(canvas, r, GetBarColor());
+  FillSolid(canvas, r, GetBarColor());
   canvas->Brush()->SetColor(clBtnText);
   if (r.Width() > r.Height()) {
     // The strip across the end of a vertical bar: the arrow points left.
@@ -118,7 +118,7 @@ void TdxBarItemControlPainterMeta::DrawMark(TCanvas* canvas, const TRect& r, boo
 
 void TdxBarItemControlPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
                                                          TdxBarItemState state) const {
-  Fill(canvas, r, GetBarColor());
+  FillSolid(canvas, r, GetBarColor());
   if (state == TdxBarItemState::Checked) {
     // Held down: the dithered pattern inside a sunken edge.
     if (HBRUSH dither = dxBarDitherBrush()) {
@@ -127,11 +127,11 @@ void TdxBarItemControlPainterMeta::DrawButtonBackground(TCanvas* canvas, const T
       SetBrushOrgEx(dc, r.Left, r.Top, nullptr);
       FillRect(dc, &inside, dither);
     }
-    Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+    PenFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
   } else if (state == TdxBarItemState::Hot) {
-    Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+    PenFrame3D(canvas, r, clBtnHighlight, clBtnShadow);
   } else if (state == TdxBarItemState::Pressed) {
-    Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+    PenFrame3D(canvas, r, clBtnShadow, clBtnHighlight);
   }
 }
 
@@ -140,13 +140,13 @@ void TdxBarItemControlStandardPainterMeta::DrawGrip(TCanvas* canvas, const TRect
   // left (top right across a vertical bar).
   if (r.Width() > r.Height()) {
     for (int y : {r.Top, r.Top + 3}) {
-      Frame3D(canvas, TRect{r.Left, y, r.Right, y + 3}, clBtnHighlight, clBtnShadow);
+      PenFrame3D(canvas, TRect{r.Left, y, r.Right, y + 3}, clBtnHighlight, clBtnShadow);
       canvas->SetPixels(r.Right - 1, y, clBtnHighlight);
     }
     return;
   }
   for (int x : {r.Left, r.Left + 3}) {
-    Frame3D(canvas, TRect{x, r.Top, x + 3, r.Bottom}, clBtnHighlight, clBtnShadow);
+    PenFrame3D(canvas, TRect{x, r.Top, x + 3, r.Bottom}, clBtnHighlight, clBtnShadow);
     canvas->SetPixels(x, r.Bottom - 1, clBtnHighlight);
   }
 }
@@ -154,10 +154,10 @@ void TdxBarItemControlStandardPainterMeta::DrawGrip(TCanvas* canvas, const TRect
 void TdxBarItemControlEnhancedPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // One stroke one pixel from the start, a pixel shorter at both ends.
   if (r.Width() > r.Height()) {
-    Frame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 4}, clBtnHighlight, clBtnShadow);
+    PenFrame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 4}, clBtnHighlight, clBtnShadow);
     return;
   }
-  Frame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Left + 4, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
+  PenFrame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Left + 4, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
 }
 
 void TdxBarItemControlPainterMeta::DrawGlyph(TCanvas* canvas, const TRect& r, TCustomImageList* images, int index,
@@ -250,13 +250,13 @@ void TdxBarItemControlFlatPainterMeta::DrawSeparator(TCanvas* canvas, const TRec
 void TdxBarItemControlFlatPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
                                                              TdxBarItemState state) const {
   if (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed || state == TdxBarItemState::Checked) {
-    Fill(canvas, r,
+    FillSolid(canvas, r,
          state == TdxBarItemState::Hot       ? HotColor()
          : state == TdxBarItemState::Checked ? CheckedColor()
                                              : PressedColor());
     DrawSelectionFrame(canvas, r);
   } else {
-    Fill(canvas, r, GetBarColor());
+    FillSolid(canvas, r, GetBarColor());
   }
 }
 

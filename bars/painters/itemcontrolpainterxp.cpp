@@ -23,7 +23,7 @@ namespace {
 
 constexpr int ThemeSizeTrue = 1;
 
-const TdxBarItemControlFlatPainterMeta* FlatPainter() { return &TdxBarItemControlFlatPainter::StaticClass(); }
+const TdxBarItemControlFlatPainterMeta* DeferredFlatPainter() { return &TdxBarItemControlFlatPainter::StaticClass(); }
 
 // A part's true size on the screen; empty without a theme.
 TSize PartSize(TdxThemeClassKind kind, int part, int state = 1) {
@@ -360,21 +360,21 @@ void TdxBarItemControlXPPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRec
 // --- As the flat look ----------------------------------------------------------------------------
 
 void TdxBarItemControlXPPainterMeta::DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const {
-  FlatPainter()->DrawCheckMark(canvas, x, y, scale, enabled);
+  DeferredFlatPainter()->DrawCheckMark(canvas, x, y, scale, enabled);
 }
 void TdxBarItemControlXPPainterMeta::DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated,
                                                     bool vertical) const {
-  FlatPainter()->DrawMarkGlyphs(canvas, r, truncated, vertical);
+  DeferredFlatPainter()->DrawMarkGlyphs(canvas, r, truncated, vertical);
 }
 void TdxBarItemControlXPPainterMeta::DrawFloatingFrame(TCanvas* canvas, const TRect& r) const {
-  FlatPainter()->DrawFloatingFrame(canvas, r);
+  DeferredFlatPainter()->DrawFloatingFrame(canvas, r);
 }
 TRect TdxBarItemControlXPPainterMeta::GetMarkRect(const TRect& client, bool vertical) const {
-  return FlatPainter()->GetMarkRect(client, vertical);
+  return DeferredFlatPainter()->GetMarkRect(client, vertical);
 }
 
 TRect TdxBarItemControlXPPainterMeta::GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const {
-  return FlatPainter()->GetCaptionMarkRect(caption, closeButtonWidth);
+  return DeferredFlatPainter()->GetCaptionMarkRect(caption, closeButtonWidth);
 }
 
 void TdxBarItemControlXPPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
@@ -383,12 +383,12 @@ void TdxBarItemControlXPPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRec
   TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
 }
 void TdxBarItemControlXPPainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {
-  FlatPainter()->DrawDropDownBorder(canvas, r);
+  DeferredFlatPainter()->DrawDropDownBorder(canvas, r);
 }
-unsigned TdxBarItemControlXPPainterMeta::GetEditWindowStyle() const { return FlatPainter()->GetEditWindowStyle(); }
-void TdxBarItemControlXPPainterMeta::InitEditWindow(HWND edit) const { FlatPainter()->InitEditWindow(edit); }
+unsigned TdxBarItemControlXPPainterMeta::GetEditWindowStyle() const { return DeferredFlatPainter()->GetEditWindowStyle(); }
+void TdxBarItemControlXPPainterMeta::InitEditWindow(HWND edit) const { DeferredFlatPainter()->InitEditWindow(edit); }
 void TdxBarItemControlXPPainterMeta::SelectEditText(HWND edit, bool notify) const {
-  FlatPainter()->SelectEditText(edit, notify);
+  DeferredFlatPainter()->SelectEditText(edit, notify);
 }
 
 void TdxBarItemControlXPPainterMeta::DrawLoweredFrame(TCanvas* canvas, TRect& r) const {

@@ -120,7 +120,7 @@ TdxDockCol* TdxDockRow::AddCol(TdxBarControl* control, TPoint pos) {
 namespace {
 // Whether the manager's owner form is going: its windows go first, and
 // nothing may be measured any more.
-bool FormGoing(TdxBarManager* manager) {
+bool ManagerFormGoing(TdxBarManager* manager) {
   if (!manager || manager->IsDestroying()) return true;
   TCustomForm* form = manager->OwnerForm();
   return form && form->ComponentState().Contains(csDestroying);
@@ -153,7 +153,7 @@ void TdxDockControl::BuildRows() {
 void TdxDockControl::UpdateLayout() {
   // A site taken off its form (the form is going) places nothing.
   if (FUpdating || !Parent() || !FBarManager || FBarManager->IsLoading() || FBarManager->LockUpdate() ||
-      FormGoing(FBarManager))
+      ManagerFormGoing(FBarManager))
     return;
   FUpdating = true;
   struct TDone {
@@ -822,7 +822,7 @@ void TdxBarDockControl::DestroyHandle() {
   // dock's children must not meet half gone).
   TdxDockControl::DestroyHandle();
   TdxBarManager* manager = BarManager();
-  if (!had || !manager || FormGoing(manager) || manager->IsLoading() || ComponentState().Contains(csDestroying))
+  if (!had || !manager || ManagerFormGoing(manager) || manager->IsLoading() || ComponentState().Contains(csDestroying))
     return;
   std::vector<TdxBar*>& hidden = manager->BarsHiddenByDockWindow();
   for (TdxBarControl* control : std::vector<TdxBarControl*>(BarControls())) {

@@ -17,7 +17,7 @@ namespace tarnel::dataaccess {
 
 namespace {
 
-[[noreturn]] void CannotConvert() { throw EConvertError("Cannot convert type."); }
+[[noreturn]] void CannotConvertSearchValue() { throw EConvertError("Cannot convert type."); }
 
 template <class T>
 std::vector<char> Bytes(const T& value) {
@@ -26,7 +26,7 @@ std::vector<char> Bytes(const T& value) {
   return key;
 }
 
-bool IsByteArray(const Variant& v) { return v.VType() == (varArray | varByte) && VarArrayDimCount(v) == 1; }
+bool IsSearchByteArray(const Variant& v) { return v.VType() == (varArray | varByte) && VarArrayDimCount(v) == 1; }
 
 // A 16-bit length followed by the bytes.
 std::vector<char> LengthAndBytes(const char* data, size_t count) {
@@ -37,7 +37,7 @@ std::vector<char> LengthAndBytes(const char* data, size_t count) {
   return key;
 }
 
-std::string TrimPadding(std::string text) {
+std::string TrimSearchPadding(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == 0)) text.pop_back();
   return text;
 }
@@ -96,7 +96,7 @@ std::vector<char> TMemDataSet::PrepareLocateValue(const Variant& value, TFieldDe
     case dtBytes:
     case dtVarBytes:
     case dtExtVarBytes: {
-      DA_ASSERT(IsByteArray(value), "Invalid VType", "MemDS");
+      DA_ASSERT(IsSearchByteArray(value), "Invalid VType", "MemDS");
       Variant copy = value;
       const int low = VarArrayLowBound(copy, 1), high = VarArrayHighBound(copy, 1);
       const size_t count = high >= low ? static_cast<size_t>(high - low + 1) : 0;
@@ -105,7 +105,7 @@ std::vector<char> TMemDataSet::PrepareLocateValue(const Variant& value, TFieldDe
       return key;
     }
     case dtUInt32: return Bytes<int64_t>(value.AsInt64() & 0xFFFFFFFFLL);
-    default: CannotConvert();
+    default: CannotConvertSearchValue();
   }
 }
 
@@ -118,7 +118,7 @@ std::string FieldText(TData& data, TFieldDesc* desc, const char* slot, void* rec
     case dtString: {
       // A child's value arrives zero-terminated in a buffer of its own.
       std::string text(desc->HasParent() ? std::string_view(slot) : TData::SlotText(desc, recBuf));
-      return trim ? TrimPadding(std::move(text)) : text;
+      return trim ? TrimSearchPadding(std::move(text)) : text;
     }
     case dtInt8: return IntToStr(LoadSlot<int8_t>(slot));
     case dtInt16: return IntToStr(LoadSlot<int16_t>(slot));
@@ -150,11 +150,11 @@ std::string FieldText(TData& data, TFieldDesc* desc, const char* slot, void* rec
       std::u16string wide(n, u'\0');
       std::memcpy(wide.data(), text, 2 * n);
       std::string utf8 = Utf16ToUtf8(wide);
-      return desc->DataType == dtWideString && trim ? TrimPadding(std::move(utf8)) : utf8;
+      return desc->DataType == dtWideString && trim ? TrimSearchPadding(std::move(utf8)) : utf8;
     }
     case dtBlob:
     case dtMemo: return data.GetBlob(desc->FieldNo, recBuf)->GetAsString();
-    default: CannotConvert();
+    default: CannotConvertSearchValue();
   }
 }
 

@@ -10,7 +10,7 @@ namespace tarnel::editors {
 
 namespace {
 
-constexpr int kShadow = 3;
+constexpr int kLayoutShadow = 3;
 
 } // namespace
 
@@ -107,9 +107,9 @@ TcxEditPopupRegion cxEditPopupWindowRegion(const TSize& window, bool shadow, boo
     region.Include.push_back({0, 0, window.cx, window.cy});
     return region;
   }
-  region.Include.push_back({0, 0, window.cx - kShadow, window.cy - kShadow});
-  region.Include.push_back({kShadow, kShadow, window.cx, window.cy});
-  if (gripInTopRow) region.Exclude.push_back({editorLeft, window.cy - kShadow, editorRight - kShadow, window.cy});
+  region.Include.push_back({0, 0, window.cx - kLayoutShadow, window.cy - kLayoutShadow});
+  region.Include.push_back({kLayoutShadow, kLayoutShadow, window.cx, window.cy});
+  if (gripInTopRow) region.Exclude.push_back({editorLeft, window.cy - kLayoutShadow, editorRight - kLayoutShadow, window.cy});
   return region;
 }
 

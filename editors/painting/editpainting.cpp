@@ -21,7 +21,7 @@ namespace tarnel::editors {
 
 namespace {
 
-constexpr int cxEditTextPart = 1;
+constexpr int cxPaintedEditTextPart = 1;
 
 bool Contains(const TRect& outer, const TRect& inner) {
   return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
@@ -224,14 +224,14 @@ void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBac
         break;
       case 2: area = vi->ClientRect; break;
       default:
-        if (GetThemeBackgroundContentRect(editTheme, dc, cxEditTextPart, vi->NativeState, vi->Bounds, area) != 0)
+        if (GetThemeBackgroundContentRect(editTheme, dc, cxPaintedEditTextPart, vi->NativeState, vi->Bounds, area) != 0)
           area = vi->ContentRect;
         break;
       }
       {
         TClipGuard clip(canvas);
         canvas->ExcludeClipRect(area);
-        DrawThemeBackground(editTheme, dc, cxEditTextPart, vi->NativeState, vi->Bounds);
+        DrawThemeBackground(editTheme, dc, cxPaintedEditTextPart, vi->NativeState, vi->Bounds);
       }
       if (!vi->Transparent) {
         if (!drawBackground && nativeContentKind != 2) {

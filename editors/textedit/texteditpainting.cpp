@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kRowBreakFlags = cxtoWordBreak | cxtoFullRowsOnly | cxtoCalcRowCount;
 
 // A list-only editing style (typing only selects items).
-bool IsListStyle(TcxEditEditingStyle style) { return style == esFixedList || style == esNoEdit; }
+bool PaintsListStyle(TcxEditEditingStyle style) { return style == esFixedList || style == esNoEdit; }
 
 int RowCountFor(HDC dc, const std::string& text, int width, int maxLineCount, uint32_t flags, int& widest) {
   widest = 0;
@@ -103,7 +103,7 @@ TSize cxGetTextEditContentSize(TcxCanvas* canvas, TcxCustomTextEditViewData* vie
   HDC dc = canvas->GetHandle();
   HGDIOBJ oldFont = SelectObject(dc, canvas->GetFont()->Handle());
   int lineHeight = canvas->TextHeight("Zg");
-  bool listStyle = !viewData->IsInplace && IsListStyle(viewData->TextProperties()->GetEditingStyle());
+  bool listStyle = !viewData->IsInplace && PaintsListStyle(viewData->TextProperties()->GetEditingStyle());
   bool singleLine = textFlags & cxtoSingleLine;
   TSize size{0, 0};
   if (sizeProperties.Width < 0) {
@@ -158,7 +158,7 @@ void cxDrawMemoText(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi) { DrawRows
 
 void cxDrawTextEdit(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi) {
   bool selected = vi->DrawSelected || vi->Selected;
-  int contentKind = IsListStyle(vi->EditingStyle) ? 1 : 0;
+  int contentKind = PaintsListStyle(vi->EditingStyle) ? 1 : 0;
   cxDrawCustomEdit(canvas, vi, !vi->Transparent && !selected, contentKind);
   if (!vi->IsInplace && !vi->NativeStyle && !vi->Transparent && !vi->ComboBoxStyle) {
     // Buttons inside the content keep their own edges.
@@ -169,7 +169,7 @@ void cxDrawTextEdit(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi) {
   }
   if (selected) cxFillColor(canvas, vi->ContentRect, clHighlight);
   if (!vi->InnerEditShown) vi->DrawText(canvas);
-  if (vi->Focused && !vi->IsInplace && vi->ComboBoxStyle && !vi->InnerEditShown && IsListStyle(vi->EditingStyle)) {
+  if (vi->Focused && !vi->IsInplace && vi->ComboBoxStyle && !vi->InnerEditShown && PaintsListStyle(vi->EditingStyle)) {
     canvas->GetFont()->SetColor(selected ? clHighlightText : clBtnText);
     canvas->SetBrushColor(selected ? clHighlight : vi->BackgroundColor);
     canvas->DrawFocusRect(vi->ClientRect);

@@ -12,11 +12,11 @@ namespace tarnel::editors {
 
 namespace {
 
-std::string CharsLeft(const std::string& s, int count) {
+std::string TypedCharsLeft(const std::string& s, int count) {
   return s.substr(0, Utf8ByteIndex(s, static_cast<size_t>(std::max(count, 0))));
 }
 
-int CharCount(const std::string& s) { return static_cast<int>(Utf8Length(s)); }
+int TypedCharCount(const std::string& s) { return static_cast<int>(Utf8Length(s)); }
 
 // Lowers the inner edit's internal-updating flag when a key handler ends,
 // also by an exception.
@@ -104,7 +104,7 @@ bool TcxCustomTextEdit::CanCompleteText() {
   if (!FInnerTextEdit) return false;
   int length = FInnerTextEdit->GetSelLength();
   if (length > 0 || FFindSelection) return true;
-  return FInnerTextEdit->GetSelStart() == CharCount(InternalGetText());
+  return FInnerTextEdit->GetSelStart() == TypedCharCount(InternalGetText());
 }
 
 bool TcxCustomTextEdit::CompleteText(std::string& s) {
@@ -118,8 +118,8 @@ bool TcxCustomTextEdit::CompleteText(std::string& s) {
   }
   if (found) {
     DataBinding()->SetDisplayValue(Variant(s + tail));
-    FInnerTextEdit->SetSelStart(CharCount(s));
-    FInnerTextEdit->SetSelLength(CharCount(tail));
+    FInnerTextEdit->SetSelStart(TypedCharCount(s));
+    FInnerTextEdit->SetSelLength(TypedCharCount(tail));
   }
   UpdateDrawValue();
   return found;
@@ -148,12 +148,12 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
       int selLength = FInnerTextEdit->GetSelLength();
       if (key == VK_BACK) {
         if (style == esEditList && !text.empty() && !FFindSelection) {
-          FInnerTextEdit->SetSelLength(CharCount(text) - selStart);
+          FInnerTextEdit->SetSelLength(TypedCharCount(text) - selStart);
           selLength = FInnerTextEdit->GetSelLength();
           SetFindSelection(true);
         }
         if (FFindSelection) {
-          std::string s = CharsLeft(text, std::max(selStart - 1, 0));
+          std::string s = TypedCharsLeft(text, std::max(selStart - 1, 0));
           completed = CompleteText(s);
         }
         if (style == esFixedList) key = 0;
@@ -161,9 +161,9 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
         std::string typed = WideToUtf8(std::wstring(1, key));
         std::string s;
         if (selLength > 0)
-          s = CharsLeft(text, selStart) + typed;
+          s = TypedCharsLeft(text, selStart) + typed;
         else if (style != esFixedList)
-          s = CharsLeft(text, selStart) + typed + text.substr(CharsLeft(text, selStart).size());
+          s = TypedCharsLeft(text, selStart) + typed + text.substr(TypedCharsLeft(text, selStart).size());
         else
           s = typed;
         completed = CompleteText(s);

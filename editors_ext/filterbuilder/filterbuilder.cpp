@@ -20,7 +20,7 @@ namespace tarnel::editors_ext {
 namespace {
 
 template <class T>
-T* Find(const TComponent* form, const char* name) {
+T* FindDialogChild(const TComponent* form, const char* name) {
   return dynamic_cast<T*>(form->FindComponent(name));
 }
 
@@ -65,13 +65,13 @@ void TfmFilterControlDialog::AfterConstruction() {
   OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
 }
 
-TPanel* TfmFilterControlDialog::pnlBottom() const { return Find<TPanel>(this, "pnlBottom"); }
-TPanel* TfmFilterControlDialog::pnlBottomRight() const { return Find<TPanel>(this, "pnlBottomRight"); }
-TcxButton* TfmFilterControlDialog::btOpen() const { return Find<TcxButton>(this, "btOpen"); }
-TcxButton* TfmFilterControlDialog::btSave() const { return Find<TcxButton>(this, "btSave"); }
-TcxButton* TfmFilterControlDialog::btOk() const { return Find<TcxButton>(this, "btOk"); }
-TcxButton* TfmFilterControlDialog::btCancel() const { return Find<TcxButton>(this, "btCancel"); }
-TcxButton* TfmFilterControlDialog::btApply() const { return Find<TcxButton>(this, "btApply"); }
+TPanel* TfmFilterControlDialog::pnlBottom() const { return FindDialogChild<TPanel>(this, "pnlBottom"); }
+TPanel* TfmFilterControlDialog::pnlBottomRight() const { return FindDialogChild<TPanel>(this, "pnlBottomRight"); }
+TcxButton* TfmFilterControlDialog::btOpen() const { return FindDialogChild<TcxButton>(this, "btOpen"); }
+TcxButton* TfmFilterControlDialog::btSave() const { return FindDialogChild<TcxButton>(this, "btSave"); }
+TcxButton* TfmFilterControlDialog::btOk() const { return FindDialogChild<TcxButton>(this, "btOk"); }
+TcxButton* TfmFilterControlDialog::btCancel() const { return FindDialogChild<TcxButton>(this, "btCancel"); }
+TcxButton* TfmFilterControlDialog::btApply() const { return FindDialogChild<TcxButton>(this, "btApply"); }
 
 void TfmFilterControlDialog::SetFileName(const std::string& text) {
   FSaveDialog->SetFileName(text);

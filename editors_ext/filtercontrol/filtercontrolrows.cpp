@@ -20,7 +20,7 @@ namespace tarnel::editors_ext {
 
 namespace {
 
-[[noreturn]] void BuildError() { throw EcxFilterControlError(cxGetResourceString(cxSFilterErrorBuilding)); }
+[[noreturn]] void RowBuildError() { throw EcxFilterControlError(cxGetResourceString(cxSFilterErrorBuilding)); }
 
 [[noreturn]] void IndexError(const char* what, int index, int count) {
   throw EListError(std::string(what) + " index out of bounds (" + std::to_string(index) + " of " +
@@ -139,7 +139,7 @@ TcxConditionViewInfo::TcxConditionViewInfo(TcxFilterControlRows* control, TcxGro
         FItemIndex = i;
         break;
       }
-  if (FItemIndex < 0) BuildError();
+  if (FItemIndex < 0) RowBuildError();
   link->GetCaption(FItemIndex, FItemText);
   SetOperator(GetFilterControlOperator(criteriaItem->OperatorKind(), VarIsNull(criteriaItem->Value())));
   LoadValues(criteriaItem);

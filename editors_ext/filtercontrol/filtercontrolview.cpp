@@ -21,7 +21,7 @@ namespace tarnel::editors_ext {
 namespace {
 
 bool IsRange(TcxFilterControlOperator code) { return code == fcoBetween || code == fcoNotBetween; }
-bool IsList(TcxFilterControlOperator code) { return code == fcoInList || code == fcoNotInList; }
+bool IsListOperator(TcxFilterControlOperator code) { return code == fcoInList || code == fcoNotInList; }
 
 // A rectangle of `size` at x, centred vertically in `row`.
 TRect CentredAt(const TRect& row, int x, int width, int height) {
@@ -206,7 +206,7 @@ void TcxFilterControlViewInfo::CalculateValues(TcxConditionViewInfo* condition, 
   TcxCustomFilterControl* c = FControl;
   TcxValuesViewInfo* values = condition->Values();
   TcxFilterControlOperator code = condition->Operator();
-  bool range = IsRange(code), list = IsList(code);
+  bool range = IsRange(code), list = IsListOperator(code);
   values->SeparatorText = range ? cxGetFilterResourceString(cxSFilterAndCaption) : list ? ", " : "";
   if (list) x += TextWidth(c->FontValue(), "(");
   int separatorWidth = values->SeparatorText.empty() ? 0 : TextWidth(c->FontValue(), values->SeparatorText);
@@ -266,7 +266,7 @@ int TcxFilterControlViewInfo::MeasureWidth(TcxCustomRowViewInfo* row) {
   int valuesWidth = 0;
   TcxValuesViewInfo* values = condition->Values();
   if (condition->HasValues() && values->Count() > 0) {
-    int right = IsList(condition->Operator()) ? values->AddButtonRect.Right
+    int right = IsListOperator(condition->Operator()) ? values->AddButtonRect.Right
                                               : values->Values(values->Count() - 1)->ValueRect.Right;
     valuesWidth = right - condition->OperatorRect.Right;
   }
@@ -397,10 +397,10 @@ void TcxFilterControlPainter::DrawRow(TcxCustomRowViewInfo* row) {
       if (IsRange(code))
         DrawTextAt(value->ValueRect.Right + 4, value->ValueRect.Top + 1, values->SeparatorText,
                    FControl->FontCondition());
-      else if (IsList(code))
+      else if (IsListOperator(code))
         DrawTextAt(value->ValueRect.Right + 2, value->ValueRect.Top + 1, values->SeparatorText, FControl->FontValue());
     }
-    if (hasValues && IsList(code) && values->Count() > 0) {
+    if (hasValues && IsListOperator(code) && values->Count() > 0) {
       DrawTextAt(condition->OperatorRect.Right + 4, condition->OperatorRect.Top, "(", FControl->FontValue());
       const TRect& last = values->Values(values->Count() - 1)->ValueRect;
       DrawTextAt(last.Right + 3, last.Top + 1, ")", FControl->FontValue());

@@ -34,7 +34,7 @@ TStrings* ItemsOf(TcxComboBox* list) {
   return static_cast<TcxCustomComboBoxProperties*>(list->Properties())->Items();
 }
 
-bool IsLike(TcxFilterControlOperator code) { return code == fcoLike || code == fcoNotLike; }
+bool IsLikeOperator(TcxFilterControlOperator code) { return code == fcoLike || code == fcoNotLike; }
 
 // A value editor is in use when its operator takes a value.
 bool TakesValue(TcxFilterControlOperator code) {
@@ -141,11 +141,11 @@ void TcxFilterDialog::ShowCondition(TcxFilterCriteriaItem* item, TcxComboBox* li
 }
 
 void TcxFilterDialog::PrepareForWildcards(TcxCustomEdit* edit, TcxComboBox* list) {
-  cxPrepareFilterEditForWildcards(edit, FCriteria, IsLike(GetOperator(list)));
+  cxPrepareFilterEditForWildcards(edit, FCriteria, IsLikeOperator(GetOperator(list)));
 }
 
 void TcxFilterDialog::UpdateHints() {
-  bool like = IsLike(GetOperator(cbOperator1())) || IsLike(GetOperator(cbOperator2()));
+  bool like = IsLikeOperator(GetOperator(cbOperator1())) || IsLikeOperator(GetOperator(cbOperator2()));
   lblSingle()->SetVisible(like);
   lblSeries()->SetVisible(like);
 }

@@ -50,7 +50,7 @@ TcxLookAndFeelKind KindOfStyle(TcxEditButtonStyle style) {
   }
 }
 
-TcxRadioImageState ImageState(TcxEditButtonState state) {
+TcxRadioImageState ItemImageState(TcxEditButtonState state) {
   switch (state) {
   case ebsDisabled: return risDisabled;
   case ebsPressed: return risPressed;
@@ -95,7 +95,7 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* canvas, int buttonVisibl
     canvas->IntersectClipRect(r);
     if (NativeStyle) {
       HTHEME theme = dxOpenTheme(tckButton);
-      int state = cxRadioThemeState(checked, ImageState(item->State));
+      int state = cxRadioThemeState(checked, ItemImageState(item->State));
       bool seeThrough = theme && IsThemeBackgroundPartiallyTransparent(theme, cxThemeRadioPart, state);
       if (seeThrough) cxFillColor(canvas, r, BackgroundColor);
       if (theme) DrawThemeBackground(theme, canvas->GetHandle(), cxThemeRadioPart, state, image);
@@ -104,7 +104,7 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* canvas, int buttonVisibl
     } else {
       if (TcxRadioImageList* images = cxRadioImageList())
         images->Draw(canvas, image.Left, image.Top, Transparent, BackgroundColor, IsDesigning, false, checked,
-                     ImageState(item->State), KindOfStyle(item->Style));
+                     ItemImageState(item->State), KindOfStyle(item->Style));
       canvas->ExcludeClipRect(image);
       if (!Transparent) cxFillColor(canvas, r, BackgroundColor);
     }

@@ -26,7 +26,7 @@ namespace tarnel::editors_ext {
 
 namespace {
 
-int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundToPixel(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // A rectangle along the bar's axis and across it.
 TRect AxisRect(bool horizontal, int alongStart, int alongEnd, int acrossStart, int acrossEnd) {
@@ -244,7 +244,7 @@ void TcxCustomTrackBarViewInfo::DrawTicks(TcxCanvas* canvas) {
   // apart cover every pixel from the first to the last; one a pixel draws
   // the same, so the work is bounded by the bar's length, not its range.
   const int lead = trackStart + ThumbLength / 2;
-  auto at = [&](int64_t v) { return Round(static_cast<double>(v - Min) * PixelsPerValue) + lead; };
+  auto at = [&](int64_t v) { return RoundToPixel(static_cast<double>(v - Min) * PixelsPerValue) + lead; };
   std::vector<std::pair<int64_t, int>> marks{{Min, at(Min)}, {Max, at(Max)}};
   if (TickType == tbttValueNumber && Position >= Min && Position <= Max) marks.emplace_back(Position, at(Position));
   if (Frequency > 0) {
@@ -446,7 +446,7 @@ void TcxCustomTrackBarViewData::CalculateThumbSize(TcxCustomTrackBarViewInfo* vi
 void TcxCustomTrackBarViewData::CalculateThumbRect(TcxCustomTrackBarViewInfo* vi) {
   const bool horizontal = vi->Orientation == tboHorizontal;
   const TRect& t = vi->TrackRect;
-  int along = Round((static_cast<double>(vi->Position) - vi->Min) * vi->PixelsPerValue + (horizontal ? t.Left : t.Top));
+  int along = RoundToPixel((static_cast<double>(vi->Position) - vi->Min) * vi->PixelsPerValue + (horizontal ? t.Left : t.Top));
   if (NativeStyle && dxOpenTheme(tckTrackBar)) along += 1;
   int across = vi->TrackSize / 2 + (horizontal ? t.Top : t.Left) - vi->ThumbThickness / 2;
   int thickness = vi->ThumbThickness;
@@ -470,8 +470,8 @@ void TcxCustomTrackBarViewData::CalculateSelectionRect(TcxCustomTrackBarViewInfo
   }
   const TRect& t = vi->TrackRect;
   const int trackStart = horizontal ? t.Left : t.Top, half = vi->ThumbLength / 2;
-  const int from = Round((static_cast<double>(start) - vi->Min) * vi->PixelsPerValue + trackStart) + half;
-  const int to = Round((static_cast<double>(end) - vi->Min) * vi->PixelsPerValue + trackStart) + half + 1;
+  const int from = RoundToPixel((static_cast<double>(start) - vi->Min) * vi->PixelsPerValue + trackStart) + half;
+  const int to = RoundToPixel((static_cast<double>(end) - vi->Min) * vi->PixelsPerValue + trackStart) + half + 1;
   vi->SelectionRect = horizontal ? TRect{from, t.Top + 2, to, t.Bottom - 1} : TRect{t.Left + 2, from, t.Right - 2, to};
 }
 

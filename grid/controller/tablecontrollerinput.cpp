@@ -26,8 +26,6 @@
 namespace tarnel::grid {
 
 namespace {
-constexpr TcxEditCapabilities capIncSearch = 32;
-
 // Set to nullptr when the view goes while it is watched.
 class TViewGuard {
 public:

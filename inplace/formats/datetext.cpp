@@ -22,12 +22,12 @@ std::array<std::string, dxDateKeyword::Count>& Keywords() {
   return keywords;
 }
 
-bool IsLetter(char c, char letter) { return std::tolower(static_cast<unsigned char>(c)) == letter; }
+bool IsFormatLetter(char c, char letter) { return std::tolower(static_cast<unsigned char>(c)) == letter; }
 
 // The length of the run of `c` (either case) starting at `i`.
 size_t RunLength(const std::string& s, size_t i) {
   size_t j = i;
-  while (j < s.size() && IsLetter(s[j], std::tolower(static_cast<unsigned char>(s[i])))) ++j;
+  while (j < s.size() && IsFormatLetter(s[j], std::tolower(static_cast<unsigned char>(s[i])))) ++j;
   return j - i;
 }
 } // namespace
@@ -63,10 +63,10 @@ std::string dxDefaultDateEditMask() {
   std::string mask = "!";
   for (size_t i = 0; i < format.size();) {
     const char c = format[i];
-    if (IsLetter(c, 'm') || IsLetter(c, 'd') || IsLetter(c, 'y')) {
+    if (IsFormatLetter(c, 'm') || IsFormatLetter(c, 'd') || IsFormatLetter(c, 'y')) {
       const size_t n = RunLength(format, i);
       if (n <= 2) mask += "99";
-      else mask += IsLetter(c, 'y') ? "9999" : "lll";
+      else mask += IsFormatLetter(c, 'y') ? "9999" : "lll";
       i += n;
     } else {
       // A character of the format that the mask language would read as
@@ -81,7 +81,7 @@ std::string dxDefaultDateEditMask() {
 
 void dxShortenMonthFormat(std::string& format) {
   for (size_t i = 0; i < format.size();) {
-    if (!IsLetter(format[i], 'm')) {
+    if (!IsFormatLetter(format[i], 'm')) {
       ++i;
       continue;
     }
@@ -99,8 +99,8 @@ std::string dxDateEditFormat() {
   std::string result;
   for (size_t i = 0; i < format.size(); ++i) {
     const char c = format[i];
-    const bool single = (IsLetter(c, 'd') || IsLetter(c, 'm')) && RunLength(format, i) == 1 &&
-                        (i == 0 || !IsLetter(format[i - 1], std::tolower(static_cast<unsigned char>(c))));
+    const bool single = (IsFormatLetter(c, 'd') || IsFormatLetter(c, 'm')) && RunLength(format, i) == 1 &&
+                        (i == 0 || !IsFormatLetter(format[i - 1], std::tolower(static_cast<unsigned char>(c))));
     result += c;
     if (single) result += c;
   }

@@ -39,7 +39,7 @@ struct TImagesState {
   HWND Listener = nullptr;
 };
 
-TImagesState& State() {
+TImagesState& ImagesState() {
   static TImagesState state;
   return state;
 }
@@ -186,11 +186,11 @@ uint32_t DibPixel(TColor color) {
 }
 
 void ListenerProc(TMessage& m) {
-  HWND window = State().Listener;
+  HWND window = ImagesState().Listener;
   if (m.Msg == CM_SYSCOLORCHANGE || m.Msg == WM_SYSCOLORCHANGE) {
     CallDefaultWindowProc(window, m);
     m.Result = 0;
-    if (State().RadioImages) State().RadioImages->Reset();
+    if (ImagesState().RadioImages) ImagesState().RadioImages->Reset();
     return;
   }
   CallDefaultWindowProc(window, m);
@@ -198,20 +198,20 @@ void ListenerProc(TMessage& m) {
 
 } // namespace
 
-TCustomImageList* cxIndicatorImages() { return State().Indicators.get(); }
+TCustomImageList* cxIndicatorImages() { return ImagesState().Indicators.get(); }
 
 TBitmap* cxScrollBarPatterns(int index) {
   if (index < 0 || index > 1) return nullptr;
-  return State().Patterns[index].get();
+  return ImagesState().Patterns[index].get();
 }
 
 TBrush* cxScrollBarPatternBrush(int index) {
   if (index < 0 || index > 1) return nullptr;
-  return State().PatternBrushes[index].get();
+  return ImagesState().PatternBrushes[index].get();
 }
 
 void cxRefreshScrollBarPatterns() {
-  TImagesState& s = State();
+  TImagesState& s = ImagesState();
   for (auto& pattern : s.Patterns)
     if (!pattern) {
       pattern = std::make_unique<TBitmap>();
@@ -232,7 +232,7 @@ void cxRefreshScrollBarPatterns() {
 // --- Radio-button images ---------------------------------------------------------------------------
 
 TcxRadioButtonImageList::TcxRadioButtonImageList() {
-  TImagesState& s = State();
+  TImagesState& s = ImagesState();
   if (!s.Geometry) s.Geometry = MeasureRadioGlyph();
   TSize size = GlyphSize();
   FImages = std::make_unique<TCustomImageList>(nullptr, std::max(1, size.cx), std::max(1, size.cy));
@@ -249,7 +249,7 @@ TcxRadioButtonImageList::TcxRadioButtonImageList() {
 TcxRadioButtonImageList::~TcxRadioButtonImageList() = default;
 
 TSize TcxRadioButtonImageList::GlyphSize() const {
-  const TRect& glyph = State().Geometry->Glyph;
+  const TRect& glyph = ImagesState().Geometry->Glyph;
   return {glyph.Width(), glyph.Height()};
 }
 
@@ -257,7 +257,7 @@ int TcxRadioButtonImageList::Count() const { return FImages->Count(); }
 
 void TcxRadioButtonImageList::BuildImages(bool highlightRing) {
   if (FImages->Count() > 0) return;
-  const TRadioGeometry& g = *State().Geometry;
+  const TRadioGeometry& g = *ImagesState().Geometry;
   int w = g.Glyph.Width();
   int h = g.Glyph.Height();
   if (w <= 0 || h <= 0) return;
@@ -314,7 +314,7 @@ void TcxRadioButtonImageList::DrawImage(TcxCanvas* canvas, int index, TColor bac
 void TcxRadioButtonImageList::Reset() { FImages->Clear(); }
 
 TcxRadioButtonImageList* cxGetRadioButtonImageList() {
-  TImagesState& s = State();
+  TImagesState& s = ImagesState();
   if (!s.RadioImages) {
     if (!s.Listener) s.Listener = AllocateHWnd(&ListenerProc);
     s.RadioImages = std::make_unique<TcxRadioButtonImageList>();
@@ -322,12 +322,12 @@ TcxRadioButtonImageList* cxGetRadioButtonImageList() {
   return s.RadioImages.get();
 }
 
-HWND cxSysColorChangeListenerWindow() { return State().Listener; }
+HWND cxSysColorChangeListenerWindow() { return ImagesState().Listener; }
 
 // --- Start-up -------------------------------------------------------------------------------------------
 
 void cxInitializePainterImages() {
-  TImagesState& s = State();
+  TImagesState& s = ImagesState();
   static const char* const names[] = {"CX_ARROWBITMAP", "CX_EDITBITMAP", "CX_INSERTBITMAP", "CX_MULTIDOTBITMAP",
                                       "CX_MULTIARROWBITMAP"};
   TBitmap bitmap;
@@ -340,7 +340,7 @@ void cxInitializePainterImages() {
 }
 
 void cxFinalizePainterImages() {
-  TImagesState& s = State();
+  TImagesState& s = ImagesState();
   s.Indicators.reset();
   for (auto& brush : s.PatternBrushes) brush.reset();
   for (auto& pattern : s.Patterns) pattern.reset();

@@ -32,18 +32,18 @@ struct TPopupState {
   WNDPROC SuppressedProc = nullptr;
 };
 
-TPopupState& State() {
+TPopupState& PopupState() {
   static TPopupState state;
   return state;
 }
 
 bool IsOpen(const TcxCustomPopupWindow* popup) {
-  auto& open = State().Open;
+  auto& open = PopupState().Open;
   return std::find(open.begin(), open.end(), popup) != open.end();
 }
 
 void RemoveOpen(const TcxCustomPopupWindow* popup) {
-  auto& open = State().Open;
+  auto& open = PopupState().Open;
   open.erase(std::remove(open.begin(), open.end(), popup), open.end());
 }
 
@@ -58,7 +58,7 @@ bool OwnerFormTopMost(TcxCustomPopupWindow* popup) {
 
 } // namespace
 
-const std::vector<TcxCustomPopupWindow*>& cxOpenPopups() { return State().Open; }
+const std::vector<TcxCustomPopupWindow*>& cxOpenPopups() { return PopupState().Open; }
 
 // --- TcxCustomPopupWindow ------------------------------------------------------------------------
 
@@ -100,7 +100,7 @@ void TcxCustomPopupWindow::OpenPopup(TWinControl* focusControl) {
   TPoint p;
   CalculatePosition(p);
   SetBounds(p.X, p.Y, Width(), Height());
-  State().Open.push_back(this);
+  PopupState().Open.push_back(this);
   if (FCaptureFocus) FFocusedControl = GetFocusControl(focusControl);
   DoShowing();
   if (FCaptureFocus) {
@@ -207,7 +207,7 @@ void TcxCustomPopupWindow::CreateWnd() {
 
 void TcxCustomPopupWindow::CreateHandle() {
   bool added = !IsOpen(this);
-  if (added) State().Open.push_back(this);
+  if (added) PopupState().Open.push_back(this);
   try {
     TcxPopupWindow::CreateHandle();
   } catch (...) {
@@ -257,9 +257,9 @@ void TcxCustomPopupWindow::CMCloseUpPopup(TMessage&) {
 void TcxCustomPopupWindow::CMOpenPopup(TMessage& m) { OpenPopup(reinterpret_cast<TWinControl*>(m.WParam)); }
 
 void TcxCustomPopupWindow::FormDeactivate(TObject*) {
-  if (FClosingByMessage || State().OutsideClick) return;
+  if (FClosingByMessage || PopupState().OutsideClick) return;
   HWND active = GetActiveWindow();
-  auto& open = State().Open;
+  auto& open = PopupState().Open;
   for (size_t i = open.size(); i-- > 0;) {
     if (i >= open.size()) continue;
     TcxCustomPopupWindow* popup = open[i];
@@ -303,7 +303,7 @@ bool cxIsMDIRelatedWindow(TcxCustomPopupWindow* popup, HWND window) {
 } // namespace
 
 bool cxCloseOutsidePopups(HWND window, uint32_t message, const TPoint& point) {
-  TPopupState& s = State();
+  TPopupState& s = PopupState();
   bool result = true;
   bool restart = true;
   int guard = 0;
@@ -353,7 +353,7 @@ bool cxCloseOutsidePopups(HWND window, uint32_t message, const TPoint& point) {
 
 struct TPopupHooks {
   static LRESULT CALLBACK SuppressedMessageProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    TPopupState& s = State();
+    TPopupState& s = PopupState();
     if (window == s.SuppressedWindow && s.SuppressedProc) {
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s.SuppressedProc));
       s.SuppressedWindow = nullptr;
@@ -363,7 +363,7 @@ struct TPopupHooks {
   }
 
   static void SuppressNextMessage(HWND window) {
-    TPopupState& s = State();
+    TPopupState& s = PopupState();
     if (s.SuppressedWindow) return;
     s.SuppressedWindow = window;
     s.SuppressedProc = reinterpret_cast<WNDPROC>(
@@ -373,7 +373,7 @@ struct TPopupHooks {
   static bool Destroying(TcxCustomPopupWindow* popup) { return cxIsDestroying(popup); }
 
   static void CallWndProc(const CWPSTRUCT& m) {
-    TPopupState& s = State();
+    TPopupState& s = PopupState();
     auto& open = s.Open;
     switch (m.message) {
     case WM_DESTROY:
@@ -463,18 +463,18 @@ struct TPopupHooks {
   }
 
   static LRESULT CALLBACK CallWndProcHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && !State().Open.empty()) {
+    if (code == HC_ACTION && !PopupState().Open.empty()) {
       try {
         CallWndProc(*reinterpret_cast<CWPSTRUCT*>(lParam));
       } catch (...) {
         HandleCallbackException(nullptr);
       }
     }
-    return CallNextHookEx(State().CallWndProcHook, code, wParam, lParam);
+    return CallNextHookEx(PopupState().CallWndProcHook, code, wParam, lParam);
   }
 
   static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
-    auto& open = State().Open;
+    auto& open = PopupState().Open;
     if (code == HC_ACTION && wParam == PM_REMOVE && !open.empty()) {
       MSG* msg = reinterpret_cast<MSG*>(lParam);
       if (msg->message == WM_SYSKEYDOWN) {
@@ -484,11 +484,11 @@ struct TPopupHooks {
           msg->message = WM_NULL;
       }
     }
-    return CallNextHookEx(State().GetMessageHook, code, wParam, lParam);
+    return CallNextHookEx(PopupState().GetMessageHook, code, wParam, lParam);
   }
 
   static LRESULT CALLBACK MouseHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && !State().Open.empty()) {
+    if (code == HC_ACTION && !PopupState().Open.empty()) {
       switch (wParam) {
       case WM_NCLBUTTONDOWN:
       case WM_NCLBUTTONDBLCLK:
@@ -508,12 +508,12 @@ struct TPopupHooks {
         break;
       }
     }
-    return CallNextHookEx(State().MouseHook, code, wParam, lParam);
+    return CallNextHookEx(PopupState().MouseHook, code, wParam, lParam);
   }
 };
 
 void cxInitializePopupHooks() {
-  TPopupState& s = State();
+  TPopupState& s = PopupState();
   DWORD thread = GetCurrentThreadId();
   if (!s.CallWndProcHook) s.CallWndProcHook = SetWindowsHookExW(WH_CALLWNDPROC, &TPopupHooks::CallWndProcHook, nullptr, thread);
   if (!s.GetMessageHook) s.GetMessageHook = SetWindowsHookExW(WH_GETMESSAGE, &TPopupHooks::GetMessageHook, nullptr, thread);
@@ -521,7 +521,7 @@ void cxInitializePopupHooks() {
 }
 
 void cxFinalizePopupHooks() {
-  TPopupState& s = State();
+  TPopupState& s = PopupState();
   for (HHOOK* hook : {&s.MouseHook, &s.GetMessageHook, &s.CallWndProcHook}) {
     if (*hook) UnhookWindowsHookEx(*hook);
     *hook = nullptr;

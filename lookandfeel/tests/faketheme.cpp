@@ -12,14 +12,14 @@ TFakeThemeLibrary* TFakeThemeLibrary::Current = nullptr;
 namespace {
 
 // Theme handles are 1 + the index of the class name in the list below.
-const wchar_t* const Names[] = {L"Button", L"Clock", L"ComboBox", L"Edit", L"ExplorerBar", L"Header",
+const wchar_t* const kThemeClassNames[] = {L"Button", L"Clock", L"ComboBox", L"Edit", L"ExplorerBar", L"Header",
                                 L"ListView", L"Menu", L"Page", L"Progress", L"Rebar", L"ScrollBar",
                                 L"Spin", L"StartPanel", L"Status", L"Tab", L"TaskBand", L"TaskBar",
                                 L"ToolBar", L"ToolTip", L"TrackBar", L"TrayNotify", L"TreeView", L"Window"};
 
 std::wstring ClassOf(HTHEME theme) {
   auto index = reinterpret_cast<uintptr_t>(theme);
-  return index >= 1 && index <= 24 ? Names[index - 1] : L"?";
+  return index >= 1 && index <= 24 ? kThemeClassNames[index - 1] : L"?";
 }
 
 TFakeThemeLibrary& Lib() { return *TFakeThemeLibrary::Current; }
@@ -29,7 +29,7 @@ HTHEME __stdcall FakeOpen(HWND, const wchar_t* classList) {
   std::wstring name = classList ? classList : L"";
   if (!Lib().Classes.count(name)) return nullptr;
   for (int i = 0; i < 24; ++i)
-    if (_wcsicmp(Names[i], name.c_str()) == 0) return reinterpret_cast<HTHEME>(static_cast<uintptr_t>(i + 1));
+    if (_wcsicmp(kThemeClassNames[i], name.c_str()) == 0) return reinterpret_cast<HTHEME>(static_cast<uintptr_t>(i + 1));
   return nullptr;
 }
 
@@ -79,7 +79,7 @@ int __stdcall FakePartiallyTransparent(HTHEME, int, int) { return Lib().Partiall
 
 } // namespace
 
-std::set<std::wstring> TFakeThemeLibrary::AllClasses() { return {std::begin(Names), std::end(Names)}; }
+std::set<std::wstring> TFakeThemeLibrary::AllClasses() { return {std::begin(kThemeClassNames), std::end(kThemeClassNames)}; }
 
 TFakeThemeLibrary::TFakeThemeLibrary(bool active, std::set<std::wstring> classes)
     : Active(active), Classes(std::move(classes)) {

@@ -80,7 +80,7 @@ std::recursive_mutex& EnvironmentLock() {
   return lock;
 }
 
-std::string Upper(std::string text) {
+std::string UpperAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
@@ -208,9 +208,9 @@ void DetectClient() {
   }
   if (s.HomeCount > 1 && reg.OpenKeyReadOnly("SOFTWARE\\ORACLE\\ALL_HOMES")) {
     if (reg.ValueExists("DEFAULT_HOME")) {
-      std::string wanted = Upper(reg.ReadString("DEFAULT_HOME"));
+      std::string wanted = UpperAscii(reg.ReadString("DEFAULT_HOME"));
       for (int i = 0; i < s.HomeCount && i < OracleHomeSlots; ++i)
-        if (Upper(s.HomeNames[i]) == wanted) {
+        if (UpperAscii(s.HomeNames[i]) == wanted) {
           s.DefaultHomeIndex = i;
           break;
         }
@@ -227,7 +227,7 @@ void DetectClient() {
 
   if (!s.ClientLibraryPath.empty()) {
     s.HomeDirectory = ExtractFileDir(s.ClientLibraryPath);
-    if (s.HomeDirectory.size() >= 4 && Upper(s.HomeDirectory.substr(s.HomeDirectory.size() - 4)) == "\\BIN")
+    if (s.HomeDirectory.size() >= 4 && UpperAscii(s.HomeDirectory.substr(s.HomeDirectory.size() - 4)) == "\\BIN")
       s.HomeDirectory.resize(s.HomeDirectory.size() - 4);
   } else {
     s.HomeDirectory.clear();
@@ -255,7 +255,7 @@ void DetectClient() {
   s.IsOracleLite = false;
   if (oracleKeyOpen) {
     std::string lite = reg.ReadString("OLITE");
-    s.IsOracleLite = Upper(lite.substr(0, 3)) == "YES";
+    s.IsOracleLite = UpperAscii(lite.substr(0, 3)) == "YES";
     reg.CloseKey();
   }
 

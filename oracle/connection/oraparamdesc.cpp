@@ -24,11 +24,11 @@ IMPLEMENT_CLASS(TOraParamDesc)
 
 namespace {
 
-bool IsStringType(uint16_t t) { return t == dtString || t == dtFixedChar; }
-bool IsWideType(uint16_t t) { return t == dtWideString || t == dtFixedWideChar; }
+bool IsStringParamType(uint16_t t) { return t == dtString || t == dtFixedChar; }
+bool IsWideParamType(uint16_t t) { return t == dtWideString || t == dtFixedWideChar; }
 bool IsBytesType(uint16_t t) { return t == dtBytes || t == dtVarBytes; }
 
-bool IsObjectType(uint16_t t) {
+bool IsObjectParamType(uint16_t t) {
   switch (t) {
     case dtBlob: case dtMemo: case dtObject: case dtReference: case dtArray: case dtTable: case dtXML:
     case dtCursor: case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtLabel:
@@ -41,8 +41,8 @@ bool IsObjectType(uint16_t t) {
 
 // Bytes of one element for `chars` characters (or bytes) of a sized type.
 int32_t SizedElement(uint16_t type, int32_t n) {
-  if (IsStringType(type)) return 4 * std::max(n, 1) + 1;
-  if (IsWideType(type)) return 2 * std::max(n, 1) + 2;
+  if (IsStringParamType(type)) return 4 * std::max(n, 1) + 1;
+  if (IsWideParamType(type)) return 2 * std::max(n, 1) + 2;
   return std::max(n, 0) + 2;  // bytes: the 16-bit length word first
 }
 
@@ -90,11 +90,11 @@ void TOraParamDesc::FreeBuffer() {
 void TOraParamDesc::Allocate() {
   uint16_t t = FDataType;
   if (t == dtUnknown) FElementSize = 0;
-  else if (IsStringType(t) || IsWideType(t) || IsBytesType(t)) FElementSize = SizedElement(t, FSize);
+  else if (IsStringParamType(t) || IsWideParamType(t) || IsBytesType(t)) FElementSize = SizedElement(t, FSize);
   else if (t == dtInt32 || t == dtBoolean) FElementSize = 4;
   else if (t == dtFloat) FElementSize = 8;
   else if (t == dtDateTime) FElementSize = 7;
-  else if (IsObjectType(t)) FElementSize = 0;
+  else if (IsObjectParamType(t)) FElementSize = 0;
   else AssertionFailed("Unknown data type.", __FILE__, __LINE__);
   if (FElementSize > 0) FBuffer.assign(static_cast<size_t>(FElementSize) * static_cast<size_t>(TableLength), 0);
   FIndicators.assign(static_cast<size_t>(std::max(TableLength, 1)), -1);
@@ -111,7 +111,7 @@ void TOraParamDesc::SetDataType(uint16_t value) {
 
 void TOraParamDesc::SetSize(int32_t value) {
   uint16_t t = FDataType;
-  if (!IsStringType(t) && !IsWideType(t) && !IsBytesType(t)) return;
+  if (!IsStringParamType(t) && !IsWideParamType(t) && !IsBytesType(t)) return;
   int32_t element = SizedElement(t, value);
   if (element == FElementSize) {
     FSize = value;
@@ -158,7 +158,7 @@ void TOraParamDesc::SetElementNull(int index, bool value) {
   FIndicators[static_cast<size_t>(index - 1)] = -1;
   if (uint8_t* e = Element(index)) std::memset(e, 0, static_cast<size_t>(FElementSize));
   if ((FDataType == dtBlob || FDataType == dtMemo) && FObject) static_cast<TBlob*>(FObject)->Clear();
-  if (IsStringType(FDataType)) ValueLength = 0;
+  if (IsStringParamType(FDataType)) ValueLength = 0;
 }
 
 TBlob* TOraParamDesc::GetBlob() {
@@ -283,13 +283,13 @@ void TOraParamDesc::SetAsBoolean(int index, bool value) {
 
 std::string TOraParamDesc::GetAsString(int index) {
   CheckIndex(index);
-  if (!IsStringType(FDataType) || IsNull(index)) return {};
+  if (!IsStringParamType(FDataType) || IsNull(index)) return {};
   return reinterpret_cast<const char*>(Element(index));
 }
 
 void TOraParamDesc::SetAsString(int index, const std::string& value) {
   CheckIndex(index);
-  if (!IsStringType(FDataType)) SetDataType(dtString);
+  if (!IsStringParamType(FDataType)) SetDataType(dtString);
   int32_t chars = static_cast<int32_t>(Utf8Length(value));
   if (chars > std::max(FSize, 1)) {
     // A single value grows its buffer; an element of a table cannot, and is
@@ -308,14 +308,14 @@ void TOraParamDesc::SetAsString(int index, const std::string& value) {
 
 std::wstring TOraParamDesc::GetAsWideString(int index) {
   CheckIndex(index);
-  if (!IsWideType(FDataType) || IsNull(index)) return {};
+  if (!IsWideParamType(FDataType) || IsNull(index)) return {};
   std::u16string text(reinterpret_cast<const char16_t*>(Element(index)));
   return Utf8ToWide(Utf16ToUtf8(text));
 }
 
 void TOraParamDesc::SetAsWideString(int index, const std::wstring& value) {
   CheckIndex(index);
-  if (!IsWideType(FDataType)) SetDataType(dtWideString);
+  if (!IsWideParamType(FDataType)) SetDataType(dtWideString);
   std::u16string text = Utf8ToUtf16(WideToUtf8(value));
   int32_t chars = static_cast<int32_t>(text.size());
   if (chars > std::max(FSize, 1)) {

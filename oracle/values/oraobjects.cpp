@@ -39,7 +39,7 @@ TObjectTypes*& GlobalTypes() {
 
 [[noreturn]] void UnknownDataType() { AssertionFailed("Unknown data type.", "OraObjects", 0); }
 
-const OraText* Text(const std::string& s) { return reinterpret_cast<const OraText*>(s.c_str()); }
+const OraText* OraTextOf(const std::string& s) { return reinterpret_cast<const OraText*>(s.c_str()); }
 
 OCIEnv* EnvOf(OCISvcCtx* serviceContext) {
   EnsureEnvironment();
@@ -211,8 +211,8 @@ void TOraType::Describe(OCISvcCtx* serviceContext, const std::string& typeName) 
     name = typeName.substr(dot + 1);
     describeName = "\"" + schema + "\".\"" + name + "\"";
   }
-  Check(OCI.OCITypeByName(env, Err(), serviceContext, schema.empty() ? nullptr : Text(schema),
-                          static_cast<ub4>(schema.size()), Text(name), static_cast<ub4>(name.size()), nullptr, 0,
+  Check(OCI.OCITypeByName(env, Err(), serviceContext, schema.empty() ? nullptr : OraTextOf(schema),
+                          static_cast<ub4>(schema.size()), OraTextOf(name), static_cast<ub4>(name.size()), nullptr, 0,
                           OCI_DURATION_SESSION, OCI_TYPEGET_HEADER, &FTDO));
 
   void* describe = nullptr;
@@ -650,7 +650,7 @@ void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd i
     std::vector<const OraText*> namePointers;
     std::vector<ub4> lengths;
     for (const std::string& name : names) {
-      namePointers.push_back(Text(name));
+      namePointers.push_back(OraTextOf(name));
       lengths.push_back(static_cast<ub4>(name.size()));
     }
     auto count = static_cast<ub4>(names.size());
@@ -861,7 +861,7 @@ void TOraObject::SetAttrAsString(std::string_view path, const std::string& value
     if (own && s) OCI.OCIObjectFree(FEnv, Err(), s, OCI_OBJECTFREE_FORCE);
   });
   Check(OCI.OCIStringResize(FEnv, Err(), static_cast<ub4>(value.size() + 1), &s));
-  Check(OCI.OCIStringAssignText(FEnv, Err(), Text(value), static_cast<ub4>(value.size()), &s));
+  Check(OCI.OCIStringAssignText(FEnv, Err(), OraTextOf(value), static_cast<ub4>(value.size()), &s));
   SetAttribute(path, s, OCI_IND_NOTNULL);
 }
 
@@ -1092,7 +1092,7 @@ void AppendNullElement(OCIEnv* env, OCIColl* collection, TAttribute* element) {
         if (empty) OCI.OCIObjectFree(env, Err(), empty, OCI_OBJECTFREE_FORCE);
       });
       Check(OCI.OCIStringResize(env, Err(), 1, &empty));
-      Check(OCI.OCIStringAssignText(env, Err(), Text(""), 0, &empty));
+      Check(OCI.OCIStringAssignText(env, Err(), OraTextOf(""), 0, &empty));
       Check(OCI.OCICollAppend(env, Err(), empty, &null, collection));
       break;
     }
@@ -1287,7 +1287,7 @@ void TOraArray::SetItemAsString(int32_t index, const std::string& value) {
   TARNEL_ASSERT(GetElement(index, element, indicator), "OraObjects: element missing after EnsureIndex");
   OCIString* s = *static_cast<OCIString**>(element);
   Check(OCI.OCIStringResize(FEnv, Err(), static_cast<ub4>(value.size() + 1), &s));
-  Check(OCI.OCIStringAssignText(FEnv, Err(), Text(value), static_cast<ub4>(value.size()), &s));
+  Check(OCI.OCIStringAssignText(FEnv, Err(), OraTextOf(value), static_cast<ub4>(value.size()), &s));
   AssignElement(index, s, OCI_IND_NOTNULL);
 }
 
@@ -1529,7 +1529,7 @@ void TOraXML::AllocObject() {
                            &text));
     TScopeExit freeText([&] { OCI.OCIObjectFree(FEnv, Err(), text, OCI_OBJECTFREE_FORCE); });
     auto* s = static_cast<OCIString*>(text);
-    Check(OCI.OCIStringAssignText(FEnv, Err(), Text(FXML), static_cast<ub4>(FXML.size()), &s));
+    Check(OCI.OCIStringAssignText(FEnv, Err(), OraTextOf(FXML), static_cast<ub4>(FXML.size()), &s));
     Check(OCI.OCIXMLTypeCreateFromSrc(FSvcCtx, Err(), OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING, s,
                                       OCI_IND_NOTNULL, &instance));
   } else {

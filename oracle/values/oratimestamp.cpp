@@ -24,7 +24,7 @@ using oravalues::Err;
 
 namespace {
 
-uint32_t DescriptorTypeOf(uint16_t dataType) {
+uint32_t TimestampDescriptorType(uint16_t dataType) {
   switch (dataType) {
     case dtTimeStamp: return OCI_DTYPE_TIMESTAMP;
     case dtTimeStampTZ: return OCI_DTYPE_TIMESTAMP_TZ;
@@ -143,7 +143,7 @@ const std::string& TOraTimeStamp::LocaleTimeFormat() {
   return format;
 }
 
-TOraTimeStamp::TOraTimeStamp(uint16_t dataType) : TOraDescriptorValue(DescriptorTypeOf(dataType)) {}
+TOraTimeStamp::TOraTimeStamp(uint16_t dataType) : TOraDescriptorValue(TimestampDescriptorType(dataType)) {}
 
 void TOraTimeStamp::SetFormat(const std::string& value) {
   FFormat = value.empty() ? DefaultFormat(FDescriptorType, FormatSettings(), LocaleTimeFormat()) : value;

@@ -21,7 +21,7 @@ namespace {
 // One level of nesting (an object, a list, a collection) for as long as the
 // result lives; past MaxStreamNesting `fail` raises.
 template <class Fail>
-[[nodiscard]] auto EnterNesting(int& depth, Fail fail) {
+[[nodiscard]] auto EnterTextNesting(int& depth, Fail fail) {
   if (depth >= MaxStreamNesting) fail("nested deeper than " + std::to_string(MaxStreamNesting) + " levels");
   ++depth;
   return TScopeExit([&depth]() noexcept { --depth; });
@@ -289,7 +289,7 @@ public:
 
 private:
   auto Nest() {
-    return EnterNesting(FDepth, [this](const std::string& m) { FLex.Error(m); });
+    return EnterTextNesting(FDepth, [this](const std::string& m) { FLex.Error(m); });
   }
 
   void Mark() {
@@ -490,7 +490,7 @@ private:
   }
 
   auto Nest() {
-    return EnterNesting(FDepth, [this](const std::string& m) { FReader.Error(m); });
+    return EnterTextNesting(FDepth, [this](const std::string& m) { FReader.Error(m); });
   }
 
   void ConvertObject(int indent) {

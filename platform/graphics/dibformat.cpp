@@ -15,7 +15,7 @@ namespace {
 constexpr uint64_t MaxImageBytes = uint64_t(1) << 30;
 
 constexpr uint32_t Masks555[3] = {0x7C00, 0x03E0, 0x001F};
-constexpr uint32_t Masks565[3] = {0xF800, 0x07E0, 0x001F};
+constexpr uint32_t DibMasks565[3] = {0xF800, 0x07E0, 0x001F};
 constexpr uint32_t Masks888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 
 [[noreturn]] void Invalid(const std::string& what) { throw EInvalidGraphic("Invalid bitmap: " + what); }
@@ -143,7 +143,7 @@ TPixelFormat PixelFormatOf(HBITMAP bitmap) {
     case 8: return pf8bit;
     case 16:
       if (ds.dsBmih.biCompression == BI_RGB || SameMasks(reinterpret_cast<const uint32_t*>(ds.dsBitfields), Masks555)) return pf15bit;
-      return SameMasks(reinterpret_cast<const uint32_t*>(ds.dsBitfields), Masks565) ? pf16bit : pfCustom;
+      return SameMasks(reinterpret_cast<const uint32_t*>(ds.dsBitfields), DibMasks565) ? pf16bit : pfCustom;
     case 24: return pf24bit;
     case 32:
       return ds.dsBmih.biCompression == BI_RGB || SameMasks(reinterpret_cast<const uint32_t*>(ds.dsBitfields), Masks888) ? pf32bit : pfCustom;

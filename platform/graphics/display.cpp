@@ -15,7 +15,7 @@ public:
   }
 };
 
-TDisplayService* currentService = nullptr;
+TDisplayService* currentDisplayService = nullptr;
 
 TDisplayService& SystemDisplay() {
   static TSystemDisplay display;
@@ -25,12 +25,12 @@ TDisplayService& SystemDisplay() {
 
 template <>
 TDisplayService& Service<TDisplayService>() {
-  return currentService ? *currentService : SystemDisplay();
+  return currentDisplayService ? *currentDisplayService : SystemDisplay();
 }
 
 template <>
 TDisplayService* SetService<TDisplayService>(TDisplayService* replacement) {
-  TDisplayService* previous = currentService;
-  currentService = replacement;
+  TDisplayService* previous = currentDisplayService;
+  currentDisplayService = replacement;
   return previous;
 }

@@ -18,9 +18,9 @@ constexpr size_t DirHeaderSize = 6;
 constexpr size_t DirEntrySize = 16;
 // Icon files with more images than this are taken as damaged.
 constexpr unsigned MaxImages = 256;
-constexpr uint32_t MaxImageBytes = 64u << 20;
+constexpr uint32_t MaxIconImageBytes = 64u << 20;
 
-[[noreturn]] void Invalid(const std::string& what) { throw EInvalidGraphic("Invalid icon: " + what); }
+[[noreturn]] void InvalidIcon(const std::string& what) { throw EInvalidGraphic("Invalid icon: " + what); }
 
 struct TIconEntry {
   int Width, Height, BitCount;
@@ -28,12 +28,12 @@ struct TIconEntry {
 };
 
 // Reads exactly `count` bytes or reports where the stream ended.
-void ReadExact(TStream& stream, void* buffer, size_t count) {
+void ReadIconExact(TStream& stream, void* buffer, size_t count) {
   auto* p = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
     int64_t n = stream.Read(p + done, static_cast<int64_t>(count - done));
-    if (n <= 0) Invalid("the stream ends " + std::to_string(count - done) + " bytes early");
+    if (n <= 0) InvalidIcon("the stream ends " + std::to_string(count - done) + " bytes early");
     done += static_cast<size_t>(n);
   }
 }
@@ -121,14 +121,14 @@ HICON TIcon::ReleaseHandle() {
 
 void TIcon::LoadFromStream(TStream& stream) {
   uint8_t header[DirHeaderSize];
-  ReadExact(stream, header, sizeof header);
+  ReadIconExact(stream, header, sizeof header);
   unsigned reserved = GetField<uint16_t>(header), type = GetField<uint16_t>(header + 2), count = GetField<uint16_t>(header + 4);
   if (reserved != 0 || type != 1)
-    Invalid(type == 2 ? "the file holds a cursor" : "the file does not start with an icon directory");
-  if (count == 0 || count > MaxImages) Invalid(std::to_string(count) + " images");
+    InvalidIcon(type == 2 ? "the file holds a cursor" : "the file does not start with an icon directory");
+  if (count == 0 || count > MaxImages) InvalidIcon(std::to_string(count) + " images");
   std::string file(reinterpret_cast<const char*>(header), sizeof header);
   file.resize(DirHeaderSize + count * DirEntrySize);
-  ReadExact(stream, file.data() + DirHeaderSize, count * DirEntrySize);
+  ReadIconExact(stream, file.data() + DirHeaderSize, count * DirEntrySize);
 
   std::vector<TIconEntry> entries;
   uint32_t end = static_cast<uint32_t>(file.size());
@@ -136,20 +136,20 @@ void TIcon::LoadFromStream(TStream& stream) {
     const auto* e = reinterpret_cast<const uint8_t*>(file.data()) + DirHeaderSize + i * DirEntrySize;
     TIconEntry entry{e[0] ? e[0] : 256, e[1] ? e[1] : 256, GetField<uint16_t>(e + 6), GetField<uint32_t>(e + 8),
                      GetField<uint32_t>(e + 12)};
-    if (entry.Size == 0 || entry.Size > MaxImageBytes || entry.Offset < file.size() ||
-        entry.Offset > MaxImageBytes * 4)
-      Invalid("image " + std::to_string(i) + " has size " + std::to_string(entry.Size) + " at offset " +
+    if (entry.Size == 0 || entry.Size > MaxIconImageBytes || entry.Offset < file.size() ||
+        entry.Offset > MaxIconImageBytes * 4)
+      InvalidIcon("image " + std::to_string(i) + " has size " + std::to_string(entry.Size) + " at offset " +
               std::to_string(entry.Offset));
     end = std::max(end, entry.Offset + entry.Size);
     entries.push_back(entry);
   }
   int64_t left = stream.Size() - stream.Position();
   if (int64_t(end) - int64_t(file.size()) > left)
-    Invalid("the images need " + std::to_string(end) + " bytes, the stream holds " +
+    InvalidIcon("the images need " + std::to_string(end) + " bytes, the stream holds " +
             std::to_string(file.size() + left));
   size_t have = file.size();
   file.resize(end);
-  ReadExact(stream, file.data() + have, end - have);
+  ReadIconExact(stream, file.data() + have, end - have);
 
   // The image of the system's icon size with the most colours, else the largest.
   int wanted = GetSystemMetrics(SM_CXICON);
@@ -161,7 +161,7 @@ void TIcon::LoadFromStream(TStream& stream) {
     if (score(e) > score(*best)) best = &e;
   auto* bits = reinterpret_cast<BYTE*>(file.data()) + best->Offset;
   HICON icon = CreateIconFromResourceEx(bits, best->Size, TRUE, 0x00030000, best->Width, best->Height, LR_DEFAULTCOLOR);
-  if (!icon) Invalid("image of " + std::to_string(best->Width) + "x" + std::to_string(best->Height) + " does not decode");
+  if (!icon) InvalidIcon("image of " + std::to_string(best->Width) + "x" + std::to_string(best->Height) + " does not decode");
   Replace(icon, std::move(file));
 }
 

@@ -40,7 +40,7 @@ UINT StyleFlags(TDrawingStyle style) {
   }
 }
 
-std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+std::string ImageSizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // The system's ImageList_Read believes the sizes its stream states: a
 // bitmap claiming more pixels than follow it makes the reader run past its
@@ -53,7 +53,7 @@ std::string CheckImageListData(const unsigned char* data, size_t size) {
   auto dword = [&](size_t at) -> uint32_t { return word(at) | (word(at + 2) << 16); };
   if (size < HeaderSize || word(0) != 0x4C49) return "no image list header";
   uint32_t count = word(4), cx = word(10), cy = word(12);
-  if (cx == 0 || cy == 0) return "images of " + SizeText(int(cx), int(cy));
+  if (cx == 0 || cy == 0) return "images of " + ImageSizeText(int(cx), int(cy));
   bool masked = (word(20) & ILC_MASK) != 0;
   size_t at = HeaderSize;
   for (int bitmap = 0; bitmap < (masked ? 2 : 1); ++bitmap) {
@@ -67,20 +67,20 @@ std::string CheckImageListData(const unsigned char* data, size_t size) {
         (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
       return std::string("unsupported ") + what;
     if (width <= 0 || width > 0x7FFF || height == 0 || height < -0x7FFF || height > 0x7FFF)
-      return what + std::string(" of ") + SizeText(width, height);
+      return what + std::string(" of ") + ImageSizeText(width, height);
     // The images lie in rows of as many as the width holds; the reader
     // copies each from where the list's image size puts it.
     uint32_t columns = uint32_t(width) / cx;
     uint64_t rows = columns == 0 ? (count ? UINT32_MAX : 0) : (count + columns - 1) / columns;
     if (rows * cy > uint64_t(height < 0 ? -int64_t(height) : height))
-      return what + std::string(" of ") + SizeText(width, height) + " cannot hold " + std::to_string(count) +
-             " images of " + SizeText(int(cx), int(cy));
+      return what + std::string(" of ") + ImageSizeText(width, height) + " cannot hold " + std::to_string(count) +
+             " images of " + ImageSizeText(int(cx), int(cy));
     uint64_t palette = bits <= 8 ? (uint64_t(1) << bits) * 4 : 0;
     uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
     uint64_t pixels = stride * uint64_t(height < 0 ? -int64_t(height) : height);
     uint64_t needed = FileHeaderSize + InfoHeaderSize + palette + pixels;
     if (needed > size - at)
-      return what + std::string(" of ") + SizeText(width, height) + " needs " + std::to_string(needed) +
+      return what + std::string(" of ") + ImageSizeText(width, height) + " needs " + std::to_string(needed) +
              " bytes, " + std::to_string(size - at) + " present";
     at += static_cast<size_t>(needed);
   }
@@ -126,7 +126,7 @@ void Blacken(HBITMAP image, HBITMAP mask, int width, int height) {
 
 HBITMAP OpaqueMask(int width, int height) {
   HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
-  if (!mask) RaiseLastOSError("CreateBitmap (mask " + SizeText(width, height) + ")");
+  if (!mask) RaiseLastOSError("CreateBitmap (mask " + ImageSizeText(width, height) + ")");
   TMemoryDC dc;
   TSelection select(dc, mask);
   PatBlt(dc, 0, 0, width, height, BLACKNESS);
@@ -201,7 +201,7 @@ TCustomImageList::~TCustomImageList() {
 void TCustomImageList::CreateHandle() {
   UINT flags = ILC_COLOR32 | (FMasked ? ILC_MASK : 0);
   FHandle = ImageList_Create(FWidth, FHeight, flags, FAllocBy, FAllocBy);
-  if (!FHandle) throw EOutOfResources("Cannot create an image list of " + SizeText(FWidth, FHeight));
+  if (!FHandle) throw EOutOfResources("Cannot create an image list of " + ImageSizeText(FWidth, FHeight));
   ImageList_SetBkColor(FHandle, ListColor(FBkColor));
 }
 
@@ -241,9 +241,9 @@ void TCustomImageList::CheckIndex(int index, const char* operation) {
 int TCustomImageList::AddImage(HBITMAP image, HBITMAP mask, int imageWidth) {
   if (imageWidth < FWidth)
     throw EInvalidOperation("An image " + std::to_string(imageWidth) + " pixels wide does not fit an image list of " +
-                            SizeText(FWidth, FHeight));
+                            ImageSizeText(FWidth, FHeight));
   int index = ImageList_Add(Handle(), image, FMasked ? mask : nullptr);
-  if (index < 0) throw EInvalidOperation("Cannot add an image to an image list of " + SizeText(FWidth, FHeight));
+  if (index < 0) throw EInvalidOperation("Cannot add an image to an image list of " + ImageSizeText(FWidth, FHeight));
   return index;
 }
 
@@ -280,7 +280,7 @@ int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
 int TCustomImageList::AddIcon(TIcon* icon) {
   if (!icon || icon->Empty()) throw EInvalidOperation("An image list cannot add an empty icon");
   int index = ImageList_ReplaceIcon(Handle(), -1, icon->Handle());
-  if (index < 0) throw EInvalidOperation("Cannot add an icon to an image list of " + SizeText(FWidth, FHeight));
+  if (index < 0) throw EInvalidOperation("Cannot add an icon to an image list of " + ImageSizeText(FWidth, FHeight));
   Change();
   return index;
 }
@@ -288,8 +288,8 @@ int TCustomImageList::AddIcon(TIcon* icon) {
 void TCustomImageList::AddImages(TCustomImageList* list) {
   if (!list || list == this || list->Count() == 0) return;
   if (list->Width() != FWidth || list->Height() != FHeight)
-    throw EInvalidOperation("Images of " + SizeText(list->Width(), list->Height()) +
-                            " do not fit an image list of " + SizeText(FWidth, FHeight));
+    throw EInvalidOperation("Images of " + ImageSizeText(list->Width(), list->Height()) +
+                            " do not fit an image list of " + ImageSizeText(FWidth, FHeight));
   for (int i = 0, n = list->Count(); i < n; ++i) {
     HBITMAP image, mask;
     ExtractImage(list->FHandle, i, FWidth, FHeight, image, mask);

@@ -18,14 +18,14 @@ constexpr size_t PlaceableHeaderSize = 22;
 constexpr size_t WmfHeaderSize = 18;
 constexpr uint32_t MaxMetafileBytes = 256u << 20;
 
-[[noreturn]] void Invalid(const std::string& what) { throw EInvalidGraphic("Invalid metafile: " + what); }
+[[noreturn]] void InvalidMetafile(const std::string& what) { throw EInvalidGraphic("Invalid metafile: " + what); }
 
-void ReadExact(TStream& stream, void* buffer, size_t count) {
+void ReadMetafileExact(TStream& stream, void* buffer, size_t count) {
   auto* p = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
     int64_t n = stream.Read(p + done, static_cast<int64_t>(count - done));
-    if (n <= 0) Invalid("the stream ends " + std::to_string(count - done) + " bytes early");
+    if (n <= 0) InvalidMetafile("the stream ends " + std::to_string(count - done) + " bytes early");
     done += static_cast<size_t>(n);
   }
 }
@@ -33,7 +33,7 @@ void ReadExact(TStream& stream, void* buffer, size_t count) {
 void CheckAvailable(TStream& stream, uint64_t needed) {
   int64_t left = stream.Size() - stream.Position();
   if (needed > MaxMetafileBytes || int64_t(needed) > left)
-    Invalid(std::to_string(needed) + " more bytes announced, " + std::to_string(left) + " present");
+    InvalidMetafile(std::to_string(needed) + " more bytes announced, " + std::to_string(left) + " present");
 }
 
 // GDI's players step from record to record by each record's own size and
@@ -45,18 +45,18 @@ void CheckEnhancedRecords(const std::string& data) {
   uint32_t type = 0;
   for (int number = 1; at < data.size(); ++number) {
     auto where = [&] { return "record " + std::to_string(number) + " at byte " + std::to_string(at); };
-    if (data.size() - at < 8) Invalid(where() + " is cut off by the end of the data");
+    if (data.size() - at < 8) InvalidMetafile(where() + " is cut off by the end of the data");
     type = GetField<uint32_t>(reinterpret_cast<const uint8_t*>(data.data() + at));
     uint32_t size = GetField<uint32_t>(reinterpret_cast<const uint8_t*>(data.data() + at + 4));
     if (size < 8 || size % 4 != 0)
-      Invalid(where() + " has size " + std::to_string(size) + " (at least 8 and a multiple of 4)");
+      InvalidMetafile(where() + " has size " + std::to_string(size) + " (at least 8 and a multiple of 4)");
     if (size > data.size() - at)
-      Invalid(where() + " has size " + std::to_string(size) + ", past the " + std::to_string(data.size()) +
+      InvalidMetafile(where() + " has size " + std::to_string(size) + ", past the " + std::to_string(data.size()) +
               " bytes of the data");
-    if (number == 1 && size < 88) Invalid("the header record has size " + std::to_string(size) + " (at least 88)");
+    if (number == 1 && size < 88) InvalidMetafile("the header record has size " + std::to_string(size) + " (at least 88)");
     at += size;
   }
-  if (type != EMR_EOF) Invalid("the last record is of type " + std::to_string(type) + ", not the end-of-file record");
+  if (type != EMR_EOF) InvalidMetafile("the last record is of type " + std::to_string(type) + ", not the end-of-file record");
 }
 
 // The same walk over a Windows metafile: sizes count 16-bit words, a
@@ -67,17 +67,17 @@ void CheckWindowsRecords(const std::string& bits) {
   unsigned function = 1;
   for (int number = 1; at < bits.size(); ++number) {
     auto where = [&] { return "record " + std::to_string(number) + " at byte " + std::to_string(at); };
-    if (bits.size() - at < 6) Invalid(where() + " is cut off by the end of the data");
+    if (bits.size() - at < 6) InvalidMetafile(where() + " is cut off by the end of the data");
     uint64_t size = uint64_t(GetField<uint32_t>(reinterpret_cast<const uint8_t*>(bits.data() + at))) * 2;
     function = GetField<uint16_t>(reinterpret_cast<const uint8_t*>(bits.data() + at + 4));
-    if (size < 6) Invalid(where() + " has size " + std::to_string(size) + " bytes (at least 6)");
+    if (size < 6) InvalidMetafile(where() + " has size " + std::to_string(size) + " bytes (at least 6)");
     if (size > bits.size() - at)
-      Invalid(where() + " has size " + std::to_string(size) + ", past the " + std::to_string(bits.size()) +
+      InvalidMetafile(where() + " has size " + std::to_string(size) + ", past the " + std::to_string(bits.size()) +
               " bytes of the data");
     at += static_cast<size_t>(size);
   }
   if (function != 0)
-    Invalid("the last record has function " + std::to_string(function) + ", not the end-of-file record");
+    InvalidMetafile("the last record has function " + std::to_string(function) + ", not the end-of-file record");
 }
 
 // Records an enhanced metafile that plays the Windows metafile `bits`,
@@ -86,7 +86,7 @@ void CheckWindowsRecords(const std::string& bits) {
 // same, but leaks a GDI object per call on some systems.
 HENHMETAFILE FromWindowsMetafile(const std::string& bits, const RECT* bounds, int mmWidth, int mmHeight) {
   HMETAFILE windowsMetafile = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), reinterpret_cast<const BYTE*>(bits.data()));
-  if (!windowsMetafile) Invalid("the Windows metafile records do not load");
+  if (!windowsMetafile) InvalidMetafile("the Windows metafile records do not load");
   TScreenDC screen;
   RECT frame{0, 0, mmWidth, mmHeight};
   HDC dc = CreateEnhMetaFileW(screen, nullptr, bounds ? &frame : nullptr, nullptr);
@@ -195,21 +195,21 @@ void TMetafile::Clear() { Replace(nullptr); }
 
 void TMetafile::LoadFromStream(TStream& stream) {
   uint8_t head[PlaceableHeaderSize]{};
-  ReadExact(stream, head, 8);
+  ReadMetafileExact(stream, head, 8);
   if (GetField<uint32_t>(head) == EMR_HEADER) {
     uint8_t rest[80];
-    ReadExact(stream, rest, sizeof rest);
+    ReadMetafileExact(stream, rest, sizeof rest);
     uint32_t signature = GetField<uint32_t>(rest + 32), bytes = GetField<uint32_t>(rest + 40);
-    if (signature != ENHMETA_SIGNATURE) Invalid("an enhanced metafile header without its signature");
-    if (bytes < 88) Invalid("an enhanced metafile of " + std::to_string(bytes) + " bytes");
+    if (signature != ENHMETA_SIGNATURE) InvalidMetafile("an enhanced metafile header without its signature");
+    if (bytes < 88) InvalidMetafile("an enhanced metafile of " + std::to_string(bytes) + " bytes");
     CheckAvailable(stream, bytes - 88);
     std::string data(bytes, '\0');
     std::memcpy(data.data(), head, 8);
     std::memcpy(data.data() + 8, rest, sizeof rest);
-    ReadExact(stream, data.data() + 88, bytes - 88);
+    ReadMetafileExact(stream, data.data() + 88, bytes - 88);
     CheckEnhancedRecords(data);
     HENHMETAFILE handle = SetEnhMetaFileBits(bytes, reinterpret_cast<const BYTE*>(data.data()));
-    if (!handle) Invalid("the enhanced metafile records do not play");
+    if (!handle) InvalidMetafile("the enhanced metafile records do not play");
     FEnhanced = true;
     Replace(handle);
     return;
@@ -219,28 +219,28 @@ void TMetafile::LoadFromStream(TStream& stream) {
   int mmWidth = 0, mmHeight = 0;
   uint8_t wmfHeader[WmfHeaderSize];
   if (GetField<uint32_t>(head) == PlaceableKey) {
-    ReadExact(stream, head + 8, PlaceableHeaderSize - 8);
+    ReadMetafileExact(stream, head + 8, PlaceableHeaderSize - 8);
     bounds = {GetField<int16_t>(head + 6), GetField<int16_t>(head + 8), GetField<int16_t>(head + 10), GetField<int16_t>(head + 12)};
     int inch = GetField<uint16_t>(head + 14);
-    if (inch == 0) Invalid("a placeable header with 0 units per inch");
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) Invalid("a placeable header with empty bounds");
+    if (inch == 0) InvalidMetafile("a placeable header with 0 units per inch");
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) InvalidMetafile("a placeable header with empty bounds");
     mmWidth = MulDiv(bounds.right - bounds.left, 2540, inch);
     mmHeight = MulDiv(bounds.bottom - bounds.top, 2540, inch);
     placeable = true;
-    ReadExact(stream, wmfHeader, WmfHeaderSize);
+    ReadMetafileExact(stream, wmfHeader, WmfHeaderSize);
   } else {
     std::memcpy(wmfHeader, head, 8);
-    ReadExact(stream, wmfHeader + 8, WmfHeaderSize - 8);
+    ReadMetafileExact(stream, wmfHeader + 8, WmfHeaderSize - 8);
   }
   unsigned type = GetField<uint16_t>(wmfHeader), headerWords = GetField<uint16_t>(wmfHeader + 2);
   uint32_t bytes = GetField<uint32_t>(wmfHeader + 6) * 2;
   if ((type != 1 && type != 2) || headerWords != 9)
-    Invalid("the data is neither an enhanced nor a Windows metafile");
-  if (bytes < WmfHeaderSize) Invalid("a Windows metafile of " + std::to_string(bytes) + " bytes");
+    InvalidMetafile("the data is neither an enhanced nor a Windows metafile");
+  if (bytes < WmfHeaderSize) InvalidMetafile("a Windows metafile of " + std::to_string(bytes) + " bytes");
   CheckAvailable(stream, bytes - WmfHeaderSize);
   std::string bits(bytes, '\0');
   std::memcpy(bits.data(), wmfHeader, WmfHeaderSize);
-  ReadExact(stream, bits.data() + WmfHeaderSize, bytes - WmfHeaderSize);
+  ReadMetafileExact(stream, bits.data() + WmfHeaderSize, bytes - WmfHeaderSize);
   CheckWindowsRecords(bits);
   FEnhanced = false;
   Replace(FromWindowsMetafile(bits, placeable ? &bounds : nullptr, mmWidth, mmHeight));

@@ -21,7 +21,7 @@ std::string Mixed(size_t characters) {
   return out;
 }
 
-std::string Bytes(size_t n) {
+std::string BytesOfLength(size_t n) {
   std::string out(n, '\0');
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(i * 7 % 256);
   return out;
@@ -33,7 +33,7 @@ protected:
     OciTest::SetUp();
     ASSERT_EQ(db->Exec("CREATE TABLE docs (id NUMBER, body CLOB, pic BLOB, note NCLOB)"), OCI_SUCCESS) << db->Error();
     OCIStmt* insert = db->Prepare("INSERT INTO docs VALUES (1, :body, :pic, NULL)");
-    std::string body = Mixed(300), pic = Bytes(300);
+    std::string body = Mixed(300), pic = BytesOfLength(300);
     OCIBind* b = nullptr;
     const OciApi& oci = Oci();
     oci.BindByName(insert, &(b = nullptr), db->err, reinterpret_cast<const OraText*>(":body"), 5, body.data(),
@@ -155,8 +155,8 @@ TEST_F(Lobs, LocatorsFromQueriesReadInPieces) {
     size_t pieces;
   };
   const Read reads[] = {
-      {"BLOB", pics[0], 128, 0, Bytes(300), 3},
-      {"BLOB of exactly one piece", pics[0], 300, 0, Bytes(300), 1},
+      {"BLOB", pics[0], 128, 0, BytesOfLength(300), 3},
+      {"BLOB of exactly one piece", pics[0], 300, 0, BytesOfLength(300), 1},
       {"CLOB in UTF-8, whole characters per piece", bodies[0], 101, 0, Mixed(300), 5},
       {"CLOB in UTF-16", bodies[0], 200, OCI_UTF16ID, Utf16(Mixed(300)), 3},
       {"empty CLOB", bodies[1], 64, 0, "", 1},
@@ -179,12 +179,12 @@ TEST_F(Lobs, LocatorsFromQueriesReadInPieces) {
     piece = oci.LobRead(db->svc, db->err, pics[0], &passedBack, 1, chunk, sizeof chunk, nullptr, nullptr, 0, 0);
     whole.append(chunk, passedBack);
   }
-  EXPECT_EQ(whole, Bytes(300));
+  EXPECT_EQ(whole, BytesOfLength(300));
   ub4 firstPiece = 0;
   ASSERT_EQ(oci.LobRead(db->svc, db->err, pics[0], &firstPiece, 1, chunk, 100, nullptr, nullptr, 0, 0), OCI_NEED_DATA);
   ub4 elsewhere = 10;
   ASSERT_EQ(oci.LobRead(db->svc, db->err, pics[0], &elsewhere, 291, chunk, 100, nullptr, nullptr, 0, 0), OCI_SUCCESS);
-  EXPECT_EQ(std::string(chunk, elsewhere), Bytes(300).substr(290));
+  EXPECT_EQ(std::string(chunk, elsewhere), BytesOfLength(300).substr(290));
   // A read of an amount at an offset that fits the buffer: one call.
   char part[16] = {};
   ub4 amount = 4;
@@ -396,7 +396,7 @@ TEST_F(Lobs, TemporaryAndEmptyLobsBindAsValues) {
         << db->Error();
     EXPECT_EQ(amount, p.count);
   }
-  std::string blob = Bytes(50);
+  std::string blob = BytesOfLength(50);
   ub4 amount = 50;
   ASSERT_EQ(oci.LobWrite(db->svc, db->err, bytes, &amount, 1, blob.data(), 50, OCI_ONE_PIECE, nullptr, nullptr, 0, 0),
             OCI_SUCCESS);

@@ -17,7 +17,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const OraText* T(const char* s) { return reinterpret_cast<const OraText*>(s); }
+const OraText* OraStr(const char* s) { return reinterpret_cast<const OraText*>(s); }
 
 class Security : public OciTest {
 protected:
@@ -25,8 +25,8 @@ protected:
     void* p = nullptr;
     EXPECT_EQ(Oci().DescriptorAlloc(db->env, &p, type, 0, nullptr), OCI_SUCCESS);
     auto* file = static_cast<OCILobLocator*>(p);
-    EXPECT_EQ(Oci().LobFileSetName(db->env, db->err, &file, T(directory.c_str()), static_cast<ub2>(directory.size()),
-                                   T(name.c_str()), static_cast<ub2>(name.size())),
+    EXPECT_EQ(Oci().LobFileSetName(db->env, db->err, &file, OraStr(directory.c_str()), static_cast<ub2>(directory.size()),
+                                   OraStr(name.c_str()), static_cast<ub2>(name.size())),
               OCI_SUCCESS)
         << db->Error();
     return file;

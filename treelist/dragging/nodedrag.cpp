@@ -21,7 +21,7 @@
 namespace tarnel::treelist {
 
 namespace {
-constexpr int kScrollZone = 12;
+constexpr int kNodeScrollZone = 12;
 }
 
 void TCustomdxTreeList::CreateNodeDragImage(TdxTreeListNode* node, int column) {
@@ -102,8 +102,8 @@ void TCustomdxTreeList::DragOver(TObject* source, int x, int y, TDragState state
   std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
   const int left = info->LeftFixedBand >= 0 ? info->LeftFixedArea.Right : info->Rows.Left;
   const int right = info->RightFixedBand >= 0 ? info->RightFixedArea.Left : info->Rows.Right;
-  if (x > left && x < left + kScrollZone) StartAutoScroll(TdxAutoScroll::Horizontal, false);
-  else if (x > right - kScrollZone && x <= right) StartAutoScroll(TdxAutoScroll::Horizontal, true);
+  if (x > left && x < left + kNodeScrollZone) StartAutoScroll(TdxAutoScroll::Horizontal, false);
+  else if (x > right - kNodeScrollZone && x <= right) StartAutoScroll(TdxAutoScroll::Horizontal, true);
   if (!hit.Node || !dxTreeListNodeHitTests.Contains(hit.Kind)) return;
   const int column = hit.Column >= 0 ? hit.Column : GetColumnAtVisibleIndex(FFocusedColumn);
   const int visible = column >= 0 ? GetVisibleIndexOfColumn(column) : FFocusedColumn;

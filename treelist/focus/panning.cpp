@@ -61,7 +61,7 @@ bool OnAnyArrow(int x, int y, int size, bool horizontal, bool vertical) {
 }
 
 // A cursor of 32 x 32: the arrows of `shape` in black with a white rim.
-HCURSOR MakeCursor(bool horizontal, bool vertical, TdxPanningDirection only) {
+HCURSOR MakePanningCursor(bool horizontal, bool vertical, TdxPanningDirection only) {
   uint8_t andMask[kCursorSize * kCursorSize / 8];
   uint8_t xorMask[kCursorSize * kCursorSize / 8];
   std::fill(std::begin(andMask), std::end(andMask), 0xFF);
@@ -120,13 +120,13 @@ TBitmap* dxCreatePanningBitmap(bool horizontal, bool vertical) {
 void dxRegisterPanningCursors() {
   using D = TdxPanningDirection;
   if (!Screen) return;
-  Screen->SetCursors(crDxTlFullScroll, MakeCursor(true, true, D::None));
-  Screen->SetCursors(crDxTlHorScroll, MakeCursor(true, false, D::None));
-  Screen->SetCursors(crDxTlVerScroll, MakeCursor(false, true, D::None));
-  Screen->SetCursors(crDxTlUpScroll, MakeCursor(false, false, D::Up));
-  Screen->SetCursors(crDxTlRightScroll, MakeCursor(false, false, D::Right));
-  Screen->SetCursors(crDxTlDownScroll, MakeCursor(false, false, D::Down));
-  Screen->SetCursors(crDxTlLeftScroll, MakeCursor(false, false, D::Left));
+  Screen->SetCursors(crDxTlFullScroll, MakePanningCursor(true, true, D::None));
+  Screen->SetCursors(crDxTlHorScroll, MakePanningCursor(true, false, D::None));
+  Screen->SetCursors(crDxTlVerScroll, MakePanningCursor(false, true, D::None));
+  Screen->SetCursors(crDxTlUpScroll, MakePanningCursor(false, false, D::Up));
+  Screen->SetCursors(crDxTlRightScroll, MakePanningCursor(false, false, D::Right));
+  Screen->SetCursors(crDxTlDownScroll, MakePanningCursor(false, false, D::Down));
+  Screen->SetCursors(crDxTlLeftScroll, MakePanningCursor(false, false, D::Left));
 }
 
 void dxUnregisterPanningCursors() {

@@ -19,10 +19,10 @@
 namespace tarnel::treelist {
 
 namespace {
-constexpr int kDragThreshold = 5;
+constexpr int kMouseDragThreshold = 5;
 
 bool PastThreshold(const TPoint& from, int x, int y) {
-  return std::abs(x - from.X) > kDragThreshold || std::abs(y - from.Y) > kDragThreshold;
+  return std::abs(x - from.X) > kMouseDragThreshold || std::abs(y - from.Y) > kMouseDragThreshold;
 }
 
 bool IsSizing(TdxTreeListState state) {

@@ -21,11 +21,11 @@
 namespace tarnel::treelist {
 
 namespace {
-RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+RECT AsRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 
-void Fill(HDC dc, const TRect& r, HBRUSH brush) {
+void FillWithBrush(HDC dc, const TRect& r, HBRUSH brush) {
   if (r.Width() <= 0 || r.Height() <= 0) return;
-  RECT rc = ToRECT(r);
+  RECT rc = AsRECT(r);
   FillRect(dc, &rc, brush);
 }
 } // namespace
@@ -87,7 +87,7 @@ HBRUSH TdxTreeListPainter::LevelBrush(int level, TColor& color) {
 
 bool TdxTreeListPainter::Visible(const TRect& r) {
   if (IsRectEmpty(r)) return false;
-  RECT rc = ToRECT(r);
+  RECT rc = AsRECT(r);
   if (FClipKind == NULLREGION) return false;
   if (FClipKind == SIMPLEREGION) {
     RECT common;
@@ -130,7 +130,7 @@ void TdxTreeListPainter::PaintBandRow() {
   if (Visible(d.BandCorner)) {
     if (look == TdxTreeListLook::UltraFlat) {
       TRect r = d.BandCorner;
-      RECT rc = ToRECT(r);
+      RECT rc = AsRECT(r);
       DrawEdge(FDC, &rc, BDR_SUNKENOUTER, BF_ADJUST | BF_FLAT | BF_TOP | BF_RIGHT | BF_BOTTOM);
       FillRect(FDC, &rc, Brush(tl.FBandColor));
     } else {
@@ -162,10 +162,10 @@ void TdxTreeListPainter::PaintBandRow() {
   HBRUSH separator = Brush(tl.FFixedBandLineColor);
   const int sep = tl.FFixedBandSeparatorWidth;
   if (d.LeftFixedBand >= 0)
-    Fill(FDC, TRect{d.LeftFixedArea.Right - sep, d.LeftFixedArea.Top, d.LeftFixedArea.Right, d.LeftFixedArea.Bottom},
+    FillWithBrush(FDC, TRect{d.LeftFixedArea.Right - sep, d.LeftFixedArea.Top, d.LeftFixedArea.Right, d.LeftFixedArea.Bottom},
          separator);
   if (d.RightFixedBand >= 0)
-    Fill(FDC, TRect{d.RightFixedArea.Left, d.RightFixedArea.Top, d.RightFixedArea.Left + sep, d.RightFixedArea.Bottom},
+    FillWithBrush(FDC, TRect{d.RightFixedArea.Left, d.RightFixedArea.Top, d.RightFixedArea.Left + sep, d.RightFixedArea.Bottom},
          separator);
 }
 
@@ -210,13 +210,13 @@ void TdxTreeListPainter::PaintHeaderRow() {
     p.MultiLine = h.RowSpan > 1 || tl.FHeaderLineCount > 1;
     p.Pressed = h.Column == tl.FPressedColumn;
     DrawHeaderCell(p, color, custom);
-    Fill(FDC, h.FillerRect, shadow);
+    FillWithBrush(FDC, h.FillerRect, shadow);
   }
   for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands) {
     TRect r = e.Rect;
     for (const TdxTreeListBandInfo& b : d.Bands)
       if (b.Band == e.Band) r.Left = std::max(r.Left, b.ClipRect.Left), r.Right = std::min(r.Right, b.ClipRect.Right);
-    Fill(FDC, r, shadow);
+    FillWithBrush(FDC, r, shadow);
   }
 }
 
@@ -280,7 +280,7 @@ void TdxTreeListPainter::PaintFooter() {
   const TdxTreeListDrawInfo& d = *FInfo;
   if (!Visible(d.Footer)) return;
   TRect r = d.Footer;
-  RECT rc = ToRECT(r);
+  RECT rc = AsRECT(r);
   if (tl.FLook != TdxTreeListLook::Standard) {
     DrawEdge(FDC, &rc, BDR_SUNKENOUTER, BF_TOP);
     rc.top += 1;
@@ -299,7 +299,7 @@ void TdxTreeListPainter::PaintFooter() {
     if (h.FirstInRow && h.Band == 0) cell.Left += 1;
     if (h.LastOfLastBand) cell.Right -= 2;
     cell.Left = std::max(cell.Left, d.Rows.Left);
-    RECT c = ToRECT(cell);
+    RECT c = AsRECT(cell);
     if (tl.FLook == TdxTreeListLook::UltraFlat)
       FrameRect(FDC, &c, Brush(clBtnShadow));
     else
@@ -315,7 +315,7 @@ void TdxTreeListPainter::PaintBottomPanel() {
   const TdxTreeListDrawInfo& d = *FInfo;
   if (!Visible(d.BottomPanel)) return;
   const TColor shadow = tl.FLook == TdxTreeListLook::UltraFlat ? TColor(0xA0A0A0) : clBtnShadow;
-  Fill(FDC, d.BottomPanel, Brush(shadow));
+  FillWithBrush(FDC, d.BottomPanel, Brush(shadow));
   TRect r = d.BottomPanel;
   InflateRect(r, -2, -2);
   const bool close = tl.HasBottomCloseButton();
@@ -455,11 +455,11 @@ void TdxTreeListPainter::PaintRows() {
   if (tl.FShowGrid && !d.RowInfos.empty())
     AddLine(d.ContentRight, d.Rows.Top, d.ContentRight, d.LastRowBottom >= 0 ? d.LastRowBottom + 1 : d.Rows.Bottom);
   // The parts of the rows area no row covers.
-  Fill(FDC, d.EmptyRight, Brush(tl.Color()));
-  Fill(FDC, d.EmptyBottom, Brush(tl.Color()));
+  FillWithBrush(FDC, d.EmptyRight, Brush(tl.Color()));
+  FillWithBrush(FDC, d.EmptyBottom, Brush(tl.Color()));
   if (!d.RowInfos.empty() && d.LastRowBottom >= 0)
-    Fill(FDC, TRect{d.EmptyBottom.Right, d.LastRowBottom + 1, d.Rows.Right, d.Rows.Bottom}, Brush(tl.Color()));
-  if (d.RowInfos.empty()) Fill(FDC, d.Rows, Brush(tl.Color()));
+    FillWithBrush(FDC, TRect{d.EmptyBottom.Right, d.LastRowBottom + 1, d.Rows.Right, d.Rows.Bottom}, Brush(tl.Color()));
+  if (d.RowInfos.empty()) FillWithBrush(FDC, d.Rows, Brush(tl.Color()));
   if (!FLinePoints.empty()) {
     const TColor color = tl.FShowGrid ? tl.GetGridLineColor() : tl.Color();
     HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(color));
@@ -496,7 +496,7 @@ HBRUSH TdxTreeListPainter::TreeLinesBrush() {
 void TdxTreeListPainter::TreeLine(int left, int top, int right, int bottom, HBRUSH brush) {
   if (right <= left || bottom <= top) return;
   if (!FGatherTreeLines) {
-    Fill(FDC, TRect{left, top, right, bottom}, brush);
+    FillWithBrush(FDC, TRect{left, top, right, bottom}, brush);
     return;
   }
   if (right - left == 1)
@@ -536,7 +536,7 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, boo
   });
   if (!gridCells) {
     // The standard look's level cells meet edge to edge in one colour.
-    if (levels > 0) Fill(FDC, TRect{origin, top, origin + levels * indent, bottom}, Brush(tl.Color()));
+    if (levels > 0) FillWithBrush(FDC, TRect{origin, top, origin + levels * indent, bottom}, Brush(tl.Color()));
   } else {
     for (int k = 0; k < levels; ++k) {
       TRect cell{origin + k * indent, top, origin + (k + 1) * indent, bottom};
@@ -546,7 +546,7 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, boo
       if (cell.Right >= d.Rows.Left) AddLine(cell.Right, top, cell.Right, bottom);
       TColor color = tl.Color();
       HBRUSH brush = standard ? Brush(tl.Color()) : LevelBrush(k, color);
-      Fill(FDC, cell, brush);
+      FillWithBrush(FDC, cell, brush);
     }
   }
   if (tl.FShowLines && standard) {
@@ -576,12 +576,12 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, boo
     if (standard) {
       const int sx = cell.Left + (cell.Width() - 9) / 2;
       const TRect square{sx, mid - 4, sx + 9, mid + 5};
-      RECT rc = ToRECT(square);
+      RECT rc = AsRECT(square);
       FillRect(FDC, &rc, Brush(tl.Color()));
       FrameRect(FDC, &rc, GetSysColorBrush(COLOR_GRAYTEXT));
-      Fill(FDC, TRect{square.Left + 2, square.Top + 4, square.Right - 2, square.Top + 5}, GetSysColorBrush(COLOR_WINDOWTEXT));
+      FillWithBrush(FDC, TRect{square.Left + 2, square.Top + 4, square.Right - 2, square.Top + 5}, GetSysColorBrush(COLOR_WINDOWTEXT));
       if (!node->Expanded())
-        Fill(FDC, TRect{square.Left + 4, square.Top + 2, square.Left + 5, square.Bottom - 2},
+        FillWithBrush(FDC, TRect{square.Left + 4, square.Top + 2, square.Left + 5, square.Bottom - 2},
              GetSysColorBrush(COLOR_WINDOWTEXT));
     } else if (tl.FLook == TdxTreeListLook::UltraFlat) {
       const int sx = cell.Left + (cell.Width() - 11) / 2;
@@ -591,8 +591,8 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, boo
       RECT frame{sx, sy, sx + 11, sy + 11};
       FillRect(FDC, &frame, Brush(tl.Color()));
       FrameRect(FDC, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
-      Fill(FDC, TRect{sx + 3, sy + 5, sx + 8, sy + 6}, GetSysColorBrush(COLOR_WINDOWTEXT));
-      if (!node->Expanded()) Fill(FDC, TRect{sx + 5, sy + 3, sx + 6, sy + 8}, GetSysColorBrush(COLOR_WINDOWTEXT));
+      FillWithBrush(FDC, TRect{sx + 3, sy + 5, sx + 8, sy + 6}, GetSysColorBrush(COLOR_WINDOWTEXT));
+      if (!node->Expanded()) FillWithBrush(FDC, TRect{sx + 5, sy + 3, sx + 6, sy + 8}, GetSysColorBrush(COLOR_WINDOWTEXT));
     } else {
       dxDrawCenteredBitmap(FDC, cell, node->Expanded() ? tl.FExpandedButton.get() : tl.FCollapsedButton.get());
     }
@@ -603,7 +603,7 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, boo
   if (imagesRight > imagesLeft) {
     TColor color = tl.Color();
     HBRUSH brush = standard || (!parentRow && !row.OneCell) ? Brush(tl.Color()) : LevelBrush(level, color);
-    Fill(FDC, TRect{imagesLeft, top, imagesRight, bottom - gridLine}, brush);
+    FillWithBrush(FDC, TRect{imagesLeft, top, imagesRight, bottom - gridLine}, brush);
     int x = imagesLeft;
     const int state = tl.FStateImages ? tl.GetNodeStateIndex(node) : -1;
     if (tl.FStateImages && state >= 0) {
@@ -711,12 +711,12 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       for (const TdxTreeListHeaderInfo& h : d.Headers)
         if (h.Row + h.RowSpan < tl.FHeaderPanelRows && !IsRectEmpty(h.FillerRect)) {
           const int below = top + tl.FRowHeight * (h.Row + h.RowSpan);
-          Fill(FDC, TRect{h.ClipRect.Left, below, h.ClipRect.Right - (grids ? 1 : 0), rowsEnd}, rowColors.Brush);
+          FillWithBrush(FDC, TRect{h.ClipRect.Left, below, h.ClipRect.Right - (grids ? 1 : 0), rowsEnd}, rowColors.Brush);
         }
     for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands)
       for (const TdxTreeListBandInfo& b : d.Bands)
         if (b.Band == e.Band)
-          Fill(FDC, TRect{b.ClipRect.Left, top, b.ClipRect.Right, contentBottom}, rowColors.Brush);
+          FillWithBrush(FDC, TRect{b.ClipRect.Left, top, b.ClipRect.Right, contentBottom}, rowColors.Brush);
     // Preview.
     if (row.PreviewLines > 0) {
       TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};
@@ -733,7 +733,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       TRect r = tl.GetNodeFooterLineRect(d, contentBottom, footerLevel, line);
       TColor color = tl.FNodeFooterColor;
       HBRUSH brush = tl.HasLevelColor() ? LevelBrush(footerLevel, color) : Brush(color);
-      Fill(FDC, r, brush);
+      FillWithBrush(FDC, r, brush);
       for (const TdxTreeListHeaderInfo& h : d.Headers) {
         if (!tl.NodeFooterHasValue(node, h.Column, line)) continue;
         TRect cell{h.ClipRect.Left, r.Top + tl.FFooterRowHeight * h.Row, h.ClipRect.Right,
@@ -742,7 +742,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
         if (h.FirstInRow && h.Band == 0) cell.Left += 1;
         if (h.LastInRow && h.LastOfLastBand) cell.Right -= 2;
         cell.Left = std::max(cell.Left, r.Left);
-        RECT c = ToRECT(cell);
+        RECT c = AsRECT(cell);
         if (tl.FLook == TdxTreeListLook::UltraFlat)
           FrameRect(FDC, &c, Brush(clBtnShadow));
         else

@@ -40,7 +40,7 @@
 using namespace tarnel::bars;
 
 namespace {
-TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+TPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 // A shown form too narrow for its "Standard" bar of eight buttons.
 struct TQuickFixture {
@@ -77,7 +77,7 @@ struct TQuickFixture {
     dxBarFollowActivation() = true;
   }
   TdxBarControl* Bar() const { return Standard->Control(); }
-  TPoint MarkPoint() const { return Centre(Bar()->MarkRect()); }
+  TPoint MarkPoint() const { return CentreOf(Bar()->MarkRect()); }
   // A press of the mark as the mouse gives it.
   TdxBarQuickControl* PressMark() {
     TPoint p = MarkPoint();
@@ -108,7 +108,7 @@ LRESULT Hook(unsigned message, HWND window, TPoint screen) {
 // Opens the window's "Add or Remove Buttons" list (its last control) by a
 // click, as the user would.
 void OpenButtonList(TdxBarQuickControl* quick) {
-  TPoint p = Centre(quick->ItemControls(quick->ItemControlCount() - 1)->Bounds());
+  TPoint p = CentreOf(quick->ItemControls(quick->ItemControlCount() - 1)->Bounds());
   SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
   SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
   SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
@@ -321,11 +321,11 @@ TEST(BarQuickControl, TheMouseOutsideClosesItButNotOnItsMark) {
     Hook(WM_MOUSEMOVE, f.Form->Handle(), TPoint{cursor.x, cursor.y});
     ASSERT_EQ(TdxBarQuickControl::Current(), quick);
     // Inside it nothing closes.
-    Hook(WM_MOUSEMOVE, quick->Handle(), Centre(WindowRect(quick->Handle())));
+    Hook(WM_MOUSEMOVE, quick->Handle(), CentreOf(WindowRect(quick->Handle())));
     ASSERT_EQ(TdxBarQuickControl::Current(), quick);
     HWND window = c.where == OnForm ? f.Form->Handle() : f.Bar()->Handle();
-    TPoint at = c.where == OnMark ? Centre(f.ScreenMark())
-                : c.where == OnBar ? f.Bar()->ClientToScreen(Centre(f.Bar()->ItemControls(0)->Bounds()))
+    TPoint at = c.where == OnMark ? CentreOf(f.ScreenMark())
+                : c.where == OnBar ? f.Bar()->ClientToScreen(CentreOf(f.Bar()->ItemControls(0)->Bounds()))
                                    : f.Form->ClientToScreen(TPoint{5, 150});
     Hook(c.message, window, at);
     EXPECT_EQ(TdxBarQuickControl::Current() == nullptr, c.closes);
@@ -342,12 +342,12 @@ TEST(BarQuickControl, TheListOpenedFromItKeepsItOpenAndClosesWithIt) {
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->IsQuickCustomizeMenu()) << "the sub-item's menu belongs to quick customizing";
   // The mouse over the list is inside the quick window's menus.
-  Hook(WM_MOUSEMOVE, list->Handle(), Centre(WindowRect(list->Handle())));
+  Hook(WM_MOUSEMOVE, list->Handle(), CentreOf(WindowRect(list->Handle())));
   EXPECT_EQ(TdxBarQuickControl::Current(), quick);
   // "&Customize..." closes the list and the window before customizing.
   int row = list->ItemControlCount() - 1;
   ASSERT_EQ(list->ItemControls(row)->GetCaption(), "&Customize...");
-  TPoint q = Centre(list->ItemControls(row)->Bounds());
+  TPoint q = CentreOf(list->ItemControls(row)->Bounds());
   SendMessageW(list->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(q.X, q.Y));
   SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(q.X, q.Y));
   SendMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(q.X, q.Y));
@@ -489,7 +489,7 @@ TEST(BarQuickControl, ItsShadowWaitsForItsListWhenTheMarkMoves) {
   TdxBarQuickControl* quick = f.PressMark();
   ASSERT_NE(quick, nullptr);
   ASSERT_TRUE(quick->Shadow() && quick->Shadow()->Visible());
-  TPoint p = Centre(quick->ItemControls(0)->Bounds());
+  TPoint p = CentreOf(quick->ItemControls(0)->Bounds());
   SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
   SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
   auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
@@ -694,7 +694,7 @@ TEST(BarQuickControl, ALayoutRestoredWhileItIsOpenLeavesNothingOnTheOldLinks) {
     if (TdxBarQuickControl* still = TdxBarQuickControl::Current()) {
       if (driveOn) {
         for (int i = 0; i < still->ItemControlCount(); ++i) {
-          TPoint q = Centre(still->ItemControls(i)->Bounds());
+          TPoint q = CentreOf(still->ItemControls(i)->Bounds());
           SendMessageW(still->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(q.X, q.Y));
         }
         SendMessageW(still->Handle(), WM_KEYDOWN, VK_DOWN, 0);

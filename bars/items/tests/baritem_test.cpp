@@ -19,7 +19,7 @@ using namespace tarnel::bars;
 
 namespace {
 // A manager with three check buttons in group 1 and one plain button.
-struct TGroupForm {
+struct TItemGroupForm {
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = new TdxBarManager(Form.get());
   TdxBarButton* A = Checked();
@@ -58,7 +58,7 @@ TEST(BarButton, CheckButtonsOfAGroupGoDownOneAtATime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TGroupForm f;
+    TItemGroupForm f;
     f.A->SetAllowAllUp(c.allowAllUp);
     for (char name : c.clicks) (name == 'A' ? f.A : name == 'B' ? f.B : f.C)->Click();
     EXPECT_EQ(f.DownOnes(), c.down);
@@ -66,7 +66,7 @@ TEST(BarButton, CheckButtonsOfAGroupGoDownOneAtATime) {
 }
 
 TEST(BarButton, SetDownFollowsTheGroupRulesToo) {
-  TGroupForm f;
+  TItemGroupForm f;
   f.B->SetDown(true);
   f.B->SetDown(false);
   EXPECT_TRUE(f.B->Down()) << "the last one down of its group cannot go up";
@@ -84,7 +84,7 @@ TEST(BarButton, SetDownFollowsTheGroupRulesToo) {
 }
 
 TEST(BarButton, GroupIndexAndStyleChangesReleaseTheButton) {
-  TGroupForm f;
+  TItemGroupForm f;
   f.Plain->SetGroupIndex(1);
   EXPECT_EQ(f.Plain->GroupIndex(), 0) << "a plain button keeps no group";
   f.A->Click();
@@ -102,7 +102,7 @@ TEST(BarButton, GroupIndexAndStyleChangesReleaseTheButton) {
 }
 
 TEST(BarButton, AllowAllUpIsSharedByTheWholeGroup) {
-  TGroupForm f;
+  TItemGroupForm f;
   f.Plain->SetButtonStyle(bsChecked);
   f.Plain->SetGroupIndex(1);
   f.Plain->SetButtonStyle(bsDefault);  // keeps its GroupIndex
@@ -114,7 +114,7 @@ TEST(BarButton, AllowAllUpIsSharedByTheWholeGroup) {
 }
 
 TEST(BarButton, AStreamMayLoadSeveralDownButtonsOfOneGroup) {
-  TGroupForm f;
+  TItemGroupForm f;
   for (TdxBarButton* b : {f.A, f.B}) b->SetComponentStateFlag(csLoading, true);
   f.A->SetDown(true);
   f.B->SetDown(true);
@@ -123,7 +123,7 @@ TEST(BarButton, AStreamMayLoadSeveralDownButtonsOfOneGroup) {
 }
 
 TEST(BarButton, TheDropDownMenuIsAPublishedReferenceThatForgetsAFreedMenu) {
-  TGroupForm f;
+  TItemGroupForm f;
   auto* menu = new TdxBarPopupMenu(f.Form.get());
   f.Plain->SetButtonStyle(bsDropDown);
   SetObjectProp(f.Plain, "DropDownMenu", menu);
@@ -135,7 +135,7 @@ TEST(BarButton, TheDropDownMenuIsAPublishedReferenceThatForgetsAFreedMenu) {
 }
 
 TEST(BarItem, CategoriesOutsideTheListAreIgnored) {
-  TGroupForm f;
+  TItemGroupForm f;
   f.Manager->Categories()->Add("Edit");  // "Default" and "Edit"
   struct Case {
     const char* name;
@@ -156,7 +156,7 @@ TEST(BarItem, CategoriesOutsideTheListAreIgnored) {
 }
 
 TEST(BarItem, EffectiveVisibilityAndEnabledStateFollowCustomizing) {
-  TGroupForm f;
+  TItemGroupForm f;
   f.A->SetCategory(0);
   f.A->SetEnabled(false);
   f.B->SetEnabled(false);  // no category
@@ -178,7 +178,7 @@ TEST(BarItem, EffectiveVisibilityAndEnabledStateFollowCustomizing) {
 }
 
 TEST(BarItem, ListQueriesAndTheRecentOrderOfShownAgainLinks) {
-  TGroupForm f;
+  TItemGroupForm f;
   TdxBar* bar = f.Manager->Bars()->Add();
   TdxBarItemLink* a = bar->ItemLinks()->Add(f.A);
   TdxBarItemLink* b = bar->ItemLinks()->Add(f.B);
@@ -199,7 +199,7 @@ TEST(BarItem, ListQueriesAndTheRecentOrderOfShownAgainLinks) {
 }
 
 TEST(BarButton, AnActionsCheckedIsTheButtonsDown) {
-  TGroupForm f;
+  TItemGroupForm f;
   auto* action = new TAction(f.Form.get());
   action->SetChecked(true);
   f.Plain->SetButtonStyle(bsChecked);
@@ -214,7 +214,7 @@ TEST(BarButton, AnActionsCheckedIsTheButtonsDown) {
 }
 
 TEST(BarItem, AssigningToAnActionCopiesTheCommand) {
-  TGroupForm f;
+  TItemGroupForm f;
   f.A->SetCaption("&Bold");
   f.A->SetHint("Bold|Makes the text bold");
   f.A->SetShortCut(ShortCut('B', TShiftState{ssCtrl}));

@@ -25,13 +25,13 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::lookandfeel;
 using namespace tarnel::bars;
 
 namespace {
 
-constexpr TColor Ground = RGBToColor(10, 200, 30);
 constexpr TColor Poke = RGBToColor(255, 0, 255);
 
 // A picture that shows where in its area each pixel lies: columns by their

@@ -9,12 +9,9 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
-
-namespace {
-constexpr TColor Ground = RGBToColor(10, 200, 30);
-}
 
 TEST(BarDrawing, StripAccelChars) {
   struct TCase {

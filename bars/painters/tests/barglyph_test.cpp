@@ -14,11 +14,11 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
 
 namespace {
-constexpr TColor Ground = RGBToColor(10, 200, 30);
 constexpr TColor Red = RGBToColor(200, 40, 0), Blue = RGBToColor(0, 60, 220), Clear = RGBToColor(255, 0, 255);
 
 // A 16 x 16 glyph: red top half, blue bottom half, its bottom-left pixel

@@ -30,20 +30,12 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
 
 namespace {
-using TPainter = const TdxBarItemControlPainterMeta*;
-TPainter Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }
-TPainter Enhanced() { return &TdxBarItemControlEnhancedPainter::StaticClass(); }
-TPainter Flat() { return &TdxBarItemControlFlatPainter::StaticClass(); }
-TPainter Office11() { return &TdxBarItemControlOffice11Painter::StaticClass(); }
-TPainter XP() { return &TdxBarItemControlXPPainter::StaticClass(); }
 
-// A background no painter uses.
-constexpr TColor Ground = RGBToColor(10, 200, 30);
-TColor At(TBitmap& b, int x, int y) { return b.Canvas()->Pixels(x, y); }
 
 // A menu 120 x 80 (client) with a 10-pixel side band and 19-pixel text.
 TdxBarMenuInfo Menu(bool detachable = false, bool expand = false) {

@@ -20,21 +20,15 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
 
 namespace {
 
-using TPainter = const TdxBarItemControlPainterMeta*;
 
-TPainter Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }
-TPainter Enhanced() { return &TdxBarItemControlEnhancedPainter::StaticClass(); }
-const TdxBarItemControlFlatPainterMeta* Flat() { return &TdxBarItemControlFlatPainter::StaticClass(); }
-const TdxBarItemControlOffice11PainterMeta* Office11() { return &TdxBarItemControlOffice11Painter::StaticClass(); }
 
-constexpr TColor Ground = RGBToColor(10, 200, 30);
 
-TColor At(TBitmap& b, int x, int y) { return b.Canvas()->Pixels(x, y); }
 
 // The scheme held for one test, with a few colours of our own so that a
 // pixel tells which one it took; the real ones come back afterwards.

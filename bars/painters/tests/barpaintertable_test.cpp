@@ -27,22 +27,16 @@
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
 
 namespace {
 
-using TPainter = const TdxBarItemControlPainterMeta*;
 
 TPainter Base() { return &TdxBarItemControlPainter::StaticClass(); }
-TPainter Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }
-TPainter Enhanced() { return &TdxBarItemControlEnhancedPainter::StaticClass(); }
-TPainter Flat() { return &TdxBarItemControlFlatPainter::StaticClass(); }
-TPainter Office11() { return &TdxBarItemControlOffice11Painter::StaticClass(); }
 
-constexpr TColor Ground = RGBToColor(10, 200, 30);
 
-TColor At(TBitmap& b, int x, int y) { return b.Canvas()->Pixels(x, y); }
 TColor Rgb(TColor c) { return ColorToRGB(c); }
 
 // The Office11 scheme held for one test, its menu border in a colour of
@@ -251,7 +245,7 @@ TEST(PainterTable, TheSizeGripDrawsOnlyItsDots) {
   EXPECT_EQ(countNot(*red, Rgb(clBtnFace)), 20 * 20) << "no button face shows";
   // In every look the grip's square lies over the status bar's colour,
   // which a light tool bar colour does not replace.
-  for (TPainter painter : {Standard(), Enhanced(), Flat()}) {
+  for (TPainter painter : {Standard(), Enhanced(), static_cast<TPainter>(Flat())}) {
     auto b = MakeBitmap(16, 16, Ground);
     painter->DrawSizeGripGlyph(b->Canvas(), TRect{0, 0, 16, 16});
     EXPECT_EQ(At(*b, 0, 0), Rgb(clBtnFace));

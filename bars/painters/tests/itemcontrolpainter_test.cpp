@@ -10,16 +10,11 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
 
 namespace {
-const TdxBarItemControlPainterMeta* Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }
-const TdxBarItemControlPainterMeta* Enhanced() { return &TdxBarItemControlEnhancedPainter::StaticClass(); }
-const TdxBarItemControlPainterMeta* Flat() { return &TdxBarItemControlFlatPainter::StaticClass(); }
-
-// A background no painter uses (the highlight colour is often white).
-constexpr TColor Ground = RGBToColor(10, 200, 30);
 const TRect Button{0, 0, 23, 22};
 } // namespace
 
@@ -129,7 +124,7 @@ TEST(ItemControlPainter, DockedBorderAndGripOverTheWholeBar) {
 TEST(ItemControlPainter, DockedBorderWidthsOfEachLook) {
   // Border kept around a docked bar, and the part of it the painter draws
   // over (the rest shows the bar's background).
-  for (const TdxBarItemControlPainterMeta* p : {Standard(), Enhanced(), Flat()}) {
+  for (const TdxBarItemControlPainterMeta* p : {Standard(), Enhanced(), static_cast<TPainter>(Flat())}) {
     SCOPED_TRACE(p->ClassName());
     for (bool mainMenu : {false, true}) {
       EXPECT_EQ(p->GetBarBorderWidths(mainMenu, false), (TRect{2, 2, 2, 2}));
@@ -370,7 +365,7 @@ TEST(ItemControlPainter, GlyphBoxesInEachState) {
 TEST(ItemControlPainter, ADownItemWithoutAGlyphShowsACheckMarkInMenusOnly) {
   TdxBarItemDrawInfo down;
   down.Down = true;
-  for (const TdxBarItemControlPainterMeta* painter : {Standard(), Flat()}) {
+  for (const TdxBarItemControlPainterMeta* painter : {Standard(), static_cast<TPainter>(Flat())}) {
     for (int kind : {0, 1}) {
       SCOPED_TRACE(kind == 1 ? "menu" : "bar");
       down.Kind = kind;
@@ -411,7 +406,7 @@ TEST(ItemControlPainter, DropDownArrowPartsAndComboButtons) {
   TColor text = ColorToRGB(clBtnText);
   TdxBarItemDrawInfo idle, hot;
   hot.Selected = true;
-  for (const TdxBarItemControlPainterMeta* painter : {Standard(), Flat()}) {
+  for (const TdxBarItemControlPainterMeta* painter : {Standard(), static_cast<TPainter>(Flat())}) {
     auto bitmap = MakeBitmap(11, 22, Ground);
     painter->DrawButtonArrowPart(bitmap->Canvas(), TRect{1, 0, 11, 22}, hot, false, true);
     EXPECT_GE(CountPixels(*bitmap, text), 3) << "the arrow";

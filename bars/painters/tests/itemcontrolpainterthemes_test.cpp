@@ -26,6 +26,7 @@
 #include "platform/graphics/font.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::lookandfeel;
 using namespace tarnel::bars;
@@ -34,10 +35,7 @@ using namespace dxbar_theme;
 
 namespace {
 
-const TdxBarItemControlOffice11PainterMeta* Office11() { return &TdxBarItemControlOffice11Painter::StaticClass(); }
-const TdxBarItemControlXPPainterMeta* XP() { return &TdxBarItemControlXPPainter::StaticClass(); }
 
-constexpr TColor Ground = RGBToColor(10, 200, 30);
 
 // The scheme referenced for one test, with colours of our own so that each
 // part of a drawing shows which colour it took; the real ones come back.
@@ -82,7 +80,6 @@ struct TKnownScheme {
   }
 };
 
-TColor At(TBitmap& b, int x, int y) { return b.Canvas()->Pixels(x, y); }
 
 } // namespace
 

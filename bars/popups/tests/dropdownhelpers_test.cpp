@@ -6,12 +6,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/testing/graphicstesting.h"
+#include "bars/painters/tests/paintertesting.h"
 
 using namespace tarnel::bars;
-
-namespace {
-constexpr TColor Ground = RGBToColor(10, 200, 30);
-}
 
 TEST(DropDownHelpers, CornerFollowsWhereTheDropDownOpens) {
   TRect owner{100, 100, 200, 120};

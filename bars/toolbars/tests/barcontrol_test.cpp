@@ -720,7 +720,7 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
 
 namespace {
 // Threads of this process now.
-int ThreadCount() {
+int ProcessThreadCount() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return -1;
   THREADENTRY32 entry{};
@@ -761,13 +761,13 @@ TEST(BarControl, ThousandFormsWithBarsLeakNothing) {
   // A first batch loads what stays loaded; a leak shows as growth from it.
   for (int i = 0; i < 50; ++i) MakeAndFreeRichForm(i % 25 == 0);
   PumpMessages();
-  int windows = ThreadWindowCount(), gdi = GdiObjectCount(), threads = ThreadCount();
+  int windows = ThreadWindowCount(), gdi = GdiObjectCount(), threads = ProcessThreadCount();
   int alive = TCustomdxBarControl::AliveCount();
   for (int i = 0; i < 1000; ++i) MakeAndFreeRichForm(i % 50 == 0);
   PumpMessages();
   EXPECT_EQ(ThreadWindowCount(), windows);
   EXPECT_LE(GdiObjectCount(), gdi + 2);
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(ProcessThreadCount(), threads);
   EXPECT_EQ(TCustomdxBarControl::AliveCount(), alive);
   EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
 }

@@ -335,7 +335,7 @@ public:
   explicit TBackendParams(TPersistent* owner) : TDAParams(owner, &TBackendParam::StaticClass()) {}
 };
 
-TCustomDAConnection* gDefaultConnection = nullptr;
+TCustomDAConnection* gSqlDefaultConnection = nullptr;
 
 // A descendant that installs its own parameters and, without a connection
 // of its own, works through a default one.
@@ -343,7 +343,7 @@ class TBackendSQL : public TTestSQL {
 public:
   explicit TBackendSQL(TComponent* owner) : TTestSQL(owner) { SetParamsObject(CreateParams()); }
   TCustomDAConnection* GetConnection() const override {
-    return Connection() ? Connection() : gDefaultConnection;
+    return Connection() ? Connection() : gSqlDefaultConnection;
   }
 
 protected:
@@ -407,7 +407,7 @@ TEST_F(SQLComponentTest, ACommandThatScansAlwaysSeesTheTextAsWritten) {
 }
 
 TEST_F(SQLComponentTest, ADescendantOnADefaultConnectionLeavesItWhenFreed) {
-  gDefaultConnection = Conn.get();
+  gSqlDefaultConnection = Conn.get();
   const std::vector<TObject*> before = Conn->Clients();  // the fixture's Sql
   {
     TBackendSQL sql(nullptr);
@@ -425,10 +425,10 @@ TEST_F(SQLComponentTest, ADescendantOnADefaultConnectionLeavesItWhenFreed) {
     TBackendSQL sql(nullptr);
     SetText(sql, "DELETE FROM T WHERE ID = 9");
     sql.Execute();
-    gDefaultConnection = nullptr;
+    gSqlDefaultConnection = nullptr;
     Conn.reset();
   }
-  gDefaultConnection = nullptr;
+  gSqlDefaultConnection = nullptr;
 }
 
 TEST_F(SQLComponentTest, ThousandsOfParametersAndMacrosAreMatchedByNameInLinearTime) {

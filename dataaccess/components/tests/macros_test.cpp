@@ -14,7 +14,7 @@ using namespace tarnel::dataaccess;
 
 namespace {
 
-std::vector<std::string> Names(const TMacros& macros) {
+std::vector<std::string> MacroNames(const TMacros& macros) {
   std::vector<std::string> names;
   for (int i = 0; i < macros.Count(); ++i) names.push_back(macros.Items(i)->Name());
   return names;
@@ -40,7 +40,7 @@ TEST(MacroTest, ScanCollectsReferencesOnce) {
     SCOPED_TRACE(r.name);
     TMacros macros(nullptr);
     macros.Scan(r.sql);
-    EXPECT_EQ(Names(macros), r.macros);
+    EXPECT_EQ(MacroNames(macros), r.macros);
   }
 }
 
@@ -51,7 +51,7 @@ TEST(MacroTest, RescanKeepsValuesOfMacrosStillReferenced) {
   macros.MacroByName("cols")->SetActive(false);
   macros.MacroByName("tab")->SetValue("T1");
   macros.Scan("SELECT &COLS FROM t &where");
-  ASSERT_EQ(Names(macros), (std::vector<std::string>{"cols", "where"}));
+  ASSERT_EQ(MacroNames(macros), (std::vector<std::string>{"cols", "where"}));
   EXPECT_EQ(macros.Items(0)->Value(), "A, B");
   EXPECT_FALSE(macros.Items(0)->Active());
   EXPECT_EQ(macros.Items(1)->Value(), "");
@@ -93,7 +93,7 @@ TEST(MacroTest, AnotherMacroCharacter) {
   std::string sql = "SELECT %c FROM &t";
   macros.Expand(sql);
   MacroChar = '&';
-  EXPECT_EQ(Names(macros), std::vector<std::string>{"c"});
+  EXPECT_EQ(MacroNames(macros), std::vector<std::string>{"c"});
   EXPECT_EQ(sql, "SELECT X FROM &t");
 }
 

@@ -13,7 +13,7 @@ using namespace tarnel::dataaccess;
 namespace {
 
 // Lines joined with CR LF, as a string list gives them.
-std::string Lines(std::initializer_list<const char*> lines) {
+std::string CrLfLines(std::initializer_list<const char*> lines) {
   std::string text;
   for (const char* line : lines) text += std::string(line) + "\r\n";
   return text;
@@ -27,8 +27,8 @@ protected:
     Query.SetConnection(Conn.get());
     Query.SQL()->SetText("SELECT * FROM U");
     Query.SetUpdateObject(&Update);
-    Update.ModifySQL()->SetText(Lines({"UPDATE U", "SET CITY = :CITY", "WHERE ID = :OLD_ID"}));
-    Update.InsertSQL()->SetText(Lines({"INSERT INTO U (ID, CITY)", "VALUES (:ID, :CITY)"}));
+    Update.ModifySQL()->SetText(CrLfLines({"UPDATE U", "SET CITY = :CITY", "WHERE ID = :OLD_ID"}));
+    Update.InsertSQL()->SetText(CrLfLines({"INSERT INTO U (ID, CITY)", "VALUES (:ID, :CITY)"}));
     Query.Open();
   }
   std::string ServerCity(size_t row) { return VarToStr(Server.Table("U").Rows[row][1]); }

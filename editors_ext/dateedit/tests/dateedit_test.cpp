@@ -27,7 +27,7 @@ using namespace tarnel::editors_ext;
 
 namespace {
 
-TDateTime D(int y, int m, int d) { return EncodeDate(y, m, d); }
+TDateTime DateOf(int y, int m, int d) { return EncodeDate(y, m, d); }
 constexpr double kHour = 1.0 / 24;
 
 // The two settings with the system's texts that go with them.
@@ -42,7 +42,7 @@ const Locale kUkrainian{"Ukrainian", UkrainianSettings(), "dd.mm.yyyy"};
 // Wednesday 2024-03-13 10:00 by the clock.
 class DateEditTest : public ::testing::Test {
 protected:
-  DateEditTest() : Clock(D(2024, 3, 13) + 10 * kHour), UseClock(Clock), Keep(FormatSettings()) {
+  DateEditTest() : Clock(DateOf(2024, 3, 13) + 10 * kHour), UseClock(Clock), Keep(FormatSettings()) {
     System.TimeFormat = "hh:nn:ss";
     cxFreeFormatController();
   }
@@ -136,7 +136,7 @@ TEST_F(DateEditTest, PropertiesDefaultsAndMasks) {
 }
 
 TEST_F(DateEditTest, DisplayTextsUnderTwoRegionalSettings) {
-  const TDateTime afternoon = D(2024, 3, 5) + 15.5 * kHour;
+  const TDateTime afternoon = DateOf(2024, 3, 5) + 15.5 * kHour;
   struct Case {
     const char* name;
     const Locale* locale;
@@ -151,7 +151,7 @@ TEST_F(DateEditTest, DisplayTextsUnderTwoRegionalSettings) {
       {"English without the time", &kEnglish, ikRegExpr, false, false, VarFromDateTime(afternoon), "3/5/2024"},
       {"Ukrainian with the time", &kUkrainian, ikRegExpr, true, false, VarFromDateTime(afternoon),
        "05.03.2024 15:30:00"},
-      {"a whole day shows no time", &kUkrainian, ikRegExpr, true, false, VarFromDateTime(D(2024, 3, 5)),
+      {"a whole day shows no time", &kUkrainian, ikRegExpr, true, false, VarFromDateTime(DateOf(2024, 3, 5)),
        "05.03.2024"},
       {"a number is a date", &kUkrainian, ikRegExpr, true, false, Variant(45356), "05.03.2024"},
       {"the mask's format while focused", &kUkrainian, ikMask, false, true, VarFromDateTime(afternoon),
@@ -185,16 +185,16 @@ TEST_F(DateEditTest, TextsBecomeValuesUnderTwoRegionalSettings) {
     Variant value;
   };
   const Case cases[] = {
-      {"English month/day/year", &kEnglish, deNoChange, "3/5/2024", VarFromDateTime(D(2024, 3, 5))},
-      {"English with a month name", &kEnglish, deNoChange, "Mar 5 2024", VarFromDateTime(D(2024, 3, 5))},
-      {"Ukrainian day.month.year", &kUkrainian, deNoChange, "05.03.2024", VarFromDateTime(D(2024, 3, 5))},
+      {"English month/day/year", &kEnglish, deNoChange, "3/5/2024", VarFromDateTime(DateOf(2024, 3, 5))},
+      {"English with a month name", &kEnglish, deNoChange, "Mar 5 2024", VarFromDateTime(DateOf(2024, 3, 5))},
+      {"Ukrainian day.month.year", &kUkrainian, deNoChange, "05.03.2024", VarFromDateTime(DateOf(2024, 3, 5))},
       {"Ukrainian with the time", &kUkrainian, deNoChange, "05.03.2024 15:30",
-       VarFromDateTime(D(2024, 3, 5) + 15.5 * kHour)},
-      {"Ukrainian month name", &kUkrainian, deNoChange, "5 березень 2024", VarFromDateTime(D(2024, 3, 5))},
-      {"Ukrainian short month name", &kUkrainian, deNoChange, "5 бер 2024", VarFromDateTime(D(2024, 3, 5))},
+       VarFromDateTime(DateOf(2024, 3, 5) + 15.5 * kHour)},
+      {"Ukrainian month name", &kUkrainian, deNoChange, "5 березень 2024", VarFromDateTime(DateOf(2024, 3, 5))},
+      {"Ukrainian short month name", &kUkrainian, deNoChange, "5 бер 2024", VarFromDateTime(DateOf(2024, 3, 5))},
       {"empty is Null", &kUkrainian, deNoChange, "", Null()},
       {"unreadable is Null", &kEnglish, deNoChange, "13/45/2024", Null()},
-      {"unreadable with deToday is today", &kEnglish, deToday, "xyz", VarFromDateTime(D(2024, 3, 13))},
+      {"unreadable with deToday is today", &kEnglish, deToday, "xyz", VarFromDateTime(DateOf(2024, 3, 13))},
       {"no smart words here", &kEnglish, deNoChange, "today", Null()},
   };
   for (const Case& c : cases) {
@@ -218,19 +218,19 @@ TEST_F(DateEditTest, ValidationTakesSmartWordsAndResolvesErrorsAsSet) {
     Variant value;
   };
   const Case cases[] = {
-      {"today", &kEnglish, deNoChange, "today", true, VarFromDateTime(D(2024, 3, 13))},
-      {"tomorrow + 2", &kUkrainian, deNoChange, "tomorrow + 2", true, VarFromDateTime(D(2024, 3, 16))},
-      {"a Ukrainian date", &kUkrainian, deNoChange, "05.03.2024", true, VarFromDateTime(D(2024, 3, 5))},
+      {"today", &kEnglish, deNoChange, "today", true, VarFromDateTime(DateOf(2024, 3, 13))},
+      {"tomorrow + 2", &kUkrainian, deNoChange, "tomorrow + 2", true, VarFromDateTime(DateOf(2024, 3, 16))},
+      {"a Ukrainian date", &kUkrainian, deNoChange, "05.03.2024", true, VarFromDateTime(DateOf(2024, 3, 5))},
       {"empty clears", &kUkrainian, deNoChange, "", true, Null()},
       {"invalid with deNull clears", &kEnglish, deNull, "qq", true, Null()},
-      {"invalid with deToday takes today", &kEnglish, deToday, "qq", true, VarFromDateTime(D(2024, 3, 13))},
+      {"invalid with deToday takes today", &kEnglish, deToday, "qq", true, VarFromDateTime(DateOf(2024, 3, 13))},
       {"invalid with deNoChange is an error", &kEnglish, deNoChange, "qq", false, Variant()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Use(*c.locale);
     Edit->Properties()->SetDateOnError(c.onError);
-    Edit->SetDate(D(2020, 1, 1));
+    Edit->SetDate(DateOf(2020, 1, 1));
     Variant display(c.text);
     std::string error;
     bool failed = false;
@@ -238,7 +238,7 @@ TEST_F(DateEditTest, ValidationTakesSmartWordsAndResolvesErrorsAsSet) {
     EXPECT_EQ(failed, !c.valid);
     if (!c.valid) {
       EXPECT_EQ(error, "Invalid Date");
-      EXPECT_EQ(Edit->Date(), D(2020, 1, 1));
+      EXPECT_EQ(Edit->Date(), DateOf(2020, 1, 1));
       continue;
     }
     ASSERT_EQ(VarIsNull(Edit->EditValue()), VarIsNull(c.value));
@@ -258,7 +258,7 @@ TEST_F(DateEditTest, AnOnValidateHandlerDecides) {
   bool error = false;
   Edit->Properties()->ValidateDisplayValue(display, errorText, error, Edit);
   EXPECT_FALSE(error);
-  EXPECT_EQ(Edit->Date(), D(2024, 3, 25));
+  EXPECT_EQ(Edit->Date(), DateOf(2024, 3, 25));
   display = Variant(std::string("never"));
   Edit->Properties()->ValidateDisplayValue(display, errorText, error, Edit);
   EXPECT_TRUE(error);
@@ -267,21 +267,21 @@ TEST_F(DateEditTest, AnOnValidateHandlerDecides) {
 
 TEST_F(DateEditTest, TypingAndLeavingStoresTheDateOrRefusesTheText) {
   TypeAndLeave("today");
-  EXPECT_EQ(Edit->Date(), D(2024, 3, 13));
+  EXPECT_EQ(Edit->Date(), DateOf(2024, 3, 13));
   EXPECT_EQ(Edit->Text(), "3/13/2024");
   Focus();
   Edit->SelectAll();
   TypeText("nonsense");
   EXPECT_TRUE(RaisesContaining<Exception>([&] { Edit->ValidateEdit(true); }, "Invalid Date"));
-  EXPECT_EQ(Edit->Date(), D(2024, 3, 13));
+  EXPECT_EQ(Edit->Date(), DateOf(2024, 3, 13));
 }
 
 TEST_F(DateEditTest, TheTimeOfDayIsKeptOrDropped) {
-  const TDateTime value = D(2005, 3, 4) + 15.5 * kHour;
+  const TDateTime value = DateOf(2005, 3, 4) + 15.5 * kHour;
   // Without SaveTime the value is the whole day.
   Edit->Properties()->SetSaveTime(false);
   Edit->SetEditValue(VarFromDateTime(value));
-  EXPECT_EQ(Edit->EditValue().AsDouble(), D(2005, 3, 4));
+  EXPECT_EQ(Edit->EditValue().AsDouble(), DateOf(2005, 3, 4));
   EXPECT_EQ(Edit->SavedTime(), 0);
   // With it, a day typed without a time keeps the time the value had.
   Edit->Properties()->SetSaveTime(true);
@@ -289,7 +289,7 @@ TEST_F(DateEditTest, TheTimeOfDayIsKeptOrDropped) {
   Edit->SetEditValue(VarFromDateTime(value));
   EXPECT_NEAR(Edit->SavedTime(), 15.5 * kHour, 1e-9);
   TypeAndLeave("3/9/2005");
-  EXPECT_NEAR(Edit->Date(), D(2005, 3, 9) + 15.5 * kHour, 1e-9);
+  EXPECT_NEAR(Edit->Date(), DateOf(2005, 3, 9) + 15.5 * kHour, 1e-9);
 }
 
 TEST_F(DateEditTest, ADateOutsideTheBoundsIsClampedWhenTheBoundsDiffer) {
@@ -298,9 +298,9 @@ TEST_F(DateEditTest, ADateOutsideTheBoundsIsClampedWhenTheBoundsDiffer) {
     TDateTime date;
     TDateTime expected;
   } cases[] = {
-      {"before", D(2023, 6, 1), D(2024, 1, 1)},
-      {"after", D(2025, 2, 1), D(2024, 12, 31)},
-      {"inside", D(2024, 6, 1), D(2024, 6, 1)},
+      {"before", DateOf(2023, 6, 1), DateOf(2024, 1, 1)},
+      {"after", DateOf(2025, 2, 1), DateOf(2024, 12, 31)},
+      {"inside", DateOf(2024, 6, 1), DateOf(2024, 6, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,8 +308,8 @@ TEST_F(DateEditTest, ADateOutsideTheBoundsIsClampedWhenTheBoundsDiffer) {
     Edit->Properties()->SetMaxDate(0);
     Edit->SetDate(c.date);
     EXPECT_EQ(Edit->Date(), c.date);  // equal bounds: no bounds
-    Edit->Properties()->SetMaxDate(D(2024, 12, 31));
-    Edit->Properties()->SetMinDate(D(2024, 1, 1));
+    Edit->Properties()->SetMaxDate(DateOf(2024, 12, 31));
+    Edit->Properties()->SetMinDate(DateOf(2024, 1, 1));
     EXPECT_EQ(Edit->Date(), c.expected);
   }
 }
@@ -329,7 +329,7 @@ TEST_F(DateEditTest, AValueThatIsNoDateIsShownAsItIsAndNeverBecomesNow) {
     Leave();
     Edit->SetEditValue(c.value);
     EXPECT_EQ(Edit->Text().rfind(c.text, 0), 0u) << Edit->Text();
-    EXPECT_NE(Edit->Date(), D(2024, 3, 13));
+    EXPECT_NE(Edit->Date(), DateOf(2024, 3, 13));
     // In and out again without typing: the value is what it was.
     Focus();
     Leave();
@@ -343,45 +343,45 @@ TEST_F(DateEditTest, AValueThatIsNoDateIsShownAsItIsAndNeverBecomesNow) {
           Edit->ValidateEdit(true);
         },
         "Invalid Date"));
-    EXPECT_NE(Edit->Date(), D(2024, 3, 13));
+    EXPECT_NE(Edit->Date(), DateOf(2024, 3, 13));
     EXPECT_NE(Edit->Date(), Clock.Now());
     Edit->SetModifiedAfterEnter(false);  // the next case leaves without the error
   }
 }
 
 TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
-  Edit->SetEditValue(VarFromDateTime(D(2024, 1, 20) + 9 * kHour));
+  Edit->SetEditValue(VarFromDateTime(DateOf(2024, 1, 20) + 9 * kHour));
   Focus();
   ASSERT_TRUE(Open());
   TcxPopupCalendar* calendar = Edit->Calendar();
   EXPECT_EQ(calendar->Parent(), Edit->PopupWindow());
   EXPECT_FALSE(Edit->PopupWindow()->AcceptAllSysKeys()) << "only navigation keys pass with Alt";
-  EXPECT_EQ(calendar->SelectDate(), D(2024, 1, 20));
-  EXPECT_EQ(calendar->FirstDate(), D(2024, 1, 1));
-  EXPECT_EQ(Edit->PopupDate(), D(2024, 1, 20) + 9 * kHour);
+  EXPECT_EQ(calendar->SelectDate(), DateOf(2024, 1, 20));
+  EXPECT_EQ(calendar->FirstDate(), DateOf(2024, 1, 1));
+  EXPECT_EQ(Edit->PopupDate(), DateOf(2024, 1, 20) + 9 * kHour);
   // Another day clicked: the time of day stays.
-  const TRect day = calendar->DayRect(D(2024, 1, 21));
+  const TRect day = calendar->DayRect(DateOf(2024, 1, 21));
   MouseClick(calendar, {(day.Left + day.Right) / 2, (day.Top + day.Bottom) / 2});
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
-  EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
+  EXPECT_NEAR(Edit->Date(), DateOf(2024, 1, 21) + 9 * kHour, 1e-9);
   // Enter takes the day the keys moved to.
   ASSERT_TRUE(Open());
   calendar->Perform(WM_KEYDOWN, VK_LEFT, 0);
   calendar->Perform(WM_KEYDOWN, VK_RETURN, 0);
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
-  EXPECT_NEAR(Edit->Date(), D(2024, 1, 20) + 9 * kHour, 1e-9);
+  EXPECT_NEAR(Edit->Date(), DateOf(2024, 1, 20) + 9 * kHour, 1e-9);
   calendar->Perform(WM_KEYDOWN, VK_RIGHT, 0);  // closed: no change
-  EXPECT_NEAR(Edit->Date(), D(2024, 1, 20) + 9 * kHour, 1e-9);
-  Edit->SetDate(D(2024, 1, 21) + 9 * kHour);
+  EXPECT_NEAR(Edit->Date(), DateOf(2024, 1, 20) + 9 * kHour, 1e-9);
+  Edit->SetDate(DateOf(2024, 1, 21) + 9 * kHour);
   // Esc closes without taking the day.
   ASSERT_TRUE(Open());
   calendar->Perform(WM_KEYDOWN, VK_DOWN, 0);
   calendar->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
   PumpMessages();
   EXPECT_FALSE(Edit->HasPopupWindow());
-  EXPECT_NEAR(Edit->Date(), D(2024, 1, 21) + 9 * kHour, 1e-9);
+  EXPECT_NEAR(Edit->Date(), DateOf(2024, 1, 21) + 9 * kHour, 1e-9);
   // Clear stores Null, Today today.
   ASSERT_TRUE(Open());
   calendar->ClearButton()->Click();
@@ -389,11 +389,11 @@ TEST_F(DateEditTest, ThePopupShowsTheValueAndTakesTheChosenDay) {
   EXPECT_FALSE(Edit->HasPopupWindow());
   EXPECT_TRUE(VarIsNull(Edit->EditValue()));
   ASSERT_TRUE(Open());
-  EXPECT_EQ(calendar->SelectDate(), D(2024, 3, 13));  // no date: today
+  EXPECT_EQ(calendar->SelectDate(), DateOf(2024, 3, 13));  // no date: today
   EXPECT_EQ(Edit->PopupDate(), cxNullDate);
   calendar->TodayButton()->Click();
   PumpMessages();
-  EXPECT_EQ(Edit->Date(), D(2024, 3, 13));
+  EXPECT_EQ(Edit->Date(), DateOf(2024, 3, 13));
 }
 
 TEST_F(DateEditTest, ThePopupFollowsTheSettings) {

@@ -27,14 +27,14 @@ using namespace tarnel::editors_ext;
 
 namespace {
 
-constexpr int kRecords = 100000;
+constexpr int kLookupRecords = 100000;
 
-const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = MakeLookupNames(kRecords);
+const std::vector<std::string>& RecordNames() {
+  static const std::vector<std::string> names = MakeLookupNames(kLookupRecords);
   return names;
 }
 
-int CountPrefix(const std::string& prefix, int* first) { return CountLookupPrefix(Names(), prefix, first); }
+int CountRecordPrefix(const std::string& prefix, int* first) { return CountLookupPrefix(RecordNames(), prefix, first); }
 
 // Customers (ID = record + 1, NAME) are the list; an order's CUSTOMER_ID
 // is the bound field.
@@ -44,7 +44,7 @@ protected:
     Customers = new TTestDataSet(nullptr);
     Customers->AddDef("ID", ftInteger);
     Customers->AddDef("NAME", ftString, 40);
-    for (int i = 0; i < kRecords; ++i) Customers->AddRow({Variant(i + 1), Variant(Names()[static_cast<size_t>(i)])});
+    for (int i = 0; i < kLookupRecords; ++i) Customers->AddRow({Variant(i + 1), Variant(RecordNames()[static_cast<size_t>(i)])});
   }
   static void TearDownTestSuite() {
     delete Customers;
@@ -90,18 +90,18 @@ protected:
 TTestDataSet* DBLookupTest::Customers = nullptr;
 
 TEST_F(DBLookupTest, KeysShowTheTextOfTheirRecords) {
-  ASSERT_EQ(List()->GetRecordCount(), kRecords);
+  ASSERT_EQ(List()->GetRecordCount(), kLookupRecords);
   struct Case {
     const char* name;
     Variant key;
     std::string text;
   };
   const Case cases[] = {
-      {"first record", Variant(1), Names()[0]},
-      {"a record deep in the list", Variant(73457), Names()[73456]},
-      {"last record", Variant(kRecords), Names()[kRecords - 1]},
+      {"first record", Variant(1), RecordNames()[0]},
+      {"a record deep in the list", Variant(73457), RecordNames()[73456]},
+      {"last record", Variant(kLookupRecords), RecordNames()[kLookupRecords - 1]},
       {"null key", Null(), ""},
-      {"missing key", Variant(kRecords + 1), ""},
+      {"missing key", Variant(kLookupRecords + 1), ""},
       {"zero, no record's key", Variant(0), ""},
   };
   for (const Case& c : cases) {
@@ -141,11 +141,11 @@ TEST_F(DBLookupTest, TypingFindsTheRecordAndPostsItsKey) {
     Edit->SetFocus();
     PumpMessages();
     int first = -1;
-    int count = CountPrefix(c.typed, &first);
+    int count = CountRecordPrefix(c.typed, &first);
     ASSERT_GT(count, 0);
     TypeText(c.typed);
     PumpMessages();
-    EXPECT_EQ(Edit->Text(), Names()[static_cast<size_t>(first)]);
+    EXPECT_EQ(Edit->Text(), RecordNames()[static_cast<size_t>(first)]);
     // The key is the record's key field, not its index.
     EXPECT_TRUE(VarSameValue(Edit->LookupData()->GetCurrentKey(), Variant(first + 1)));
     ASSERT_TRUE(Open());
@@ -170,7 +170,7 @@ TEST_F(DBLookupTest, ClosingWithNoSelectedRowChangesNothing) {
   Edit->CloseUp(true);
   PumpMessages();
   EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(6)));
-  EXPECT_EQ(Edit->Text(), Names()[5]);
+  EXPECT_EQ(Edit->Text(), RecordNames()[5]);
   EXPECT_EQ(Edit->Binding()->Posts, 0);
   EXPECT_EQ(Orders.FieldByName("CUSTOMER_ID")->AsInteger(), 7);
 }

@@ -27,7 +27,7 @@ using namespace tarnel::editors_ext;
 
 namespace {
 
-TfmFilterControlDialog* Dialog(TCustomForm* form) { return dynamic_cast<TfmFilterControlDialog*>(form); }
+TfmFilterControlDialog* BuilderDialog(TCustomForm* form) { return dynamic_cast<TfmFilterControlDialog*>(form); }
 
 class FilterBuilderTest : public ::testing::Test {
 protected:
@@ -69,7 +69,7 @@ TEST_F(FilterBuilderTest, OpensOverTheLinkedFilterCentredAtItsDesignSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Forms.OnShow = [&](TCustomForm* form, int) {
-      TfmFilterControlDialog* d = Dialog(form);
+      TfmFilterControlDialog* d = BuilderDialog(form);
       EXPECT_EQ(d->Caption(), "Filter builder - [untitled.flt]");
       EXPECT_EQ(d->Position(), poScreenCenter);
       EXPECT_EQ(d->Width(), 526);
@@ -97,8 +97,8 @@ TEST_F(FilterBuilderTest, OpensOverTheLinkedFilterCentredAtItsDesignSize) {
 
 TEST_F(FilterBuilderTest, OkAppliesTheFilterToTheLink) {
   Forms.OnShow = [&](TCustomForm* form, int) {
-    AddNameCondition(Dialog(form)->FilterControl());
-    return Click(Dialog(form)->btOk());
+    AddNameCondition(BuilderDialog(form)->FilterControl());
+    return Click(BuilderDialog(form)->btOk());
   };
   ASSERT_TRUE(Run());
   EXPECT_EQ(Applied, 1);
@@ -115,7 +115,7 @@ TEST_F(FilterBuilderTest, AppliedFiltersStayWhenTheDialogIsCancelled) {
     Link.Controller.Filter().Clear();
     Applied = 0;
     Forms.OnShow = [&](TCustomForm* form, int) {
-      TfmFilterControlDialog* d = Dialog(form);
+      TfmFilterControlDialog* d = BuilderDialog(form);
       AddNameCondition(d->FilterControl());
       Click(d->btApply());
       EXPECT_EQ(d->ModalResult(), mrNone);
@@ -146,7 +146,7 @@ TEST_F(FilterBuilderTest, FilesAreSavedAndOpenedThroughTheFileDialogs) {
     return true;
   };
   Forms.OnShow = [&](TCustomForm* form, int) {
-    TfmFilterControlDialog* d = Dialog(form);
+    TfmFilterControlDialog* d = BuilderDialog(form);
     TcxCustomFilterControl* control = d->FilterControl();
     AddNameCondition(control);
     answer = file;
@@ -196,7 +196,7 @@ TEST_F(FilterBuilderTest, TheNextShowingOpensWhereTheLastWasClosed) {
 
 TEST_F(FilterBuilderTest, AControlClassWithoutTheDialogLinkStaysUnlinked) {
   Forms.OnShow = [&](TCustomForm* form, int) {
-    EXPECT_FALSE(Dialog(form)->FilterControl()->HasItems());
+    EXPECT_FALSE(BuilderDialog(form)->FilterControl()->HasItems());
     return mrCancel;
   };
   EXPECT_FALSE(ExecuteFilterControlDialogEx(&TcxCustomFilterControl::StaticClass(), &Link, nullptr, nullptr, nullptr));

@@ -80,7 +80,7 @@ public:
 
 TObject* L(int index) { return cxFilterControlItemLink(index); }
 
-std::vector<std::string> Outline(TcxFilterControlRows& rows) {
+std::vector<std::string> RowsOutline(TcxFilterControlRows& rows) {
   std::vector<std::string> lines;
   for (int i = 0; i < rows.RowCount(); ++i) lines.push_back(FilterRowText(rows.Rows(i)));
   return lines;
@@ -154,7 +154,7 @@ TEST_F(FilterControlRowsTest, RowsMirrorTheCriteriaTree) {
       "  AND",
       "  Notes in [a] [b]",
   };
-  EXPECT_EQ(Outline(Rows), expected);
+  EXPECT_EQ(RowsOutline(Rows), expected);
   EXPECT_EQ(Host.Locks, 0);
   EXPECT_EQ(Host.Resets, 1);
   EXPECT_TRUE(Rows.AllRowsComplete());
@@ -213,8 +213,8 @@ TEST_F(FilterControlRowsTest, OddRangesAndListsLoadAsTheyWillSave) {
     Criteria.Clear();
     Criteria.AddItem(nullptr, L(0), c.kind, c.value, c.display);
     Rows.BuildFromCriteria();
-    ASSERT_EQ(Outline(Rows).size(), 2u);
-    EXPECT_EQ(Outline(Rows)[1], std::string("  ") + c.shown);
+    ASSERT_EQ(RowsOutline(Rows).size(), 2u);
+    EXPECT_EQ(RowsOutline(Rows)[1], std::string("  ") + c.shown);
     // Saved and read again, the condition stays as it was shown.
     Rows.UpdateCriteria();
     std::string written = static_cast<TcxFilterCriteriaItem*>(Criteria.Root()->Items(0))->DisplayValue();

@@ -23,8 +23,8 @@ using namespace tarnel::editors_ext;
 
 namespace {
 
-constexpr TColor kParent = 0xF0DCC8;  // the form's colour, which the label takes
-constexpr TColor kPaper = 0x00FFFF;   // what the target bitmap holds before painting
+constexpr TColor kLabelParent = 0xF0DCC8;  // the form's colour, which the label takes
+constexpr TColor kLabelPaper = 0x00FFFF;   // what the target bitmap holds before painting
 constexpr TColor kInk = 0x000080;
 constexpr TColor kShadow = 0x008000;
 
@@ -56,7 +56,7 @@ class LabelLookTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
-    Form->SetColor(kParent);
+    Form->SetColor(kLabelParent);
     Form->SetBounds(0, 0, 400, 300);
     Label = new TcxLabel(Form.get());
     Label->SetParent(Form.get());
@@ -68,7 +68,7 @@ protected:
     Label->Style()->Font()->SetColor(kInk);
   }
   std::unique_ptr<TBitmap> Paint(bool inplaceFocused = false) {
-    auto bitmap = MakeBitmap(Label->Width(), Label->Height(), kPaper);
+    auto bitmap = MakeBitmap(Label->Width(), Label->Height(), kLabelPaper);
     TcxCanvas canvas(bitmap->Canvas());
     std::unique_ptr<TcxCustomEditViewData> viewData(Label->CreateViewData());
     View = std::make_unique<TcxCustomLabelViewInfo>();
@@ -93,8 +93,8 @@ TEST_F(LabelLookTest, PlainTextSitsCentredInTheBackground) {
   auto bitmap = Paint();
   // The label area lies inside the border room the container keeps.
   EXPECT_EQ(View->LabelRect, (TRect{2, 2, 158, 58}));
-  EXPECT_EQ(CountColor(*bitmap, View->LabelRect, kPaper), 0);
-  TRect ink = InkIn(*bitmap, View->LabelRect, kParent);
+  EXPECT_EQ(CountColor(*bitmap, View->LabelRect, kLabelPaper), 0);
+  TRect ink = InkIn(*bitmap, View->LabelRect, kLabelParent);
   ASSERT_FALSE(IsRectEmpty(ink));
   // Left aligned: the text starts at the left; vertically centred.
   EXPECT_LE(ink.Left, 5);
@@ -117,7 +117,7 @@ TEST_F(LabelLookTest, HorizontalAlignment) {
     SCOPED_TRACE(c.name);
     Label->Properties()->Alignment()->SetHorz(c.alignment);
     auto bitmap = Paint();
-    TRect ink = InkIn(*bitmap, View->LabelRect, kParent);
+    TRect ink = InkIn(*bitmap, View->LabelRect, kLabelParent);
     EXPECT_GE(ink.Left, c.left);
     EXPECT_LE(ink.Right, c.right);
   }
@@ -136,7 +136,7 @@ TEST_F(LabelLookTest, TurnedTextByAngle) {
     SCOPED_TRACE(c.name);
     Label->Properties()->SetAngle(c.angle);
     auto bitmap = Paint();
-    TRect ink = InkIn(*bitmap, View->LabelRect, kParent);
+    TRect ink = InkIn(*bitmap, View->LabelRect, kLabelParent);
     SaveForLooking(*bitmap, std::string("label-angle-") + c.name);
     ASSERT_FALSE(IsRectEmpty(ink));
     EXPECT_EQ(ink.Height() > ink.Width(), c.upright);
@@ -176,7 +176,7 @@ TEST_F(LabelLookTest, WordWrapBreaksIntoRows) {
   auto single = Paint();
   Label->Properties()->SetWordWrap(true);
   auto wrapped = Paint();
-  TRect a = InkIn(*single, View->LabelRect, kParent), b = InkIn(*wrapped, View->LabelRect, kParent);
+  TRect a = InkIn(*single, View->LabelRect, kLabelParent), b = InkIn(*wrapped, View->LabelRect, kLabelParent);
   EXPECT_GT(b.Height(), 2 * a.Height());
   EXPECT_LE(b.Right, 70);
 }
@@ -283,7 +283,7 @@ TEST_F(LabelLookTest, TransparentLabelShowsWhatTheParentPaints) {
   auto bitmap = Paint();
   // The label at x 20..180 over the box at x 0..100.
   EXPECT_TRUE(AreaHasColor(*bitmap, {2, 2, 80, 58}, clRed));
-  EXPECT_TRUE(AreaHasColor(*bitmap, {80, 2, 158, 58}, kParent));
+  EXPECT_TRUE(AreaHasColor(*bitmap, {80, 2, 158, 58}, kLabelParent));
   EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, clWhite), 0);
 
   // With text, the text still lands on the parent's picture.
@@ -291,13 +291,13 @@ TEST_F(LabelLookTest, TransparentLabelShowsWhatTheParentPaints) {
   bitmap = Paint();
   EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, clWhite), 0);
   EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, kInk), 0);
-  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, kParent), 0);
+  EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, kLabelParent), 0);
 }
 
 TEST_F(LabelLookTest, FocusedInplaceLabelPaintsItsBackground) {
   Label->Style()->SetColor(clWhite);
   auto bitmap = Paint(true);
-  EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, kPaper), 0);
+  EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, kLabelPaper), 0);
   EXPECT_GT(CountColor(*bitmap, {0, 0, 160, 60}, clWhite), 0);
 }
 

@@ -25,14 +25,14 @@ using namespace tarnel::editors_ext;
 
 namespace {
 
-constexpr TColor kParent = 0xF0DCC8;
-constexpr TColor kPaper = 0x00FFFF;
+constexpr TColor kBarParent = 0xF0DCC8;
+constexpr TColor kBarPaper = 0x00FFFF;
 
 class ProgressBarLookTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
-    Form->SetColor(kParent);
+    Form->SetColor(kBarParent);
     Bar = new TcxProgressBar(Form.get());
     Bar->SetParent(Form.get());
     Bar->SetAutoSize(false);
@@ -42,7 +42,7 @@ protected:
   }
   std::unique_ptr<TBitmap> Paint(int position) {
     Bar->SetPosition(position);
-    auto bitmap = MakeBitmap(Bar->Width(), Bar->Height(), kPaper);
+    auto bitmap = MakeBitmap(Bar->Width(), Bar->Height(), kBarPaper);
     TcxCanvas canvas(bitmap->Canvas());
     std::unique_ptr<TcxCustomEditViewData> viewData(Bar->CreateViewData());
     View = std::make_unique<TcxCustomProgressBarViewInfo>();
@@ -258,7 +258,7 @@ TEST_F(ProgressBarLookTest, TransparentBarShowsWhatTheParentPaints) {
   TRect area = Area();
   EXPECT_EQ(CountColor(*bitmap, area, clWhite), 0);
   EXPECT_TRUE(AreaHasColor(*bitmap, {area.Left, area.Top, 48, area.Bottom}, clRed));
-  EXPECT_TRUE(AreaHasColor(*bitmap, {52, area.Top, area.Right, area.Bottom}, kParent));
+  EXPECT_TRUE(AreaHasColor(*bitmap, {52, area.Top, area.Right, area.Bottom}, kBarParent));
 }
 
 } // namespace

@@ -29,8 +29,8 @@ using namespace tarnel::editors_ext;
 
 namespace {
 
-constexpr TColor kParent = 0xF0DCC8;
-constexpr TColor kPaper = 0x00FFFF;
+constexpr TColor kTrackParent = 0xF0DCC8;
+constexpr TColor kTrackPaper = 0x00FFFF;
 constexpr TColor kTick = 0x0000C0;
 constexpr TColor kText = 0xC00000;
 
@@ -38,7 +38,7 @@ class TrackBarLookTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
-    Form->SetColor(kParent);
+    Form->SetColor(kTrackParent);
     Bar = new TcxTrackBar(Form.get());
     Bar->SetParent(Form.get());
     Bar->SetBounds(10, 10, 200, 50);
@@ -48,7 +48,7 @@ protected:
   }
   std::unique_ptr<TBitmap> Paint(int position, bool transparent = false) {
     Bar->SetEditValue(Variant(position));
-    auto bitmap = MakeBitmap(Bar->Width(), Bar->Height(), kPaper);
+    auto bitmap = MakeBitmap(Bar->Width(), Bar->Height(), kTrackPaper);
     TcxCanvas canvas(bitmap->Canvas());
     std::unique_ptr<TcxCustomEditViewData> viewData(Bar->CreateViewData());
     View = std::make_unique<TcxCustomTrackBarViewInfo>();
@@ -275,7 +275,7 @@ TEST_F(TrackBarLookTest, TransparentBarShowsWhatTheParentPaints) {
   TRect area = OnBitmap(View->AreaRect);
   EXPECT_EQ(CountColor(*bitmap, area, clWhite), 0);
   EXPECT_TRUE(AreaHasColor(*bitmap, {area.Left, area.Top, 48, area.Bottom}, clRed));
-  EXPECT_TRUE(AreaHasColor(*bitmap, {52, area.Top, area.Right, area.Bottom}, kParent));
+  EXPECT_TRUE(AreaHasColor(*bitmap, {52, area.Top, area.Right, area.Bottom}, kTrackParent));
 }
 
 } // namespace

@@ -78,8 +78,8 @@ TEST_F(TextEditMenu, ItemsAreEnabledByTheEditorsState) {
     RightClick(TPoint{5, 5});
     ASSERT_EQ(Edit->Shown.size(), 1u);
     EXPECT_EQ(Edit->Enabled[Cut], c.cut);
-    EXPECT_EQ(Edit->Enabled[Copy], c.copy);
-    EXPECT_EQ(Edit->Enabled[Delete], c.del);
+    EXPECT_EQ(Edit->Enabled[dxTextEditMenu::Copy], c.copy);
+    EXPECT_EQ(Edit->Enabled[dxTextEditMenu::Delete], c.del);
     EXPECT_EQ(Edit->Enabled[SelectAll], c.selectAll);
     EXPECT_EQ(Edit->Enabled[Paste], !c.readOnly) << "text on the clipboard";
     EXPECT_FALSE(Edit->Enabled[Undo]) << "a value set by the container leaves nothing to undo";
@@ -131,9 +131,9 @@ TEST_F(TextEditMenu, ItemsRunTheEditorsOperations) {
   choose(SelectAll);
   EXPECT_EQ(Edit->GetSelLength(), 5);
   Edit->SetSelection(1, 3);
-  choose(Copy);
+  choose(dxTextEditMenu::Copy);
   EXPECT_EQ(Clipboard()->AsText(), "el");
-  choose(Delete);
+  choose(dxTextEditMenu::Delete);
   EXPECT_EQ(Edit->GetText(), "hlo");
   choose(Undo);
   EXPECT_EQ(Edit->GetText(), "hello");

@@ -14,7 +14,7 @@ using namespace tarnel::lookandfeel;
 
 namespace {
 
-bool SamePixels(TPaintSurface& a, TPaintSurface& b) {
+bool SameSurfacePixels(TPaintSurface& a, TPaintSurface& b) {
   for (int y = 0; y < a.Bitmap->Height(); ++y)
     for (int x = 0; x < a.Bitmap->Width(); ++x)
       if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
@@ -53,7 +53,7 @@ TEST_F(WineThemeTest, ThemedOperationsDrawTheirOwnLook) {
     op(themed, a.Canvas.get());
     op(standard, b.Canvas.get());
     EXPECT_FALSE(IsRectEmpty(a.InkBounds(clFuchsia)));
-    EXPECT_FALSE(SamePixels(a, b));
+    EXPECT_FALSE(SameSurfacePixels(a, b));
     a.Save(std::string("winetheme_") + name);
   }
 }

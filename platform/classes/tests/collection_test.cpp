@@ -18,17 +18,17 @@ namespace {
 // not started, so that notifications can tell whether they see an item whole.
 std::set<const void*> gWholeItems;
 
-class TTestItem : public TCollectionItem {
-  DECLARE_CLASS(TTestItem, TCollectionItem)
+class TCollectionTestItem : public TCollectionItem {
+  DECLARE_CLASS(TCollectionTestItem, TCollectionItem)
 public:
-  explicit TTestItem(TCollection* collection) : TCollectionItem(collection) { gWholeItems.insert(this); }
-  ~TTestItem() override {
+  explicit TCollectionTestItem(TCollection* collection) : TCollectionItem(collection) { gWholeItems.insert(this); }
+  ~TCollectionTestItem() override {
     gWholeItems.erase(this);
     if (OnFree) OnFree(this);
   }
   void Assign(TPersistent* source) override {
-    if (source && source->InheritsFrom(&TTestItem::StaticClass())) {
-      Caption = static_cast<TTestItem*>(source)->Caption;
+    if (source && source->InheritsFrom(&TCollectionTestItem::StaticClass())) {
+      Caption = static_cast<TCollectionTestItem*>(source)->Caption;
       return;
     }
     TCollectionItem::Assign(source);
@@ -37,14 +37,14 @@ public:
     return Caption.empty() ? TCollectionItem::GetDisplayName() : Caption;
   }
   std::string Caption;
-  static inline std::function<void(TTestItem*)> OnFree;
+  static inline std::function<void(TCollectionTestItem*)> OnFree;
 };
 
 // An item whose constructor fails after the collection took it in.
-class TFailingItem : public TTestItem {
-  DECLARE_CLASS(TFailingItem, TTestItem)
+class TFailingItem : public TCollectionTestItem {
+  DECLARE_CLASS(TFailingItem, TCollectionTestItem)
 public:
-  explicit TFailingItem(TCollection* collection) : TTestItem(collection) {
+  explicit TFailingItem(TCollection* collection) : TCollectionTestItem(collection) {
     throw EConvertError("no item today");
   }
 };
@@ -55,11 +55,11 @@ public:
 class TLogCollection : public TOwnedCollection {
   DECLARE_CLASS(TLogCollection, TOwnedCollection)
 public:
-  explicit TLogCollection(TPersistent* owner = nullptr, TClass itemClass = &TTestItem::StaticClass())
+  explicit TLogCollection(TPersistent* owner = nullptr, TClass itemClass = &TCollectionTestItem::StaticClass())
       : TOwnedCollection(owner, itemClass) {}
   ~TLogCollection() override { Clear(); }
   std::string Log;
-  TTestItem* Item(int index) const { return static_cast<TTestItem*>(Items(index)); }
+  TCollectionTestItem* Item(int index) const { return static_cast<TCollectionTestItem*>(Items(index)); }
   std::string Ids() const {
     std::string s;
     for (int i = 0; i < Count(); ++i) s += (i ? " " : "") + std::to_string(Items(i)->ID());
@@ -94,7 +94,7 @@ private:
 
 } // namespace
 
-IMPLEMENT_CLASS(TTestItem)
+IMPLEMENT_CLASS(TCollectionTestItem)
 IMPLEMENT_CLASS(TFailingItem)
 IMPLEMENT_CLASS(TLogCollection)
 IMPLEMENT_PUBLISHED_CLASS(TOwnerComponent) { p.Property("Items", &TOwnerComponent::Items, &TOwnerComponent::SetItems); }
@@ -150,7 +150,7 @@ TEST(CollectionTest, NotifyAndUpdateFollowEveryChange) {
     const char* ids;
   } cases[] = {
       {"add", [](TLogCollection& c, TLogCollection&) { c.Add(); }, "added:2 update:all", "0 1 2"},
-      {"construct directly", [](TLogCollection& c, TLogCollection&) { new TTestItem(&c); },
+      {"construct directly", [](TLogCollection& c, TLogCollection&) { new TCollectionTestItem(&c); },
        "added:2! update:all", "0 1 2"},
       {"insert", [](TLogCollection& c, TLogCollection&) { c.Insert(0); },
        "added:2 update:all update:all", "2 0 1"},
@@ -209,14 +209,14 @@ TEST(CollectionTest, NotifyAndUpdateFollowEveryChange) {
 
 TEST(CollectionTest, AssignCopiesItemsThroughTheirAssign) {
   TLogCollection source, target;
-  static_cast<TTestItem*>(source.Add())->Caption = "one";
-  static_cast<TTestItem*>(source.Add())->Caption = "two";
-  static_cast<TTestItem*>(target.Add())->Caption = "old";
+  static_cast<TCollectionTestItem*>(source.Add())->Caption = "one";
+  static_cast<TCollectionTestItem*>(source.Add())->Caption = "two";
+  static_cast<TCollectionTestItem*>(target.Add())->Caption = "old";
   target.Assign(&source);
   ASSERT_EQ(target.Count(), 2);
   EXPECT_EQ(target.Item(0)->Caption, "one");
   EXPECT_EQ(target.Item(1)->DisplayName(), "two");
-  EXPECT_EQ(target.Item(1)->ClassType(), &TTestItem::StaticClass());
+  EXPECT_EQ(target.Item(1)->ClassType(), &TCollectionTestItem::StaticClass());
 
   target.Assign(&target);
   EXPECT_EQ(target.Count(), 2);
@@ -233,7 +233,7 @@ TEST(CollectionTest, NamePathsNameTheOwnersProperty) {
   TCollectionItem* second = form.Items()->Add();
   EXPECT_EQ(form.Items()->GetNamePath(), "Form1.Items");
   EXPECT_EQ(second->GetNamePath(), "Form1.Items[1]");
-  EXPECT_EQ(second->DisplayName(), "TTestItem");
+  EXPECT_EQ(second->DisplayName(), "TCollectionTestItem");
 
   TLogCollection loose;
   EXPECT_EQ(loose.GetNamePath(), "TLogCollection");
@@ -246,15 +246,15 @@ TEST(CollectionTest, FreeingTheCollectionFreesItemsWhileTheySeeIt) {
   TOwnerComponent form(nullptr);
   int freed = 0;
   {
-    TOwnedCollection items(&form, &TTestItem::StaticClass());
+    TOwnedCollection items(&form, &TCollectionTestItem::StaticClass());
     for (int i = 0; i < 3; ++i) items.Add();
-    TTestItem::OnFree = [&](TTestItem* item) {
+    TCollectionTestItem::OnFree = [&](TCollectionTestItem* item) {
       ++freed;
       EXPECT_EQ(item->Collection(), &items);
       EXPECT_EQ(item->Collection()->Owner(), &form);
     };
   }
-  TTestItem::OnFree = nullptr;
+  TCollectionTestItem::OnFree = nullptr;
   EXPECT_EQ(freed, 3);
 }
 

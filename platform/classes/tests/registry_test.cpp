@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const TStrings& list) {
+std::vector<std::string> RegistryLines(const TStrings& list) {
   std::vector<std::string> result;
   for (int i = 0; i < list.Count(); ++i) result.push_back(list.Strings(i));
   std::sort(result.begin(), result.end());
@@ -97,7 +97,7 @@ TEST_F(Registry, ValuesRoundTripWithTheirTypes) {
   }
   TStringList names;
   reg.GetValueNames(&names);
-  EXPECT_EQ(Lines(names), (std::vector<std::string>{"", "blob", "empty", "flag", "float", "int", "path", "when",
+  EXPECT_EQ(RegistryLines(names), (std::vector<std::string>{"", "blob", "empty", "flag", "float", "int", "path", "when",
                                                     "Назва"}));
   EXPECT_EQ(reg.GetDataType("missing"), rdUnknown);
   EXPECT_EQ(reg.GetDataSize("missing"), -1);
@@ -165,7 +165,7 @@ TEST_F(Registry, KeysOpenRelativeOrFromTheRootAndDeleteWithTheirSubKeys) {
 
   TStringList names;
   reg.GetKeyNames(&names);
-  EXPECT_EQ(Lines(names), (std::vector<std::string>{"Вкладений", "Другий"}));
+  EXPECT_EQ(RegistryLines(names), (std::vector<std::string>{"Вкладений", "Другий"}));
 
   reg.WriteString("a", "1");
   EXPECT_TRUE(reg.ValueExists("a"));
@@ -230,11 +230,11 @@ TEST_F(Registry, RegIniFileSectionsAreSubKeys) {
 
   TStringList list;
   ini.ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Band", "Вікно"}));
+  EXPECT_EQ(RegistryLines(list), (std::vector<std::string>{"Band", "Вікно"}));
   ini.ReadSection("Вікно", &list);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Broken", "Height", "Visible", "Width", "Заголовок"}));
+  EXPECT_EQ(RegistryLines(list), (std::vector<std::string>{"Broken", "Height", "Visible", "Width", "Заголовок"}));
   ini.ReadSectionValues("Вікно", &list);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Broken=12x", "Height=480", "Visible=1", "Width=640",
+  EXPECT_EQ(RegistryLines(list), (std::vector<std::string>{"Broken=12x", "Height=480", "Visible=1", "Width=640",
                                                    "Заголовок=Головне вікно"}));
   ini.ReadSection("Немає", &list);
   EXPECT_EQ(list.Count(), 0);
@@ -244,7 +244,7 @@ TEST_F(Registry, RegIniFileSectionsAreSubKeys) {
   ini.EraseSection("Band");
   EXPECT_EQ(ini.ReadInteger("Band\\Band0", "ID", -1), -1);
   ini.ReadSections(&list);
-  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Вікно"}));
+  EXPECT_EQ(RegistryLines(list), (std::vector<std::string>{"Вікно"}));
   EXPECT_EQ(ini.CurrentPath(), Key) << "sections never change the open key";
 
   // A file key that cannot be made would put the sections under the root.

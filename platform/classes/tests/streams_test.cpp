@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Contents(TCustomMemoryStream& s) {
+std::string StreamContents(TCustomMemoryStream& s) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
 }
 
@@ -27,7 +27,7 @@ TEST(MemoryStream, ManySmallWritesKeepEveryByte) {
   }
   EXPECT_EQ(s.Size(), 150000);
   EXPECT_EQ(s.Position(), 150000);
-  EXPECT_EQ(Contents(s), expected);
+  EXPECT_EQ(StreamContents(s), expected);
 
   s.SetPosition(0);
   std::vector<char> back(expected.size());
@@ -40,15 +40,15 @@ TEST(MemoryStream, SizeChangesZeroFillAndClampThePosition) {
   s.WriteBuffer("abcdef", 6);
   s.SetSize(3);
   EXPECT_EQ(s.Position(), 3);
-  EXPECT_EQ(Contents(s), "abc");
+  EXPECT_EQ(StreamContents(s), "abc");
   s.SetSize(5);
-  EXPECT_EQ(Contents(s), std::string("abc\0\0", 5));
+  EXPECT_EQ(StreamContents(s), std::string("abc\0\0", 5));
   EXPECT_EQ(s.Position(), 3);
 
   // A write after seeking past the end leaves zeros in the gap.
   s.Seek(3, soEnd);
   s.WriteBuffer("Z", 1);
-  EXPECT_EQ(Contents(s), std::string("abc\0\0\0\0\0Z", 9));
+  EXPECT_EQ(StreamContents(s), std::string("abc\0\0\0\0\0Z", 9));
 
   s.Clear();
   EXPECT_EQ(s.Size(), 0);
@@ -95,12 +95,12 @@ TEST(Stream, CopyFromWholeSourceOrCount) {
   source.SetPosition(7);
   TMemoryStream all;
   EXPECT_EQ(all.CopyFrom(source, 0), 10);  // 0: the whole source from its start
-  EXPECT_EQ(Contents(all), "0123456789");
+  EXPECT_EQ(StreamContents(all), "0123456789");
 
   source.SetPosition(2);
   TMemoryStream part;
   EXPECT_EQ(part.CopyFrom(source, 5), 5);
-  EXPECT_EQ(Contents(part), "23456");
+  EXPECT_EQ(StreamContents(part), "23456");
   EXPECT_EQ(source.Position(), 7);
 
   source.SetPosition(8);
@@ -138,7 +138,7 @@ TEST(FileStream, WritesReadsAndResizesAFileWithAUnicodeName) {
   }
   TMemoryStream m;
   m.LoadFromFile(name);
-  EXPECT_EQ(Contents(m), "012345");
+  EXPECT_EQ(StreamContents(m), "012345");
 
   {
     TFileStream f(name, fmOpenReadWrite);
@@ -146,7 +146,7 @@ TEST(FileStream, WritesReadsAndResizesAFileWithAUnicodeName) {
     f.WriteBuffer("xy", 2);
   }
   m.LoadFromFile(name);
-  EXPECT_EQ(Contents(m), "012345xy");
+  EXPECT_EQ(StreamContents(m), "012345xy");
   EXPECT_EQ(m.Position(), 0);
 
   m.SaveToFile(dir / "copy.bin");

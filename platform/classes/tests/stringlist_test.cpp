@@ -26,7 +26,7 @@ std::string Joined(const TStrings& list) {
   return s;
 }
 
-void Fill(TStrings& list, const std::vector<std::string>& strings) {
+void FillStrings(TStrings& list, const std::vector<std::string>& strings) {
   for (const std::string& s : strings) list.Add(s);
 }
 
@@ -148,7 +148,7 @@ TEST(StringListTest, SortedAddFollowsDuplicatesAndCaseRules) {
     list.SetCaseSensitive(c.caseSensitive);
     list.SetDuplicates(c.duplicates);
     list.SetSorted(true);
-    Fill(list, c.adds);
+    FillStrings(list, c.adds);
     if (c.raisingAdd) {
       EXPECT_RAISES(EStringListError, list.Add(c.raisingAdd), "String list does not allow duplicates");
     }
@@ -160,7 +160,7 @@ TEST(StringListTest, SortedAddFollowsDuplicatesAndCaseRules) {
 TEST(StringListTest, FindGivesTheMatchOrTheInsertionPoint) {
   TStringList list;
   list.SetSorted(true);
-  Fill(list, {"b", "d", "f"});
+  FillStrings(list, {"b", "d", "f"});
   struct Case {
     const char* s;
     bool found;
@@ -177,7 +177,7 @@ TEST(StringListTest, FindGivesTheMatchOrTheInsertionPoint) {
 TEST(StringListTest, AddReturnsThePositionTaken) {
   TStringList list;
   list.SetSorted(true);
-  Fill(list, {"b", "d"});
+  FillStrings(list, {"b", "d"});
   EXPECT_EQ(list.Add("c"), 1);
   EXPECT_EQ(list.Add("D"), 2);  // ignored: the index of the one present
   EXPECT_EQ(Joined(list), "b|c|d");
@@ -213,7 +213,7 @@ TEST(StringListTest, ChangingTheCaseRuleResortsASortedList) {
   TStringList list;
   list.SetDuplicates(dupAccept);
   list.SetSorted(true);
-  Fill(list, {"b", "B", "a"});
+  FillStrings(list, {"b", "B", "a"});
   ASSERT_EQ(Joined(list), "a|B|b");
   list.SetCaseSensitive(true);
   EXPECT_EQ(Joined(list), "a|b|B");
@@ -250,7 +250,7 @@ TEST(StringListTest, BadOperationsRaiseAndLoseNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TStringList list;
-    Fill(list, {"a", "b", "c"});
+    FillStrings(list, {"a", "b", "c"});
     list.SetSorted(c.sorted);
     EXPECT_RAISES(EStringListError, c.action(list), c.message);
     EXPECT_EQ(Joined(list), "a|b|c");
@@ -303,7 +303,7 @@ TEST(StringListTest, CommaTextQuotesWhatWouldNotReadBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TStringList list;
-    Fill(list, c.strings);
+    FillStrings(list, c.strings);
     EXPECT_EQ(list.CommaText(), c.text);
     TStringList back;
     back.SetCommaText(c.text);
@@ -341,13 +341,13 @@ TEST(StringListTest, DelimitedTextReading) {
   TStringList list;
   list.SetDelimiter(';');
   list.SetQuoteChar('\'');
-  Fill(list, {"a b", "c;d", "it's"});
+  FillStrings(list, {"a b", "c;d", "it's"});
   EXPECT_EQ(list.DelimitedText(), "'a b';'c;d';'it''s'");
 }
 
 TEST(StringListTest, NamesAndValues) {
   TStringList list;
-  Fill(list, {"a=1", "Key=2", "plain", "=x", "d==3", "Ключ=значення"});
+  FillStrings(list, {"a=1", "Key=2", "plain", "=x", "d==3", "Ключ=значення"});
   struct Read {
     int index;
     const char* name;
@@ -403,7 +403,7 @@ TEST(StringListTest, ObjectsTravelWithTheirStrings) {
 
 TEST(StringListTest, CustomSortSeesTheListAsItWas) {
   TStringList list;
-  Fill(list, {"ccc", "a", "bb", "dd"});
+  FillStrings(list, {"ccc", "a", "bb", "dd"});
   list.CustomSort([](TStringList* l, int i, int j) {
     return static_cast<int>(l->Strings(i).size()) - static_cast<int>(l->Strings(j).size());
   });
@@ -432,7 +432,7 @@ TEST(StringListTest, ChangeEventsFireOncePerChangeOrUpdate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TStringList list;
-    Fill(list, {"b", "a"});
+    FillStrings(list, {"b", "a"});
     int changes = 0, changings = 0, updateSeen = -1;
     list.OnChanging = [&](TObject* sender) {
       EXPECT_EQ(sender, &list);
@@ -480,7 +480,7 @@ TEST(StringListTest, SlotOverridesOfAStringsAreReachedByEveryOperation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTraceStrings list;
-    Fill(list, {"a", "k=v"});
+    FillStrings(list, {"a", "k=v"});
     list.Trace.clear();
     c.action(list);
     EXPECT_EQ(list.Trace, c.trace);
@@ -508,7 +508,7 @@ TEST(StringListTest, SlotOverridesOfAStringListAreReachedByEveryOperation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTraceStringList list;
-    Fill(list, {"a", "b"});
+    FillStrings(list, {"a", "b"});
     list.Trace.clear();
     c.action(list);
     EXPECT_EQ(list.Trace, c.trace);
@@ -517,7 +517,7 @@ TEST(StringListTest, SlotOverridesOfAStringListAreReachedByEveryOperation) {
 
 TEST(StringListTest, StreamsHoldUtf8WithCrLf) {
   TStringList list;
-  Fill(list, {"Перший", "", "third"});
+  FillStrings(list, {"Перший", "", "third"});
   TStringStream out;
   list.SaveToStream(out);
   EXPECT_EQ(out.DataString(), "Перший\r\n\r\nthird\r\n");
@@ -546,7 +546,7 @@ TEST(StringListTest, FilesRoundTrip) {
   ASSERT_NE(temp, nullptr);
   std::string path = std::string(temp) + "\\stringlist_test_roundtrip.txt";
   TStringList list;
-  Fill(list, {"Рядок", "line two", ""});
+  FillStrings(list, {"Рядок", "line two", ""});
   list.SaveToFile(path);
   TStringList back;
   back.LoadFromFile(path);
@@ -567,7 +567,7 @@ TEST(StringListTest, AFailedSaveKeepsTheOldFile) {
   TTempFolder dir;
   const std::string name = dir / "lines.txt";
   TStringList old;
-  Fill(old, {"old", "lines"});
+  FillStrings(old, {"old", "lines"});
   old.SaveToFile(name);
   THalfWritten half;
   EXPECT_THROW(half.SaveToFile(name), EStreamError);

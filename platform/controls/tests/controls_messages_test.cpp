@@ -25,9 +25,9 @@
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-void Note(const std::string& s) {
-  if (journal) journal->push_back(s);
+std::vector<std::string>* messageJournal = nullptr;
+void NoteMessage(const std::string& s) {
+  if (messageJournal) messageJournal->push_back(s);
 }
 
 constexpr uint32_t WM_PING = WM_USER + 0x40;
@@ -38,7 +38,7 @@ class TMsgShape : public TGraphicControl {
 public:
   using TGraphicControl::TGraphicControl;
   void WMPing(TMessage& m) {
-    Note(Name() + ": ping " + std::to_string(m.WParam));
+    NoteMessage(Name() + ": ping " + std::to_string(m.WParam));
     m.Result = 7;
   }
 };
@@ -48,7 +48,7 @@ class TMsgRoundShape : public TMsgShape {
 public:
   using TMsgShape::TMsgShape;
   void WMPing(TMessage& m) {
-    Note(Name() + ": round ping");
+    NoteMessage(Name() + ": round ping");
     DispatchFrom(&TMsgShape::StaticClass(), m);  // inherited
     m.Result += 1;
   }
@@ -61,7 +61,7 @@ public:
     SetControlStyle(ControlStyle() + csAcceptsControls);
   }
   void WMPing(TMessage& m) {
-    Note(Name() + ": ping " + std::to_string(m.WParam));
+    NoteMessage(Name() + ": ping " + std::to_string(m.WParam));
     m.Result = 9;
   }
 };
@@ -73,7 +73,7 @@ class TMsgButton : public TWinControl {
 public:
   explicit TMsgButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 75, 25); }
   void CNCommand(TMessage& m) {
-    if (HIWORD(m.WParam) == BN_CLICKED) Note(Name() + ": clicked through " + std::to_string(LOWORD(m.WParam) != 0));
+    if (HIWORD(m.WParam) == BN_CLICKED) NoteMessage(Name() + ": clicked through " + std::to_string(LOWORD(m.WParam) != 0));
   }
 
 protected:
@@ -105,10 +105,10 @@ public:
   void WMNCCreate(TMessage& m) { m.Result = FALSE; }
 };
 
-struct TJournal {
+struct TMessageJournal {
   std::vector<std::string> Lines;
-  TJournal() { journal = &Lines; }
-  ~TJournal() { journal = nullptr; }
+  TMessageJournal() { messageJournal = &Lines; }
+  ~TMessageJournal() { messageJournal = nullptr; }
 };
 
 } // namespace
@@ -136,7 +136,7 @@ protected:
     Shape->SetBounds(20, 30, 40, 30);
     Shape->SetParent(Panel);
   }
-  TJournal Journal;
+  TMessageJournal Journal;
   TFormPtr<TForm> Form;
   TMsgPanel* Panel = nullptr;
   TMsgRoundShape* Shape = nullptr;
@@ -206,10 +206,10 @@ TEST_F(MessagesTest, MouseMessagesReachTheWindowlessControlUnderThePoint) {
 }
 
 TEST_F(MessagesTest, MouseEnterAndLeaveFollowTheMouseAcrossControls) {
-  Shape->OnMouseEnter = [&](TObject*) { Note("enter shape"); };
-  Shape->OnMouseLeave = [&](TObject*) { Note("leave shape"); };
-  Panel->OnMouseEnter = [&](TObject*) { Note("enter panel"); };
-  Panel->OnMouseLeave = [&](TObject*) { Note("leave panel"); };
+  Shape->OnMouseEnter = [&](TObject*) { NoteMessage("enter shape"); };
+  Shape->OnMouseLeave = [&](TObject*) { NoteMessage("leave shape"); };
+  Panel->OnMouseEnter = [&](TObject*) { NoteMessage("enter panel"); };
+  Panel->OnMouseLeave = [&](TObject*) { NoteMessage("leave panel"); };
   int containerHeard = 0;
   Panel->WindowProc = [&](TMessage& m) {
     if (m.Msg == CM_MOUSEENTER && MessageObject<TControl>(m) == Shape) ++containerHeard;

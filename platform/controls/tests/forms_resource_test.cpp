@@ -104,7 +104,7 @@ public:
   using TForm::TForm;
 };
 
-template <class T> T* Find(TComponent* root, const char* name) {
+template <class T> T* FindAs(TComponent* root, const char* name) {
   auto* c = dynamic_cast<T*>(root->FindComponent(name));
   if (!c) ADD_FAILURE() << "no " << name;
   return c;
@@ -152,10 +152,10 @@ TEST_F(FormResourceTest, FormIsReadFromItsResourceAndRendersWithoutADisplay) {
   EXPECT_EQ(form->BorderStyle(), bsToolWindow);
   EXPECT_EQ(form->ClientWidth(), 320);
   EXPECT_EQ(form->ClientHeight(), 200);
-  auto* next = Find<TLayoutButton>(form.get(), "Next");
+  auto* next = FindAs<TLayoutButton>(form.get(), "Next");
   EXPECT_EQ(next->Caption(), "Далі");  // from the action
-  EXPECT_EQ(Find<TLayoutButton>(form.get(), "Run")->Enabled(), false);
-  EXPECT_EQ(Find<TActionList>(form.get(), "Actions")->Images(), Find<TImageList>(form.get(), "Images"));
+  EXPECT_EQ(FindAs<TLayoutButton>(form.get(), "Run")->Enabled(), false);
+  EXPECT_EQ(FindAs<TActionList>(form.get(), "Actions")->Images(), FindAs<TImageList>(form.get(), "Images"));
   form->Show();
   PumpMessages();
   EXPECT_EQ(form->Shown, 1);
@@ -206,7 +206,7 @@ TEST_F(FormResourceTest, EnterRunsTheDefaultButtonsActionAndEscapeClosesThroughK
   PumpMessages();
   // The tab order read from the resource puts the disabled Run button first;
   // the first focusable control gets the focus.
-  EXPECT_EQ(form->ActiveControl(), Find<TLayoutButton>(form.get(), "Next"));
+  EXPECT_EQ(form->ActiveControl(), FindAs<TLayoutButton>(form.get(), "Next"));
   PressKey(VK_RETURN);
   EXPECT_EQ(form->Executed, (std::vector<std::string>{"ActionNext"}));
   PressKey(VK_ESCAPE);
@@ -217,15 +217,15 @@ TEST_F(FormResourceTest, ReferencesToAnotherFormAreResolvedWhicheverFormComesFir
   {
     auto layout = MakeForm<TLayoutForm>();
     auto viewer = MakeForm<TViewerForm>();
-    EXPECT_EQ(Find<TActionList>(viewer.get(), "ViewerActions")->Images(), Find<TImageList>(layout.get(), "Images"));
+    EXPECT_EQ(FindAs<TActionList>(viewer.get(), "ViewerActions")->Images(), FindAs<TImageList>(layout.get(), "Images"));
     // The reference goes when the other form does.
     layout.reset();
-    EXPECT_EQ(Find<TActionList>(viewer.get(), "ViewerActions")->Images(), nullptr);
+    EXPECT_EQ(FindAs<TActionList>(viewer.get(), "ViewerActions")->Images(), nullptr);
   }
   auto viewer = MakeForm<TViewerForm>();
-  EXPECT_EQ(Find<TActionList>(viewer.get(), "ViewerActions")->Images(), nullptr);
+  EXPECT_EQ(FindAs<TActionList>(viewer.get(), "ViewerActions")->Images(), nullptr);
   auto layout = MakeForm<TLayoutForm>();
-  EXPECT_EQ(Find<TActionList>(viewer.get(), "ViewerActions")->Images(), Find<TImageList>(layout.get(), "Images"));
+  EXPECT_EQ(FindAs<TActionList>(viewer.get(), "ViewerActions")->Images(), FindAs<TImageList>(layout.get(), "Images"));
 }
 
 TEST_F(FormResourceTest, BrokenResourcesFailClearlyAndLeaveNothingBehind) {
@@ -284,8 +284,8 @@ TEST_F(FormResourceTest, WritingAFormListsComponentsBeforeControlsAndReadsBack) 
   EXPECT_EQ(text.substr(next, run - next).find("Caption"), std::string::npos);
   TFormPtr<TLayoutForm> copy(new TLayoutForm(nullptr, TCreateNew{}));
   ReadComponentText(text, copy.get());
-  EXPECT_EQ(Find<TLayoutPanel>(copy.get(), "Inner")->BoundsRect(), Bounds(10, 10, 50, 40));
-  EXPECT_EQ(Find<TLayoutButton>(copy.get(), "Next")->Caption(), "Далі");
+  EXPECT_EQ(FindAs<TLayoutPanel>(copy.get(), "Inner")->BoundsRect(), Bounds(10, 10, 50, 40));
+  EXPECT_EQ(FindAs<TLayoutButton>(copy.get(), "Next")->Caption(), "Далі");
   EXPECT_EQ(copy->ClientWidth(), 320);
 }
 
@@ -295,7 +295,7 @@ TEST_F(FormResourceTest, CreatingAndFreeingFormsLeaksNoWindowsOrGdiObjects) {
     form->Show();
     PumpMessages();
     RenderControl(form.get());
-    Find<TLayoutPanel>(form.get(), "Body")->Canvas()->Rectangle(0, 0, 5, 5);  // takes a device context
+    FindAs<TLayoutPanel>(form.get(), "Body")->Canvas()->Rectangle(0, 0, 5, 5);  // takes a device context
     form.reset();
     PumpMessages();
   };

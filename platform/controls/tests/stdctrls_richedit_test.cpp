@@ -40,7 +40,7 @@ public:
   TRichEdit* Edit = nullptr;
 };
 
-std::vector<std::string> LinesOf(TStrings* lines) {
+std::vector<std::string> RichLinesOf(TStrings* lines) {
   std::vector<std::string> result;
   for (int i = 0; i < lines->Count(); ++i) result.push_back(lines->Strings(i));
   return result;
@@ -64,12 +64,12 @@ TEST_F(RichEditTest, LinesBehaveAlikeWithAndWithoutAWindow) {
   change(detached->Lines());
   change(Edit->Lines());
   const std::vector<std::string> expected{"вставка", "second", "змінено", ""};
-  EXPECT_EQ(LinesOf(detached->Lines()), expected);
-  EXPECT_EQ(LinesOf(Edit->Lines()), expected);
+  EXPECT_EQ(RichLinesOf(detached->Lines()), expected);
+  EXPECT_EQ(RichLinesOf(Edit->Lines()), expected);
   // The window takes the kept text over when it is made.
   detached->SetParent(Form.get());
   detached->HandleNeeded();
-  EXPECT_EQ(LinesOf(detached->Lines()), expected);
+  EXPECT_EQ(RichLinesOf(detached->Lines()), expected);
   EXPECT_EQ(Edit->Lines()->Text(), "вставка\r\nsecond\r\nзмінено\r\n\r\n");
   // Every change is reported once, by code or as a whole.
   int changes = 0;
@@ -136,7 +136,7 @@ TEST_F(RichEditTest, ReadOnlyRefusesTypingButNotTheProgram) {
   TypeText("typed");
   EXPECT_EQ(Edit->Lines()->Text(), "fixed\r\n");
   Edit->Lines()->Add("added");
-  EXPECT_EQ(LinesOf(Edit->Lines()), (std::vector<std::string>{"fixed", "added"}));
+  EXPECT_EQ(RichLinesOf(Edit->Lines()), (std::vector<std::string>{"fixed", "added"}));
   EXPECT_TRUE(Edit->ReadOnly());
   Edit->SetReadOnly(false);
   Edit->SetSelStart(0);

@@ -28,7 +28,7 @@ void Paint(TBitmap& bitmap, int width, int height) {
   canvas->FillRect(Rect(width / 2, 0, width, height));
 }
 
-std::string Saved(TGraphic& graphic) {
+std::string SavedGraphic(TGraphic& graphic) {
   TMemoryStream stream;
   graphic.SaveToStream(stream);
   std::string bytes(static_cast<size_t>(stream.Size()), '\0');
@@ -37,7 +37,7 @@ std::string Saved(TGraphic& graphic) {
   return bytes;
 }
 
-void Load(TGraphic& graphic, const std::string& bytes) {
+void LoadGraphic(TGraphic& graphic, const std::string& bytes) {
   TMemoryStream stream;
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   stream.SetPosition(0);
@@ -57,7 +57,7 @@ std::string JpegOf(int width, int height, int quality = 90) {
   TJPEGImage jpeg;
   jpeg.SetCompressionQuality(quality);
   jpeg.Assign(&bitmap);
-  return Saved(jpeg);
+  return SavedGraphic(jpeg);
 }
 
 TEST(JPEGImage, ABitmapCompressedAndReadBackKeepsItsSizeAndColours) {
@@ -75,11 +75,11 @@ TEST(JPEGImage, ABitmapCompressedAndReadBackKeepsItsSizeAndColours) {
     ASSERT_GT(bytes.size(), 4u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8") << "a JPEG file";
     TJPEGImage read;
-    Load(read, bytes);
+    LoadGraphic(read, bytes);
     EXPECT_FALSE(read.Empty());
     EXPECT_EQ(read.Width(), c.width);
     EXPECT_EQ(read.Height(), c.height);
-    EXPECT_EQ(Saved(read), bytes) << "saved as read";
+    EXPECT_EQ(SavedGraphic(read), bytes) << "saved as read";
     TBitmap back;
     back.Assign(&read);
     ASSERT_EQ(back.Width(), c.width);
@@ -136,14 +136,14 @@ TEST(JPEGImage, DataThatIsNoPictureIsRefusedAndChangesNothing) {
       {"too large", huge, "JPEG error: picture of 20000 by 20000 pixels is too large"},
   };
   TJPEGImage jpeg;
-  Load(jpeg, good);
+  LoadGraphic(jpeg, good);
   int changes = 0;
   jpeg.OnChange = [&](TObject*) { ++changes; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { Load(jpeg, c.bytes); }, c.message));
+    EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { LoadGraphic(jpeg, c.bytes); }, c.message));
     EXPECT_EQ(jpeg.Width(), 16);
-    EXPECT_EQ(Saved(jpeg), good);
+    EXPECT_EQ(SavedGraphic(jpeg), good);
   }
   EXPECT_EQ(changes, 0);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // Fixed settings so that results do not depend on the machine's locale.
-TFormatSettings UsSettings() { return TFormatSettings{}; }
+TFormatSettings UsFormatSettings() { return TFormatSettings{}; }
 
 TFormatSettings EuropeanSettings() {
   TFormatSettings fs;
@@ -81,7 +81,7 @@ TEST(FormatTest, Directives) {
       {"currency argument", "%.4f", {Currency::FromRaw(12345)}, "1.2345"},
       {"pointer", "%p", {pointer}, pointerText},
   };
-  TFormatSettings fs = UsSettings();
+  TFormatSettings fs = UsFormatSettings();
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Format(c.format, c.args, fs), c.expected);
@@ -104,7 +104,7 @@ TEST(FormatTest, CurrencyLayouts) {
   const char* negative[16] = {"($1.00)", "-$1.00", "$-1.00", "$1.00-", "(1.00$)", "-1.00$",
                               "1.00-$",  "1.00$-", "-1.00 $", "-$ 1.00", "1.00 $-", "$ 1.00-",
                               "$ -1.00", "1.00- $", "($ 1.00)", "(1.00 $)"};
-  TFormatSettings fs = UsSettings();
+  TFormatSettings fs = UsFormatSettings();
   for (const Row& r : positive) {
     SCOPED_TRACE(int(r.format));
     fs.CurrencyFormat = r.format;
@@ -132,7 +132,7 @@ TEST(FormatTest, BadDirectivesAndArgumentsRaise) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_RAISES(EConvertError, Format(c.format, c.args, UsSettings()),
+    EXPECT_RAISES(EConvertError, Format(c.format, c.args, UsFormatSettings()),
                   std::string("Format '") + c.format + "' invalid or incompatible with argument");
   }
 }
@@ -151,7 +151,7 @@ TEST(FormatTest, WidthsAndPrecisionsAreBounded) {
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      Format(c.format, c.args, UsSettings());
+      Format(c.format, c.args, UsFormatSettings());
       ADD_FAILURE() << "no exception";
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.Message(), c.expected);
@@ -199,7 +199,7 @@ TEST(FloatToStrTest, GeneralForm) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(FloatToStr(r.value, UsSettings()), r.expected);
+    EXPECT_EQ(FloatToStr(r.value, UsFormatSettings()), r.expected);
   }
 }
 
@@ -226,7 +226,7 @@ TEST(FloatToStrTest, Formats) {
   };
   for (const FloatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, UsSettings()), c.expected);
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, UsFormatSettings()), c.expected);
   }
 }
 
@@ -321,7 +321,7 @@ TEST(FloatToStrTest, QuickFixedTextAgreesWithTheDigits) {
     check(-v, digits);
     // Halves at the last decimal and their neighbours.
     const double half = (std::floor(v) + 0.5) / std::pow(10.0, digits);
-    for (double near : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) check(near, digits);
+    for (double nearby : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) check(nearby, digits);
     check(i * 0.37, 2);
   }
   EXPECT_GT(quick, tried / 2);
@@ -379,7 +379,7 @@ TEST(FormatFloatTest, Pictures) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(FormatFloat(r.format, r.value, UsSettings()), r.expected);
+    EXPECT_EQ(FormatFloat(r.format, r.value, UsFormatSettings()), r.expected);
   }
 }
 
@@ -404,7 +404,7 @@ TEST(FormatFloatTest, Sections) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(FormatFloat(r.format, r.value, UsSettings()), r.expected);
+    EXPECT_EQ(FormatFloat(r.format, r.value, UsFormatSettings()), r.expected);
   }
 }
 
@@ -413,7 +413,7 @@ TEST(FormatFloatTest, UsesTheSettingsSeparators) {
 }
 
 TEST(CurrencyTextTest, ExactDigits) {
-  TFormatSettings fs = UsSettings();
+  TFormatSettings fs = UsFormatSettings();
   const Currency max = Currency::FromRaw(INT64_MAX), min = Currency::FromRaw(INT64_MIN);
   EXPECT_EQ(CurrToStr(max, fs), "922337203685477.5807");
   EXPECT_EQ(CurrToStr(min, fs), "-922337203685477.5808");
@@ -447,10 +447,10 @@ TEST(StrToFloatTest, Parses) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(StrToFloat(r.text, UsSettings()), r.expected);
+    EXPECT_EQ(StrToFloat(r.text, UsFormatSettings()), r.expected);
   }
   double d = 0;
-  ASSERT_TRUE(TryStrToFloat("0.1", d, UsSettings()));
+  ASSERT_TRUE(TryStrToFloat("0.1", d, UsFormatSettings()));
   EXPECT_EQ(d, 0.1);
 }
 
@@ -460,12 +460,12 @@ TEST(StrToFloatTest, RejectsBadText) {
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     long double v;
-    EXPECT_FALSE(TryStrToFloat(text, v, UsSettings()));
-    EXPECT_RAISES(EConvertError, StrToFloat(text, UsSettings()),
+    EXPECT_FALSE(TryStrToFloat(text, v, UsFormatSettings()));
+    EXPECT_RAISES(EConvertError, StrToFloat(text, UsFormatSettings()),
                   std::string("'") + text + "' is not a valid floating point value");
   }
   double d;
-  EXPECT_FALSE(TryStrToFloat("1e400", d, UsSettings()));  // beyond double
+  EXPECT_FALSE(TryStrToFloat("1e400", d, UsFormatSettings()));  // beyond double
   EXPECT_EQ(StrToFloatDef("x", 7), 7);
 }
 
@@ -494,12 +494,12 @@ TEST(StrToCurrTest, ExactRounding) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(StrToCurr(r.text, UsSettings()).Value, r.raw);
+    EXPECT_EQ(StrToCurr(r.text, UsFormatSettings()).Value, r.raw);
   }
   Currency c;
-  EXPECT_FALSE(TryStrToCurr("922337203685477.5808", c, UsSettings()));
-  EXPECT_FALSE(TryStrToCurr("1e20", c, UsSettings()));
-  EXPECT_THROW(StrToCurr("12a", UsSettings()), EConvertError);
+  EXPECT_FALSE(TryStrToCurr("922337203685477.5808", c, UsFormatSettings()));
+  EXPECT_FALSE(TryStrToCurr("1e20", c, UsFormatSettings()));
+  EXPECT_THROW(StrToCurr("12a", UsFormatSettings()), EConvertError);
 }
 
 TEST(FormatSettingsTest, EnglishLocaleGivesTheDefaults) {

@@ -17,7 +17,7 @@ namespace ocisub {
 namespace {
 
 template <class T>
-void Store(dvoid* attributep, ub4* sizep, T value) {
+void StoreProperty(dvoid* attributep, ub4* sizep, T value) {
   std::memcpy(attributep, &value, sizeof value);
   if (sizep) *sizep = sizeof value;
 }
@@ -54,7 +54,7 @@ sword CacheCall(const OCIEnv* env, OCIError* err, Body&& body) {
   });
 }
 
-Session& SessionOf(const OCISvcCtx* svchp) {
+Session& ServiceSession(const OCISvcCtx* svchp) {
   SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
   if (!svc) Raise(21560, {"svc"});
   if (!svc->session || !svc->session->session) Raise(3114);
@@ -226,33 +226,33 @@ bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, u
   if (!type) return false;
   if (p.ptype == OCI_PTYPE_TYPE) {
     switch (attrtype) {
-      case OCI_ATTR_TYPECODE: Store<OCITypeCode>(attributep, sizep, type->TypeCode()); return true;
-      case OCI_ATTR_IS_FINAL_TYPE: Store<ub1>(attributep, sizep, type->final ? 1 : 0); return true;
+      case OCI_ATTR_TYPECODE: StoreProperty<OCITypeCode>(attributep, sizep, type->TypeCode()); return true;
+      case OCI_ATTR_IS_FINAL_TYPE: StoreProperty<ub1>(attributep, sizep, type->final ? 1 : 0); return true;
       case OCI_ATTR_NUM_TYPE_ATTRS:
-        Store<ub2>(attributep, sizep, static_cast<ub2>(type->IsCollection() ? 0 : type->attrs.size()));
+        StoreProperty<ub2>(attributep, sizep, static_cast<ub2>(type->IsCollection() ? 0 : type->attrs.size()));
         return true;
       case OCI_ATTR_LIST_TYPE_ATTRS:
         if (type->IsCollection()) return false;
-        Store<void*>(attributep, sizep, p.list);
+        StoreProperty<void*>(attributep, sizep, p.list);
         return true;
       case OCI_ATTR_COLLECTION_TYPECODE:
         if (!type->IsCollection()) return false;
-        Store<OCITypeCode>(attributep, sizep, type->kind == TypeDefinition::Kind::Varray ? OCI_TYPECODE_VARRAY
+        StoreProperty<OCITypeCode>(attributep, sizep, type->kind == TypeDefinition::Kind::Varray ? OCI_TYPECODE_VARRAY
                                                                                           : OCI_TYPECODE_TABLE);
         return true;
       case OCI_ATTR_COLLECTION_ELEMENT:
         if (!type->IsCollection()) return false;
-        Store<void*>(attributep, sizep, p.list);
+        StoreProperty<void*>(attributep, sizep, p.list);
         return true;
       case OCI_ATTR_NUM_ELEMS:
         if (!type->IsCollection()) return false;
-        Store<ub4>(attributep, sizep, static_cast<ub4>(type->maxElements));
+        StoreProperty<ub4>(attributep, sizep, static_cast<ub4>(type->maxElements));
         return true;
       case OCI_ATTR_NAME: StoreText(type->name, attributep, sizep); return true;
       case OCI_ATTR_SCHEMA_NAME: StoreText(type->owner, attributep, sizep); return true;
       case OCI_ATTR_OBJ_NAME: StoreText(type->name, attributep, sizep); return true;
       case OCI_ATTR_OBJ_SCHEMA: StoreText(type->owner, attributep, sizep); return true;
-      case OCI_ATTR_PTYPE: Store<ub1>(attributep, sizep, p.ptype); return true;
+      case OCI_ATTR_PTYPE: StoreProperty<ub1>(attributep, sizep, p.ptype); return true;
     }
     return false;
   }
@@ -260,25 +260,25 @@ bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, u
   const ObjAttr& a = type->attrs[static_cast<size_t>(p.typeAttr)];
   static const std::string empty;
   switch (attrtype) {
-    case OCI_ATTR_PTYPE: Store<ub1>(attributep, sizep, p.ptype); return true;
+    case OCI_ATTR_PTYPE: StoreProperty<ub1>(attributep, sizep, p.ptype); return true;
     case OCI_ATTR_NAME:
       // A collection's element has no name.
       StoreText(p.ptype == OCI_PTYPE_TYPE_COLL ? empty : a.name, attributep, sizep);
       return true;
-    case OCI_ATTR_DATA_SIZE: Store<ub2>(attributep, sizep, static_cast<ub2>(DataSizeOf(a))); return true;
-    case OCI_ATTR_DATA_TYPE: Store<ub2>(attributep, sizep, a.oraType); return true;
-    case OCI_ATTR_TYPECODE: Store<OCITypeCode>(attributep, sizep, a.typeCode); return true;
+    case OCI_ATTR_DATA_SIZE: StoreProperty<ub2>(attributep, sizep, static_cast<ub2>(DataSizeOf(a))); return true;
+    case OCI_ATTR_DATA_TYPE: StoreProperty<ub2>(attributep, sizep, a.oraType); return true;
+    case OCI_ATTR_TYPECODE: StoreProperty<OCITypeCode>(attributep, sizep, a.typeCode); return true;
     case OCI_ATTR_PRECISION:
-      Store<ub1>(attributep, sizep, static_cast<ub1>(a.kind == AttrKind::Number ? a.type.precision : 0));
+      StoreProperty<ub1>(attributep, sizep, static_cast<ub1>(a.kind == AttrKind::Number ? a.type.precision : 0));
       return true;
     case OCI_ATTR_SCALE:
-      Store<sb1>(attributep, sizep,
+      StoreProperty<sb1>(attributep, sizep,
                  static_cast<sb1>(a.kind == AttrKind::Number && a.type.scale != -127 ? a.type.scale : 0));
       return true;
     case OCI_ATTR_SCHEMA_NAME: StoreText(a.objType ? a.objType->owner : empty, attributep, sizep); return true;
     case OCI_ATTR_TYPE_NAME: StoreText(a.objType ? a.objType->name : empty, attributep, sizep); return true;
-    case OCI_ATTR_NUM_ELEMS: Store<ub4>(attributep, sizep, static_cast<ub4>(type->maxElements)); return true;
-    case OCI_ATTR_POSITION: Store<ub4>(attributep, sizep, p.position); return true;
+    case OCI_ATTR_NUM_ELEMS: StoreProperty<ub4>(attributep, sizep, static_cast<ub4>(type->maxElements)); return true;
+    case OCI_ATTR_POSITION: StoreProperty<ub4>(attributep, sizep, p.position); return true;
   }
   return false;
 }
@@ -445,7 +445,7 @@ RefValue& PersistentRow(const void* object) {
 Session& RowSession(const OCIEnv* env, RefValue& row) {
   EnvHandle* environment = CheckEnv(env);
   if (!CheckHandle<SvcCtxHandle>(row.svc, OCI_HTYPE_SVCCTX) && environment) row.svc = ConnectedServiceContext(*environment);
-  return SessionOf(static_cast<const OCISvcCtx*>(row.svc));
+  return ServiceSession(static_cast<const OCISvcCtx*>(row.svc));
 }
 
 bool SameRow(const RefValue& a, const RefValue& b) { return a.table == b.table && a.row == b.row; }
@@ -565,7 +565,7 @@ OCIAPI sword OCITypeByName(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, con
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     if (!type_name || !t_length || !tdo) Raise(21560, {"type_name"});
-    Session& session = SessionOf(svc);
+    Session& session = ServiceSession(svc);
     std::lock_guard<std::recursive_mutex> lock(session.Mutex());
     std::string schema = schema_name && s_length ? std::string(reinterpret_cast<const char*>(schema_name), s_length)
                                                  : session.Schema();
@@ -1312,26 +1312,26 @@ OCIAPI sword OCIObjectGetProperty(OCIEnv* envh, OCIError* errh, const dvoid* obj
     };
     switch (propertyId) {
       case OCI_OBJECTPROP_LIFETIME:
-        Store<OCIObjectLifetime>(property, size, persistent         ? OCI_OBJECT_PERSISTENT
+        StoreProperty<OCIObjectLifetime>(property, size, persistent         ? OCI_OBJECT_PERSISTENT
                                                  : marks.transient ? OCI_OBJECT_TRANSIENT
                                                                    : OCI_OBJECT_VALUE);
         return OCI_SUCCESS;
       case OCI_OBJECTPROP_SCHEMA: text(true); return OCI_SUCCESS;
       case OCI_OBJECTPROP_TABLE: text(false); return OCI_SUCCESS;
       case OCI_OBJECTPROP_PIN_DURATION:
-      case OCI_OBJECTPROP_ALLOC_DURATION: Store<OCIDuration>(property, size, OCI_DURATION_SESSION); return OCI_SUCCESS;
+      case OCI_OBJECTPROP_ALLOC_DURATION: StoreProperty<OCIDuration>(property, size, OCI_DURATION_SESSION); return OCI_SUCCESS;
       case OCI_OBJECTPROP_LOCK:
-        Store<OCILockOpt>(property, size, marks.lockedBy ? OCI_LOCK_X : OCI_LOCK_NONE);
+        StoreProperty<OCILockOpt>(property, size, marks.lockedBy ? OCI_LOCK_X : OCI_LOCK_NONE);
         return OCI_SUCCESS;
       case OCI_OBJECTPROP_MARKSTATUS: {
         OCIObjectMarkStatus status = 0;
         if (marks.isNew) status |= OCI_OBJECT_NEW;
         if (RowsMarkedForDelete().count(obj)) status |= OCI_OBJECT_DELETED;
         if (marks.updated) status |= OCI_OBJECT_UPDATED;
-        Store<OCIObjectMarkStatus>(property, size, status);
+        StoreProperty<OCIObjectMarkStatus>(property, size, status);
         return OCI_SUCCESS;
       }
-      case OCI_OBJECTPROP_VIEW: Store<boolean>(property, size, 0); return OCI_SUCCESS;
+      case OCI_OBJECTPROP_VIEW: StoreProperty<boolean>(property, size, 0); return OCI_SUCCESS;
       default: Raise(21603, {std::to_string(propertyId)});
     }
   });
@@ -1380,7 +1380,7 @@ OCIAPI sword OCIObjectPinTable(OCIEnv* env, OCIError* err, const OCISvcCtx* svc,
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     if (!object_name || !o_n_length || !object) Raise(21560, {!object ? "object" : "object_name"});
-    Session& session = SessionOf(svc);
+    Session& session = ServiceSession(svc);
     std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
     std::string schema = schema_name && s_n_length
                              ? ToUpperAscii(std::string(reinterpret_cast<const char*>(schema_name), s_n_length))

@@ -39,7 +39,7 @@ void Tree(const XmlValue& value, XmlNode& tree) {
   if (!ParseXmlDocument(value.text, tree)) Raise(31011);
 }
 
-std::string Text(const OraText* text, ub4 length, const char* argument) {
+std::string ArgumentText(const OraText* text, ub4 length, const char* argument) {
   if (!text) Raise(21560, {argument});
   return std::string(reinterpret_cast<const char*>(text), length);
 }
@@ -48,7 +48,7 @@ std::string Text(const OraText* text, ub4 length, const char* argument) {
 // tree is kept in `tree`, which the matches point into.
 std::vector<XmlMatch> Select(const void* doc, const OraText* path, ub4 length, XmlNode& tree) {
   XmlValue value = Document(doc);
-  std::string text = Text(path, length, "xpathexpr");
+  std::string text = ArgumentText(path, length, "xpathexpr");
   Tree(value, tree);
   return SelectXmlNodes(tree, text);
 }
@@ -226,7 +226,7 @@ OCIAPI sword OCIXMLTypeValidate(OCIError* errhp, OCIXMLType* doc, OraText* schem
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     XmlValue value = Document(doc);
     if (!retval) Raise(21560, {"retval"});
-    if (schemaURL && schemaURL_Len) Raise(31000, {Text(schemaURL, schemaURL_Len, "schemaURL")});
+    if (schemaURL && schemaURL_Len) Raise(31000, {ArgumentText(schemaURL, schemaURL_Len, "schemaURL")});
     *retval = value.ind == OCI_IND_NULL || IsWellFormedXml(value.text) ? 1 : 0;
     return OCI_SUCCESS;
   });

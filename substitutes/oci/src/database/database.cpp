@@ -84,7 +84,7 @@ std::mutex& RegistryMutex() {
   static std::mutex m;
   return m;
 }
-std::map<std::string, std::weak_ptr<Database>>& Registry() {
+std::map<std::string, std::weak_ptr<Database>>& OpenDatabases() {
   static std::map<std::string, std::weak_ptr<Database>> r;
   return r;
 }
@@ -145,10 +145,10 @@ Database::~Database() = default;
 std::shared_ptr<Database> Database::Open(const std::string& path) {
   std::string key = FullPath(path);
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  if (auto existing = Registry()[key].lock()) return existing;
+  if (auto existing = OpenDatabases()[key].lock()) return existing;
   std::shared_ptr<Database> db(new Database(path));
   db->CreateOrCheck();
-  Registry()[key] = db;
+  OpenDatabases()[key] = db;
   return db;
 }
 

@@ -237,9 +237,9 @@ public:
   }
 };
 
-class Reader {
+class ImageReader {
 public:
-  explicit Reader(const std::string& bytes) : FBytes(bytes) {}
+  explicit ImageReader(const std::string& bytes) : FBytes(bytes) {}
   const unsigned char* Take(size_t n) {
     if (n > FBytes.size() - FAt) Raise(21560, {"stored object"});
     const unsigned char* p = reinterpret_cast<const unsigned char*>(FBytes.data()) + FAt;
@@ -271,8 +271,8 @@ private:
 
 void WriteInstance(Writer& w, const ObjType* type, const void* area, const OCIInd* ind);
 void WriteCollection(Writer& w, const CollValue& c);
-void ReadInstance(Reader& r, const ObjType* type, void* area, OCIInd* ind);
-void ReadCollection(Reader& r, CollValue& c);
+void ReadInstance(ImageReader& r, const ObjType* type, void* area, OCIInd* ind);
+void ReadCollection(ImageReader& r, CollValue& c);
 
 void WriteValues(Writer& w, const ObjType* type, const void* area) {
   for (const ObjAttr& a : type->attrs) {
@@ -311,7 +311,7 @@ void WriteValues(Writer& w, const ObjType* type, const void* area) {
   }
 }
 
-void ReadValues(Reader& r, const ObjType* type, void* area) {
+void ReadValues(ImageReader& r, const ObjType* type, void* area) {
   for (const ObjAttr& a : type->attrs) {
     switch (a.kind) {
       case AttrKind::String: r.Text(&Slot(area, a.offset)); break;
@@ -357,7 +357,7 @@ void WriteInstance(Writer& w, const ObjType* type, const void* area, const OCIIn
   WriteValues(w, type, area);
 }
 
-void ReadInstance(Reader& r, const ObjType* type, void* area, OCIInd* ind) {
+void ReadInstance(ImageReader& r, const ObjType* type, void* area, OCIInd* ind) {
   std::memcpy(ind, r.Take(type->indicatorSize), type->indicatorSize);
   ReadValues(r, type, area);
 }
@@ -390,7 +390,7 @@ void WriteCollection(Writer& w, const CollValue& c) {
   }
 }
 
-void ReadCollection(Reader& r, CollValue& c) {
+void ReadCollection(ImageReader& r, CollValue& c) {
   const ObjAttr& e = c.type->Element();
   ub4 count = r.Get<ub4>();
   std::vector<std::unique_ptr<CollElement>> old;
@@ -432,7 +432,7 @@ void WriteHeader(Writer& w, const ObjType* type, char kind) {
   w.Put<char>(kind);
 }
 
-void ReadHeader(Reader& r, const ObjType* type, char kind) {
+void ReadHeader(ImageReader& r, const ObjType* type, char kind) {
   if (std::memcmp(r.Take(sizeof kMagic), kMagic, sizeof kMagic) != 0) Raise(21560, {"stored object"});
   if (r.Get<int64_t>() != type->id || r.Get<char>() != kind) Raise(932, {type->name, "another type"});
 }
@@ -570,7 +570,7 @@ void CopyCollection(const CollValue& from, CollValue& to) {
   if (from.type->Element().kind != to.type->Element().kind) Raise(932, {to.type->name, from.type->name});
   Writer w;
   WriteCollection(w, from);
-  Reader r(w.out);
+  ImageReader r(w.out);
   ReadCollection(r, to);
 }
 
@@ -710,7 +710,7 @@ void DecodeInstance(const ObjType* type, const std::string& bytes, void* area, O
   OCIInd* scratchInd = nullptr;
   InstanceType(scratch, &scratchInd);
   try {
-    Reader r(bytes);
+    ImageReader r(bytes);
     ReadHeader(r, type, 'I');
     ReadInstance(r, type, scratch, scratchInd);
     if (!r.AtEnd()) Raise(21560, {"stored object"});
@@ -726,7 +726,7 @@ void DecodeCollection(const std::string& bytes, CollValue& c) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   CollValue* scratch = NewCollection(c.type);
   try {
-    Reader r(bytes);
+    ImageReader r(bytes);
     ReadHeader(r, c.type, 'C');
     ReadCollection(r, *scratch);
     if (!r.AtEnd()) Raise(21560, {"stored collection"});
@@ -755,7 +755,7 @@ std::string EncodeRef(const RefValue& ref) {
 }
 
 void DecodeRef(const std::string& bytes, RefValue& ref) {
-  Reader r(bytes);
+  ImageReader r(bytes);
   if (std::memcmp(r.Take(sizeof kRefMagic), kRefMagic, sizeof kRefMagic) != 0) Raise(21560, {"stored REF"});
   int64_t typeId = r.Get<int64_t>();
   ub4 n = r.Get<ub4>();

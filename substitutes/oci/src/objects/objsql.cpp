@@ -62,7 +62,7 @@ OCIDate DateValue(Session& s, sqlite3_value* v) {
 
 // Puts one argument into the value place of an attribute or element; false
 // when the argument is NULL.
-bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIInd* ind) {
+bool PutAttrValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIInd* ind) {
   if (sqlite3_value_type(v) == SQLITE_NULL) return false;
   switch (a.kind) {
     case AttrKind::String: {
@@ -137,7 +137,7 @@ void* InstanceOfValues(Session& s, const ObjType* type, const std::function<sqli
     for (size_t i = 0; i < type->attrs.size(); ++i) {
       const ObjAttr& a = type->attrs[i];
       auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
-      bool present = PutValue(s, a, valueOf(i), static_cast<unsigned char*>(instance) + a.offset, attrInd);
+      bool present = PutAttrValue(s, a, valueOf(i), static_cast<unsigned char*>(instance) + a.offset, attrInd);
       *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
     }
   } catch (...) {
@@ -164,7 +164,7 @@ void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           void* place = e.kind == AttrKind::Object ? *reinterpret_cast<void**>(element.data) : element.data;
           OCIInd* ind = &element.ind;
           if (e.kind == AttrKind::Object) InstanceType(place, &ind);
-          bool present = PutValue(s, e, argv[i], place, ind);
+          bool present = PutAttrValue(s, e, argv[i], place, ind);
           element.ind = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
           if (e.kind == AttrKind::Object) ind[0] = element.ind;
         }

@@ -16,7 +16,7 @@ namespace pl {
 
 namespace {
 
-const char* const kExpectStatement =
+const char* const kCompilerExpectsStatement =
     "begin case declare exit for goto if loop mod null pragma raise return select update while with "
     "<an identifier> <a double-quoted delimited-identifier> <a bind variable> << close current delete "
     "fetch lock insert open rollback savepoint set sql execute commit forall merge pipe";
@@ -2270,7 +2270,7 @@ NodeList Interpreter::Statements() {
   FLabelScopes.emplace_back();
   auto ends = [&] { return At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN"); };
   while (!ends()) {
-    if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
+    if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", kCompilerExpectsStatement}));
     if (At("<<") && Peek(1).IsWord() && Peek(2).Is(">>")) {
       // A label: where a GOTO of this list, or of one inside it, goes on.
       auto label = std::make_unique<Node>();
@@ -2284,13 +2284,13 @@ NodeList Interpreter::Statements() {
       if (!(next.Is("LOOP") || next.Is("WHILE") || next.Is("FOR") || next.Is("BEGIN") || next.Is("DECLARE"))) {
         FPos += 3;
         // A label stands before a statement.
-        if (ends()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+        if (ends()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kCompilerExpectsStatement}));
         continue;
       }
     }
     list.push_back(Statement());
   }
-  if (list.empty()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+  if (list.empty()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kCompilerExpectsStatement}));
   // The GOTOs of this list and of those inside it that name one of its
   // labels are resolved; the others are left to the lists around it.
   size_t depth = FLabelScopes.size();
@@ -2739,7 +2739,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     return;
   }
   if (first.IsWord()) return Call(node, from, to);
-  CompileFailure(first, PlsMessage(103, {first.text, kExpectStatement}));
+  CompileFailure(first, PlsMessage(103, {first.text, kCompilerExpectsStatement}));
 }
 
 int Interpreter::DeclareLoopIndex(const std::string& name) {

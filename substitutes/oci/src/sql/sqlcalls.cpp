@@ -226,12 +226,12 @@ Expr Nvl2(SqlParser&, const CallArgs& c) {
   return e;
 }
 
-Expr Pad(SqlParser& p, const CallArgs& c) {
+Expr PadCall(SqlParser& p, const CallArgs& c) {
   int size = c.args[1].lit == Expr::Lit::Number ? std::max(1, std::atoi(c.args[1].sql.c_str())) : 4000;
   return p.Call("ora_" + SqlParser::ToLower(c.name), c.args, OraType::Varchar2(std::min(size, 4000)), true);
 }
 
-Expr Concat(SqlParser& p, const CallArgs& c) {
+Expr ConcatCall(SqlParser& p, const CallArgs& c) {
   int size = std::min(4000, SqlParser::StringSize(c.args[0]) + SqlParser::StringSize(c.args[1]));
   bool lob = std::any_of(c.args.begin(), c.args.end(), [](const Expr& e) { return !e.type.typeUnknown && e.type.IsLob(); });
   return p.Call(lob ? "ora_concat_lob" : "ora_concat", c.args, OraType::Varchar2(size), true);
@@ -265,14 +265,14 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
   return e;
 }
 
-Expr ToTimestamp(SqlParser& p, const CallArgs& c) {
+Expr ToTimestampCall(SqlParser& p, const CallArgs& c) {
   OraTypeCode kind = c.name == "TO_TIMESTAMP" ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz;
   std::vector<Expr> used = {c.args[0], SqlParser::Literal(static_cast<int>(kind))};
   if (c.args.size() > 1) used.push_back(c.args[1]);
   return p.Call("ora_to_timestamp", used, OraType::Timestamp(kind, 9), true);
 }
 
-Expr ToInterval(SqlParser& p, const CallArgs& c) {
+Expr ToIntervalCall(SqlParser& p, const CallArgs& c) {
   OraType type = c.name == "TO_YMINTERVAL" ? OraType::IntervalYm(9) : OraType::IntervalDs(9, 9);
   return p.Call("ora_to_interval", {c.args[0], SqlParser::Literal(static_cast<int>(type.code))}, type, true);
 }
@@ -314,9 +314,9 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
     add({"UPPER", "LOWER", "INITCAP"}, 1, 1, OraStringFunction());
     add({"LTRIM", "RTRIM"}, 1, 2, OraStringFunction());
     add({"TRANSLATE"}, 3, 3, OraStringFunction());
-    add({"LPAD", "RPAD"}, 2, 3, Pad);
+    add({"LPAD", "RPAD"}, 2, 3, PadCall);
     add({"REPLACE"}, 2, 3, OraFunction(OraType::Varchar2(4000), true));
-    add({"CONCAT"}, 2, 2, Concat);
+    add({"CONCAT"}, 2, 2, ConcatCall);
     add({"CHR"}, 1, 1, OraFunction(OraType::Varchar2(1)));
     add({"ASCII"}, 1, 1, OraFunction(OraType::Number(), true));
     // Conversions.
@@ -327,8 +327,8 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
     add({"TO_NUMBER"}, 1, 3, [](SqlParser& p, const CallArgs& c) {
       return p.Call("ora_to_number", FirstArgs(c.args, 2), OraType::Number());
     });
-    add({"TO_TIMESTAMP", "TO_TIMESTAMP_TZ"}, 1, 3, ToTimestamp);
-    add({"TO_YMINTERVAL", "TO_DSINTERVAL"}, 1, 1, ToInterval);
+    add({"TO_TIMESTAMP", "TO_TIMESTAMP_TZ"}, 1, 3, ToTimestampCall);
+    add({"TO_YMINTERVAL", "TO_DSINTERVAL"}, 1, 1, ToIntervalCall);
     add({"NUMTOYMINTERVAL", "NUMTODSINTERVAL"}, 2, 2, NumToInterval);
     add({"RAWTOHEX"}, 1, 1, [](SqlParser& p, const CallArgs& c) {
       return p.Call("ora_rawtohex", c.args, OraType::Varchar2(std::min(4000, 2 * SqlParser::StringSize(c.args[0]))));

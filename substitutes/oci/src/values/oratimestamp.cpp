@@ -33,7 +33,7 @@ int64_t SecondsOfTm(const std::tm& t) {
   return SecondsOf(OraDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec});
 }
 
-int Digits(int64_t value) {
+int DigitCount(int64_t value) {
   int n = 1;
   for (value = value < 0 ? -value : value; value >= 10; value /= 10) ++n;
   return n;
@@ -245,7 +245,7 @@ OraInterval OraInterval::Parse(std::string_view text, bool yearMonth) {
 
 void OraInterval::CheckLeading(int leading) const {
   int64_t field = yearMonth ? months / 12 : nanos / kNanosPerDay;
-  if (Digits(field) > leading) Raise(1873);
+  if (DigitCount(field) > leading) Raise(1873);
 }
 
 OraInterval OraInterval::Rounded(int fsPrecision) const {
