@@ -60,8 +60,62 @@ inline void CopyBytes(char* out, const char* p, size_t n) {
 
 // Writes the 7-byte DATE of a stored date text ("2024-03-05 14:07:00");
 // false, with nothing written, when the text is not a valid date of that
-// form.
-bool WriteStoredDate(std::string_view text, uint8_t* out);
+// form. The checked parse, for the texts the quick reading leaves.
+bool WriteCheckedDate(std::string_view text, uint8_t* out);
+
+namespace plainbytes {
+
+constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+constexpr uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0Full;
+constexpr uint64_t kZeros = 0x3030303030303030ull;
+constexpr uint64_t kSixes = 0x0606060606060606ull;
+
+// Whether every byte of `w` under `mask` is an ASCII digit: its high
+// nibble is 3 and its low nibble plus 6 stays below 16 (no carry reaches
+// the next byte, as a byte's low nibble plus 6 is at most 0x15).
+inline bool Digits(uint64_t w, uint64_t mask) {
+  return (w & mask & kHighNibbles) == (kZeros & mask) && (((w & mask & kLowNibbles) + (kSixes & mask)) & kHighNibbles) == 0;
+}
+
+inline int DigitAt(uint64_t w, int byte) { return static_cast<int>((w >> (8 * byte)) & 0x0F); }
+
+}  // namespace plainbytes
+
+// WriteCheckedDate's result, quicker for the common dates: the text
+// "YYYY-MM-DD HH:MM:SS" read as three overlapping words, bytes 0-7, 8-15
+// and 11-18, checked and taken apart without a loop over the bytes. A year
+// before Christ ("-" first) and the last days of a month take the checked
+// parse: the calendar stays in one place.
+[[gnu::always_inline]] inline bool WriteStoredDate(const char* p, size_t n, uint8_t* out) {
+  using namespace plainbytes;
+  if (n == 19) {
+    const uint64_t a = Load<uint64_t>(p);       // "YYYY-MM-"
+    const uint64_t b = Load<uint64_t>(p + 8);   // "DD HH:MM"
+    const uint64_t c = Load<uint64_t>(p + 11);  // "HH:MM:SS"
+    if ((a & 0xFF0000FF00000000ull) == 0x2D00002D00000000ull && Digits(a, 0x00FFFF00FFFFFFFFull) &&
+        (b & 0x0000FF0000FF0000ull) == 0x00003A0000200000ull && Digits(b, 0xFFFF00FFFF00FFFFull) &&
+        (c & 0x0000FF0000000000ull) == 0x00003A0000000000ull && Digits(c, 0xFFFF000000000000ull)) {
+      const int year = DigitAt(a, 0) * 1000 + DigitAt(a, 1) * 100 + DigitAt(a, 2) * 10 + DigitAt(a, 3);
+      const int month = DigitAt(a, 5) * 10 + DigitAt(a, 6);
+      const int day = DigitAt(b, 0) * 10 + DigitAt(b, 1);
+      const int hour = DigitAt(b, 3) * 10 + DigitAt(b, 4);
+      const int minute = DigitAt(b, 6) * 10 + DigitAt(b, 7);
+      const int second = DigitAt(c, 6) * 10 + DigitAt(c, 7);
+      if (year > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 28 && hour <= 23 && minute <= 59 &&
+          second <= 59) {
+        out[0] = static_cast<uint8_t>(100 + year / 100);
+        out[1] = static_cast<uint8_t>(100 + year % 100);
+        out[2] = static_cast<uint8_t>(month);
+        out[3] = static_cast<uint8_t>(day);
+        out[4] = static_cast<uint8_t>(hour + 1);
+        out[5] = static_cast<uint8_t>(minute + 1);
+        out[6] = static_cast<uint8_t>(second + 1);
+        return true;
+      }
+    }
+  }
+  return WriteCheckedDate(std::string_view(p, n), out);
+}
 
 // A define of one of the common plain forms, with its places worked out
 // once for a fetch call: its values that need no conversion beyond the
@@ -105,8 +159,10 @@ struct PlainDefine {
   };
 
   // False when the value is left to WriteExternal.
+  // Inlined into the fetch loop: a call for each value cost as much as the
+  // writing.
   template <class Source>
-  bool Write(ub4 row, const Source& source) const {
+  [[gnu::always_inline]] inline bool Write(ub4 row, const Source& source) const {
     char* out = value + row * valueStep;
     size_t written = 0;
     switch (form) {
@@ -140,11 +196,13 @@ struct PlainDefine {
         written = text.size();
         break;
       }
-      case Form::Date:
-        if (source.Kind() != SQLITE_TEXT || !WriteStoredDate(source.Text(), reinterpret_cast<uint8_t*>(out)))
-          return false;
+      case Form::Date: {
+        if (source.Kind() != SQLITE_TEXT) return false;
+        const std::string_view text = source.Text();
+        if (!WriteStoredDate(text.data(), text.size(), reinterpret_cast<uint8_t*>(out))) return false;
         written = 7;
         break;
+      }
     }
     if (indicator) plainbytes::Store<sb2>(indicator + row * indicatorStep, 0);
     if (returnCode) plainbytes::Store<ub2>(returnCode + row * returnCodeStep, 0);
