@@ -2,7 +2,6 @@
 #include "statements/plaindefine.h"
 
 #include "handles/handles.h"
-#include "values/oradate.h"
 
 namespace ocisub {
 

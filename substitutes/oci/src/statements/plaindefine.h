@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "statements/convert.h"
+#include "values/oradate.h"
 
 namespace ocisub {
 
@@ -103,13 +104,7 @@ inline int DigitAt(uint64_t w, int byte) { return static_cast<int>((w >> (8 * by
       const int second = DigitAt(c, 6) * 10 + DigitAt(c, 7);
       if (year > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 28 && hour <= 23 && minute <= 59 &&
           second <= 59) {
-        out[0] = static_cast<uint8_t>(100 + year / 100);
-        out[1] = static_cast<uint8_t>(100 + year % 100);
-        out[2] = static_cast<uint8_t>(month);
-        out[3] = static_cast<uint8_t>(day);
-        out[4] = static_cast<uint8_t>(hour + 1);
-        out[5] = static_cast<uint8_t>(minute + 1);
-        out[6] = static_cast<uint8_t>(second + 1);
+        OraDate{year, month, day, hour, minute, second}.ToBytes(out);
         return true;
       }
     }
