@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ocitest.h"
 
@@ -211,6 +212,98 @@ TEST_F(Fetch, ValuesAtTheEdgesOfThePlainForms) {
     EXPECT_EQ(length, c.length);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(shown(c.type, value, length), c.shown);
+  }
+}
+
+// Texts are moved by words: every length around the word sizes, and
+// multi-byte ones, arrive whole, with their terminator and length, and no
+// byte of the row's place past the terminator changes.
+TEST_F(Fetch, TextsOfEveryShortLengthArriveWholeAndNoFurther) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("CREATE TABLE texts (k NUMBER(3), t VARCHAR2(80))"), OCI_SUCCESS) << db->Error();
+  std::vector<std::string> texts;
+  for (size_t n = 1; n <= 70; ++n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + (i * 7 + n) % 26);
+    texts.push_back(text);
+  }
+  texts.push_back("\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2");                      // 4 letters of 2 bytes
+  texts.push_back("\xD2\x90\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xBA \xE2\x80\x94 x");  // 2 and 3 bytes, spaces
+  for (size_t k = 0; k < texts.size(); ++k)
+    ASSERT_EQ(db->Exec("INSERT INTO texts VALUES (" + std::to_string(k) + ", '" + texts[k] + "')"), OCI_SUCCESS)
+        << db->Error();
+
+  OCIStmt* stmt = db->Prepare("SELECT t FROM texts ORDER BY k");
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  constexpr size_t kRoom = 72, kStep = 80, kRows = 80;
+  std::vector<char> places(kRows * kStep, 0x7F);
+  ub2 lengths[kRows] = {};
+  sb2 indicators[kRows] = {};
+  OCIDefine* d = nullptr;
+  ASSERT_EQ(oci.DefineByPos(stmt, &d, db->err, 1, places.data(), kRoom, SQLT_STR, indicators, lengths, nullptr,
+                            OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.DefineArrayOfStruct(d, db->err, kStep, sizeof(sb2), sizeof(ub2), 0), OCI_SUCCESS);
+  EXPECT_EQ(oci.StmtFetch(stmt, db->err, kRows, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA) << db->Error();
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const std::string& text = texts[k];
+    SCOPED_TRACE("a text of " + std::to_string(text.size()) + " bytes");
+    const char* place = &places[k * kStep];
+    EXPECT_EQ(std::string(place, text.size()), text);
+    EXPECT_EQ(place[text.size()], '\0');
+    EXPECT_EQ(lengths[k], text.size());
+    EXPECT_EQ(indicators[k], 0);
+    EXPECT_EQ(std::string(place + text.size() + 1, kStep - text.size() - 1), std::string(kStep - text.size() - 1, 0x7F));
+  }
+  EXPECT_EQ(places[texts.size() * kStep], 0x7F) << "no row past the last";
+}
+
+// DATE values of the stored form come as their seven bytes, through the
+// quick reading and the checked one alike: the first and last days the
+// calendar holds, month ends and leap days, midnight and the last second,
+// a year before Christ. The byte after each row's seven stays untouched.
+TEST_F(Fetch, DatesAtTheEdgesOfTheCalendarAndTheClock) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("CREATE TABLE days (k NUMBER(3), d DATE)"), OCI_SUCCESS) << db->Error();
+  struct Case {
+    const char* name;
+    const char* text;  // SYYYY-MM-DD HH24:MI:SS
+    std::array<ub1, 7> bytes;
+  };
+  const Case cases[] = {
+      {"first day of the era at midnight", "0001-01-01 00:00:00", {100, 101, 1, 1, 1, 1, 1}},
+      {"last second the calendar holds", "9999-12-31 23:59:59", {199, 199, 12, 31, 24, 60, 60}},
+      {"28th of a month, mid-day", "2023-02-28 12:30:45", {120, 123, 2, 28, 13, 31, 46}},
+      {"leap day", "2024-02-29 00:00:00", {120, 124, 2, 29, 1, 1, 1}},
+      {"leap day of a 400th year", "2000-02-29 23:59:59", {120, 100, 2, 29, 24, 60, 60}},
+      {"30th of a short month", "1999-04-30 09:05:01", {119, 199, 4, 30, 10, 6, 2}},
+      {"31st of December", "2024-12-31 00:00:01", {120, 124, 12, 31, 1, 1, 2}},
+      {"year before Christ", "-4712-01-01 00:00:00", {53, 88, 1, 1, 1, 1, 1}},
+      {"first of a month, last minute", "1900-03-01 23:59:00", {119, 100, 3, 1, 24, 60, 1}},
+  };
+  const size_t count = std::size(cases);
+  for (size_t k = 0; k < count; ++k)
+    ASSERT_EQ(db->Exec("INSERT INTO days VALUES (" + std::to_string(k) + ", TO_DATE('" + cases[k].text +
+                       "', 'SYYYY-MM-DD HH24:MI:SS'))"),
+              OCI_SUCCESS)
+        << cases[k].name << ": " << db->Error();
+  OCIStmt* stmt = db->Prepare("SELECT d FROM days ORDER BY k");
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  constexpr size_t kStep = 8;
+  std::vector<ub1> places(16 * kStep, 0x7F);
+  ub2 lengths[16] = {};
+  OCIDefine* d = nullptr;
+  ASSERT_EQ(oci.DefineByPos(stmt, &d, db->err, 1, places.data(), 7, SQLT_DAT, nullptr, lengths, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.DefineArrayOfStruct(d, db->err, kStep, 0, sizeof(ub2), 0), OCI_SUCCESS);
+  EXPECT_EQ(oci.StmtFetch(stmt, db->err, 16, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA) << db->Error();
+  for (size_t k = 0; k < count; ++k) {
+    SCOPED_TRACE(cases[k].name);
+    std::array<ub1, 7> got;
+    std::memcpy(got.data(), &places[k * kStep], 7);
+    EXPECT_EQ(got, cases[k].bytes);
+    EXPECT_EQ(lengths[k], 7);
+    EXPECT_EQ(places[k * kStep + 7], 0x7F);
   }
 }
 

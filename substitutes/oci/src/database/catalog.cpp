@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "database/catalog_internal.h"
 #include "database/database.h"
@@ -252,32 +255,39 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
   std::string schema = owner.empty() ? session.Schema() : owner;
   // Another schema's object the session holds no privilege on is hidden.
   if (!CanSee(session, schema, name)) return std::nullopt;
-  sqlite3* db = session.Db();
-  SqlStatement object(db,
-                      "SELECT object_id, sqlite_name, object_type FROM ora_objects WHERE owner = ? AND object_name = ? "
-                      "AND object_type IN ('TABLE', 'VIEW')");
-  object.Bind(1, schema).Bind(2, name);
-  if (!object.Step()) return std::nullopt;
+  // The object and its columns in one statement: one read of the catalog,
+  // and one lock of the file, for each table a statement names. The columns
+  // come in the key's order and are put in theirs here, which costs less
+  // than having SQLite sort them.
+  SqlStatement found(session.Db(),
+                     "SELECT o.object_id, o.sqlite_name, o.object_type, c.column_id, c.column_name, c.data_type, "
+                     "c.data_length, c.data_precision, c.data_scale, c.nullable, c.data_default FROM ora_objects o "
+                     "LEFT JOIN ora_columns c ON c.owner = o.owner AND c.table_name = o.object_name "
+                     "WHERE o.owner = ? AND o.object_name = ? AND o.object_type IN ('TABLE', 'VIEW')");
+  found.Bind(1, schema).Bind(2, name);
+  if (!found.Step()) return std::nullopt;
   TableRef t;
   t.owner = schema;
   t.name = name;
-  t.objectId = object.Int(0);
-  t.sqliteName = object.Text(1);
-  t.isTable = object.Text(2) == "TABLE";
+  t.objectId = found.Int(0);
+  t.sqliteName = found.Text(1);
+  t.isTable = found.Text(2) == "TABLE";
   t.source = QuoteName(t.sqliteName);
-  SqlStatement columns(db,
-                       "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, data_default "
-                       "FROM ora_columns WHERE owner = ? AND table_name = ? ORDER BY column_id");
-  columns.Bind(1, schema).Bind(2, name);
-  while (columns.Step()) {
+  std::vector<std::pair<int64_t, CatalogColumn>> columns;
+  do {
+    if (found.Int(0) != t.objectId || sqlite3_column_type(found.Handle(), 4) == SQLITE_NULL) continue;
     CatalogColumn c;
-    c.desc.name = columns.Text(0);
-    c.desc.type.code = static_cast<OraTypeCode>(columns.Int(1));
-    c.desc.type.size = static_cast<int>(columns.Int(2));
-    c.desc.type.precision = static_cast<int>(columns.Int(3));
-    c.desc.type.scale = static_cast<int>(columns.Int(4));
-    c.desc.nullable = columns.Text(5) == "Y";
-    c.defaultText = columns.Text(6);
+    c.desc.name = found.Text(4);
+    c.desc.type.code = static_cast<OraTypeCode>(found.Int(5));
+    c.desc.type.size = static_cast<int>(found.Int(6));
+    c.desc.type.precision = static_cast<int>(found.Int(7));
+    c.desc.type.scale = static_cast<int>(found.Int(8));
+    c.desc.nullable = found.Text(9) == "Y";
+    c.defaultText = found.Text(10);
+    columns.emplace_back(found.Int(3), std::move(c));
+  } while (found.Step());
+  std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [position, c] : columns) {
     if (c.desc.type.IsUserType()) ObjectTypeName(session, c.desc.type.precision, c.desc.typeOwner, c.desc.typeName);
     t.columns.push_back(std::move(c));
   }

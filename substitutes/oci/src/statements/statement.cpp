@@ -15,6 +15,7 @@
 #include "plsql/plsqltriggers.h"
 #include "database/session.h"
 #include "sql/sqlstatement.h"
+#include "statements/plaindefine.h"
 #include "values/oradate.h"
 
 namespace ocisub {
@@ -828,114 +829,6 @@ void WriteNestedCursor(StmtHandle& st, DefineHandle& d, ub4 row, const CellView&
   if (slot.returnCode) *slot.returnCode = 0;
 }
 
-// A define of one of the common plain forms, with its places worked out
-// once for a fetch call: its values that need no conversion beyond the
-// obvious go straight into the caller's places, exactly as WriteExternal
-// would write them; any other value (NULL, out of range, too long, a text
-// not in the stored form) takes WriteExternal's way.
-struct PlainDefine {
-  enum class Form : uint8_t { None, Int32, Double, Text, Date } form = Form::None;
-  char* value = nullptr;
-  size_t valueStep = 0;
-  char* indicator = nullptr;
-  size_t indicatorStep = 0;
-  char* length = nullptr;
-  size_t lengthStep = 0;
-  char* returnCode = nullptr;
-  size_t returnCodeStep = 0;
-  size_t size = 0;
-
-  static char* Base(void* p) { return static_cast<char*>(p); }
-  static size_t Step(ub4 skip, size_t natural) { return skip ? skip : natural; }
-
-  PlainDefine(const DefineHandle* d, const ColumnDesc& column) {
-    if (!d || !d->value || d->size <= 0 || d->callback || (d->mode & OCI_DYNAMIC_FETCH) != 0 ||
-        column.type.IsUserType() || column.type.IsNestedCursor())
-      return;
-    switch (d->dty) {
-      case SQLT_INT:
-        if (d->size == 4) form = Form::Int32;
-        break;
-      case SQLT_FLT:
-        if (d->size == 8) form = Form::Double;
-        break;
-      case SQLT_STR: {
-        // Text shown as SQLite keeps it, asked for in UTF-8.
-        const bool shownAsStored =
-            column.type.typeUnknown || !(column.type.IsDate() || column.type.IsTimestamp() || column.type.IsInterval());
-        if (shownAsStored && d->charsetId != OCI_UTF16ID && CodePageOfCharset(d->charsetId) == 0) form = Form::Text;
-        break;
-      }
-      case SQLT_DAT:
-        if (d->size >= 7) form = Form::Date;
-        break;
-      default: break;
-    }
-    size = static_cast<size_t>(d->size);
-    value = Base(d->value);
-    valueStep = Step(d->valueSkip, size);
-    indicator = Base(d->indicator);
-    indicatorStep = Step(d->indicatorSkip, sizeof(sb2));
-    length = Base(d->length);
-    lengthStep = Step(d->lengthSkip, sizeof(ub2));
-    returnCode = Base(d->returnCode);
-    returnCodeStep = Step(d->returnCodeSkip, sizeof(ub2));
-  }
-
-  // False when the value is left to WriteExternal.
-  bool Write(ub4 row, const CellView& cell) const {
-    char* out = value + row * valueStep;
-    size_t written = 0;
-    switch (form) {
-      case Form::None: return false;
-      case Form::Int32: {
-        if (cell.kind != SQLITE_INTEGER || cell.i < INT32_MIN || cell.i > INT32_MAX) return false;
-        const int32_t v = static_cast<int32_t>(cell.i);
-        std::memcpy(out, &v, sizeof v);
-        written = sizeof v;
-        break;
-      }
-      case Form::Double: {
-        double v;
-        if (cell.kind == SQLITE_FLOAT) v = cell.d;
-        else if (cell.kind == SQLITE_INTEGER) v = static_cast<double>(cell.i);
-        else return false;
-        std::memcpy(out, &v, sizeof v);
-        written = sizeof v;
-        break;
-      }
-      case Form::Text:
-        // Room for the text and its terminator; a longer text is cut the
-        // long way.
-        if (cell.kind != SQLITE_TEXT || cell.n >= size) return false;
-        std::memcpy(out, cell.p, cell.n);
-        out[cell.n] = 0;
-        written = cell.n;
-        break;
-      case Form::Date: {
-        OraDate date;
-        if (cell.kind != SQLITE_TEXT || !OraDate::ParseStorage(std::string_view(cell.p, cell.n), date)) return false;
-        date.ToBytes(reinterpret_cast<uint8_t*>(out));
-        written = 7;
-        break;
-      }
-    }
-    if (indicator) {
-      const sb2 none = 0;
-      std::memcpy(indicator + row * indicatorStep, &none, sizeof none);
-    }
-    if (returnCode) {
-      const ub2 none = 0;
-      std::memcpy(returnCode + row * returnCodeStep, &none, sizeof none);
-    }
-    if (length) {
-      const ub2 n = static_cast<ub2>(written > 65535 ? 65535 : written);
-      std::memcpy(length + row * lengthStep, &n, sizeof n);
-    }
-    return true;
-  }
-};
-
 // The plain forms of the statement's defines, by column.
 std::vector<PlainDefine> PlainDefines(const StmtHandle& st) {
   std::vector<PlainDefine> plain;
@@ -946,15 +839,17 @@ std::vector<PlainDefine> PlainDefines(const StmtHandle& st) {
 }
 
 // Writes one row into the defines' places for block row `row`; false when
-// a value was truncated.
-template <class CellOf>
-bool WriteRow(StmtHandle& st, ub4 row, Session& session, const std::vector<PlainDefine>& plain, CellOf&& cellOf) {
+// a value was truncated. `sourceOf` gives a column's value to its plain
+// define, `cellOf` to everything else.
+template <class SourceOf, class CellOf>
+bool WriteRow(StmtHandle& st, ub4 row, Session& session, const std::vector<PlainDefine>& plain, SourceOf&& sourceOf,
+              CellOf&& cellOf) {
   bool complete = true;
-  for (size_t c = 0; c < st.columns.size() && c < st.defines.size(); ++c) {
+  for (size_t c = 0; c < plain.size(); ++c) {
     DefineHandle* d = st.defines[c];
     if (!d) continue;
+    if (plain[c].form != PlainDefine::Form::None && plain[c].Write(row, sourceOf(static_cast<int>(c)))) continue;
     CellView cell = cellOf(static_cast<int>(c));
-    if (plain[c].Write(row, cell)) continue;
     if (d->dty == SQLT_NTY || d->dty == SQLT_REF || st.columns[c].type.IsUserType()) {
       WriteObjectDefine(*d, cell, st.columns[c].type, row);
       continue;
@@ -1015,7 +910,8 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
         size_t at = static_cast<size_t>(scrollStart - 1 + fetched);
         if (at >= st.scrollRows.size()) break;
         const std::vector<Value>& values = st.scrollRows[at];
-        truncated |= !WriteRow(st, fetched, session, plain, [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); });
+        auto cellOf = [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); };
+        truncated |= !WriteRow(st, fetched, session, plain, [&](int c) { return PlainDefine::CellSource{cellOf(c)}; }, cellOf);
       } else {
         int rc = sqlite3_step(st.cursor.Handle());
         if (rc == SQLITE_DONE) {
@@ -1024,7 +920,11 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
           break;
         }
         if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
-        truncated |= !WriteRow(st, fetched, session, plain, [&](int c) { return CellView::OfColumn(st.cursor.Handle(), c); });
+        sqlite3_stmt* cursor = st.cursor.Handle();
+        truncated |= !WriteRow(
+            st, fetched, session, plain,
+            [cursor](int c) { return PlainDefine::ColumnSource{sqlite3_column_value(cursor, c)}; },
+            [cursor](int c) { return CellView::OfColumn(cursor, c); });
         ++st.rowCount;
       }
       ++fetched;

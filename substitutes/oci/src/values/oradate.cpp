@@ -255,16 +255,6 @@ OraDate OraDate::FromBytes(const uint8_t* b) {
   return d;
 }
 
-void OraDate::ToBytes(uint8_t* out) const {
-  out[0] = static_cast<uint8_t>(100 + year / 100);
-  out[1] = static_cast<uint8_t>(100 + year % 100);
-  out[2] = static_cast<uint8_t>(month);
-  out[3] = static_cast<uint8_t>(day);
-  out[4] = static_cast<uint8_t>(hour + 1);
-  out[5] = static_cast<uint8_t>(minute + 1);
-  out[6] = static_cast<uint8_t>(second + 1);
-}
-
 OraDate OraDate::Now() {
   std::time_t t = std::time(nullptr);
   std::tm local{};

@@ -25,7 +25,16 @@ struct OraDate {
   // hour + 1, minute + 1, second + 1. An invalid form raises ORA-01841,
   // ORA-01843, ORA-01847 or ORA-01850..01852.
   static OraDate FromBytes(const uint8_t* bytes);
-  void ToBytes(uint8_t* out) const;
+  // Inline: an array fetch writes one for each row.
+  void ToBytes(uint8_t* out) const {
+    out[0] = static_cast<uint8_t>(100 + year / 100);
+    out[1] = static_cast<uint8_t>(100 + year % 100);
+    out[2] = static_cast<uint8_t>(month);
+    out[3] = static_cast<uint8_t>(day);
+    out[4] = static_cast<uint8_t>(hour + 1);
+    out[5] = static_cast<uint8_t>(minute + 1);
+    out[6] = static_cast<uint8_t>(second + 1);
+  }
 
   // Raises the ORA error of the first out-of-range part.
   void Validate() const;
