@@ -25,6 +25,23 @@ std::string Hex(const ub1* bytes, size_t n) {
   return out;
 }
 
+// An object-mode environment and an error handle for the calls that
+// need no session.
+class ObjectEnvironment : public testing::Test {
+protected:
+  void SetUp() override {
+    oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  }
+  void TearDown() override { oci.HandleFree(env, OCI_HTYPE_ENV); }
+
+  const OciApi& oci = Oci();
+  OCIEnv* env = nullptr;
+  OCIError* err = nullptr;
+};
+class OciNumber : public ObjectEnvironment {};
+class OciDate : public ObjectEnvironment {};
+
 struct NumberCase {
   const char* name;
   const char* text;   // as TO_CHAR prints it
@@ -47,12 +64,7 @@ const NumberCase kNumbers[] = {
      "D3 0D 23 39 4F 5B 0D 23 39 4F 5B 0D 23 39 4F 5B 0D 23 39 4F"},
 };
 
-TEST(OciNumber, TextAndInternalFormRoundTrip) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, TextAndInternalFormRoundTrip) {
   for (const NumberCase& c : kNumbers) {
     SCOPED_TRACE(c.name);
     OCINumber n{};
@@ -66,15 +78,9 @@ TEST(OciNumber, TextAndInternalFormRoundTrip) {
     EXPECT_STREQ(text, c.text);
     EXPECT_EQ(size, std::strlen(c.text));
   }
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
-TEST(OciNumber, TextMinimumModelsGiveTheShortestText) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, TextMinimumModelsGiveTheShortestText) {
   struct Case {
     const char* name;
     const char* model;
@@ -101,15 +107,9 @@ TEST(OciNumber, TextMinimumModelsGiveTheShortestText) {
               OCI_SUCCESS);
     EXPECT_EQ(std::string(text, size), c.text);
   }
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
-TEST(OciNumber, IntegersRealsComparisonAndOverflow) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, IntegersRealsComparisonAndOverflow) {
   auto errorCode = [&] {
     sb4 code = 0;
     char text[512];
@@ -159,19 +159,13 @@ TEST(OciNumber, IntegersRealsComparisonAndOverflow) {
   OCINumber garbage{};
   garbage.OCINumberPart[0] = 30;  // longer than any number
   EXPECT_EQ(oci.NumberCmp(err, &garbage, &b, &result), OCI_ERROR);
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
 // The decimal a double becomes is the shortest of 15, 16 or 17 significant
 // digits that reads back as it, and a number of few digits becomes the
 // double its text reads as: checked against the C library's formatting and
 // reading over decimals of every length and scale and over random doubles.
-TEST(OciNumber, RealsAndDecimalsConvertAsTheirTextsDo) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, RealsAndDecimalsConvertAsTheirTextsDo) {
   auto fromText = [&](const char* text) {
     OCINumber n{};
     EXPECT_EQ(oci.NumberFromText(err, reinterpret_cast<const OraText*>(text), static_cast<ub4>(std::strlen(text)),
@@ -228,15 +222,9 @@ TEST(OciNumber, RealsAndDecimalsConvertAsTheirTextsDo) {
     oci.NumberToReal(err, &n, sizeof d, &d);
     EXPECT_EQ(d, std::strtod(text.c_str(), nullptr));
   }
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
-TEST(OciDate, TextConversionsAndParts) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciDate, TextConversionsAndParts) {
   struct Case {
     const char* name;
     const char* text;
@@ -279,7 +267,6 @@ TEST(OciDate, TextConversionsAndParts) {
   char small[4];
   ub4 size = sizeof small;
   EXPECT_EQ(oci.DateToText(err, &date, nullptr, 0, nullptr, 0, &size, reinterpret_cast<OraText*>(small)), OCI_ERROR);
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
 using OracleValues = OciTest;
