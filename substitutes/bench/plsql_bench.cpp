@@ -4,14 +4,17 @@
 // A block looping 1,000,000 times over integer arithmetic and assignment,
 // and one adding 0.1 to a NUMBER 1,000,000 times (exact decimals: the sum
 // is 100000 to the last digit), each against a recursive CTE doing the same
-// sums (SQLite's in doubles); 100,000 calls of a stored
+// sums (SQLite's in doubles); other shapes of a NUMBER loop users write (a
+// fraction of the counter, an IF on a NUMBER, a number joined to text),
+// each beside the same work by a recursive CTE; 100,000 calls of a stored
 // function from a query over a table, against the same query in SQLite over
 // the same table calling a C function registered with
 // sqlite3_create_function, and a C++ loop as the floor. The sides take
 // turns round by round; prints medians and ratios, and the machine's load.
 // With TARNEL_BENCH_PROFILE=N in the environment it runs only the stored
-// function calls (N,fraction: the fraction loop), N times, printing each
-// time: a steady load for a profiler.
+// function calls (N,fraction: the fraction loop; N,shapeK: the K-th other
+// shape, from 0), N times, printing each time: a steady load for a
+// profiler.
 #include <windows.h>
 
 #include <algorithm>
@@ -75,6 +78,7 @@ void SqliteExec(sqlite3* db, const char* sql) {
   }
 }
 
+// A query's one value as text: a double with all its digits.
 std::string SqliteText(sqlite3* db, const char* sql) {
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK || sqlite3_step(q) != SQLITE_ROW) {
@@ -82,10 +86,23 @@ std::string SqliteText(sqlite3* db, const char* sql) {
     std::exit(1);
   }
   char text[64];
-  std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(q, 0));
+  if (sqlite3_column_type(q, 0) == SQLITE_TEXT)
+    std::snprintf(text, sizeof text, "%s", reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  else std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(q, 0));
   sqlite3_finalize(q);
   return text;
 }
+
+// Another shape of a NUMBER loop: the block leaves its result's text in
+// result_text; the CTE gives the same result computed in doubles.
+struct Shape {
+  const char* name;
+  const char* block;
+  const char* cte;
+  const char* expected;  // the block's result, exact
+  std::vector<double> oci, lite;
+  std::string ociResult, liteResult;
+};
 
 long long SqliteValue(sqlite3* db, const char* sql) {
   sqlite3_stmt* q = nullptr;
@@ -136,14 +153,49 @@ int main(int argc, char** argv) {
       "WITH RECURSIVE c(i, x) AS (SELECT 0, 0.0 UNION ALL SELECT i + 1, x + 0.1 FROM c WHERE i < 1000000) "
       "SELECT x FROM c WHERE i = 1000000";
   const char* calls = "SELECT SUM(twice_plus(n)) FROM nums";
+  c.Run("CREATE TABLE result_text (s VARCHAR2(100))");
+  Shape shapes[] = {
+      {"x := x + i * 0.001 (a fraction of the counter)",
+       "DECLARE x NUMBER := 0; BEGIN FOR i IN 1..1000000 LOOP x := x + i * 0.001; END LOOP; "
+       "DELETE FROM result_text; INSERT INTO result_text VALUES (TO_CHAR(x)); END;",
+       "WITH RECURSIVE c(i, x) AS (SELECT 0, 0.0 UNION ALL SELECT i + 1, x + (i + 1) * 0.001 FROM c "
+       "WHERE i < 1000000) SELECT x FROM c WHERE i = 1000000",
+       "500000500"},
+      {"x := x + i / 1000 (a quotient of the counter)",
+       "DECLARE x NUMBER := 0; BEGIN FOR i IN 1..1000000 LOOP x := x + i / 1000; END LOOP; "
+       "DELETE FROM result_text; INSERT INTO result_text VALUES (TO_CHAR(x)); END;",
+       "WITH RECURSIVE c(i, x) AS (SELECT 0, 0.0 UNION ALL SELECT i + 1, x + (i + 1) / 1000.0 FROM c "
+       "WHERE i < 1000000) SELECT x FROM c WHERE i = 1000000",
+       "500000500"},
+      {"x := x + 0.1 and IF x > 50000.05 THEN n := n + 1",
+       "DECLARE x NUMBER := 0; n NUMBER := 0; BEGIN FOR i IN 1..1000000 LOOP x := x + 0.1; "
+       "IF x > 50000.05 THEN n := n + 1; END IF; END LOOP; "
+       "DELETE FROM result_text; INSERT INTO result_text VALUES (TO_CHAR(n)); END;",
+       "WITH RECURSIVE c(i, x, n) AS (SELECT 0, 0.0, 0 UNION ALL SELECT i + 1, x + 0.1, n + (x + 0.1 > 50000.05) "
+       "FROM c WHERE i < 1000000) SELECT n FROM c WHERE i = 1000000",
+       "500000"},
+      {"x := x + 0.1 and s := 'x=' || x",
+       "DECLARE x NUMBER := 0; s VARCHAR2(40); BEGIN FOR i IN 1..1000000 LOOP x := x + 0.1; s := 'x=' || x; "
+       "END LOOP; DELETE FROM result_text; INSERT INTO result_text VALUES (s); END;",
+       "WITH RECURSIVE c(i, x, s) AS (SELECT 0, 0.0, '' UNION ALL SELECT i + 1, x + 0.1, 'x=' || (x + 0.1) "
+       "FROM c WHERE i < 1000000) SELECT s FROM c WHERE i = 1000000",
+       "x=100000"},
+  };
 
   // For a profiler: only the stored function calls (or, with ",fraction",
-  // the fraction loop), many times over.
+  // the fraction loop, with ",shapeK" the K-th other shape), many times over.
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
     const bool fraction = std::strstr(profile, ",fraction") != nullptr;
+    const char* shapeAt = std::strstr(profile, ",shape");
+    const size_t shape = shapeAt ? static_cast<size_t>(std::atoi(shapeAt + 6)) : 0;
+    if (shape >= std::size(shapes)) {
+      std::fprintf(stderr, "no shape %zu\n", shape);
+      return 2;
+    }
     for (int i = std::atoi(profile); i > 0; --i) {
       auto start = std::chrono::steady_clock::now();
       if (fraction) c.Run(fractionBlock);
+      else if (shapeAt) c.Run(shapes[shape].block);
       else c.Run(calls, true);
       std::printf("%.4f\n", Seconds(start));
     }
@@ -172,6 +224,18 @@ int main(int argc, char** argv) {
     fractionLite.push_back(Seconds(start));
     if (fractionSum != "100000") std::fprintf(stderr, "the fraction loop's sum is %s, not 100000\n", fractionSum.c_str());
 
+    for (Shape& shape : shapes) {
+      start = std::chrono::steady_clock::now();
+      c.Run(shape.block);
+      shape.oci.push_back(Seconds(start));
+      shape.ociResult = c.Text("SELECT s FROM result_text");
+      start = std::chrono::steady_clock::now();
+      shape.liteResult = SqliteText(db, shape.cte);
+      shape.lite.push_back(Seconds(start));
+      if (shape.ociResult != shape.expected)
+        std::fprintf(stderr, "%s: the result is %s, not %s\n", shape.name, shape.ociResult.c_str(), shape.expected);
+    }
+
     start = std::chrono::steady_clock::now();
     long long ociCalls = c.Run(calls, true);
     callOci.push_back(Seconds(start));
@@ -195,6 +259,11 @@ int main(int argc, char** argv) {
   std::printf("PL/SQL loop of %d steps x := x + 0.1 on a NUMBER: %.3f s (sum %s); recursive CTE in doubles %.3f s "
               "(sum %s); ratio %.2fx\n",
               kLoop, fo, fractionSum.c_str(), fl, fractionCteSum.c_str(), fo / fl);
+  for (const Shape& shape : shapes) {
+    const double so = Median(shape.oci), sl = Median(shape.lite);
+    std::printf("  %d steps %s: %.3f s (%s); recursive CTE %.3f s (%s); ratio %.2fx\n", kLoop, shape.name, so,
+                shape.ociResult.c_str(), sl, shape.liteResult.c_str(), so / sl);
+  }
   std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); SQLite calling a registered C function "
               "%.4f s; ratio %.1fx (median of the rounds' ratios %.1fx); C++ loop %.6f s\n",
               kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callRatios), Median(callFloor));

@@ -105,7 +105,8 @@ TEST_F(Programs, IntegerArithmeticAnswersAsSqlDoes) {
 // Decimal arithmetic over variables runs without SQL too, in exact
 // decimals; it must answer as the SQL evaluation does: the sum of many
 // tenths, rounding into a variable's scale, digits beyond what a double
-// keeps, MOD of fractions, comparisons, overflow of the digits.
+// keeps, MOD of fractions, quotients that end and ones that do not,
+// comparisons, overflow of the digits.
 TEST_F(Programs, DecimalArithmeticAnswersAsSqlDoes) {
   RunCases({
       {"tenths add up exactly and compare exactly",
@@ -129,6 +130,22 @@ TEST_F(Programs, DecimalArithmeticAnswersAsSqlDoes) {
        "  y := 1.00000000000000001 - 1; DBMS_OUTPUT.PUT_LINE(y); y := 9223372036854775807 * 0.5 * 4; DBMS_OUTPUT.PUT_LINE(y); END;",
        {"123456789012345.7", "123456789012345", ".000000000000000000001", ".00000000000000001",
         "18446744073709551614"}},
+      {"quotients that end are exact, others keep 40 rounded digits, a zero divisor fails",
+       "DECLARE x NUMBER := 0; q NUMBER; c NUMBER(6,2); BEGIN FOR i IN 1..1000 LOOP x := x + i / 1000; END LOOP;\n"
+       "  DBMS_OUTPUT.PUT_LINE(x); q := -7 / 2; c := 1 / 8; DBMS_OUTPUT.PUT_LINE(q || ' ' || c || ' ' || 0.3 / 0.1);\n"
+       "  q := 1 / 3; DBMS_OUTPUT.PUT_LINE(q); q := 1 / 1048576; DBMS_OUTPUT.PUT_LINE(q);\n"
+       "  q := x / 0.0004 / -5; DBMS_OUTPUT.PUT_LINE(q); q := 9223372036854775807 / 0.5; DBMS_OUTPUT.PUT_LINE(q);\n"
+       "  q := NULL; q := q / 2; DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(q), 'null')); q := x / (x - x); END;",
+       {"500.5", "-3.5 .13 3", ".3333333333333333333333333333333333333333", ".00000095367431640625", "-250250",
+        "18446744073709551614", "null",
+        "ORA-01476: divisor is equal to zero\nORA-06512: at line 5"}},
+      {"quotients of a grid of operands answer as SQL does",
+       "DECLARE a NUMBER; b NUMBER; q NUMBER; r NUMBER; n PLS_INTEGER := 0; BEGIN\n"
+       "  FOR i IN -12..12 LOOP FOR j IN -6..6 LOOP a := i * 0.75; b := j * 0.4 - 0.2; q := a / b;\n"
+       "    SELECT a / b INTO r FROM dual; n := n + 1;\n"
+       "    IF TO_CHAR(q) <> TO_CHAR(r) THEN DBMS_OUTPUT.PUT_LINE(a || ' / ' || b || ': ' || q || ' <> ' || r); END IF;\n"
+       "  END LOOP; END LOOP; DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"325"}},
       {"a fraction too wide for its variable",
        "DECLARE n NUMBER(4,1) := 999.8; BEGIN n := n + 0.1; DBMS_OUTPUT.PUT_LINE(n); n := n + 0.1; END;",
        {"999.9", "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"}},

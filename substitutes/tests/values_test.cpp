@@ -3,7 +3,12 @@
 // TO_CHAR and the session's formats.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ocitest.h"
 
@@ -19,6 +24,23 @@ std::string Hex(const ub1* bytes, size_t n) {
   }
   return out;
 }
+
+// An object-mode environment and an error handle for the calls that
+// need no session.
+class ObjectEnvironment : public testing::Test {
+protected:
+  void SetUp() override {
+    oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  }
+  void TearDown() override { oci.HandleFree(env, OCI_HTYPE_ENV); }
+
+  const OciApi& oci = Oci();
+  OCIEnv* env = nullptr;
+  OCIError* err = nullptr;
+};
+class OciNumber : public ObjectEnvironment {};
+class OciDate : public ObjectEnvironment {};
 
 struct NumberCase {
   const char* name;
@@ -42,12 +64,7 @@ const NumberCase kNumbers[] = {
      "D3 0D 23 39 4F 5B 0D 23 39 4F 5B 0D 23 39 4F 5B 0D 23 39 4F"},
 };
 
-TEST(OciNumber, TextAndInternalFormRoundTrip) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, TextAndInternalFormRoundTrip) {
   for (const NumberCase& c : kNumbers) {
     SCOPED_TRACE(c.name);
     OCINumber n{};
@@ -61,15 +78,9 @@ TEST(OciNumber, TextAndInternalFormRoundTrip) {
     EXPECT_STREQ(text, c.text);
     EXPECT_EQ(size, std::strlen(c.text));
   }
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
-TEST(OciNumber, TextMinimumModelsGiveTheShortestText) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, TextMinimumModelsGiveTheShortestText) {
   struct Case {
     const char* name;
     const char* model;
@@ -96,15 +107,9 @@ TEST(OciNumber, TextMinimumModelsGiveTheShortestText) {
               OCI_SUCCESS);
     EXPECT_EQ(std::string(text, size), c.text);
   }
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
-TEST(OciNumber, IntegersRealsComparisonAndOverflow) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+TEST_F(OciNumber, IntegersRealsComparisonAndOverflow) {
   auto errorCode = [&] {
     sb4 code = 0;
     char text[512];
@@ -154,15 +159,72 @@ TEST(OciNumber, IntegersRealsComparisonAndOverflow) {
   OCINumber garbage{};
   garbage.OCINumberPart[0] = 30;  // longer than any number
   EXPECT_EQ(oci.NumberCmp(err, &garbage, &b, &result), OCI_ERROR);
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
-TEST(OciDate, TextConversionsAndParts) {
-  const OciApi& oci = Oci();
-  OCIEnv* env = nullptr;
-  OCIError* err = nullptr;
-  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+// The decimal a double becomes is the shortest of 15, 16 or 17 significant
+// digits that reads back as it, and a number of few digits becomes the
+// double its text reads as: checked against the C library's formatting and
+// reading over decimals of every length and scale and over random doubles.
+TEST_F(OciNumber, RealsAndDecimalsConvertAsTheirTextsDo) {
+  auto fromText = [&](const char* text) {
+    OCINumber n{};
+    EXPECT_EQ(oci.NumberFromText(err, reinterpret_cast<const OraText*>(text), static_cast<ub4>(std::strlen(text)),
+                                 nullptr, 0, nullptr, 0, &n),
+              OCI_SUCCESS)
+        << text;
+    return n;
+  };
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return seed >> 11;
+  };
+
+  std::vector<double> reals = {0.1,      0.1 + 0.2, 1.0 / 3, 2.0 / 3,  1e-22,  1.5e-25,  123456789012345.0,
+                               1234567890123456.0, 9007199254740993.0, 1e22, 1e23, -2.5, 0.000123, 4.35, 1e15};
+  std::vector<std::string> decimals = {"4.35", "-0.000123", "123456789012345", "1234567890.12345",
+                                       "0.000000000000000000001", "1E22", "1E-22", "9.99999999999999E-23"};
+  // Decimals of 1 to 17 digits with 0 to 25 places, and doubles of any bits
+  // within a NUMBER's range.
+  for (int i = 0; i < 3000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 17), places = static_cast<int>(next() % 26);
+    std::string text = next() % 2 ? "-" : "";
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + next() % 10);
+    text += "E-" + std::to_string(places);
+    decimals.push_back(text);
+    reals.push_back(std::strtod(text.c_str(), nullptr));
+    uint64_t bits = next() << 11 | (next() & 0x7FF);
+    bits = (bits & ~(0x7FFull << 52)) | static_cast<uint64_t>(1023 - 400 + next() % 800) << 52;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    reals.push_back(d);
+  }
+  for (double d : reals) {
+    if (d == 0) continue;
+    char shortest[40];
+    for (int precision = 15; precision <= 17; ++precision) {
+      std::snprintf(shortest, sizeof shortest, "%.*e", precision - 1, d);
+      if (std::strtod(shortest, nullptr) == d) break;
+    }
+    SCOPED_TRACE(shortest);
+    OCINumber n{};
+    ASSERT_EQ(oci.NumberFromReal(err, &d, sizeof d, &n), OCI_SUCCESS);
+    OCINumber expected = fromText(shortest);
+    EXPECT_EQ(Hex(n.OCINumberPart + 1, n.OCINumberPart[0]), Hex(expected.OCINumberPart + 1, expected.OCINumberPart[0]));
+    double back = 0;
+    oci.NumberToReal(err, &n, sizeof back, &back);
+    EXPECT_EQ(back, d);
+  }
+  for (const std::string& text : decimals) {
+    SCOPED_TRACE(text);
+    OCINumber n = fromText(text.c_str());
+    double d = 0;
+    oci.NumberToReal(err, &n, sizeof d, &d);
+    EXPECT_EQ(d, std::strtod(text.c_str(), nullptr));
+  }
+}
+
+TEST_F(OciDate, TextConversionsAndParts) {
   struct Case {
     const char* name;
     const char* text;
@@ -205,7 +267,6 @@ TEST(OciDate, TextConversionsAndParts) {
   char small[4];
   ub4 size = sizeof small;
   EXPECT_EQ(oci.DateToText(err, &date, nullptr, 0, nullptr, 0, &size, reinterpret_cast<OraText*>(small)), OCI_ERROR);
-  oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
 using OracleValues = OciTest;

@@ -144,7 +144,7 @@ private:
 // Values are exact decimals, a 64-bit whole number and the count of its
 // digits after the point.
 struct NativeStep {
-  enum Code : uint8_t { Push, Load, Add, Sub, Mul, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
+  enum Code : uint8_t { Push, Load, Add, Sub, Mul, Div, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
   uint8_t scale = 0;  // Push: the constant's digits after the point
   int64_t value = 0;  // the constant's digits, or the variable's slot
 };
@@ -152,11 +152,12 @@ struct NativeStep {
 struct Expression {
   SqlTranslation sql;
   SqlStatement statement;  // prepared on first use
-  // Arithmetic over numeric variables and literals (+ - * MOD, unary
+  // Arithmetic over numeric variables and literals (+ - * / MOD, unary
   // minus, one comparison) also as native steps. They answer while every
   // value is a decimal of at most 15 significant digits (what a NUMBER
-  // keeps in a double or a 64-bit integer) and nothing overflows;
-  // otherwise SQLite answers, as it would have anyway.
+  // keeps in a double or a 64-bit integer), every quotient ends within
+  // those digits and nothing overflows; otherwise SQLite answers, as it
+  // would have anyway.
   std::vector<NativeStep> native;
   int nativeDigits = 0;  // a result with more digits before the point is the store's to refuse (0: any)
   int nativeScale = -127;  // the variable's scale a result is rounded to (-127: none)
@@ -795,8 +796,8 @@ private:
 
   Value Evaluate(Expression& e);
 
-  // The native steps of [from, to) into `e`, when it is integer arithmetic
-  // over this unit's numeric variables; none otherwise.
+  // The native steps of [from, to) into `e`, when it is arithmetic over
+  // this unit's numeric variables and literals; none otherwise.
   void CompileNative(size_t from, size_t to, Expression& e) const;
   // The value of `e` by its native steps into `result`, as the store would
   // give it; false (nothing changed) where SQLite has to answer.

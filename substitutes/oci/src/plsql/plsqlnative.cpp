@@ -2,7 +2,8 @@
 // sums need no SQLite statement per assignment. Values are exact decimals
 // of at most 15 significant digits, as a NUMBER variable keeps them (a
 // 64-bit integer, or the double that reads back as the decimal); anything
-// else (NULL, text, wider values, an overflow, a result too wide for its
+// else (NULL, text, wider values, an overflow, a quotient that does not
+// end within those digits, a zero divisor, a result too wide for its
 // variable) goes the SQLite way, which gives the answer and the errors.
 #include <algorithm>
 #include <cmath>
@@ -68,10 +69,11 @@ class NativeCompiler {
 
   bool Product() {
     if (!Unary()) return false;
-    while (At("*")) {
+    while (At("*") || At("/")) {
+      NativeStep::Code code = At("*") ? NativeStep::Mul : NativeStep::Div;
       ++FPos;
       if (!Unary()) return false;
-      Emit(NativeStep::Mul);
+      Emit(code);
     }
     return true;
   }
@@ -221,6 +223,32 @@ void StripZeros(Decimal& d) {
   }
 }
 
+// a / b when the quotient is a decimal of at most kMaxScale places that
+// fits the digits; false otherwise (a zero divisor, a quotient that never
+// ends or is too long: SQLite's error or its 40 rounded digits).
+bool Divide(Decimal& a, const Decimal& b) {
+  if (b.digits == 0) return false;
+  // a.digits x 10^k / b.digits is whole for the k the quotient needs; the
+  // bound keeps n x 10 inside 128 bits.
+  constexpr __int128 kLimit = static_cast<__int128>(std::numeric_limits<int64_t>::max()) * kPowers[kMaxScale];
+  __int128 n = a.digits;
+  int scale = a.scale - b.scale;
+  while (n % b.digits != 0) {
+    if (scale >= kMaxScale || n > kLimit || n < -kLimit) return false;
+    n *= 10;
+    ++scale;
+  }
+  n /= b.digits;
+  if (scale < 0) {  // |scale| <= kMaxScale: no overflow of the 128 bits
+    n *= kPowers[-scale];
+    scale = 0;
+  }
+  if (n > std::numeric_limits<int64_t>::max() || n < std::numeric_limits<int64_t>::min()) return false;
+  a = {static_cast<int64_t>(n), scale};
+  StripZeros(a);
+  return true;
+}
+
 // Rounded half away from zero to `scale` digits after the point.
 void RoundTo(Decimal& d, int scale) {
   if (d.scale <= scale) return;
@@ -277,6 +305,10 @@ bool Interpreter::RunNative(const Expression& e, Value& result) {
       a.scale += b.scale;
       StripZeros(a);
       if (a.scale > kMaxScale) return false;
+      continue;
+    }
+    if (step.code == NativeStep::Div) {
+      if (!Divide(a, b)) return false;
       continue;
     }
     if (!Align(a, b)) return false;

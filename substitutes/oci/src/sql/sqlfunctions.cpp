@@ -330,8 +330,14 @@ void ConcatLob(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
+    // A number's text is short of any limit, and asking SQLite for its
+    // length would make SQLite's own text of it first.
     size_t longest = 0;
-    for (int i = 0; i < argc; ++i) longest = std::max(longest, static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+    for (int i = 0; i < argc; ++i) {
+      const int type = sqlite3_value_type(argv[i]);
+      if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+        longest = std::max(longest, static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+    }
     const size_t limit = TextResultLimit(longest);
     std::string out;
     for (int i = 0; i < argc; ++i) {

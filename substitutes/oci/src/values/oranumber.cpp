@@ -65,6 +65,15 @@ void DivideIntegers(std::string_view dividend, std::string_view divisor, std::st
   }
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+// Whole numbers of at most this many digits are exact in a double, and a
+// double tells every decimal of that many significant digits from the
+// next one.
+constexpr size_t kDoubleDigits = 15;
+
 }  // namespace
 
 OraNumber OraNumber::AddMagnitudes(const OraNumber& a, const OraNumber& b, bool subtract) {
@@ -279,6 +288,21 @@ OraNumber OraNumber::FromDouble(double value) {
   if (std::isnan(value) || std::isinf(value))
     throw OraError(1426, "ORA-01426: numeric overflow");
   if (value == 0) return OraNumber();
+  // Most doubles met are decimals of at most 15 significant digits: the
+  // one that reads back as the value is then the only one of its length,
+  // so the fewest places after the point that give a whole number that
+  // reads back find it. Each test is one correctly rounded division of
+  // exact numbers, as the text's conversion would be; no text is made.
+  for (int places = 0; places <= kMaxExactPower; ++places) {
+    const double scaled = std::round(value * kExactPowers[places]);
+    if (std::fabs(scaled) >= 1e15) break;
+    if (scaled / kExactPowers[places] == value) {
+      OraNumber n = FromInt(static_cast<int64_t>(scaled));
+      n.FExponent -= places;
+      n.Normalize();
+      return n;
+    }
+  }
   char buffer[40];
   for (int precision = 15; precision <= 17; ++precision) {
     std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
@@ -447,6 +471,17 @@ std::string OraNumber::ToText(char decimal) const {
 
 double OraNumber::ToDouble() const {
   if (IsZero()) return 0;
+  // Few digits and a small exponent: the digits are an exact whole number
+  // and the power of ten an exact double, so one correctly rounded
+  // operation gives what the text's conversion gives.
+  const int shift = FExponent - static_cast<int>(FDigits.size());
+  if (FDigits.size() <= kDoubleDigits && shift >= -kMaxExactPower && shift <= kMaxExactPower) {
+    int64_t whole = 0;
+    for (char c : FDigits) whole = whole * 10 + (c - '0');
+    double d = static_cast<double>(whole);
+    d = shift < 0 ? d / kExactPowers[-shift] : d * kExactPowers[shift];
+    return FNegative ? -d : d;
+  }
   std::string text = (FNegative ? "-0." : "0.") + FDigits + "e" + std::to_string(FExponent);
   return std::strtod(text.c_str(), nullptr);
 }
