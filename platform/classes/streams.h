@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,23 @@ public:
   // Room for `needed` bytes, neither filled nor counted in the size: a
   // writer that knows about how much it will write grows the block once.
   void Reserve(int64_t needed);
+  // Writes at the end when the block has room for it, without a call
+  // through the stream: a writer that adds a tag or a number at a time
+  // (the component writer) takes this first and falls back to Write.
+  bool Append(const void* buffer, int64_t count) {
+    if (FPosition != FSize || count <= 0 || FCapacity - FSize < count) return false;
+    char* to = static_cast<char*>(FMemory) + FSize;
+    switch (count) {
+      case 1: std::memcpy(to, buffer, 1); break;
+      case 2: std::memcpy(to, buffer, 2); break;
+      case 4: std::memcpy(to, buffer, 4); break;
+      case 8: std::memcpy(to, buffer, 8); break;
+      default: std::memcpy(to, buffer, static_cast<size_t>(count)); break;
+    }
+    FSize += count;
+    FPosition = FSize;
+    return true;
+  }
 
 private:
   void SetCapacity(int64_t capacity);

@@ -73,9 +73,10 @@ public:
     }
     Next();
   }
-  std::string ExpectIdent(const char* what) {
+  // The identifier's text in the form itself.
+  std::string_view ExpectIdent(const char* what) {
     if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
-    std::string s(FToken);
+    std::string_view s = FToken;
     Next();
     return s;
   }
@@ -162,6 +163,7 @@ private:
   // with doubled quotes, character codes or several runs is built.
   void ReadStringToken() {
     size_t pieces = 0;
+    bool ascii = true;  // nearly every string: nothing to validate
     std::string_view first;
     auto add = [&](std::string_view piece) {
       if (pieces == 1) FStringValue.assign(first);
@@ -175,7 +177,13 @@ private:
         ++FPos;
         for (;;) {
           size_t start = FPos;
-          while (FPos < FText.size() && FText[FPos] != '\'' && FText[FPos] != '\n' && FText[FPos] != '\r') ++FPos;
+          unsigned char high = 0;
+          for (; FPos < FText.size(); ++FPos) {
+            const char ch = FText[FPos];
+            if (ch == '\'' || ch == '\n' || ch == '\r') break;
+            high |= static_cast<unsigned char>(ch);
+          }
+          if (high & 0x80) ascii = false;
           if (FPos >= FText.size() || FText[FPos] != '\'') Error("unterminated string");
           add(FText.substr(start, FPos - start));
           ++FPos;
@@ -202,12 +210,13 @@ private:
           pieces = 2;  // built from here on: the code's text is a temporary
         }
         add(CodePointToUtf8(static_cast<char32_t>(code)));
+        if (code >= 0x80) ascii = false;
       } else {
         break;
       }
     }
     std::string_view value = pieces <= 1 ? first : std::string_view(FStringValue);
-    if (!IsValidUtf8(value)) Error("string is not valid UTF-8");
+    if (!ascii && !IsValidUtf8(value)) Error("string is not valid UTF-8");
     FToken = value;
     FKind = TTok::String;
   }
@@ -304,7 +313,7 @@ private:
     auto level = Nest();
     Mark();
     FLex.Next();
-    std::string name, className = FLex.ExpectIdent("a component name or class");
+    std::string_view name, className = FLex.ExpectIdent("a component name or class");
     if (FLex.Symbol() == ':') {
       FLex.Next();
       name = className;
@@ -400,7 +409,7 @@ private:
         FLex.Next();
         std::vector<std::string> names;
         while (FLex.Symbol() != ']') {
-          names.push_back(FLex.ExpectIdent("a set element"));
+          names.emplace_back(FLex.ExpectIdent("a set element"));
           if (FLex.Symbol() == ',') FLex.Next();
           else if (FLex.Symbol() != ']') FLex.Error("expected ',' or ']', found " + FLex.Describe());
         }
