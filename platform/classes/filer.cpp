@@ -291,13 +291,8 @@ void TReader::Read(void* buffer, int64_t count) {
     // A form is read a tag or a number at a time: in place, without a call
     // through the stream for each.
     if (const char* p = FMemory->Take(count)) {
-      switch (count) {
-        case 1: std::memcpy(buffer, p, 1); return;
-        case 2: std::memcpy(buffer, p, 2); return;
-        case 4: std::memcpy(buffer, p, 4); return;
-        case 8: std::memcpy(buffer, p, 8); return;
-        default: std::memcpy(buffer, p, static_cast<size_t>(count)); return;
-      }
+      TCustomMemoryStream::CopyBytes(buffer, p, static_cast<size_t>(count));
+      return;
     }
     // Short of bytes: what is left is taken, as a stream read takes it, so
     // that the message names the end.
