@@ -30,6 +30,9 @@ template <class Fail>
 // --- Text to binary ------------------------------------------------------------------
 
 enum class TTok { End, Ident, Integer, Float, String, Symbol };
+// The words that shape a form, told apart once per identifier: the
+// converter asks after several of them at every property.
+enum class TKeyword { None, Object, Inherited, Inline, End, Item };
 
 class TTextFormLexer {
 public:
@@ -44,9 +47,8 @@ public:
   int64_t IntValue() const { return FInt; }
   long double FloatValue() const { return FFloat; }
   char FloatSuffix() const { return FSuffix; }
-  bool IsIdent(std::string_view word) const {
-    return FKind == TTok::Ident && FToken.size() == word.size() && SameText(FToken, word);
-  }
+  // The keyword the current identifier is (case-insensitive), or None.
+  TKeyword Keyword() const { return FKeyword; }
   // Whether the next token begins with `symbol` (a string continued by '+').
   bool FollowedBy(char symbol) const {
     size_t p = FPos;
@@ -112,6 +114,7 @@ public:
     SkipBlanks();
     FTokenLine = FLine;
     FToken = {};
+    FKeyword = TKeyword::None;
     if (FPos >= FText.size()) {
       FKind = TTok::End;
       return;
@@ -123,6 +126,7 @@ public:
         ++FPos;
       FToken = FText.substr(start, FPos - start);
       FKind = TTok::Ident;
+      FKeyword = KeywordOf(FToken);
     } else if (c == '\'' || c == '#') {
       ReadStringToken();
     } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
@@ -143,6 +147,17 @@ public:
 private:
   static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static TKeyword KeywordOf(std::string_view word) {
+    switch (word.size()) {
+      case 3: return SameText(word, "end") ? TKeyword::End : TKeyword::None;
+      case 4: return SameText(word, "item") ? TKeyword::Item : TKeyword::None;
+      case 6:
+        if (SameText(word, "object")) return TKeyword::Object;
+        return SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
+      case 9: return SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
+      default: return TKeyword::None;
+    }
+  }
   static int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -278,6 +293,7 @@ private:
   int FLine = 1;
   int FTokenLine = 1;
   TTok FKind = TTok::End;
+  TKeyword FKeyword = TKeyword::None;
   std::string_view FToken;
   std::string FStringValue;  // a string token that had to be built
   int64_t FInt = 0;
@@ -307,9 +323,9 @@ private:
 
   void ConvertObject() {
     unsigned flags = 0;
-    if (FLex.IsIdent("inherited")) flags |= ffInherited;
-    else if (FLex.IsIdent("inline")) flags |= ffInline;
-    else if (!FLex.IsIdent("object")) FLex.Error("expected 'object', found " + FLex.Describe());
+    if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
+    else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
+    else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
     auto level = Nest();
     Mark();
     FLex.Next();
@@ -335,16 +351,17 @@ private:
     }
     WriteShort(className);
     WriteShort(name);
-    while (!IsObjectStart() && !FLex.IsIdent("end")) ConvertProperty();
+    while (!IsObjectStart() && FLex.Keyword() != TKeyword::End) ConvertProperty();
     FWriter.WriteListEnd();
     while (IsObjectStart()) ConvertObject();
     FWriter.WriteListEnd();
-    if (!FLex.IsIdent("end")) FLex.Error("expected 'end', found " + FLex.Describe());
+    if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
     FLex.Next();
   }
 
   bool IsObjectStart() const {
-    return FLex.IsIdent("object") || FLex.IsIdent("inherited") || FLex.IsIdent("inline");
+    const TKeyword k = FLex.Keyword();
+    return k == TKeyword::Object || k == TKeyword::Inherited || k == TKeyword::Inline;
   }
 
   void WriteShort(std::string_view s) {
@@ -442,7 +459,7 @@ private:
         FLex.Next();
         FWriter.WriteValue(vaCollection);
         while (FLex.Symbol() != '>') {
-          if (!FLex.IsIdent("item")) FLex.Error("expected 'item', found " + FLex.Describe());
+          if (FLex.Keyword() != TKeyword::Item) FLex.Error("expected 'item', found " + FLex.Describe());
           Mark();
           FLex.Next();
           if (FLex.Symbol() == '[') {
@@ -453,7 +470,7 @@ private:
             FLex.Expect(']');
           }
           FWriter.WriteListBegin();
-          while (!FLex.IsIdent("end")) {
+          while (FLex.Keyword() != TKeyword::End) {
             if (FLex.Kind() == TTok::End) FLex.Error("unterminated collection item");
             ConvertProperty();
           }
