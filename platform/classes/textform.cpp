@@ -132,7 +132,7 @@ public:
     } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
       ReadNumber();
-    } else if (std::strchr("=:[](){}<>,+", c)) {
+    } else if (IsSymbol(c)) {
       FToken = FText.substr(FPos, 1);
       FKind = TTok::Symbol;
       ++FPos;
@@ -147,6 +147,20 @@ public:
 private:
   static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  // A NUL is a symbol token of its own, which no rule of the form takes, so
+  // that it is reported where it stands.
+  static bool IsSymbol(char c) {
+    switch (c) {
+      case '=': case ':': case '[': case ']': case '(': case ')': case '{': case '}':
+      case '<': case '>': case ',': case '+': case '\0':
+        return true;
+      default:
+        return false;
+    }
+  }
+  static bool IsFloatSuffix(char c) {
+    return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
+  }
   static TKeyword KeywordOf(std::string_view word) {
     switch (word.size()) {
       case 3: return SameText(word, "end") ? TKeyword::End : TKeyword::None;
@@ -271,7 +285,7 @@ private:
     }
     FToken = FText.substr(start, FPos - start);
     FSuffix = '\0';
-    if (FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) &&
+    if (FPos < FText.size() && IsFloatSuffix(FText[FPos]) &&
         !(FPos + 1 < FText.size() && (IsIdentStart(FText[FPos + 1]) || IsDigit(FText[FPos + 1])))) {
       FSuffix = static_cast<char>(std::tolower(static_cast<unsigned char>(FText[FPos++])));
       isFloat = true;

@@ -676,6 +676,11 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
   }
+  // A NUL after a number is no float suffix: the value is never read.
+  TTestForm form(nullptr);
+  const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
+  EXPECT_THROW(ReadComponentText(nul, &form), EReadError);
+  EXPECT_EQ(form.Ratio, 0);
 }
 
 // The owner of a collection hears of its items when the reading of the
