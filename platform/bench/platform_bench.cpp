@@ -180,8 +180,14 @@ int main(int argc, char** argv) {
                                            [&] { PlainScan(text, kComponents); }};
   constexpr int kFormRuns = 21;
   std::vector<TRoundTimes> times(sides.size());
+  // Each round starts with another side: a side run after one that freed
+  // much memory finds the heap ready, and no side should have that place
+  // every round.
   for (int run = 0; run < kFormRuns; ++run)
-    for (size_t i = 0; i < sides.size(); ++i) times[i].Run(sides[i]);
+    for (size_t k = 0; k < sides.size(); ++k) {
+      const size_t i = (k + static_cast<size_t>(run)) % sides.size();
+      times[i].Run(sides[i]);
+    }
   std::printf("form resource: %d runs, sides interleaved (wall: medians, processor: means); load %s\n", kFormRuns,
               LoadAverage().c_str());
   for (bool cpu : {false, true}) {

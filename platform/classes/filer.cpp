@@ -291,13 +291,8 @@ void TReader::Read(void* buffer, int64_t count) {
     // A form is read a tag or a number at a time: in place, without a call
     // through the stream for each.
     if (const char* p = FMemory->Take(count)) {
-      switch (count) {
-        case 1: std::memcpy(buffer, p, 1); return;
-        case 2: std::memcpy(buffer, p, 2); return;
-        case 4: std::memcpy(buffer, p, 4); return;
-        case 8: std::memcpy(buffer, p, 8); return;
-        default: std::memcpy(buffer, p, static_cast<size_t>(count)); return;
-      }
+      TCustomMemoryStream::CopyBytes(buffer, p, static_cast<size_t>(count));
+      return;
     }
     // Short of bytes: what is left is taken, as a stream read takes it, so
     // that the message names the end.
@@ -352,13 +347,20 @@ void TReader::ReadListBegin() { CheckValue(vaList); }
 
 void TReader::ReadListEnd() { CheckValue(vaNull); }
 
-std::string TReader::ReadShortString() {
+std::string_view TReader::ReadShortView(std::string& store) {
   uint8_t n;
   Read(&n, 1);
   if (FMemory)
-    if (const char* p = FMemory->Take(n)) return std::string(p, n);
-  std::string s(n, '\0');
-  Read(s.data(), n);
+    if (const char* p = FMemory->Take(n)) return std::string_view(p, n);
+  store.assign(n, '\0');
+  Read(store.data(), n);
+  return store;
+}
+
+std::string TReader::ReadShortString() {
+  std::string s;
+  std::string_view v = ReadShortView(s);
+  if (v.data() != s.data()) s.assign(v);
   return s;
 }
 
@@ -584,12 +586,10 @@ void TReader::ReadSignature() {
   if (FStream.Read(sig, 4) != 4 || std::memcmp(sig, kSignature, 4) != 0) Error("invalid stream format");
 }
 
-TReader::TComponentHeader TReader::ReadComponentHeader() {
-  TComponentHeader h;
+void TReader::ReadComponentHeader(TComponentHeader& h) {
   ReadPrefix(h.Flags, h.ChildPos);
-  h.ClassName = ReadShortString();
-  h.Name = ReadShortString();
-  return h;
+  h.ClassName = ReadShortView(h.ClassStore);
+  h.Name = ReadShortView(h.NameStore);
 }
 
 void TReader::ReadPrefix(unsigned& flags, int& childPos) {
@@ -633,7 +633,10 @@ void TReader::ReadProperties(TPersistent* instance) {
 
 void TReader::ReadProperty(TPersistent* instance) {
   FState->ItemStart = FStream.Position();
-  std::string fullName = ReadShortString();
+  // In place when reading memory: nested reads (collection items) leave
+  // the stream's bytes where they are.
+  std::string store;
+  std::string_view fullName = ReadShortView(store);
   if (fullName.empty()) Error("empty property name");
   std::string_view path = fullName;
   TPersistent* target = instance;
@@ -793,24 +796,29 @@ void TReader::ReadData(TComponent* instance) {
 TComponent* TReader::ReadComponent(TComponent* component) {
   FState->ItemStart = FStream.Position();
   auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
-  auto [flags, childPos, className, name] = ReadComponentHeader();
+  TComponentHeader header;
+  ReadComponentHeader(header);
+  const unsigned flags = header.Flags;
+  const int childPos = header.ChildPos;
+  const std::string_view className = header.ClassName, name = header.Name;
   TComponent* result = component;
   bool created = false;
   if (!result && (flags & ffInherited)) {
     result = FOwner ? FOwner->FindComponent(name) : nullptr;
-    if (!result) Error("ancestor for '" + name + "' not found");
+    if (!result) Error("ancestor for '" + std::string(name) + "' not found");
   }
   if (!result) {
     TClass cls = nullptr;
-    if (OnFindComponentClass) OnFindComponentClass(*this, className, cls);
+    if (OnFindComponentClass) OnFindComponentClass(*this, std::string(className), cls);
     if (!cls && FState->LastClass && className == FState->LastClassName) cls = FState->LastClass;
     if (!cls && (cls = GetClass(className))) {
       FState->LastClassName = className;
       FState->LastClass = cls;
     }
-    if (!cls) throw EClassNotFound(Locate(FState->ItemStart) + ": class " + className + " not found");
+    if (!cls)
+      throw EClassNotFound(Locate(FState->ItemStart) + ": class " + std::string(className) + " not found");
     if (!cls->InheritsFrom(&TComponent::StaticClass()))
-      Error("class " + className + " is not a component class");
+      Error("class " + std::string(className) + " is not a component class");
     if (OnCreateComponent) OnCreateComponent(*this, cls, result);
     if (!result) result = CreateComponent(cls, FOwner);
     FState->Read.push_back({result, FOwner, true, false});
@@ -821,8 +829,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   result->SetComponentStateFlag(csLoading, true);
   result->SetComponentStateFlag(csReading, true);
   if (!(flags & ffInherited)) {
-    std::string newName = name;
-    if (OnSetName) OnSetName(*this, name, newName);
+    std::string newName(name);
+    if (OnSetName) OnSetName(*this, std::string(name), newName);
     try {
       result->SetName(newName);
     } catch (const EComponentError& e) {
@@ -901,7 +909,9 @@ void TReader::FreeCreated() {
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
   FState->ItemStart = FStream.Position();
-  auto [flags, childPos, className, name] = ReadComponentHeader();
+  TComponentHeader header;
+  ReadComponentHeader(header);
+  const std::string className(header.ClassName), name(header.Name);
   bool createdRoot = false;
   if (!root) {
     TClass cls = GetClass(className);
@@ -953,11 +963,18 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
 
 // --- TWriter ------------------------------------------------------------------------
 
-TWriter::TWriter(TStream& stream) : TFiler(stream) {}
+// A descendant of the memory stream may write in a way of its own: only the
+// memory stream itself is appended to in place.
+TWriter::TWriter(TStream& stream)
+    : TFiler(stream),
+      FMemory(stream.ClassType() == &TMemoryStream::StaticClass() ? static_cast<TMemoryStream*>(&stream) : nullptr) {}
 
 TWriter::~TWriter() = default;
 
-void TWriter::Write(const void* buffer, int64_t count) { FStream.WriteBuffer(buffer, count); }
+void TWriter::Write(const void* buffer, int64_t count) {
+  if (FMemory && FMemory->Append(buffer, count)) return;
+  FStream.WriteBuffer(buffer, count);
+}
 
 void TWriter::WriteValue(TValueType value) {
   uint8_t b = value;

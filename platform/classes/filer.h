@@ -14,6 +14,7 @@
 
 class TStream;
 class TCustomMemoryStream;
+class TMemoryStream;
 class TPersistent;
 class TComponent;
 class TCollection;
@@ -160,14 +161,18 @@ private:
   // The byte at the position, which stays; EReadError at the end.
   uint8_t PeekByte();
   std::string ReadShortString();
+  // A short string in place when the stream is in memory (valid while the
+  // stream lives), else read into `store`.
+  std::string_view ReadShortView(std::string& store);
   void ReadPrefix(unsigned& flags, int& childPos);
   struct TComponentHeader {
     unsigned Flags = 0;
     int ChildPos = -1;
-    std::string ClassName;
-    std::string Name;
+    std::string_view ClassName;
+    std::string_view Name;
+    std::string ClassStore, NameStore;  // what the views show when not read in place
   };
-  TComponentHeader ReadComponentHeader();
+  void ReadComponentHeader(TComponentHeader& h);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   void ReadCollectionItems(TCollection* collection);
   int64_t ReadIntegerValue(TValueType type);
@@ -227,6 +232,7 @@ private:
   void WriteShortString(std::string_view s);
   std::string ReferenceName(TComponent* component);
   std::string FPropPath;
+  TMemoryStream* FMemory;  // the stream when it is one in memory, appended to in place
 };
 
 // --- Text form resources --------------------------------------------------------

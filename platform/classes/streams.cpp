@@ -37,19 +37,6 @@ int64_t SeekTarget(const TStream& stream, int64_t offset, TSeekOrigin origin, in
   return base + offset;
 }
 
-// Streaming moves a value tag or a number at a time. A memcpy of a size
-// known only at run time is a call into the C library, so the usual small
-// sizes are copied here.
-void CopyBytes(void* to, const void* from, size_t n) {
-  switch (n) {
-  case 1: std::memcpy(to, from, 1); return;
-  case 2: std::memcpy(to, from, 2); return;
-  case 4: std::memcpy(to, from, 4); return;
-  case 8: std::memcpy(to, from, 8); return;
-  default: std::memcpy(to, from, n); return;
-  }
-}
-
 void CheckCount(const TStream& stream, int64_t count, const char* what) {
   if (count < 0)
     throw EStreamError(stream.ClassName() + "." + what + ": negative byte count " + std::to_string(count));
@@ -102,7 +89,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 int64_t TCustomMemoryStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || FPosition >= FSize) return 0;
   int64_t n = std::min(count, FSize - FPosition);
-  CopyBytes(buffer, static_cast<char*>(FMemory) + FPosition, static_cast<size_t>(n));
+  TCustomMemoryStream::CopyBytes(buffer, static_cast<char*>(FMemory) + FPosition, static_cast<size_t>(n));
   FPosition += n;
   return n;
 }
@@ -170,7 +157,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
       std::memset(static_cast<char*>(FMemory) + FSize, 0, static_cast<size_t>(FPosition - FSize));
     FSize = end;
   }
-  CopyBytes(static_cast<char*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
+  TCustomMemoryStream::CopyBytes(static_cast<char*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
 }

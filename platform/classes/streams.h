@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,26 @@ public:
   void SaveToStream(TStream& stream);
   void SaveToFile(const std::string& fileName);
 
+  // Streaming moves a value tag, a number or a short name at a time. A
+  // memcpy of a size known only at run time is a call into the C library,
+  // whose handling of a few bytes costs more than the copy, so sizes up to
+  // 16 are copied here (two overlapping moves of a fixed size).
+  static void CopyBytes(void* to, const void* from, size_t n) {
+    auto* d = static_cast<char*>(to);
+    auto* s = static_cast<const char*>(from);
+    if (n >= 8 && n <= 16) {
+      std::memcpy(d, s, 8);
+      std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(d, s, 4);
+      std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n < 4) {
+      for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    } else {
+      std::memcpy(d, s, n);
+    }
+  }
+
 protected:
   void SetPointer(void* memory, int64_t size);
   void* FMemory = nullptr;
@@ -88,6 +109,16 @@ public:
   // Room for `needed` bytes, neither filled nor counted in the size: a
   // writer that knows about how much it will write grows the block once.
   void Reserve(int64_t needed);
+  // Writes at the end when the block has room for it, without a call
+  // through the stream: a writer that adds a tag or a number at a time
+  // (the component writer) takes this first and falls back to Write.
+  bool Append(const void* buffer, int64_t count) {
+    if (FPosition != FSize || count <= 0 || FCapacity - FSize < count) return false;
+    CopyBytes(static_cast<char*>(FMemory) + FSize, buffer, static_cast<size_t>(count));
+    FSize += count;
+    FPosition = FSize;
+    return true;
+  }
 
 private:
   void SetCapacity(int64_t capacity);

@@ -30,6 +30,9 @@ template <class Fail>
 // --- Text to binary ------------------------------------------------------------------
 
 enum class TTok { End, Ident, Integer, Float, String, Symbol };
+// The words that shape a form, told apart once per identifier: the
+// converter asks after several of them at every property.
+enum class TKeyword { None, Object, Inherited, Inline, End, Item };
 
 class TTextFormLexer {
 public:
@@ -44,9 +47,8 @@ public:
   int64_t IntValue() const { return FInt; }
   long double FloatValue() const { return FFloat; }
   char FloatSuffix() const { return FSuffix; }
-  bool IsIdent(std::string_view word) const {
-    return FKind == TTok::Ident && FToken.size() == word.size() && SameText(FToken, word);
-  }
+  // The keyword the current identifier is (case-insensitive), or None.
+  TKeyword Keyword() const { return FKeyword; }
   // Whether the next token begins with `symbol` (a string continued by '+').
   bool FollowedBy(char symbol) const {
     size_t p = FPos;
@@ -73,9 +75,10 @@ public:
     }
     Next();
   }
-  std::string ExpectIdent(const char* what) {
+  // The identifier's text in the form itself.
+  std::string_view ExpectIdent(const char* what) {
     if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
-    std::string s(FToken);
+    std::string_view s = FToken;
     Next();
     return s;
   }
@@ -111,6 +114,7 @@ public:
     SkipBlanks();
     FTokenLine = FLine;
     FToken = {};
+    FKeyword = TKeyword::None;
     if (FPos >= FText.size()) {
       FKind = TTok::End;
       return;
@@ -122,12 +126,13 @@ public:
         ++FPos;
       FToken = FText.substr(start, FPos - start);
       FKind = TTok::Ident;
+      FKeyword = KeywordOf(FToken);
     } else if (c == '\'' || c == '#') {
       ReadStringToken();
     } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
       ReadNumber();
-    } else if (std::strchr("=:[](){}<>,+", c)) {
+    } else if (IsSymbol(c)) {
       FToken = FText.substr(FPos, 1);
       FKind = TTok::Symbol;
       ++FPos;
@@ -142,6 +147,31 @@ public:
 private:
   static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  // A NUL is a symbol token of its own, which no rule of the form takes, so
+  // that it is reported where it stands.
+  static bool IsSymbol(char c) {
+    switch (c) {
+      case '=': case ':': case '[': case ']': case '(': case ')': case '{': case '}':
+      case '<': case '>': case ',': case '+': case '\0':
+        return true;
+      default:
+        return false;
+    }
+  }
+  static bool IsFloatSuffix(char c) {
+    return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
+  }
+  static TKeyword KeywordOf(std::string_view word) {
+    switch (word.size()) {
+      case 3: return SameText(word, "end") ? TKeyword::End : TKeyword::None;
+      case 4: return SameText(word, "item") ? TKeyword::Item : TKeyword::None;
+      case 6:
+        if (SameText(word, "object")) return TKeyword::Object;
+        return SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
+      case 9: return SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
+      default: return TKeyword::None;
+    }
+  }
   static int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -162,6 +192,7 @@ private:
   // with doubled quotes, character codes or several runs is built.
   void ReadStringToken() {
     size_t pieces = 0;
+    bool ascii = true;  // nearly every string: nothing to validate
     std::string_view first;
     auto add = [&](std::string_view piece) {
       if (pieces == 1) FStringValue.assign(first);
@@ -175,7 +206,13 @@ private:
         ++FPos;
         for (;;) {
           size_t start = FPos;
-          while (FPos < FText.size() && FText[FPos] != '\'' && FText[FPos] != '\n' && FText[FPos] != '\r') ++FPos;
+          unsigned char high = 0;
+          for (; FPos < FText.size(); ++FPos) {
+            const char ch = FText[FPos];
+            if (ch == '\'' || ch == '\n' || ch == '\r') break;
+            high |= static_cast<unsigned char>(ch);
+          }
+          if (high & 0x80) ascii = false;
           if (FPos >= FText.size() || FText[FPos] != '\'') Error("unterminated string");
           add(FText.substr(start, FPos - start));
           ++FPos;
@@ -202,12 +239,13 @@ private:
           pieces = 2;  // built from here on: the code's text is a temporary
         }
         add(CodePointToUtf8(static_cast<char32_t>(code)));
+        if (code >= 0x80) ascii = false;
       } else {
         break;
       }
     }
     std::string_view value = pieces <= 1 ? first : std::string_view(FStringValue);
-    if (!IsValidUtf8(value)) Error("string is not valid UTF-8");
+    if (!ascii && !IsValidUtf8(value)) Error("string is not valid UTF-8");
     FToken = value;
     FKind = TTok::String;
   }
@@ -247,7 +285,7 @@ private:
     }
     FToken = FText.substr(start, FPos - start);
     FSuffix = '\0';
-    if (FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) &&
+    if (FPos < FText.size() && IsFloatSuffix(FText[FPos]) &&
         !(FPos + 1 < FText.size() && (IsIdentStart(FText[FPos + 1]) || IsDigit(FText[FPos + 1])))) {
       FSuffix = static_cast<char>(std::tolower(static_cast<unsigned char>(FText[FPos++])));
       isFloat = true;
@@ -269,6 +307,7 @@ private:
   int FLine = 1;
   int FTokenLine = 1;
   TTok FKind = TTok::End;
+  TKeyword FKeyword = TKeyword::None;
   std::string_view FToken;
   std::string FStringValue;  // a string token that had to be built
   int64_t FInt = 0;
@@ -298,13 +337,13 @@ private:
 
   void ConvertObject() {
     unsigned flags = 0;
-    if (FLex.IsIdent("inherited")) flags |= ffInherited;
-    else if (FLex.IsIdent("inline")) flags |= ffInline;
-    else if (!FLex.IsIdent("object")) FLex.Error("expected 'object', found " + FLex.Describe());
+    if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
+    else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
+    else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
     auto level = Nest();
     Mark();
     FLex.Next();
-    std::string name, className = FLex.ExpectIdent("a component name or class");
+    std::string_view name, className = FLex.ExpectIdent("a component name or class");
     if (FLex.Symbol() == ':') {
       FLex.Next();
       name = className;
@@ -326,16 +365,17 @@ private:
     }
     WriteShort(className);
     WriteShort(name);
-    while (!IsObjectStart() && !FLex.IsIdent("end")) ConvertProperty();
+    while (!IsObjectStart() && FLex.Keyword() != TKeyword::End) ConvertProperty();
     FWriter.WriteListEnd();
     while (IsObjectStart()) ConvertObject();
     FWriter.WriteListEnd();
-    if (!FLex.IsIdent("end")) FLex.Error("expected 'end', found " + FLex.Describe());
+    if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
     FLex.Next();
   }
 
   bool IsObjectStart() const {
-    return FLex.IsIdent("object") || FLex.IsIdent("inherited") || FLex.IsIdent("inline");
+    const TKeyword k = FLex.Keyword();
+    return k == TKeyword::Object || k == TKeyword::Inherited || k == TKeyword::Inline;
   }
 
   void WriteShort(std::string_view s) {
@@ -400,7 +440,7 @@ private:
         FLex.Next();
         std::vector<std::string> names;
         while (FLex.Symbol() != ']') {
-          names.push_back(FLex.ExpectIdent("a set element"));
+          names.emplace_back(FLex.ExpectIdent("a set element"));
           if (FLex.Symbol() == ',') FLex.Next();
           else if (FLex.Symbol() != ']') FLex.Error("expected ',' or ']', found " + FLex.Describe());
         }
@@ -433,7 +473,7 @@ private:
         FLex.Next();
         FWriter.WriteValue(vaCollection);
         while (FLex.Symbol() != '>') {
-          if (!FLex.IsIdent("item")) FLex.Error("expected 'item', found " + FLex.Describe());
+          if (FLex.Keyword() != TKeyword::Item) FLex.Error("expected 'item', found " + FLex.Describe());
           Mark();
           FLex.Next();
           if (FLex.Symbol() == '[') {
@@ -444,7 +484,7 @@ private:
             FLex.Expect(']');
           }
           FWriter.WriteListBegin();
-          while (!FLex.IsIdent("end")) {
+          while (FLex.Keyword() != TKeyword::End) {
             if (FLex.Kind() == TTok::End) FLex.Error("unterminated collection item");
             ConvertProperty();
           }

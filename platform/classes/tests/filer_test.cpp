@@ -442,6 +442,35 @@ TEST_F(StreamingTest, TextAndBinaryFormsConvertBothWays) {
   EXPECT_EQ(form.Caption, "Майстер \r\nit's");
 }
 
+// The words that shape a form are taken in any letter case, and a name
+// that only begins like one of them is a name.
+TEST_F(StreamingTest, FormWordsInAnyLetterCaseConvertAlike) {
+  auto binaryOf = [](const std::string& text) {
+    TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+    TMemoryStream out;
+    ObjectTextToBinary(in, out);
+    return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+  };
+  const std::string lower =
+      "object F: TTestForm\n  Columns = <\n    item\n      Width = 1\n    end>\n"
+      "  inherited Endless: TTestItem\n  end\n  inline Items: TTestItem\n  end\nend\n";
+  const std::string expected = binaryOf(lower);
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"upper", "OBJECT F: TTestForm\n  Columns = <\n    ITEM\n      Width = 1\n    END>\n"
+                "  INHERITED Endless: TTestItem\n  END\n  INLINE Items: TTestItem\n  END\nEND\n"},
+      {"mixed", "Object F: TTestForm\n  Columns = <\n    Item\n      Width = 1\n    End>\n"
+                "  Inherited Endless: TTestItem\n  eNd\n  InLine Items: TTestItem\n  enD\nEnd\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(binaryOf(c.text), expected);
+  }
+  EXPECT_NE(expected.find("Endless"), std::string::npos);
+}
+
 // A property or class name starts with its length byte where a list could
 // end, and a set's first element name with its length byte after the set's
 // tag; neither length may be taken for a value tag.
@@ -647,6 +676,11 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
   }
+  // A NUL after a number is no float suffix: the value is never read.
+  TTestForm form(nullptr);
+  const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
+  EXPECT_THROW(ReadComponentText(nul, &form), EReadError);
+  EXPECT_EQ(form.Ratio, 0);
 }
 
 // The owner of a collection hears of its items when the reading of the

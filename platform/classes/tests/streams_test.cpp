@@ -35,6 +35,33 @@ TEST(MemoryStream, ManySmallWritesKeepEveryByte) {
   EXPECT_EQ(std::string(back.begin(), back.end()), expected);
 }
 
+// Short pieces are copied by the stream itself, by size class; a piece of
+// every length up to past the largest class, appended and then read back,
+// must keep each byte and nothing beside it.
+TEST(MemoryStream, PiecesOfEveryShortLengthKeepTheirBytes) {
+  TMemoryStream s;
+  s.Reserve(4096);  // appended in place, without growing
+  std::string expected;
+  for (int n = 0; n <= 40; ++n) {
+    std::string piece;
+    for (int i = 0; i < n; ++i) piece += char('A' + (n * 7 + i) % 58);
+    s.WriteBuffer(piece.data(), n);
+    expected += piece;
+  }
+  ASSERT_EQ(Contents(s), expected);
+  s.SetPosition(0);
+  size_t offset = 0;
+  for (int n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    char back[48];
+    std::memset(back, '#', sizeof back);
+    s.ReadBuffer(back, n);
+    EXPECT_EQ(std::string(back, static_cast<size_t>(n)), expected.substr(offset, static_cast<size_t>(n)));
+    EXPECT_EQ(back[n], '#');
+    offset += static_cast<size_t>(n);
+  }
+}
+
 TEST(MemoryStream, SizeChangesZeroFillAndClampThePosition) {
   TMemoryStream s;
   s.WriteBuffer("abcdef", 6);
