@@ -202,6 +202,7 @@ void TData::InitFields() {
   FRecordSize = FDataSize + GetIndicatorSize();
   if (FRecordSize % 2 == 0) ++FRecordSize;
   FHasComplexFields = spills || HasFieldsOfTypes(complex);
+  LayoutChanged();
 }
 
 // --- Type sets --------------------------------------------------------------------

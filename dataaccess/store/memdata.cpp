@@ -318,7 +318,27 @@ bool TBlockManager::IsLiveItem(const void* item) const {
 
 // --- TMemData: life cycle ---------------------------------------------------------
 
-TMemData::TMemData() { InitData(); }
+namespace {
+// The functions `data` runs for ReadScalar, GetNull and DateTimeToNative.
+// GCC gives the function a virtual member function pointer reaches for a
+// given object; elsewhere nothing is known and no slot is plain.
+std::array<const void*, 3> ReadFunctions(TData* data) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  return {(const void*)(data->*(&TData::ReadScalar)), (const void*)(data->*(&TData::GetNull)),
+          (const void*)(data->*(&TData::DateTimeToNative))};
+#pragma GCC diagnostic pop
+#else
+  return {};
+#endif
+}
+} // namespace
+
+// While the constructor runs the object is a TMemData, whatever it will
+// be: what it reaches now are this class's own reads, which a descendant
+// that overrides any of them no longer runs.
+TMemData::TMemData() : FOwnReads(ReadFunctions(this)) { InitData(); }
 
 TMemData::~TMemData() {
   try {
@@ -398,6 +418,32 @@ bool TMemData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* de
     default: break;
   }
   GetFieldData(field, recBuf, dest);
+  return true;
+}
+
+bool TMemData::GetPlainSlot(int fieldNo, TPlainSlot& slot) {
+  if (fieldNo < 1 || fieldNo > GetFieldCount() || !FOwnReads[0] || ReadFunctions(this) != FOwnReads) return false;
+  const TFieldDesc* field = Fields().Items(fieldNo - 1);
+  if (field->HasParent()) return false;
+  // As ReadScalar copies them; a date as DateTimeToNative takes it.
+  slot.Kind = TPlainSlot::TKind::Bytes;
+  slot.Size = 0;
+  switch (field->DataType) {
+    case dtInt8: slot.Size = 1; break;
+    case dtInt16:
+    case dtUInt16:
+    case dtBoolean: slot.Size = 2; break;
+    case dtInt32: slot.Size = 4; break;
+    case dtFloat:
+    case dtCurrency:
+    case dtInt64: slot.Size = 8; break;
+    case dtDate: slot.Kind = TPlainSlot::TKind::Date; break;
+    case dtString: slot.Kind = TPlainSlot::TKind::Text; break;
+    default: return false;
+  }
+  slot.Offset = field->Offset;
+  slot.NullByte = DataSize() + ((fieldNo - 1) >> 3);
+  slot.NullMask = static_cast<uint8_t>(1u << ((fieldNo - 1) & 7));
   return true;
 }
 

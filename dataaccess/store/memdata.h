@@ -3,6 +3,7 @@
 // filtering, bookmarks and the log of cached updates.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -190,6 +191,10 @@ public:
   int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
   bool GetNull(int fieldNo, void* recBuf) override;
   bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) override;
+  // Top-level scalars, dates and dtString texts, while the reads it stands
+  // for are this class's own (a descendant that overrides ReadScalar,
+  // GetNull or DateTimeToNative reads its own way and gets none).
+  bool GetPlainSlot(int fieldNo, TPlainSlot& slot) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
   // Clears the null mark of a field whose value was just stored in its
   // slot; a child field goes through SetNull.
@@ -324,6 +329,9 @@ private:
   PItemHeader FCurrentItem = nullptr;
   PItemHeader FInsertedItem = nullptr;
   TBlockManager FBlockMan;
+  // The functions this class runs for the reads a plain slot stands for,
+  // taken while the object was still only a TMemData (see the constructor).
+  std::array<const void*, 3> FOwnReads{};
 };
 
 // Sets the generation counter of record lists back to its start (the

@@ -80,6 +80,7 @@ void TMemDataSet::CreateData() { SetData(new TMemData); }
 void TMemDataSet::SetData(TData* value) {
   if (FData && FData != value) delete FData;
   FData = value;
+  FReadersLayout = 0;
   FData->SetCachedUpdates(FCachedUpdates);
   FData->OnAppend = [this] { DoPerformAppend(); };
   FData->OnDelete = [this] { DoPerformDelete(); };
@@ -851,9 +852,90 @@ bool IsScalarField(TFieldType type) {
 }
 } // namespace
 
+void TMemDataSet::BindFields(bool binding) {
+  TMemDataSet::inherited::BindFields(binding);
+  FReadersLayout = 0;
+}
+
+const TMemDataSet::TFieldReader* TMemDataSet::ReaderOf(const TField* field) {
+  if (FReadersLayout != FData->LayoutGeneration()) ChooseReaders();
+  const size_t index = static_cast<size_t>(field->FieldNo()) - 1;
+  if (index >= FReaders.size() || FReaders[index].Field != field) return nullptr;
+  return &FReaders[index];
+}
+
+void TMemDataSet::ChooseReaders() {
+  FReaders.assign(FData->GetFieldCount(), TFieldReader());
+  for (TField* field : FieldList()) {
+    const int fieldNo = field->FieldNo();
+    TPlainSlot slot;
+    if (fieldNo < 1 || fieldNo > FData->GetFieldCount() || !FData->GetPlainSlot(fieldNo, slot)) continue;
+    // The field types GetFieldData reads from such a slot on its short way.
+    const TFieldType type = field->DataType();
+    bool fits = false;
+    switch (slot.Kind) {
+      case TPlainSlot::TKind::Bytes:
+        fits = IsScalarField(type) && type != ftDate && type != ftTime && type != ftDateTime;
+        break;
+      case TPlainSlot::TKind::Date: fits = type == ftDate; break;
+      case TPlainSlot::TKind::Text: fits = type == ftString || type == ftFixedChar || type == ftGuid; break;
+    }
+    if (!fits) continue;
+    TFieldReader& reader = FReaders[static_cast<size_t>(fieldNo) - 1];
+    reader.Field = field;
+    reader.Desc = FData->Fields().Items(fieldNo - 1);
+    reader.Slot = slot;
+    reader.DataSize = static_cast<uint32_t>(field->DataSize());
+  }
+  FReadersLayout = FData->LayoutGeneration();
+}
+
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   // The common reads of a scan take the short way, kept small so that it
-  // costs little to enter: a text of the record straight to ReadText; a
+  // costs little to enter: a field whose value lies plainly in the record
+  // is read from there by the reader chosen for it.
+  const TFieldReader* reader = ReaderOf(field);
+  if (!reader) return ReadOtherwise(field, buffer, nativeFormat);
+  const TRecordBuffer recBuf = GetActiveRecBuf();
+  if (!recBuf || (recBuf[reader->Slot.NullByte] & reader->Slot.NullMask)) return false;
+  if (!buffer) return true;
+  const uint8_t* slot = recBuf + reader->Slot.Offset;
+  switch (reader->Slot.Kind) {
+    case TPlainSlot::TKind::Bytes:
+      switch (reader->Slot.Size) {
+        case 1: std::memcpy(buffer, slot, 1); return true;
+        case 2: std::memcpy(buffer, slot, 2); return true;
+        case 4: std::memcpy(buffer, slot, 4); return true;
+        default: std::memcpy(buffer, slot, 8); return true;
+      }
+    case TPlainSlot::TKind::Date: {
+      // A whole day from day 0 on reads back as itself (what the day number
+      // and its conversion back give); others take the long way.
+      const double day = LoadSlot<double>(slot);
+      if (!nativeFormat && day >= 0 && day <= 2147483647.0 - DateDelta - 1 &&
+          static_cast<double>(static_cast<int32_t>(day)) == day) {
+        StoreSlot(buffer, day);
+        return true;
+      }
+      return ReadOtherwise(field, buffer, nativeFormat);
+    }
+    case TPlainSlot::TKind::Text:
+      if (!(reader->Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
+        size_t length;
+        const char* text = TData::SlotText(reader->Desc, recBuf, length);
+        if (length < reader->DataSize) {
+          CopyBytes(buffer, text, length);
+          static_cast<char*>(buffer)[length] = 0;
+          return true;
+        }
+      }
+      return ReadTextOtherwise(field, reader->Desc, recBuf, buffer);
+  }
+  return ReadOtherwise(field, buffer, nativeFormat);
+}
+
+bool TMemDataSet::ReadOtherwise(TField* field, void* buffer, bool nativeFormat) {
+  // The other common reads: a text of the record straight to ReadText; a
   // scalar through the null indicator and the store's own copy (a date's
   // conversion apart). Everything else goes the general way.
   const int fieldNo = field->FieldNo();

@@ -227,6 +227,48 @@ TEST(MemDataSetScalars, FieldsReadWhatTheStoreHolds) {
   ds.Cancel();
 }
 
+// Each whole-number kind reads its edges back exactly through every
+// accessor, browsing and while the record is edited; null reads as null.
+TEST(MemDataSetScalars, WholeNumberEdgesReadBackExactly) {
+  struct Case {
+    const char* name;
+    uint16_t dataType, size;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"smallint lowest", dtInt16, 2, INT16_MIN},   {"smallint highest", dtInt16, 2, INT16_MAX},
+      {"smallint minus one", dtInt16, 2, -1},       {"integer lowest", dtInt32, 4, INT32_MIN},
+      {"integer highest", dtInt32, 4, INT32_MAX},   {"integer minus one", dtInt32, 4, -1},
+      {"unsigned zero", dtUInt32, 4, 0},            {"unsigned past the signed", dtUInt32, 4, 2147483648LL},
+      {"unsigned highest", dtUInt32, 4, UINT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemDataSet ds;
+    ds.Loader->Columns = {{"N", c.dataType, c.size}, {"M", c.dataType, c.size}};
+    // The store takes a 32-bit unsigned value only as one.
+    const Variant stored =
+        c.dataType == dtUInt32 ? Variant(static_cast<unsigned>(c.value)) : Variant(static_cast<int>(c.value));
+    ds.Loader->Rows = {{stored, Null()}};
+    ds.Open();
+    TField* n = ds.FieldByName("N");
+    TField* m = ds.FieldByName("M");
+    for (const char* where : {"browsing", "editing"}) {
+      SCOPED_TRACE(where);
+      EXPECT_EQ(n->AsLargeInt(), c.value);
+      if (c.value >= INT32_MIN && c.value <= INT32_MAX) { EXPECT_EQ(n->AsInteger(), c.value); }
+      EXPECT_EQ(n->AsFloat(), static_cast<double>(c.value));
+      EXPECT_EQ(n->AsString(), std::to_string(c.value));
+      EXPECT_EQ(n->Value().AsInt64(), c.value);
+      EXPECT_TRUE(m->IsNull());
+      EXPECT_EQ(m->AsLargeInt(), 0);
+      EXPECT_TRUE(VarIsNull(m->Value()));
+      if (ds.State() == dsBrowse) ds.Edit();
+    }
+    ds.Cancel();
+  }
+}
+
 TEST_F(MemDataSet, EditingCallsTheWriteOperations) {
   for (bool local : {false, true}) {
     SCOPED_TRACE(local ? "local update" : "server update");
