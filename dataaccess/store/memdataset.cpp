@@ -155,7 +155,13 @@ int DefSize(TFieldType type, int length) {
 
 void TMemDataSet::CreateFieldDefs() {
   TFieldDefs* defs = FieldDefs();
-  if (defs->Updated()) return;
+  // Definitions made here for other columns than the store describes now
+  // (its result described again, with other columns) are made again:
+  // fields bound through them would read the wrong columns. A store with
+  // no descriptors at the moment has described nothing new.
+  if (defs->Updated() &&
+      (FDefsLayout.empty() || FData->GetFieldCount() == 0 || LayoutOf(*FData) == FDefsLayout))
+    return;
   TFieldDescs& descs = FData->Fields();
   // Child definitions of an object or array column, from its type; their
   // field numbers are those of the child descriptors that follow it.
@@ -207,6 +213,7 @@ void TMemDataSet::CreateFieldDefs() {
   }
   defs->EndUpdate();
   defs->SetUpdated(true);
+  FDefsLayout = LayoutOf(*FData);
 }
 
 void TMemDataSet::SetNumberRange(TFieldDef* fieldDef) {
@@ -298,9 +305,19 @@ void TMemDataSet::InternalOpen() {
     }
     if (linking) linking->UnlockLinks();
   }
+  FOpenLayout = LayoutOf(*FData);
+  FOpenRecordSize = FData->RecordSize();
+  FOpenLayoutGeneration = FData->LayoutGeneration();
   // The buffers fill from the start: the store stands before its first
   // record, as a freshly opened cursor does.
   FData->SetToBegin();
+}
+
+std::vector<TMemDataSet::TLayoutColumn> TMemDataSet::LayoutOf(const TData& data) {
+  std::vector<TLayoutColumn> columns;
+  for (const TFieldDesc* d : data.Fields())
+    columns.push_back({d->Name, d->DataType, d->Size, d->Length, d->Scale, d->Offset, d->HasParent(), d->Fixed});
+  return columns;
 }
 
 void TMemDataSet::InternalClose() {
@@ -562,6 +579,19 @@ void TMemDataSet::InternalRefresh() {
     for (int i = 0; i <= BufferCount(); ++i) FreeRefs(Buffers(i));
   }
   FData->Reopen();
+  // The records are new: no old position names one of them. The buffers
+  // fill from the start, as after opening.
+  FData->SetToBegin();
+  if (FData->LayoutGeneration() == FOpenLayoutGeneration) return;
+  // A store that describes its result again may find other columns (the
+  // table changed on the server). The record buffers and the fields'
+  // binding were made for the old ones: reading on through them would read
+  // the wrong columns, or past a buffer's end.
+  if (FData->RecordSize() != FOpenRecordSize || LayoutOf(*FData) != FOpenLayout) {
+    Close();
+    DatabaseError("The columns of the result changed; open the dataset again", this);
+  }
+  FOpenLayoutGeneration = FData->LayoutGeneration();
 }
 
 void TMemDataSet::DoOnNewRecord() { TDataSet::DoOnNewRecord(); }

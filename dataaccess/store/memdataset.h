@@ -243,6 +243,22 @@ protected:
   std::vector<TFieldReader> FReaders;
   uint32_t FReadersLayout = 0;
 
+  // What the record buffers and the fields' binding were made for when
+  // the dataset opened: every descriptor's place and form, and the size.
+  struct TLayoutColumn {
+    std::string Name;
+    uint16_t DataType, Size, Length, Scale;
+    int32_t Offset;
+    bool Child, Fixed;
+    bool operator==(const TLayoutColumn&) const = default;
+  };
+  static std::vector<TLayoutColumn> LayoutOf(const TData& data);
+  std::vector<TLayoutColumn> FOpenLayout;
+  // The columns the field definitions were last made from here.
+  std::vector<TLayoutColumn> FDefsLayout;
+  int32_t FOpenRecordSize = 0;
+  uint32_t FOpenLayoutGeneration = 0;
+
 private:
   friend class TBlobStream;
   void FreeCacheBuffers();

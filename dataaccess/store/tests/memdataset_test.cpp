@@ -269,6 +269,78 @@ TEST(MemDataSetScalars, WholeNumberEdgesReadBackExactly) {
   }
 }
 
+// Reads follow what changes under an open dataset: the store's options at
+// once, and a refresh whose store loads and describes its result again,
+// after which the dataset stands on the first record read anew. Where the
+// columns came back other than the buffers and fields were made for, the
+// dataset closes with an error instead of reading through the old layout.
+TEST(MemDataSetLayout, ReadsFollowTheStoresOptionsAndColumns) {
+  TTestMemDataSet ds;
+  ds.Loader->Columns = {{"ID", dtInt32, 4}, {"CODE", dtString, 5, 4, 0, true}};
+  ds.Loader->Rows = {{1, "AB  "}};
+  ds.Open();
+  TField* code = ds.FieldByName("CODE");
+  EXPECT_EQ(code->AsString(), "AB  ");
+  ds.Data()->TrimFixedChar = true;
+  EXPECT_EQ(code->AsString(), "AB");
+  ds.Data()->TrimFixedChar = false;
+  EXPECT_EQ(code->AsString(), "AB  ");
+
+  using TColumns = std::vector<TTestLoader::Column>;
+  const TColumns same = {{"ID", dtInt32, 4}, {"CODE", dtString, 5, 4, 0, true}};
+  struct Case {
+    const char* name;
+    TColumns columns;
+    std::vector<Variant> row;
+    const char* code;  // the text of CODE in the row
+    bool stays;
+  };
+  const Case cases[] = {
+      {"the same columns, new values", same, {2, "CD"}, "CD", true},
+      {"the columns swapped", {{"CODE", dtString, 5, 4, 0, true}, {"ID", dtInt32, 4}}, {"EF", 3}, "EF", false},
+      {"a column in front", {{"X", dtFloat, 8}, {"ID", dtInt32, 4}, {"CODE", dtString, 5, 4, 0, true}},
+       {0.5, 4, "GH"}, "GH", false},
+      {"a wider text", {{"ID", dtInt32, 4}, {"CODE", dtString, 41, 40, 0, true}}, {5, "IJ"}, "IJ", false},
+      {"another type", {{"ID", dtFloat, 8}, {"CODE", dtString, 5, 4, 0, true}}, {6.0, "KL"}, "KL", false},
+  };
+  for (bool persistent : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (persistent ? ", persistent fields" : ", default fields"));
+      TTestMemDataSet ds;
+      if (persistent) {
+        auto* id = new TIntegerField(&ds);
+        id->SetFieldName("ID");
+        id->SetDataSet(&ds);
+        auto* text = new TStringField(&ds);
+        text->SetFieldName("CODE");
+        text->SetSize(4);
+        text->SetDataSet(&ds);
+      }
+      ds.Loader->Columns = same;
+      ds.Loader->Rows = {{1, "AB"}};
+      ds.Open();
+      EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 1);
+      ds.Loader->Columns = c.columns;
+      ds.Loader->Rows = {c.row};
+      if (c.stays) {
+        ds.Refresh();
+        EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 2);
+      } else {
+        EXPECT_RAISES(EDatabaseError, ds.Refresh(), "The columns of the result changed; open the dataset again");
+        EXPECT_FALSE(ds.Active());
+        // Opened again, the dataset describes the new columns; its own
+        // fields bind to them by name, or refuse another type.
+        if (persistent && c.columns[0].name == "ID" && c.columns[0].dataType == dtFloat) {
+          EXPECT_THROW(ds.Open(), EDatabaseError);
+          continue;
+        }
+        ds.Open();
+      }
+      EXPECT_EQ(ds.FieldByName("CODE")->AsString(), c.code);
+    }
+  }
+}
+
 TEST_F(MemDataSet, EditingCallsTheWriteOperations) {
   for (bool local : {false, true}) {
     SCOPED_TRACE(local ? "local update" : "server update");
