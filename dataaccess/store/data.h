@@ -225,6 +225,10 @@ public:
   // call: a dataset asks for all three on every record it reads. A store
   // that overrides any of them overrides this too.
   virtual void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark);
+  // GetNextRecord, then (on a record) GetRecordInfo with the bookmark made
+  // at `bookmark`, in one call: the step of a dataset's scan. grBOF or
+  // grEOF as GetBOF and GetEOF then answer, with nothing else told.
+  virtual TGetResult GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark);
   virtual TUpdateAction GetUpdateResult();
   virtual void SetCacheRecBuf(void* newBuf, void* oldBuf) {}
   virtual void ApplyUpdates() {}

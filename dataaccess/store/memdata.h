@@ -234,6 +234,9 @@ public:
   int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
   TUpdateStatus GetUpdateStatus() override;
   void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) override;
+  // Without a virtual call between its parts, while those parts are this
+  // class's own.
+  TGetResult GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark) override;
   // The old version of a modified record (nullptr for none) and the result
   // of applying its change (uaNoResult until applied).
   PItemHeader RollbackOf(PItemHeader item) const;
@@ -332,6 +335,10 @@ private:
   // The functions this class runs for the reads a plain slot stands for,
   // taken while the object was still only a TMemData (see the constructor).
   std::array<const void*, 3> FOwnReads{};
+  // The same for the parts of GetNextRecordInfo; whether they are still
+  // the ones run (-1: not known yet).
+  std::array<const void*, 4> FOwnSteps{};
+  int8_t FStepsOwn = -1;
 };
 
 // Sets the generation counter of record lists back to its start (the

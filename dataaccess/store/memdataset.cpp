@@ -397,21 +397,26 @@ int32_t TMemDataSet::RecInfoRecNo(TRecordBuffer buffer) const {
 TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) {
   uint8_t* info = buffer + FRecInfoOffset;
   if (info[kInfoRefs]) FreeRefs(buffer);
-  switch (getMode) {
-    case gmCurrent: FData->GetRecord(buffer); break;
-    case gmNext: FData->GetNextRecord(buffer); break;
-    case gmPrior: FData->GetPriorRecord(buffer); break;
-  }
-  if (FData->GetBOF()) return grBOF;
-  if (FData->GetEOF()) return grEOF;
-  // One store call for the number, the status and the bookmark. The store
-  // writes the bookmark (a packed record) into the buffer itself: copying
-  // it from a local reads back, in wider pieces, fields that were just
-  // stored one by one, and such a read waits for those stores to land, a
-  // stall paid on every record of a scan.
+  // One store call for the number, the status and the bookmark (with the
+  // step itself when moving on, the common case). The store writes the
+  // bookmark (a packed record) into the buffer itself: copying it from a
+  // local reads back, in wider pieces, fields that were just stored one by
+  // one, and such a read waits for those stores to land, a stall paid on
+  // every record of a scan.
   int32_t recNo;
   TUpdateStatus status;
-  FData->GetRecordInfo(recNo, status, new (buffer + FBookmarkOffset) TRecBookmark);
+  if (getMode == gmNext) {
+    const TGetResult result = FData->GetNextRecordInfo(buffer, recNo, status, buffer + FBookmarkOffset);
+    if (result != grOK) return result;
+  } else {
+    if (getMode == gmCurrent)
+      FData->GetRecord(buffer);
+    else
+      FData->GetPriorRecord(buffer);
+    if (FData->GetBOF()) return grBOF;
+    if (FData->GetEOF()) return grEOF;
+    FData->GetRecordInfo(recNo, status, new (buffer + FBookmarkOffset) TRecBookmark);
+  }
   StoreSlot<int32_t>(info + kInfoRecNo, recNo);
   info[kInfoStatus] = status;
   info[kInfoFlag] = bfCurrent;
