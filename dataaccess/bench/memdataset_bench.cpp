@@ -10,6 +10,10 @@
 // floor's characters in the row, SQLite's sqlite3_column_text) except
 // through AsString, which gives a string of its own; the store's
 // allocation-free scan reads the text with GetData into a buffer.
+// The sides' children run seconds apart, and the floor's scan, bound by
+// memory, moves with the machine's load; so the store's child also runs
+// its GetData scan and the floor's scan in turns, after its peak memory
+// was taken, and that ratio sees one load.
 // With TARNEL_BENCH_PROFILE=N[,part] in the environment it loads the store
 // and runs only one of its scans N times, printing each pass's time: a
 // steady load for a profiler. The part is "asstring" (the default),
@@ -24,6 +28,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -139,10 +145,71 @@ std::vector<int> Keys() {
   return keys;
 }
 
+// The floor's rows: the same values in a std::vector of structs.
+struct TRow {
+  int32_t id;
+  char name[kNameLength + 1];
+  double amount;
+  TDateTime day;
+};
+
+std::vector<TRow> FloorRows() {
+  std::vector<TRow> rows;
+  for (int i = 1; i <= kRecords; ++i) {
+    TRow row;
+    row.id = i;
+    const std::string name = NameOf(i);
+    std::memcpy(row.name, name.c_str(), name.size() + 1);
+    row.amount = i * 0.5;
+    row.day = kFirstDay + i % 10000;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The floor's scan: every value read where the row keeps it.
+int64_t FloorScan(const std::vector<TRow>& rows) {
+  int64_t check = 0;
+  double sum = 0;
+  for (const TRow& row : rows) {
+    check += row.id + static_cast<int64_t>(std::strlen(row.name));
+    sum += row.amount + row.day;
+  }
+  return check + static_cast<int64_t>(sum);
+}
+
+// Processor time of `pass` in turns with `other`: each side runs passes
+// for a quarter of a second or more a turn (processor time comes in 10 ms
+// steps under Wine), turn after turn, so that whatever the machine's load
+// does in the meantime falls on both alike. The time a pass of each.
+constexpr int kTurns = 8;
+constexpr double kTurnSeconds = 0.25;
+
+template <class A, class B>
+std::pair<double, double> InTurns(A&& pass, B&& other) {
+  double seconds[2] = {0, 0};
+  int passes[2] = {0, 0};
+  for (int turn = 0; turn < kTurns; ++turn)
+    for (int side : {0, 1}) {
+      const double start = ThreadSeconds();
+      do {
+        if (side == 0)
+          pass();
+        else
+          other();
+        ++passes[side];
+      } while (ThreadSeconds() - start < kTurnSeconds);
+      seconds[side] += ThreadSeconds() - start;
+    }
+  return {seconds[0] / passes[0], seconds[1] / passes[1]};
+}
+
 struct TResult {
   double load = 0;
   TTiming scan, scanInPlace, locate;
   TTiming navigate, text;  // the store's profile: moving alone, moving and reading the text alone
+  // The store's GetData scan and the floor's scan in turns in one process.
+  double turnsStore = 0, turnsFloor = 0;
   size_t peak = 0;
   int64_t check = 0;
 };
@@ -248,8 +315,7 @@ TResult RunStore() {
     if (first) scanCheck = check + static_cast<int64_t>(sum);
   });
   r.check += scanCheck;
-  int64_t inPlaceCheck = 0;
-  r.scanInPlace = Timed([&](bool first) {
+  auto inPlaceScan = [&] {
     int64_t check = 0;
     double sum = 0;
     char text[kNameLength + 1];
@@ -258,8 +324,12 @@ TResult RunStore() {
       if (name->GetData(text)) check += static_cast<int64_t>(std::strlen(text));
       sum += amount->AsFloat() + day->AsDateTime();
     }
-    gSink = check + static_cast<int64_t>(sum);
-    if (first) inPlaceCheck = check + static_cast<int64_t>(sum);
+    return check + static_cast<int64_t>(sum);
+  };
+  int64_t inPlaceCheck = 0;
+  r.scanInPlace = Timed([&](bool first) {
+    gSink = inPlaceScan();
+    if (first) inPlaceCheck = gSink;
   });
   if (!gScanOnly) r.locate = Timed([&](bool first) {
     for (int key : Keys())
@@ -278,6 +348,10 @@ TResult RunStore() {
     gSink = rows;
   });
   r.peak = sampler.Stop();
+  // The floor's rows join only now, after the store's peak was taken.
+  const std::vector<TRow> floorRows = FloorRows();
+  std::tie(r.turnsStore, r.turnsFloor) =
+      InTurns([&] { gSink = inPlaceScan(); }, [&] { gSink = FloorScan(floorRows); });
   return r;
 }
 
@@ -350,39 +424,17 @@ TResult RunSqlite() {
 
 // --- The baseline -----------------------------------------------------------------
 
-struct TRow {
-  int32_t id;
-  char name[kNameLength + 1];
-  double amount;
-  TDateTime day;
-};
 
 TResult RunVector() {
   TResult r;
   TPeakSampler sampler;
   const double start = ThreadSeconds();
-  std::vector<TRow> rows;
-  for (int i = 1; i <= kRecords; ++i) {
-    TRow row;
-    row.id = i;
-    const std::string name = NameOf(i);
-    std::memcpy(row.name, name.c_str(), name.size() + 1);
-    row.amount = i * 0.5;
-    row.day = kFirstDay + i % 10000;
-    rows.push_back(row);
-  }
+  const std::vector<TRow> rows = FloorRows();
   r.load = ThreadSeconds() - start;
 
   r.scan = Timed([&](bool first) {
-    int64_t check = 0;
-    double sum = 0;
-    for (const TRow& row : rows) {
-      // The characters where the row keeps them.
-      check += row.id + static_cast<int64_t>(std::strlen(row.name));
-      sum += row.amount + row.day;
-    }
-    gSink = check + static_cast<int64_t>(sum);
-    if (first) r.check += check + static_cast<int64_t>(sum);
+    gSink = FloorScan(rows);
+    if (first) r.check += gSink;
   });
   r.scanInPlace = r.scan;
   if (!gScanOnly) r.locate = Timed([&](bool first) {
@@ -441,7 +493,7 @@ bool RunChild(const char* mode, TResult& r) {
     if (std::sscanf(at, "%lf %lf%n", &part->cpu, &part->wall, &used) != 2) return false;
     at += used;
   }
-  if (std::sscanf(at, "%llu %lld", &peak, &check) != 2) return false;
+  if (std::sscanf(at, "%llu %lld %lf %lf", &peak, &check, &r.turnsStore, &r.turnsFloor) != 4) return false;
   r.peak = static_cast<size_t>(peak);
   r.check = check;
   return true;
@@ -451,8 +503,8 @@ void PrintChild(const TResult& r, size_t base) {
   std::printf("%.4f", r.load);
   for (const TTiming* part : {&r.scan, &r.scanInPlace, &r.locate, &r.navigate, &r.text})
     std::printf(" %.6f %.6f", part->cpu, part->wall);
-  std::printf(" %llu %lld\n", static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0),
-              static_cast<long long>(r.check));
+  std::printf(" %llu %lld %.6f %.6f\n", static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0),
+              static_cast<long long>(r.check), r.turnsStore, r.turnsFloor);
 }
 
 } // namespace
@@ -538,6 +590,16 @@ int main(int argc, char** argv) {
       std::printf("profile of the store's scan (processor time; fastest wall pass): First/Next/Eof alone %.4f s "
                   "(%.4f s);\n  with the text through GetData %.4f s (%.4f s)\n",
                   store.navigate.cpu, store.navigate.wall, store.text.cpu, store.text.wall);
+      std::vector<double> ratios, storeTurns, floorTurns;
+      for (const TResult& r : rounds[0]) {
+        ratios.push_back(r.turnsFloor > 0 ? r.turnsStore / r.turnsFloor : 0.0);
+        storeTurns.push_back(r.turnsStore);
+        floorTurns.push_back(r.turnsFloor);
+      }
+      std::printf("the scan through GetData and the vector's scan in turns in one process (%d turns of %.2f s or "
+                  "more a side;\n  processor time a pass, medians): %.4f s against %.4f s, %.2fx (median of the "
+                  "rounds' ratios)\n",
+                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios));
       if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));

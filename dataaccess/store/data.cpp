@@ -202,6 +202,7 @@ void TData::InitFields() {
   FRecordSize = FDataSize + GetIndicatorSize();
   if (FRecordSize % 2 == 0) ++FRecordSize;
   FHasComplexFields = spills || HasFieldsOfTypes(complex);
+  LayoutChanged();
 }
 
 // --- Type sets --------------------------------------------------------------------
@@ -481,6 +482,14 @@ int TData::CompareBookmarks(const TRecBookmark* first, const TRecBookmark* secon
 }
 
 TUpdateStatus TData::GetUpdateStatus() { return usUnmodified; }
+
+TGetResult TData::GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark) {
+  GetNextRecord(recBuf);
+  if (GetBOF()) return grBOF;
+  if (GetEOF()) return grEOF;
+  GetRecordInfo(recNo, status, new (bookmark) TRecBookmark);
+  return grOK;
+}
 
 void TData::GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) {
   recNo = GetRecNo();

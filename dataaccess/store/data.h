@@ -37,6 +37,21 @@ struct TRecBookmark {
 };
 #pragma pack(pop)
 
+// Where a top-level value of a fixed size lies in a store's records, for a
+// reader that takes it from there instead of asking the store each time.
+struct TPlainSlot {
+  enum class TKind : uint8_t {
+    Bytes,  // the native value's Size bytes, copied as they lie
+    Date,   // a date-time number; the native form is its day number
+    Text,   // a dtString's text, read as SlotText reads it
+  };
+  int32_t Offset = 0;    // the value's first byte in a record
+  int32_t NullByte = 0;  // the byte of its null indicator in a record,
+  uint8_t NullMask = 0;  // and the bit set there while it is null
+  TKind Kind = TKind::Bytes;
+  uint8_t Size = 0;
+};
+
 // The update result of a record whose change was not applied yet, and the
 // action an update handler returns to ask for the default processing.
 constexpr TUpdateAction uaNoResult = static_cast<TUpdateAction>(5);
@@ -166,6 +181,11 @@ public:
   // GetFieldData reads such fields otherwise (the record list copies them
   // from the slot itself, dates and times through DateTimeToNative).
   virtual bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest);
+  // Where field `fieldNo` lies when reading it comes down to its null
+  // indicator and its slot: ReadScalar's plain copy, a date's date-time
+  // number, a dtString's text; false when it takes more (the default).
+  // Valid while LayoutGeneration stays the same.
+  virtual bool GetPlainSlot(int fieldNo, TPlainSlot& slot);
   virtual void SetNull(int fieldNo, void* recBuf, bool value);
   virtual Variant GetFieldAsVariant(int fieldNo, void* recBuf);
   virtual void PutFieldAsVariant(int fieldNo, void* recBuf, const Variant& value);
@@ -205,6 +225,10 @@ public:
   // call: a dataset asks for all three on every record it reads. A store
   // that overrides any of them overrides this too.
   virtual void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark);
+  // GetNextRecord, then (on a record) GetRecordInfo with the bookmark made
+  // at `bookmark`, in one call: the step of a dataset's scan. grBOF or
+  // grEOF as GetBOF and GetEOF then answer, with nothing else told.
+  virtual TGetResult GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark);
   virtual TUpdateAction GetUpdateResult();
   virtual void SetCacheRecBuf(void* newBuf, void* oldBuf) {}
   virtual void ApplyUpdates() {}
@@ -220,7 +244,14 @@ public:
   uint16_t GetFieldCount() const { return static_cast<uint16_t>(FFields.Count()); }
   TFieldDesc* FindField(std::string_view name) const { return FFields.FindField(name); }
   TFieldDesc* FieldByName(std::string_view name) const { return FFields.FieldByName(name); }
-  void ClearFields() { FFields.Clear(); }
+  void ClearFields() {
+    FFields.Clear();
+    LayoutChanged();
+  }
+  // Changes whenever the descriptors or the record layout may have changed
+  // (InitFields, ClearFields): whoever chose how to read a field for one
+  // layout sees that it no longer holds. Never 0.
+  uint32_t LayoutGeneration() const { return FLayoutGeneration; }
   // An uninitialised buffer of RecordSize bytes.
   void* AllocRecBuf();
   void FreeRecBuf(void* recBuf);
@@ -327,7 +358,12 @@ private:
   TExpressionNode* FFilterExpression = nullptr;
   TExpressionNode* FFilterNodes = nullptr;  // every node, chained for freeing
   TFieldDescs FFields;
+  void LayoutChanged() {
+    if (++FLayoutGeneration == 0) FLayoutGeneration = 1;
+  }
+
   std::unique_ptr<TStringHeap> FStringHeap;
+  uint32_t FLayoutGeneration = 1;
 };
 
 // Hooks around long operations (connecting, opening, fetching, executing)

@@ -336,6 +336,8 @@ bool TData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest)
   return true;
 }
 
+bool TData::GetPlainSlot(int, TPlainSlot&) { return false; }
+
 bool TData::GetNull(int fieldNo, void* recBuf) {
   TFieldDesc* field = FFields.Items(fieldNo - 1);
   if (field->HasParent()) {

@@ -318,7 +318,37 @@ bool TBlockManager::IsLiveItem(const void* item) const {
 
 // --- TMemData: life cycle ---------------------------------------------------------
 
-TMemData::TMemData() { InitData(); }
+namespace {
+// The functions `data` runs for the given virtual members: GCC gives the
+// function a member function pointer reaches for a given object. Elsewhere
+// nothing is known (all null), and the short ways that need it stay shut.
+template <class... TMember>
+std::array<const void*, sizeof...(TMember)> FunctionsOf(TData* data, TMember... members) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  return {(const void*)(data->*members)...};
+#pragma GCC diagnostic pop
+#else
+  return {};
+#endif
+}
+
+// The reads a plain slot stands for.
+std::array<const void*, 3> ReadFunctions(TData* data) {
+  return FunctionsOf(data, &TData::ReadScalar, &TData::GetNull, &TData::DateTimeToNative);
+}
+
+// The operations GetNextRecordInfo takes together.
+std::array<const void*, 4> StepFunctions(TData* data) {
+  return FunctionsOf(data, &TData::GetNextRecord, &TData::GetBOF, &TData::GetEOF, &TData::GetRecordInfo);
+}
+} // namespace
+
+// While the constructor runs the object is a TMemData, whatever it will
+// be: what it reaches now are this class's own reads and steps, which a
+// descendant that overrides any of them no longer runs.
+TMemData::TMemData() : FOwnReads(ReadFunctions(this)), FOwnSteps(StepFunctions(this)) { InitData(); }
 
 TMemData::~TMemData() {
   try {
@@ -398,6 +428,32 @@ bool TMemData::ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* de
     default: break;
   }
   GetFieldData(field, recBuf, dest);
+  return true;
+}
+
+bool TMemData::GetPlainSlot(int fieldNo, TPlainSlot& slot) {
+  if (fieldNo < 1 || fieldNo > GetFieldCount() || !FOwnReads[0] || ReadFunctions(this) != FOwnReads) return false;
+  const TFieldDesc* field = Fields().Items(fieldNo - 1);
+  if (field->HasParent()) return false;
+  // As ReadScalar copies them; a date as DateTimeToNative takes it.
+  slot.Kind = TPlainSlot::TKind::Bytes;
+  slot.Size = 0;
+  switch (field->DataType) {
+    case dtInt8: slot.Size = 1; break;
+    case dtInt16:
+    case dtUInt16:
+    case dtBoolean: slot.Size = 2; break;
+    case dtInt32: slot.Size = 4; break;
+    case dtFloat:
+    case dtCurrency:
+    case dtInt64: slot.Size = 8; break;
+    case dtDate: slot.Kind = TPlainSlot::TKind::Date; break;
+    case dtString: slot.Kind = TPlainSlot::TKind::Text; break;
+    default: return false;
+  }
+  slot.Offset = field->Offset;
+  slot.NullByte = DataSize() + ((fieldNo - 1) >> 3);
+  slot.NullMask = static_cast<uint8_t>(1u << ((fieldNo - 1) & 7));
   return true;
 }
 
@@ -829,6 +885,20 @@ void TMemData::GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark
   bookmark->Item = item;
   bookmark->Stamp = item ? item->Stamp : 0;
   bookmark->Order = item ? recNo : -1;
+}
+
+TGetResult TMemData::GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark) {
+  // The object is whole by the first step: whether a descendant moves its
+  // own way is known from then on.
+  if (FStepsOwn < 0) FStepsOwn = FOwnSteps[0] && StepFunctions(this) == FOwnSteps;
+  if (!FStepsOwn) return TData::GetNextRecordInfo(recBuf, recNo, status, bookmark);
+  TMemData::GetNextRecord(recBuf);
+  if (!FCurrentItem) {
+    if (FBOF) return grBOF;
+    if (FEOF) return grEOF;
+  }
+  TMemData::GetRecordInfo(recNo, status, new (bookmark) TRecBookmark);
+  return grOK;
 }
 
 TUpdateAction TMemData::GetUpdateResult() { return FCurrentItem ? UpdateResultOf(FCurrentItem) : uaNoResult; }

@@ -3,6 +3,7 @@
 // filtering, bookmarks and the log of cached updates.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -190,6 +191,10 @@ public:
   int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
   bool GetNull(int fieldNo, void* recBuf) override;
   bool ReadScalar(TFieldDesc* field, int fieldNo, void* recBuf, void* dest) override;
+  // Top-level scalars, dates and dtString texts, while the reads it stands
+  // for are this class's own (a descendant that overrides ReadScalar,
+  // GetNull or DateTimeToNative reads its own way and gets none).
+  bool GetPlainSlot(int fieldNo, TPlainSlot& slot) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
   // Clears the null mark of a field whose value was just stored in its
   // slot; a child field goes through SetNull.
@@ -229,6 +234,9 @@ public:
   int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
   TUpdateStatus GetUpdateStatus() override;
   void GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) override;
+  // Without a virtual call between its parts, while those parts are this
+  // class's own.
+  TGetResult GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark) override;
   // The old version of a modified record (nullptr for none) and the result
   // of applying its change (uaNoResult until applied).
   PItemHeader RollbackOf(PItemHeader item) const;
@@ -324,6 +332,13 @@ private:
   PItemHeader FCurrentItem = nullptr;
   PItemHeader FInsertedItem = nullptr;
   TBlockManager FBlockMan;
+  // The functions this class runs for the reads a plain slot stands for,
+  // taken while the object was still only a TMemData (see the constructor).
+  std::array<const void*, 3> FOwnReads{};
+  // The same for the parts of GetNextRecordInfo; whether they are still
+  // the ones run (-1: not known yet).
+  std::array<const void*, 4> FOwnSteps{};
+  int8_t FStepsOwn = -1;
 };
 
 // Sets the generation counter of record lists back to its start (the

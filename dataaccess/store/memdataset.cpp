@@ -80,6 +80,7 @@ void TMemDataSet::CreateData() { SetData(new TMemData); }
 void TMemDataSet::SetData(TData* value) {
   if (FData && FData != value) delete FData;
   FData = value;
+  FReadersLayout = 0;
   FData->SetCachedUpdates(FCachedUpdates);
   FData->OnAppend = [this] { DoPerformAppend(); };
   FData->OnDelete = [this] { DoPerformDelete(); };
@@ -154,7 +155,13 @@ int DefSize(TFieldType type, int length) {
 
 void TMemDataSet::CreateFieldDefs() {
   TFieldDefs* defs = FieldDefs();
-  if (defs->Updated()) return;
+  // Definitions made here for other columns than the store describes now
+  // (its result described again, with other columns) are made again:
+  // fields bound through them would read the wrong columns. A store with
+  // no descriptors at the moment has described nothing new.
+  if (defs->Updated() &&
+      (FDefsLayout.empty() || FData->GetFieldCount() == 0 || LayoutOf(*FData) == FDefsLayout))
+    return;
   TFieldDescs& descs = FData->Fields();
   // Child definitions of an object or array column, from its type; their
   // field numbers are those of the child descriptors that follow it.
@@ -206,6 +213,7 @@ void TMemDataSet::CreateFieldDefs() {
   }
   defs->EndUpdate();
   defs->SetUpdated(true);
+  FDefsLayout = LayoutOf(*FData);
 }
 
 void TMemDataSet::SetNumberRange(TFieldDef* fieldDef) {
@@ -297,9 +305,19 @@ void TMemDataSet::InternalOpen() {
     }
     if (linking) linking->UnlockLinks();
   }
+  FOpenLayout = LayoutOf(*FData);
+  FOpenRecordSize = FData->RecordSize();
+  FOpenLayoutGeneration = FData->LayoutGeneration();
   // The buffers fill from the start: the store stands before its first
   // record, as a freshly opened cursor does.
   FData->SetToBegin();
+}
+
+std::vector<TMemDataSet::TLayoutColumn> TMemDataSet::LayoutOf(const TData& data) {
+  std::vector<TLayoutColumn> columns;
+  for (const TFieldDesc* d : data.Fields())
+    columns.push_back({d->Name, d->DataType, d->Size, d->Length, d->Scale, d->Offset, d->HasParent(), d->Fixed});
+  return columns;
 }
 
 void TMemDataSet::InternalClose() {
@@ -379,21 +397,26 @@ int32_t TMemDataSet::RecInfoRecNo(TRecordBuffer buffer) const {
 TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) {
   uint8_t* info = buffer + FRecInfoOffset;
   if (info[kInfoRefs]) FreeRefs(buffer);
-  switch (getMode) {
-    case gmCurrent: FData->GetRecord(buffer); break;
-    case gmNext: FData->GetNextRecord(buffer); break;
-    case gmPrior: FData->GetPriorRecord(buffer); break;
-  }
-  if (FData->GetBOF()) return grBOF;
-  if (FData->GetEOF()) return grEOF;
-  // One store call for the number, the status and the bookmark. The store
-  // writes the bookmark (a packed record) into the buffer itself: copying
-  // it from a local reads back, in wider pieces, fields that were just
-  // stored one by one, and such a read waits for those stores to land, a
-  // stall paid on every record of a scan.
+  // One store call for the number, the status and the bookmark (with the
+  // step itself when moving on, the common case). The store writes the
+  // bookmark (a packed record) into the buffer itself: copying it from a
+  // local reads back, in wider pieces, fields that were just stored one by
+  // one, and such a read waits for those stores to land, a stall paid on
+  // every record of a scan.
   int32_t recNo;
   TUpdateStatus status;
-  FData->GetRecordInfo(recNo, status, new (buffer + FBookmarkOffset) TRecBookmark);
+  if (getMode == gmNext) {
+    const TGetResult result = FData->GetNextRecordInfo(buffer, recNo, status, buffer + FBookmarkOffset);
+    if (result != grOK) return result;
+  } else {
+    if (getMode == gmCurrent)
+      FData->GetRecord(buffer);
+    else
+      FData->GetPriorRecord(buffer);
+    if (FData->GetBOF()) return grBOF;
+    if (FData->GetEOF()) return grEOF;
+    FData->GetRecordInfo(recNo, status, new (buffer + FBookmarkOffset) TRecBookmark);
+  }
   StoreSlot<int32_t>(info + kInfoRecNo, recNo);
   info[kInfoStatus] = status;
   info[kInfoFlag] = bfCurrent;
@@ -561,6 +584,19 @@ void TMemDataSet::InternalRefresh() {
     for (int i = 0; i <= BufferCount(); ++i) FreeRefs(Buffers(i));
   }
   FData->Reopen();
+  // The records are new: no old position names one of them. The buffers
+  // fill from the start, as after opening.
+  FData->SetToBegin();
+  if (FData->LayoutGeneration() == FOpenLayoutGeneration) return;
+  // A store that describes its result again may find other columns (the
+  // table changed on the server). The record buffers and the fields'
+  // binding were made for the old ones: reading on through them would read
+  // the wrong columns, or past a buffer's end.
+  if (FData->RecordSize() != FOpenRecordSize || LayoutOf(*FData) != FOpenLayout) {
+    Close();
+    DatabaseError("The columns of the result changed; open the dataset again", this);
+  }
+  FOpenLayoutGeneration = FData->LayoutGeneration();
 }
 
 void TMemDataSet::DoOnNewRecord() { TDataSet::DoOnNewRecord(); }
@@ -851,9 +887,90 @@ bool IsScalarField(TFieldType type) {
 }
 } // namespace
 
+void TMemDataSet::BindFields(bool binding) {
+  TMemDataSet::inherited::BindFields(binding);
+  FReadersLayout = 0;
+}
+
+const TMemDataSet::TFieldReader* TMemDataSet::ReaderOf(const TField* field) {
+  if (FReadersLayout != FData->LayoutGeneration()) ChooseReaders();
+  const size_t index = static_cast<size_t>(field->FieldNo()) - 1;
+  if (index >= FReaders.size() || FReaders[index].Field != field) return nullptr;
+  return &FReaders[index];
+}
+
+void TMemDataSet::ChooseReaders() {
+  FReaders.assign(FData->GetFieldCount(), TFieldReader());
+  for (TField* field : FieldList()) {
+    const int fieldNo = field->FieldNo();
+    TPlainSlot slot;
+    if (fieldNo < 1 || fieldNo > FData->GetFieldCount() || !FData->GetPlainSlot(fieldNo, slot)) continue;
+    // The field types GetFieldData reads from such a slot on its short way.
+    const TFieldType type = field->DataType();
+    bool fits = false;
+    switch (slot.Kind) {
+      case TPlainSlot::TKind::Bytes:
+        fits = IsScalarField(type) && type != ftDate && type != ftTime && type != ftDateTime;
+        break;
+      case TPlainSlot::TKind::Date: fits = type == ftDate; break;
+      case TPlainSlot::TKind::Text: fits = type == ftString || type == ftFixedChar || type == ftGuid; break;
+    }
+    if (!fits) continue;
+    TFieldReader& reader = FReaders[static_cast<size_t>(fieldNo) - 1];
+    reader.Field = field;
+    reader.Desc = FData->Fields().Items(fieldNo - 1);
+    reader.Slot = slot;
+    reader.DataSize = static_cast<uint32_t>(field->DataSize());
+  }
+  FReadersLayout = FData->LayoutGeneration();
+}
+
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   // The common reads of a scan take the short way, kept small so that it
-  // costs little to enter: a text of the record straight to ReadText; a
+  // costs little to enter: a field whose value lies plainly in the record
+  // is read from there by the reader chosen for it.
+  const TFieldReader* reader = ReaderOf(field);
+  if (!reader) return ReadOtherwise(field, buffer, nativeFormat);
+  const TRecordBuffer recBuf = GetActiveRecBuf();
+  if (!recBuf || (recBuf[reader->Slot.NullByte] & reader->Slot.NullMask)) return false;
+  if (!buffer) return true;
+  const uint8_t* slot = recBuf + reader->Slot.Offset;
+  switch (reader->Slot.Kind) {
+    case TPlainSlot::TKind::Bytes:
+      switch (reader->Slot.Size) {
+        case 1: std::memcpy(buffer, slot, 1); return true;
+        case 2: std::memcpy(buffer, slot, 2); return true;
+        case 4: std::memcpy(buffer, slot, 4); return true;
+        default: std::memcpy(buffer, slot, 8); return true;
+      }
+    case TPlainSlot::TKind::Date: {
+      // A whole day from day 0 on reads back as itself (what the day number
+      // and its conversion back give); others take the long way.
+      const double day = LoadSlot<double>(slot);
+      if (!nativeFormat && day >= 0 && day <= 2147483647.0 - DateDelta - 1 &&
+          static_cast<double>(static_cast<int32_t>(day)) == day) {
+        StoreSlot(buffer, day);
+        return true;
+      }
+      return ReadOtherwise(field, buffer, nativeFormat);
+    }
+    case TPlainSlot::TKind::Text:
+      if (!(reader->Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
+        size_t length;
+        const char* text = TData::SlotText(reader->Desc, recBuf, length);
+        if (length < reader->DataSize) {
+          CopyBytes(buffer, text, length);
+          static_cast<char*>(buffer)[length] = 0;
+          return true;
+        }
+      }
+      return ReadTextOtherwise(field, reader->Desc, recBuf, buffer);
+  }
+  return ReadOtherwise(field, buffer, nativeFormat);
+}
+
+bool TMemDataSet::ReadOtherwise(TField* field, void* buffer, bool nativeFormat) {
+  // The other common reads: a text of the record straight to ReadText; a
   // scalar through the null indicator and the store's own copy (a date's
   // conversion apart). Everything else goes the general way.
   const int fieldNo = field->FieldNo();

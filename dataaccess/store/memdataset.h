@@ -203,8 +203,24 @@ protected:
   // converted from the store's native form, and every other read.
   [[gnu::noinline]] bool ReadDateTime(TField* field, TFieldDesc* desc, TRecordBuffer recBuf, void* buffer);
   [[gnu::noinline]] bool GetFieldDataOtherwise(TField* field, void* buffer, bool nativeFormat);
+  // GetFieldData of a field without a reader, or a value its reader
+  // leaves to the long way.
+  [[gnu::noinline]] bool ReadOtherwise(TField* field, void* buffer, bool nativeFormat);
   // Bytes a text of `bytes` takes once line ends may be doubled.
   size_t GetConvertEOLSize(size_t bytes);
+  void BindFields(bool binding) override;
+
+  // How a data field is read on the short way, chosen once for the
+  // store's layout and the fields' binding instead of on every read.
+  struct TFieldReader {
+    const TField* Field = nullptr;  // the field it was chosen for
+    TFieldDesc* Desc = nullptr;
+    TPlainSlot Slot;
+    uint32_t DataSize = 0;  // the field's, fixed while it is bound
+  };
+  // The reader of a data field with a plain slot; nullptr otherwise.
+  const TFieldReader* ReaderOf(const TField* field);
+  [[gnu::noinline]] void ChooseReaders();
 
   TRecordBuffer FOldValueBuffer = nullptr;
   TRecordBuffer FFilterBuffer = nullptr;
@@ -223,6 +239,25 @@ protected:
   bool FLocalConstraints = true;
   bool FNumberRange = false;
   bool FRefCounting = false;
+  // By field number; 0: to be chosen (a store's layout generation never is).
+  std::vector<TFieldReader> FReaders;
+  uint32_t FReadersLayout = 0;
+
+  // What the record buffers and the fields' binding were made for when
+  // the dataset opened: every descriptor's place and form, and the size.
+  struct TLayoutColumn {
+    std::string Name;
+    uint16_t DataType, Size, Length, Scale;
+    int32_t Offset;
+    bool Child, Fixed;
+    bool operator==(const TLayoutColumn&) const = default;
+  };
+  static std::vector<TLayoutColumn> LayoutOf(const TData& data);
+  std::vector<TLayoutColumn> FOpenLayout;
+  // The columns the field definitions were last made from here.
+  std::vector<TLayoutColumn> FDefsLayout;
+  int32_t FOpenRecordSize = 0;
+  uint32_t FOpenLayoutGeneration = 0;
 
 private:
   friend class TBlobStream;

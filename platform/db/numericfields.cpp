@@ -160,6 +160,11 @@ bool TIntegerField::GetValue(int64_t& value) const {
   return true;
 }
 
+int TIntegerField::GetAsInteger() const {
+  int32_t v = 0;
+  return GetData(&v) ? v : 0;
+}
+
 void TIntegerField::StoreValue(int64_t value) {
   auto v = static_cast<int32_t>(value);
   SetData(&v);
@@ -194,6 +199,11 @@ bool TSmallintField::GetValue(int64_t& value) const {
   return true;
 }
 
+int TSmallintField::GetAsInteger() const {
+  int16_t v = 0;
+  return GetData(&v) ? v : 0;
+}
+
 void TSmallintField::StoreValue(int64_t value) {
   auto v = static_cast<int16_t>(value);
   SetData(&v);
@@ -212,6 +222,11 @@ bool TWordField::GetValue(int64_t& value) const {
   if (!GetData(&v)) return false;
   value = v;
   return true;
+}
+
+int TWordField::GetAsInteger() const {
+  uint16_t v = 0;
+  return GetData(&v) ? v : 0;
 }
 
 void TWordField::StoreValue(int64_t value) {

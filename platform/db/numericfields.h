@@ -74,6 +74,9 @@ public:
 protected:
   int GetDataSize() const override { return 4; }
   bool GetValue(int64_t& value) const override;
+  // The native value as it is: it always fits, so no widening and no
+  // range check on the way (the common read of a scan).
+  int GetAsInteger() const override;
   const char* TypeName() const override { return "Integer"; }
   // Stores a value already checked against the ranges.
   virtual void StoreValue(int64_t value);
@@ -96,6 +99,7 @@ public:
 protected:
   int GetDataSize() const override { return 2; }
   bool GetValue(int64_t& value) const override;
+  int GetAsInteger() const override;
   void StoreValue(int64_t value) override;
 };
 
@@ -108,6 +112,7 @@ public:
 protected:
   int GetDataSize() const override { return 2; }
   bool GetValue(int64_t& value) const override;
+  int GetAsInteger() const override;
   void StoreValue(int64_t value) override;
 };
 

@@ -227,6 +227,120 @@ TEST(MemDataSetScalars, FieldsReadWhatTheStoreHolds) {
   ds.Cancel();
 }
 
+// Each whole-number kind reads its edges back exactly through every
+// accessor, browsing and while the record is edited; null reads as null.
+TEST(MemDataSetScalars, WholeNumberEdgesReadBackExactly) {
+  struct Case {
+    const char* name;
+    uint16_t dataType, size;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"smallint lowest", dtInt16, 2, INT16_MIN},   {"smallint highest", dtInt16, 2, INT16_MAX},
+      {"smallint minus one", dtInt16, 2, -1},       {"integer lowest", dtInt32, 4, INT32_MIN},
+      {"integer highest", dtInt32, 4, INT32_MAX},   {"integer minus one", dtInt32, 4, -1},
+      {"unsigned zero", dtUInt32, 4, 0},            {"unsigned past the signed", dtUInt32, 4, 2147483648LL},
+      {"unsigned highest", dtUInt32, 4, UINT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemDataSet ds;
+    ds.Loader->Columns = {{"N", c.dataType, c.size}, {"M", c.dataType, c.size}};
+    // The store takes a 32-bit unsigned value only as one.
+    const Variant stored =
+        c.dataType == dtUInt32 ? Variant(static_cast<unsigned>(c.value)) : Variant(static_cast<int>(c.value));
+    ds.Loader->Rows = {{stored, Null()}};
+    ds.Open();
+    TField* n = ds.FieldByName("N");
+    TField* m = ds.FieldByName("M");
+    for (const char* where : {"browsing", "editing"}) {
+      SCOPED_TRACE(where);
+      EXPECT_EQ(n->AsLargeInt(), c.value);
+      if (c.value >= INT32_MIN && c.value <= INT32_MAX) { EXPECT_EQ(n->AsInteger(), c.value); }
+      EXPECT_EQ(n->AsFloat(), static_cast<double>(c.value));
+      EXPECT_EQ(n->AsString(), std::to_string(c.value));
+      EXPECT_EQ(n->Value().AsInt64(), c.value);
+      EXPECT_TRUE(m->IsNull());
+      EXPECT_EQ(m->AsLargeInt(), 0);
+      EXPECT_TRUE(VarIsNull(m->Value()));
+      if (ds.State() == dsBrowse) ds.Edit();
+    }
+    ds.Cancel();
+  }
+}
+
+// Reads follow what changes under an open dataset: the store's options at
+// once, and a refresh whose store loads and describes its result again,
+// after which the dataset stands on the first record read anew. Where the
+// columns came back other than the buffers and fields were made for, the
+// dataset closes with an error instead of reading through the old layout.
+TEST(MemDataSetLayout, ReadsFollowTheStoresOptionsAndColumns) {
+  TTestMemDataSet ds;
+  ds.Loader->Columns = {{"ID", dtInt32, 4}, {"CODE", dtString, 5, 4, 0, true}};
+  ds.Loader->Rows = {{1, "AB  "}};
+  ds.Open();
+  TField* code = ds.FieldByName("CODE");
+  EXPECT_EQ(code->AsString(), "AB  ");
+  ds.Data()->TrimFixedChar = true;
+  EXPECT_EQ(code->AsString(), "AB");
+  ds.Data()->TrimFixedChar = false;
+  EXPECT_EQ(code->AsString(), "AB  ");
+
+  using TColumns = std::vector<TTestLoader::Column>;
+  const TColumns same = {{"ID", dtInt32, 4}, {"CODE", dtString, 5, 4, 0, true}};
+  struct Case {
+    const char* name;
+    TColumns columns;
+    std::vector<Variant> row;
+    const char* code;  // the text of CODE in the row
+    bool stays;
+  };
+  const Case cases[] = {
+      {"the same columns, new values", same, {2, "CD"}, "CD", true},
+      {"the columns swapped", {{"CODE", dtString, 5, 4, 0, true}, {"ID", dtInt32, 4}}, {"EF", 3}, "EF", false},
+      {"a column in front", {{"X", dtFloat, 8}, {"ID", dtInt32, 4}, {"CODE", dtString, 5, 4, 0, true}},
+       {0.5, 4, "GH"}, "GH", false},
+      {"a wider text", {{"ID", dtInt32, 4}, {"CODE", dtString, 41, 40, 0, true}}, {5, "IJ"}, "IJ", false},
+      {"another type", {{"ID", dtFloat, 8}, {"CODE", dtString, 5, 4, 0, true}}, {6.0, "KL"}, "KL", false},
+  };
+  for (bool persistent : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (persistent ? ", persistent fields" : ", default fields"));
+      TTestMemDataSet ds;
+      if (persistent) {
+        auto* id = new TIntegerField(&ds);
+        id->SetFieldName("ID");
+        id->SetDataSet(&ds);
+        auto* text = new TStringField(&ds);
+        text->SetFieldName("CODE");
+        text->SetSize(4);
+        text->SetDataSet(&ds);
+      }
+      ds.Loader->Columns = same;
+      ds.Loader->Rows = {{1, "AB"}};
+      ds.Open();
+      EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 1);
+      ds.Loader->Columns = c.columns;
+      ds.Loader->Rows = {c.row};
+      if (c.stays) {
+        ds.Refresh();
+        EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 2);
+      } else {
+        EXPECT_RAISES(EDatabaseError, ds.Refresh(), "The columns of the result changed; open the dataset again");
+        EXPECT_FALSE(ds.Active());
+        // Opened again, the dataset describes the new columns; its own
+        // fields bind to them by name, or refuse another type.
+        if (persistent && c.columns[0].name == "ID" && c.columns[0].dataType == dtFloat) {
+          EXPECT_THROW(ds.Open(), EDatabaseError);
+          continue;
+        }
+        ds.Open();
+      }
+      EXPECT_EQ(ds.FieldByName("CODE")->AsString(), c.code);
+    }
+  }
+}
+
 TEST_F(MemDataSet, EditingCallsTheWriteOperations) {
   for (bool local : {false, true}) {
     SCOPED_TRACE(local ? "local update" : "server update");
