@@ -287,7 +287,15 @@ size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, con
   size_t end = n;
   size_t lastBreak = n;  // none
   bool endedByLineBreak = false;
-  for (size_t i = start; i < n; ++i) {
+  // A one-row walk ends at the first character past the width and never
+  // at a line break, and plain advances are never negative: when the whole
+  // rest fits, one sum answers what a comparison per character would.
+  int fitWidth = -1;
+  if ((p.SingleLine || ellipsisMode) && !p.ExpandTabs && meter.Kept()) {
+    fitWidth = PlainWidth(*meter.Kept(), text.substr(start));
+    if (fitWidth > r.Width()) fitWidth = -1;
+  }
+  for (size_t i = fitWidth >= 0 ? n : start; i < n; ++i) {
     wchar_t ch = text[i];
     // The walk goes by whole characters: a surrogate pair is measured and
     // kept together.
@@ -331,8 +339,11 @@ size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, con
   row.Length = static_cast<int>(length);
   row.Offset = static_cast<int>(start);
   // The extents of the walk give the width when they were taken.
-  row.Width = length > 0 && meter.Measured(start) ? meter.Width(start, start + length - 1)
-                                                  : RowWidth(dc, row.Text, row.Length, p.ExpandTabs, meter.Kept());
+  if (fitWidth >= 0 && length == n - start)
+    row.Width = length > 0 ? fitWidth : 0;
+  else
+    row.Width = length > 0 && meter.Measured(start) ? meter.Width(start, start + length - 1)
+                                                    : RowWidth(dc, row.Text, row.Length, p.ExpandTabs, meter.Kept());
   row.Height = p.RowHeight;
   row.BreakCount = breaks;
   size_t next = end;
