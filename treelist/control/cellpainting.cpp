@@ -95,13 +95,26 @@ void TCustomdxTreeListControl::DrawPlainTextCell(HDC dc, const TRect& bounds, Td
     }
     flags |= F::StateSet;
   }
+  TdxTextAdvances* advances = run.DC == dc && run.Measurable && cell.Font ? CellTextAdvances(dc, cell.Font) : nullptr;
   dxDrawText(dc, *text, cell.TextLength, nullptr, textColor, backColor, cell.Font, cell.Brush, flags, textRect,
-             bounds);
+             bounds, advances);
+}
+
+TdxTextAdvances* TCustomdxTreeListControl::CellTextAdvances(HDC dc, HFONT font) {
+  for (TdxTextAdvances& a : FCellTextAdvances)
+    if (a.Holds(dc, font)) return &a;
+  // A cell font, a column's own and a selection's take turns; beyond a few
+  // the oldest goes.
+  constexpr size_t kKept = 4;
+  if (FCellTextAdvances.size() == kKept) FCellTextAdvances.erase(FCellTextAdvances.begin());
+  FCellTextAdvances.emplace_back().Reset(dc, font);
+  return &FCellTextAdvances.back();
 }
 
 void TCustomdxTreeListControl::BeginCellTexts(HDC dc) {
   EndCellTexts();
   FCellTextRun.DC = dc;
+  FCellTextRun.Measurable = TdxTextAdvances::Measurable(dc);
 }
 
 void TCustomdxTreeListControl::BreakCellTexts() {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "inplace/drawing/textdrawing.h"
 #include "treelist/columns/band.h"
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/core/customtreelist.h"
@@ -468,7 +469,13 @@ private:
     COLORREF OldText = 0, OldBack = 0;
     HFONT Font = nullptr;
     COLORREF Text = 0, Back = 0;
+    // Whether texts on the context may be measured from kept advances.
+    bool Measurable = false;
   } FCellTextRun;
+  // The advances of the last few fonts the runs measured, kept from paint
+  // to paint while their context and font stay.
+  std::vector<TdxTextAdvances> FCellTextAdvances;
+  TdxTextAdvances* CellTextAdvances(HDC dc, HFONT font);
   void DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c, const TdxTreeListCellViewData& cell);
 };
 

@@ -38,14 +38,23 @@ int TdxTreeListNode::IndexOf(const TdxTreeListNode* child) const {
 int TdxTreeListNode::Index() const {
   const TChildList* list = SiblingList();
   if (!list) return -1;
+  const size_t hint = static_cast<size_t>(FIndexHint);
+  if (hint < list->size() && (*list)[hint] == this) return FIndexHint;
   auto it = std::find(list->begin(), list->end(), this);
-  return it == list->end() ? -1 : static_cast<int>(it - list->begin());
+  if (it == list->end()) return -1;
+  FIndexHint = static_cast<int>(it - list->begin());
+  return FIndexHint;
 }
 
 int TdxTreeListNode::Level() const {
   int level = 0;
   for (const TdxTreeListNode* p = FParent; p; p = p->FParent) ++level;
   return level;
+}
+
+bool TdxTreeListNode::IsFirst() const {
+  const TChildList* list = SiblingList();
+  return list && !list->empty() && list->front() == this;
 }
 
 bool TdxTreeListNode::IsLast() const {
@@ -73,14 +82,18 @@ TdxTreeListNode* TdxTreeListNode::GetNextSibling() const {
   const TChildList* list = SiblingList();
   int i = Index();
   if (!list || i < 0 || i + 1 >= static_cast<int>(list->size())) return nullptr;
-  return (*list)[static_cast<size_t>(i + 1)];
+  TdxTreeListNode* next = (*list)[static_cast<size_t>(i + 1)];
+  next->FIndexHint = i + 1;
+  return next;
 }
 
 TdxTreeListNode* TdxTreeListNode::GetPrevSibling() const {
   const TChildList* list = SiblingList();
   int i = Index();
   if (!list || i <= 0) return nullptr;
-  return (*list)[static_cast<size_t>(i - 1)];
+  TdxTreeListNode* prev = (*list)[static_cast<size_t>(i - 1)];
+  prev->FIndexHint = i - 1;
+  return prev;
 }
 
 TdxTreeListNode* TdxTreeListNode::GetNext() const {

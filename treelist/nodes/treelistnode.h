@@ -48,6 +48,7 @@ public:
   int IndexOf(const TdxTreeListNode* child) const;
   int Index() const;
   int Level() const;
+  bool IsFirst() const;
   bool IsLast() const;
   bool IsVisible() const;
   // Whether `node` is one of this node's ancestors (the node itself is not).
@@ -110,6 +111,9 @@ private:
   bool FExpanded = false;
   bool FHasChildren = false;
   bool FDestructionBooked = false;
+  // Where the node last stood among its siblings: a guess that Index
+  // checks, so that walking a long sibling list costs no search per step.
+  mutable int FIndexHint = 0;
   std::unique_ptr<TChildList> FChildren;
   TCustomdxTreeList* FOwner;
   TdxTreeListNode* FParent = nullptr;

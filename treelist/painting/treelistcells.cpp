@@ -102,7 +102,11 @@ void TCustomdxTreeList::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnB
   }
   TdxTreeListCellViewData cell;
   cell.Brush = brush;
-  cell.Font = custom || ownFont ? font->Handle() : GetColumnFont(column)->Handle();
+  // A column without a font of its own shows the tree list's font: its
+  // own font object is a copy made afresh on every access, with a handle
+  // of its own, and selecting another handle for each cell costs the device
+  // a font look-up. The tree list's handle draws the same glyphs.
+  cell.Font = custom || ownFont ? font->Handle() : Font()->Handle();
   cell.BkColor = backColor;
   cell.TextColor = textColor;
   cell.Alignment = alignment;

@@ -89,10 +89,9 @@ bool TdxTreeListPainter::Visible(const TRect& r) {
   if (IsRectEmpty(r)) return false;
   RECT rc = AsRECT(r);
   if (FClipKind == NULLREGION) return false;
-  if (FClipKind == SIMPLEREGION) {
-    RECT common;
-    return IntersectRect(&common, &rc, &FClipBox) != 0;
-  }
+  if (FClipKind == SIMPLEREGION)
+    return rc.left < FClipBox.right && FClipBox.left < rc.right && rc.top < FClipBox.bottom &&
+           FClipBox.top < rc.bottom;
   return RectVisible(FDC, &rc) != 0;
 }
 
@@ -446,11 +445,18 @@ void TdxTreeListPainter::PaintRows() {
   SetBkColor(FDC, oldBack);
   SetTextColor(FDC, oldText);
   int y = d.Rows.Top;
-  for (const TdxTreeListRowInfo& row : d.RowInfos) {
-    tl.BeforeDrawRow(row.Node);
-    TScopeExit after([&] { tl.AfterDrawRow(row.Node); });
-    PaintRowContent(row, y);
-    y += row.Height;
+  {
+    // The rows' plain text cells form one run: the font and colours set for
+    // one cell serve the next row's too. Drawing in between that reads them
+    // from the context breaks the run first; fills with solid brushes do not.
+    tl.BeginCellTexts(FDC);
+    TScopeExit endTexts([&] { tl.EndCellTexts(); });
+    for (const TdxTreeListRowInfo& row : d.RowInfos) {
+      tl.BeforeDrawRow(row.Node);
+      TScopeExit after([&] { tl.AfterDrawRow(row.Node); });
+      PaintRowContent(row, y);
+      y += row.Height;
+    }
   }
   if (tl.FShowGrid && !d.RowInfos.empty())
     AddLine(d.ContentRight, d.Rows.Top, d.ContentRight, d.LastRowBottom >= 0 ? d.LastRowBottom + 1 : d.Rows.Bottom);
@@ -556,7 +562,7 @@ void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top, boo
     const int m = own.Left + indent / 2 - 1;
     const int mid = top + row.Height / 2;
     const bool button = node->HasChildren() && tl.FShowButtons;
-    const bool firstRoot = !node->Parent() && node->Index() == 0;
+    const bool firstRoot = !node->Parent() && node->IsFirst();
     rect(button ? m + 5 : m, mid, own.Right - 1, mid + 1);
     if (button) {
       if (!firstRoot) rect(m, top, m + 1, mid - 5);
@@ -636,6 +642,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
   const int focusedColumn = tl.GetColumnAtVisibleIndex(tl.FFocusedColumn < 0 ? 0 : tl.FFocusedColumn);
 
   if (row.OneCell) {
+    tl.BreakCellTexts();
     TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
     const bool selected = CellDrawnSelected(node, row.Selected, true);
     const TCellColors c = CellColors(node, selected, FFocused, -1, level, parentRow, true);
@@ -643,8 +650,6 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
     if (!newItem && nodeFocused) FocusMark(r);
   } else {
     const int previewHeight = row.PreviewLines * tl.FPreviewLineHeight;
-    tl.BeginCellTexts(FDC);
-    TScopeExit endTexts([&] { tl.EndCellTexts(); });
     for (const TdxTreeListHeaderInfo& h : d.Headers) {
       TRect r{h.Rect.Left, top + tl.FRowHeight * h.Row, h.Rect.Right, top + tl.FRowHeight * (h.Row + h.RowSpan)};
       if (h.Band == 0 && h.FirstInRow) {
@@ -701,7 +706,6 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       }
       if (!newItem && !rowsFocused && nodeFocused && focusedCell) FocusMark(clipped);
     }
-    tl.EndCellTexts();
     // Row colours under cells that end above the last header row, and
     // under bands without columns.
     const TCellColors rowColors =
@@ -719,6 +723,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
           FillWithBrush(FDC, TRect{b.ClipRect.Left, top, b.ClipRect.Right, contentBottom}, rowColors.Brush);
     // Preview.
     if (row.PreviewLines > 0) {
+      tl.BreakCellTexts();
       TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};
       const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level,
                                        parentRow, false);
@@ -727,6 +732,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
   }
   // Node footers, from the deepest level up.
   if (row.FooterCount > 0) {
+    tl.BreakCellTexts();
     const std::vector<int> levels = tl.GetNodeFooterLevels(node);
     for (int line = 0; line < row.FooterCount; ++line) {
       const int footerLevel = levels[static_cast<size_t>(line)];
@@ -755,6 +761,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
   }
   // Row focus frame.
   if (!newItem && nodeFocused && rowsFocused) {
+    tl.BreakCellTexts();
     TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
     FocusMark(r);
   }

@@ -123,6 +123,7 @@ std::vector<TFloorRow> FloorRows(const std::vector<TPlainNode>& plain) {
 // The medians of one side's painting, summed page by page.
 struct TPaintTimes {
   std::vector<double> Wall, Cpu;
+  std::vector<double> Scroll;  // moving to each page, outside the painting's figures
   double WallMedian() const { return TRoundTimes::Median(Wall); }
   double CpuMedian() const { return TRoundTimes::Median(Cpu); }
 };
@@ -326,10 +327,12 @@ TSizeResult RunSize(int nodes, int rounds) {
   // A side's pass: each page moved to outside the timing (the tree list
   // sets its scroll bar there), then painted inside it.
   auto pass = [&](TPaintTimes& times, auto&& scroll, auto&& paint) {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, scrolling = 0;
     for (int page = 0; page < pages; ++page) {
       const int top = std::min(page * rowsPerPage, std::max(0, nodes - rowsPerPage));
+      const double scroll0 = WallSeconds();
       scroll(top);
+      scrolling += WallSeconds() - scroll0;
       const double cpu0 = ThreadSeconds();
       const double wall0 = WallSeconds();
       paint(top);
@@ -338,6 +341,7 @@ TSizeResult RunSize(int nodes, int rounds) {
     }
     times.Wall.push_back(wall);
     times.Cpu.push_back(cpu);
+    times.Scroll.push_back(scrolling);
   };
   auto oursScroll = [&](int top) { tree->SetTopIndex(top); };
   auto oursPaint = [&](int) { tree->PaintTo(handle(), 0, 0); };
@@ -374,6 +378,11 @@ TSizeResult RunSize(int nodes, int rounds) {
   std::printf("%d pages of %d rows of %d pixels, painted        wall s    cpu s             wall s    cpu s\n",
               pages, rowsPerPage, rowHeight);
   Report("paint every page", ours, floor, rounds);
+  // What a user's scrolling adds on top: the tree list's move to each page
+  // and its scroll bar, which a program painting from a flat vector would
+  // pay for its own scroll bar as well; kept out of the ratio.
+  std::printf("  moving to every page (scroll bar included, not in the ratio): %.3f s wall, median of %d\n",
+              TRoundTimes::Median(ours.Scroll), rounds);
   std::printf("  per node painted: %.3f us beside %.3f us\n", ours.WallMedian() * 1e6 / nodes,
               floor.WallMedian() * 1e6 / nodes);
   std::printf("  private memory per node: %.1f B beside a plain struct's %.1f B (ratio %.2f)\n", result.TreeBytes,

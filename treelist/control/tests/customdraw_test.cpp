@@ -527,3 +527,34 @@ TEST(TreeListCustomDraw, ARunOfPlainCellsPutsTheContextBack) {
   EXPECT_EQ(customDrawn, 1);
   expectContextAsBefore("after the run");
 }
+
+// The plain cells of all rows of a paint form one run: a custom-drawn cell
+// at the head of each row still finds the context as the first one found
+// it, whatever the plain cells of the rows before it set.
+TEST(TreeListCustomDraw, ARunOverSeveralRowsPutsTheContextBackForEachCustomCell) {
+  TColumnTreeListFixture f(1, {{0, 0}, {0, 0}, {0, 0}});
+  f.Tree->SetScrollBars(ssNone);
+  f.AddNode({"apple", "pear", "plum"});
+  f.AddNode({"banana", "fig", "kiwi"});
+  f.AddNode({"cherry", "lime", "date"});
+  f.Column(1)->SetColor(clYellow);
+  struct TState {
+    HGDIOBJ Font;
+    COLORREF Text, Back;
+  };
+  std::vector<TState> seen;
+  f.Column(0)->OnCustomDrawCell = [&](TObject*, TCanvas* canvas, TRect, TdxTreeListNode*, TObject*, bool, bool, bool,
+                                      std::string&, TColor&, TFont*, TAlignment&, bool&) {
+    HDC dc = canvas->Handle();
+    seen.push_back({GetCurrentObject(dc, OBJ_FONT), GetTextColor(dc), GetBkColor(dc)});
+  };
+  PumpMessages();
+  RenderControl(f.Tree);
+  ASSERT_GE(seen.size(), 3u);
+  for (size_t i = 1; i < seen.size(); ++i) {
+    SCOPED_TRACE("custom cell " + std::to_string(i));
+    EXPECT_EQ(seen[i].Font, seen[0].Font);
+    EXPECT_EQ(seen[i].Text, seen[0].Text);
+    EXPECT_EQ(seen[i].Back, seen[0].Back);
+  }
+}

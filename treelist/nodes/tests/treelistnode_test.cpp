@@ -300,6 +300,39 @@ TEST(TreeListNode, InsertionAndMovingPlaceNodes) {
   EXPECT_EQ(s.A1a->AbsoluteIndex(), 1);
 }
 
+// A node's place among its siblings, and the walk to its neighbours, stay
+// right after each change moved nodes from where a walk last found them.
+TEST(TreeListNode, SiblingPlacesFollowEveryChange) {
+  TSampleTree s;
+  auto expectPlaces = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (TdxTreeListNode* parent : {static_cast<TdxTreeListNode*>(nullptr), static_cast<TdxTreeListNode*>(s.A)}) {
+      const int count = parent ? parent->Count() : s.T->Count();
+      for (int i = 0; i < count; ++i) {
+        TdxTreeListNode* n = parent ? parent->Items(i) : s.T->Items(i);
+        EXPECT_EQ(n->Index(), i) << NameOf(n);
+        EXPECT_EQ(n->IsFirst(), i == 0) << NameOf(n);
+        EXPECT_EQ(n->IsLast(), i == count - 1) << NameOf(n);
+        EXPECT_EQ(NameOf(n->GetNextSibling()), i + 1 < count ? NameOf(parent ? parent->Items(i + 1) : s.T->Items(i + 1))
+                                                               : "nil");
+        EXPECT_EQ(NameOf(n->GetPrevSibling()), i > 0 ? NameOf(parent ? parent->Items(i - 1) : s.T->Items(i - 1))
+                                                     : "nil");
+      }
+    }
+  };
+  expectPlaces("as built");
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a root inserted in front", [&] { s.T->SetNodeText(s.T->Insert(s.A), 0, "Z"); }},
+      {"a child moved to the front", [&] { s.T->MoveNode(s.A2, s.A, 0); }},
+      {"a root deleted", [&] { delete s.B; }},
+      {"a root moved to the end", [&] { s.T->MoveNode(s.A, nullptr, -1); }},
+  };
+  for (const auto& [name, change] : changes) {
+    change();
+    expectPlaces(name);
+  }
+}
+
 // Ground truth for the cache: a walk written independently of the control.
 void Walk(TdxTreeListNode* n, std::vector<TdxTreeListNode*>& rows) {
   rows.push_back(n);
