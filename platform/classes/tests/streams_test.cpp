@@ -48,7 +48,7 @@ TEST(MemoryStream, PiecesOfEveryShortLengthKeepTheirBytes) {
     s.WriteBuffer(piece.data(), n);
     expected += piece;
   }
-  ASSERT_EQ(Contents(s), expected);
+  ASSERT_EQ(StreamContents(s), expected);
   s.SetPosition(0);
   size_t offset = 0;
   for (int n = 0; n <= 40; ++n) {
