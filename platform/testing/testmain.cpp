@@ -33,6 +33,24 @@ private:
   TServiceOverride<TMessageBoxService> FGuard;
 };
 
+// Every test starts with the real cursor where the program found it. Tests
+// that drag or hover put it where they need it and leave it there; a test
+// after them that presses a control with posted messages then got a real
+// mouse move from that place (Wine sends one when a press captures the
+// mouse), so its outcome hung on which tests ran before it and in what
+// order the program registered them.
+class TCursorAtStart : public ::testing::EmptyTestEventListener {
+public:
+  TCursorAtStart() { FValid = GetCursorPos(&FStart) != 0; }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (FValid) SetCursorPos(FStart.x, FStart.y);
+  }
+
+private:
+  POINT FStart{};
+  bool FValid = false;
+};
+
 class ModulesEnvironment : public ::testing::Environment {
 public:
   void SetUp() override { RunModules(TestProgramModules()); }
@@ -46,5 +64,6 @@ int main(int argc, char** argv) {
   TUnexpectedMessageBoxes boxes;
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TCursorAtStart);
   return RUN_ALL_TESTS();
 }
