@@ -84,9 +84,10 @@ inline int DigitAt(uint64_t w, int byte) { return static_cast<int>((w >> (8 * by
 
 // WriteCheckedDate's result, quicker for the common dates: the text
 // "YYYY-MM-DD HH:MM:SS" read as three overlapping words, bytes 0-7, 8-15
-// and 11-18, checked and taken apart without a loop over the bytes. A year
-// before Christ ("-" first) and the last days of a month take the checked
-// parse: the calendar stays in one place.
+// and 11-18, checked and taken apart without a loop over the bytes, and
+// the seven bytes written from its digits (century and year of century
+// need no division). A year before Christ ("-" first) takes the checked
+// parse.
 [[gnu::always_inline]] inline bool WriteStoredDate(const char* p, size_t n, uint8_t* out) {
   using namespace plainbytes;
   if (n == 19) {
@@ -96,15 +97,22 @@ inline int DigitAt(uint64_t w, int byte) { return static_cast<int>((w >> (8 * by
     if ((a & 0xFF0000FF00000000ull) == 0x2D00002D00000000ull && Digits(a, 0x00FFFF00FFFFFFFFull) &&
         (b & 0x0000FF0000FF0000ull) == 0x00003A0000200000ull && Digits(b, 0xFFFF00FFFF00FFFFull) &&
         (c & 0x0000FF0000000000ull) == 0x00003A0000000000ull && Digits(c, 0xFFFF000000000000ull)) {
-      const int year = DigitAt(a, 0) * 1000 + DigitAt(a, 1) * 100 + DigitAt(a, 2) * 10 + DigitAt(a, 3);
+      const int century = DigitAt(a, 0) * 10 + DigitAt(a, 1);
+      const int yearOfCentury = DigitAt(a, 2) * 10 + DigitAt(a, 3);
       const int month = DigitAt(a, 5) * 10 + DigitAt(a, 6);
       const int day = DigitAt(b, 0) * 10 + DigitAt(b, 1);
       const int hour = DigitAt(b, 3) * 10 + DigitAt(b, 4);
       const int minute = DigitAt(b, 6) * 10 + DigitAt(b, 7);
       const int second = DigitAt(c, 6) * 10 + DigitAt(c, 7);
-      if (year > 0 && month >= 1 && month <= 12 && day >= 1 && day <= 28 && hour <= 23 && minute <= 59 &&
-          second <= 59) {
-        OraDate{year, month, day, hour, minute, second}.ToBytes(out);
+      if ((century | yearOfCentury) != 0 && month >= 1 && month <= 12 && day >= 1 && hour <= 23 && minute <= 59 &&
+          second <= 59 && (day <= 28 || day <= OraDate::DaysInMonth(century * 100 + yearOfCentury, month))) {
+        out[0] = static_cast<uint8_t>(100 + century);
+        out[1] = static_cast<uint8_t>(100 + yearOfCentury);
+        out[2] = static_cast<uint8_t>(month);
+        out[3] = static_cast<uint8_t>(day);
+        out[4] = static_cast<uint8_t>(hour + 1);
+        out[5] = static_cast<uint8_t>(minute + 1);
+        out[6] = static_cast<uint8_t>(second + 1);
         return true;
       }
     }

@@ -22,16 +22,6 @@ const char* const kRoman[12] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII"
 int Astronomical(int year) { return year > 0 ? year : year + 1; }
 int FromAstronomical(int year) { return year > 0 ? year : year - 1; }
 
-bool IsLeap(int oracleYear) {
-  int y = Astronomical(oracleYear);
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : days[month - 1];
-}
-
 // Days from 1970-01-01 of a proleptic Gregorian date (astronomical year).
 int64_t DaysFromCivil(int64_t y, int m, int d) {
   y -= m <= 2;
@@ -219,7 +209,7 @@ bool OraDate::ParseStorage(std::string_view text, OraDate& out) {
       !field(14, 2, d.minute) || !field(17, 2, d.second))
     return false;
   if (negative) d.year = -d.year;
-  if (d.year == 0 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
+  if (d.year == 0 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > OraDate::DaysInMonth(d.year, d.month) ||
       d.hour > 23 || d.minute > 59 || d.second > 59)
     return false;
   out = d;
@@ -236,7 +226,7 @@ std::string OraDate::ToStorage() const {
 void OraDate::Validate() const {
   if (year == 0 || year < -4712 || year > 9999) Raise(1841);
   if (month < 1 || month > 12) Raise(1843);
-  if (day < 1 || day > DaysInMonth(year, month)) Raise(1847);
+  if (day < 1 || day > OraDate::DaysInMonth(year, month)) Raise(1847);
   if (hour < 0 || hour > 23) Raise(1850);
   if (minute < 0 || minute > 59) Raise(1851);
   if (second < 0 || second > 59) Raise(1852);
@@ -306,15 +296,15 @@ OraDate OraDate::AddMonths(int months) const {
   d.year = FromAstronomical(static_cast<int>(y));
   d.month = static_cast<int>(index - y * 12) + 1;
   // The last day of a month maps to the last day of the target month.
-  int last = DaysInMonth(d.year, d.month);
-  if (day == DaysInMonth(year, month) || d.day > last) d.day = last;
+  int last = OraDate::DaysInMonth(d.year, d.month);
+  if (day == OraDate::DaysInMonth(year, month) || d.day > last) d.day = last;
   d.Validate();
   return d;
 }
 
 OraDate OraDate::LastDay() const {
   OraDate d = *this;
-  d.day = DaysInMonth(year, month);
+  d.day = OraDate::DaysInMonth(year, month);
   return d;
 }
 
@@ -720,7 +710,7 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
     d.day = j.day;
   }
   if (dayOfYear >= 0) {
-    if (dayOfYear < 1 || dayOfYear > (IsLeap(d.year) ? 366 : 365)) Raise(1847);
+    if (dayOfYear < 1 || dayOfYear > (OraDate::IsLeap(d.year) ? 366 : 365)) Raise(1847);
     OraDate j = OraDate::FromDayNumber(OraDate{d.year, 1, 1}.DayNumber() + dayOfYear - 1);
     d.month = j.month;
     d.day = j.day;
@@ -731,7 +721,7 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
     d.minute = static_cast<int>(secondsOfDay % 3600 / 60);
     d.second = static_cast<int>(secondsOfDay % 60);
   }
-  if (d.month >= 1 && d.month <= 12 && d.day > DaysInMonth(d.year, d.month) && d.day <= 31) Raise(1839);
+  if (d.month >= 1 && d.month <= 12 && d.day > OraDate::DaysInMonth(d.year, d.month) && d.day <= 31) Raise(1839);
   d.Validate();
   if (zoneHours > 14 || zoneMinutes > 59 || (zoneHours == 14 && zoneMinutes > 0)) Raise(1874);
   result.zoneMinutes = zoneSign * (zoneHours * 60 + zoneMinutes);

@@ -39,6 +39,18 @@ struct OraDate {
   // Raises the ORA error of the first out-of-range part.
   void Validate() const;
 
+  // The calendar: proleptic Gregorian, with no year 0 (-1 is 1 BC, a leap
+  // year as astronomical year 0 is). Inline for the fetch's quick reading
+  // of stored dates.
+  static bool IsLeap(int year) {
+    const int y = year > 0 ? year : year + 1;
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  }
+  static int DaysInMonth(int year, int month) {
+    static constexpr int8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+  }
+
   static OraDate Now();
 
   // Days since an arbitrary fixed day (continuous across the BC/AD change).
