@@ -3,9 +3,13 @@
 // cache, with a 64 MB one that holds the whole file (as the library's
 // does), and with that cache on a connection opened without SQLite's mutex
 // (SQLITE_OPEN_NOMUTEX, as the library opens its own), in the same run, in
-// turns round by round:
+// turns round by round, each side first in its turn:
 //   oci_fetch_bench.exe [rows-per-fetch]
-// Prints the medians of the times and their ratios, and the machine's load.
+// Prints the medians of the wall times and their ratios, the spread of the
+// rounds' ratios, and the machine's load. No processor times: the thread
+// clock under Wine moves in steps as long as a whole round, so they said
+// nothing of a 20 ms fetch. Run it pinned to one core (taskset -c N) for
+// steady figures.
 // With TARNEL_BENCH_PROFILE=N in the environment it runs only the OCI side,
 // N times, printing each time: a steady load for a profiler.
 #include <windows.h>
@@ -25,7 +29,13 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kRounds = 25;
+constexpr int kRounds = 61;
+
+// The value a quarter (`q` = 1) or three quarters (3) of the way up.
+double Quartile(std::vector<double> values, int q) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() * q / 4];
+}
 
 std::string Narrow(const std::wstring& w) {
   std::string s;
@@ -157,23 +167,20 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> ociTimes, rawTimes, bigTimes, leanTimes, ratios, bigRatios, leanRatios;
-  double ociCpu = 0, rawCpu = 0, bigCpu = 0, leanCpu = 0;
   bool differ = false;
   for (int round = 0; round < rounds; ++round) {
     long long ociSum = 0, rawSum = 0, bigSum = 0, leanSum = 0;
     int ociRows = 0, rawRows = 0, bigRows = 0, leanRows = 0;
-    double cpu = ThreadSeconds();
-    double o = ociFetch(ociSum, ociRows);
-    ociCpu += ThreadSeconds() - cpu;
-    cpu = ThreadSeconds();
-    double r = sqliteStep(db, rawSum, rawRows);
-    rawCpu += ThreadSeconds() - cpu;
-    cpu = ThreadSeconds();
-    double b = sqliteStep(bigCacheDb, bigSum, bigRows);
-    bigCpu += ThreadSeconds() - cpu;
-    cpu = ThreadSeconds();
-    double l = sqliteStep(lean, leanSum, leanRows);
-    leanCpu += ThreadSeconds() - cpu;
+    double o = 0, r = 0, b = 0, l = 0;
+    // Each side goes first in turn: none always follows the same one.
+    for (int turn = 0; turn < 4; ++turn) {
+      switch ((round + turn) % 4) {
+        case 0: o = ociFetch(ociSum, ociRows); break;
+        case 1: r = sqliteStep(db, rawSum, rawRows); break;
+        case 2: b = sqliteStep(bigCacheDb, bigSum, bigRows); break;
+        default: l = sqliteStep(lean, leanSum, leanRows); break;
+      }
+    }
     leanTimes.push_back(l);
     leanRatios.push_back(o / l);
     ociTimes.push_back(o);
@@ -198,8 +205,8 @@ int main(int argc, char** argv) {
                 "(%.2f), %.2f with 64 MB opened NOMUTEX (%.2f)\n",
                 Median(ociTimes) / Median(rawTimes), Median(ratios), Median(ociTimes) / Median(bigTimes),
                 Median(bigRatios), Median(ociTimes) / Median(leanTimes), Median(leanRatios));
-    std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s, %.3f s and %.3f s, ratios %.2f, %.2f and %.2f\n",
-                ociCpu, rawCpu, bigCpu, leanCpu, ociCpu / rawCpu, ociCpu / bigCpu, ociCpu / leanCpu);
+    std::printf("rounds' ratios, quartiles: %.2f-%.2f with 64 MB, %.2f-%.2f with 64 MB opened NOMUTEX\n",
+                Quartile(bigRatios, 1), Quartile(bigRatios, 3), Quartile(leanRatios, 1), Quartile(leanRatios, 3));
     std::printf("load %s\n", LoadAverage().c_str());
     if (differ) std::printf("warning: the two reads differ\n");
   }
