@@ -10,8 +10,10 @@
 // clock under Wine moves in steps as long as a whole round, so they said
 // nothing of a 20 ms fetch. Run it pinned to one core (taskset -c N) for
 // steady figures.
-// With TARNEL_BENCH_PROFILE=N in the environment it runs only the OCI side,
-// N times, printing each time: a steady load for a profiler.
+// With TARNEL_BENCH_PROFILE=N in the environment it runs N turns of the OCI
+// side and the NOMUTEX one alone, printing both times of each turn, then
+// their medians and the median of the turns' ratios: a steady load for a
+// profiler, which tells the sides apart by module (oci.dll, this program).
 #include <windows.h>
 
 #include <algorithm>
@@ -158,11 +160,19 @@ int main(int argc, char** argv) {
 
   int rounds = kRounds;
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+    std::vector<double> ociTurns, leanTurns, turnRatios;
     for (int i = std::atoi(profile); i > 0; --i) {
       long long sum = 0;
       int rows = 0;
-      std::printf("%.4f\n", ociFetch(sum, rows));
+      ociTurns.push_back(ociFetch(sum, rows));
+      leanTurns.push_back(sqliteStep(lean, sum, rows));
+      turnRatios.push_back(ociTurns.back() / leanTurns.back());
+      std::printf("%.4f %.4f\n", ociTurns.back(), leanTurns.back());
     }
+    if (!ociTurns.empty())
+      std::printf("medians of %zu turns: OCI %.4f s, NOMUTEX %.4f s, ratio %.3f (quartiles %.3f-%.3f); load %s\n",
+                  ociTurns.size(), Median(ociTurns), Median(leanTurns), Median(turnRatios), Quartile(turnRatios, 1),
+                  Quartile(turnRatios, 3), LoadAverage().c_str());
     rounds = 0;
   }
 
