@@ -97,6 +97,72 @@ TEST_F(Fetch, BlocksOfRowsIntoRecordsWithSkips) {
   }
 }
 
+// Each arm of a compound query gives its rows from its own values: a block
+// that spans the arms holds every row whole, with the plain forms and the
+// converted ones (a NULL, a number kept as text, a date asked for as text)
+// side by side.
+TEST_F(Fetch, ABlockSpanningTheArmsOfACompoundQuery) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare(
+      "SELECT id, name, price, made, made FROM items WHERE id <= 2 "
+      "UNION ALL SELECT 100 + id, 'other ' || id, price * 2, made + 1, made FROM items WHERE id >= 9 "
+      "UNION ALL SELECT '7', NULL, 0.25, made, made FROM items WHERE id = 5 "
+      "UNION ALL SELECT id, name, price, made, made FROM items WHERE id = 3");
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  constexpr int kBlock = 8;
+  int32_t ids[kBlock];
+  char names[kBlock][13];
+  double prices[kBlock];
+  ub1 days[kBlock][7];
+  char dayTexts[kBlock][12];
+  sb2 indicators[5][kBlock];
+  std::memset(indicators, 0x7F, sizeof indicators);
+  OCIDefine* d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 1, ids, 4, SQLT_INT, indicators[0], nullptr, nullptr, OCI_DEFAULT);
+  d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 2, names, 13, SQLT_STR, indicators[1], nullptr, nullptr, OCI_DEFAULT);
+  d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 3, prices, 8, SQLT_FLT, indicators[2], nullptr, nullptr, OCI_DEFAULT);
+  d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 4, days, 7, SQLT_DAT, indicators[3], nullptr, nullptr, OCI_DEFAULT);
+  d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 5, dayTexts, 12, SQLT_STR, indicators[4], nullptr, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtFetch(stmt, db->err, kBlock, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA) << db->Error();
+  struct Row {
+    const char* name;
+    int32_t id;
+    const char* text;  // nullptr for NULL
+    double price;
+    int day;
+    const char* dayText;
+  };
+  const Row rows[] = {
+      {"first arm, first row", 1, "item 1", 1.5, 1, "01-JAN-24"},
+      {"first arm, last row", 2, "item 2", 2.5, 2, "02-JAN-24"},
+      {"second arm, computed values", 109, "other 9", 19, 10, "09-JAN-24"},
+      {"second arm, last row", 110, "other 10", 21, 11, "10-JAN-24"},
+      {"third arm, number kept as text and NULL", 7, nullptr, 0.25, 5, "05-JAN-24"},
+      {"fourth arm, the first arm's shape again", 3, "item 3", 3.5, 3, "03-JAN-24"},
+  };
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    const Row& row = rows[r];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ids[r], row.id);
+    if (row.text) {
+      EXPECT_EQ(indicators[1][r], 0);
+      EXPECT_STREQ(names[r], row.text);
+    } else {
+      EXPECT_EQ(indicators[1][r], -1);
+    }
+    EXPECT_EQ(prices[r], row.price);
+    EXPECT_EQ((std::array<ub1, 4>{days[r][0], days[r][1], days[r][2], days[r][3]}),
+              (std::array<ub1, 4>{120, 124, 1, static_cast<ub1>(row.day)}));
+    EXPECT_STREQ(dayTexts[r], row.dayText);
+    for (int c : {0, 2, 3, 4}) EXPECT_EQ(indicators[c][r], 0) << "column " << c + 1;
+  }
+  EXPECT_EQ(indicators[0][std::size(rows)], 0x7F7F) << "no row past the last";
+}
+
 TEST_F(Fetch, TruncationNullsAndCancel) {
   const OciApi& oci = Oci();
   OCIStmt* stmt = db->Prepare("SELECT name, id FROM items WHERE id IN (3, 4) ORDER BY id");

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "statements/convert.h"
 #include "values/oradate.h"
@@ -212,6 +213,33 @@ struct PlainDefine {
     if (length) plainbytes::Store<ub2>(length + row * lengthStep, static_cast<ub2>(written > 65535 ? 65535 : written));
     return true;
   }
+};
+
+// The values of a cursor's current row, one sqlite3_value per column, for
+// the plain defines. SQLite hands a column's value out of the statement's
+// result row, which stays in place from step to step while the same part
+// of the statement produces the rows: so only the first column's value is
+// asked for each row, and the others again only when it moved (were a
+// statement to give its rows from more than one place). Asking for every
+// column of every row cost more than writing the values. The values are
+// still read afresh through these pointers each row, and only by
+// sqlite3_value_* calls.
+class CursorRowValues {
+public:
+  explicit CursorRowValues(size_t columns) : FValues(columns, nullptr) {}
+
+  // After each step that gave a row.
+  void Read(sqlite3_stmt* cursor) {
+    if (FValues.empty()) return;
+    sqlite3_value* first = sqlite3_column_value(cursor, 0);
+    if (first == FValues[0]) return;
+    FValues[0] = first;
+    for (size_t c = 1; c < FValues.size(); ++c) FValues[c] = sqlite3_column_value(cursor, static_cast<int>(c));
+  }
+  sqlite3_value* operator[](size_t c) const { return FValues[c]; }
+
+private:
+  std::vector<sqlite3_value*> FValues;
 };
 
 }  // namespace ocisub

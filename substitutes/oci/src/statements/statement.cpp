@@ -904,6 +904,7 @@ CallOutcome Finish(ub4 fetched, ub4 rows, bool truncated) {
 // OCI_NEED_DATA; the next fetch call goes on from it.
 CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, bool truncated, int64_t scrollStart) {
   const std::vector<PlainDefine> plain = PlainDefines(st);
+  CursorRowValues values(st.scrollable ? 0 : plain.size());
   try {
     while (fetched < rows) {
       if (st.scrollable) {
@@ -921,9 +922,10 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
         }
         if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
         sqlite3_stmt* cursor = st.cursor.Handle();
+        values.Read(cursor);
         truncated |= !WriteRow(
             st, fetched, session, plain,
-            [cursor](int c) { return PlainDefine::ColumnSource{sqlite3_column_value(cursor, c)}; },
+            [&values](int c) { return PlainDefine::ColumnSource{values[static_cast<size_t>(c)]}; },
             [cursor](int c) { return CellView::OfColumn(cursor, c); });
         ++st.rowCount;
       }
