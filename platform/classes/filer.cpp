@@ -275,7 +275,26 @@ TReader::TReader(TStream& stream)
 
 TReader::~TReader() = default;
 
-int64_t TReader::Position() const { return FStream.Position(); }
+int64_t TReader::Position() const { return FFedBefore + FStream.Position(); }
+
+void TReader::SetFeed(std::function<bool()> feed) {
+  if (FStream.ClassType() != &TMemoryStream::StaticClass())
+    throw EReadError("a fed stream must be a memory stream");
+  FFeed = std::move(feed);
+}
+
+bool TReader::Refill() {
+  if (!FFeed) return false;
+  // Only a window read to its end is emptied: a view the reader still
+  // holds (a name taken in place) points into a piece not finished yet.
+  auto& window = static_cast<TMemoryStream&>(FStream);
+  if (window.Position() == window.Size()) {
+    FFedBefore += window.Size();
+    window.EmptyKeepingBlock();
+  }
+  const int64_t before = window.Size();
+  return FFeed() && window.Size() > before;
+}
 
 std::string TReader::Locate(int64_t offset) const {
   return FLocator ? FLocator(offset) : "offset " + std::to_string(offset);
@@ -290,28 +309,32 @@ void TReader::Read(void* buffer, int64_t count) {
   if (FMemory) {
     // A form is read a tag or a number at a time: in place, without a call
     // through the stream for each.
-    if (const char* p = FMemory->Take(count)) {
-      TCustomMemoryStream::CopyBytes(buffer, p, static_cast<size_t>(count));
-      return;
-    }
+    do {
+      if (const char* p = FMemory->Take(count)) {
+        TCustomMemoryStream::CopyBytes(buffer, p, static_cast<size_t>(count));
+        return;
+      }
+    } while (Refill());
     // Short of bytes: what is left is taken, as a stream read takes it, so
     // that the message names the end.
     if (FMemory->Position() < FMemory->Size()) FMemory->Seek(0, soEnd);
   } else if (FStream.Read(buffer, count) == count) {
     return;
   }
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   Error("unexpected end of stream");
 }
 
 uint8_t TReader::PeekByte() {
   if (FMemory) {
-    if (int b = FMemory->Peek(); b >= 0) return static_cast<uint8_t>(b);
+    do {
+      if (int b = FMemory->Peek(); b >= 0) return static_cast<uint8_t>(b);
+    } while (Refill());
   } else if (uint8_t b; FStream.Read(&b, 1) == 1) {
     FStream.Seek(-1, soCurrent);
     return b;
   }
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   Error("unexpected end of stream");
 }
 
@@ -582,7 +605,7 @@ void TReader::ReadCollectionItems(TCollection* collection) {
 
 void TReader::ReadSignature() {
   char sig[4];
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   if (FStream.Read(sig, 4) != 4 || std::memcmp(sig, kSignature, 4) != 0) Error("invalid stream format");
 }
 
@@ -632,7 +655,7 @@ void TReader::ReadProperties(TPersistent* instance) {
 }
 
 void TReader::ReadProperty(TPersistent* instance) {
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   // In place when reading memory: nested reads (collection items) leave
   // the stream's bytes where they are.
   std::string store;
@@ -794,7 +817,7 @@ void TReader::ReadData(TComponent* instance) {
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
   TComponentHeader header;
   ReadComponentHeader(header);
@@ -908,7 +931,7 @@ void TReader::FreeCreated() {
 
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   TComponentHeader header;
   ReadComponentHeader(header);
   const std::string className(header.ClassName), name(header.Name);

@@ -104,6 +104,9 @@ public:
   int64_t Write(const void* buffer, int64_t count) override;
   void SetSize(int64_t newSize) override;
   void Clear();
+  // Empties the stream but keeps its block, for a buffer filled over and
+  // over that should stay in the cache.
+  void EmptyKeepingBlock() { FSize = FPosition = 0; }
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   // Room for `needed` bytes, neither filled nor counted in the size: a

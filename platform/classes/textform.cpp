@@ -315,18 +315,60 @@ private:
   char FSuffix = '\0';
 };
 
+// Converts one piece at a time (Step), so that a reader can take the binary
+// form through a small window while it is made, or all at once (Convert).
+// A piece is whole: an object's header, a property with its whole value,
+// or a list's end; the text's last 'end' is checked to end the text in the
+// piece that closes the root.
 class TTextToBinary {
 public:
   TTextToBinary(std::string_view text, TStream& out, std::vector<std::pair<int64_t, int>>* lines)
       : FLex(text), FOut(out), FLines(lines), FWriter(out) {}
 
   void Convert() {
-    FWriter.WriteSignature();
-    ConvertObject();
-    if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+    while (Step()) {
+    }
+  }
+
+  // Writes the next piece; false once the text is done.
+  bool Step() {
+    switch (FPhase) {
+      case TPhase::Start:
+        FWriter.WriteSignature();
+        BeginObject();
+        return true;
+      case TPhase::Properties:
+        if (!IsObjectStart() && FLex.Keyword() != TKeyword::End) {
+          ConvertProperty();
+        } else {
+          FWriter.WriteListEnd();
+          FPhase = TPhase::Children;
+        }
+        return true;
+      case TPhase::Children:
+        if (IsObjectStart()) {
+          BeginObject();
+          return true;
+        }
+        FWriter.WriteListEnd();
+        if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
+        FLex.Next();
+        if (--FDepth == 0) {
+          if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+          FPhase = TPhase::Done;
+        }
+        return true;
+      case TPhase::Done:
+        break;
+    }
+    return false;
   }
 
 private:
+  // Where the conversion stands between pieces: objects stay open across
+  // pieces (FDepth counts them), values only within one.
+  enum class TPhase { Start, Properties, Children, Done };
+
   auto Nest() {
     return EnterTextNesting(FDepth, [this](const std::string& m) { FLex.Error(m); });
   }
@@ -335,12 +377,13 @@ private:
     if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
   }
 
-  void ConvertObject() {
+  // An object's header, up to its properties; the object stays open.
+  void BeginObject() {
     unsigned flags = 0;
     if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
     else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
-    auto level = Nest();
+    Nest().Release();  // left by the piece with the object's 'end'
     Mark();
     FLex.Next();
     std::string_view name, className = FLex.ExpectIdent("a component name or class");
@@ -365,12 +408,7 @@ private:
     }
     WriteShort(className);
     WriteShort(name);
-    while (!IsObjectStart() && FLex.Keyword() != TKeyword::End) ConvertProperty();
-    FWriter.WriteListEnd();
-    while (IsObjectStart()) ConvertObject();
-    FWriter.WriteListEnd();
-    if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
-    FLex.Next();
+    FPhase = TPhase::Properties;
   }
 
   bool IsObjectStart() const {
@@ -505,6 +543,7 @@ private:
   std::vector<std::pair<int64_t, int>>* FLines;
   TWriter FWriter;
   int FDepth = 0;
+  TPhase FPhase = TPhase::Start;
 };
 
 // --- Binary to text ------------------------------------------------------------------
@@ -711,10 +750,14 @@ std::string ReadAll(TStream& input) {
   return text;
 }
 
-void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
-  // A UTF-8 byte-order mark is not part of the text.
+// A UTF-8 byte-order mark is not part of the text.
+std::string_view WithoutByteOrderMark(std::string_view text) {
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-  TTextToBinary converter(text, output, lines);
+  return text;
+}
+
+void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
+  TTextToBinary converter(WithoutByteOrderMark(text), output, lines);
   converter.Convert();
 }
 
@@ -762,17 +805,33 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The binary form is about as long as its text or shorter: room for it
-  // at once saves growing the stream step by step through a large form.
-  TMemoryStream binary;
-  binary.Reserve(static_cast<int64_t>(text.size()) + 64);
-  try {
-    TextToBinary(text, binary, nullptr);
-  } catch (const EParserError& e) {
-    throw EReadError(e.Message());
-  }
-  binary.SetPosition(0);
-  TReader reader(binary);
+  // The binary form is made piece by piece into a small window as the
+  // reader takes it: a whole binary image of a large form would be written
+  // once and read once, through memory no cache holds.
+  constexpr int64_t kWindowBytes = 16 * 1024;
+  TMemoryStream window;
+  window.Reserve(kWindowBytes + 1024);
+  TTextToBinary converter(WithoutByteOrderMark(text), window, nullptr);
+  // Syntax errors stay what they were when the whole text was converted
+  // before reading: read errors with the converter's message.
+  auto feed = [&converter, &window] {
+    // The reader stands at the start of an emptied window, or (a piece
+    // read past its end, which whole pieces never are) inside it: pieces
+    // go after what it has not read yet.
+    const int64_t readAt = window.Position();
+    window.Seek(0, soEnd);
+    try {
+      while (converter.Step() && window.Size() < kWindowBytes) {
+      }
+    } catch (const EParserError& e) {
+      throw EReadError(e.Message());
+    }
+    window.SetPosition(readAt);
+    return true;
+  };
+  feed();
+  TReader reader(window);
+  reader.SetFeed(feed);
   reader.SetLocator(LineLocator(text));
   return reader.ReadRootComponent(root);
 }
