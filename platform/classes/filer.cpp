@@ -248,12 +248,21 @@ struct TReader::TState {
     const auto& props = *Props;
     for (size_t k = 0, i = NextProp; k < props.size(); ++k, ++i) {
       if (i >= props.size()) i = 0;
-      if (SameText(props[i]->Name, name)) {
+      if (SameName(props[i]->Name, name)) {
         NextProp = i + 1;
         return props[i];
       }
     }
     return nullptr;
+  }
+
+  // SameText, with the case a form nearly always has (the name spelt as
+  // declared) told without a call.
+  static bool SameName(std::string_view declared, std::string_view name) {
+    if (declared.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (declared[i] != name[i]) return SameText(declared, name);
+    return true;
   }
 
   bool Listed(TComponent* c) {

@@ -124,7 +124,7 @@ public:
       size_t start = FPos;
       while (FPos < FText.size() && (IsIdentStart(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == '.'))
         ++FPos;
-      FToken = FText.substr(start, FPos - start);
+      FToken = Piece(start, FPos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
     } else if (c == '\'' || c == '#') {
@@ -133,7 +133,7 @@ public:
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
       ReadNumber();
     } else if (IsSymbol(c)) {
-      FToken = FText.substr(FPos, 1);
+      FToken = Piece(FPos, FPos + 1);
       FKind = TTok::Symbol;
       ++FPos;
     } else {
@@ -145,6 +145,9 @@ public:
   size_t Pos() const { return FPos; }
 
 private:
+  // The text from `start` up to `end`, both within it: taken without the
+  // range check (and its exception path) of substr, once per token.
+  std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
   static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   // A NUL is a symbol token of its own, which no rule of the form takes, so
@@ -162,13 +165,16 @@ private:
     return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
   }
   static TKeyword KeywordOf(std::string_view word) {
+    // Most identifiers of these lengths (Top, Left, Height) differ in the
+    // first letter: no comparison is called for them.
+    const char first = static_cast<char>(word[0] | 0x20);
     switch (word.size()) {
-      case 3: return SameText(word, "end") ? TKeyword::End : TKeyword::None;
-      case 4: return SameText(word, "item") ? TKeyword::Item : TKeyword::None;
+      case 3: return first == 'e' && SameText(word, "end") ? TKeyword::End : TKeyword::None;
+      case 4: return first == 'i' && SameText(word, "item") ? TKeyword::Item : TKeyword::None;
       case 6:
-        if (SameText(word, "object")) return TKeyword::Object;
-        return SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
-      case 9: return SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
+        if (first == 'o' && SameText(word, "object")) return TKeyword::Object;
+        return first == 'i' && SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
+      case 9: return first == 'i' && SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
       default: return TKeyword::None;
     }
   }
@@ -214,10 +220,11 @@ private:
           }
           if (high & 0x80) ascii = false;
           if (FPos >= FText.size() || FText[FPos] != '\'') Error("unterminated string");
-          add(FText.substr(start, FPos - start));
+          add(Piece(start, FPos));
           ++FPos;
           if (FPos < FText.size() && FText[FPos] == '\'') {
-            add(FText.substr(FPos++, 1));  // a doubled quote stands for one
+            add(Piece(FPos, FPos + 1));  // a doubled quote stands for one
+            ++FPos;
             continue;
           }
           break;
@@ -263,7 +270,7 @@ private:
       FInt = static_cast<int64_t>(v);
       if (negative) FInt = -FInt;
       FKind = TTok::Integer;
-      FToken = FText.substr(start, FPos - start);
+      FToken = Piece(start, FPos);
       return;
     }
     while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
@@ -283,7 +290,7 @@ private:
         FPos = save;
       }
     }
-    FToken = FText.substr(start, FPos - start);
+    FToken = Piece(start, FPos);
     FSuffix = '\0';
     if (FPos < FText.size() && IsFloatSuffix(FText[FPos]) &&
         !(FPos + 1 < FText.size() && (IsIdentStart(FText[FPos + 1]) || IsDigit(FText[FPos + 1])))) {
