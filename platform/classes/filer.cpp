@@ -89,6 +89,14 @@ bool StillOwned(TComponent* owner, TComponent* c) {
   return false;
 }
 
+// Where the first '.' of a property path stands: names are short, and
+// string_view's find calls the C library for each.
+size_t DotIn(std::string_view path) {
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i] == '.') return i;
+  return std::string_view::npos;
+}
+
 const char* ValueTypeName(TValueType t) {
   static const char* names[] = {"end of list", "list", "integer", "integer", "integer", "float",
                                 "string", "identifier", "False", "True", "binary data", "set",
@@ -284,7 +292,7 @@ TReader::TReader(TStream& stream)
 
 TReader::~TReader() = default;
 
-int64_t TReader::Position() const { return FFedBefore + FStream.Position(); }
+int64_t TReader::Position() const { return FFedBefore + (FMemory ? FMemory->Offset() : FStream.Position()); }
 
 void TReader::SetFeed(std::function<bool()> feed) {
   if (FStream.ClassType() != &TMemoryStream::StaticClass())
@@ -673,7 +681,7 @@ void TReader::ReadProperty(TPersistent* instance) {
   std::string_view path = fullName;
   TPersistent* target = instance;
   // Walk "Font.Name" or "Items.Strings" to the object holding the last part.
-  for (size_t dot; (dot = path.find('.')) != std::string_view::npos;) {
+  for (size_t dot; (dot = DotIn(path)) != std::string_view::npos;) {
     std::string_view part = path.substr(0, dot);
     const TPropInfo* p = target->ClassType()->FindProperty(part);
     TObject* sub = (p && p->Kind == tkClass) ? p->GetObject(target) : nullptr;

@@ -61,6 +61,9 @@ public:
     FPosition += count;
     return p;
   }
+  // The position, as Seek(0, soCurrent) gives it, without the calls: a
+  // parser notes it at every item for its messages.
+  int64_t Offset() const { return FPosition; }
   // The byte at the position, or -1 at the end; the position stays.
   int Peek() const {
     return FPosition < FSize ? static_cast<const unsigned char*>(FMemory)[FPosition] : -1;
