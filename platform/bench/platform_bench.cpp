@@ -172,13 +172,14 @@ int main(int argc, char** argv) {
   const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
   // The sides take turns run by run; each one's median wall time counts,
   // and its mean processor time (which the machine's other work does not
-  // stretch, and whose 10 ms steps a median would not resolve).
+  // stretch, and whose 10 ms steps a median would not resolve: a side of
+  // 10,000 components takes a few steps, so the mean needs many rounds).
   std::vector<std::function<void()>> sides{[&] { ReadForm(text, kComponents); },
                                            [&] { ReadForm(text2, 2 * kComponents); },
                                            [&] { CreateInCode(kComponents); },
                                            [&] { CreateInCode(2 * kComponents); },
                                            [&] { PlainScan(text, kComponents); }};
-  constexpr int kFormRuns = 21;
+  constexpr int kFormRuns = 61;
   std::vector<TRoundTimes> times(sides.size());
   // Each round starts with another side: a side run after one that freed
   // much memory finds the heap ready, and no side should have that place

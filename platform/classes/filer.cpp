@@ -89,6 +89,14 @@ bool StillOwned(TComponent* owner, TComponent* c) {
   return false;
 }
 
+// Where the first '.' of a property path stands: names are short, and
+// string_view's find calls the C library for each.
+size_t DotIn(std::string_view path) {
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i] == '.') return i;
+  return std::string_view::npos;
+}
+
 const char* ValueTypeName(TValueType t) {
   static const char* names[] = {"end of list", "list", "integer", "integer", "integer", "float",
                                 "string", "identifier", "False", "True", "binary data", "set",
@@ -248,12 +256,21 @@ struct TReader::TState {
     const auto& props = *Props;
     for (size_t k = 0, i = NextProp; k < props.size(); ++k, ++i) {
       if (i >= props.size()) i = 0;
-      if (SameText(props[i]->Name, name)) {
+      if (SameName(props[i]->Name, name)) {
         NextProp = i + 1;
         return props[i];
       }
     }
     return nullptr;
+  }
+
+  // SameText, with the case a form nearly always has (the name spelt as
+  // declared) told without a call.
+  static bool SameName(std::string_view declared, std::string_view name) {
+    if (declared.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (declared[i] != name[i]) return SameText(declared, name);
+    return true;
   }
 
   bool Listed(TComponent* c) {
@@ -275,7 +292,26 @@ TReader::TReader(TStream& stream)
 
 TReader::~TReader() = default;
 
-int64_t TReader::Position() const { return FStream.Position(); }
+int64_t TReader::Position() const { return FFedBefore + (FMemory ? FMemory->Offset() : FStream.Position()); }
+
+void TReader::SetFeed(std::function<bool()> feed) {
+  if (FStream.ClassType() != &TMemoryStream::StaticClass())
+    throw EReadError("a fed stream must be a memory stream");
+  FFeed = std::move(feed);
+}
+
+bool TReader::Refill() {
+  if (!FFeed) return false;
+  // Only a window read to its end is emptied: a view the reader still
+  // holds (a name taken in place) points into a piece not finished yet.
+  auto& window = static_cast<TMemoryStream&>(FStream);
+  if (window.Position() == window.Size()) {
+    FFedBefore += window.Size();
+    window.EmptyKeepingBlock();
+  }
+  const int64_t before = window.Size();
+  return FFeed() && window.Size() > before;
+}
 
 std::string TReader::Locate(int64_t offset) const {
   return FLocator ? FLocator(offset) : "offset " + std::to_string(offset);
@@ -290,28 +326,32 @@ void TReader::Read(void* buffer, int64_t count) {
   if (FMemory) {
     // A form is read a tag or a number at a time: in place, without a call
     // through the stream for each.
-    if (const char* p = FMemory->Take(count)) {
-      TCustomMemoryStream::CopyBytes(buffer, p, static_cast<size_t>(count));
-      return;
-    }
+    do {
+      if (const char* p = FMemory->Take(count)) {
+        TCustomMemoryStream::CopyBytes(buffer, p, static_cast<size_t>(count));
+        return;
+      }
+    } while (Refill());
     // Short of bytes: what is left is taken, as a stream read takes it, so
     // that the message names the end.
     if (FMemory->Position() < FMemory->Size()) FMemory->Seek(0, soEnd);
   } else if (FStream.Read(buffer, count) == count) {
     return;
   }
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   Error("unexpected end of stream");
 }
 
 uint8_t TReader::PeekByte() {
   if (FMemory) {
-    if (int b = FMemory->Peek(); b >= 0) return static_cast<uint8_t>(b);
+    do {
+      if (int b = FMemory->Peek(); b >= 0) return static_cast<uint8_t>(b);
+    } while (Refill());
   } else if (uint8_t b; FStream.Read(&b, 1) == 1) {
     FStream.Seek(-1, soCurrent);
     return b;
   }
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   Error("unexpected end of stream");
 }
 
@@ -582,7 +622,7 @@ void TReader::ReadCollectionItems(TCollection* collection) {
 
 void TReader::ReadSignature() {
   char sig[4];
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   if (FStream.Read(sig, 4) != 4 || std::memcmp(sig, kSignature, 4) != 0) Error("invalid stream format");
 }
 
@@ -632,7 +672,7 @@ void TReader::ReadProperties(TPersistent* instance) {
 }
 
 void TReader::ReadProperty(TPersistent* instance) {
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   // In place when reading memory: nested reads (collection items) leave
   // the stream's bytes where they are.
   std::string store;
@@ -641,7 +681,7 @@ void TReader::ReadProperty(TPersistent* instance) {
   std::string_view path = fullName;
   TPersistent* target = instance;
   // Walk "Font.Name" or "Items.Strings" to the object holding the last part.
-  for (size_t dot; (dot = path.find('.')) != std::string_view::npos;) {
+  for (size_t dot; (dot = DotIn(path)) != std::string_view::npos;) {
     std::string_view part = path.substr(0, dot);
     const TPropInfo* p = target->ClassType()->FindProperty(part);
     TObject* sub = (p && p->Kind == tkClass) ? p->GetObject(target) : nullptr;
@@ -794,7 +834,7 @@ void TReader::ReadData(TComponent* instance) {
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
   TComponentHeader header;
   ReadComponentHeader(header);
@@ -908,7 +948,7 @@ void TReader::FreeCreated() {
 
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
-  FState->ItemStart = FStream.Position();
+  FState->ItemStart = Position();
   TComponentHeader header;
   ReadComponentHeader(header);
   const std::string className(header.ClassName), name(header.Name);

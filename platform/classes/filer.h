@@ -144,6 +144,14 @@ public:
   TComponent* Parent() const { return FParent; }
   void SetParent(TComponent* value) { FParent = value; }
 
+  // Reads a stream while it is being made (a text form converted piece by
+  // piece): when the reader has taken every byte of its stream, which must
+  // be a TMemoryStream, it empties the stream and calls `feed`, which
+  // appends whole pieces (an object's header, a property with its whole
+  // value, a list's end) and returns false once nothing is left. Offsets,
+  // in messages and Position, count from the start of the whole stream.
+  void SetFeed(std::function<bool()> feed);
+
   // Maps a stream offset to a place in the text the stream was converted
   // from, for error messages ("line 12").
   void SetLocator(std::function<std::string(int64_t offset)> locator) { FLocator = std::move(locator); }
@@ -160,6 +168,8 @@ private:
   struct TState;
   // The byte at the position, which stays; EReadError at the end.
   uint8_t PeekByte();
+  // More bytes from the feed; false when there is none or it is done.
+  bool Refill();
   std::string ReadShortString();
   // A short string in place when the stream is in memory (valid while the
   // stream lives), else read into `store`.
@@ -180,6 +190,8 @@ private:
   void FreeCreated();
   std::unique_ptr<TState> FState;
   TCustomMemoryStream* FMemory;  // the stream when it is one in memory, read in place
+  std::function<bool()> FFeed;
+  int64_t FFedBefore = 0;  // bytes of a fed stream dropped before its current ones
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::function<std::string(int64_t)> FLocator;

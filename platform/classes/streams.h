@@ -61,6 +61,9 @@ public:
     FPosition += count;
     return p;
   }
+  // The position, as Seek(0, soCurrent) gives it, without the calls: a
+  // parser notes it at every item for its messages.
+  int64_t Offset() const { return FPosition; }
   // The byte at the position, or -1 at the end; the position stays.
   int Peek() const {
     return FPosition < FSize ? static_cast<const unsigned char*>(FMemory)[FPosition] : -1;
@@ -104,6 +107,9 @@ public:
   int64_t Write(const void* buffer, int64_t count) override;
   void SetSize(int64_t newSize) override;
   void Clear();
+  // Empties the stream but keeps its block, for a buffer filled over and
+  // over that should stay in the cache.
+  void EmptyKeepingBlock() { FSize = FPosition = 0; }
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const std::string& fileName);
   // Room for `needed` bytes, neither filled nor counted in the size: a

@@ -124,7 +124,7 @@ public:
       size_t start = FPos;
       while (FPos < FText.size() && (IsIdentStart(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == '.'))
         ++FPos;
-      FToken = FText.substr(start, FPos - start);
+      FToken = Piece(start, FPos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
     } else if (c == '\'' || c == '#') {
@@ -133,7 +133,7 @@ public:
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
       ReadNumber();
     } else if (IsSymbol(c)) {
-      FToken = FText.substr(FPos, 1);
+      FToken = Piece(FPos, FPos + 1);
       FKind = TTok::Symbol;
       ++FPos;
     } else {
@@ -145,6 +145,9 @@ public:
   size_t Pos() const { return FPos; }
 
 private:
+  // The text from `start` up to `end`, both within it: taken without the
+  // range check (and its exception path) of substr, once per token.
+  std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
   static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   // A NUL is a symbol token of its own, which no rule of the form takes, so
@@ -162,13 +165,16 @@ private:
     return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
   }
   static TKeyword KeywordOf(std::string_view word) {
+    // Most identifiers of these lengths (Top, Left, Height) differ in the
+    // first letter: no comparison is called for them.
+    const char first = static_cast<char>(word[0] | 0x20);
     switch (word.size()) {
-      case 3: return SameText(word, "end") ? TKeyword::End : TKeyword::None;
-      case 4: return SameText(word, "item") ? TKeyword::Item : TKeyword::None;
+      case 3: return first == 'e' && SameText(word, "end") ? TKeyword::End : TKeyword::None;
+      case 4: return first == 'i' && SameText(word, "item") ? TKeyword::Item : TKeyword::None;
       case 6:
-        if (SameText(word, "object")) return TKeyword::Object;
-        return SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
-      case 9: return SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
+        if (first == 'o' && SameText(word, "object")) return TKeyword::Object;
+        return first == 'i' && SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
+      case 9: return first == 'i' && SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
       default: return TKeyword::None;
     }
   }
@@ -214,10 +220,11 @@ private:
           }
           if (high & 0x80) ascii = false;
           if (FPos >= FText.size() || FText[FPos] != '\'') Error("unterminated string");
-          add(FText.substr(start, FPos - start));
+          add(Piece(start, FPos));
           ++FPos;
           if (FPos < FText.size() && FText[FPos] == '\'') {
-            add(FText.substr(FPos++, 1));  // a doubled quote stands for one
+            add(Piece(FPos, FPos + 1));  // a doubled quote stands for one
+            ++FPos;
             continue;
           }
           break;
@@ -263,7 +270,7 @@ private:
       FInt = static_cast<int64_t>(v);
       if (negative) FInt = -FInt;
       FKind = TTok::Integer;
-      FToken = FText.substr(start, FPos - start);
+      FToken = Piece(start, FPos);
       return;
     }
     while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
@@ -283,7 +290,7 @@ private:
         FPos = save;
       }
     }
-    FToken = FText.substr(start, FPos - start);
+    FToken = Piece(start, FPos);
     FSuffix = '\0';
     if (FPos < FText.size() && IsFloatSuffix(FText[FPos]) &&
         !(FPos + 1 < FText.size() && (IsIdentStart(FText[FPos + 1]) || IsDigit(FText[FPos + 1])))) {
@@ -315,18 +322,60 @@ private:
   char FSuffix = '\0';
 };
 
+// Converts one piece at a time (Step), so that a reader can take the binary
+// form through a small window while it is made, or all at once (Convert).
+// A piece is whole: an object's header, a property with its whole value,
+// or a list's end; the text's last 'end' is checked to end the text in the
+// piece that closes the root.
 class TTextToBinary {
 public:
   TTextToBinary(std::string_view text, TStream& out, std::vector<std::pair<int64_t, int>>* lines)
       : FLex(text), FOut(out), FLines(lines), FWriter(out) {}
 
   void Convert() {
-    FWriter.WriteSignature();
-    ConvertObject();
-    if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+    while (Step()) {
+    }
+  }
+
+  // Writes the next piece; false once the text is done.
+  bool Step() {
+    switch (FPhase) {
+      case TPhase::Start:
+        FWriter.WriteSignature();
+        BeginObject();
+        return true;
+      case TPhase::Properties:
+        if (!IsObjectStart() && FLex.Keyword() != TKeyword::End) {
+          ConvertProperty();
+        } else {
+          FWriter.WriteListEnd();
+          FPhase = TPhase::Children;
+        }
+        return true;
+      case TPhase::Children:
+        if (IsObjectStart()) {
+          BeginObject();
+          return true;
+        }
+        FWriter.WriteListEnd();
+        if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
+        FLex.Next();
+        if (--FDepth == 0) {
+          if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+          FPhase = TPhase::Done;
+        }
+        return true;
+      case TPhase::Done:
+        break;
+    }
+    return false;
   }
 
 private:
+  // Where the conversion stands between pieces: objects stay open across
+  // pieces (FDepth counts them), values only within one.
+  enum class TPhase { Start, Properties, Children, Done };
+
   auto Nest() {
     return EnterTextNesting(FDepth, [this](const std::string& m) { FLex.Error(m); });
   }
@@ -335,12 +384,13 @@ private:
     if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
   }
 
-  void ConvertObject() {
+  // An object's header, up to its properties; the object stays open.
+  void BeginObject() {
     unsigned flags = 0;
     if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
     else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
-    auto level = Nest();
+    Nest().Release();  // left by the piece with the object's 'end'
     Mark();
     FLex.Next();
     std::string_view name, className = FLex.ExpectIdent("a component name or class");
@@ -365,12 +415,7 @@ private:
     }
     WriteShort(className);
     WriteShort(name);
-    while (!IsObjectStart() && FLex.Keyword() != TKeyword::End) ConvertProperty();
-    FWriter.WriteListEnd();
-    while (IsObjectStart()) ConvertObject();
-    FWriter.WriteListEnd();
-    if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
-    FLex.Next();
+    FPhase = TPhase::Properties;
   }
 
   bool IsObjectStart() const {
@@ -505,6 +550,7 @@ private:
   std::vector<std::pair<int64_t, int>>* FLines;
   TWriter FWriter;
   int FDepth = 0;
+  TPhase FPhase = TPhase::Start;
 };
 
 // --- Binary to text ------------------------------------------------------------------
@@ -711,10 +757,14 @@ std::string ReadAll(TStream& input) {
   return text;
 }
 
-void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
-  // A UTF-8 byte-order mark is not part of the text.
+// A UTF-8 byte-order mark is not part of the text.
+std::string_view WithoutByteOrderMark(std::string_view text) {
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
-  TTextToBinary converter(text, output, lines);
+  return text;
+}
+
+void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
+  TTextToBinary converter(WithoutByteOrderMark(text), output, lines);
   converter.Convert();
 }
 
@@ -762,17 +812,33 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The binary form is about as long as its text or shorter: room for it
-  // at once saves growing the stream step by step through a large form.
-  TMemoryStream binary;
-  binary.Reserve(static_cast<int64_t>(text.size()) + 64);
-  try {
-    TextToBinary(text, binary, nullptr);
-  } catch (const EParserError& e) {
-    throw EReadError(e.Message());
-  }
-  binary.SetPosition(0);
-  TReader reader(binary);
+  // The binary form is made piece by piece into a small window as the
+  // reader takes it: a whole binary image of a large form would be written
+  // once and read once, through memory no cache holds.
+  constexpr int64_t kWindowBytes = 16 * 1024;
+  TMemoryStream window;
+  window.Reserve(kWindowBytes + 1024);
+  TTextToBinary converter(WithoutByteOrderMark(text), window, nullptr);
+  // Syntax errors stay what they were when the whole text was converted
+  // before reading: read errors with the converter's message.
+  auto feed = [&converter, &window] {
+    // The reader stands at the start of an emptied window, or (a piece
+    // read past its end, which whole pieces never are) inside it: pieces
+    // go after what it has not read yet.
+    const int64_t readAt = window.Position();
+    window.Seek(0, soEnd);
+    try {
+      while (converter.Step() && window.Size() < kWindowBytes) {
+      }
+    } catch (const EParserError& e) {
+      throw EReadError(e.Message());
+    }
+    window.SetPosition(readAt);
+    return true;
+  };
+  feed();
+  TReader reader(window);
+  reader.SetFeed(feed);
   reader.SetLocator(LineLocator(text));
   return reader.ReadRootComponent(root);
 }

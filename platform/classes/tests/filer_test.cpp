@@ -715,6 +715,73 @@ TEST_F(StreamingTest, ACollectionRefusedByItsOwnerIsReportedWithItsLine) {
   EXPECT_EQ(grid->Checked()->Count(), 1);
 }
 
+// The text of a form whose many items (four lines each, from line 2) make
+// its binary form many times longer than the reader's window.
+std::string ManyItemsForm(int items, const std::string& tail) {
+  std::string text = "object F: TTestForm\n";
+  for (int i = 0; i < items; ++i)
+    text += "  object Item" + std::to_string(i) + ": TTestItem\n    Left = " + std::to_string(i) +
+            "\n    Caption = 'Item number " + std::to_string(i) + "'\n  end\n";
+  return text + tail;
+}
+
+// A large form is converted piece by piece while it is read: every value
+// arrives whole, however long, and an error found late names its line and
+// leaves nothing created.
+TEST_F(StreamingTest, ALargeFormReadsWholeAndFailsLateWithItsLine) {
+  constexpr int kItems = 3000;
+  const std::string bytes = [] {
+    std::string b;
+    for (int i = 0; i < 70000; ++i) b += static_cast<char>(i * 7 % 256);
+    return b;
+  }();
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += "0123456789ABCDEF"[c >> 4];
+    hex += "0123456789ABCDEF"[c & 15];
+  }
+  const std::string caption(50000, 'c');
+  {
+    TTestForm form(nullptr);
+    ReadComponentText(ManyItemsForm(kItems, "  object Big: TTestItem\n    Data = {" + hex + "}\n    Caption = '" +
+                                                caption + "'\n    Left = 5\n  end\nend\n"),
+                      &form);
+    ASSERT_EQ(form.ComponentCount(), kItems + 1);
+    for (int i : {0, 1, kItems / 2, kItems - 1}) {
+      SCOPED_TRACE(i);
+      auto* item = static_cast<TTestItem*>(form.Components(i));
+      EXPECT_EQ(item->Name(), "Item" + std::to_string(i));
+      EXPECT_EQ(item->Left(), i);
+      EXPECT_EQ(item->Caption, "Item number " + std::to_string(i));
+    }
+    auto* big = static_cast<TTestItem*>(form.Components(kItems));
+    EXPECT_EQ(big->Data, bytes);
+    EXPECT_EQ(big->Caption, caption);
+    EXPECT_EQ(big->Left(), 5);
+  }
+  // The lines after the items.
+  const std::string after = std::to_string(4 * kItems + 2), second = std::to_string(4 * kItems + 3);
+  struct Case {
+    const char* name;
+    std::string tail, message;
+  };
+  const Case cases[] = {
+      {"missing end", "", "line " + after + ": expected 'end', found end of text"},
+      {"text after the end", "end\nobject", "line " + second + ": text after the final 'end': 'object'"},
+      {"unknown property", "  object Last: TTestItem\n    Colr = 5\n  end\nend\n",
+       "line " + second + ": unknown property 'Colr' of Last"},
+      {"bad character", "  object Last: TTestItem\n    ?\n  end\nend\n", "line " + second + ": unexpected character '?'"},
+      {"duplicate name", "  object Item7: TTestItem\n  end\nend\n", "line " + after + ": A component named Item7 already exists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    EXPECT_RAISES(EReadError, ReadComponentText(ManyItemsForm(kItems, c.tail), &form), c.message);
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
+}
+
 TEST_F(StreamingTest, UnknownClassIsReportedWithItsLine) {
   TTestForm form(nullptr);
   const char* text = "object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n";
