@@ -17,7 +17,8 @@
 // With TARNEL_BENCH_PROFILE=N[,part] in the environment it loads the store
 // and runs only one of its scans N times, printing each pass's time: a
 // steady load for a profiler. The part is "asstring" (the default),
-// "getdata" or "navigate".
+// "getdata", "navigate", or one read alone on top of the moving:
+// "integer", "text", "float" or "date".
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -281,17 +282,34 @@ TResult RunStore() {
     const size_t comma = setting.find(',');
     const std::string part = comma == std::string::npos ? "asstring" : setting.substr(comma + 1);
     char text[kNameLength + 1];
+    // Decided once: a comparison of texts on every record would show in
+    // the profile as the store's cost.
+    const bool navigateOnly = part == "navigate", getData = part == "getdata";
+    const char* const oneParts[] = {"integer", "text", "float", "date"};
+    int onePart = -1;
+    for (int i = 0; i < 4; ++i)
+      if (part == oneParts[i]) onePart = i;
     for (int pass = std::atoi(profile); pass > 0; --pass) {
       const double w0 = WallSeconds();
       int64_t check = 0;
       double sum = 0;
       for (ds.First(); !ds.Eof(); ds.Next()) {
-        if (part == "navigate") {
+        if (navigateOnly) {
           ++check;
           continue;
         }
+        if (onePart >= 0) {
+          // One value alone on top of the moving: what each read costs.
+          switch (onePart) {
+            case 0: check += id->AsInteger(); break;
+            case 1: check += name->GetData(text) ? 1 : 0; break;
+            case 2: sum += amount->AsFloat(); break;
+            default: sum += day->AsDateTime(); break;
+          }
+          continue;
+        }
         check += id->AsInteger();
-        if (part == "getdata")
+        if (getData)
           check += name->GetData(text) ? static_cast<int64_t>(std::strlen(text)) : 0;
         else
           check += static_cast<int64_t>(name->AsString().size());
