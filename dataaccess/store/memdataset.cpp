@@ -988,7 +988,7 @@ bool TMemDataSet::ReadByReader(TField* field, void* buffer, bool nativeFormat) {
 bool TMemDataSet::ReadPlainText(TField* field, const TFieldReader& reader, TRecordBuffer recBuf, void* buffer) {
   if (!(reader.Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
     size_t length;
-    const char* text = TData::SlotText(reader.Desc, recBuf, length);
+    const char* text = SlotTextOf(reader.Desc, recBuf, length);
     if (length < reader.DataSize) {
       CopyBytes(buffer, text, length);
       static_cast<char*>(buffer)[length] = 0;
