@@ -180,11 +180,16 @@ int64_t FloorScan(const std::vector<TRow>& rows) {
 }
 
 // Processor time of `pass` in turns with `other`: each side runs passes
-// for a quarter of a second or more a turn (processor time comes in 10 ms
-// steps under Wine), turn after turn, so that whatever the machine's load
-// does in the meantime falls on both alike. The time a pass of each.
-constexpr int kTurns = 8;
-constexpr double kTurnSeconds = 0.25;
+// for a twentieth of a second or more a turn, turn after turn, so that
+// whatever the machine's load does in the meantime falls on both alike.
+// The load changes within a second (other builds' steps start and end),
+// so turns of a quarter of a second let one side catch a calm spell the
+// other missed; short turns share it out. Processor time
+// comes in 10 ms steps under Wine: each turn's reading is off by less than
+// a step either way, and over the turns these errors cancel out. The time
+// a pass of each.
+constexpr int kTurns = 40;
+constexpr double kTurnSeconds = 0.05;
 
 template <class A, class B>
 std::pair<double, double> InTurns(A&& pass, B&& other) {
@@ -616,8 +621,9 @@ int main(int argc, char** argv) {
       }
       std::printf("the scan through GetData and the vector's scan in turns in one process (%d turns of %.2f s or "
                   "more a side;\n  processor time a pass, medians): %.4f s against %.4f s, %.2fx (median of the "
-                  "rounds' ratios)\n",
-                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios));
+                  "rounds' ratios, which range from %.2fx to %.2fx)\n",
+                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
       if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));
