@@ -17,7 +17,8 @@
 // With TARNEL_BENCH_PROFILE=N[,part] in the environment it loads the store
 // and runs only one of its scans N times, printing each pass's time: a
 // steady load for a profiler. The part is "asstring" (the default),
-// "getdata" or "navigate".
+// "getdata", "navigate", or one read alone on top of the moving:
+// "integer", "text", "float" or "date".
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -179,11 +180,16 @@ int64_t FloorScan(const std::vector<TRow>& rows) {
 }
 
 // Processor time of `pass` in turns with `other`: each side runs passes
-// for a quarter of a second or more a turn (processor time comes in 10 ms
-// steps under Wine), turn after turn, so that whatever the machine's load
-// does in the meantime falls on both alike. The time a pass of each.
-constexpr int kTurns = 8;
-constexpr double kTurnSeconds = 0.25;
+// for a twentieth of a second or more a turn, turn after turn, so that
+// whatever the machine's load does in the meantime falls on both alike.
+// The load changes within a second (other builds' steps start and end),
+// so turns of a quarter of a second let one side catch a calm spell the
+// other missed; short turns share it out. Processor time
+// comes in 10 ms steps under Wine: each turn's reading is off by less than
+// a step either way, and over the turns these errors cancel out. The time
+// a pass of each.
+constexpr int kTurns = 40;
+constexpr double kTurnSeconds = 0.05;
 
 template <class A, class B>
 std::pair<double, double> InTurns(A&& pass, B&& other) {
@@ -281,17 +287,34 @@ TResult RunStore() {
     const size_t comma = setting.find(',');
     const std::string part = comma == std::string::npos ? "asstring" : setting.substr(comma + 1);
     char text[kNameLength + 1];
+    // Decided once: a comparison of texts on every record would show in
+    // the profile as the store's cost.
+    const bool navigateOnly = part == "navigate", getData = part == "getdata";
+    const char* const oneParts[] = {"integer", "text", "float", "date"};
+    int onePart = -1;
+    for (int i = 0; i < 4; ++i)
+      if (part == oneParts[i]) onePart = i;
     for (int pass = std::atoi(profile); pass > 0; --pass) {
       const double w0 = WallSeconds();
       int64_t check = 0;
       double sum = 0;
       for (ds.First(); !ds.Eof(); ds.Next()) {
-        if (part == "navigate") {
+        if (navigateOnly) {
           ++check;
           continue;
         }
+        if (onePart >= 0) {
+          // One value alone on top of the moving: what each read costs.
+          switch (onePart) {
+            case 0: check += id->AsInteger(); break;
+            case 1: check += name->GetData(text) ? 1 : 0; break;
+            case 2: sum += amount->AsFloat(); break;
+            default: sum += day->AsDateTime(); break;
+          }
+          continue;
+        }
         check += id->AsInteger();
-        if (part == "getdata")
+        if (getData)
           check += name->GetData(text) ? static_cast<int64_t>(std::strlen(text)) : 0;
         else
           check += static_cast<int64_t>(name->AsString().size());
@@ -598,8 +621,9 @@ int main(int argc, char** argv) {
       }
       std::printf("the scan through GetData and the vector's scan in turns in one process (%d turns of %.2f s or "
                   "more a side;\n  processor time a pass, medians): %.4f s against %.4f s, %.2fx (median of the "
-                  "rounds' ratios)\n",
-                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios));
+                  "rounds' ratios, which range from %.2fx to %.2fx)\n",
+                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios),
+                  *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
       if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));

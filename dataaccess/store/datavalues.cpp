@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/data.h"
@@ -50,35 +47,6 @@ size_t Utf16CharsCut(const char16_t* text, size_t length, size_t chars) {
   for (size_t n = 0; n < chars && i < length; ++n)
     i += text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length ? 2 : 1;
   return i;
-}
-
-// The length of text that ends at its first zero or at `limit`. Text is
-// read for every value of a scan and Wine's memchr goes a byte at a time,
-// so this looks at 16 bytes a step: aligned loads, which never cross into
-// a page the text does not touch, with the bytes before `s` masked off.
-size_t BoundedLength(const char* s, size_t limit) {
-#if defined(__SSE2__)
-  if (limit == 0) return 0;
-  const auto start = reinterpret_cast<uintptr_t>(s);
-  const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
-  const __m128i zero = _mm_setzero_si128();
-  unsigned mask = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-  mask &= ~0u << (start & 15);
-  for (;;) {
-    if (mask) {
-      const size_t at = static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
-      return at < limit ? at : limit;
-    }
-    block += 16;
-    if (static_cast<size_t>(block - s) >= limit) return limit;
-    mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-  }
-#else
-  const void* zero = std::memchr(s, 0, limit);
-  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - s) : limit;
-#endif
 }
 
 size_t BoundedLengthW(const char16_t* s, size_t limit) {
@@ -138,14 +106,7 @@ std::string_view TData::SlotText(const TFieldDesc* field, const void* recBuf) {
 }
 
 const char* TData::SlotText(const TFieldDesc* field, const void* recBuf, size_t& length) {
-  const char* slot = static_cast<const char*>(recBuf) + field->Offset;
-  if (field->TextSpills && IsSpilledText(slot)) {
-    const char* text = LoadSlot<const char*>(slot + 1);
-    length = std::strlen(text);
-    return text;
-  }
-  length = BoundedLength(slot, field->Size);
-  return slot;
+  return SlotTextOf(field, recBuf, length);
 }
 
 void TData::StoreText(const TFieldDesc* field, char* slot, std::string_view text) {

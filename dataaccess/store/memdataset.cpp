@@ -925,10 +925,50 @@ void TMemDataSet::ChooseReaders() {
   FReadersLayout = FData->LayoutGeneration();
 }
 
+[[gnu::always_inline]] inline bool TMemDataSet::CopyPlainScalar(const TFieldReader& reader, const uint8_t* slot,
+                                                                 void* buffer, bool nativeFormat) {
+  if (reader.Slot.Kind == TPlainSlot::TKind::Bytes) {
+    switch (reader.Slot.Size) {
+      case 1: std::memcpy(buffer, slot, 1); return true;
+      case 2: std::memcpy(buffer, slot, 2); return true;
+      case 4: std::memcpy(buffer, slot, 4); return true;
+      default: std::memcpy(buffer, slot, 8); return true;
+    }
+  }
+  // A whole day from day 0 on reads back as itself (what the day number
+  // and its conversion back give); others take the long way.
+  const double day = LoadSlot<double>(slot);
+  if (!nativeFormat && day >= 0 && day <= 2147483647.0 - DateDelta - 1 &&
+      static_cast<double>(static_cast<int32_t>(day)) == day) {
+    StoreSlot(buffer, day);
+    return true;
+  }
+  return false;
+}
+
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
-  // The common reads of a scan take the short way, kept small so that it
-  // costs little to enter: a field whose value lies plainly in the record
-  // is read from there by the reader chosen for it.
+  // The commonest reads of a scan, a value lying plainly in the browsed
+  // record, are served here. This part calls nothing except in tail
+  // position, so it sets up no frame; everything else (another state,
+  // readers to be chosen, a date that is not a whole day) goes on to
+  // ReadByReader, which checks again from the start.
+  const size_t index = static_cast<size_t>(field->FieldNo()) - 1;
+  if (FReadersLayout != FData->LayoutGeneration() || index >= FReaders.size() || State() != dsBrowse ||
+      FCacheApplying || !buffer)
+    return ReadByReader(field, buffer, nativeFormat);
+  const TFieldReader& reader = FReaders[index];
+  if (reader.Field != field) return ReadByReader(field, buffer, nativeFormat);
+  if (IsEmpty()) return false;
+  const TRecordBuffer recBuf = ActiveBuffer();
+  if (!recBuf || (recBuf[reader.Slot.NullByte] & reader.Slot.NullMask)) return false;
+  if (reader.Slot.Kind == TPlainSlot::TKind::Text) return ReadPlainText(field, reader, recBuf, buffer);
+  if (CopyPlainScalar(reader, recBuf + reader.Slot.Offset, buffer, nativeFormat)) return true;
+  return ReadByReader(field, buffer, nativeFormat);
+}
+
+bool TMemDataSet::ReadByReader(TField* field, void* buffer, bool nativeFormat) {
+  // A field whose value lies plainly in the record is read from there by
+  // the reader chosen for it.
   const TFieldReader* reader = ReaderOf(field);
   if (!reader) return ReadOtherwise(field, buffer, nativeFormat);
   const TRecordBuffer recBuf = GetActiveRecBuf();
@@ -937,36 +977,25 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   const uint8_t* slot = recBuf + reader->Slot.Offset;
   switch (reader->Slot.Kind) {
     case TPlainSlot::TKind::Bytes:
-      switch (reader->Slot.Size) {
-        case 1: std::memcpy(buffer, slot, 1); return true;
-        case 2: std::memcpy(buffer, slot, 2); return true;
-        case 4: std::memcpy(buffer, slot, 4); return true;
-        default: std::memcpy(buffer, slot, 8); return true;
-      }
-    case TPlainSlot::TKind::Date: {
-      // A whole day from day 0 on reads back as itself (what the day number
-      // and its conversion back give); others take the long way.
-      const double day = LoadSlot<double>(slot);
-      if (!nativeFormat && day >= 0 && day <= 2147483647.0 - DateDelta - 1 &&
-          static_cast<double>(static_cast<int32_t>(day)) == day) {
-        StoreSlot(buffer, day);
-        return true;
-      }
+    case TPlainSlot::TKind::Date:
+      if (CopyPlainScalar(*reader, slot, buffer, nativeFormat)) return true;
       return ReadOtherwise(field, buffer, nativeFormat);
-    }
-    case TPlainSlot::TKind::Text:
-      if (!(reader->Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
-        size_t length;
-        const char* text = TData::SlotText(reader->Desc, recBuf, length);
-        if (length < reader->DataSize) {
-          CopyBytes(buffer, text, length);
-          static_cast<char*>(buffer)[length] = 0;
-          return true;
-        }
-      }
-      return ReadTextOtherwise(field, reader->Desc, recBuf, buffer);
+    case TPlainSlot::TKind::Text: return ReadPlainText(field, *reader, recBuf, buffer);
   }
   return ReadOtherwise(field, buffer, nativeFormat);
+}
+
+bool TMemDataSet::ReadPlainText(TField* field, const TFieldReader& reader, TRecordBuffer recBuf, void* buffer) {
+  if (!(reader.Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
+    size_t length;
+    const char* text = SlotTextOf(reader.Desc, recBuf, length);
+    if (length < reader.DataSize) {
+      CopyBytes(buffer, text, length);
+      static_cast<char*>(buffer)[length] = 0;
+      return true;
+    }
+  }
+  return ReadTextOtherwise(field, reader.Desc, recBuf, buffer);
 }
 
 bool TMemDataSet::ReadOtherwise(TField* field, void* buffer, bool nativeFormat) {

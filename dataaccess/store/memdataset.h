@@ -203,6 +203,9 @@ protected:
   // converted from the store's native form, and every other read.
   [[gnu::noinline]] bool ReadDateTime(TField* field, TFieldDesc* desc, TRecordBuffer recBuf, void* buffer);
   [[gnu::noinline]] bool GetFieldDataOtherwise(TField* field, void* buffer, bool nativeFormat);
+  // GetFieldData past its shortest way: every read a reader serves, in
+  // every state.
+  [[gnu::noinline]] bool ReadByReader(TField* field, void* buffer, bool nativeFormat);
   // GetFieldData of a field without a reader, or a value its reader
   // leaves to the long way.
   [[gnu::noinline]] bool ReadOtherwise(TField* field, void* buffer, bool nativeFormat);
@@ -218,6 +221,12 @@ protected:
     TPlainSlot Slot;
     uint32_t DataSize = 0;  // the field's, fixed while it is bound
   };
+  // Copies a number, or a date that is a whole day, from its slot as the
+  // reader says; false leaves the value to the long way.
+  static bool CopyPlainScalar(const TFieldReader& reader, const uint8_t* slot, void* buffer, bool nativeFormat);
+  // A text of a plain slot by its reader, unless it must be trimmed,
+  // converted or cut.
+  [[gnu::noinline]] bool ReadPlainText(TField* field, const TFieldReader& reader, TRecordBuffer recBuf, void* buffer);
   // The reader of a data field with a plain slot; nullptr otherwise.
   const TFieldReader* ReaderOf(const TField* field);
   [[gnu::noinline]] void ChooseReaders();

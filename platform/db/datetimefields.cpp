@@ -20,7 +20,7 @@ void TDateTimeField::SetDisplayFormat(const std::string& value) {
   if (DataSet() && DataSet()->Active()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-bool TDateTimeField::GetValue(TDateTime& value) const { return GetData(&value, false); }
+bool TDateTimeField::GetValue(TDateTime& value) const { return ReadData(&value, false); }
 
 std::string TDateTimeField::GetAsString() const {
   std::string text;
@@ -106,7 +106,7 @@ void TSQLTimeStampField::SetDisplayFormat(const std::string& value) {
   if (DataSet() && DataSet()->Active()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-bool TSQLTimeStampField::GetValue(TSQLTimeStamp& value) const { return GetData(&value); }
+bool TSQLTimeStampField::GetValue(TSQLTimeStamp& value) const { return ReadData(&value); }
 
 std::string TSQLTimeStampField::GetAsString() const {
   std::string text;

@@ -236,6 +236,10 @@ public:
   virtual void SetFieldType(TFieldType value);
 
 protected:
+  // GetData as the field classes' own getters read: the common case (a
+  // dataset, no OnValidate running) inline, one call into the dataset, as
+  // a scan reads every value through them. Defined in field_internal.h.
+  inline bool ReadData(void* buffer, bool nativeFormat = true) const;
   void SetDataType(TFieldType value) { FDataType = value; }
   virtual int GetDataSize() const { return 0; }
   virtual int GetDefaultWidth() const { return 10; }

@@ -3,9 +3,15 @@
 
 #include <string>
 
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/variant.h"
+
+inline bool TField::ReadData(void* buffer, bool nativeFormat) const {
+  if (FDataSet && !FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+  return GetData(buffer, nativeFormat);
+}
 
 namespace fieldimpl {
 

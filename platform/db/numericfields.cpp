@@ -155,14 +155,14 @@ TIntegerField::TIntegerField(TComponent* owner) : TWholeNumberField<int>(owner) 
 
 bool TIntegerField::GetValue(int64_t& value) const {
   int32_t v = 0;
-  if (!GetData(&v)) return false;
+  if (!ReadData(&v)) return false;
   value = v;
   return true;
 }
 
 int TIntegerField::GetAsInteger() const {
   int32_t v = 0;
-  return GetData(&v) ? v : 0;
+  return ReadData(&v) ? v : 0;
 }
 
 void TIntegerField::StoreValue(int64_t value) {
@@ -194,14 +194,14 @@ TSmallintField::TSmallintField(TComponent* owner) : TIntegerField(owner) {
 
 bool TSmallintField::GetValue(int64_t& value) const {
   int16_t v = 0;
-  if (!GetData(&v)) return false;
+  if (!ReadData(&v)) return false;
   value = v;
   return true;
 }
 
 int TSmallintField::GetAsInteger() const {
   int16_t v = 0;
-  return GetData(&v) ? v : 0;
+  return ReadData(&v) ? v : 0;
 }
 
 void TSmallintField::StoreValue(int64_t value) {
@@ -219,14 +219,14 @@ TWordField::TWordField(TComponent* owner) : TIntegerField(owner) {
 
 bool TWordField::GetValue(int64_t& value) const {
   uint16_t v = 0;
-  if (!GetData(&v)) return false;
+  if (!ReadData(&v)) return false;
   value = v;
   return true;
 }
 
 int TWordField::GetAsInteger() const {
   uint16_t v = 0;
-  return GetData(&v) ? v : 0;
+  return ReadData(&v) ? v : 0;
 }
 
 void TWordField::StoreValue(int64_t value) {
@@ -247,7 +247,7 @@ IMPLEMENT_PUBLISHED_CLASS(TLargeintField) {
 
 TLargeintField::TLargeintField(TComponent* owner) : TWholeNumberField<long long>(owner) { SetDataType(ftLargeint); }
 
-bool TLargeintField::GetValue(int64_t& value) const { return GetData(&value); }
+bool TLargeintField::GetValue(int64_t& value) const { return ReadData(&value); }
 
 void TLargeintField::SetAsLargeInt(int64_t value) {
   if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
@@ -278,7 +278,7 @@ void TFloatField::SetPrecision(int value) {
 
 bool TFloatField::IsValidChar(char32_t ch) const { return IsFloatChar(ch); }
 
-bool TFloatField::GetValue(double& value) const { return GetData(&value); }
+bool TFloatField::GetValue(double& value) const { return ReadData(&value); }
 
 std::string TFloatField::GetAsString() const {
   double v;
@@ -394,7 +394,7 @@ void TBCDField::SetPrecision(int value) {
 
 bool TBCDField::IsValidChar(char32_t ch) const { return IsFloatChar(ch); }
 
-bool TBCDField::GetValue(::Currency& value) const { return GetData(&value, false); }
+bool TBCDField::GetValue(::Currency& value) const { return ReadData(&value, false); }
 
 std::string TBCDField::GetAsString() const {
   ::Currency v;
@@ -423,7 +423,7 @@ double TBCDField::GetAsFloat() const {
 
 TBcd TBCDField::GetAsBCD() const {
   TBcd v;
-  if (!GetData(&v)) return TBcd();
+  if (!ReadData(&v)) return TBcd();
   return v;
 }
 
@@ -534,7 +534,7 @@ void TFMTBCDField::SetMaxValue(const std::string& value) {
 
 bool TFMTBCDField::IsValidChar(char32_t ch) const { return IsFloatChar(ch); }
 
-bool TFMTBCDField::GetValue(TBcd& value) const { return GetData(&value); }
+bool TFMTBCDField::GetValue(TBcd& value) const { return ReadData(&value); }
 
 std::string TFMTBCDField::GetAsString() const {
   TBcd v;
