@@ -431,7 +431,8 @@ void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
   if (p.EndEllipsis) p.EllipsisWidth = measures.EllipsisWidth;
   // Some fonts under Wine report a printable break character ('!'); a
   // break is a blank whatever the font says.
-  p.BreakChar = iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
+  // The blank itself is what nearly every font reports and spares a call into the C library.
+  p.BreakChar = tm.tmBreakChar == L' ' || iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
   p.MaxCharWidth = tm.tmMaxCharWidth;
 }
 

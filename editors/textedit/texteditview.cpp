@@ -147,9 +147,13 @@ void TcxCustomTextEditViewData::DisplayValueToDrawText(const Variant& displayVal
 void TcxCustomTextEditViewData::EditValueToDrawValue(TcxCanvas*, const Variant& editValue,
                                                      TcxCustomEditViewInfo* viewInfo) {
   auto* vi = static_cast<TcxCustomTextEditViewInfo*>(viewInfo);
-  if (DrawsDataDisplayText && editValue.VType() == varString) {
+  if (editValue.VType() == varString &&
+      (DrawsDataDisplayText || TextProperties()->ClassType() == &TcxTextEditProperties::StaticClass())) {
     // The data's own text, as every cell of a grid column brings it: read
-    // in place instead of copied twice on its way to the drawn text.
+    // in place instead of copied twice on its way to the drawn text. The
+    // plain text editor's display value of a string is that string whether
+    // or not it is valid (case and password character come with the drawn
+    // text), so it skips the round trip through display values too.
     DisplayValueToDrawText(editValue, vi);
   } else {
     Variant display = DrawsDataDisplayText ? Variant(cxVarToEditText(editValue))

@@ -19,7 +19,7 @@
 // For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
 // only; TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
 // change through the view only, five times (see below for the count and
-// the other side). TARNEL_BENCH_CHANGES_ONLY set
+// the other side). TARNEL_BENCH_CHANGES_ONLY set (to anything but nothing)
 // skips the scrolling and measures only the sorting and grouping sides.
 #include <algorithm>
 #include <chrono>
@@ -60,6 +60,14 @@ using namespace tarnel::grid;
 namespace {
 
 using TTiming = TRoundTimes;
+
+// The value of the benchmark's environment variable `name`, or nullptr when
+// it is unset or set to nothing (a shell's `VAR= cmd` leaves it so): an
+// empty value never switches a mode on.
+const char* BenchSetting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
 
 void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName, int rounds) {
   std::printf("%-30s %8.3f %8.3f   %-17s %8.3f %8.3f   %5.2f wall %5.2f cpu   %d rounds, load %s\n", what,
@@ -258,7 +266,7 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
   };
 
   // With TARNEL_BENCH_PROFILE set, only the view's passes, for a profiler.
-  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
+  if (const char* profile = BenchSetting("TARNEL_BENCH_PROFILE")) {
     for (int i = std::atoi(profile); i > 0; --i) {
       TTiming t;
       t.Run(viewPass);
@@ -268,12 +276,11 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
   }
   // With TARNEL_BENCH_PICTURES set to a folder, the last page of each side.
   auto picture = [&](const char* name) {
-    if (const char* folder = std::getenv("TARNEL_BENCH_PICTURES"))
+    if (const char* folder = BenchSetting("TARNEL_BENCH_PICTURES"))
       bitmap.SaveToFile(std::string(folder) + "\\" + name + "-" + std::to_string(records) + ".bmp");
   };
 
-  const bool changeOnly =
-      std::getenv("TARNEL_BENCH_PROFILE_CHANGE") != nullptr || std::getenv("TARNEL_BENCH_CHANGES_ONLY") != nullptr;
+  const bool changeOnly = BenchSetting("TARNEL_BENCH_PROFILE_CHANGE") || BenchSetting("TARNEL_BENCH_CHANGES_ONLY");
   if (!changeOnly) {
     TTiming scrolling, drawing;
     for (int round = 0; round < rounds; ++round) {
@@ -338,11 +345,11 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
   // only that change through the view, five times (TARNEL_BENCH_PROFILE_REPEAT
   // times if set), for a profiler; with TARNEL_BENCH_PROFILE_ALONE set, on
   // the controller alone instead.
-  if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE_CHANGE")) {
+  if (const char* profile = BenchSetting("TARNEL_BENCH_PROFILE_CHANGE")) {
     const TChange& change = changes[std::clamp(std::atoi(profile), 0, 3)];
-    const char* repeat = std::getenv("TARNEL_BENCH_PROFILE_REPEAT");
+    const char* repeat = BenchSetting("TARNEL_BENCH_PROFILE_REPEAT");
     const int times = repeat ? std::max(1, std::atoi(repeat)) : 5;
-    const bool onAlone = std::getenv("TARNEL_BENCH_PROFILE_ALONE") != nullptr;
+    const bool onAlone = BenchSetting("TARNEL_BENCH_PROFILE_ALONE") != nullptr;
     for (int i = 0; i < times; ++i) {
       TTiming t;
       if (onAlone) {

@@ -146,7 +146,8 @@ void TFont::Assign(TPersistent* source) {
     const int height = font->FPixelsPerInch == FPixelsPerInch ? font->FHeight : -MulDiv(font->Size(), FPixelsPerInch, 72);
     const bool handleSettingsKept = FName == font->FName && FHeight == height && FStyle == font->FStyle &&
                                     FCharset == font->FCharset && FPitch == font->FPitch;
-    FName = font->FName;
+    // The names are equal cell after cell; copying one is a call into the C library.
+    if (!handleSettingsKept) FName = font->FName;
     FHeight = height;
     FStyle = font->FStyle;
     FColor = font->FColor;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -706,6 +707,50 @@ TEST(TextEditViewInfo, TextRectangleKeepsTheMargins) {
                                   client.Right - c.margins.Right, client.Bottom - c.margins.Bottom));
     uint32_t horzFlag = c.horz == taRightJustify ? cxtoRight : c.horz == taCenter ? cxtoCenterHorz : cxtoLeft;
     EXPECT_EQ(vi->TextFlags, horzFlag | cxtoNoLeftExceed | cxtoNoTopExceed | cxtoSingleLine);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The drawn text of a value is its display text: the plain text editor,
+// which reads a string in place, and an editor of a class of its own,
+// whose value goes the whole way through display values, draw the same.
+TEST(TextEditViewInfo, DrawnTextIsTheValuesDisplayText) {
+  struct Case {
+    const char* name;
+    Variant value;
+    TEditCharCase charCase;
+    TcxEditEchoMode echo;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {"a string", Variant("Київ 12"), ecNormal, eemNormal, "Київ 12"},
+      {"an empty string", Variant(std::string()), ecNormal, eemNormal, ""},
+      {"upper case", Variant("Kyiv abc"), ecUpperCase, eemNormal, "KYIV ABC"},
+      {"lower case", Variant("Kyiv ABC"), ecLowerCase, eemNormal, "kyiv abc"},
+      {"a password counts characters", Variant("Київ"), ecNormal, eemPassword, "****"},
+      {"Null", Null(), ecNormal, eemNormal, ""},
+      {"a number", Variant(42), ecNormal, eemNormal, "42"},
+  };
+  TcxEditStyle style(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTextEditProperties plain(nullptr);
+    TStyledTextEditProperties own(nullptr);
+    for (TcxCustomTextEditProperties* properties : {static_cast<TcxCustomTextEditProperties*>(&plain),
+                                                    static_cast<TcxCustomTextEditProperties*>(&own)}) {
+      SCOPED_TRACE(properties->ClassName());
+      properties->SetCharCase(c.charCase);
+      properties->SetEchoMode(c.echo);
+      std::unique_ptr<TcxCustomEditViewData> data(properties->CreateViewData(&style, true));
+      std::unique_ptr<TcxCustomEditViewInfo> owned(data->NewViewInfo());
+      auto* vi = static_cast<TcxCustomTextEditViewInfo*>(owned.get());
+      vi->Text = "left over";
+      data->EditValueToDrawValue(nullptr, c.value, vi);
+      EXPECT_EQ(vi->Text, c.drawn);
+    }
   }
 }
 
