@@ -2,16 +2,18 @@
 // script, Wrap.exe, compile) beside a lean loop doing the same work with no
 // code of ours: each unit's source read by raw OCI calls, its script written
 // and the wrapped file read back by plain file calls, Wrap.exe started with
-// CreateProcess and waited for, the wrapped file compiled by raw OCI; in the
+// CreateProcess as a hidden tool is started most cheaply (DETACHED_PROCESS:
+// no console) and waited for, the wrapped file compiled by raw OCI; in the
 // same run over the same throw-away server of the installed client. Both
 // run without a pause: that figure is the one to judge. With "pause" they
 // run again with the 500 ms settle pause the shipped run keeps after each
 // utility (the loop then sleeps as long), so that the table shows the
 // pause's share. The sides take turns round by round; medians.
 //
-// With "starts" it also times the two ways of starting the utility alone on
+// With "starts" it also times three ways of starting the utility alone on
 // one script, in turns: the launcher the run uses (the shell's
-// ShellExecuteEx) and CreateProcess, each waiting for the utility to end.
+// ShellExecuteEx) and CreateProcess with and without a console of the
+// utility's own, each waiting for the utility to end.
 //
 // With "steps" it also breaks one pass over the units down by step, the
 // sides taking turns unit by unit (each unit stored plain again before each
@@ -211,6 +213,24 @@ std::string ReadWhole(const std::wstring& path) {
 }
 
 // Source, script, Wrap.exe, compile: what any loop doing the job has to do.
+// Starts Wrap.exe on a script in `folder` and waits for it to end. With
+// DETACHED_PROCESS the console program gets no console at all, as a hidden
+// tool needs none; CREATE_NO_WINDOW gives it a console of its own, which
+// Wine makes by starting a console host beside it.
+void StartWrapAndWait(const std::wstring& folder, const std::wstring& script, DWORD flags) {
+  std::wstring command = L"Wrap.exe iname=" + script;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, folder.c_str(), &si, &pi)) {
+    std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
+    std::exit(1);
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
 // Seconds spent in each step of one unit, added up.
 struct TStepTimes {
   double Path = 0, Source = 0, Write = 0, Start = 0, Compile = 0;
@@ -237,21 +257,8 @@ void PlainUnit(TRawOci& oci, const std::wstring& wideFolder, const std::string& 
   laps.Lap(times.Source);
   WriteWhole(wideFolder + L"\\" + base + L".sql", "CREATE OR REPLACE " + source);
   laps.Lap(times.Write);
-  {
-    std::wstring command = L"Wrap.exe iname=" + base + L".sql";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        wideFolder.c_str(), &si, &pi)) {
-      std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
-      std::exit(1);
-    }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    if (settleMs) Sleep(settleMs);
-  }
+  StartWrapAndWait(wideFolder, base + L".sql", DETACHED_PROCESS);
+  if (settleMs) Sleep(settleMs);
   laps.Lap(times.Start);
   oci.Execute(ReadWhole(wideFolder + L"\\" + base + L".plb"));
   laps.Lap(times.Compile);
@@ -383,7 +390,7 @@ int Main(int argc, char** argv) {
     launcher.SetFileName("Wrap.exe");
     launcher.SetParameters("iName=\"P0000.sql\" ");
     launcher.SetStartDir(startFolder);
-    std::vector<double> shell, create;
+    std::vector<double> shell, detached, noWindow;
     for (int i = 0; i < 20; ++i) {
       auto start = std::chrono::steady_clock::now();
       if (launcher.StartOnly() != 0) {
@@ -393,23 +400,15 @@ int Main(int argc, char** argv) {
       WaitForSingleObject(static_cast<HANDLE>(launcher.ProcessHandle()), INFINITE);
       shell.push_back(Seconds(start));
       start = std::chrono::steady_clock::now();
-      std::wstring command = L"Wrap.exe iname=P0000.sql";
-      STARTUPINFOW si{};
-      si.cb = sizeof si;
-      PROCESS_INFORMATION pi{};
-      if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                          wideFolder.c_str(), &si, &pi)) {
-        std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
-        return 1;
-      }
-      WaitForSingleObject(pi.hProcess, INFINITE);
-      CloseHandle(pi.hThread);
-      CloseHandle(pi.hProcess);
-      create.push_back(Seconds(start));
+      StartWrapAndWait(wideFolder, L"P0000.sql", DETACHED_PROCESS);
+      detached.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      StartWrapAndWait(wideFolder, L"P0000.sql", CREATE_NO_WINDOW);
+      noWindow.push_back(Seconds(start));
     }
     std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
-                "CreateProcess %.1f ms; load %s\n",
-                median(shell) * 1000, median(create) * 1000, LoadAverage().c_str());
+                "CreateProcess %.1f ms (DETACHED_PROCESS, the lean loop's), %.1f ms (CREATE_NO_WINDOW); load %s\n",
+                median(shell) * 1000, median(detached) * 1000, median(noWindow) * 1000, LoadAverage().c_str());
   }
   if (steps) {
     const std::string plainFolder = folder / "stepsplain";
