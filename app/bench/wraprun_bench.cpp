@@ -11,9 +11,9 @@
 // pause's share. The sides take turns round by round; medians.
 //
 // With "starts" it also times three ways of starting the utility alone on
-// one script, in turns: the launcher (the shell's ShellExecuteEx, which the
-// run leaves only what it cannot start itself) and CreateProcess with and
-// without a console of the utility's own, each waiting for it to end.
+// one script, in turns: the launcher the run uses (the shell's
+// ShellExecuteEx) and CreateProcess with and without a console of the
+// utility's own, each waiting for the utility to end.
 //
 // With "steps" it also breaks one pass over the units down by step, the
 // sides taking turns unit by unit (each unit stored plain again before each
