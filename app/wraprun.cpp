@@ -12,7 +12,6 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -138,32 +137,6 @@ std::string CheckOwnPayload(const std::vector<std::string_view>& lines, uint64_t
   if (chars != expected)
     return Format("закодований текст обірвано: %d знаків із %d", {static_cast<int64_t>(chars), static_cast<int64_t>(expected)});
   return {};
-}
-
-// Starts a program hidden, with no console: a console program started
-// through the shell gets a console of its own, which nobody sees while it
-// is hidden and which costs a console host process a start under Wine. The
-// program is found as CreateProcess finds it. Null when it cannot be
-// started so (the caller then asks the shell, which tells why, with its
-// own error codes, and knows the programs registered with it).
-HANDLE StartHiddenWithoutConsole(const std::string& fileName, const std::string& parameters,
-                                 const std::string& folder) {
-  const std::wstring file = Utf8ToWide(fileName);
-  std::wstring found(MAX_PATH, L'\0');
-  DWORD size = SearchPathW(nullptr, file.c_str(), nullptr, static_cast<DWORD>(found.size()), found.data(), nullptr);
-  if (size == 0 || size >= found.size()) return nullptr;
-  found.resize(size);
-  std::wstring command = L"\"" + found + L"\" " + Utf8ToWide(parameters);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(found.c_str(), command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                      Utf8ToWide(folder).c_str(), &startup, &process))
-    return nullptr;
-  CloseHandle(process.hThread);
-  return process.hProcess;
 }
 
 } // namespace
@@ -356,20 +329,9 @@ int TWrapRun::StartWrap(const std::string& scriptPath) {
   // Quoted, so that a name holding a blank stays one argument.
   FLauncher.SetParameters(Format("iName=\"%s\" ", {ExtractFileName(scriptPath)}));
   FLauncher.SetStartDir(ExtractFileDir(scriptPath));
-  // A program opened hidden needs no shell; anything else goes to the shell
-  // as the launcher was set.
-  HANDLE own = nullptr;
-  if (FLauncher.ShowMode() == smHide && (FLauncher.Action().empty() || SameText(FLauncher.Action(), "open")) &&
-      SameText(ExtractFileExt(FLauncher.FileName()), ".exe"))
-    own = StartHiddenWithoutConsole(FLauncher.FileName(), FLauncher.Parameters(), FLauncher.StartDir());
-  TScopeExit closeOwn([own] {
-    if (own) CloseHandle(own);
-  });
-  if (!own) {
-    uint32_t started = FLauncher.StartOnly();
-    if (started != 0) return static_cast<int>(started);
-  }
-  auto process = own ? own : static_cast<HANDLE>(FLauncher.ProcessHandle());
+  uint32_t started = FLauncher.StartOnly();
+  if (started != 0) return static_cast<int>(started);
+  auto process = static_cast<HANDLE>(FLauncher.ProcessHandle());
   DWORD exitCode = 0;
   if (process) {
     if (!WaitForUtility(process)) {

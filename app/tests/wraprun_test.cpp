@@ -153,22 +153,6 @@ TEST_F(WrapRunTest, FailingUtilityIsReportedAndTheRunGoesOn) {
   }
 }
 
-TEST_F(WrapRunTest, AUtilityThatCannotBeStartedIsReportedWithTheShellsCode) {
-  TWrapUtility utility = Run.Utility();
-  utility.FileName = Temp.Path() + "\\missing.exe";
-  Run.SetUtility(utility);
-  Session.AddUnit("PROCEDURE", "A_PROC", CountingProcedureRows("A_PROC"));
-
-  Run.Run({{"PROCEDURE", {"A_PROC"}}});
-
-  const std::vector<TLine> expected = {
-      {7, "Помилка No: 2 при кодуванні PROCEDURE - A_PROC"},
-      {1, "Кодування завершено, уважно переглянте протокол роботи.."},
-  };
-  EXPECT_EQ(Lines, expected);
-  EXPECT_TRUE(Session.Executed.empty());
-}
-
 TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputFolder) {
   Session.AddUnit("PROCEDURE", "A_BAD", CountingProcedureRows("A_BAD"));
   Session.AddUnit("PROCEDURE", "B_DONE", {"PROCEDURE B_DONE wrapped\n", "a000000\n", "abcd\n"});
