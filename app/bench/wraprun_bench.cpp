@@ -4,7 +4,9 @@
 // and the wrapped file read back by plain file calls, Wrap.exe started with
 // CreateProcess as a hidden tool is started most cheaply (DETACHED_PROCESS:
 // no console) and waited for, the wrapped file compiled by raw OCI; in the
-// same run over the same throw-away server of the installed client. Both
+// same run over the same throw-away server of the installed client. A
+// second lean loop starts it with CREATE_NO_WINDOW, which gives it a console
+// of its own as the shell's open verb the run must use does. Both
 // run without a pause: that figure is the one to judge. With "pause" they
 // run again with the 500 ms settle pause the shipped run keeps after each
 // utility (the loop then sleeps as long), so that the table shows the
@@ -250,14 +252,14 @@ private:
 };
 
 void PlainUnit(TRawOci& oci, const std::wstring& wideFolder, const std::string& name, uint32_t settleMs,
-               TStepTimes& times) {
+               TStepTimes& times, DWORD startFlags = DETACHED_PROCESS) {
   TLaps laps;
   const std::wstring base = Utf8ToWide(name);
   std::string source = oci.Source("PROCEDURE", name);
   laps.Lap(times.Source);
   WriteWhole(wideFolder + L"\\" + base + L".sql", "CREATE OR REPLACE " + source);
   laps.Lap(times.Write);
-  StartWrapAndWait(wideFolder, base + L".sql", DETACHED_PROCESS);
+  StartWrapAndWait(wideFolder, base + L".sql", startFlags);
   if (settleMs) Sleep(settleMs);
   laps.Lap(times.Start);
   oci.Execute(ReadWhole(wideFolder + L"\\" + base + L".plb"));
@@ -265,12 +267,13 @@ void PlainUnit(TRawOci& oci, const std::wstring& wideFolder, const std::string& 
 }
 
 // Source, script, Wrap.exe, compile: what any loop doing the job has to do.
-double PlainLoop(TRawOci& oci, const std::vector<std::string>& names, const std::string& folder, uint32_t settleMs) {
+double PlainLoop(TRawOci& oci, const std::vector<std::string>& names, const std::string& folder, uint32_t settleMs,
+                 DWORD startFlags = DETACHED_PROCESS) {
   ForceDirectories(folder);
   const std::wstring wideFolder = Utf8ToWide(folder);
   TStepTimes times;
   auto start = std::chrono::steady_clock::now();
-  for (const std::string& name : names) PlainUnit(oci, wideFolder, name, settleMs, times);
+  for (const std::string& name : names) PlainUnit(oci, wideFolder, name, settleMs, times, startFlags);
   return Seconds(start);
 }
 
@@ -347,13 +350,15 @@ int Main(int argc, char** argv) {
   TRawOci oci;
 
   constexpr uint32_t kSettle = 500;
-  std::vector<double> plain, run, plainPause, runPause;
+  std::vector<double> plain, plainConsole, run, plainPause, runPause;
   int wrapped = 0, wrappedPause = 0;
   const std::string loadBefore = LoadAverage();
   for (int round = 0; round < rounds; ++round) {
     const std::string r = std::to_string(round);
     storePlain();
     plain.push_back(PlainLoop(oci, names, folder / ("plain" + r), 0));
+    storePlain();
+    plainConsole.push_back(PlainLoop(oci, names, folder / ("plainconsole" + r), 0, CREATE_NO_WINDOW));
     storePlain();
     run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, wrapped));
     if (!pause) continue;
@@ -372,6 +377,12 @@ int Main(int argc, char** argv) {
   std::printf("%-28s %12s %12s %8s\n", "", "lean loop", "wizard run", "ratio");
   std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "no settle pause", p, w, w / p,
               p * 1000 / units, w * 1000 / units, wrapped);
+  // The run must start the utility through the shell's open verb, which
+  // gives a console program a console of its own: this lean loop does the
+  // same, so that the ratio shows what the run adds beyond the shell.
+  const double pc = median(plainConsole);
+  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit\n", "no pause, utility's console", pc, w,
+              w / pc, pc * 1000 / units, w * 1000 / units);
   if (pause) {
     const double pp = median(plainPause), wp = median(runPause);
     std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",
