@@ -1,10 +1,12 @@
 // The wizard's output folder: safe names, run folders and whole-file writes.
 #include "app/outputfolder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "platform/classes/filereplace.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
@@ -137,8 +139,11 @@ std::string CreateRunFolder(const std::string& root, const std::string& folder) 
   throw EOutputFolderError(Format("Немає вільної назви для каталогу %s: зайнято %d назв", {folder, MaxNameSuffix}));
 }
 
-bool LeadsElsewhere(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+namespace {
+
+// LeadsElsewhere with the entry's attributes already read: each look-up of
+// a missing name costs a scan of the folder where names ignore letter case.
+bool LeadsElsewhereFrom(const std::string& path, DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
   std::wstring entry = FinalPath(path, FILE_FLAG_OPEN_REPARSE_POINT);
@@ -152,21 +157,59 @@ bool LeadsElsewhere(const std::string& path) {
          !SameNameIgnoringCase(std::wstring_view(entry).substr(slash + 1), name);
 }
 
-void RefuseLink(const std::string& path) {
-  if (LeadsElsewhere(path))
+void RefuseLinkFrom(const std::string& path, DWORD attributes) {
+  if (LeadsElsewhereFrom(path, attributes))
     throw EOutputFolderError(Format("%s веде в інше місце (посилання): запис через нього заборонено", {path}));
 }
 
-void RefuseToReplace(const std::string& path) {
-  RefuseLink(path);
-  DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+// RefuseToReplace, giving the attributes it read (INVALID_FILE_ATTRIBUTES
+// when nothing of that name exists).
+DWORD CheckReplaceable(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+  RefuseLinkFrom(path, attributes);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw EOutputFolderError(Format("%s є каталогом", {path}));
   if (attributes & FILE_ATTRIBUTE_READONLY) throw EOutputFolderError(Format("файл %s лише для читання", {path}));
+  return attributes;
 }
 
+// Writes a file that did not exist: nothing old can be lost, so it needs
+// neither a file beside it nor a flush before a rename. False, with nothing
+// written, when the file cannot be made so (the name taken meanwhile by a
+// file, a folder or a link even to nothing: a new file never opens what is
+// there); the replacing write then says why.
+bool WriteNewFile(const std::string& path, const std::string& text) {
+  const std::wstring wide = Utf8ToWide(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool whole = true;
+  for (size_t done = 0; done < text.size() && whole;) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
+    whole = WriteFile(file, text.data() + done, chunk, &written, nullptr) && written != 0;
+    done += written;
+  }
+  whole = CloseHandle(file) && whole;
+  if (!whole) {
+    // A cut-short script is never left for the utility to wrap.
+    DeleteFileW(wide.c_str());
+    throw EWriteError("Stream write error");
+  }
+  return true;
+}
+
+} // namespace
+
+bool LeadsElsewhere(const std::string& path) {
+  return LeadsElsewhereFrom(path, GetFileAttributesW(Utf8ToWide(path).c_str()));
+}
+
+void RefuseLink(const std::string& path) { RefuseLinkFrom(path, GetFileAttributesW(Utf8ToWide(path).c_str())); }
+
+void RefuseToReplace(const std::string& path) { CheckReplaceable(path); }
+
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  RefuseToReplace(path);
+  if (CheckReplaceable(path) == INVALID_FILE_ATTRIBUTES && WriteNewFile(path, text)) return;
   WriteFileReplacing(path, text);
 }
 

@@ -2,24 +2,36 @@
 // script, Wrap.exe, compile) beside a lean loop doing the same work with no
 // code of ours: each unit's source read by raw OCI calls, its script written
 // and the wrapped file read back by plain file calls, Wrap.exe started with
-// CreateProcess and waited for, the wrapped file compiled by raw OCI; in the
-// same run over the same throw-away server of the installed client. Both
+// CreateProcess as a hidden tool is started most cheaply (DETACHED_PROCESS:
+// no console) and waited for, the wrapped file compiled by raw OCI; in the
+// same run over the same throw-away server of the installed client. A
+// second lean loop starts it with CREATE_NO_WINDOW, which gives it a console
+// of its own as the shell's open verb the run must use does. Both
 // run without a pause: that figure is the one to judge. With "pause" they
 // run again with the 500 ms settle pause the shipped run keeps after each
 // utility (the loop then sleeps as long), so that the table shows the
 // pause's share. The sides take turns round by round; medians.
 //
-// With "starts" it also times the two ways of starting the utility alone on
+// With "starts" it also times three ways of starting the utility alone on
 // one script, in turns: the launcher the run uses (the shell's
-// ShellExecuteEx) and CreateProcess, each waiting for the utility to end.
+// ShellExecuteEx) and CreateProcess with and without a console of the
+// utility's own, each waiting for the utility to end.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause|starts] (default 200, 3). Run by hand.
+// With "steps" it also breaks one pass over the units down by step, the
+// sides taking turns unit by unit (each unit stored plain again before each
+// side): the run's script path, source query, script write, utility start
+// and wait, and compile through its public pieces beside the loop's source
+// query, write, CreateProcess and wait, and compile. A pass is one sample a
+// unit, so the start step keeps the noise of process starts.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps] (default 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +41,8 @@
 #include "app/tests/oraschema.h"
 #include "app/wraprun.h"
 #include "controls/system/launcher.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
 #include "platform/rtl/files.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/strings.h"
@@ -201,29 +215,92 @@ std::string ReadWhole(const std::wstring& path) {
 }
 
 // Source, script, Wrap.exe, compile: what any loop doing the job has to do.
-double PlainLoop(TRawOci& oci, const std::vector<std::string>& names, const std::string& folder, uint32_t settleMs) {
+// Starts Wrap.exe on a script in `folder` and waits for it to end. With
+// DETACHED_PROCESS the console program gets no console at all, as a hidden
+// tool needs none; CREATE_NO_WINDOW gives it a console of its own, which
+// Wine makes by starting a console host beside it.
+void StartWrapAndWait(const std::wstring& folder, const std::wstring& script, DWORD flags) {
+  std::wstring command = L"Wrap.exe iname=" + script;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, folder.c_str(), &si, &pi)) {
+    std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
+    std::exit(1);
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+// Seconds spent in each step of one unit, added up.
+struct TStepTimes {
+  double Path = 0, Source = 0, Write = 0, Start = 0, Compile = 0;
+};
+
+// Adds the time since the last lap to `step`.
+class TLaps {
+public:
+  void Lap(double& step) {
+    auto now = std::chrono::steady_clock::now();
+    step += std::chrono::duration<double>(now - FLast).count();
+    FLast = now;
+  }
+
+private:
+  std::chrono::steady_clock::time_point FLast = std::chrono::steady_clock::now();
+};
+
+void PlainUnit(TRawOci& oci, const std::wstring& wideFolder, const std::string& name, uint32_t settleMs,
+               TStepTimes& times, DWORD startFlags = DETACHED_PROCESS) {
+  TLaps laps;
+  const std::wstring base = Utf8ToWide(name);
+  std::string source = oci.Source("PROCEDURE", name);
+  laps.Lap(times.Source);
+  WriteWhole(wideFolder + L"\\" + base + L".sql", "CREATE OR REPLACE " + source);
+  laps.Lap(times.Write);
+  StartWrapAndWait(wideFolder, base + L".sql", startFlags);
+  if (settleMs) Sleep(settleMs);
+  laps.Lap(times.Start);
+  oci.Execute(ReadWhole(wideFolder + L"\\" + base + L".plb"));
+  laps.Lap(times.Compile);
+}
+
+// Source, script, Wrap.exe, compile: what any loop doing the job has to do.
+double PlainLoop(TRawOci& oci, const std::vector<std::string>& names, const std::string& folder, uint32_t settleMs,
+                 DWORD startFlags = DETACHED_PROCESS) {
   ForceDirectories(folder);
   const std::wstring wideFolder = Utf8ToWide(folder);
+  TStepTimes times;
   auto start = std::chrono::steady_clock::now();
-  for (const std::string& name : names) {
-    const std::wstring base = Utf8ToWide(name);
-    WriteWhole(wideFolder + L"\\" + base + L".sql", "CREATE OR REPLACE " + oci.Source("PROCEDURE", name));
-    std::wstring command = L"Wrap.exe iname=" + base + L".sql";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        wideFolder.c_str(), &si, &pi)) {
-      std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
-      std::exit(1);
-    }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    if (settleMs) Sleep(settleMs);
-    oci.Execute(ReadWhole(wideFolder + L"\\" + base + L".plb"));
-  }
+  for (const std::string& name : names) PlainUnit(oci, wideFolder, name, settleMs, times, startFlags);
   return Seconds(start);
+}
+
+// One unit through the run's public pieces in the order the run takes them.
+void RunUnit(TWrapRun& run, TWizardSession& session, const std::string& name, TStepTimes& times) {
+  TLaps laps;
+  const std::string scriptPath = run.MakeScriptPath("PROCEDURE", name);
+  laps.Lap(times.Path);
+  TStringList script;
+  run.LoadSource("PROCEDURE", name, script);
+  laps.Lap(times.Source);
+  RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
+  WriteWholeFile(scriptPath, script.Text());
+  laps.Lap(times.Write);
+  if (int code = run.StartWrap(scriptPath)) throw std::runtime_error("the utility failed: " + std::to_string(code));
+  laps.Lap(times.Start);
+  // Read, checked, and its lines joined as the run does before it compiles.
+  TFileStream file(ChangeFileExt(scriptPath, ".plb"), fmOpenRead | fmShareDenyWrite);
+  std::string bytes(static_cast<size_t>(file.Size()), '\0');
+  file.ReadBuffer(bytes.data(), file.Size());
+  std::string reason = CheckWrappedText(bytes, "PROCEDURE", name);
+  if (!reason.empty()) throw std::runtime_error(reason);
+  TStringStream stream(std::move(bytes));
+  TStringList wrapped;
+  wrapped.LoadFromStream(stream);
+  session.ExecuteScript(wrapped.Text());
+  laps.Lap(times.Compile);
 }
 
 double WizardRun(TBenchSession& session, const std::vector<std::string>& names, const std::string& pathTemplate,
@@ -253,6 +330,7 @@ int Main(int argc, char** argv) {
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const bool pause = argc > 3 && std::string(argv[3]) == "pause";
   const bool starts = argc > 3 && std::string(argv[3]) == "starts";
+  const bool steps = argc > 3 && std::string(argv[3]) == "steps";
   Startup(OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
@@ -272,13 +350,15 @@ int Main(int argc, char** argv) {
   TRawOci oci;
 
   constexpr uint32_t kSettle = 500;
-  std::vector<double> plain, run, plainPause, runPause;
+  std::vector<double> plain, plainConsole, run, plainPause, runPause;
   int wrapped = 0, wrappedPause = 0;
   const std::string loadBefore = LoadAverage();
   for (int round = 0; round < rounds; ++round) {
     const std::string r = std::to_string(round);
     storePlain();
     plain.push_back(PlainLoop(oci, names, folder / ("plain" + r), 0));
+    storePlain();
+    plainConsole.push_back(PlainLoop(oci, names, folder / ("plainconsole" + r), 0, CREATE_NO_WINDOW));
     storePlain();
     run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, wrapped));
     if (!pause) continue;
@@ -297,6 +377,12 @@ int Main(int argc, char** argv) {
   std::printf("%-28s %12s %12s %8s\n", "", "lean loop", "wizard run", "ratio");
   std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "no settle pause", p, w, w / p,
               p * 1000 / units, w * 1000 / units, wrapped);
+  // The run must start the utility through the shell's open verb, which
+  // gives a console program a console of its own: this lean loop does the
+  // same, so that the ratio shows what the run adds beyond the shell.
+  const double pc = median(plainConsole);
+  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit\n", "no pause, utility's console", pc, w,
+              w / pc, pc * 1000 / units, w * 1000 / units);
   if (pause) {
     const double pp = median(plainPause), wp = median(runPause);
     std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",
@@ -315,7 +401,7 @@ int Main(int argc, char** argv) {
     launcher.SetFileName("Wrap.exe");
     launcher.SetParameters("iName=\"P0000.sql\" ");
     launcher.SetStartDir(startFolder);
-    std::vector<double> shell, create;
+    std::vector<double> shell, detached, noWindow;
     for (int i = 0; i < 20; ++i) {
       auto start = std::chrono::steady_clock::now();
       if (launcher.StartOnly() != 0) {
@@ -325,23 +411,51 @@ int Main(int argc, char** argv) {
       WaitForSingleObject(static_cast<HANDLE>(launcher.ProcessHandle()), INFINITE);
       shell.push_back(Seconds(start));
       start = std::chrono::steady_clock::now();
-      std::wstring command = L"Wrap.exe iname=P0000.sql";
-      STARTUPINFOW si{};
-      si.cb = sizeof si;
-      PROCESS_INFORMATION pi{};
-      if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                          wideFolder.c_str(), &si, &pi)) {
-        std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
-        return 1;
-      }
-      WaitForSingleObject(pi.hProcess, INFINITE);
-      CloseHandle(pi.hThread);
-      CloseHandle(pi.hProcess);
-      create.push_back(Seconds(start));
+      StartWrapAndWait(wideFolder, L"P0000.sql", DETACHED_PROCESS);
+      detached.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      StartWrapAndWait(wideFolder, L"P0000.sql", CREATE_NO_WINDOW);
+      noWindow.push_back(Seconds(start));
     }
     std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
-                "CreateProcess %.1f ms; load %s\n",
-                median(shell) * 1000, median(create) * 1000, LoadAverage().c_str());
+                "CreateProcess %.1f ms (DETACHED_PROCESS, the lean loop's), %.1f ms (CREATE_NO_WINDOW); load %s\n",
+                median(shell) * 1000, median(detached) * 1000, median(noWindow) * 1000, LoadAverage().c_str());
+  }
+  if (steps) {
+    const std::string plainFolder = folder / "stepsplain";
+    ForceDirectories(plainFolder);
+    const std::wstring widePlainFolder = Utf8ToWide(plainFolder);
+    TWizardSession& wizardSession = session->Wizard();
+    TRzLauncher launcher(nullptr);
+    launcher.SetAction("Open");
+    launcher.SetShowMode(smHide);
+    TWrapRun stepRun(wizardSession, launcher, nullptr);
+    stepRun.SetPathTemplate(folder.Path() + "\\stepsrun\\%s");
+    TWrapUtility utility;
+    utility.SettleMs = 0;
+    stepRun.SetUtility(utility);
+    TStepTimes lean, ours;
+    for (size_t i = 0; i < names.size(); ++i) {
+      // The side that goes first changes unit by unit.
+      for (int side = 0; side < 2; ++side) {
+        server.Exec("CREATE OR REPLACE " + UnitText(names[i]));
+        if ((side == 0) == (i % 2 == 0)) PlainUnit(oci, widePlainFolder, names[i], 0, lean);
+        else RunUnit(stepRun, wizardSession, names[i], ours);
+      }
+    }
+    auto row = [&](const char* step, double leanSeconds, double ourSeconds) {
+      std::printf("  %-26s %9.2f ms %9.2f ms %+9.2f ms\n", step, leanSeconds * 1000 / units, ourSeconds * 1000 / units,
+                  (ourSeconds - leanSeconds) * 1000 / units);
+    };
+    std::printf("one pass by step, ms a unit, sides in turns unit by unit; load %s\n", LoadAverage().c_str());
+    std::printf("  %-26s %12s %12s %12s\n", "", "lean loop", "wizard run", "difference");
+    row("script path and checks", lean.Path, ours.Path);
+    row("source query", lean.Source, ours.Source);
+    row("script write", lean.Write, ours.Write);
+    row("utility start and wait", lean.Start, ours.Start);
+    row("read, check, compile", lean.Compile, ours.Compile);
+    row("all", lean.Path + lean.Source + lean.Write + lean.Start + lean.Compile,
+        ours.Path + ours.Source + ours.Write + ours.Start + ours.Compile);
   }
   if (!pause) {
     std::printf("(the shipped run adds a 500 ms settle pause a unit, %.0f s here, on both sides: \"pause\" measures it)\n",
