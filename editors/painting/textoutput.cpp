@@ -8,6 +8,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonthandlegeneration.h"
+#include "platform/graphics/textadvances.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
@@ -30,18 +31,10 @@ int gFarEast = -1;
 // the mapping and the character spacing stay; under an advanced graphics
 // mode a world transform may turn them, so nothing is kept there.
 //
-// With them go the advances of the plain characters, U+0020..U+007E, taken
-// from the device the first time a row is measured with the font. The
-// device's extent of a run is the sum of its characters' advances plus what
-// it adds once to any run (the overhang of a synthesized font), and that is
-// how a row of plain characters is measured from them: the same numbers the
-// device gives, without a call for every cell. Only under MM_TEXT and no
-// character extra: a scaled mapping rounds each extent of its own.
-constexpr wchar_t kFirstPlain = 0x20;
-constexpr wchar_t kLastPlain = 0x7E;
-constexpr int kPlainCount = kLastPlain - kFirstPlain + 1;
-
-enum class TAdvances : uint8_t { NotTaken, Kept, Unusable };
+// With them go the advances of the font's Latin and Cyrillic characters
+// (TTextAdvances), taken from the device the first time a row is measured
+// with the font: a row of such characters is measured from them with the
+// numbers the device gives, without a call for every cell.
 
 // What a font's measures on a context hang on.
 struct TFontKey {
@@ -65,9 +58,7 @@ struct TFontMeasures {
   TFontKey Key;  // no context when not kept
   TEXTMETRICW Metrics{};
   int EllipsisWidth = -1;  // until an ellipsis was asked for
-  TAdvances AdvancesState = TAdvances::NotTaken;
-  int Overhang = 0;
-  int Advances[kPlainCount]{};
+  TTextAdvances Advances;  // of no context until a plain row asks for them
 };
 
 // Enough for a grid's cell, header and footer fonts taking turns.
@@ -121,33 +112,12 @@ const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
   return Ellipsis(dc, m, ellipsis);
 }
 
-// Takes the plain characters' advances of the font selected into dc: one
-// run of them, the blank twice at its head, whose first two extents tell
-// the blank's advance and what the device adds to every run.
-void TakeAdvances(HDC dc, TFontMeasures& m) {
-  wchar_t run[kPlainCount + 1];
-  run[0] = kFirstPlain;
-  for (int i = 0; i < kPlainCount; ++i) run[i + 1] = static_cast<wchar_t>(kFirstPlain + i);
-  int extents[kPlainCount + 1];
-  SIZE size{};
-  m.AdvancesState = TAdvances::Unusable;
-  if (!GetTextExtentExPointW(dc, run, kPlainCount + 1, 0, nullptr, extents, &size)) return;
-  m.Advances[0] = extents[1] - extents[0];
-  m.Overhang = extents[0] - m.Advances[0];
-  for (int i = 1; i < kPlainCount; ++i) m.Advances[i] = extents[i + 1] - extents[i];
-  // A device whose extents are not such sums is asked every time.
-  if (m.Overhang < 0 || std::any_of(std::begin(m.Advances), std::end(m.Advances), [](int a) { return a < 0; }))
-    return;
-  m.AdvancesState = TAdvances::Kept;
-}
-
 // The kept measures of `font` on dc when plain rows may be measured from
 // its advances: the font was measured on this context and nothing that
 // changes an extent moved since. The caller vouches that dc holds the font
 // and has no justification set (no call tells either cheaply).
-const TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
-  if (!font || GetMapMode(dc) != MM_TEXT || GetTextCharacterExtra(dc) != 0 || GetGraphicsMode(dc) == GM_ADVANCED)
-    return nullptr;
+TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
+  if (!font || !TTextAdvances::Measurable(dc)) return nullptr;
   TFontKey key;
   key.DC = dc;
   key.Font = font;
@@ -155,21 +125,19 @@ const TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
   key.MapMode = MM_TEXT;
   for (TFontMeasures& m : gKept.Get().Measures) {
     if (!SameKey(m.Key, key)) continue;
-    if (m.AdvancesState == TAdvances::NotTaken) TakeAdvances(dc, m);
-    return m.AdvancesState == TAdvances::Kept ? &m : nullptr;
+    if (!m.Advances.Holds(dc, font)) m.Advances.Reset(dc, font);
+    return m.Advances.Usable() ? &m : nullptr;
   }
   return nullptr;
 }
 
-// A plain character's kept advance; -1 for any other character.
-int PlainAdvance(const TFontMeasures& m, wchar_t ch) {
-  return ch < kFirstPlain || ch > kLastPlain ? -1 : m.Advances[ch - kFirstPlain];
-}
+// A character's kept advance; -1 for a character beyond the table.
+int PlainAdvance(TFontMeasures& m, wchar_t ch) { return m.Advances.Advance(ch); }
 
 // The running extents of text's leading plain characters into extents;
 // answers how many there were.
-size_t PlainExtents(const TFontMeasures& m, std::wstring_view text, int* extents) {
-  int x = m.Overhang;
+size_t PlainExtents(TFontMeasures& m, std::wstring_view text, int* extents) {
+  int x = m.Advances.Overhang();
   for (size_t i = 0; i < text.size(); ++i) {
     const int advance = PlainAdvance(m, text[i]);
     if (advance < 0) return i;
@@ -180,8 +148,8 @@ size_t PlainExtents(const TFontMeasures& m, std::wstring_view text, int* extents
 }
 
 // The extent of text when every character is plain; -1 otherwise.
-int PlainWidth(const TFontMeasures& m, std::wstring_view text) {
-  int x = m.Overhang;
+int PlainWidth(TFontMeasures& m, std::wstring_view text) {
+  int x = m.Advances.Overhang();
   for (const wchar_t ch : text) {
     const int advance = PlainAdvance(m, ch);
     if (advance < 0) return -1;
@@ -196,7 +164,7 @@ bool IsJustify(const TcxTextParams& p) { return p.HorzAlignment == 3 || p.HorzAl
 
 // A row's extent, from the font's kept advances (`kept`, when the caller
 // found them) for a row of plain characters.
-int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs, const TFontMeasures* kept) {
+int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs, TFontMeasures* kept) {
   if (length <= 0) return 0;
   const std::wstring_view row(text, static_cast<size_t>(length));
   if (kept && !expandTabs) {
@@ -208,9 +176,9 @@ int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs, const TFo
 
 // How many of text's leading characters end within maxExtent (at least 0),
 // as GetTextExtentExPointW counts them.
-int FitCount(HDC dc, const wchar_t* text, int length, int maxExtent, const TFontMeasures* kept) {
+int FitCount(HDC dc, const wchar_t* text, int length, int maxExtent, TFontMeasures* kept) {
   if (kept) {
-    int x = kept->Overhang;
+    int x = kept->Advances.Overhang();
     for (int i = 0; i < length; ++i) {
       const int advance = PlainAdvance(*kept, text[i]);
       if (advance < 0) break;
@@ -235,11 +203,11 @@ int FitCount(HDC dc, const wchar_t* text, int length, int maxExtent, const TFont
 // length, not the text's.
 class TRowMeter {
 public:
-  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs, const TFontMeasures* kept, std::vector<int>& extents)
+  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs, TFontMeasures* kept, std::vector<int>& extents)
       : FDC(dc), FText(text), FExpandTabs(expandTabs), FKept(kept), FExtents(extents) {}
   // Whether the extents of the row starting at `start` are at hand.
   bool Measured(size_t start) const { return !FExpandTabs && FStart == start; }
-  const TFontMeasures* Kept() const { return FKept; }
+  TFontMeasures* Kept() const { return FKept; }
   int Width(size_t start, size_t last) {
     if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true, nullptr);
     const size_t need = last - start + 1;
@@ -270,7 +238,7 @@ private:
   HDC FDC;
   std::wstring_view FText;
   bool FExpandTabs;
-  const TFontMeasures* FKept;
+  TFontMeasures* FKept;
   size_t FStart = static_cast<size_t>(-1);
   size_t FKnown = 0;   // extents filled in from FStart on
   size_t FWindow = 0;  // characters measured from FStart on
@@ -571,7 +539,7 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
   // Looked up when a row first needs a measure (most need none), never
   // while a row is stretched: a justification set on the context changes
   // the device's extents, so measures under one go to the device.
-  const TFontMeasures* kept = nullptr;
+  TFontMeasures* kept = nullptr;
   bool looked = false;
   auto keptMeasures = [&]() {
     if (!looked) kept = PlainMeasures(dc, p.Font);
@@ -611,7 +579,7 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
     // The selected part of this row, painted over in selection colours.
     int from = std::max(selStart, row.Offset), to = std::min(selStart + selLength, row.Offset + length);
     if (selLength > 0 && from < to) {
-      const TFontMeasures* measures = stretch ? nullptr : keptMeasures();
+      TFontMeasures* measures = stretch ? nullptr : keptMeasures();
       int x0 = row.X + RowWidth(dc, row.Text, from - row.Offset, p.ExpandTabs, measures);
       int x1 = row.X + RowWidth(dc, row.Text, to - row.Offset, p.ExpandTabs, measures);
       RECT sel{x0, row.Y, x1, row.Y + p.RowHeight};

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "inplace/inplace_internal.h"
-#include "platform/graphics/fonthandlegeneration.h"
 #include "platform/rtl/strings.h"
 #include "inplace/namespace.h"
 
@@ -85,61 +84,6 @@ int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColo
   return dxDrawText(dc, text, 0, lineHeight, textColor, bkColor, font, brush, flags, textRect, cellRect);
 }
 
-bool TdxTextAdvances::Measurable(HDC dc) {
-  return GetMapMode(dc) == MM_TEXT && GetTextCharacterExtra(dc) == 0 && GetGraphicsMode(dc) != GM_ADVANCED;
-}
-
-bool TdxTextAdvances::Holds(HDC dc, HFONT font) const {
-  return FDC == dc && FFont == font && FGeneration == FontHandleGeneration();
-}
-
-void TdxTextAdvances::Reset(HDC dc, HFONT font) {
-  *this = TdxTextAdvances{};
-  FDC = dc;
-  FFont = font;
-  FGeneration = FontHandleGeneration();
-}
-
-// One run of the block's characters after a blank, whose first extent is
-// the overhang and the blank's advance; the first block puts the blank
-// twice at its head, which tells the two apart.
-bool TdxTextAdvances::Take(int block) {
-  if (block > 0 && !FTaken[0] && !Take(0)) return false;
-  wchar_t run[kBlock + 1];
-  int extents[kBlock + 1];
-  run[0] = kFirst;
-  for (int i = 0; i < kBlock; ++i) run[i + 1] = static_cast<wchar_t>(kFirst + block * kBlock + i);
-  SIZE size{};
-  FUnusable = true;
-  if (!GetTextExtentExPointW(FDC, run, kBlock + 1, 0, nullptr, extents, &size)) return false;
-  int* advances = FAdvances + block * kBlock;
-  if (block == 0) {
-    advances[0] = extents[1] - extents[0];
-    FOverhang = extents[0] - advances[0];
-    FHeight = size.cy;
-  } else if (extents[0] != FOverhang + FAdvances[0] || size.cy != FHeight) {
-    return false;
-  }
-  for (int i = block == 0 ? 1 : 0; i < kBlock; ++i) advances[i] = extents[i + 1] - extents[i];
-  if (FOverhang < 0 || std::any_of(advances, advances + kBlock, [](int a) { return a < 0; })) return false;
-  FUnusable = false;
-  FTaken[block] = true;
-  return true;
-}
-
-bool TdxTextAdvances::Extent(std::wstring_view text, SIZE& size) {
-  if (FUnusable) return false;
-  int x = FOverhang;
-  for (const wchar_t ch : text) {
-    if (ch < kFirst || ch > kLast) return false;
-    const int i = ch - kFirst;
-    if (!FTaken[i / kBlock] && !Take(i / kBlock)) return false;
-    x += FAdvances[i];
-  }
-  size = SIZE{x, FHeight};
-  return true;
-}
-
 int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
                HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect) {
   return dxDrawText(dc, text, length, lineHeight, textColor, bkColor, font, brush, flags, textRect, cellRect,
@@ -148,7 +92,7 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
 
 int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
                HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect,
-               TdxTextAdvances* advances) {
+               TTextAdvances* advances) {
   TDCStateKeeper keeper(dc, font, textColor, bkColor, (flags & F::StateSet) != 0);
   const std::wstring wide = Utf8ToWide(text);
   const int count = static_cast<int>(wide.size());

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/textadvances.h"
 #include "platform/win32.h"
 #include "inplace/namespace.h"
 
@@ -34,43 +35,6 @@ constexpr uint16_t MeasureOnly = 0x4000;      // nothing drawn; the height neede
 constexpr uint16_t KeepBkMode = 0x8000;       // leave the background mode as it is
 } // namespace dxDrawTextFlags
 
-// The advances of the characters U+0020..U+04FF (Latin and Cyrillic) in
-// one font on one device context, taken from the device a block at a time
-// on first need, so that a run of cells in that font is measured without a
-// device call for each. The device's extent of a text is the sum of its
-// characters' advances plus what it adds once to any text (the overhang of
-// a synthesized font): that is the extent given here, the same numbers the
-// device gives. It holds under MM_TEXT without character extra, outside
-// the advanced graphics mode and without justification set, which the
-// keeper of a table checks (Measurable) or vouches for when its run starts.
-class TdxTextAdvances {
-public:
-  static bool Measurable(HDC dc);
-  // Whether the table is of `font` on `dc`: a font handle's value made
-  // again since the table was taken is another font.
-  bool Holds(HDC dc, HFONT font) const;
-  void Reset(HDC dc, HFONT font);
-  // The extent of `text` in the font, which must be selected into the
-  // context; false when a character lies beyond the table or the device's
-  // extents are no such sums.
-  bool Extent(std::wstring_view text, SIZE& size);
-
-private:
-  static constexpr wchar_t kFirst = 0x20;
-  static constexpr wchar_t kLast = 0x4FF;
-  static constexpr int kBlock = 64;
-  static constexpr int kBlocks = (kLast - kFirst + kBlock) / kBlock;
-  bool Take(int block);
-  HDC FDC = nullptr;
-  HFONT FFont = nullptr;
-  unsigned FGeneration = 0;
-  bool FUnusable = false;
-  int FOverhang = 0;
-  int FHeight = 0;
-  bool FTaken[kBlocks]{};
-  int FAdvances[kBlocks * kBlock]{};
-};
-
 // Draws `text` in `textRect` inside `cellRect`, or measures it. A single
 // line that needs no ellipsis goes through ExtTextOut, clipped to the cell
 // and narrowed to the text's own width (`textRect` comes back narrowed);
@@ -91,6 +55,6 @@ int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLOR
 // The same, measuring with `advances` (of `font` on `dc`) where they serve.
 int dxDrawText(HDC dc, std::string_view text, int length, int* lineHeight, COLORREF textColor, COLORREF bkColor,
                HFONT font, HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect,
-               TdxTextAdvances* advances);
+               TTextAdvances* advances);
 
 }  // namespace tarnel::inplace

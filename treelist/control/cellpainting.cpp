@@ -95,13 +95,13 @@ void TCustomdxTreeListControl::DrawPlainTextCell(HDC dc, const TRect& bounds, Td
     }
     flags |= F::StateSet;
   }
-  TdxTextAdvances* advances = run.DC == dc && run.Measurable && cell.Font ? CellTextAdvances(dc, cell.Font) : nullptr;
+  TTextAdvances* advances = run.DC == dc && run.Measurable && cell.Font ? CellTextAdvances(dc, cell.Font) : nullptr;
   dxDrawText(dc, *text, cell.TextLength, nullptr, textColor, backColor, cell.Font, cell.Brush, flags, textRect,
              bounds, advances);
 }
 
-TdxTextAdvances* TCustomdxTreeListControl::CellTextAdvances(HDC dc, HFONT font) {
-  for (TdxTextAdvances& a : FCellTextAdvances)
+TTextAdvances* TCustomdxTreeListControl::CellTextAdvances(HDC dc, HFONT font) {
+  for (TTextAdvances& a : FCellTextAdvances)
     if (a.Holds(dc, font)) return &a;
   // A cell font, a column's own and a selection's take turns; beyond a few
   // the oldest goes.
@@ -114,7 +114,7 @@ TdxTextAdvances* TCustomdxTreeListControl::CellTextAdvances(HDC dc, HFONT font) 
 void TCustomdxTreeListControl::BeginCellTexts(HDC dc) {
   EndCellTexts();
   FCellTextRun.DC = dc;
-  FCellTextRun.Measurable = TdxTextAdvances::Measurable(dc);
+  FCellTextRun.Measurable = TTextAdvances::Measurable(dc);
 }
 
 void TCustomdxTreeListControl::BreakCellTexts() {

@@ -474,8 +474,8 @@ private:
   } FCellTextRun;
   // The advances of the last few fonts the runs measured, kept from paint
   // to paint while their context and font stay.
-  std::vector<TdxTextAdvances> FCellTextAdvances;
-  TdxTextAdvances* CellTextAdvances(HDC dc, HFONT font);
+  std::vector<TTextAdvances> FCellTextAdvances;
+  TTextAdvances* CellTextAdvances(HDC dc, HFONT font);
   void DrawPlainTextCell(HDC dc, const TRect& bounds, TdxTreeListColumn* c, const TdxTreeListCellViewData& cell);
 };
 

@@ -8,9 +8,10 @@
 // Without a count (or with 0) it runs the three sizes and says where time or memory
 // per node does not stay flat. Scrolling a page (which sets the tree
 // list's scroll bar) happens outside the painting's timing: only painting
-// is timed on both sides. The sides take turns round by round; medians of
-// wall and processor time count, each printed with its rounds and the
-// machine's load. For a profiler: TARNEL_BENCH_PROFILE=n paints the
+// is timed on both sides; the floor moves a plain window of its own with
+// a scroll bar to each page, outside the timing too. The sides take turns
+// round by round; medians of wall and processor time count, each printed
+// with its rounds and the machine's load. For a profiler: TARNEL_BENCH_PROFILE=n paints the
 // tree list's pages only (each ten times), n passes; TARNEL_BENCH_PICTURES=folder keeps the
 // last page each side painted.
 #include <algorithm>
@@ -119,6 +120,50 @@ std::vector<TFloorRow> FloorRows(const std::vector<TPlainNode>& plain) {
   }
   return rows;
 }
+
+// A plain window standing for the floor's own view: the tree list's size,
+// styles and scroll bars, made with the system's default window procedure.
+class TFloorPageWindow {
+public:
+  TFloorPageWindow(HWND like, int nodes, int rowsPerPage, int rowsTop, int rowsBottom)
+      : FNodes(nodes), FRowsPerPage(rowsPerPage) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TreeListBenchFloorPage";
+    RegisterClassW(&wc);
+    RECT r;
+    GetWindowRect(like, &r);
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(like, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL | WS_BORDER);
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(like, GWL_EXSTYLE)) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
+    FHandle = CreateWindowExW(exStyle, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE | style, r.right + 8, r.top,
+                              r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    RECT client;
+    GetClientRect(FHandle, &client);
+    FRows = RECT{client.left, rowsTop, client.right, std::min<LONG>(rowsBottom, client.bottom)};
+  }
+  ~TFloorPageWindow() { DestroyWindow(FHandle); }
+  TFloorPageWindow(const TFloorPageWindow&) = delete;
+  TFloorPageWindow& operator=(const TFloorPageWindow&) = delete;
+
+  void MoveTo(int top, int rowHeight) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    info.nMax = FNodes - 1;
+    info.nPage = static_cast<UINT>(FRowsPerPage);
+    info.nPos = top;
+    SetScrollInfo(FHandle, SB_VERT, &info, TRUE);
+    ScrollWindowEx(FHandle, 0, (FTop - top) * rowHeight, &FRows, &FRows, nullptr, nullptr, SW_INVALIDATE);
+    FTop = top;
+  }
+
+private:
+  HWND FHandle = nullptr;
+  int FNodes, FRowsPerPage;
+  RECT FRows{};
+  int FTop = 0;
+};
 
 // The medians of one side's painting, summed page by page.
 struct TPaintTimes {
@@ -345,7 +390,14 @@ TSizeResult RunSize(int nodes, int rounds) {
   };
   auto oursScroll = [&](int top) { tree->SetTopIndex(top); };
   auto oursPaint = [&](int) { tree->PaintTo(handle(), 0, 0); };
-  auto noScroll = [](int) {};
+  // The floor's page move: a plain window of the tree list's size, styles
+  // and scroll bars, its scroll bar set and its rows scrolled with plain
+  // calls. Moving a page runs through the system's scroll bar and window
+  // code, which leaves the processor's caches to the painting that follows
+  // it colder than they were: without a move of its own the floor would
+  // paint with warm caches what the tree list paints with cold ones.
+  TFloorPageWindow floorWindow(tree->Handle(), nodes, rowsPerPage, d.Rows.Top, d.Rows.Bottom);
+  auto floorScroll = [&](int top) { floorWindow.MoveTo(top, rowHeight); };
 
   if (const char* profile = std::getenv("TARNEL_BENCH_PROFILE")) {
     // Each page painted ten times (TARNEL_BENCH_PROFILE_REPEAT times if
@@ -371,7 +423,7 @@ TSizeResult RunSize(int nodes, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     pass(ours, oursScroll, oursPaint);
     if (round == 0) picture("treelist");
-    pass(floor, noScroll, floorPage);
+    pass(floor, floorScroll, floorPage);
     if (round == 0) picture("floor");
   }
   DeleteObject(back);
@@ -381,8 +433,9 @@ TSizeResult RunSize(int nodes, int rounds) {
   // What a user's scrolling adds on top: the tree list's move to each page
   // and its scroll bar, which a program painting from a flat vector would
   // pay for its own scroll bar as well; kept out of the ratio.
-  std::printf("  moving to every page (scroll bar included, not in the ratio): %.3f s wall, median of %d\n",
-              TRoundTimes::Median(ours.Scroll), rounds);
+  std::printf("  moving to every page (scroll bar included, not in the ratio): %.3f s wall beside the floor's %.3f s, "
+              "median of %d\n",
+              TRoundTimes::Median(ours.Scroll), TRoundTimes::Median(floor.Scroll), rounds);
   std::printf("  per node painted: %.3f us beside %.3f us\n", ours.WallMedian() * 1e6 / nodes,
               floor.WallMedian() * 1e6 / nodes);
   std::printf("  private memory per node: %.1f B beside a plain struct's %.1f B (ratio %.2f)\n", result.TreeBytes,

@@ -433,11 +433,15 @@ TEST_F(KeptAdvancesTest, RowsOfEveryFontMeasureAsTheDevice) {
       L"  leading and trailing  ",
       L"WWWWiiiilll||||fffjjj",
       AllPlainCharacters(),
-      // Not plain: the device measures these, wholly or past the plain head.
-      L"tab\there",
-      L"line\r\nbreak",
+      // Latin and Cyrillic letters beyond ASCII, from blocks of the table
+      // taken after the first.
       L"caf\u00e9 au lait",
       L"\u0422\u0435\u043a\u0441\u0442",
+      L"\u0407\u0457\u0404\u0454 \u0490\u0491",
+      // Beyond the table: the device measures these, wholly or past the
+      // kept head.
+      L"tab\there",
+      L"line\r\nbreak",
       L"smile \U0001F600 wide",
   };
   for (const FontCase& f : kFonts) {

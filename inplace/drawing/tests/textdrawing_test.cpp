@@ -253,42 +253,6 @@ TEST_F(TextDrawing, FocusRectangleHugsTheTextOnlyWhenThereIsText) {
 
 } // namespace
 
-// Kept advances give the extents the device gives, in plain and
-// synthesized fonts; a text reaching beyond the table is left to the device.
-TEST_F(TextDrawing, KeptAdvancesMeasureAsTheDeviceDoes) {
-  struct TFontCase {
-    const char* name;
-    int weight;
-    bool italic;
-  };
-  const TFontCase fonts[] = {{"regular", FW_NORMAL, false}, {"bold", FW_BOLD, false}, {"italic", FW_NORMAL, true}};
-  const wchar_t* texts[] = {L"Wide text", L"12345", L"Вузол 77", L"довший текст рядка", L"ЇїЄєҐґ ~!", L" "};
-  for (const TFontCase& fc : fonts) {
-    SCOPED_TRACE(fc.name);
-    HFONT font = CreateFontW(-13, 0, 0, 0, fc.weight, fc.italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    HGDIOBJ old = SelectObject(DC, font);
-    ASSERT_TRUE(TdxTextAdvances::Measurable(DC));
-    TdxTextAdvances advances;
-    advances.Reset(DC, font);
-    EXPECT_TRUE(advances.Holds(DC, font));
-    EXPECT_FALSE(advances.Holds(DC, Font));
-    for (const wchar_t* text : texts) {
-      SCOPED_TRACE(WideToUtf8(std::wstring_view(text)));
-      const int n = static_cast<int>(wcslen(text));
-      SIZE device{}, kept{};
-      GetTextExtentPoint32W(DC, text, n, &device);
-      ASSERT_TRUE(advances.Extent(std::wstring_view(text, static_cast<size_t>(n)), kept));
-      EXPECT_EQ(kept.cx, device.cx);
-      EXPECT_EQ(kept.cy, device.cy);
-    }
-    SIZE beyond{};
-    EXPECT_FALSE(advances.Extent(L"tab\there", beyond));
-    EXPECT_FALSE(advances.Extent(L"\u4e2d", beyond));
-    SelectObject(DC, old);
-    DeleteObject(font);
-  }
-}
-
 // Measured from kept advances or by the device, a cell's text looks the
 // same: fitting, overflowing and centred.
 TEST_F(TextDrawing, KeptAdvancesDrawTheSamePixels) {
@@ -304,12 +268,12 @@ TEST_F(TextDrawing, KeptAdvancesDrawTheSamePixels) {
       {"right", "66296", F::AlignRight},
   };
   HGDIOBJ old = SelectObject(DC, Font);
-  TdxTextAdvances advances;
+  TTextAdvances advances;
   advances.Reset(DC, Font);
   SelectObject(DC, old);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto paint = [&](TdxTextAdvances* kept) {
+    auto paint = [&](TTextAdvances* kept) {
       Picture().Canvas()->Brush()->SetColor(clWhite);
       Picture().Canvas()->FillRect(Rect(0, 0, 200, 60));
       TRect text = Rect(2, 1, 99, 19);
