@@ -12,6 +12,7 @@
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
 #include "dataaccess/store/stringheap.h"
+#include "platform/db/virtualfunctions.h"
 #include "platform/rtl/typinfo.h"
 
 namespace tarnel::dataaccess {
@@ -319,29 +320,14 @@ bool TBlockManager::IsLiveItem(const void* item) const {
 // --- TMemData: life cycle ---------------------------------------------------------
 
 namespace {
-// The functions `data` runs for the given virtual members: GCC gives the
-// function a member function pointer reaches for a given object. Elsewhere
-// nothing is known (all null), and the short ways that need it stay shut.
-template <class... TMember>
-std::array<const void*, sizeof...(TMember)> FunctionsOf(TData* data, TMember... members) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  return {(const void*)(data->*members)...};
-#pragma GCC diagnostic pop
-#else
-  return {};
-#endif
-}
-
 // The reads a plain slot stands for.
 std::array<const void*, 3> ReadFunctions(TData* data) {
-  return FunctionsOf(data, &TData::ReadScalar, &TData::GetNull, &TData::DateTimeToNative);
+  return VirtualFunctionsOf(data, &TData::ReadScalar, &TData::GetNull, &TData::DateTimeToNative);
 }
 
 // The operations GetNextRecordInfo takes together.
 std::array<const void*, 4> StepFunctions(TData* data) {
-  return FunctionsOf(data, &TData::GetNextRecord, &TData::GetBOF, &TData::GetEOF, &TData::GetRecordInfo);
+  return VirtualFunctionsOf(data, &TData::GetNextRecord, &TData::GetBOF, &TData::GetEOF, &TData::GetRecordInfo);
 }
 } // namespace
 

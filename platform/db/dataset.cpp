@@ -27,6 +27,7 @@
 #include "platform/db/objectfields.h"
 #include "platform/db/stringfields.h"
 #include "platform/db/variantfield.h"
+#include "platform/db/virtualfunctions.h"
 #include "platform/rtl/datetime.h"
 
 namespace {
@@ -91,11 +92,19 @@ IMPLEMENT_PUBLISHED_CLASS(TDataSet) {
   p.Event("OnPostError", &TDataSet::OnPostError);
 }
 
+std::array<const void*, 4> TDataSet::ScrollParts(TDataSet* ds) {
+  return VirtualFunctionsOf(ds, &TDataSet::CheckBrowseMode, &TDataSet::DataEvent, &TDataSet::DoBeforeScroll,
+                            &TDataSet::DoAfterScroll);
+}
+
+// While the constructor runs the object is a TDataSet, whatever it will be:
+// what it reaches now are this class's own parts of a move.
 TDataSet::TDataSet(TComponent* owner)
     : TComponent(owner),
       FFields(std::make_unique<TFields>(this)),
       FAggFields(std::make_unique<TFields>(this)),
-      FFieldDefs(std::make_unique<TFieldDefs>(this)) {}
+      FFieldDefs(std::make_unique<TFieldDefs>(this)),
+      FOwnScrollParts(ScrollParts(this)) {}
 
 // A descendant's destructor must Close() first: the record buffers and the
 // cursor belong to the descendant, which is gone by the time this runs.
@@ -490,10 +499,35 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Next() {
-  if (FBlockReadSize > 0)
+  if (FBlockReadSize > 0) {
     BlockReadNext();
-  else
+    return;
+  }
+  if (!ScrollUnheard()) {
     MoveBy(1);
+    return;
+  }
+  // What MoveBy(1) comes to when nothing is being edited and nobody hears
+  // the scroll round: no scroll events, no data source, no nested dataset,
+  // and this class's own checks and notifications.
+  if (FEOF) return;
+  FBOF = false;
+  if (FActiveRecord < FRecordCount - 1) {
+    ++FActiveRecord;
+  } else if (GetNextRecord()) {
+    if (FActiveRecord < FRecordCount - 1) ++FActiveRecord;
+  } else {
+    FEOF = true;
+  }
+}
+
+bool TDataSet::ScrollUnheard() {
+  if (FState != dsBrowse || BeforeScroll || AfterScroll || !FDataSources.empty() || !FNestedDataSets.empty())
+    return false;
+  // The object is whole by its first move: whether a descendant overrides
+  // a part is known from then on.
+  if (FScrollPartsOwn < 0) FScrollPartsOwn = FOwnScrollParts[0] && ScrollParts(this) == FOwnScrollParts;
+  return FScrollPartsOwn;
 }
 
 void TDataSet::Prior() {

@@ -3,6 +3,7 @@
 // that keep data sources, data links and controls in step.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -465,6 +466,12 @@ private:
   void RemoveDataSource(TDataSource* dataSource);
   std::vector<TDataLink*> ActiveLinks() const;
   void AdjustLinksFirstRecord(int delta);
+  // Whether a step to the next record has no one to hear its scroll round
+  // (see Next).
+  bool ScrollUnheard();
+  // The functions `ds` runs for the parts of a move a descendant may
+  // override, besides the record fetch.
+  static std::array<const void*, 4> ScrollParts(TDataSet* ds);
   void NotifyNested(TDataEvent event);
   // DataEvent's work once the event has someone to hear it.
   [[gnu::noinline]] void HandleDataEvent(TDataEvent event, intptr_t info);
@@ -510,6 +517,12 @@ private:
   TDataSet* FParentDataSet = nullptr;
   TDataSetClass FNestedDataSetClass = nullptr;
   std::vector<TDataSet*> FNestedDataSets;
+
+  // The functions this class runs for the parts of a move a descendant may
+  // override, taken while the object was still only a TDataSet; whether
+  // they are still the ones run (-1: not known yet).
+  std::array<const void*, 4> FOwnScrollParts{};
+  int8_t FScrollPartsOwn = -1;
 
   std::string FFilterText;
   bool FFiltered = false;

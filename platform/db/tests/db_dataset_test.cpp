@@ -2,6 +2,7 @@
 // bookmarks, filters, calculated and lookup fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "db_testdataset.h"
@@ -670,4 +671,131 @@ TEST(DataSet, NewRecordsStartFromDefaultExpressions) {
   EXPECT_THROW(ds->Append(), EConvertError);
   EXPECT_EQ(ds->State(), dsBrowse);
   EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+namespace {
+
+// A descendant that hears the moves through the override points alone,
+// with no event assigned.
+class TMoveHearingDataSet : public TTestDataSet {
+public:
+  using TTestDataSet::TTestDataSet;
+  std::vector<std::string> Heard;
+
+protected:
+  void CheckBrowseMode() override {
+    Heard.push_back("check");
+    TTestDataSet::CheckBrowseMode();
+  }
+  void DoBeforeScroll() override {
+    Heard.push_back("before");
+    TTestDataSet::DoBeforeScroll();
+  }
+  void DoAfterScroll() override {
+    Heard.push_back("after");
+    TTestDataSet::DoAfterScroll();
+  }
+};
+
+// A link with a window of rows that notes every scroll and where its
+// active row lies.
+class TScrollNotingLink : public TDataLink {
+public:
+  std::vector<std::string>* Heard = nullptr;
+
+protected:
+  void DataSetScrolled(int distance) override {
+    Heard->push_back("scrolled " + std::to_string(distance) + " to row " + std::to_string(ActiveRecord()));
+  }
+};
+
+} // namespace
+
+TEST(DataSet, AStepToTheNextRecordDoesWhatAMoveByOneDoes) {
+  // Each listener is set up on two datasets alike; one is scanned with
+  // Next, the other with MoveBy(1), and after every step both must stand
+  // on the same record and window and have told their listeners the same.
+  struct Case {
+    const char* name;
+    int window;  // the link's window of rows; 0: no data source
+    bool descendant, events, edit;
+  } cases[] = {
+      {"nobody listens", 0, false, false, false},
+      {"scroll events", 0, false, true, false},
+      {"a descendant overrides the move's parts", 0, true, false, false},
+      {"a data link with a window of one row", 1, false, false, false},
+      {"a data link with a window of four rows", 4, false, false, false},
+      {"an edit pending on the first record", 0, false, false, true},
+  };
+  constexpr int kRows = 13;
+  // Goes before the dataset it watches.
+  struct TScanListeners {
+    TDataSource Source{nullptr};
+    TScrollNotingLink Link;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> trails[2];
+    for (int side : {0, 1}) {
+      std::unique_ptr<TTestDataSet> ds;
+      TScanListeners scan;
+      if (c.descendant) {
+        auto hearing = std::make_unique<TMoveHearingDataSet>(nullptr);
+        hearing->AddDef("ID", ftInteger, 0, true);
+        hearing->AddDef("NAME", ftString, 20);
+        hearing->AddDef("AGE", ftSmallint);
+        for (int i = 0; i < kRows; ++i) hearing->AddRow({i + 1, kNames[i % 5], 21 + i});
+        ds = std::move(hearing);
+      } else {
+        ds = MakePeople(kRows);
+      }
+      std::vector<std::string>& trail = trails[side];
+      if (c.events) {
+        ds->BeforeScroll = [&](TDataSet*) { trail.push_back("BeforeScroll"); };
+        ds->AfterScroll = [&](TDataSet*) { trail.push_back("AfterScroll"); };
+      }
+      if (c.window > 0) {
+        scan.Source.SetDataSet(ds.get());
+        scan.Link.Heard = &trail;
+        scan.Link.SetBufferCount(c.window);
+        scan.Link.SetDataSource(&scan.Source);
+      }
+      ds->Open();
+      if (c.edit) {
+        ds->Edit();
+        ds->FieldByName("NAME")->SetAsString("Zed");
+      }
+      for (int step = 0; step <= kRows; ++step) {
+        if (side == 0)
+          ds->Next();
+        else
+          ds->MoveBy(1);
+        if (auto* hearing = dynamic_cast<TMoveHearingDataSet*>(ds.get())) {
+          trail.insert(trail.end(), hearing->Heard.begin(), hearing->Heard.end());
+          hearing->Heard.clear();
+        }
+        trail.push_back("id " + std::to_string(Id(*ds)) + " bof " + std::to_string(ds->BOF()) + " eof " +
+                        std::to_string(ds->Eof()) + " row " + std::to_string(ds->ActiveRecord()) + " of " +
+                        std::to_string(ds->BufferRecordCount()) + " state " +
+                        EnumInfoOf<TDataSetState>().NameOf(ds->State()));
+      }
+      trail.push_back("stored " + ds->RowValue(0, "NAME").AsString());
+      ds->Close();
+    }
+    EXPECT_EQ(trails[0], trails[1]);
+    // The reference itself heard what it should: every call checks and
+    // warns (the last one at the end); every call but that one scrolls,
+    // the one that finds the end included, and opening scrolls too.
+    const std::vector<std::string>& heard = trails[1];
+    auto count = [&](const std::string& prefix) {
+      return std::count_if(heard.begin(), heard.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("BeforeScroll"), c.events ? kRows + 1 : 0);
+    EXPECT_EQ(count("AfterScroll"), c.events ? kRows + 1 : 0);
+    EXPECT_EQ(count("before"), c.descendant ? kRows + 1 : 0);
+    EXPECT_EQ(count("check"), c.descendant ? kRows + 1 : 0);
+    EXPECT_EQ(count("scrolled"), c.window > 0 ? kRows : 0);
+    EXPECT_EQ(heard.back(), c.edit ? "stored Zed" : "stored Ann");
+    EXPECT_EQ(heard[heard.size() - 2].substr(0, 13), "id 13 bof 0 e");
+  }
 }
