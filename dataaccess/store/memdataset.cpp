@@ -424,7 +424,7 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
     info[kInfoRefs] = 1;
     FData->AddRefComplexFields(buffer);
   }
-  GetCalcFields(buffer);
+  GetCalcFieldsOfFetched(buffer);
   return grOK;
 }
 

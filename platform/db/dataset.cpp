@@ -92,9 +92,9 @@ IMPLEMENT_PUBLISHED_CLASS(TDataSet) {
   p.Event("OnPostError", &TDataSet::OnPostError);
 }
 
-std::array<const void*, 4> TDataSet::ScrollParts(TDataSet* ds) {
+std::array<const void*, 5> TDataSet::MoveParts(TDataSet* ds) {
   return VirtualFunctionsOf(ds, &TDataSet::CheckBrowseMode, &TDataSet::DataEvent, &TDataSet::DoBeforeScroll,
-                            &TDataSet::DoAfterScroll);
+                            &TDataSet::DoAfterScroll, &TDataSet::GetCalcFields);
 }
 
 // While the constructor runs the object is a TDataSet, whatever it will be:
@@ -104,7 +104,7 @@ TDataSet::TDataSet(TComponent* owner)
       FFields(std::make_unique<TFields>(this)),
       FAggFields(std::make_unique<TFields>(this)),
       FFieldDefs(std::make_unique<TFieldDefs>(this)),
-      FOwnScrollParts(ScrollParts(this)) {}
+      FOwnMoveParts(MoveParts(this)) {}
 
 // A descendant's destructor must Close() first: the record buffers and the
 // cursor belong to the descendant, which is gone by the time this runs.
@@ -521,13 +521,9 @@ void TDataSet::Next() {
   }
 }
 
-bool TDataSet::ScrollUnheard() {
-  if (FState != dsBrowse || BeforeScroll || AfterScroll || !FDataSources.empty() || !FNestedDataSets.empty())
-    return false;
-  // The object is whole by its first move: whether a descendant overrides
-  // a part is known from then on.
-  if (FScrollPartsOwn < 0) FScrollPartsOwn = FOwnScrollParts[0] && ScrollParts(this) == FOwnScrollParts;
-  return FScrollPartsOwn;
+bool TDataSet::LearnMoveParts() {
+  FMovePartsOwn = FOwnMoveParts[0] && MoveParts(this) == FOwnMoveParts;
+  return FMovePartsOwn;
 }
 
 void TDataSet::Prior() {

@@ -368,6 +368,11 @@ protected:
   // Computes the calculated and lookup fields of `buffer` in the
   // calculated-fields state.
   virtual void GetCalcFields(TRecordBuffer buffer);
+  // GetCalcFields for a record just fetched, left out where it would do
+  // nothing: no calculated fields and this class's own GetCalcFields.
+  void GetCalcFieldsOfFetched(TRecordBuffer buffer) {
+    if (FCalcFieldsSize != 0 || FInternalCalcFields || !MovePartsOwn()) GetCalcFields(buffer);
+  }
   virtual bool GetCanModify() { return true; }
   virtual int GetRecNo() { return -1; }
   virtual int GetRecordCount() { return -1; }
@@ -468,10 +473,16 @@ private:
   void AdjustLinksFirstRecord(int delta);
   // Whether a step to the next record has no one to hear its scroll round
   // (see Next).
-  bool ScrollUnheard();
-  // The functions `ds` runs for the parts of a move a descendant may
-  // override, besides the record fetch.
-  static std::array<const void*, 4> ScrollParts(TDataSet* ds);
+  bool ScrollUnheard() {
+    return FState == dsBrowse && !BeforeScroll && !AfterScroll && FDataSources.empty() && FNestedDataSets.empty() &&
+           MovePartsOwn();
+  }
+  // Whether the parts of a move a descendant may override are still this
+  // class's own; learnt on the first move, when the object is whole.
+  bool MovePartsOwn() { return FMovePartsOwn >= 0 ? FMovePartsOwn != 0 : LearnMoveParts(); }
+  bool LearnMoveParts();
+  // The functions `ds` runs for those parts.
+  static std::array<const void*, 5> MoveParts(TDataSet* ds);
   void NotifyNested(TDataEvent event);
   // DataEvent's work once the event has someone to hear it.
   [[gnu::noinline]] void HandleDataEvent(TDataEvent event, intptr_t info);
@@ -521,8 +532,8 @@ private:
   // The functions this class runs for the parts of a move a descendant may
   // override, taken while the object was still only a TDataSet; whether
   // they are still the ones run (-1: not known yet).
-  std::array<const void*, 4> FOwnScrollParts{};
-  int8_t FScrollPartsOwn = -1;
+  std::array<const void*, 5> FOwnMoveParts{};
+  int8_t FMovePartsOwn = -1;
 
   std::string FFilterText;
   bool FFiltered = false;

@@ -933,3 +933,30 @@ TEST(MemDataSetText, CalculatedFieldsReadTheRecordBeingCalculated) {
   for (ds.First(); !ds.Eof(); ds.Next()) seen.push_back(label->AsString());
   EXPECT_EQ(seen, (std::vector<std::string>{"Smith|\u0416\u0438\u0442\u043e", "|", "|abc"}));
 }
+
+namespace {
+
+// Fills values of its own for each fetched record through the override
+// point alone, with no calculated field declared.
+class TOwnCalcMemDataSet : public TTestMemDataSet {
+public:
+  std::vector<int32_t> Calculated;
+
+protected:
+  void GetCalcFields(TRecordBuffer buffer) override {
+    Calculated.push_back(RecInfoRecNo(buffer));
+    TTestMemDataSet::GetCalcFields(buffer);
+  }
+};
+
+} // namespace
+
+TEST(MemDataSetCalc, ADescendantsGetCalcFieldsSeesEveryFetchedRecord) {
+  TOwnCalcMemDataSet ds;
+  ds.Loader->Columns = {{"ID", dtInt32, 4}};
+  ds.Loader->Rows = {{1}, {2}, {3}, {4}};
+  ds.Open();
+  ASSERT_EQ(ds.CalcFieldsSize(), 0);
+  while (!ds.Eof()) ds.Next();
+  EXPECT_EQ(ds.Calculated, (std::vector<int32_t>{1, 2, 3, 4}));
+}
