@@ -9,6 +9,10 @@
 //    into one bitmap, beside the floor: the same page's texts, made before
 //    the timing, painted with plain ExtTextOutW, its grid lines with one
 //    PolyPolyline and its backgrounds with FillRect, into the same bitmap.
+//    Each page move of the view invalidates its records area and its
+//    scroll bar (what any scrolled table asks of the window system); the
+//    floor invalidates the same areas of plain windows of the same sizes.
+//    The floor's painting alone, without those, is printed beside it.
 // 3. Sorting and grouping through the view's columns (a frame painted after
 //    each), beside the same change asked of a data controller of the same
 //    class alone, bound to the same fields and holding the same records.
@@ -214,6 +218,20 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
   HPEN linePen = CreatePen(PS_SOLID, 1, ColorToRGB(info->GetGridLineColor()));
   std::vector<POINT> points;
   std::vector<DWORD> counts;
+  // The plain windows nest as the view's do (form, grid, site, scroll bar)
+  // with the same sizes, beside the form so that neither covers the other.
+  HWND plainForm = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, form->Left() + form->Width(), form->Top(),
+                                   form->Width(), form->Height(), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  auto plainChild = [&](const wchar_t* cls, DWORD style, const TRect& bounds, HWND parent) {
+    return CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, bounds.Left, bounds.Top, bounds.Width(),
+                           bounds.Height(), parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  };
+  HWND plainGrid = plainForm ? plainChild(L"STATIC", 0, grid->BoundsRect(), plainForm) : nullptr;
+  HWND plainSite = plainGrid ? plainChild(L"STATIC", 0, site->BoundsRect(), plainGrid) : nullptr;
+  HWND plainBar = plainSite ? plainChild(L"SCROLLBAR", SBS_VERT, site->VScrollBar()->BoundsRect(), plainSite) : nullptr;
+  if (!plainBar) throw Exception("no plain windows for the floor's page moves");
+  const RECT recordsArea{page.Client.Left, page.Top, page.Client.Right, page.Client.Bottom};
+  bool floorMoves = true;
   auto floorPass = [&] {
     HDC dc = canvas->Handle();
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -224,6 +242,10 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     for (int start = 0; start < records; start += step) {
       // The last page stands where the grid's stops: the last rows fill it.
       const int top = std::max(0, std::min(start, records - step));
+      if (floorMoves) {
+        InvalidateRect(plainSite, &recordsArea, TRUE);
+        InvalidateRect(plainBar, nullptr, FALSE);
+      }
       FillRect(dc, &client, window);
       FillRect(dc, &page.Strip, face);
       ExtTextOutW(dc, boxRect.left, boxRect.top, ETO_CLIPPED, &boxRect, box.c_str(), static_cast<UINT>(box.size()),
@@ -282,12 +304,15 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
 
   const bool changeOnly = BenchSetting("TARNEL_BENCH_PROFILE_CHANGE") || BenchSetting("TARNEL_BENCH_CHANGES_ONLY");
   if (!changeOnly) {
-    TTiming scrolling, drawing;
+    TTiming scrolling, drawing, drawingAlone;
     for (int round = 0; round < rounds; ++round) {
       scrolling.Run(viewPass);
       if (round == 0) picture("view");
+      floorMoves = true;
       drawing.Run(floorPass);
       if (round == 0) picture("floor");
+      floorMoves = false;
+      drawingAlone.Run(floorPass);
     }
     // The view ends on the last page.
     std::string lastShown;
@@ -295,6 +320,7 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
 
     std::printf("medians, sides interleaved               wall s    cpu s                      wall s    cpu s\n");
     Line("scroll page by page, painted", scrolling, drawing, "plain GDI floor", rounds);
+    Line("  the floor without page moves", scrolling, drawingAlone, "floor, painting", rounds);
     std::printf("  per frame: %.3f ms beside %.3f ms; per row %.3f us beside %.3f us; last page from ID %s\n",
                 scrolling.WallMedian() * 1000 / frames, drawing.WallMedian() * 1000 / frames,
                 scrolling.WallMedian() * 1e6 / records, drawing.WallMedian() * 1e6 / records, lastShown.c_str());
@@ -308,6 +334,7 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     result.FloorCpu = drawing.CpuMedian();
   }
   DeleteObject(linePen);
+  DestroyWindow(plainForm);
   controller->SetTopRecordIndex(0);
   if (!withChanges) return result;
   TcxDBDataController alone(nullptr);

@@ -627,7 +627,10 @@ void TcxCustomGridTableViewInfo::AdjustHScrollBarBounds(TRect& r) {
   r.Left = std::min(r.Left + FNavigatorSiteViewInfo->Bounds.Width(), r.Right);
 }
 
-TcxCustomGridTableViewInfo::~TcxCustomGridTableViewInfo() { BeforeDestruction(); }
+TcxCustomGridTableViewInfo::~TcxCustomGridTableViewInfo() {
+  FCountingViewInfo.reset();
+  BeforeDestruction();
+}
 
 TcxCustomGridTableView* TcxCustomGridTableViewInfo::TableView() const {
   return static_cast<TcxCustomGridTableView*>(GridView());
@@ -650,20 +653,46 @@ int TcxCustomGridTableViewInfo::LaidOutVisibleRecordCount(int firstIndex, bool c
 
 int TcxCustomGridTableViewInfo::CalculateVisibleRecordCount(int firstIndex, bool calculateDown) {
   if (firstIndex < 0 || IsRectEmpty(Bounds)) return 0;
-  TObject* object = ClassType()->NewInstanceWith(GridView());
-  std::unique_ptr<TcxCustomGridTableViewInfo> counting(dynamic_cast<TcxCustomGridTableViewInfo*>(object));
+  // A count asked for while one runs gets a layout of its own. A kept
+  // layout's site would take new bounds as a resize of the view, so other
+  // bounds make a new one, sized from nothing as the first was.
+  const bool nested = FCounting;
+  if (!nested && FCountingViewInfo && FCountingBounds != Bounds) FCountingViewInfo.reset();
+  std::unique_ptr<TcxCustomGridTableViewInfo> made;
+  TcxCustomGridTableViewInfo* counting = nested ? nullptr : FCountingViewInfo.get();
   if (!counting) {
-    delete object;
-    throw EInvalidOperation(Format("%s: no table view info made for counting records", {ClassName()}));
+    TObject* object = ClassType()->NewInstanceWith(GridView());
+    made.reset(dynamic_cast<TcxCustomGridTableViewInfo*>(object));
+    if (!made) {
+      delete object;
+      throw EInvalidOperation(Format("%s: no table view info made for counting records", {ClassName()}));
+    }
+    // The override marks the layout as internal: it leaves the controller,
+    // the editor, the scroll bars and the detail windows alone.
+    made->CheckCoordinates = false;
+    counting = made.get();
   }
-  // The override marks the layout as internal: it leaves the controller,
-  // the editor, the scroll bars and the detail windows alone.
-  counting->FirstRecordIndexOverride = firstIndex;
-  counting->CalculateDown = calculateDown;
-  counting->CheckCoordinates = false;
-  counting->EnsureViewInfos();
-  counting->Calculate(Bounds);
-  return counting->VisibleRecordCount();
+  FCounting = true;
+  auto done = TScopeExit([&] { FCounting = nested; });
+  int visible = 0;
+  try {
+    counting->FirstRecordIndexOverride = firstIndex;
+    counting->CalculateDown = calculateDown;
+    counting->EnsureViewInfos();
+    counting->Calculate(Bounds);
+    visible = counting->VisibleRecordCount();
+    // Its rows go at once: they link records, which a change of the data
+    // may free before the next count.
+    if (!nested) counting->RecreateViewInfos();
+  } catch (...) {
+    if (!nested) FCountingViewInfo.reset();
+    throw;
+  }
+  if (made && !nested) {
+    FCountingViewInfo = std::move(made);
+    FCountingBounds = Bounds;
+  }
+  return visible;
 }
 
 int TcxCustomGridTableViewInfo::ExpandButtonSize() { return GridView()->GetLookAndFeelPainter()->GetExpandGlyphSize(); }

@@ -369,6 +369,12 @@ private:
   TcxNavigatorSiteViewInfo* FNavigatorSiteViewInfo = nullptr;
   std::unique_ptr<TcxGridTableNavigatorOwner> FNavigatorOwner;
   std::unique_ptr<TcxNavigatorViewInfo> FNavigatorViewInfo;
+  // The layout CalculateVisibleRecordCount counts with, kept between counts
+  // (making one makes a site control with its scroll bars and canvases),
+  // for the bounds it was made in. Between counts it holds no record.
+  std::unique_ptr<TcxCustomGridTableViewInfo> FCountingViewInfo;
+  TRect FCountingBounds{};
+  bool FCounting = false;
   int FLaidOutFirstIndex = -1;
   bool FLayoutJustMade = false;
 };

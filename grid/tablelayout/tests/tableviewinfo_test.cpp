@@ -1,13 +1,16 @@
 // The table view's layout: the strips stacked around the rows, the
 // indicator column, the rows that fit, the cell borders of the grid
-// lines, the indicator images, layouts that outlive their records, and
-// the site painted again when a group opens or closes.
+// lines, the indicator images, layouts that outlive their records, the
+// site painted again when a group opens or closes, and the highest top row.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
+
+#include <functional>
 
 #include "grid/controller/tablecontroller.h"
 #include "grid/footers/footers.h"
 #include "lookandfeel/painters/painters.h"
 #include "platform/controls/screen.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 
@@ -299,6 +302,55 @@ TEST_F(TableLayoutTest, ExpandingOrCollapsingAGroupRepaintsTheSite) {
     View->ViewData()->Records(0)->SetExpanded(expand);
     ASSERT_EQ(View->ViewData()->Records(0)->Expanded(), expand);
     EXPECT_TRUE(GetUpdateRect(site, nullptr, FALSE));
+  }
+}
+
+// With rows of two heights the highest top row comes from a layout counted
+// up from the last row; it has to follow every change of the rows, the
+// row heights and the site's size. The view's own layout at that top
+// shows the last row whole, and one row higher it would not.
+TEST_F(TableLayoutTest, TheHighestTopRowFollowsGroupsRecordsAndSizes) {
+  Fill(120);
+  View->Columns(1)->SetGroupIndex(0);
+  View->ViewData()->Expand(true);
+  Relayout();
+  auto* controller = View->Controller();
+  TcxCustomDataController* data = View->DataController();
+  auto lastGroup = [&] {
+    for (int i = data->GetRowCount() - 1; i >= 0; --i)
+      if (auto* group = dynamic_cast<TcxGridGroupRow*>(View->ViewData()->Records(i))) return group;
+    throw Exception("no group row");
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"all groups open", [] {}},
+      {"the last group closed", [&] { lastGroup()->SetExpanded(false); }},
+      {"the last group open again", [&] { lastGroup()->SetExpanded(true); }},
+      {"records deleted", [&] { data->SetRecordCount(50); }},
+      {"a lower site", [&] { LayOut(170); }},
+      {"a higher site", [&] { LayOut(290); }},
+      {"taller data rows", [&] { View->OptionsView()->SetDataRowHeight(33); }},
+      {"every group closed", [&] { View->ViewData()->Collapse(true); }},
+      {"ungrouped", [&] { View->Columns(1)->SetGroupIndex(-1); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    Relayout();
+    const int rows = data->GetRowCount();
+    const int highest = controller->GetMaxTopRecordIndex();
+    controller->SetTopRecordIndex(rows + 10);
+    Relayout();
+    EXPECT_EQ(controller->TopRecordIndex(), highest);
+    EXPECT_EQ(highest + Info()->VisibleRecordCount(), rows) << "the last row is not shown whole";
+    if (highest == 0) continue;
+    controller->SetTopRecordIndex(highest - 1);
+    Relayout();
+    ASSERT_EQ(controller->TopRecordIndex(), highest - 1);
+    EXPECT_LT(highest - 1 + Info()->VisibleRecordCount(), rows) << "a higher top would show the last row whole";
   }
 }
 
