@@ -146,6 +146,11 @@ namespace {
 bool LeadsElsewhereFrom(const std::string& path, DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  // A link to a folder shows as a reparse point under Wine as well; only a
+  // link to a file can pass for a plain entry. The real paths are asked
+  // for files alone: each costs an open and a question to the system's
+  // mount table, and the output's folders are checked again for each unit.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   std::wstring entry = FinalPath(path, FILE_FLAG_OPEN_REPARSE_POINT);
   std::wstring folder = FinalPath(ExtractFileDir(path), 0);
   if (entry.empty() || folder.empty()) return false;
