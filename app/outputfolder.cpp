@@ -146,6 +146,11 @@ namespace {
 bool LeadsElsewhereFrom(const std::string& path, DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  // A link to a folder shows as a reparse point under Wine as well; only a
+  // link to a file can pass for a plain entry. The real paths are asked
+  // for files alone: each costs an open and a question to the system's
+  // mount table, and the output's folders are checked again for each unit.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   std::wstring entry = FinalPath(path, FILE_FLAG_OPEN_REPARSE_POINT);
   std::wstring folder = FinalPath(ExtractFileDir(path), 0);
   if (entry.empty() || folder.empty()) return false;
@@ -175,9 +180,9 @@ DWORD CheckReplaceable(const std::string& path) {
 
 // Writes a file that did not exist: nothing old can be lost, so it needs
 // neither a file beside it nor a flush before a rename. False, with nothing
-// written, when the file cannot be made so (the name taken meanwhile by a
+// written, when the file cannot be made so (the name taken by a
 // file, a folder or a link even to nothing: a new file never opens what is
-// there); the replacing write then says why.
+// there); the checks and the replacing write then say why.
 bool WriteNewFile(const std::string& path, const std::string& text) {
   const std::wstring wide = Utf8ToWide(path);
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -209,7 +214,12 @@ void RefuseLink(const std::string& path) { RefuseLinkFrom(path, GetFileAttribute
 void RefuseToReplace(const std::string& path) { CheckReplaceable(path); }
 
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  if (CheckReplaceable(path) == INVALID_FILE_ATTRIBUTES && WriteNewFile(path, text)) return;
+  // The new file is tried first: it opens nothing that is there, so the
+  // checks are needed only when the name is taken, and a name that is not
+  // there is looked up once (which reads the whole folder where names
+  // ignore letter case, as under Wine).
+  if (WriteNewFile(path, text)) return;
+  CheckReplaceable(path);
   WriteFileReplacing(path, text);
 }
 

@@ -49,30 +49,54 @@ void BuildScript(const std::vector<std::string>& rows, TStrings& lines) {
   }
 }
 
-// The name the folder stores for `path` (which it finds ignoring letter
-// case); empty when there is none.
-std::string StoredName(const std::string& path) {
-  TSearchRec rec;
-  if (FindFirst(path, faAnyFile & ~faDirectory, rec) != 0) return {};
-  std::string stored = rec.Name;
-  FindClose(rec);
-  return stored;
-}
-
 // How many spellings of one name the output folder may hold before a unit
 // gives up looking for a free file name.
 constexpr int MaxSpellings = 100;
 
-// True when the folder holds the script or wrapped file of `base` under
-// another spelling: it belongs to another unit. The same spelling is this
-// unit's own file from an earlier run, which a new run replaces.
-bool HoldsOtherSpelling(const std::string& folder, const std::string& base) {
-  for (const char* ext : {".sql", ".plb"}) {
-    std::string file = base + ext;
-    std::string stored = StoredName(folder + "\\" + file);
-    if (!stored.empty() && stored != file) return true;
+bool SameFileName(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// What one search of the folder tells of the files of `base`.
+struct TUnitFilesFound {
+  // The script or wrapped file of `base` is there under another spelling:
+  // it belongs to another unit. The same spelling is this unit's own file
+  // from an earlier run, which a new run replaces.
+  bool OtherSpelling = false;
+  // Something of the wrapped file's name is there, of any kind.
+  bool WrappedName = false;
+};
+
+// Both names are looked for by one search: where names ignore letter case, a
+// look-up of a name that is not there reads the whole folder (so under
+// Wine), and the folder grows by two files a unit.
+TUnitFilesFound FindUnitFiles(const std::string& folder, const std::string& base) {
+  const std::wstring script = Utf8ToWide(base + ".sql"), wrapped = Utf8ToWide(base + ".plb");
+  TUnitFilesFound found;
+  // No wildcard can stand in a safe unit name: the pattern finds exactly
+  // the entries "<base>.<anything>" (and "<base>" itself), whatever their
+  // letter case.
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Utf8ToWide(folder + "\\" + base + ".*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) {
+    // A folder that cannot be searched tells nothing: the wrapped file's
+    // name is then looked up on its own.
+    const DWORD code = GetLastError();
+    found.WrappedName = code != ERROR_FILE_NOT_FOUND && code != ERROR_NO_MORE_FILES;
+    return found;
   }
-  return false;
+  do {
+    // A short name opens its entry as well as the long one does.
+    const std::wstring stored = data.cFileName, shortName = data.cAlternateFileName;
+    auto named = [&](const std::wstring& file) { return SameFileName(stored, file) || SameFileName(shortName, file); };
+    if (named(wrapped)) found.WrappedName = true;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (const std::wstring* file : {&script, &wrapped})
+      if (stored != *file && named(*file)) found.OtherSpelling = true;
+  } while (!found.OtherSpelling && FindNextFileW(search, &data));
+  ::FindClose(search);
+  return found;
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -204,8 +228,9 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
               Format("Помилка при кодуванні %s - %s (%s)", {objectType, label, std::string(e.what())}));
     };
     std::string scriptPath;
+    bool wrappedName = false;
     try {
-      scriptPath = MakeScriptPath(objectType, name);
+      scriptPath = MakeScriptPath(objectType, name, wrappedName);
     } catch (const EOutputFolderError& e) {
       failed(name, e);
       continue;
@@ -226,8 +251,12 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
     BuildScript(rows, *script);
     try {
       // The wrapped file goes beside the script: neither may be replaced
-      // by this run when it leads elsewhere or is kept read-only.
-      RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
+      // by this run when it leads elsewhere or is kept read-only. The
+      // wrapped file's name is looked up again only when the folder's
+      // search found it: one that comes meanwhile is removed or refused
+      // (StartWrap) before the utility starts, as is one that comes after
+      // this check.
+      if (wrappedName) RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
       WriteWholeFile(scriptPath, script->Text());
     } catch (const std::exception& e) {
       failed(label, e);
@@ -287,6 +316,11 @@ void TWrapRun::CompileWrapped(const std::string& objectType, const std::string& 
 }
 
 std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::string& name) {
+  bool wrappedName = false;
+  return MakeScriptPath(objectType, name, wrappedName);
+}
+
+std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::string& name, bool& wrappedName) {
   std::string folder = Format(FPathTemplate, {objectType});
   // The run's folder and the type's folder are checked again for each unit,
   // and before anything is made inside: either may have been replaced by a
@@ -302,12 +336,15 @@ std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::s
   }
   RefuseLink(folder);
   std::string base = name;
-  for (int n = 2; HoldsOtherSpelling(folder, base); ++n) {
+  TUnitFilesFound found = FindUnitFiles(folder, base);
+  for (int n = 2; found.OtherSpelling; ++n) {
     if (n > MaxSpellings)
       throw EOutputFolderError(
           Format("немає вільної назви файлу для %s: зайнято %d назв", {name, static_cast<int64_t>(MaxSpellings)}));
     base = Format("%s (%d)", {name, n});
+    found = FindUnitFiles(folder, base);
   }
+  wrappedName = found.WrappedName;
   return Format("%s\\%s.sql", {folder, base});
 }
 

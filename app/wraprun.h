@@ -121,6 +121,9 @@ public:
   int StartWrap(const std::string& scriptPath);
 
 private:
+  // MakeScriptPath, telling whether the folder showed anything of the
+  // wrapped file's name.
+  std::string MakeScriptPath(const std::string& objectType, const std::string& name, bool& wrappedName);
   void AddLine(int image, const std::string& text);
   // Compiles the unit's wrapped file; when that fails after the server took
   // the statement, the clear script is compiled again so that the schema

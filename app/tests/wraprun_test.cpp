@@ -412,6 +412,35 @@ TEST_F(WrapRunTest, NamesThatDifferOnlyInLetterCaseKeepTheirOwnFiles) {
   }
 }
 
+TEST_F(WrapRunTest, OnlyTheUnitsOwnFileNamesInAnotherSpellingMoveItsScript) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> files;    // in the type's folder before
+    std::vector<std::string> folders;  // likewise
+    std::string script;                // the script's file name given
+  };
+  const TCase cases[] = {
+      {"nothing there", {}, {}, "K.sql"},
+      {"its own files of an earlier run", {"K.sql", "K.plb"}, {}, "K.sql"},
+      {"names that begin alike", {"K.sql.bak", "k.txt", "k", "K.SQLX", "k.plb2", "KK.sql"}, {}, "K.sql"},
+      {"the script in another spelling", {"k.sql"}, {}, "K (2).sql"},
+      {"the wrapped file alone in another spelling", {"k.PLB"}, {}, "K (2).sql"},
+      {"the first suffix taken as well", {"k.sql", "k (2).plb"}, {}, "K (3).sql"},
+      {"folders of its names", {}, {"k.sql", "k.plb"}, "K.sql"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFolder root;
+    Run.SetPathTemplate(root / "%s");
+    const std::string folder = root / "PROCEDURE";
+    ForceDirectories(folder);
+    for (const std::string& file : c.files) WriteFileText(folder + "\\" + file, "another's");
+    for (const std::string& sub : c.folders) ForceDirectories(folder + "\\" + sub);
+    EXPECT_EQ(Run.MakeScriptPath("PROCEDURE", "K"), folder + "\\" + c.script);
+    for (const std::string& file : c.files) EXPECT_EQ(ReadFileText(folder + "\\" + file), "another's\r\n") << file;
+  }
+}
+
 TEST_F(WrapRunTest, UnitNamesHoldingBlanksReachTheUtilityWhole) {
   Session.AddUnit("PROCEDURE", "MY PROC", {"PROCEDURE \"MY PROC\" IS\n", "BEGIN NULL; END;\n"});
   Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "END;\n"});
