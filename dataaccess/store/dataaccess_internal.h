@@ -10,6 +10,7 @@
 
 #include "dataaccess/store/fielddesc.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/textlength.h"
 
 namespace tarnel::dataaccess {
 
@@ -75,35 +76,6 @@ constexpr unsigned char kSpilledText = 0xFF;
 
 inline bool IsSpilledText(const char* slot) { return static_cast<unsigned char>(slot[0]) == kSpilledText; }
 
-// The length of text that ends at its first zero or at `limit`. Text is
-// read for every value of a scan and Wine's memchr goes a byte at a time,
-// so this looks at 16 bytes a step: aligned loads, which never cross into
-// a page the text does not touch, with the bytes before `s` masked off.
-inline size_t BoundedLength(const char* s, size_t limit) {
-#if defined(__SSE2__)
-  if (limit == 0) return 0;
-  const auto start = reinterpret_cast<uintptr_t>(s);
-  const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
-  const __m128i zero = _mm_setzero_si128();
-  unsigned mask = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-  mask &= ~0u << (start & 15);
-  for (;;) {
-    if (mask) {
-      const size_t at = static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
-      return at < limit ? at : limit;
-    }
-    block += 16;
-    if (static_cast<size_t>(block - s) >= limit) return limit;
-    mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-  }
-#else
-  const void* zero = std::memchr(s, 0, limit);
-  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - s) : limit;
-#endif
-}
-
 // TData::SlotText, inline for the reads of a scan: the text of a
 // top-level dtString field where it lies, in the slot or in the string heap.
 inline const char* SlotTextOf(const TFieldDesc* field, const void* recBuf, size_t& length) {
@@ -113,7 +85,7 @@ inline const char* SlotTextOf(const TFieldDesc* field, const void* recBuf, size_
     length = std::strlen(text);
     return text;
   }
-  length = BoundedLength(slot, field->Size);
+  length = TextLengthWithin(slot, field->Size);
   return slot;
 }
 

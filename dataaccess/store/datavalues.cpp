@@ -465,7 +465,7 @@ Variant TData::GetFieldAsVariant(int fieldNo, void* recBuf) {
   const bool trim = field->Fixed && TrimFixedChar;
   switch (field->DataType) {
     case dtString: {
-      std::string text(field->HasParent() ? std::string_view(slot, BoundedLength(slot, childValue.size()))
+      std::string text(field->HasParent() ? std::string_view(slot, TextLengthWithin(slot, childValue.size()))
                                           : SlotText(field, recBuf));
       return trim ? TrimPadding(std::move(text)) : text;
     }

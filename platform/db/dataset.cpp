@@ -10,7 +10,6 @@
 #include <iterator>
 #include <set>
 #if defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 #include "platform/classes/streams.h"
@@ -29,6 +28,7 @@
 #include "platform/db/variantfield.h"
 #include "platform/db/virtualfunctions.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/textlength.h"
 
 namespace {
 constexpr int MaxBufferCount = 1024;
@@ -1304,32 +1304,6 @@ void TDataSet::SetStateFieldValue(TDataSetState state, TField* field, const Vari
   }
   RestoreState(saved);
 }
-
-namespace {
-
-// strlen 16 bytes a step: text fields are measured on every read, and
-// Wine's strlen goes a byte at a time. Aligned loads never cross into a
-// page the text does not touch; bytes before `s` are masked off.
-size_t TextLength(const char* s) {
-#if defined(__SSE2__)
-  const auto start = reinterpret_cast<uintptr_t>(s);
-  const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
-  const __m128i zero = _mm_setzero_si128();
-  unsigned mask = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-  mask &= ~0u << (start & 15);
-  while (!mask) {
-    block += 16;
-    mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
-  }
-  return static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
-#else
-  return std::strlen(s);
-#endif
-}
-
-} // namespace
 
 int TDataSet::Translate(const char* source, char* dest, bool) {
   size_t n = TextLength(source);
