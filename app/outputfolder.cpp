@@ -66,12 +66,12 @@ std::wstring FinalPath(const std::string& path, DWORD flags) {
   return final;
 }
 
+} // namespace
+
 bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
   return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
          CSTR_EQUAL;
 }
-
-} // namespace
 
 bool IsDeviceFileName(const std::string& name) {
   std::string_view stem(name);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -49,6 +50,10 @@ std::string MakePathTemplate(const std::string& runFolder);
 // between `root` and the run folder leads elsewhere (LeadsElsewhere) or no
 // free name is left, EOSError when the system refuses to make a folder.
 std::string CreateRunFolder(const std::string& root, const std::string& folder);
+
+// Whether two names of files are one name as the file system takes them:
+// letter case ignored, character by character.
+bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b);
 
 // Whether the existing file or folder `path` takes whoever writes there to
 // another place: a reparse point (symbolic link, junction, mount point), or,

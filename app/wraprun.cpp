@@ -53,11 +53,6 @@ void BuildScript(const std::vector<std::string>& rows, TStrings& lines) {
 // gives up looking for a free file name.
 constexpr int MaxSpellings = 100;
 
-bool SameFileName(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 // What one search of the folder tells of the files of `base`.
 struct TUnitFilesFound {
   // The script or wrapped file of `base` is there under another spelling:
@@ -89,7 +84,9 @@ TUnitFilesFound FindUnitFiles(const std::string& folder, const std::string& base
   do {
     // A short name opens its entry as well as the long one does.
     const std::wstring stored = data.cFileName, shortName = data.cAlternateFileName;
-    auto named = [&](const std::wstring& file) { return SameFileName(stored, file) || SameFileName(shortName, file); };
+    auto named = [&](const std::wstring& file) {
+      return SameNameIgnoringCase(stored, file) || SameNameIgnoringCase(shortName, file);
+    };
     if (named(wrapped)) found.WrappedName = true;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     for (const std::wstring* file : {&script, &wrapped})
