@@ -353,6 +353,8 @@ private:
   // when it fits, else spilled to the heap. The old spilled value goes.
   void StoreText(const TFieldDesc* field, char* slot, std::string_view text);
   std::string AttributePath(const TFieldDesc* field) const;
+  // Evaluate for a chain of one kind of AND or OR node.
+  bool EvaluateChain(TExpressionNode* node);
 
   std::string FFilterText;
   TExpressionNode* FFilterExpression = nullptr;

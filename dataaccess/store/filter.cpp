@@ -2,6 +2,7 @@
 // evaluation against a record.
 #include "dataaccess/store/filter.h"
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -113,9 +114,25 @@ private:
     return node;
   }
 
+  // Parentheses and NOT are the only ways the parser calls itself; their
+  // nesting is bounded so that a text of thousands of "(" fails as an
+  // illegal expression instead of running the thread out of stack.
+  static constexpr int kMaxNesting = 200;
+  struct TNestingGuard {
+    explicit TNestingGuard(int& depth) : Depth(depth) {
+      if (++Depth > kMaxNesting) {
+        --Depth;
+        IllegalExpression();
+      }
+    }
+    ~TNestingGuard() { --Depth; }
+    int& Depth;
+  };
+
   TExpressionNode* Factor() {
     switch (FCode) {
       case lxLeftParen: {
+        TNestingGuard nested(FDepth);
         Next();
         TExpressionNode* node = Expression();
         if (FCode != lxRightParen) IllegalExpression();
@@ -123,6 +140,7 @@ private:
         return node;
       }
       case lxNOT: {
+        TNestingGuard nested(FDepth);
         Next();
         return NewNode(ntNot, Factor());
       }
@@ -279,6 +297,7 @@ private:
   int FCode = tcEnd;
   std::string FText;
   TExpressionNode* FNodes = nullptr;
+  int FDepth = 0;
 };
 
 // --- The store's side -------------------------------------------------------------
@@ -350,10 +369,38 @@ bool MatchesPattern(std::string_view subject, std::string_view pattern) {
   return pi == p.size();
 }
 
+// A run of AND or OR (and every IN list) parses into a chain that leans
+// left: (((a OR b) OR c) OR d). The chain is walked down its left side and
+// back up, so a filter of thousands of conditions takes no stack per
+// condition; the operands are still tried left to right, stopping at the
+// first that decides.
+bool TData::EvaluateChain(TExpressionNode* node) {
+  const TExpressionType type = node->NodeType;
+  TExpressionNode* inlineRights[16];
+  std::vector<TExpressionNode*> moreRights;
+  size_t count = 0;
+  for (; node->NodeType == type; node = node->LeftOperand) {
+    if (count < std::size(inlineRights))
+      inlineRights[count] = node->RightOperand;
+    else
+      moreRights.push_back(node->RightOperand);
+    ++count;
+  }
+  const bool decides = type == ntOr;
+  if (Evaluate(node) == decides) return decides;
+  while (count > 0) {
+    --count;
+    TExpressionNode* right =
+        count < std::size(inlineRights) ? inlineRights[count] : moreRights[count - std::size(inlineRights)];
+    if (Evaluate(right) == decides) return decides;
+  }
+  return !decides;
+}
+
 bool TData::Evaluate(TExpressionNode* node) {
   switch (node->NodeType) {
-    case ntAnd: return Evaluate(node->LeftOperand) && Evaluate(node->RightOperand);
-    case ntOr: return Evaluate(node->LeftOperand) || Evaluate(node->RightOperand);
+    case ntAnd:
+    case ntOr: return EvaluateChain(node);
     case ntNot: return !Evaluate(node->LeftOperand);
     case ntTrue: return true;
     case ntFalse: return false;

@@ -181,6 +181,46 @@ TEST_F(Filters, Errors) {
   EXPECT_EQ(Kept(), (std::set<int>{2}));
 }
 
+// A filter text may come from a program or a stored setting as well as from
+// a user: deep nesting fails as an illegal expression, never by running out
+// of stack, and a long flat chain of conditions still parses and filters.
+TEST_F(Filters, NestingIsBoundedAndLongChainsWork) {
+  auto repeat = [](const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  struct Row {
+    const char* name;
+    std::string text;
+    bool parses;
+  } rows[] = {
+      {"200 parentheses", repeat("(", 200) + "ID = 1" + repeat(")", 200), true},
+      {"201 parentheses", repeat("(", 201) + "ID = 1" + repeat(")", 201), false},
+      {"200 NOTs", repeat("NOT ", 200) + "ID = 1", true},
+      {"parentheses and NOTs together past the bound", repeat("NOT (", 101) + "ID = 1" + repeat(")", 101), false},
+      {"30000 unclosed parentheses", "ID = 1 OR " + repeat("( ", 30000), false},
+      {"30000 NOTs", repeat("NOT ", 30000) + "ID = 1", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    store.ParseFilter("");
+    EXPECT_EQ(ParseError(r.text), r.parses ? "(parsed)" : "Illegal filter expression.");
+    EXPECT_EQ(store.FilterExpression() != nullptr, r.parses);
+  }
+  // Sequences of AND and OR build no nesting of the parser's own.
+  store.ParseFilter("ID = 2" + repeat(" OR ID = 99", 20000) + " OR ID = 4");
+  EXPECT_EQ(Kept(), (std::set<int>{2, 4}));
+  store.ParseFilter("ID > 1" + repeat(" AND ID > 1", 20000) + " AND ID < 4");
+  EXPECT_EQ(Kept(), (std::set<int>{2, 3}));
+  std::string list;
+  for (int id = 100; id < 30000; ++id) list += std::to_string(id) + ", ";
+  store.ParseFilter("ID IN (" + list + "3, 5)");
+  EXPECT_EQ(Kept(), (std::set<int>{3, 5}));
+  store.ParseFilter("ID NOT IN (" + list + "3, 5) AND ID < 5");
+  EXPECT_EQ(Kept(), (std::set<int>{1, 2, 4}));
+}
+
 TEST_F(Filters, Evaluation) {
   TFormatSettings settings;
   settings.ShortDateFormat = "dd.mm.yyyy";
