@@ -40,7 +40,9 @@ std::string ValueText(const TcxValueInfo* value) {
 // The texts a stored range or list gives its values, one per value: its
 // ";"-joined display text split again, or, when that gives another count
 // (a value's own text held a ";"), each value's own text, so that no value
-// shows a piece of another's.
+// shows a piece of another's. A value's own text is trimmed as a split
+// piece is, or it would lose its blanks and control characters only on the
+// load after next, and a loaded file would not save as it was read.
 std::vector<std::string> StoredValueTexts(const std::string& display, const std::vector<Variant>& values) {
   std::vector<std::string> texts;
   if (static_cast<size_t>(std::count(display.begin(), display.end(), ';')) + 1 == values.size()) {
@@ -48,7 +50,11 @@ std::vector<std::string> StoredValueTexts(const std::string& display, const std:
     for (size_t i = 0; i < values.size(); ++i) cxGetFilterValueToken(display, pos, texts.emplace_back());
     return texts;
   }
-  for (const Variant& value : values) cxFilterValueToText(value, texts.emplace_back());
+  for (const Variant& value : values) {
+    std::string text;
+    cxFilterValueToText(value, text);
+    texts.push_back(Trim(text));
+  }
   return texts;
 }
 

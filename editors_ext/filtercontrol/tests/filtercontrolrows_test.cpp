@@ -207,6 +207,8 @@ TEST_F(FilterControlRowsTest, OddRangesAndListsLoadAsTheyWillSave) {
       {"an empty list gets a value to edit", fokInList, empty, "", "Name in []"},
       {"a range with one plain value has it as both bounds", fokBetween, Variant("a"), "a;b", "Name between [a] [a]"},
       {"equal bounds keep their texts in order", fokBetween, twins, "five;5", "Name between [five] [5]"},
+      {"a value's own text is trimmed as a split text is", fokInList, Variant(" a\x01"), "x;y", "Name in [a]"},
+      {"a value's text of control characters only", fokInList, Variant(std::string("\0\0", 2)), "x;y", "Name in []"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
