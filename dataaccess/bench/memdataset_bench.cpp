@@ -93,12 +93,20 @@ private:
   std::thread FThread;
 };
 
-// Rounds of the three children; each child times each part once.
+// Rounds of the three children; each child times each part once. The
+// scan alone is short enough for more rounds, which steady its quartiles.
 constexpr int kRounds = 5;
+constexpr int kScanRounds = 9;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// The value a quarter (q = 1) or three quarters (q = 3) of the way up.
+double Quartile(std::vector<double> v, int q) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() * static_cast<size_t>(q) / 4];
 }
 
 // A timing of a part (processor time, since other builds share the machine
@@ -553,7 +561,8 @@ int main(int argc, char** argv) {
     const std::string loadBefore = LoadAverage();
     std::vector<TResult> rounds[3];
     const char* const modes[3] = {"store", "sqlite", "vector"};
-    for (int round = 0; round < kRounds && status == 0; ++round)
+    const int roundCount = gScanOnly ? kScanRounds : kRounds;
+    for (int round = 0; round < roundCount && status == 0; ++round)
       for (int side : {2, 1, 0}) {
         TResult r;
         const std::string child = std::string(modes[side]) + (gScanOnly ? " scan" : "");
@@ -593,7 +602,7 @@ int main(int argc, char** argv) {
       const TResult& vec = med[2];
       std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d rounds,\n"
                   "sides interleaved round by round; load average %s before, %s after\n",
-                  kRecords, kNameLength, gScanOnly ? 0 : kLocates, kRounds, loadBefore.c_str(),
+                  kRecords, kNameLength, gScanOnly ? 0 : kLocates, roundCount, loadBefore.c_str(),
                   LoadAverage().c_str());
       std::printf("%-34s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
                   "/vector");
@@ -621,9 +630,10 @@ int main(int argc, char** argv) {
       }
       std::printf("the scan through GetData and the vector's scan in turns in one process (%d turns of %.2f s or "
                   "more a side;\n  processor time a pass, medians): %.4f s against %.4f s, %.2fx (median of the "
-                  "rounds' ratios, which range from %.2fx to %.2fx)\n",
-                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios),
-                  *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+                  "rounds' ratios; quartiles %.2fx and %.2fx, range %.2fx to %.2fx)\n",
+                  kTurns, kTurnSeconds, Median(storeTurns), Median(floorTurns), Median(ratios), Quartile(ratios, 1),
+                  Quartile(ratios, 3), *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()));
       if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));

@@ -70,6 +70,41 @@ inline void CopyBytes(void* dest, const void* source, size_t n) {
 #endif
 }
 
+// Copies the zero-terminated text at `s`, terminator included, to `dest`
+// when the terminator lies within the first `limit` bytes and the whole
+// fits `room` bytes; false otherwise, `dest` then holding at most a prefix
+// of the text. The text of a record is read on every step of a scan:
+// measuring it while copying reads each byte once. The 16 bytes a step
+// may run past the text, never past `readable`.
+inline bool CopyTextWithin(char* dest, size_t room, const char* s, size_t limit, size_t readable) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t n = 0; n + 16 <= readable; n += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+    if (zeros) {
+      const size_t length = n + static_cast<size_t>(__builtin_ctz(zeros));
+      if (length >= limit || length >= room) return false;
+      // The rest as CopyBytes moves it and the terminator alone, not one
+      // wide store ending on the terminator: a caller that reads the text
+      // back at once (measures it) stalls on such a store.
+      CopyBytes(dest + n, s + n, length - n);
+      dest[length] = 0;
+      return true;
+    }
+    // No terminator yet: the text is longer than what this step saw.
+    if (n + 16 >= limit || n + 16 >= room) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + n), chunk);
+  }
+  return false;
+#else
+  const size_t length = TextLengthWithin(s, limit < readable ? limit : readable);
+  if (length >= limit || length >= room || length >= readable) return false;
+  std::memcpy(dest, s, length + 1);
+  return true;
+#endif
+}
+
 // The first byte of a dtString slot whose text lives in the string heap;
 // the pointer follows it (see TData).
 constexpr unsigned char kSpilledText = 0xFF;

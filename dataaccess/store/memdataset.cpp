@@ -987,6 +987,11 @@ bool TMemDataSet::ReadByReader(TField* field, void* buffer, bool nativeFormat) {
 
 bool TMemDataSet::ReadPlainText(TField* field, const TFieldReader& reader, TRecordBuffer recBuf, void* buffer) {
   if (!(reader.Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
+    const char* slot = reinterpret_cast<const char*>(recBuf) + reader.Slot.Offset;
+    if (!(reader.Desc->TextSpills && IsSpilledText(slot)) &&
+        CopyTextWithin(static_cast<char*>(buffer), reader.DataSize, slot, reader.Desc->Size,
+                       static_cast<size_t>(FData->RecordSize() - reader.Slot.Offset)))
+      return true;
     size_t length;
     const char* text = SlotTextOf(reader.Desc, recBuf, length);
     if (length < reader.DataSize) {

@@ -3,6 +3,7 @@
 // bookmarks, data links, filters, locate and lookup, cached updates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -898,6 +899,72 @@ TEST(MemDataSetText, AsStringGivesWhatGetDataGives) {
     ds.Post();
     for (ds.First(); !ds.Eof(); ds.Next()) compareAll("after the post");
   }
+}
+
+// A text read into a buffer is the stored text and its terminator, and
+// not a byte more, whatever its length against the 16-byte steps of the
+// copy, the end of its slot and the end of the record; a text spilled to
+// the heap reads the same.
+TEST(MemDataSetText, GetDataCopiesEveryLengthExactly) {
+  TTestMemDataSet ds;
+  // WIDE keeps 40 characters in its slot; SHORT spills what does not fit
+  // its 8 bytes; LAST ends the record, so little can be read past it.
+  ds.Loader->Columns = {{"ID", dtInt32, 4}, {"WIDE", dtString, 41, 40}, {"SHORT", dtString, 9, 8},
+                        {"LAST", dtString, 21, 20}};
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string cyrillic = "\u0416\u0438\u0442\u043e\u043c\u0438\u0440";  // 7 characters, 14 bytes
+  const Case cases[] = {
+      {"empty", ""},
+      {"one byte", "a"},
+      {"a step less one", std::string(15, 'b')},
+      {"a step", std::string(16, 'c')},
+      {"a step and one", std::string(17, 'd')},
+      {"two steps less one", std::string(31, 'e')},
+      {"two steps", std::string(32, 'f')},
+      {"two steps and one", std::string(33, 'g')},
+      {"the slot's last place", std::string(40, 'h')},
+      {"characters of two bytes", cyrillic},
+      {"characters of two bytes over a step", cyrillic + cyrillic},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    // The narrower slots keep as many characters as they hold.
+    auto cut = [&](size_t chars) {
+      size_t bytes = 0;
+      for (size_t n = 0; n < chars && bytes < c.text.size(); ++n) {
+        ++bytes;
+        while (bytes < c.text.size() && (static_cast<unsigned char>(c.text[bytes]) & 0xC0) == 0x80) ++bytes;
+      }
+      return c.text.substr(0, bytes);
+    };
+    ds.Loader->Rows.push_back({++id, c.text, cut(8), cut(20)});
+  }
+  ds.Open();
+  const char* const names[] = {"WIDE", "SHORT", "LAST"};
+  auto checkAll = [&](const char* where) {
+    ASSERT_GE(ds.RecNo(), 1);
+    const Case& c = cases[static_cast<size_t>(ds.RecNo()) - 1];
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::string(where) + ", " + c.name + ", " + names[i]);
+      TField* field = ds.FieldByName(names[i]);
+      const std::string expected = VarToStr(ds.Loader->Rows[static_cast<size_t>(ds.RecNo()) - 1][i + 1]);
+      std::vector<char> buffer(static_cast<size_t>(field->DataSize()) + 16, '\x5A');
+      ASSERT_TRUE(field->GetData(buffer.data()));
+      EXPECT_EQ(std::string(buffer.data()), expected);
+      const auto untouched = std::find_if(buffer.begin() + static_cast<ptrdiff_t>(expected.size()) + 1, buffer.end(),
+                                          [](char b) { return b != '\x5A'; });
+      EXPECT_EQ(untouched, buffer.end()) << "a byte past the terminator was written";
+    }
+  };
+  for (ds.First(); !ds.Eof(); ds.Next()) checkAll("browsing");
+  // Editing reads the edit buffer, not the browsed record.
+  ds.Last();
+  ds.Edit();
+  checkAll("editing");
+  ds.Cancel();
 }
 
 // Inside OnCalcFields the values are those of the record being calculated;
