@@ -116,20 +116,22 @@ const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
 // its advances: the font was measured on this context and nothing that
 // changes an extent moved since. The caller vouches that dc holds the font
 // and has no justification set (no call tells either cheaply).
-TFontMeasures* PlainMeasures(HDC dc, HFONT font) {
+TFontMeasures* PlainMeasures(TKept& state, HDC dc, HFONT font) {
   if (!font || !TTextAdvances::Measurable(dc)) return nullptr;
   TFontKey key;
   key.DC = dc;
   key.Font = font;
   key.Generation = FontHandleGeneration();
   key.MapMode = MM_TEXT;
-  for (TFontMeasures& m : gKept.Get().Measures) {
+  for (TFontMeasures& m : state.Measures) {
     if (!SameKey(m.Key, key)) continue;
     if (!m.Advances.Holds(dc, font)) m.Advances.Reset(dc, font);
     return m.Advances.Usable() ? &m : nullptr;
   }
   return nullptr;
 }
+
+TFontMeasures* PlainMeasures(HDC dc, HFONT font) { return PlainMeasures(gKept.Get(), dc, font); }
 
 // A character's kept advance; -1 for a character beyond the table.
 int PlainAdvance(TFontMeasures& m, wchar_t ch) { return m.Advances.Advance(ch); }
@@ -478,8 +480,9 @@ bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineC
     rows.push_back(row);
     return true;
   }
-  std::vector<int>& extents = gKept.Get().Extents;
-  TRowMeter meter(dc, text, p.ExpandTabs, PlainMeasures(dc, p.Font), extents);
+  // One look into the thread's slot for the measures and the extents.
+  TKept& kept = gKept.Get();
+  TRowMeter meter(dc, text, p.ExpandTabs, PlainMeasures(kept, dc, p.Font), kept.Extents);
   size_t pos = 0;
   int height = 0;
   bool last = false;

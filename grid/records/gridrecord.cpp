@@ -529,7 +529,10 @@ void TcxCustomGridTableViewData::DoReleaseUnheldRecords() {
   TcxCustomDataController* data = DataController();
   if (!data) return;
   const int focusedIndex = data->GetFocusedRowIndex();
+  // The list's storage is kept from page to page; a release re-entered
+  // from a destructor finds none kept and makes its own.
   std::vector<TcxCustomGridRecord*> released;
+  released.swap(FReleasedSpare);
   for (auto it = FRecords.begin(); it != FRecords.end();) {
     if (IsRecordHeld(it->second, focusedIndex)) {
       ++it;
@@ -540,6 +543,8 @@ void TcxCustomGridTableViewData::DoReleaseUnheldRecords() {
   }
   // Out of the map first: a destructor that looks a record up makes it anew.
   for (TcxCustomGridRecord* record : released) delete record;
+  released.clear();
+  FReleasedSpare.swap(released);
   if (TcxCustomGridViewInfoCache* cache = GridView()->ViewInfoCache(); cache && cache->ItemCount() > LiveRecordCount())
     cache->DeleteItemsExcept([this](int index) { return FRecords.count(index) != 0; });
 }

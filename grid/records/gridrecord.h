@@ -11,6 +11,7 @@
 
 #include "datacontroller/controller/datacontrollerinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "grid/viewinfo/keptblocks.h"
 #include "grid/namespace.h"
 
 namespace tarnel::datacontroller {
@@ -53,6 +54,7 @@ public:
 class TcxCustomGridRecord : public TObject {
   DECLARE_CLASS_META(TcxCustomGridRecord, TObject, TcxGridRecordMetaOf<TcxCustomGridRecord>)
 public:
+  TCX_GRID_KEPT_BLOCKS
   // Index -1 is the new-item record.
   TcxCustomGridRecord(TcxCustomGridTableViewData* viewData, const TcxRowInfo& rowInfo, int index)
       : FViewData(viewData), FIndex(index), FRowInfo(rowInfo) {}
@@ -275,6 +277,8 @@ private:
   using TRecords = std::unordered_map<int, TcxCustomGridRecord*>;
   TRecords FRecords;
   TcxSpareMapNodes<TRecords> FSpareNodes;
+  // Storage for the list of records a release frees.
+  std::vector<TcxCustomGridRecord*> FReleasedSpare;
   // The record class Records last made a record of, and its metaclass.
   TClass FLastRecordClass = nullptr;
   const TcxCustomGridRecordMeta* FLastRecordMeta = nullptr;

@@ -196,7 +196,10 @@ int TcxGridTableDataCellViewInfo::GetMaxLineCount() { return GridView()->Options
 Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
   TcxCustomEditProperties* properties = Properties();
   if (properties && properties->GetDataValueSource(IsFocused()) == evsText) {
-    std::string text;
+    // In the storage the last drawn value gave back: a row of a page move
+    // brings a text of the same length as the one before it.
+    std::string text = std::move(FDisplayTextStorage);
+    text.clear();
     FRecord->GetDisplayText(FItem->Index(), text);
     return Variant(std::move(text));
   }
@@ -245,7 +248,11 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
     }
   }
   TcxCanvas* canvas = GetCanvas();
-  data->EditValueToDrawValue(canvas, GetDisplayValue(), editViewInfo);
+  Variant value = GetDisplayValue();
+  data->EditValueToDrawValue(canvas, value, editViewInfo);
+  // The drawing holds its own copy: the value's text storage serves the
+  // next value (the value is this function's own, so its text may move).
+  if (value.VType() == varString) FDisplayTextStorage = std::move(*const_cast<std::string*>(VarStrPtr(value)));
   data->Calculate(canvas, ContentBounds(), false, editViewInfo, {}, 0, mousePos);
 }
 

@@ -115,6 +115,8 @@ private:
   TcxCustomGridRecordViewInfo* FRecordViewInfo = nullptr;
   bool FWasFocusedOnMouseDown = false;
   int FSelected = -1;  // -1: not calculated
+  // Storage for the display text of the next value, given back by the last.
+  std::string FDisplayTextStorage;
 };
 
 // Draws the value through the editor's view info, then a focus rectangle

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grid/framework/customgridview.h"
+#include "grid/viewinfo/keptblocks.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "grid/namespace.h"
 
@@ -133,6 +134,7 @@ class TcxCustomGridViewInfoCacheItem : public TObject {
   DECLARE_CLASS_META(TcxCustomGridViewInfoCacheItem, TObject,
                      TcxGridViewInfoCacheItemMetaOf<TcxCustomGridViewInfoCacheItem>)
 public:
+  TCX_GRID_KEPT_BLOCKS
   TcxCustomGridViewInfoCacheItem(TcxCustomGridViewInfoCache* owner, int index) : Owner(owner), Index(index) {}
   TcxCustomGridViewInfoCache* Owner;
   int Index;
