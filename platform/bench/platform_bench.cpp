@@ -197,30 +197,32 @@ int main(int argc, char** argv) {
         times[i].Run(sides[i]);
       }
     std::printf("form resource: %d rounds, sides interleaved; load %s\n", kFormRuns, LoadAverage().c_str());
-    auto wall = [&](size_t i) {
-      static char buf[4][64];
-      static int next = 0;
-      char* out = buf[next++ % 4];
-      std::snprintf(out, sizeof buf[0], "%.4f s [%.4f-%.4f]", RoundQuantile(times[i].Wall, 0.5),
-                    RoundQuantile(times[i].Wall, 0.25), RoundQuantile(times[i].Wall, 0.75));
-      return out;
+    // Two lines a measure: n components beside the plain scan, then 2n.
+    auto report = [&](const char* measure, auto value, auto text) {
+      std::printf("  %s: %d components: form resource %s; created in code %s (ratio %.2f); plain scan %.4f s "
+                  "(ratio %.1f)\n",
+                  measure, kComponents, text(0).c_str(), text(2).c_str(), value(0) / value(2), value(4),
+                  value(0) / value(4));
+      std::printf("  %s: %d components: form resource %s (%.2f times %d; 2.00 is linear), created in code %s "
+                  "(%.2f times; ratio %.2f)\n",
+                  measure, 2 * kComponents, text(1).c_str(), value(1) / value(0), kComponents, text(3).c_str(),
+                  value(3) / value(2), value(1) / value(3));
     };
-    auto median = [&](size_t i) { return times[i].WallMedian(); };
-    std::printf("  wall, median [quartiles]: %d components: form resource %s; created in code %s (ratio %.2f); plain "
-                "scan %.4f s (ratio %.1f)\n",
-                kComponents, wall(0), wall(2), median(0) / median(2), median(4), median(0) / median(4));
-    std::printf("  wall, median [quartiles]: %d components: form resource %s (%.2f times %d; 2.00 is linear), created "
-                "in code %s (%.2f times; ratio %.2f)\n",
-                2 * kComponents, wall(1), median(1) / median(0), kComponents, wall(3), median(3) / median(2),
-                median(1) / median(3));
-    auto mean = [&](size_t i) { return times[i].CpuMean(); };
-    std::printf("  processor, mean: %d components: form resource %.4f s; created in code %.4f s (ratio %.2f); plain "
-                "scan %.4f s (ratio %.1f)\n",
-                kComponents, mean(0), mean(2), mean(0) / mean(2), mean(4), mean(0) / mean(4));
-    std::printf("  processor, mean: %d components: form resource %.4f s (%.2f times %d; 2.00 is linear), created in "
-                "code %.4f s (%.2f times; ratio %.2f)\n",
-                2 * kComponents, mean(1), mean(1) / mean(0), kComponents, mean(3), mean(3) / mean(2),
-                mean(1) / mean(3));
+    report(
+        "wall, median [quartiles]", [&](size_t i) { return times[i].WallMedian(); },
+        [&](size_t i) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.4f s [%.4f-%.4f]", RoundQuantile(times[i].Wall, 0.5),
+                        RoundQuantile(times[i].Wall, 0.25), RoundQuantile(times[i].Wall, 0.75));
+          return std::string(buf);
+        });
+    report(
+        "processor, mean", [&](size_t i) { return times[i].CpuMean(); },
+        [&](size_t i) {
+          char buf[32];
+          std::snprintf(buf, sizeof buf, "%.4f s", times[i].CpuMean());
+          return std::string(buf);
+        });
   }
 
   constexpr int kNumbers = 1000000;
