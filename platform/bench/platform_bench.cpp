@@ -144,6 +144,13 @@ void PlainScan(const std::string& text, int components) {
   Check(items.size() == size_t(components) + 1, "plain scan");  // the root and its items
 }
 
+// The q-quantile of a side's round times (0.5 the median, 0.25 and 0.75
+// its quartiles).
+double RoundQuantile(std::vector<double> times, double q) {
+  std::sort(times.begin(), times.end());
+  return times[static_cast<size_t>(q * static_cast<double>(times.size() - 1) + 0.5)];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,40 +176,53 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (only.empty() || only == "form") {
-  const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
-  // The sides take turns run by run; each one's median wall time counts,
-  // and its mean processor time (which the machine's other work does not
-  // stretch, and whose 10 ms steps a median would not resolve: a side of
-  // 10,000 components takes a few steps, so the mean needs many rounds).
-  std::vector<std::function<void()>> sides{[&] { ReadForm(text, kComponents); },
-                                           [&] { ReadForm(text2, 2 * kComponents); },
-                                           [&] { CreateInCode(kComponents); },
-                                           [&] { CreateInCode(2 * kComponents); },
-                                           [&] { PlainScan(text, kComponents); }};
-  constexpr int kFormRuns = 61;
-  std::vector<TRoundTimes> times(sides.size());
-  // Each round starts with another side: a side run after one that freed
-  // much memory finds the heap ready, and no side should have that place
-  // every round.
-  for (int run = 0; run < kFormRuns; ++run)
-    for (size_t k = 0; k < sides.size(); ++k) {
-      const size_t i = (k + static_cast<size_t>(run)) % sides.size();
-      times[i].Run(sides[i]);
-    }
-  std::printf("form resource: %d runs, sides interleaved (wall: medians, processor: means); load %s\n", kFormRuns,
-              LoadAverage().c_str());
-  for (bool cpu : {false, true}) {
-    auto median = [&](size_t i) { return cpu ? times[i].CpuMean() : times[i].WallMedian(); };
-    const double form = median(0), form2 = median(1), code = median(2), code2 = median(3), plain = median(4);
-    std::printf("  %s: %d components: form resource %.4f s; created in code %.4f s (ratio %.2f); plain scan %.4f s "
-                "(ratio %.1f)\n",
-                cpu ? "processor (mean)" : "wall", kComponents, form, code, form / code, plain, form / plain);
-    std::printf("  %s: %d components: form resource %.4f s (%.2f times %d; 2.00 is linear), created in code %.4f s "
-                "(%.2f times; ratio %.2f)\n",
-                cpu ? "processor (mean)" : "wall", 2 * kComponents, form2, form2 / form, kComponents, code2, code2 / code,
-                form2 / code2);
-  }
-
+    const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
+    std::vector<std::function<void()>> sides{[&] { ReadForm(text, kComponents); },
+                                             [&] { ReadForm(text2, 2 * kComponents); },
+                                             [&] { CreateInCode(kComponents); },
+                                             [&] { CreateInCode(2 * kComponents); },
+                                             [&] { PlainScan(text, kComponents); }};
+    // The machine's other work moves single rounds by a third, and the
+    // thread clock steps by 10 ms, as long as a few rounds of 10,000
+    // components: its mean over 101 rounds resolves the sides where a
+    // median of steps would not, and the wall medians hold from run to run.
+    constexpr int kFormRuns = 101;
+    std::vector<TRoundTimes> times(sides.size());
+    // Each round starts with another side: a side run after one that freed
+    // much memory finds the heap ready, and no side should have that place
+    // every round.
+    for (int run = 0; run < kFormRuns; ++run)
+      for (size_t k = 0; k < sides.size(); ++k) {
+        const size_t i = (k + static_cast<size_t>(run)) % sides.size();
+        times[i].Run(sides[i]);
+      }
+    std::printf("form resource: %d rounds, sides interleaved; load %s\n", kFormRuns, LoadAverage().c_str());
+    // Two lines a measure: n components beside the plain scan, then 2n.
+    auto report = [&](const char* measure, auto value, auto text) {
+      std::printf("  %s: %d components: form resource %s; created in code %s (ratio %.2f); plain scan %.4f s "
+                  "(ratio %.1f)\n",
+                  measure, kComponents, text(0).c_str(), text(2).c_str(), value(0) / value(2), value(4),
+                  value(0) / value(4));
+      std::printf("  %s: %d components: form resource %s (%.2f times %d; 2.00 is linear), created in code %s "
+                  "(%.2f times; ratio %.2f)\n",
+                  measure, 2 * kComponents, text(1).c_str(), value(1) / value(0), kComponents, text(3).c_str(),
+                  value(3) / value(2), value(1) / value(3));
+    };
+    report(
+        "wall, median [quartiles]", [&](size_t i) { return times[i].WallMedian(); },
+        [&](size_t i) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.4f s [%.4f-%.4f]", RoundQuantile(times[i].Wall, 0.5),
+                        RoundQuantile(times[i].Wall, 0.25), RoundQuantile(times[i].Wall, 0.75));
+          return std::string(buf);
+        });
+    report(
+        "processor, mean", [&](size_t i) { return times[i].CpuMean(); },
+        [&](size_t i) {
+          char buf[32];
+          std::snprintf(buf, sizeof buf, "%.4f s", times[i].CpuMean());
+          return std::string(buf);
+        });
   }
 
   constexpr int kNumbers = 1000000;

@@ -49,6 +49,99 @@ std::string TPersistent::GetNamePath() {
   return path;
 }
 
+// --- Owned components by name -------------------------------------------------------
+
+namespace {
+
+constexpr size_t kNameIndexThreshold = 32;
+
+// FNV-1a over the name with ASCII letters upper-cased, as SameText compares.
+uint64_t ComponentNameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+
+} // namespace
+
+// An owner's components by name, case-blind: open addressing with linear
+// probing over a plain array of components, each in the run that starts
+// at its name's home slot. Nothing is allocated per name, and the array
+// of a form of 20,000 components is as large as one list of them.
+class TComponentNameIndex {
+public:
+  TComponentNameIndex() { Grow(); }
+
+  TComponent* Find(std::string_view name) const {
+    for (size_t i = Home(ComponentNameHash(name));; i = (i + 1) & FMask) {
+      TComponent* c = FSlots[i];
+      if (!c || SameText(c->Name(), name)) return c;
+    }
+  }
+
+  // Maps `name` (the name `component` is about to have) to `component`, in
+  // place of any other component under it.
+  void Add(TComponent* component, std::string_view name) {
+    // Up to three quarters full: runs stay a few slots long.
+    if ((FCount + 1) * 4 > FSlots.size() * 3) Grow();
+    size_t i = Home(ComponentNameHash(name));
+    for (; FSlots[i]; i = (i + 1) & FMask)
+      if (SameText(FSlots[i]->Name(), name)) {
+        FSlots[i] = component;
+        return;
+      }
+    FSlots[i] = component;
+    ++FCount;
+  }
+
+  // Drops `component`, indexed under `name`, if it is there. The slots
+  // after it that probed past it move back, so that no lookup stops short
+  // at the hole.
+  void Remove(const TComponent* component, std::string_view name) {
+    size_t i = Home(ComponentNameHash(name));
+    for (; FSlots[i] != component; i = (i + 1) & FMask)
+      if (!FSlots[i]) return;
+    for (size_t j = (i + 1) & FMask; FSlots[j]; j = (j + 1) & FMask) {
+      const size_t home = Home(ComponentNameHash(FSlots[j]->Name()));
+      // The entry at j stays where it is if its home lies cyclically in (i, j].
+      const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (stays) continue;
+      FSlots[i] = FSlots[j];
+      i = j;
+    }
+    FSlots[i] = nullptr;
+    --FCount;
+  }
+
+private:
+  // Fibonacci hashing: the top bits of the product spread names whose
+  // hashes differ only in a few bits.
+  size_t Home(uint64_t hash) const { return static_cast<size_t>((hash * 11400714819323198485ull) >> FShift) & FMask; }
+
+  void Grow() {
+    std::vector<TComponent*> old = std::move(FSlots);
+    const size_t size = old.empty() ? 64 : old.size() * 2;
+    FSlots.assign(size, nullptr);
+    FMask = size - 1;
+    FShift = 64;
+    for (size_t n = size; n > 1; n >>= 1) --FShift;
+    for (TComponent* c : old) {
+      if (!c) continue;
+      size_t i = Home(ComponentNameHash(c->Name()));
+      while (FSlots[i]) i = (i + 1) & FMask;
+      FSlots[i] = c;
+    }
+  }
+
+  std::vector<TComponent*> FSlots;
+  size_t FCount = 0;
+  size_t FMask = 0;
+  int FShift = 64;
+};
+
 // --- TComponent -------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TComponent) {
@@ -102,16 +195,9 @@ void TComponent::SetComponentIndex(int value) {
   list.insert(list.begin() + value, this);
 }
 
-namespace {
-constexpr size_t kNameIndexThreshold = 32;
-} // namespace
-
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  if (FNameIndex) {
-    auto it = FNameIndex->find(UpperCase(name));
-    return it == FNameIndex->end() ? nullptr : it->second;
-  }
+  if (FNameIndex) return FNameIndex->Find(name);
   for (TComponent* c : FComponents)
     if (SameText(c->FName, name)) return c;
   return nullptr;
@@ -120,15 +206,12 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 void TComponent::IndexName(TComponent* component, const std::string& oldName, const std::string& newName) {
   if (!FNameIndex) {
     if (FComponents.size() < kNameIndexThreshold) return;
-    FNameIndex = std::make_unique<std::unordered_map<std::string, TComponent*>>();
+    FNameIndex = std::make_unique<TComponentNameIndex>();
     for (TComponent* c : FComponents)
-      if (!c->FName.empty() && c != component) FNameIndex->emplace(UpperCase(c->FName), c);
+      if (!c->FName.empty() && c != component) FNameIndex->Add(c, c->FName);
   }
-  if (!oldName.empty()) {
-    auto it = FNameIndex->find(UpperCase(oldName));
-    if (it != FNameIndex->end() && it->second == component) FNameIndex->erase(it);
-  }
-  if (!newName.empty()) (*FNameIndex)[UpperCase(newName)] = component;
+  if (!oldName.empty()) FNameIndex->Remove(component, oldName);
+  if (!newName.empty()) FNameIndex->Add(component, newName);
 }
 
 void TComponent::InsertComponent(TComponent* component) {

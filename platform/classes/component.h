@@ -18,6 +18,7 @@ class TFiler;
 class TReader;
 class TWriter;
 class TComponent;
+class TComponentNameIndex;
 
 // An object that can copy itself from another (Assign) and take part in
 // streaming with properties of its own format (DefineProperties).
@@ -153,10 +154,10 @@ private:
   std::string FName;
   int64_t FTag = 0;
   std::vector<TComponent*> FComponents;
-  // Owned components by upper-cased name, kept once an owner has many
-  // (forms with thousands of components would otherwise search linearly
-  // on every insert and rename).
-  std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
+  // Owned components by name, kept once an owner has many (forms with
+  // thousands of components would otherwise search linearly on every
+  // insert and rename).
+  std::unique_ptr<TComponentNameIndex> FNameIndex;
   void IndexName(TComponent* component, const std::string& oldName, const std::string& newName);
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;

@@ -1,9 +1,12 @@
 // Ownership, names and notifications of components.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/classes/component.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 
 namespace {
@@ -150,4 +153,80 @@ TEST(Component, ManyOwnedComponentsAreFoundByNameThroughRenamesAndRemovals) {
   owner.RemoveComponent(made[20]);
   EXPECT_EQ(owner.FindComponent("Item20"), nullptr);
   delete made[20];
+}
+
+// Every name a large owner ever had is looked up, in another case as well,
+// and must give what a search of its component list gives: a lookup that
+// stops short or finds a removed component shows up here.
+TEST(Component, LargeOwnerFindsNamesAsItsListDoesThroughRemovalsInAnyOrder) {
+  struct TRemovalCase {
+    const char* name;
+    std::function<std::vector<int>(int count)> order;  // indices removed, in turn
+    bool renameFirst;
+  };
+  auto range = [](int from, int to, int step) {
+    std::vector<int> v;
+    for (int i = from; step > 0 ? i < to : i > to; i += step) v.push_back(i);
+    return v;
+  };
+  const TRemovalCase cases[] = {
+      {"first made first", [&](int n) { return range(0, n, 1); }, false},
+      {"last made first", [&](int n) { return range(n - 1, -1, -1); }, false},
+      {"every third, then the rest last first",
+       [&](int n) {
+         std::vector<int> v = range(0, n, 3);
+         for (int i = n - 1; i >= 0; --i)
+           if (i % 3 != 0) v.push_back(i);
+         return v;
+       },
+       false},
+      {"renamed, then every other", [&](int n) { return range(0, n, 2); }, true},
+  };
+  constexpr int kCount = 2000;
+  for (const TRemovalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TComponent owner(nullptr);
+    std::vector<TComponent*> made;
+    std::vector<std::string> names;
+    for (int i = 0; i < kCount; ++i) {
+      made.push_back(new TComponent(&owner));
+      made.back()->SetName("Item" + std::to_string(i));
+      names.push_back(made.back()->Name());
+    }
+    if (c.renameFirst)
+      for (int i = 0; i < kCount; i += 5) {
+        made[i]->SetName("Moved" + std::to_string(i));
+        names.push_back(made[i]->Name());
+      }
+    auto listed = [&owner](const std::string& name) -> TComponent* {
+      for (int i = 0; i < owner.ComponentCount(); ++i)
+        if (SameText(owner.Components(i)->Name(), name)) return owner.Components(i);
+      return nullptr;
+    };
+    auto checkAll = [&](const char* when) {
+      SCOPED_TRACE(when);
+      int wrong = 0;
+      for (const std::string& name : names) {
+        if (owner.FindComponent(name) != listed(name)) ++wrong;
+        if (owner.FindComponent(LowerCase(name)) != listed(name)) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+    };
+    checkAll("all made");
+    const std::vector<int> order = c.order(kCount);
+    ASSERT_EQ(order.size(), size_t(c.renameFirst ? kCount / 2 : kCount));
+    for (size_t k = 0; k < order.size(); ++k) {
+      delete made[static_cast<size_t>(order[k])];
+      if (k == order.size() / 3) checkAll("a third removed");
+    }
+    checkAll("removed");
+    EXPECT_EQ(owner.ComponentCount(), kCount - static_cast<int>(order.size()));
+    // A removed name is free again; a name still held is refused.
+    auto* again = new TComponent(&owner);
+    again->SetName(names[static_cast<size_t>(order.back())]);
+    EXPECT_EQ(owner.FindComponent(names[static_cast<size_t>(order.back())]), again);
+    if (owner.ComponentCount() > 1) {
+      EXPECT_THROW(again->SetName(UpperCase(owner.Components(0)->Name())), EComponentError);
+    }
+  }
 }
