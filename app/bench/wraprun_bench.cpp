@@ -24,7 +24,12 @@
 // query, write, CreateProcess and wait, and compile. A pass is one sample a
 // unit, so the start step keeps the noise of process starts.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps] (default 200, 3). Run by hand.
+// With "query" it times only the source query, the run's session beside
+// the raw calls, unit by unit in turns, each unit stored again before each
+// side's query as a compile comes before it in the run; 9 passes. No
+// process start hides what the query component adds.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps|query] (default 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -331,6 +336,7 @@ int Main(int argc, char** argv) {
   const bool pause = argc > 3 && std::string(argv[3]) == "pause";
   const bool starts = argc > 3 && std::string(argv[3]) == "starts";
   const bool steps = argc > 3 && std::string(argv[3]) == "steps";
+  const bool query = argc > 3 && std::string(argv[3]) == "query";
   Startup(OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
@@ -348,7 +354,42 @@ int Main(int argc, char** argv) {
   storePlain();
   auto session = std::make_unique<TBenchSession>();
   TRawOci oci;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
 
+  if (query) {
+    TWizardSession& wizardSession = session->Wizard();
+    std::vector<double> lean, ours;
+    size_t leanBytes = 0, ourBytes = 0;
+    for (int pass = 0; pass < 9; ++pass) {
+      double leanPass = 0, ourPass = 0;
+      for (size_t i = 0; i < names.size(); ++i)
+        for (int side = 0; side < 2; ++side) {
+          // In the run a compile comes before each query: the server's
+          // caches see a changed schema each time.
+          server.Exec("CREATE OR REPLACE " + UnitText(names[i]));
+          auto start = std::chrono::steady_clock::now();
+          if ((side == 0) == (i % 2 == 0)) {
+            leanBytes += oci.Source("PROCEDURE", names[i]).size();
+            leanPass += Seconds(start);
+          } else {
+            for (const std::string& row : wizardSession.SourceRows("PROCEDURE", names[i])) ourBytes += row.size();
+            ourPass += Seconds(start);
+          }
+        }
+      lean.push_back(leanPass);
+      ours.push_back(ourPass);
+    }
+    if (leanBytes != ourBytes) std::fprintf(stderr, "the sides read %zu and %zu bytes\n", leanBytes, ourBytes);
+    const double l = median(lean), o = median(ours);
+    std::printf("source query alone, medians of 9 passes, sides in turns unit by unit: raw calls %.3f ms, run's "
+                "session %.3f ms a unit (%+.3f ms, %.2fx); load %s\n",
+                l * 1000 / units, o * 1000 / units, (o - l) * 1000 / units, o / l, LoadAverage().c_str());
+    Shutdown();
+    return 0;
+  }
   constexpr uint32_t kSettle = 500;
   std::vector<double> plain, plainConsole, run, plainPause, runPause;
   int wrapped = 0, wrappedPause = 0;
@@ -367,10 +408,6 @@ int Main(int argc, char** argv) {
     storePlain();
     runPause.push_back(WizardRun(*session, names, folder.Path() + "\\runpause" + r + "\\%s", kSettle, wrappedPause));
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   const double p = median(plain), w = median(run);
   std::printf("units: %d; medians of %d rounds, sides interleaved; load %s before, %s after\n", units, rounds,
               loadBefore.c_str(), LoadAverage().c_str());
