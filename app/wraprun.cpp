@@ -249,17 +249,18 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
     try {
       // The wrapped file goes beside the script: neither may be replaced
       // by this run when it leads elsewhere or is kept read-only. The
-      // wrapped file's name is looked up again only when the folder's
-      // search found it: one that comes meanwhile is removed or refused
-      // (StartWrap) before the utility starts, as is one that comes after
-      // this check.
+      // wrapped file's name is looked up again, here and before the
+      // utility starts, only when the folder's search found it: a look-up
+      // of a name that is not there reads the whole folder. One that comes
+      // from elsewhere after the search is the utility's to replace, as
+      // one that comes while it starts always was.
       if (wrappedName) RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
       WriteWholeFile(scriptPath, script->Text());
     } catch (const std::exception& e) {
       failed(label, e);
       continue;
     }
-    int code = StartWrap(scriptPath);
+    int code = StartWrap(scriptPath, wrappedName);
     if (code != 0) {
       AddLine(ProtocolImage::UnitFailed, Format("Помилка No: %d при кодуванні %s - %s", {code, objectType, label}));
       continue;
@@ -354,11 +355,13 @@ void LoadSource(TWizardSession& session, const std::string& objectType, const st
   BuildScript(session.SourceRows(objectType, name), lines);
 }
 
-int TWrapRun::StartWrap(const std::string& scriptPath) {
+int TWrapRun::StartWrap(const std::string& scriptPath) { return StartWrap(scriptPath, true); }
+
+int TWrapRun::StartWrap(const std::string& scriptPath, bool wrappedName) {
   // A wrapped file left by an earlier run must never be compiled in place of
   // this one's.
   std::string wrappedPath = ChangeFileExt(scriptPath, ".plb");
-  if (FileExists(wrappedPath) && !DeleteFile(wrappedPath)) return static_cast<int>(GetLastError());
+  if (wrappedName && FileExists(wrappedPath) && !DeleteFile(wrappedPath)) return static_cast<int>(GetLastError());
   FLauncher.SetFileName(FUtility.FileName);
   // Quoted, so that a name holding a blank stays one argument.
   FLauncher.SetParameters(Format("iName=\"%s\" ", {ExtractFileName(scriptPath)}));

@@ -124,6 +124,9 @@ private:
   // MakeScriptPath, telling whether the folder showed anything of the
   // wrapped file's name.
   std::string MakeScriptPath(const std::string& objectType, const std::string& name, bool& wrappedName);
+  // StartWrap; an old wrapped file is looked for only when `wrappedName`
+  // (the folder's search for the unit's files showed one, or told nothing).
+  int StartWrap(const std::string& scriptPath, bool wrappedName);
   void AddLine(int image, const std::string& text);
   // Compiles the unit's wrapped file; when that fails after the server took
   // the statement, the clear script is compiled again so that the schema

@@ -6,8 +6,10 @@
 // no console) and waited for, the wrapped file compiled by raw OCI; in the
 // same run over the same throw-away server of the installed client. A
 // second lean loop starts it with CREATE_NO_WINDOW, which gives it a console
-// of its own as the shell's open verb the run must use does. Both
-// run without a pause: that figure is the one to judge. With "pause" they
+// of its own as the shell's open verb the run must use does; a third with
+// CREATE_NEW_CONSOLE, hidden, the console the shell's request gives (it
+// cannot ask for none). All run without a pause: that figure is the one to
+// judge. With "pause" they
 // run again with the 500 ms settle pause the shipped run keeps after each
 // utility (the loop then sleeps as long), so that the table shows the
 // pause's share. The sides take turns round by round; medians.
@@ -15,7 +17,8 @@
 // With "starts" it also times three ways of starting the utility alone on
 // one script, in turns: the launcher the run uses (the shell's
 // ShellExecuteEx) and CreateProcess with and without a console of the
-// utility's own, each waiting for the utility to end.
+// utility's own (a hidden new console as well), each waiting for the
+// utility to end.
 //
 // With "steps" it also breaks one pass over the units down by step, the
 // sides taking turns unit by unit (each unit stored plain again before each
@@ -24,7 +27,12 @@
 // query, write, CreateProcess and wait, and compile. A pass is one sample a
 // unit, so the start step keeps the noise of process starts.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps] (default 200, 3). Run by hand.
+// With "query" it times only the source query, the run's session beside
+// the raw calls, unit by unit in turns, each unit stored again before each
+// side's query as a compile comes before it in the run; 9 passes. No
+// process start hides what the query component adds.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps|query] (default 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -218,11 +226,16 @@ std::string ReadWhole(const std::wstring& path) {
 // Starts Wrap.exe on a script in `folder` and waits for it to end. With
 // DETACHED_PROCESS the console program gets no console at all, as a hidden
 // tool needs none; CREATE_NO_WINDOW gives it a console of its own, which
-// Wine makes by starting a console host beside it.
+// Wine makes by starting a console host beside it. CREATE_NEW_CONSOLE is
+// started hidden, as the shell starts a console program for a hidden open.
 void StartWrapAndWait(const std::wstring& folder, const std::wstring& script, DWORD flags) {
   std::wstring command = L"Wrap.exe iname=" + script;
   STARTUPINFOW si{};
   si.cb = sizeof si;
+  if (flags & CREATE_NEW_CONSOLE) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+  }
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, folder.c_str(), &si, &pi)) {
     std::fprintf(stderr, "cannot start Wrap.exe: %lu\n", GetLastError());
@@ -331,6 +344,7 @@ int Main(int argc, char** argv) {
   const bool pause = argc > 3 && std::string(argv[3]) == "pause";
   const bool starts = argc > 3 && std::string(argv[3]) == "starts";
   const bool steps = argc > 3 && std::string(argv[3]) == "steps";
+  const bool query = argc > 3 && std::string(argv[3]) == "query";
   Startup(OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
@@ -348,9 +362,44 @@ int Main(int argc, char** argv) {
   storePlain();
   auto session = std::make_unique<TBenchSession>();
   TRawOci oci;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
 
+  if (query) {
+    TWizardSession& wizardSession = session->Wizard();
+    std::vector<double> lean, ours;
+    size_t leanBytes = 0, ourBytes = 0;
+    for (int pass = 0; pass < 9; ++pass) {
+      double leanPass = 0, ourPass = 0;
+      for (size_t i = 0; i < names.size(); ++i)
+        for (int side = 0; side < 2; ++side) {
+          // In the run a compile comes before each query: the server's
+          // caches see a changed schema each time.
+          server.Exec("CREATE OR REPLACE " + UnitText(names[i]));
+          auto start = std::chrono::steady_clock::now();
+          if ((side == 0) == (i % 2 == 0)) {
+            leanBytes += oci.Source("PROCEDURE", names[i]).size();
+            leanPass += Seconds(start);
+          } else {
+            for (const std::string& row : wizardSession.SourceRows("PROCEDURE", names[i])) ourBytes += row.size();
+            ourPass += Seconds(start);
+          }
+        }
+      lean.push_back(leanPass);
+      ours.push_back(ourPass);
+    }
+    if (leanBytes != ourBytes) std::fprintf(stderr, "the sides read %zu and %zu bytes\n", leanBytes, ourBytes);
+    const double l = median(lean), o = median(ours);
+    std::printf("source query alone, medians of 9 passes, sides in turns unit by unit: raw calls %.3f ms, run's "
+                "session %.3f ms a unit (%+.3f ms, %.2fx); load %s\n",
+                l * 1000 / units, o * 1000 / units, (o - l) * 1000 / units, o / l, LoadAverage().c_str());
+    Shutdown();
+    return 0;
+  }
   constexpr uint32_t kSettle = 500;
-  std::vector<double> plain, plainConsole, run, plainPause, runPause;
+  std::vector<double> plain, plainConsole, plainNewConsole, run, plainPause, runPause;
   int wrapped = 0, wrappedPause = 0;
   const std::string loadBefore = LoadAverage();
   for (int round = 0; round < rounds; ++round) {
@@ -360,6 +409,8 @@ int Main(int argc, char** argv) {
     storePlain();
     plainConsole.push_back(PlainLoop(oci, names, folder / ("plainconsole" + r), 0, CREATE_NO_WINDOW));
     storePlain();
+    plainNewConsole.push_back(PlainLoop(oci, names, folder / ("plainnewconsole" + r), 0, CREATE_NEW_CONSOLE));
+    storePlain();
     run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, wrapped));
     if (!pause) continue;
     storePlain();
@@ -367,10 +418,6 @@ int Main(int argc, char** argv) {
     storePlain();
     runPause.push_back(WizardRun(*session, names, folder.Path() + "\\runpause" + r + "\\%s", kSettle, wrappedPause));
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   const double p = median(plain), w = median(run);
   std::printf("units: %d; medians of %d rounds, sides interleaved; load %s before, %s after\n", units, rounds,
               loadBefore.c_str(), LoadAverage().c_str());
@@ -383,6 +430,22 @@ int Main(int argc, char** argv) {
   const double pc = median(plainConsole);
   std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit\n", "no pause, utility's console", pc, w,
               w / pc, pc * 1000 / units, w * 1000 / units);
+  // The shell's request has no "no console" flag: the console it gives is a
+  // new one, started hidden as the request asks, which this loop starts.
+  const double pn = median(plainNewConsole);
+  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit\n", "no pause, hidden new console", pn, w,
+              w / pn, pn * 1000 / units, w * 1000 / units);
+  auto rows = [](const std::vector<double>& v) {
+    std::string text;
+    for (double seconds : v) {
+      char one[32];
+      std::snprintf(one, sizeof one, " %.2f", seconds);
+      text += one;
+    }
+    return text;
+  };
+  std::printf("rounds, s: lean%s; console%s; new console%s; run%s\n", rows(plain).c_str(), rows(plainConsole).c_str(),
+              rows(plainNewConsole).c_str(), rows(run).c_str());
   if (pause) {
     const double pp = median(plainPause), wp = median(runPause);
     std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",
@@ -401,7 +464,7 @@ int Main(int argc, char** argv) {
     launcher.SetFileName("Wrap.exe");
     launcher.SetParameters("iName=\"P0000.sql\" ");
     launcher.SetStartDir(startFolder);
-    std::vector<double> shell, detached, noWindow;
+    std::vector<double> shell, detached, noWindow, newConsole;
     for (int i = 0; i < 20; ++i) {
       auto start = std::chrono::steady_clock::now();
       if (launcher.StartOnly() != 0) {
@@ -416,10 +479,15 @@ int Main(int argc, char** argv) {
       start = std::chrono::steady_clock::now();
       StartWrapAndWait(wideFolder, L"P0000.sql", CREATE_NO_WINDOW);
       noWindow.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      StartWrapAndWait(wideFolder, L"P0000.sql", CREATE_NEW_CONSOLE);
+      newConsole.push_back(Seconds(start));
     }
     std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
-                "CreateProcess %.1f ms (DETACHED_PROCESS, the lean loop's), %.1f ms (CREATE_NO_WINDOW); load %s\n",
-                median(shell) * 1000, median(detached) * 1000, median(noWindow) * 1000, LoadAverage().c_str());
+                "CreateProcess %.1f ms (DETACHED_PROCESS, the lean loop's), %.1f ms (CREATE_NO_WINDOW), %.1f ms "
+                "(CREATE_NEW_CONSOLE, hidden); load %s\n",
+                median(shell) * 1000, median(detached) * 1000, median(noWindow) * 1000, median(newConsole) * 1000,
+                LoadAverage().c_str());
   }
   if (steps) {
     const std::string plainFolder = folder / "stepsplain";

@@ -247,7 +247,10 @@ bool TOCIRecordSet::SetProp(int prop, const Variant& value) {
     case prAutoClose: FAutoClose = value.AsBoolean(); return true;
     case prDeferredLobRead: FDeferredLobRead = value.AsBoolean(); return true;
     case prFetchRows:
-      if (value.AsInteger() != FFetchRows) FreeFetchBuffer();
+      if (value.AsInteger() != FFetchRows) {
+        FreeFetchBuffer();
+        FFetchBuffer.shrink_to_fit();
+      }
       return TCRRecordSet::SetProp(prop, value);
     default: return TCRRecordSet::SetProp(prop, value);
   }
@@ -725,8 +728,12 @@ void TOCIRecordSet::SetFieldType(TOCIFieldDesc& f, ub2 oraType, int dataSize, in
 // --- Fetch buffer -----------------------------------------------------------------------------
 
 void TOCIRecordSet::FreeFetchBuffer() {
+  // The memory stays for the next open of the same statement: a block of
+  // wide text columns is hundreds of kilobytes (four bytes a character),
+  // and giving it back and taking it again costs a query that is closed
+  // and opened for each of many keys more than its own round trip (fresh
+  // pages, zeroed). A new block size lets it go.
   FFetchBuffer.clear();
-  FFetchBuffer.shrink_to_fit();
   FColumns.clear();
   FLongCount = 0;
   FHandleColumns = false;

@@ -674,6 +674,43 @@ TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   EXPECT_EQ(ReadAll(*rs).size(), 5u);
 }
 
+// A record set opened again and again (a query closed and opened for each
+// key) keeps its block's memory; each open lays the block out for its own
+// columns and block size, narrower or wider than the last.
+TEST_F(OCIRecordSet, OpenedAgainWithOtherColumnsReadsTheirOwnValues) {
+  Numbers(5);
+  struct TCase {
+    const char* name;
+    const char* sql;
+    int fetchRows;
+    std::vector<Variant> fourth;
+  };
+  const TCase cases[] = {
+      {"two columns", "SELECT id, name FROM n ORDER BY id", 4, {4, "row 4"}},
+      {"one narrow column", "SELECT id FROM n ORDER BY id", 4, {4}},
+      {"wider rows", "SELECT name, id, name AS again FROM n ORDER BY id", 4, {"row 4", 4, "row 4"}},
+      {"smaller blocks", "SELECT name FROM n ORDER BY id", 2, {"row 4"}},
+      {"larger blocks of nulls", "SELECT NULL AS nothing, id FROM n ORDER BY id", 25, {Null(), 4}},
+  };
+  auto rs = RecordSet(cases[0].sql, cases[0].fetchRows);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs->Close();
+    rs->SetSQL(c.sql);
+    rs->SetProp(prFetchRows, c.fetchRows);
+    rs->Open();
+    auto rows = ReadAll(*rs);
+    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows[3].size(), c.fourth.size());
+    for (size_t i = 0; i < c.fourth.size(); ++i) {
+      EXPECT_EQ(VarIsNull(rows[3][i]), VarIsNull(c.fourth[i])) << "column " << i + 1;
+      if (!VarIsNull(c.fourth[i])) {
+        EXPECT_EQ(rows[3][i].AsString(), c.fourth[i].AsString()) << "column " << i + 1;
+      }
+    }
+  }
+}
+
 } // namespace
 
 namespace {
