@@ -73,10 +73,13 @@ const char* BenchSetting(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
+// Wall time as the median of the rounds; processor time as their mean, since
+// the thread clock steps by 10 ms under Wine and a median of a few steps
+// moves the ratio by a tenth at a time.
 void Line(const char* what, const TTiming& ours, const TTiming& floor, const char* floorName, int rounds) {
   std::printf("%-30s %8.3f %8.3f   %-17s %8.3f %8.3f   %5.2f wall %5.2f cpu   %d rounds, load %s\n", what,
-              ours.WallMedian(), ours.CpuMedian(), floorName, floor.WallMedian(), floor.CpuMedian(),
-              ours.WallMedian() / floor.WallMedian(), ours.CpuMedian() / floor.CpuMedian(), rounds,
+              ours.WallMedian(), ours.CpuMean(), floorName, floor.WallMedian(), floor.CpuMean(),
+              ours.WallMedian() / floor.WallMedian(), ours.CpuMean() / floor.CpuMean(), rounds,
               LoadAverage().c_str());
 }
 
@@ -318,7 +321,7 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     std::string lastShown;
     view->ViewData()->Records(controller->TopRecordIndex())->GetDisplayText(0, lastShown);
 
-    std::printf("medians, sides interleaved               wall s    cpu s                      wall s    cpu s\n");
+    std::printf("interleaved: wall median, cpu mean       wall s    cpu s                      wall s    cpu s\n");
     Line("scroll page by page, painted", scrolling, drawing, "plain GDI floor", rounds);
     Line("  the floor without page moves", scrolling, drawingAlone, "floor, painting", rounds);
     std::printf("  per frame: %.3f ms beside %.3f ms; per row %.3f us beside %.3f us; last page from ID %s\n",
@@ -329,9 +332,9 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     std::printf("  after the passes: %d record objects, %d layout cache items; %.1f MB private\n",
                 view->ViewData()->LiveRecordCount(), view->ViewInfoCache()->ItemCount(), PrivateBytes() / 1048576.0);
     result.Ours = scrolling.WallMedian();
-    result.OursCpu = scrolling.CpuMedian();
+    result.OursCpu = scrolling.CpuMean();
     result.Floor = drawing.WallMedian();
-    result.FloorCpu = drawing.CpuMedian();
+    result.FloorCpu = drawing.CpuMean();
   }
   DeleteObject(linePen);
   DestroyWindow(plainForm);
