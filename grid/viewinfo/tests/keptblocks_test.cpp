@@ -16,6 +16,14 @@ namespace {
 // Sizes no grid object has, so that blocks the grid keeps stay apart.
 constexpr size_t kKeptBlocksTestSizes[] = {1001, 1003, 1005, 1007, 1009, 1011};
 
+// Runs `body` on a thread of its own: a thread keeps blocks of the first few
+// sizes it frees, and grid tests that ran before on the main thread may
+// have taken every size it keeps.
+template <class Body> void OnFreshKeptBlocksThread(Body body) {
+  std::thread fresh(body);
+  fresh.join();
+}
+
 TEST(GridKeptBlocks, ABlockComesBackOnlyForItsOwnSize) {
   struct Case {
     const char* name;
@@ -29,15 +37,17 @@ TEST(GridKeptBlocks, ABlockComesBackOnlyForItsOwnSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    void* given = TcxGridKeptBlocks::Take(c.given);
-    TcxGridKeptBlocks::Give(given, c.given);
-    void* taken = TcxGridKeptBlocks::Take(c.asked);
-    // All of the block is usable: a smaller block handed out would be
-    // written past its end here.
-    std::memset(taken, 0x5A, c.asked);
-    EXPECT_EQ(taken == given, c.same);
-    TcxGridKeptBlocks::Give(taken, c.asked);
-    if (!c.same) TcxGridKeptBlocks::Give(TcxGridKeptBlocks::Take(c.given), c.given);
+    OnFreshKeptBlocksThread([&] {
+      void* given = TcxGridKeptBlocks::Take(c.given);
+      TcxGridKeptBlocks::Give(given, c.given);
+      void* taken = TcxGridKeptBlocks::Take(c.asked);
+      // All of the block is usable: a smaller block handed out would be
+      // written past its end here.
+      std::memset(taken, 0x5A, c.asked);
+      EXPECT_EQ(taken == given, c.same);
+      TcxGridKeptBlocks::Give(taken, c.asked);
+      if (!c.same) TcxGridKeptBlocks::Give(TcxGridKeptBlocks::Take(c.given), c.given);
+    });
   }
 }
 
@@ -67,18 +77,19 @@ TEST(GridKeptBlocks, ManySizesAndManyBlocksGoBackToTheHeapWhole) {
 }
 
 TEST(GridKeptBlocks, AnotherThreadKeepsItsOwn) {
-  void* mine = TcxGridKeptBlocks::Take(1001);
-  TcxGridKeptBlocks::Give(mine, 1001);
-  void* theirs = nullptr;
-  // The other thread's blocks go to the heap when it ends.
-  std::thread other([&] {
-    theirs = TcxGridKeptBlocks::Take(1001);
-    TcxGridKeptBlocks::Give(theirs, 1001);
+  OnFreshKeptBlocksThread([] {
+    void* mine = TcxGridKeptBlocks::Take(1001);
+    TcxGridKeptBlocks::Give(mine, 1001);
+    void* theirs = nullptr;
+    // The other thread's blocks go to the heap when it ends.
+    OnFreshKeptBlocksThread([&] {
+      theirs = TcxGridKeptBlocks::Take(1001);
+      TcxGridKeptBlocks::Give(theirs, 1001);
+    });
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(TcxGridKeptBlocks::Take(1001), mine);
+    TcxGridKeptBlocks::Give(mine, 1001);
   });
-  other.join();
-  EXPECT_NE(theirs, mine);
-  EXPECT_EQ(TcxGridKeptBlocks::Take(1001), mine);
-  TcxGridKeptBlocks::Give(mine, 1001);
 }
 
 }  // namespace
