@@ -9,8 +9,6 @@
 #include <functional>
 #include <iterator>
 #include <set>
-#if defined(__SSE2__)
-#endif
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
