@@ -1,6 +1,7 @@
 // The edit-mask language over code points.
 #include "inplace/masks/editmasklanguage.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/rtl/formatsettings.h"
@@ -34,6 +35,7 @@ public:
     for (int i = 0; i < n; ++i) FTypes[i] = Classify(i);
     for (int i = 0; i < n; ++i)
       if (Countable(i)) FPositions.push_back(i);
+    ComputeDirectives();
   }
   int Length() const { return static_cast<int>(FMask.size()); }
   char32_t At(int i) const { return FMask[static_cast<size_t>(i)]; }
@@ -57,34 +59,46 @@ public:
     int i = IndexOf(offset);
     return Type(i) == mcIntlLiteral ? dxMaskLiteralChar(At(i)) : At(i);
   }
+  // The directives in force at a 0-based mask index.
   TdxMaskDirectives Directives(int index) const {
     TdxMaskDirectives d;
-    for (int i = 0; i <= index && i < Length(); ++i) {
-      if (Type(i) != mcDirective) continue;
-      switch (At(i)) {
-      case U'!': d.Include(mdReverseDir); break;
-      case U'>':
-        d.Include(mdUpperCase);
-        d.Exclude(mdLowerCase);
-        break;
-      case U'<':
-        d.Include(mdLowerCase);
-        d.Exclude(mdUpperCase);
-        // "<>" switches case conversion off.
-        if (i + 1 < Length() && At(i + 1) == U'>' && Type(i + 1) == mcDirective) {
-          d.Exclude(mdLowerCase);
-          ++i;
-        }
-        break;
-      default: break;
-      }
-    }
+    if (index >= 0 && !FDirectives.empty())
+      d = FDirectives[static_cast<size_t>(std::min(index, Length() - 1))];
     if (Type(index) == mcLiteral) d.Include(mdLiteralChar);
     return d;
   }
   bool Reverse() const { return Directives(0).Contains(mdReverseDir) || HasReverse(); }
 
 private:
+  // The directives in force at each index, in one pass over the mask.
+  void ComputeDirectives() {
+    const int n = Length();
+    FDirectives.resize(static_cast<size_t>(n));
+    TdxMaskDirectives d;
+    for (int i = 0; i < n; ++i) {
+      if (Type(i) == mcDirective) {
+        switch (At(i)) {
+        case U'!': d.Include(mdReverseDir); break;
+        case U'>':
+          d.Include(mdUpperCase);
+          d.Exclude(mdLowerCase);
+          break;
+        case U'<':
+          d.Include(mdLowerCase);
+          d.Exclude(mdUpperCase);
+          // "<>" switches case conversion off, at both of its characters.
+          if (i + 1 < n && At(i + 1) == U'>' && Type(i + 1) == mcDirective) {
+            d.Exclude(mdLowerCase);
+            FDirectives[static_cast<size_t>(i)] = d;
+            ++i;
+          }
+          break;
+        default: break;
+        }
+      }
+      FDirectives[static_cast<size_t>(i)] = d;
+    }
+  }
   bool HasReverse() const {
     for (int i = 0; i < Length(); ++i)
       if (Type(i) == mcDirective && At(i) == U'!') return true;
@@ -122,6 +136,7 @@ private:
   std::u32string FMask;
   std::vector<TdxMaskCharType> FTypes;
   std::vector<int> FPositions;
+  std::vector<TdxMaskDirectives> FDirectives;
 };
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -249,36 +264,30 @@ bool dxIsMaskLiteral(const std::string& mask, int offset) { return TMask(mask).I
 
 std::string dxFormatMaskText(const std::string& mask, const std::string& value, char32_t blank) {
   TMask m(mask);
-  std::u32string v = Decode(value);
+  const std::u32string v = Decode(value);
+  const size_t count = static_cast<size_t>(m.CharCount());
+  std::u32string result;
+  result.reserve(count);
   if (!m.Reverse()) {
-    size_t p = 0;
+    // Literals take their places; input positions take the value's
+    // characters in turn, or a blank once it runs out. What does not fit
+    // the picture is cut: the text has its positions.
+    size_t next = 0;
     for (int o = 0; o < m.CharCount(); ++o) {
-      if (m.IsLiteralOffset(o)) {
-        v.insert(std::min(p, v.size()), 1, m.LiteralAt(o));
-        ++p;
-      } else {
-        ++p;
-        if (v.size() < p) v.push_back(blank);
-      }
+      if (m.IsLiteralOffset(o)) result.push_back(m.LiteralAt(o));
+      else result.push_back(next < v.size() ? v[next++] : blank);
     }
-    // What does not fit the picture is cut: the text has its positions.
-    v.resize(static_cast<size_t>(m.CharCount()));
-    return Encode(v);
+    return Encode(result);
   }
   // From the last position: literals go after the characters still to
-  // place, input positions take one each or a blank in front.
-  std::u32string result;
+  // place, input positions take one each or a blank in front. Under "!" the
+  // characters that do not fit are the first ones.
   size_t n = v.size();
   for (int o = m.CharCount() - 1; o >= 0; --o) {
-    if (m.IsLiteralOffset(o)) {
-      result.insert(result.begin(), m.LiteralAt(o));
-    } else if (n > 0) {
-      result.insert(result.begin(), v[--n]);
-    } else {
-      result.insert(result.begin(), blank);
-    }
+    if (m.IsLiteralOffset(o)) result.push_back(m.LiteralAt(o));
+    else result.push_back(n > 0 ? v[--n] : blank);
   }
-  // Under "!" the characters that do not fit are the first ones.
+  std::reverse(result.begin(), result.end());
   return Encode(result);
 }
 

@@ -64,6 +64,10 @@ TEST_F(MaskLanguage, DirectivesInForce) {
       {"no case after <>", ">L<>L", 5, {}},
       {"reverse", "!99", 2, {mdReverseDir}},
       {"literal flag", "0-0", 2, {mdLiteralChar}},
+      {"at the < of <>", ">L<>L", 3, {}},
+      {"at the > of <>", ">L<>L", 4, {}},
+      {"first position", ">L", 1, {mdUpperCase}},
+      {"past the end keeps the last", "!>LL", 9, {mdReverseDir, mdUpperCase}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,6 +349,35 @@ TEST_F(MaskLanguage, PastingTypesPositionByPosition) {
     dxMaskPaste(c.mask, s, c.clip);
     ExpectState(s, c.after);
   }
+}
+
+// A picture thousands of positions long keeps its directives and literals
+// at every position, forwards and reversed.
+TEST_F(MaskLanguage, LongPicturesKeepTheirDirectivesAndLiterals) {
+  const int n = 3000;
+  std::string cased;
+  std::string clip;
+  std::string want;
+  for (int i = 0; i < n; ++i) {
+    cased += i % 2 ? "<L" : ">L";
+    clip += "a";
+    want += i % 2 ? "a" : "A";
+  }
+  TdxMaskEditState s{std::string(static_cast<size_t>(n), '_'), 0, 0};
+  dxMaskPaste(cased + ";1;_", s, clip);
+  EXPECT_EQ(s.Text, want);
+
+  std::string dashed;
+  std::string digits;
+  std::string dashedWant;
+  for (int i = 0; i < n; ++i) {
+    dashed += "0-";
+    digits += static_cast<char>('0' + i % 10);
+    dashedWant += std::string(1, static_cast<char>('0' + i % 10)) + "-";
+  }
+  EXPECT_EQ(dxFormatMaskText(dashed, digits, U'_'), dashedWant);
+  // Reversed, one character short: the blank comes first.
+  EXPECT_EQ(dxFormatMaskText("!" + dashed, digits.substr(1), U'_'), "_-" + dashedWant.substr(2));
 }
 
 } // namespace
