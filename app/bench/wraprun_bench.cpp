@@ -32,7 +32,13 @@
 // side's query as a compile comes before it in the run; 9 passes. No
 // process start hides what the query component adds.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps|query] (default 200, 3). Run by hand.
+// With "nostart" it times the same steps with no utility started: each
+// unit's wrapped file is made once beforehand, and each side compiles it
+// from there. Process starts are a cost both sides share (see "starts"):
+// this is the figure without them, what the run itself adds. 9 passes, each
+// into folders of its own, sides in turns unit by unit.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps|query|nostart] (default 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -264,18 +270,20 @@ private:
   std::chrono::steady_clock::time_point FLast = std::chrono::steady_clock::now();
 };
 
+// With `madeFolder`, the unit's wrapped file is read from there and no
+// utility is started.
 void PlainUnit(TRawOci& oci, const std::wstring& wideFolder, const std::string& name, uint32_t settleMs,
-               TStepTimes& times, DWORD startFlags = DETACHED_PROCESS) {
+               TStepTimes& times, DWORD startFlags = DETACHED_PROCESS, const std::wstring* madeFolder = nullptr) {
   TLaps laps;
   const std::wstring base = Utf8ToWide(name);
   std::string source = oci.Source("PROCEDURE", name);
   laps.Lap(times.Source);
   WriteWhole(wideFolder + L"\\" + base + L".sql", "CREATE OR REPLACE " + source);
   laps.Lap(times.Write);
-  StartWrapAndWait(wideFolder, base + L".sql", startFlags);
+  if (!madeFolder) StartWrapAndWait(wideFolder, base + L".sql", startFlags);
   if (settleMs) Sleep(settleMs);
   laps.Lap(times.Start);
-  oci.Execute(ReadWhole(wideFolder + L"\\" + base + L".plb"));
+  oci.Execute(ReadWhole((madeFolder ? *madeFolder : wideFolder) + L"\\" + base + L".plb"));
   laps.Lap(times.Compile);
 }
 
@@ -290,8 +298,10 @@ double PlainLoop(TRawOci& oci, const std::vector<std::string>& names, const std:
   return Seconds(start);
 }
 
-// One unit through the run's public pieces in the order the run takes them.
-void RunUnit(TWrapRun& run, TWizardSession& session, const std::string& name, TStepTimes& times) {
+// One unit through the run's public pieces in the order the run takes them;
+// with `madeFolder`, as PlainUnit.
+void RunUnit(TWrapRun& run, TWizardSession& session, const std::string& name, TStepTimes& times,
+             const std::string* madeFolder = nullptr) {
   TLaps laps;
   const std::string scriptPath = run.MakeScriptPath("PROCEDURE", name);
   laps.Lap(times.Path);
@@ -301,10 +311,12 @@ void RunUnit(TWrapRun& run, TWizardSession& session, const std::string& name, TS
   RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
   WriteWholeFile(scriptPath, script.Text());
   laps.Lap(times.Write);
-  if (int code = run.StartWrap(scriptPath)) throw std::runtime_error("the utility failed: " + std::to_string(code));
+  if (!madeFolder)
+    if (int code = run.StartWrap(scriptPath)) throw std::runtime_error("the utility failed: " + std::to_string(code));
   laps.Lap(times.Start);
   // Read, checked, and its lines joined as the run does before it compiles.
-  TFileStream file(ChangeFileExt(scriptPath, ".plb"), fmOpenRead | fmShareDenyWrite);
+  TFileStream file(madeFolder ? *madeFolder + "\\" + name + ".plb" : ChangeFileExt(scriptPath, ".plb"),
+                   fmOpenRead | fmShareDenyWrite);
   std::string bytes(static_cast<size_t>(file.Size()), '\0');
   file.ReadBuffer(bytes.data(), file.Size());
   std::string reason = CheckWrappedText(bytes, "PROCEDURE", name);
@@ -345,6 +357,7 @@ int Main(int argc, char** argv) {
   const bool starts = argc > 3 && std::string(argv[3]) == "starts";
   const bool steps = argc > 3 && std::string(argv[3]) == "steps";
   const bool query = argc > 3 && std::string(argv[3]) == "query";
+  const bool nostart = argc > 3 && std::string(argv[3]) == "nostart";
   Startup(OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
@@ -395,6 +408,62 @@ int Main(int argc, char** argv) {
     std::printf("source query alone, medians of 9 passes, sides in turns unit by unit: raw calls %.3f ms, run's "
                 "session %.3f ms a unit (%+.3f ms, %.2fx); load %s\n",
                 l * 1000 / units, o * 1000 / units, (o - l) * 1000 / units, o / l, LoadAverage().c_str());
+    Shutdown();
+    return 0;
+  }
+  if (nostart) {
+    const std::string madeFolder = folder / "made";
+    ForceDirectories(madeFolder);
+    const std::wstring wideMade = Utf8ToWide(madeFolder);
+    for (const std::string& name : names) {
+      const std::wstring base = Utf8ToWide(name);
+      WriteWhole(wideMade + L"\\" + base + L".sql", "CREATE OR REPLACE " + oci.Source("PROCEDURE", name));
+      StartWrapAndWait(wideMade, base + L".sql", DETACHED_PROCESS);
+    }
+    TWizardSession& wizardSession = session->Wizard();
+    TRzLauncher launcher(nullptr);
+    std::vector<TStepTimes> lean, ours;
+    for (int pass = 0; pass < 9; ++pass) {
+      const std::string p = std::to_string(pass);
+      const std::string plainFolder = folder / ("nostartplain" + p);
+      ForceDirectories(plainFolder);
+      const std::wstring widePlain = Utf8ToWide(plainFolder);
+      TWrapRun run(wizardSession, launcher, nullptr);
+      run.SetPathTemplate(folder.Path() + "\\nostartrun" + p + "\\%s");
+      TStepTimes leanPass, ourPass;
+      for (size_t i = 0; i < names.size(); ++i)
+        for (int side = 0; side < 2; ++side) {
+          server.Exec("CREATE OR REPLACE " + UnitText(names[i]));
+          if ((side == 0) == (i % 2 == 0)) PlainUnit(oci, widePlain, names[i], 0, leanPass, DETACHED_PROCESS, &wideMade);
+          else RunUnit(run, wizardSession, names[i], ourPass, &madeFolder);
+        }
+      lean.push_back(leanPass);
+      ours.push_back(ourPass);
+    }
+    auto step = [&](const std::vector<TStepTimes>& passes, double TStepTimes::*field) {
+      std::vector<double> v;
+      for (const TStepTimes& t : passes) v.push_back(t.*field * 1000 / units);
+      return median(v);
+    };
+    auto total = [&](const std::vector<TStepTimes>& passes) {
+      std::vector<double> v;
+      for (const TStepTimes& t : passes) v.push_back((t.Path + t.Source + t.Write + t.Compile) * 1000 / units);
+      return median(v);
+    };
+    std::printf("no utility started (its wrapped files made beforehand), ms a unit, medians of 9 passes, sides in "
+                "turns unit by unit; load %s\n",
+                LoadAverage().c_str());
+    std::printf("  %-26s %12s %12s %8s\n", "", "lean loop", "wizard run", "ratio");
+    const std::pair<const char*, double TStepTimes::*> steps[] = {{"script path and checks", &TStepTimes::Path},
+                                                                 {"source query", &TStepTimes::Source},
+                                                                 {"script write", &TStepTimes::Write},
+                                                                 {"read, check, compile", &TStepTimes::Compile}};
+    for (const auto& [label, field] : steps) {
+      const double l = step(lean, field), o = step(ours, field);
+      std::printf("  %-26s %9.3f ms %9.3f ms %7.2fx\n", label, l, o, l > 0 ? o / l : 0.0);
+    }
+    const double l = total(lean), o = total(ours);
+    std::printf("  %-26s %9.3f ms %9.3f ms %7.2fx\n", "all", l, o, o / l);
     Shutdown();
     return 0;
   }
