@@ -203,10 +203,34 @@ void TFormReportsWizard::ActionHelpExecute(TObject*) {
 
 // --- The protocol ------------------------------------------------------------------------
 
+namespace {
+
+// A protocol row shows one line: a message of several lines (the server's
+// compile errors come one a line, each ended by a carriage return) would
+// run its lines together. Each run of breaks becomes "; ", but for breaks
+// that only the row's closing blanks and brackets follow.
+std::string OneProtocolRow(const std::string& text) {
+  std::string row;
+  row.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      row += text[i];
+      continue;
+    }
+    size_t next = text.find_first_not_of("\r\n", i);
+    if (next == std::string::npos) break;
+    if (!row.empty() && text.find_first_not_of(" )", next) != std::string::npos) row += "; ";
+    i = next - 1;
+  }
+  return row;
+}
+
+} // namespace
+
 void TFormReportsWizard::AddProtocolLine(int image, const std::string& text) {
   TListItem* item = RzListView->Items()->Add();
   item->SetImageIndex(image);
-  item->SubItems()->Add(text);
+  item->SubItems()->Add(OneProtocolRow(text));
   TListItem* last = RzListView->Items()->Item(RzListView->Items()->Count() - 1);
   last->SetSelected(true);
   last->SetFocused(true);

@@ -240,6 +240,13 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
     std::string label = name;
     if (ExtractFileName(scriptPath) != name + ".sql") label = Format("%s (файл %s)", {name, ExtractFileName(scriptPath)});
     std::vector<std::string> rows = FSession.SourceRows(objectType, name);
+    // A unit dropped since the list was read has no source: an empty script
+    // would only make the utility fail with a bare exit code.
+    if (rows.empty()) {
+      AddLine(ProtocolImage::UnitFailed,
+              Format("Помилка при кодуванні %s - %s (у базі немає тексту модуля)", {objectType, label}));
+      continue;
+    }
     // Wrapping wrapped text again would replace a valid unit with garbage.
     if (IsWrappedSource(rows)) {
       AddLine(ProtocolImage::UnitFailed, Format("Вже закодовано %s - %s", {objectType, name}));

@@ -342,6 +342,37 @@ TEST_F(WizardTest, RunWrapsTheTickedUnitsAndDisablesRun) {
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.plb"));
 }
 
+TEST_F(WizardTest, MessagesOfSeveralLinesShowAsOneProtocolRow) {
+  // The server's compile errors, one a line, each ended by a carriage return.
+  const std::string errors = "4/31    PL/SQL: ORA-00942: table or view does not exist\r4/31    PL/SQL: SQL Statement ignored\r";
+  const std::string shown = "4/31    PL/SQL: ORA-00942: table or view does not exist; 4/31    PL/SQL: SQL Statement ignored";
+  Session.CompileErrors["B_PROC"] = errors;
+  Session.ClearCompileErrors["B_PROC"] = errors;
+  TickFirstUnitsToTheLastStep();
+  ASSERT_EQ(Form->Step(), 6);
+  Form->Action_RunExecute(Action("Action_Run"));
+  std::vector<std::string> protocol = Protocol();
+  EXPECT_NE(std::find(protocol.begin(), protocol.end(), "7 Помилка при кодуванні PROCEDURE - B_PROC (" + shown + ")"),
+            protocol.end());
+  EXPECT_NE(std::find(protocol.begin(), protocol.end(),
+                      "7 Не вдалося відновити незакодований текст PROCEDURE - B_PROC (" + shown + ")"),
+            protocol.end());
+
+  // A connection error of several lines, its breaks of any kind.
+  Back();
+  Back();
+  Back();
+  Back();
+  ASSERT_EQ(Form->Step(), 2);
+  Session.ConnectError = "ORA-12154: first line\r\nsecond line\n\nthird line\r\n";
+  Next();
+  protocol = Protocol();
+  ASSERT_FALSE(protocol.empty());
+  EXPECT_EQ(protocol.back(), "1 Помилка : ORA-12154: first line; second line; third line ");
+  // The box keeps the message as the server gave it.
+  EXPECT_EQ(Boxes.Boxes.back().Text, Session.ConnectError);
+}
+
 TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
   TickFirstUnitsToTheLastStep();
   ASSERT_EQ(Form->Step(), 6);

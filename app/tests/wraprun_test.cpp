@@ -175,6 +175,20 @@ TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputF
   EXPECT_EQ(FolderNames(Temp.Path()), std::vector<std::string>{"2026-12-12 10_00_00"});
 }
 
+TEST_F(WrapRunTest, AUnitDroppedSinceTheListingFailsWithoutAScript) {
+  Session.AddUnit("PROCEDURE", "C_GOOD", CountingProcedureRows("C_GOOD"));
+  Run.Run({{"PROCEDURE", {"B_GONE", "C_GOOD"}}});
+  std::vector<TLine> expected = {
+      {7, "Помилка при кодуванні PROCEDURE - B_GONE (у базі немає тексту модуля)"},
+      {8, "Закодовано PROCEDURE - C_GOOD "},
+      {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+  };
+  EXPECT_EQ(Lines, expected);
+  EXPECT_FALSE(FileExists(UnitFile("PROCEDURE", "B_GONE", ".sql")));
+  EXPECT_FALSE(FileExists(UnitFile("PROCEDURE", "B_GONE", ".plb")));
+  EXPECT_EQ(Session.Executed.size(), 1u);
+}
+
 TEST_F(WrapRunTest, HostileNamesAndFilesFailTheirOwnUnitAndTheRunGoesOn) {
   TTempFolder elsewhere;
   WriteFileText(elsewhere / "target.sql", "kept");
