@@ -141,6 +141,12 @@ bool TCustomdxTreeListControl::CellContentStaysInside(int column) {
 void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int column,
                                                const TdxTreeListCellViewData& cell) {
   TdxTreeListColumn* c = Columns(column);
+  // A column may answer per node (a wrapper takes its node's reference
+  // column): it is asked about the cell's node, never the focused one.
+  if (c) c->DrawNode = cell.Node;
+  TScopeExit clearNode([c] {
+    if (c) c->DrawNode = nullptr;
+  });
   const TClass editorClass = c ? c->GetEditorClass() : nullptr;
   const bool plain = c && !cell.NoCellEditors && PaintsEditorLook(editorClass) && IsPlainTextColumn(c);
   if (!plain) BreakCellTexts();
@@ -181,8 +187,6 @@ void TCustomdxTreeListControl::DrawCellContent(HDC dc, const TRect& r, int colum
     DrawPlainTextCell(dc, bounds, c, cell);
     return;
   }
-  c->DrawNode = cell.Node;
-  TScopeExit clear([c] { c->DrawNode = nullptr; });
   if (!FCellEditors) FCellEditors = std::make_unique<TdxCellEditorCache>();
   TdxInplaceEdit* editor = FCellEditors->EditorOf(editorClass);
   c->InitEditor(editor);

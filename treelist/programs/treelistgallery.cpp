@@ -117,6 +117,11 @@ public:
     Tree->SetTreeLineStyle(TdxTreeListTreeLineStyle::Dotted);
     TdxTreeListOptions options = Tree->Options();
     options.Include(tloPreview);
+    // Cells are edited in place (F2, Enter or a click on the focused
+    // cell), Tab moving between them: a whole-row selection would keep
+    // every editor closed.
+    options.Exclude(tloRowSelect);
+    options.Include(tloTabs);
     Tree->SetOptions(options);
     Tree->SetPreviewLines(1);
     TdxTreeListOptionsEx optionsEx = Tree->OptionsEx();
