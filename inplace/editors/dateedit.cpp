@@ -81,6 +81,16 @@ void TdxInplaceDateEdit::RestoreValue() {
   FTextChanged = false;
 }
 
+void TdxInplaceDateEdit::KeepStartValue() {
+  if (FTextChanged) {
+    const std::string text = GetText();
+    TDateTime parsed;
+    FDate = !text.empty() && !IsBlankMaskText(text) && dxTextToDate(text, parsed) ? parsed : dxNullDate;
+    FTextChanged = false;
+  }
+  FStartDate = FDate;
+}
+
 void TdxInplaceDateEdit::SetUseEditMask(bool value) {
   if (value == FUseEditMask) return;
   FUseEditMask = value;

@@ -88,7 +88,10 @@ public:
   void RestoreValue() override;
 
 protected:
-  void KeepStartValue() override { FStartDate = FDate; }
+  // A host that put a text in (the tree list loads its cells' texts)
+  // starts the edit from the date that text reads as: never from the date
+  // of an earlier edit, which an invalid entry with deNoChange would keep.
+  void KeepStartValue() override;
   void WndProc(TMessage& message) override;
 
 private:

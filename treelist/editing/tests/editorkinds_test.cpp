@@ -223,6 +223,40 @@ TEST(TreeListEditorKinds, AFocusChangeRefusesWhatEnterRefuses) {
   }
 }
 
+// A date column keeps a cell's date when Enter meets a text that is no
+// date: the date of that cell, also when the one cached editor last
+// edited another cell.
+TEST(TreeListEditorKinds, ATextThatIsNoDateKeepsTheCellsOwnDate) {
+  struct TCase {
+    const char* name;
+    const char* earlierEdit;  // typed into B's cell first, or nullptr
+  } cases[] = {
+      {"the first edit", nullptr},
+      {"after a date stored in another cell", "07.08.2021"},
+      {"after another cell was emptied", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindFixture f(&TdxTreeListDateColumn::StaticClass(), "01.02.2020");
+    static_cast<TdxTreeListTextNode*>(f.B)->CellStrings = {"03.04.2022"};
+    auto enter = [&](const char* text) {
+      f.Open();
+      f.Tree->SetEditText(text);
+      uint16_t key = VK_RETURN;
+      f.Tree->KeyDown(key, {});
+      EXPECT_EQ(f.Tree->State(), tsNormal);
+    };
+    if (c.earlierEdit) {
+      f.Tree->SetFocusedNode(f.B, 0, true);
+      enter(c.earlierEdit);
+      EXPECT_EQ(f.Cell(f.B), c.earlierEdit);
+      f.Tree->SetFocusedNode(f.A, 0, true);
+    }
+    enter("31.02.2024");
+    EXPECT_EQ(f.Cell(f.A), "01.02.2020");
+  }
+}
+
 TEST(TreeListEditorKinds, ASpinColumnKeepsItsValueInsideItsBoundsOnAFocusChange) {
   TKindFixture f(&TdxTreeListSpinColumn::StaticClass(), "3");
   auto* column = static_cast<TdxTreeListSpinColumn*>(f.Column);
