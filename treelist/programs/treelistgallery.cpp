@@ -20,6 +20,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/graphics/picture.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/columnclasses/buttoncolumn.h"
 #include "treelist/columnclasses/checkcolumn.h"
@@ -192,7 +193,8 @@ private:
         "http://example.org/" + number,
         checks[(n + 1) % 3],
         "Option " + number,
-        "1" + std::to_string(n % 9) + ".03.2024",
+        // In the user's own date format, so that the date editor reads it.
+        DateToStr(EncodeDate(2024, 3, static_cast<Word>(10 + n % 9))),
         picks[n % 3],
         "Recent " + number,
         std::string(1, static_cast<char>('a' + n % 4)),
