@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inplace/core/inplaceedit.h"
+#include "platform/graphics/clipboard.h"
 #include "treelist/editing/treelisteditors.h"
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
@@ -207,6 +208,23 @@ TEST(TreeListEditing, DeletingAnotherNodeWhileEditingStoresTheEdit) {
   ExpectNoFreedReferences(f.Tree);
   EXPECT_EQ(f.A->Strings(0), "kept");
   EXPECT_EQ(f.Tree->State(), tsNormal);
+}
+
+// A paste past an edit window's default limit (35000 UTF-16 units), in
+// characters of two, three and four UTF-8 bytes, reaches the cell whole.
+TEST(TreeListEditing, AHugeNonAsciiPasteIsStoredWhole) {
+  TEditFixture f;
+  std::string text;
+  for (int i = 0; i < 7000; ++i) text += "Жё€\xF0\x9F\x98\x80";
+  Clipboard()->SetAsText(text);
+  f.Key(VK_F2);
+  ASSERT_EQ(f.Tree->State(), tsEditing);
+  f.Tree->InplaceEditor()->SelectAll();
+  SendMessageW(f.Tree->InplaceEditor()->Handle(), WM_PASTE, 0, 0);
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.Tree->State(), tsNormal);
+  EXPECT_EQ(f.A->Strings(0).size(), text.size());
+  EXPECT_TRUE(f.A->Strings(0) == text);
 }
 
 } // namespace
