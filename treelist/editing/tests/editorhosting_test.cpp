@@ -2,6 +2,8 @@
 // focused cell and stored back into the node when it closes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "inplace/core/inplaceedit.h"
 #include "platform/graphics/clipboard.h"
 #include "treelist/editing/treelisteditors.h"
@@ -225,6 +227,45 @@ TEST(TreeListEditing, AHugeNonAsciiPasteIsStoredWhole) {
   EXPECT_EQ(f.Tree->State(), tsNormal);
   EXPECT_EQ(f.A->Strings(0).size(), text.size());
   EXPECT_TRUE(f.A->Strings(0) == text);
+}
+
+// Paths that close the editor from outside the tree list: the tree list
+// hidden or disabled. The typed text is stored as on Enter.
+TEST(TreeListEditing, ClosingFromOutsideStoresTheEditedText) {
+  struct TCase {
+    const char* name;
+    std::function<void(TEditFixture&)> close;
+  } cases[] = {
+      {"the tree list is hidden", [](TEditFixture& f) { f.Tree->SetVisible(false); }},
+      {"the tree list is disabled", [](TEditFixture& f) { f.Tree->SetEnabled(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    f.Key(VK_F2);
+    ASSERT_EQ(f.Tree->State(), tsEditing);
+    f.Tree->SetEditText("closed");
+    c.close(f);
+    PumpMessages();
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.A->Strings(0), "closed");
+  }
+}
+
+// A form hidden and shown again (as when another window takes over) finds
+// its editor as it was, the typed text with it.
+TEST(TreeListEditing, AFormHiddenAndShownAgainKeepsTheOpenEdit) {
+  TEditFixture f;
+  f.Key(VK_F2);
+  f.Tree->SetEditText("kept");
+  f.Form->Hide();
+  PumpMessages();
+  f.Form->Show();
+  PumpMessages();
+  EXPECT_EQ(f.Tree->State(), tsEditing);
+  EXPECT_EQ(f.EditorText(), "kept");
+  f.Key(VK_RETURN);
+  EXPECT_EQ(f.A->Strings(0), "kept");
 }
 
 } // namespace
