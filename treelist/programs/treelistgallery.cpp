@@ -161,7 +161,7 @@ private:
     image->SetImages(Images.get());
     image->SetShowDescription(true);
     for (const char* value : {"a", "b", "c", "d"}) image->Values()->Add(value);
-    for (const char* text : {"Blue", "Green", "Orange", "Violet"}) image->Descriptions()->Add(text);
+    for (const char* text : {"Orange", "Green", "Blue", "Violet"}) image->Descriptions()->Add(text);
     static_cast<TdxTreeListHyperLinkColumn*>(Columns[2])->SetSingleClick(true);
     static_cast<TdxTreeListCurrencyColumn*>(Columns[14])->SetDisplayFormat("#,##0.00");
     auto* buttons = static_cast<TdxTreeListButtonColumn*>(Columns[15]);
