@@ -97,6 +97,22 @@ size_t DotIn(std::string_view path) {
   return std::string_view::npos;
 }
 
+// The kinds of property SetPlainValue sets, and the values it takes: one
+// of one token (a number, an identifier, a string).
+bool TakesPlainValue(TTypeKind kind) {
+  switch (kind) {
+    case tkInteger: case tkInt64: case tkEnumeration: case tkString: case tkLString: case tkWString:
+    case tkClass: case tkMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsPlainTag(TValueType t) {
+  return IsIntegerTag(t) || IsStringTag(t) || t == vaIdent || t == vaFalse || t == vaTrue || t == vaNil ||
+         t == vaNull;
+}
+
 const char* ValueTypeName(TValueType t) {
   static const char* names[] = {"end of list", "list", "integer", "integer", "integer", "float",
                                 "string", "identifier", "False", "True", "binary data", "set",
@@ -716,14 +732,7 @@ bool TReader::ReadTextProperty(TPersistent* instance) {
   std::string_view path = text.Name;
   TPersistent* target = PropertyTarget(instance, path);
   const TPropInfo* p = FState->FindProperty(target, path);
-  if (!p || !p->IsWritable()) return false;
-  switch (p->Kind) {
-    case tkInteger: case tkInt64: case tkEnumeration: case tkString: case tkLString: case tkWString:
-    case tkClass: case tkMethod:
-      break;
-    default:
-      return false;
-  }
+  if (!p || !p->IsWritable() || !TakesPlainValue(p->Kind)) return false;
   FText->Take();
   FFedBefore += text.Bytes;
   SetGuarded(path, [&] { SetPlainValue(target, *p, text.Value); });
@@ -756,7 +765,7 @@ void TReader::ReadProperty(TPersistent* instance) {
   Error("unknown property '" + std::string(path) + "' of " + owner);
 }
 
-bool TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const TPlainValue& value) {
+void TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const TPlainValue& value) {
   const TValueType t = value.Type;
   auto badValue = [&](const std::string& found) {
     Error("invalid value " + found + " for property '" + prop.Name + "'");
@@ -777,21 +786,21 @@ bool TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const 
         badValue(ValueTypeName(t));
       }
       prop.SetOrd(instance, v);
-      return true;
+      return;
     }
     case tkEnumeration: {
       needIdent();
       int v = prop.TypeInfo->ValueOf(value.Text);
       if (v < 0) badValue("'" + std::string(value.Text) + "'");
       prop.SetOrd(instance, v);
-      return true;
+      return;
     }
     case tkString:
     case tkLString:
     case tkWString:
       if (!IsStringTag(t)) badValue(ValueTypeName(t));
       prop.SetStr(instance, std::string(value.Text));
-      return true;
+      return;
     case tkClass: {
       if (t == vaNil) {
         prop.SetObject(instance, nullptr);
@@ -804,12 +813,12 @@ bool TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const 
       } else {
         badValue(ValueTypeName(t));
       }
-      return true;
+      return;
     }
     case tkMethod: {
       if (t == vaNil) {
         prop.ClearEvent(instance);
-        return true;
+        return;
       }
       needIdent();
       const std::string name(value.Text);
@@ -819,10 +828,10 @@ bool TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const 
       if (m->Signature != prop.EventSignature)
         Error("method '" + name + "' of " + root->ClassName() + " does not match event '" + prop.Name + "'");
       prop.BindEvent(instance, root, *m);
-      return true;
+      return;
     }
     default:
-      return false;
+      badValue(ValueTypeName(t));
   }
 }
 
@@ -831,36 +840,25 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     Error("invalid value " + found + " for property '" + prop.Name + "'");
   };
   TValueType t = NextValue();
-  // One value of one token goes the way a text form's does.
-  if (t != vaList && t != vaExtended && t != vaBinary && t != vaSet && t != vaCollection && t != vaSingle &&
-      t != vaCurrency && t != vaDate) {
+  // A value of one token goes the way one in a text form does.
+  if (IsPlainTag(t) && TakesPlainValue(prop.Kind)) {
     TPlainValue plain;
     plain.Type = t;
     std::string store;
-    bool taken = true;
-    switch (prop.Kind) {
-      case tkInteger: case tkInt64: case tkEnumeration: case tkString: case tkLString: case tkWString:
-      case tkClass: case tkMethod:
-        if (IsIntegerTag(t)) {
-          plain.Int = ReadInt64();
-        } else if (IsStringTag(t)) {
-          store = ReadString();
-          plain.Text = store;
-        } else if (t == vaIdent) {
-          ReadValue();
-          plain.Text = ReadShortView(store);
-        } else {
-          store = ReadIdent();  // False, True, nil, Null
-          plain.Text = store;
-        }
-        break;
-      default:
-        taken = false;
+    if (IsIntegerTag(t)) {
+      plain.Int = ReadInt64();
+    } else if (IsStringTag(t)) {
+      store = ReadString();
+      plain.Text = store;
+    } else if (t == vaIdent) {
+      ReadValue();
+      plain.Text = ReadShortView(store);
+    } else {
+      store = ReadIdent();  // False, True, nil, Null
+      plain.Text = store;
     }
-    if (taken) {
-      SetPlainValue(instance, prop, plain);
-      return;
-    }
+    SetPlainValue(instance, prop, plain);
+    return;
   }
   switch (prop.Kind) {
     case tkChar:

@@ -216,10 +216,9 @@ private:
   };
   void ReadComponentHeader(TComponentHeader& h);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
-  // Sets a property of a kind that takes plain values (ordinals,
-  // enumerations, strings, references, events) from one; false, with
-  // nothing done, for other kinds.
-  bool SetPlainValue(TPersistent* instance, const TPropInfo& prop, const TPlainValue& value);
+  // Sets a property of a kind that takes values of one token (ordinals,
+  // enumerations, strings, references, events) from one.
+  void SetPlainValue(TPersistent* instance, const TPropInfo& prop, const TPlainValue& value);
   // The object that holds the last part of a property path ("Font.Name"),
   // `path` left at that part.
   TPersistent* PropertyTarget(TPersistent* instance, std::string_view& path);
