@@ -389,7 +389,7 @@ public:
   }
 
   // At a property whose value is one token (a number, an identifier, a
-  // string of one run): its name, its value and the length of its binary
+  // string not joined to another by '+'): its name, its value and the length of its binary
   // form, the text standing at the value until Take; Step writes it whole
   // if it is not taken. False elsewhere, and for any other property, which
   // Step then writes (or reports) as ever.
