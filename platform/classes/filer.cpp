@@ -785,6 +785,13 @@ void TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const 
       } else {
         badValue(ValueTypeName(t));
       }
+      // A narrower property takes any value of its width, signed or as a
+      // bit pattern (a colour written in hex); beyond that it would wrap.
+      if (prop.OrdBytes && prop.OrdBytes < 8) {
+        const int bits = prop.OrdBytes * 8;
+        if (v < -(int64_t{1} << (bits - 1)) || v > (int64_t{1} << bits) - 1)
+          Error("integer " + std::to_string(v) + " out of range for property '" + prop.Name + "'");
+      }
       prop.SetOrd(instance, v);
       return;
     }

@@ -668,6 +668,10 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"duplicate name", "object F: TTestForm\n  object B: TTestItem\n  end\n  object B: TTestItem\n  end\nend\n",
        "line 4: A component named B already exists"},
       {"odd hex digits", "object F: TTestForm\n  Data = {\n    ABC}\nend\n", "line 2: odd number of hex digits in binary data"},
+      {"integer beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = 5000000000\n  end\nend\n",
+       "line 3: integer 5000000000 out of range for property 'Left'"},
+      {"negative beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = -2147483649\n  end\nend\n",
+       "line 3: integer -2147483649 out of range for property 'Left'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -681,6 +685,21 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
   EXPECT_THROW(ReadComponentText(nul, &form), EReadError);
   EXPECT_EQ(form.Ratio, 0);
+}
+
+// A 32-bit property takes any value of its width, signed or as the bit
+// pattern a hex colour is written as; what lies beyond is refused above.
+TEST_F(StreamingTest, IntegersReadWithinTheirPropertysWidth) {
+  const std::pair<const char*, int> cases[] = {
+      {"$FFFFFFFF", -1}, {"$8000000F", -2147483633}, {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}};
+  for (const auto& [text, want] : cases) {
+    SCOPED_TRACE(text);
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n  object P: TTestItem\n    Left = ") + text + "\n  end\nend\n",
+                      &form);
+    ASSERT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(static_cast<TTestItem*>(form.Components(0))->Left(), want);
+  }
 }
 
 // The owner of a collection hears of its items when the reading of the
