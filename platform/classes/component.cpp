@@ -69,16 +69,21 @@ uint64_t ComponentNameHash(std::string_view name) {
 
 // An owner's components by name, case-blind: open addressing with linear
 // probing over a plain array of components, each in the run that starts
-// at its name's home slot. Nothing is allocated per name, and the array
-// of a form of 20,000 components is as large as one list of them.
+// at its name's home slot. Beside each slot lie 32 bits of its name's
+// hash, so that probing, growing and removing compare those and look at a
+// component's name only when they match: the components of a large form
+// lie all over memory, and reading each probed one's name missed the cache
+// at every step. Nothing is allocated per name.
 class TComponentNameIndex {
 public:
   TComponentNameIndex() { Grow(); }
 
   TComponent* Find(std::string_view name) const {
-    for (size_t i = Home(ComponentNameHash(name));; i = (i + 1) & FMask) {
+    const uint64_t hash = ComponentNameHash(name);
+    const uint32_t tag = Tag(hash);
+    for (size_t i = Home(hash);; i = (i + 1) & FMask) {
       TComponent* c = FSlots[i];
-      if (!c || SameText(c->Name(), name)) return c;
+      if (!c || (FTags[i] == tag && SameText(c->Name(), name))) return c;
     }
   }
 
@@ -87,13 +92,16 @@ public:
   void Add(TComponent* component, std::string_view name) {
     // Up to three quarters full: runs stay a few slots long.
     if ((FCount + 1) * 4 > FSlots.size() * 3) Grow();
-    size_t i = Home(ComponentNameHash(name));
+    const uint64_t hash = ComponentNameHash(name);
+    const uint32_t tag = Tag(hash);
+    size_t i = Home(hash);
     for (; FSlots[i]; i = (i + 1) & FMask)
-      if (SameText(FSlots[i]->Name(), name)) {
+      if (FTags[i] == tag && SameText(FSlots[i]->Name(), name)) {
         FSlots[i] = component;
         return;
       }
     FSlots[i] = component;
+    FTags[i] = tag;
     ++FCount;
   }
 
@@ -105,11 +113,12 @@ public:
     for (; FSlots[i] != component; i = (i + 1) & FMask)
       if (!FSlots[i]) return;
     for (size_t j = (i + 1) & FMask; FSlots[j]; j = (j + 1) & FMask) {
-      const size_t home = Home(ComponentNameHash(FSlots[j]->Name()));
+      const size_t home = HomeOfTag(FTags[j]);
       // The entry at j stays where it is if its home lies cyclically in (i, j].
       const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
       if (stays) continue;
       FSlots[i] = FSlots[j];
+      FTags[i] = FTags[j];
       i = j;
     }
     FSlots[i] = nullptr;
@@ -118,25 +127,33 @@ public:
 
 private:
   // Fibonacci hashing: the top bits of the product spread names whose
-  // hashes differ only in a few bits.
-  size_t Home(uint64_t hash) const { return static_cast<size_t>((hash * 11400714819323198485ull) >> FShift) & FMask; }
+  // hashes differ only in a few bits. The tag is the product's top 32
+  // bits, so that the home slot (at most 2^32 of them) follows from it.
+  static uint64_t Mixed(uint64_t hash) { return hash * 11400714819323198485ull; }
+  static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(Mixed(hash) >> 32); }
+  size_t HomeOfTag(uint32_t tag) const { return static_cast<size_t>(tag >> (FShift - 32)) & FMask; }
+  size_t Home(uint64_t hash) const { return HomeOfTag(Tag(hash)); }
 
   void Grow() {
     std::vector<TComponent*> old = std::move(FSlots);
+    std::vector<uint32_t> oldTags = std::move(FTags);
     const size_t size = old.empty() ? 64 : old.size() * 2;
     FSlots.assign(size, nullptr);
+    FTags.assign(size, 0);
     FMask = size - 1;
     FShift = 64;
     for (size_t n = size; n > 1; n >>= 1) --FShift;
-    for (TComponent* c : old) {
-      if (!c) continue;
-      size_t i = Home(ComponentNameHash(c->Name()));
+    for (size_t k = 0; k < old.size(); ++k) {
+      if (!old[k]) continue;
+      size_t i = HomeOfTag(oldTags[k]);
       while (FSlots[i]) i = (i + 1) & FMask;
-      FSlots[i] = c;
+      FSlots[i] = old[k];
+      FTags[i] = oldTags[k];
     }
   }
 
   std::vector<TComponent*> FSlots;
+  std::vector<uint32_t> FTags;
   size_t FCount = 0;
   size_t FMask = 0;
   int FShift = 64;

@@ -97,6 +97,22 @@ size_t DotIn(std::string_view path) {
   return std::string_view::npos;
 }
 
+// The kinds of property SetPlainValue sets, and the values it takes: one
+// of one token (a number, an identifier, a string).
+bool TakesPlainValue(TTypeKind kind) {
+  switch (kind) {
+    case tkInteger: case tkInt64: case tkEnumeration: case tkString: case tkLString: case tkWString:
+    case tkClass: case tkMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsPlainTag(TValueType t) {
+  return IsIntegerTag(t) || IsStringTag(t) || t == vaIdent || t == vaFalse || t == vaTrue || t == vaNil ||
+         t == vaNull;
+}
+
 const char* ValueTypeName(TValueType t) {
   static const char* names[] = {"end of list", "list", "integer", "integer", "integer", "float",
                                 "string", "identifier", "False", "True", "binary data", "set",
@@ -667,18 +683,17 @@ void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& r
 }
 
 void TReader::ReadProperties(TPersistent* instance) {
-  while (!EndOfList()) ReadProperty(instance);
+  for (;;) {
+    // A property at the start of a piece not made yet is taken from the
+    // text, when the reader reads one, without its binary form.
+    if (FText && FMemory->Offset() == FMemory->Size() && ReadTextProperty(instance)) continue;
+    if (EndOfList()) break;
+    ReadProperty(instance);
+  }
   ReadListEnd();
 }
 
-void TReader::ReadProperty(TPersistent* instance) {
-  FState->ItemStart = Position();
-  // In place when reading memory: nested reads (collection items) leave
-  // the stream's bytes where they are.
-  std::string store;
-  std::string_view fullName = ReadShortView(store);
-  if (fullName.empty()) Error("empty property name");
-  std::string_view path = fullName;
+TPersistent* TReader::PropertyTarget(TPersistent* instance, std::string_view& path) {
   TPersistent* target = instance;
   // Walk "Font.Name" or "Items.Strings" to the object holding the last part.
   for (size_t dot; (dot = DotIn(path)) != std::string_view::npos;) {
@@ -693,15 +708,48 @@ void TReader::ReadProperty(TPersistent* instance) {
     target = persistent;
     path = path.substr(dot + 1);
   }
+  return target;
+}
+
+template <class F>
+void TReader::SetGuarded(std::string_view path, F&& set) {
+  try {
+    set();
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    // A value the object refuses is an error of this place in the form.
+    Error("property '" + std::string(path) + "': " + e.Message());
+  }
+}
+
+bool TReader::ReadTextProperty(TPersistent* instance) {
+  TTextPropertySource::TProperty text;
+  if (!FText->Peek(text)) return false;
+  // Offsets count the binary form the property would have had, so that
+  // messages find its line as they find any other's.
+  FState->ItemStart = Position();
+  std::string_view path = text.Name;
+  TPersistent* target = PropertyTarget(instance, path);
+  const TPropInfo* p = FState->FindProperty(target, path);
+  if (!p || !p->IsWritable() || !TakesPlainValue(p->Kind)) return false;
+  FText->Take();
+  FFedBefore += text.Bytes;
+  SetGuarded(path, [&] { SetPlainValue(target, *p, text.Value); });
+  return true;
+}
+
+void TReader::ReadProperty(TPersistent* instance) {
+  FState->ItemStart = Position();
+  // In place when reading memory: nested reads (collection items) leave
+  // the stream's bytes where they are.
+  std::string store;
+  std::string_view fullName = ReadShortView(store);
+  if (fullName.empty()) Error("empty property name");
+  std::string_view path = fullName;
+  TPersistent* target = PropertyTarget(instance, path);
   if (const TPropInfo* p = FState->FindProperty(target, path); p && p->IsWritable()) {
-    try {
-      ReadPropValue(target, *p);
-    } catch (const EReadError&) {
-      throw;
-    } catch (const Exception& e) {
-      // A value the object refuses is an error of this place in the form.
-      Error("property '" + std::string(path) + "': " + e.Message());
-    }
+    SetGuarded(path, [&] { ReadPropValue(target, *p); });
     return;
   }
   // Not published: perhaps a property the object streams in its own format.
@@ -717,37 +765,113 @@ void TReader::ReadProperty(TPersistent* instance) {
   Error("unknown property '" + std::string(path) + "' of " + owner);
 }
 
-void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
+void TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const TPlainValue& value) {
+  const TValueType t = value.Type;
   auto badValue = [&](const std::string& found) {
     Error("invalid value " + found + " for property '" + prop.Name + "'");
   };
-  TValueType t = NextValue();
+  const bool ident = t == vaIdent || t == vaFalse || t == vaTrue || t == vaNil || t == vaNull;
+  auto needIdent = [&] {
+    if (!ident) Error(std::string("expected an identifier, found ") + ValueTypeName(t));
+  };
   switch (prop.Kind) {
     case tkInteger:
     case tkInt64: {
       int64_t v;
       if (t == vaIdent) {
-        std::string ident = ReadIdent();
-        if (!prop.Idents || !prop.Idents->IdentToInt(ident, v)) badValue("'" + ident + "'");
+        if (!prop.Idents || !prop.Idents->IdentToInt(value.Text, v)) badValue("'" + std::string(value.Text) + "'");
       } else if (IsIntegerTag(t)) {
-        v = ReadInt64();
+        v = value.Int;
       } else {
         badValue(ValueTypeName(t));
       }
+      // A narrower property takes any value of its width, signed or as a
+      // bit pattern (a colour written in hex); beyond that it would wrap.
+      if (prop.OrdBytes && prop.OrdBytes < 8) {
+        const int bits = prop.OrdBytes * 8;
+        if (v < -(int64_t{1} << (bits - 1)) || v > (int64_t{1} << bits) - 1)
+          Error("integer " + std::to_string(v) + " out of range for property '" + prop.Name + "'");
+      }
       prop.SetOrd(instance, v);
-      break;
+      return;
     }
+    case tkEnumeration: {
+      needIdent();
+      int v = prop.TypeInfo->ValueOf(value.Text);
+      if (v < 0) badValue("'" + std::string(value.Text) + "'");
+      prop.SetOrd(instance, v);
+      return;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString:
+      if (!IsStringTag(t)) badValue(ValueTypeName(t));
+      prop.SetStr(instance, std::string(value.Text));
+      return;
+    case tkClass: {
+      if (t == vaNil) {
+        prop.SetObject(instance, nullptr);
+      } else if (t == vaIdent || IsStringTag(t)) {
+        std::string name(value.Text);
+        if (!prop.SetObject) badValue("'" + name + "'");
+        TComponent* lookup = FLookupRoot ? FLookupRoot : FRoot;
+        FState->Fixups.push_back({instance, &prop, lookup, FState->Current, std::move(name), FState->ItemStart, {}});
+        if (FState->Current) FState->Current->SetComponentStateFlag(csFixups, true);
+      } else {
+        badValue(ValueTypeName(t));
+      }
+      return;
+    }
+    case tkMethod: {
+      if (t == vaNil) {
+        prop.ClearEvent(instance);
+        return;
+      }
+      needIdent();
+      const std::string name(value.Text);
+      TComponent* root = FRoot;
+      const TMethodEntry* m = root ? root->ClassType()->FindMethod(name) : nullptr;
+      if (!m) Error("method '" + name + "' not found in " + (root ? root->ClassName() : std::string("the root")));
+      if (m->Signature != prop.EventSignature)
+        Error("method '" + name + "' of " + root->ClassName() + " does not match event '" + prop.Name + "'");
+      prop.BindEvent(instance, root, *m);
+      return;
+    }
+    default:
+      badValue(ValueTypeName(t));
+  }
+}
+
+void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
+  auto badValue = [&](const std::string& found) {
+    Error("invalid value " + found + " for property '" + prop.Name + "'");
+  };
+  TValueType t = NextValue();
+  // A value of one token goes the way one in a text form does.
+  if (IsPlainTag(t) && TakesPlainValue(prop.Kind)) {
+    TPlainValue plain;
+    plain.Type = t;
+    std::string store;
+    if (IsIntegerTag(t)) {
+      plain.Int = ReadInt64();
+    } else if (IsStringTag(t)) {
+      store = ReadString();
+      plain.Text = store;
+    } else if (t == vaIdent) {
+      ReadValue();
+      plain.Text = ReadShortView(store);
+    } else {
+      store = ReadIdent();  // False, True, nil, Null
+      plain.Text = store;
+    }
+    SetPlainValue(instance, prop, plain);
+    return;
+  }
+  switch (prop.Kind) {
     case tkChar:
     case tkWChar:
       prop.SetOrd(instance, static_cast<unsigned char>(ReadChar()));
       break;
-    case tkEnumeration: {
-      std::string ident = ReadIdent();
-      int v = prop.TypeInfo->ValueOf(ident);
-      if (v < 0) badValue("'" + ident + "'");
-      prop.SetOrd(instance, v);
-      break;
-    }
     case tkSet: {
       if (t != vaSet) badValue(ValueTypeName(t));
       ReadValue();
@@ -766,50 +890,21 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
       else
         prop.SetFloat(instance, ReadFloat());
       break;
-    case tkString:
-    case tkLString:
-    case tkWString:
-      if (!IsStringTag(t)) badValue(ValueTypeName(t));
-      prop.SetStr(instance, ReadString());
-      break;
     case tkVariant:
       prop.SetVariant(instance, ReadVariant());
       break;
-    case tkClass: {
-      if (t == vaNil) {
-        ReadValue();
-        prop.SetObject(instance, nullptr);
-      } else if (t == vaCollection) {
+    case tkClass:
+      if (t != vaCollection) badValue(ValueTypeName(t));
+      {
         ReadValue();
         auto* collection = dynamic_cast<TCollection*>(prop.GetObject(instance));
         if (!collection) badValue("collection");
         ReadCollection(collection);
-      } else if (t == vaIdent || IsStringTag(t)) {
-        std::string name = t == vaIdent ? ReadIdent() : ReadString();
-        if (!prop.SetObject) badValue("'" + name + "'");
-        TComponent* lookup = FLookupRoot ? FLookupRoot : FRoot;
-        FState->Fixups.push_back({instance, &prop, lookup, FState->Current, name, FState->ItemStart, {}});
-        if (FState->Current) FState->Current->SetComponentStateFlag(csFixups, true);
-      } else {
-        badValue(ValueTypeName(t));
       }
       break;
-    }
-    case tkMethod: {
-      if (t == vaNil) {
-        ReadValue();
-        prop.ClearEvent(instance);
-        break;
-      }
-      std::string name = ReadIdent();
-      TComponent* root = FRoot;
-      const TMethodEntry* m = root ? root->ClassType()->FindMethod(name) : nullptr;
-      if (!m) Error("method '" + name + "' not found in " + (root ? root->ClassName() : std::string("the root")));
-      if (m->Signature != prop.EventSignature)
-        Error("method '" + name + "' of " + root->ClassName() + " does not match event '" + prop.Name + "'");
-      prop.BindEvent(instance, root, *m);
-      break;
-    }
+    case tkEnumeration:
+    case tkMethod:
+      Error(std::string("expected an identifier, found ") + ValueTypeName(t));
     default:
       badValue(ValueTypeName(t));
   }

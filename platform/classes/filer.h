@@ -77,6 +77,35 @@ protected:
   bool FIgnoreChildren = false;
 };
 
+// A property value of one token (a number, an identifier or a string) as
+// the reader takes it: the tag the binary form gives it, with its number
+// or its text (False, True, nil and Null as ReadIdent spells them).
+struct TPlainValue {
+  TValueType Type = vaNull;
+  int64_t Int = 0;
+  std::string_view Text;
+};
+
+// Where a reader of a text form takes properties from the text itself
+// (ReadComponentText): at a property of the component being read whose
+// value is one token, Peek gives its name and value, the text standing at
+// the value; Take moves past it. A property not taken, and everything
+// else, comes through the reader's feed in binary form as before. Both
+// raise EReadError on text that does not convert.
+class TTextPropertySource {
+public:
+  struct TProperty {
+    std::string_view Name;
+    TPlainValue Value;
+    int64_t Bytes = 0;  // the length of its binary form, which offsets count
+  };
+  virtual bool Peek(TProperty& property) = 0;
+  virtual void Take() = 0;
+
+protected:
+  ~TTextPropertySource() = default;
+};
+
 // Reads components and values from the binary stream. Failures raise
 // EReadError naming the place ("line 12: ..." when reading converted text,
 // "offset 345: ..." otherwise), and nothing read half-way is left behind.
@@ -151,6 +180,9 @@ public:
   // value, a list's end) and returns false once nothing is left. Offsets,
   // in messages and Position, count from the start of the whole stream.
   void SetFeed(std::function<bool()> feed);
+  // With a feed, properties at the start of a piece are taken from
+  // `source` when it has them (see TTextPropertySource).
+  void SetTextSource(TTextPropertySource* source) { FText = source; }
 
   // Maps a stream offset to a place in the text the stream was converted
   // from, for error messages ("line 12").
@@ -184,6 +216,18 @@ private:
   };
   void ReadComponentHeader(TComponentHeader& h);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+  // Sets a property of a kind that takes values of one token (ordinals,
+  // enumerations, strings, references, events) from one.
+  void SetPlainValue(TPersistent* instance, const TPropInfo& prop, const TPlainValue& value);
+  // The object that holds the last part of a property path ("Font.Name"),
+  // `path` left at that part.
+  TPersistent* PropertyTarget(TPersistent* instance, std::string_view& path);
+  // Reads the next property from the text source; false when it has none
+  // there, nothing taken.
+  bool ReadTextProperty(TPersistent* instance);
+  // Runs `set`, reporting a failure other than a read error as an error
+  // of property `path` at the current item.
+  template <class F> void SetGuarded(std::string_view path, F&& set);
   void ReadCollectionItems(TCollection* collection);
   int64_t ReadIntegerValue(TValueType type);
   void FixupReferences();
@@ -192,6 +236,7 @@ private:
   TCustomMemoryStream* FMemory;  // the stream when it is one in memory, read in place
   std::function<bool()> FFeed;
   int64_t FFedBefore = 0;  // bytes of a fed stream dropped before its current ones
+  TTextPropertySource* FText = nullptr;
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::function<std::string(int64_t)> FLocator;

@@ -47,6 +47,8 @@ public:
   int64_t IntValue() const { return FInt; }
   long double FloatValue() const { return FFloat; }
   char FloatSuffix() const { return FSuffix; }
+  // Whether a string token is plain ASCII.
+  bool IsAscii() const { return FAscii; }
   // The keyword the current identifier is (case-insensitive), or None.
   TKeyword Keyword() const { return FKeyword; }
   // Whether the next token begins with `symbol` (a string continued by '+').
@@ -255,6 +257,7 @@ private:
     if (!ascii && !IsValidUtf8(value)) Error("string is not valid UTF-8");
     FToken = value;
     FKind = TTok::String;
+    FAscii = ascii;
   }
 
   void ReadNumber() {
@@ -320,6 +323,7 @@ private:
   int64_t FInt = 0;
   long double FFloat = 0;
   char FSuffix = '\0';
+  bool FAscii = true;
 };
 
 // Converts one piece at a time (Step), so that a reader can take the binary
@@ -345,7 +349,13 @@ public:
         BeginObject();
         return true;
       case TPhase::Properties:
-        if (!IsObjectStart() && FLex.Keyword() != TKeyword::End) {
+        if (FPending) {
+          // A property Peek left at its value.
+          FPending = false;
+          if (FLines) FLines->emplace_back(FOut.Position(), FPendingLine);
+          WriteShort(FPendingName);
+          ConvertValue();
+        } else if (!IsObjectStart() && FLex.Keyword() != TKeyword::End) {
           ConvertProperty();
         } else {
           FWriter.WriteListEnd();
@@ -369,6 +379,76 @@ public:
         break;
     }
     return false;
+  }
+
+  // Whether the next piece is a property that Step has not begun, its
+  // name read (anything else there is an error Step reports).
+  bool AtProperty() const {
+    return FPhase == TPhase::Properties && !FPending && FLex.Kind() == TTok::Ident && !IsObjectStart() &&
+           FLex.Keyword() != TKeyword::End;
+  }
+
+  // At a property whose value is one token (a number, an identifier, a
+  // string not joined to another by '+'): its name, its value and the length of its binary
+  // form, the text standing at the value until Take; Step writes it whole
+  // if it is not taken. False elsewhere, and for any other property, which
+  // Step then writes (or reports) as ever.
+  bool Peek(TTextPropertySource::TProperty& property) {
+    if (!FPending) {
+      if (!AtProperty() || FLex.Text().size() > 255) return false;
+      FPendingName = FLex.Text();
+      FPendingLine = FLex.Line();
+      FLex.Next();
+      FPending = true;  // set before Expect: a property that fails here is Step's to report again
+      FLex.Expect('=');
+    }
+    TPlainValue& value = property.Value;
+    int64_t bytes = 1;  // the tag
+    switch (FLex.Kind()) {
+      case TTok::Integer: {
+        const int64_t v = FLex.IntValue();
+        value.Int = v;
+        if (v >= INT8_MIN && v <= INT8_MAX) value.Type = vaInt8, bytes += 1;
+        else if (v >= INT16_MIN && v <= INT16_MAX) value.Type = vaInt16, bytes += 2;
+        else if (v >= INT32_MIN && v <= INT32_MAX) value.Type = vaInt32, bytes += 4;
+        else value.Type = vaInt64, bytes += 8;
+        break;
+      }
+      case TTok::String:
+        if (FLex.FollowedBy('+')) return false;
+        value.Text = FLex.Text();
+        if (!FLex.IsAscii()) value.Type = vaUTF8String, bytes += 4;
+        else if (value.Text.size() <= 255) value.Type = vaString, bytes += 1;
+        else value.Type = vaLString, bytes += 4;
+        bytes += static_cast<int64_t>(value.Text.size());
+        break;
+      case TTok::Ident: {
+        std::string_view ident = FLex.Text();
+        static constexpr std::pair<const char*, TValueType> kWords[] = {
+            {"False", vaFalse}, {"True", vaTrue}, {"nil", vaNil}, {"Null", vaNull}};
+        value.Type = vaIdent;
+        value.Text = ident;
+        if (ident.size() <= 5)
+          for (const auto& [word, type] : kWords)
+            if (SameText(ident, word)) value.Type = type, value.Text = word;
+        if (value.Type == vaIdent) {
+          if (ident.size() > 255) return false;
+          bytes += 1 + static_cast<int64_t>(ident.size());
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+    property.Name = FPendingName;
+    property.Bytes = 1 + static_cast<int64_t>(FPendingName.size()) + bytes;
+    return true;
+  }
+
+  // Moves past the value of the property Peek gave.
+  void Take() {
+    FPending = false;
+    FLex.Next();
   }
 
 private:
@@ -551,6 +631,10 @@ private:
   TWriter FWriter;
   int FDepth = 0;
   TPhase FPhase = TPhase::Start;
+  // A property Peek has begun: its name and line, the text at its value.
+  bool FPending = false;
+  std::string_view FPendingName;
+  int FPendingLine = 0;
 };
 
 // --- Binary to text ------------------------------------------------------------------
@@ -758,6 +842,30 @@ std::string ReadAll(TStream& input) {
 }
 
 // A UTF-8 byte-order mark is not part of the text.
+// The properties a reader takes from the text itself, with syntax errors
+// raised as the read errors they are when the feed meets them.
+class TTextSource final : public TTextPropertySource {
+public:
+  explicit TTextSource(TTextToBinary& converter) : FConverter(converter) {}
+  bool Peek(TProperty& property) override {
+    try {
+      return FConverter.Peek(property);
+    } catch (const EParserError& e) {
+      throw EReadError(e.Message());
+    }
+  }
+  void Take() override {
+    try {
+      FConverter.Take();
+    } catch (const EParserError& e) {
+      throw EReadError(e.Message());
+    }
+  }
+
+private:
+  TTextToBinary& FConverter;
+};
+
 std::string_view WithoutByteOrderMark(std::string_view text) {
   if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   return text;
@@ -812,23 +920,22 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The binary form is made piece by piece into a small window as the
-  // reader takes it: a whole binary image of a large form would be written
-  // once and read once, through memory no cache holds.
+  // The reader takes properties of one token from the text itself; the
+  // rest of the form is made into its binary form piece by piece, into a
+  // small window, as the reader needs it.
   constexpr int64_t kWindowBytes = 16 * 1024;
   TMemoryStream window;
   window.Reserve(kWindowBytes + 1024);
   TTextToBinary converter(WithoutByteOrderMark(text), window, nullptr);
-  // Syntax errors stay what they were when the whole text was converted
-  // before reading: read errors with the converter's message.
   auto feed = [&converter, &window] {
     // The reader stands at the start of an emptied window, or (a piece
     // read past its end, which whole pieces never are) inside it: pieces
-    // go after what it has not read yet.
+    // go after what it has not read yet. The window fills up to the next
+    // property, which the reader may take from the text.
     const int64_t readAt = window.Position();
     window.Seek(0, soEnd);
     try {
-      while (converter.Step() && window.Size() < kWindowBytes) {
+      while (converter.Step() && window.Size() < kWindowBytes && !converter.AtProperty()) {
       }
     } catch (const EParserError& e) {
       throw EReadError(e.Message());
@@ -836,9 +943,11 @@ TComponent* ReadComponentText(std::string_view text, TComponent* root) {
     window.SetPosition(readAt);
     return true;
   };
+  TTextSource source(converter);
   feed();
   TReader reader(window);
   reader.SetFeed(feed);
+  reader.SetTextSource(&source);
   reader.SetLocator(LineLocator(text));
   return reader.ReadRootComponent(root);
 }

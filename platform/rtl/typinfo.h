@@ -58,6 +58,7 @@ public:
   std::function<bool(TObject*)> Stored; // unset: always stored
   std::type_index EventSignature = typeid(void);
   const TIntegerIdents* Idents = nullptr;  // integer properties with named values
+  uint8_t OrdBytes = 0;                    // integer properties narrower than 64 bits: their width
 
   std::function<int64_t(TObject*)> GetOrd;
   std::function<void(TObject*, int64_t)> SetOrd;
@@ -252,6 +253,7 @@ private:
     if constexpr (std::is_same_v<V, bool>) info.TypeInfo = &BooleanEnumInfo();
     else if constexpr (std::is_enum_v<V>) info.TypeInfo = &EnumInfoOf<V>();
     else if constexpr (IsSet<V>::value) info.TypeInfo = &EnumInfoOf<typename IsSet<V>::Element>();
+    else if constexpr (KindOf<V>() == tkInteger) info.OrdBytes = sizeof(V);
     else if constexpr (std::is_same_v<V, float>) info.FloatType = ftSingle;
     else if constexpr (std::is_same_v<V, long double>) info.FloatType = ftExtended;
     else if constexpr (std::is_same_v<V, Currency>) info.FloatType = ftCurr;

@@ -668,6 +668,10 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"duplicate name", "object F: TTestForm\n  object B: TTestItem\n  end\n  object B: TTestItem\n  end\nend\n",
        "line 4: A component named B already exists"},
       {"odd hex digits", "object F: TTestForm\n  Data = {\n    ABC}\nend\n", "line 2: odd number of hex digits in binary data"},
+      {"integer beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = 5000000000\n  end\nend\n",
+       "line 3: integer 5000000000 out of range for property 'Left'"},
+      {"negative beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = -2147483649\n  end\nend\n",
+       "line 3: integer -2147483649 out of range for property 'Left'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -681,6 +685,21 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
   EXPECT_THROW(ReadComponentText(nul, &form), EReadError);
   EXPECT_EQ(form.Ratio, 0);
+}
+
+// A 32-bit property takes any value of its width, signed or as the bit
+// pattern a hex colour is written as; what lies beyond is refused above.
+TEST_F(StreamingTest, IntegersReadWithinTheirPropertysWidth) {
+  const std::pair<const char*, int> cases[] = {
+      {"$FFFFFFFF", -1}, {"$8000000F", -2147483633}, {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}};
+  for (const auto& [text, want] : cases) {
+    SCOPED_TRACE(text);
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n  object P: TTestItem\n    Left = ") + text + "\n  end\nend\n",
+                      &form);
+    ASSERT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(static_cast<TTestItem*>(form.Components(0))->Left(), want);
+  }
 }
 
 // The owner of a collection hears of its items when the reading of the
@@ -779,6 +798,79 @@ TEST_F(StreamingTest, ALargeFormReadsWholeAndFailsLateWithItsLine) {
     EXPECT_RAISES(EReadError, ReadComponentText(ManyItemsForm(kItems, c.tail), &form), c.message);
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
+}
+
+// Properties of one token are read from the text itself, the rest from
+// its binary form: both ways give the same values, and a message after
+// many properties of each kind still names its line.
+TEST_F(StreamingTest, PropertiesOfOneTokenReadAsTheirBinaryFormAndKeepLaterLines) {
+  constexpr int kItems = 300;  // three lines each, from line 2, before and after the failing one
+  struct Case {
+    const char* name;
+    std::string property;  // "Name = value"
+  };
+  const Case cases[] = {
+      {"byte", "Left = -7"},
+      {"word", "Left = 300"},
+      {"long", "Left = $12345"},
+      {"64-bit", "Big = 5000000000"},
+      {"short string", "Caption = 'it'"},
+      {"string of 300 characters", "Caption = '" + std::string(300, 's') + "'"},
+      {"UTF-8 string", "Caption = 'Привіт'"},
+      {"built string", "Caption = 'a'#9'b'"},
+      {"empty string", "Caption = ''"},
+      {"False", "Visible = False"},
+      {"true in lower case", "Visible = true"},
+      {"enumeration", "Align = taTop"},
+      {"path", "Font.Name = 'Arial'"},
+      {"reference", "Link = F"},
+      {"nil", "Link = nil"},
+      {"event", "OnClick = ButtonClick"},
+      {"joined string", "Caption = 'a' + 'b'"},
+      {"set", "Font.Style = [tsBold]"},
+      {"defined property", "OldFlag = True"},
+  };
+  auto form = [](const std::string& property, const std::string& failing) {
+    std::string text = "object F: TTestForm\n";
+    auto items = [&](int from) {
+      for (int i = from; i < from + kItems; ++i)
+        text += "  object Item" + std::to_string(i) + ": TTestItem\n    " + property + "\n  end\n";
+    };
+    items(0);
+    text += failing;
+    items(kItems);
+    return text + "end\n";
+  };
+  const std::string last = std::to_string(3 * kItems + 3);
+  struct Failing {
+    const char* name;
+    std::string text, message;
+  };
+  const Failing failing[] = {
+      {"unknown property", "  object Last: TTestItem\n    Colr = 5\n  end\n",
+       "line " + last + ": unknown property 'Colr' of Last"},
+      {"missing reference", "  object Last: TTestItem\n    Link = Nowhere\n  end\n",
+       "line " + last + ": component 'Nowhere' referenced by Last.Link not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = form(c.property, "");
+    TTestForm fromText(nullptr), fromBinary(nullptr);
+    ReadComponentText(text, &fromText);
+    TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+    TMemoryStream binary;
+    ObjectTextToBinary(in, binary);
+    binary.SetPosition(0);
+    ReadComponentBinary(binary, &fromBinary);
+    ASSERT_EQ(fromText.ComponentCount(), 2 * kItems);
+    EXPECT_EQ(WriteComponentText(&fromText), WriteComponentText(&fromBinary));
+    for (const Failing& f : failing) {
+      SCOPED_TRACE(f.name);
+      TTestForm failed(nullptr);
+      EXPECT_RAISES(EReadError, ReadComponentText(form(c.property, f.text), &failed), f.message);
+      EXPECT_EQ(failed.ComponentCount(), 0);
+    }
   }
 }
 
