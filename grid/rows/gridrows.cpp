@@ -1002,7 +1002,18 @@ void TcxGridDataRowPainter::PaintCells() {
     for (int i = 0; i < row->CellCount(); ++i) row->FindCell(i)->EditViewInfo()->Transparent = value;
   };
   if (filled) {
-    cxFillSolidRect(canvas->GetHandle(), span, color);
+    // The first row fills with the canvas's brush in the cells' colour,
+    // which leaves the context's background colour at it; the rows after it
+    // fill with that colour as it stands, without setting it and back.
+    HDC dc = canvas->GetHandle();
+    const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
+    if (GetBkColor(dc) == rgb || (rgb & 0xFF000000u) != 0) {
+      cxFillSolidRect(dc, span, color);
+    } else {
+      canvas->GetBrush()->SetStyle(bsSolid);
+      canvas->SetBrushColor(color);
+      canvas->FillRect(span);
+    }
     setTransparent(true);
   }
   auto opaqueAgain = TScopeExit([&] {
