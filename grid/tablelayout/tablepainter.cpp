@@ -172,6 +172,18 @@ void TcxGridTablePainter::DrawGridLines() {
       FOpenGridColumns.push_back(lines.size());
     lines.push_back(TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
   }
+  TcxCanvas* canvas = GetCanvas();
+  const TColor color = GridTableViewInfo()->GetGridLineColor();
+  HDC dc = canvas->GetHandle();
+  // A pen one pixel wide covers a line one unit wide only where a unit is
+  // a pixel: under another mapping (a scaled print, a world transform)
+  // each line is filled as the rectangle it is.
+  if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) == GM_ADVANCED) {
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(color);
+    for (const TRect& line : lines) canvas->FillRect(line);
+    return;
+  }
   // All in one call with a pen of the lines' colour, one pixel wide: a
   // line leaves out its end point, so it covers the pixels of the
   // rectangle it stands for, and a fill for each line would cost the
@@ -186,8 +198,7 @@ void TcxGridTablePainter::DrawGridLines() {
     FGridLineCounts.push_back(2);
   }
   if (FGridLineCounts.empty()) return;
-  HDC dc = GetCanvas()->GetHandle();
-  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(GridTableViewInfo()->GetGridLineColor())));
+  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(color)));
   if (!pen) RaiseLastOSError("CreatePen for the grid lines of " + GridView()->Name());
   HGDIOBJ oldPen = SelectObject(dc, pen);
   const int oldMix = GetROP2(dc);
