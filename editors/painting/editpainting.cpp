@@ -79,10 +79,14 @@ void cxFillSolidRect(HDC dc, const TRect& r, TColor color) {
   }
   // The device fills the opaque background of an empty text in one call;
   // a brush fill selects the brush, fills and selects the old one back.
+  // Reading the background colour costs the device nothing, setting it
+  // does: a context already in the colour is left as it is.
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-  const COLORREF old = SetBkColor(dc, static_cast<COLORREF>(rgb));
+  const COLORREF old = GetBkColor(dc);
+  const bool set = old != static_cast<COLORREF>(rgb);
+  if (set) SetBkColor(dc, static_cast<COLORREF>(rgb));
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
-  SetBkColor(dc, old);
+  if (set) SetBkColor(dc, old);
 }
 
 void cxFillColor(TcxCanvas* canvas, const TRect& r, TColor color) { cxFillSolidRect(canvas->GetHandle(), r, color); }

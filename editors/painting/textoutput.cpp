@@ -75,8 +75,18 @@ struct TKept {
 };
 TThreadSlot<TKept> gKept;
 
+// What a layout reads of the context before it trusts kept measures: read
+// once for a layout that makes its parameters and its rows together.
+struct TContextModes {
+  int GraphicsMode = 0;
+  int MapMode = 0;
+  int CharacterExtra = 0;
+};
+
+TContextModes ReadModes(HDC dc) { return {GetGraphicsMode(dc), GetMapMode(dc), GetTextCharacterExtra(dc)}; }
+
 // The measures m, with the ellipsis measured when `ellipsis` asks for it.
-const TFontMeasures& Ellipsis(HDC dc, TFontMeasures& m, bool ellipsis) {
+TFontMeasures& Ellipsis(HDC dc, TFontMeasures& m, bool ellipsis) {
   if (ellipsis && m.EllipsisWidth < 0) {
     SIZE size{};
     GetTextExtentPoint32W(dc, L"...", 3, &size);
@@ -85,22 +95,21 @@ const TFontMeasures& Ellipsis(HDC dc, TFontMeasures& m, bool ellipsis) {
   return m;
 }
 
-// The metrics of `font`, selected into dc, measuring the ellipsis too when
-// `ellipsis` asks for it.
-const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
-  const bool keep = font && GetGraphicsMode(dc) != GM_ADVANCED;
+// The metrics of `font`, selected into dc whose modes are `modes`,
+// measuring the ellipsis too when `ellipsis` asks for it.
+TFontMeasures& FontMeasures(TKept& state, HDC dc, HGDIOBJ font, bool ellipsis, const TContextModes& modes) {
+  const bool keep = font && modes.GraphicsMode != GM_ADVANCED;
   TFontKey key;
   key.DC = keep ? dc : nullptr;
   key.Font = keep ? font : nullptr;
   key.Generation = FontHandleGeneration();
-  key.MapMode = GetMapMode(dc);
+  key.MapMode = modes.MapMode;
   // Only these two mappings take their scale from the extents.
   if (key.MapMode == MM_ISOTROPIC || key.MapMode == MM_ANISOTROPIC) {
     GetWindowExtEx(dc, &key.WindowExtent);
     GetViewportExtEx(dc, &key.ViewportExtent);
   }
-  key.CharacterExtra = GetTextCharacterExtra(dc);
-  TKept& state = gKept.Get();
+  key.CharacterExtra = modes.CharacterExtra;
   if (keep)
     for (TFontMeasures& kept : state.Measures)
       if (SameKey(kept.Key, key)) return Ellipsis(dc, kept, ellipsis);
@@ -112,12 +121,9 @@ const TFontMeasures& FontMeasures(HDC dc, HGDIOBJ font, bool ellipsis) {
   return Ellipsis(dc, m, ellipsis);
 }
 
-// The kept measures of `font` on dc when plain rows may be measured from
-// its advances: the font was measured on this context and nothing that
-// changes an extent moved since. The caller vouches that dc holds the font
-// and has no justification set (no call tells either cheaply).
-TFontMeasures* PlainMeasures(TKept& state, HDC dc, HFONT font) {
-  if (!font || !TTextAdvances::Measurable(dc)) return nullptr;
+// The kept measures of `font` on dc, which the caller found measurable
+// (TTextAdvances::Measurable), when their advances are usable.
+TFontMeasures* KeptPlainMeasures(TKept& state, HDC dc, HFONT font) {
   TFontKey key;
   key.DC = dc;
   key.Font = font;
@@ -129,6 +135,15 @@ TFontMeasures* PlainMeasures(TKept& state, HDC dc, HFONT font) {
     return m.Advances.Usable() ? &m : nullptr;
   }
   return nullptr;
+}
+
+// The kept measures of `font` on dc when plain rows may be measured from
+// its advances: the font was measured on this context and nothing that
+// changes an extent moved since. The caller vouches that dc holds the font
+// and has no justification set (no call tells either cheaply).
+TFontMeasures* PlainMeasures(TKept& state, HDC dc, HFONT font) {
+  if (!font || !TTextAdvances::Measurable(dc)) return nullptr;
+  return KeptPlainMeasures(state, dc, font);
 }
 
 TFontMeasures* PlainMeasures(HDC dc, HFONT font) { return PlainMeasures(gKept.Get(), dc, font); }
@@ -389,11 +404,16 @@ void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
   cxMakeTextParams(dc, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)), flags, p);
 }
 
-void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
+namespace {
+
+// cxMakeTextParams on the thread's kept state and the context's modes;
+// answers the font's measures.
+TFontMeasures& MakeParams(TKept& state, HDC dc, HFONT font, uint32_t flags, TcxTextParams& p,
+                          const TContextModes& modes) {
   FlagParams(flags, p);
   p.Font = font;
   // The ellipsis is measured only when one may be drawn.
-  const TFontMeasures& measures = FontMeasures(dc, font, p.EndEllipsis);
+  TFontMeasures& measures = FontMeasures(state, dc, font, p.EndEllipsis, modes);
   const TEXTMETRICW& tm = measures.Metrics;
   p.TextHeight = tm.tmHeight;
   p.ExternalLeading = (flags & cxtoExternalLeading) ? tm.tmExternalLeading : 0;
@@ -404,6 +424,13 @@ void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
   // The blank itself is what nearly every font reports and spares a call into the C library.
   p.BreakChar = tm.tmBreakChar == L' ' || iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
   p.MaxCharWidth = tm.tmMaxCharWidth;
+  return measures;
+}
+
+}  // namespace
+
+void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
+  MakeParams(gKept.Get(), dc, font, flags, p, ReadModes(dc));
 }
 
 void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params) {
@@ -467,22 +494,24 @@ void cxRestoreClipRegion(HDC dc, HRGN& region) {
 
 // --- Rows -------------------------------------------------------------------------------------
 
-bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
-                    TcxTextParams& p) {
+namespace {
+
+// cxMakeTextRows on the thread's kept state, with the font's kept measures
+// for plain rows (`plain`, when usable).
+bool MakeRows(TKept& kept, HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
+              TcxTextParams& p, TFontMeasures* plain) {
   rows.clear();
   if (text.empty()) return true;
   if (p.CalcRect && p.SingleLine) {
     TcxTextRow row;
     row.Text = text.data();
     row.Length = static_cast<int>(text.size());
-    row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs, PlainMeasures(dc, p.Font));
+    row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs, plain);
     row.Height = p.RowHeight;
     rows.push_back(row);
     return true;
   }
-  // One look into the thread's slot for the measures and the extents.
-  TKept& kept = gKept.Get();
-  TRowMeter meter(dc, text, p.ExpandTabs, PlainMeasures(kept, dc, p.Font), kept.Extents);
+  TRowMeter meter(dc, text, p.ExpandTabs, plain, kept.Extents);
   size_t pos = 0;
   int height = 0;
   bool last = false;
@@ -501,6 +530,41 @@ bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineC
   }
   return !(!p.SingleLine && !p.CalcRect && maxLineCount > 0 && static_cast<int>(rows.size()) == maxLineCount &&
            pos < text.size());
+}
+
+}  // namespace
+
+bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
+                    TcxTextParams& p) {
+  if (text.empty()) {
+    rows.clear();
+    return true;
+  }
+  // One look into the thread's slot for the measures and the extents.
+  TKept& kept = gKept.Get();
+  return MakeRows(kept, dc, text, r, maxLineCount, rows, p, PlainMeasures(kept, dc, p.Font));
+}
+
+bool cxMakeTextParamsAndRows(HDC dc, HFONT font, uint32_t flags, std::wstring_view text, const TRect& r,
+                             int maxLineCount, TcxTextRows& rows, TcxTextParams& p) {
+  TKept& kept = gKept.Get();
+  const TContextModes modes = ReadModes(dc);
+  TFontMeasures& measures = MakeParams(kept, dc, font, flags, p, modes);
+  if (text.empty()) {
+    rows.clear();
+    return true;
+  }
+  // The measures just found are the entry a plain row's look-up would find:
+  // a kept font on a context without advanced mode, here of the plain
+  // mapping and no extra spacing (TTextAdvances::Measurable).
+  const bool measurable =
+      modes.MapMode == MM_TEXT && modes.CharacterExtra == 0 && modes.GraphicsMode != GM_ADVANCED && font;
+  TFontMeasures* plain = nullptr;
+  if (measurable) {
+    if (!measures.Advances.Holds(dc, font)) measures.Advances.Reset(dc, font);
+    if (measures.Advances.Usable()) plain = &measures;
+  }
+  return MakeRows(kept, dc, text, r, maxLineCount, rows, p, plain);
 }
 
 void cxPlaceTextRows(HDC, const TRect& r, TcxTextParams& p, TcxTextRows& rows) {

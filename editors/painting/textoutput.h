@@ -103,6 +103,10 @@ void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params);
 // font params were made for, with no SetTextJustification in effect.
 bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
                     TcxTextParams& params);
+// cxMakeTextParams(dc, font, ...) then cxMakeTextRows, for a caller that
+// does nothing to dc between the two: the context's modes are read once.
+bool cxMakeTextParamsAndRows(HDC dc, HFONT font, uint32_t flags, std::wstring_view text, const TRect& r,
+                             int maxLineCount, TcxTextRows& rows, TcxTextParams& params);
 void cxPlaceTextRows(HDC dc, const TRect& r, TcxTextParams& params, TcxTextRows& rows);
 // With clipEveryRow, rows that fit are clipped to r too, as a clip region
 // of r would (glyphs may reach past their measured extent).

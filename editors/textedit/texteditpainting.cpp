@@ -58,8 +58,8 @@ void DrawRows(TcxCanvas* canvas, TcxCustomTextEditViewInfo* vi, TColor textColor
   if (stale) {
     Utf8ToWide(vi->Text, vi->RowsText);
     vi->TextRows.clear();
-    cxMakeTextParams(dc, font, vi->TextFlags, vi->TextParams);
-    bool complete = cxMakeTextRows(dc, vi->RowsText, r, vi->MaxRowCount, vi->TextRows, vi->TextParams);
+    bool complete =
+        cxMakeTextParamsAndRows(dc, font, vi->TextFlags, vi->RowsText, r, vi->MaxRowCount, vi->TextRows, vi->TextParams);
     cxPlaceTextRows(dc, r, vi->TextParams, vi->TextRows);
     if (vi->MaxRowCount > 0 && static_cast<int>(vi->TextRows.size()) > vi->MaxRowCount)
       vi->TextRows.resize(static_cast<size_t>(vi->MaxRowCount));

@@ -1002,7 +1002,18 @@ void TcxGridDataRowPainter::PaintCells() {
     for (int i = 0; i < row->CellCount(); ++i) row->FindCell(i)->EditViewInfo()->Transparent = value;
   };
   if (filled) {
-    cxFillSolidRect(canvas->GetHandle(), span, color);
+    // The first row fills with the canvas's brush in the cells' colour,
+    // which leaves the context's background colour at it; the rows after it
+    // fill with that colour as it stands, without setting it and back.
+    HDC dc = canvas->GetHandle();
+    const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
+    if (GetBkColor(dc) == rgb || (rgb & 0xFF000000u) != 0) {
+      cxFillSolidRect(dc, span, color);
+    } else {
+      canvas->GetBrush()->SetStyle(bsSolid);
+      canvas->SetBrushColor(color);
+      canvas->FillRect(span);
+    }
     setTransparent(true);
   }
   auto opaqueAgain = TScopeExit([&] {
@@ -1020,7 +1031,12 @@ void TcxGridDataRowPainter::PaintCells() {
     // custom content) learn whether to paint from the clip's bounds, read
     // once for the row.
     std::optional<TcxGridVisibleArea> visible;
-    if (!saveClip) visible.emplace(canvas);
+    if (!saveClip) {
+      if (FClipKnown)
+        visible.emplace(canvas, FClip);
+      else
+        visible.emplace(canvas);
+    }
     for (int i = 0; i < row->CellCount(); ++i)
       if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(canvas);
   }
@@ -1028,8 +1044,36 @@ void TcxGridDataRowPainter::PaintCells() {
   if (row->PreviewViewInfo() && row->PreviewHeight() != 0) row->PreviewViewInfo()->Paint(canvas);
 }
 
+bool TcxGridDataRowPainter::CanPaint() {
+  if (FPaintsKnown) return FPaints;
+  TcxCanvas* canvas = Canvas();
+  if (TcxGridVisibleArea::Paints(canvas, ViewInfo()->Bounds)) return TcxCustomGridRowPainter::CanPaint();
+  // One read of the clip's bounds answers for the row and, later, for its
+  // cells, as for a run of cells (TcxGridVisibleArea): under a clip of one
+  // rectangle that is the device's own answer; under a clip of several
+  // (the area below and beside a header row narrower than the grid) a row
+  // wholly inside a hole is painted and the device clips all of it away,
+  // and the background, drawn later under a clip no wider, leaves the hole
+  // alone as well. Under another mapping the device is asked as before.
+  HDC dc = canvas->GetHandle();
+  RECT box;
+  const int kind = GetClipBox(dc, &box);
+  if (kind == ERROR) return TcxCustomGridRowPainter::CanPaint();
+  FClip = TRect{box.left, box.top, box.right, box.bottom};
+  FClipKnown = true;
+  if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) == GM_ADVANCED) return TcxCustomGridRowPainter::CanPaint();
+  const TRect& r = ViewInfo()->Bounds;
+  return kind != NULLREGION && r.Left < r.Right && r.Top < r.Bottom && r.Left < FClip.Right &&
+         r.Right > FClip.Left && r.Top < FClip.Bottom && r.Bottom > FClip.Top;
+}
+
 void TcxGridDataRowPainter::MainPaint() {
-  if (CanPaint() && DrawCells()) PaintCells();
+  const bool paints = CanPaint();
+  if (paints && DrawCells()) PaintCells();
+  // The cells left the clip as they found it (PaintCells restores what
+  // they change), so the row base's own question has the same answer.
+  FPaints = paints;
+  FPaintsKnown = true;
   TcxCustomGridRowPainter::MainPaint();
 }
 

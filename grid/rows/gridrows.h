@@ -387,9 +387,21 @@ public:
   virtual bool DrawCells() { return true; }
   // The cells, the preview, then the row base.
   void MainPaint() override;
+  // Asked before the cells and again by the row base after them, which
+  // leave the clip as they found it: the device is asked once.
+  bool CanPaint() override;
 
 protected:
   void PaintCells();
+
+private:
+  // Whether the row shows, once asked.
+  bool FPaintsKnown = false;
+  bool FPaints = false;
+  // The clip's bounds, read when the row asked whether it shows; the
+  // cells that only paint take them instead of reading them again.
+  bool FClipKnown = false;
+  TRect FClip;
 };
 
 class TcxGridNewItemRowPainter : public TcxGridDataRowPainter {

@@ -173,9 +173,40 @@ void TcxGridTablePainter::DrawGridLines() {
     lines.push_back(TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
   }
   TcxCanvas* canvas = GetCanvas();
-  canvas->GetBrush()->SetStyle(bsSolid);
-  canvas->GetBrush()->SetColor(GridTableViewInfo()->GetGridLineColor());
-  for (const TRect& line : lines) canvas->FillRect(line);
+  const TColor color = GridTableViewInfo()->GetGridLineColor();
+  HDC dc = canvas->GetHandle();
+  // A pen one pixel wide covers a line one unit wide only where a unit is
+  // a pixel: under another mapping (a scaled print, a world transform)
+  // each line is filled as the rectangle it is.
+  if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) == GM_ADVANCED) {
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(color);
+    for (const TRect& line : lines) canvas->FillRect(line);
+    return;
+  }
+  // All in one call with a pen of the lines' colour, one pixel wide: a
+  // line leaves out its end point, so it covers the pixels of the
+  // rectangle it stands for, and a fill for each line would cost the
+  // device a call (and a check of the selected brush) per line.
+  FGridLinePoints.clear();
+  FGridLineCounts.clear();
+  for (const TRect& line : lines) {
+    if (line.Right <= line.Left || line.Bottom <= line.Top) continue;
+    const bool row = line.Height() == 1;
+    FGridLinePoints.push_back(POINT{line.Left, line.Top});
+    FGridLinePoints.push_back(row ? POINT{line.Right, line.Top} : POINT{line.Left, line.Bottom});
+    FGridLineCounts.push_back(2);
+  }
+  if (FGridLineCounts.empty()) return;
+  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(color)));
+  if (!pen) RaiseLastOSError("CreatePen for the grid lines of " + GridView()->Name());
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  const int oldMix = GetROP2(dc);
+  if (oldMix != R2_COPYPEN) SetROP2(dc, R2_COPYPEN);
+  PolyPolyline(dc, FGridLinePoints.data(), FGridLineCounts.data(), static_cast<DWORD>(FGridLineCounts.size()));
+  if (oldMix != R2_COPYPEN) SetROP2(dc, oldMix);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
 }
 
 bool TcxGridTablePainter::CanOffset(int count, int dx, int dy) {

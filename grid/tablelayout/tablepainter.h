@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/tableviewinfo/customtableviewinfo.h"
+#include "platform/win32.h"
 #include "grid/namespace.h"
 
 namespace tarnel::grid {
@@ -57,6 +58,9 @@ private:
   std::vector<TRect> FJoinedGridLines;
   // Indices in FJoinedGridLines of the column lines still open below.
   std::vector<size_t> FOpenGridColumns;
+  // The joined lines as the device draws them: two points a line.
+  std::vector<POINT> FGridLinePoints;
+  std::vector<DWORD> FGridLineCounts;
   bool FCollectingGridLines = false;
 };
 

@@ -459,6 +459,11 @@ TcxGridVisibleArea::TcxGridVisibleArea(TcxCanvas* canvas) : FCanvas(canvas), FOu
   gVisibleArea = this;
 }
 
+TcxGridVisibleArea::TcxGridVisibleArea(TcxCanvas* canvas, const TRect& clipBounds)
+    : FCanvas(canvas), FArea(clipBounds), FRead(true), FOuter(gVisibleArea) {
+  gVisibleArea = this;
+}
+
 TcxGridVisibleArea::~TcxGridVisibleArea() { gVisibleArea = FOuter; }
 
 std::optional<bool> TcxGridVisibleArea::Paints(const TcxCanvas* canvas, const TRect& r) {

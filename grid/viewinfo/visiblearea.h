@@ -25,6 +25,8 @@ namespace tarnel::grid {
 class TcxGridVisibleArea {
 public:
   explicit TcxGridVisibleArea(lookandfeel::TcxCanvas* canvas);
+  // A run whose caller read the clip's bounds just before.
+  TcxGridVisibleArea(lookandfeel::TcxCanvas* canvas, const TRect& clipBounds);
   ~TcxGridVisibleArea();
   TcxGridVisibleArea(const TcxGridVisibleArea&) = delete;
   TcxGridVisibleArea& operator=(const TcxGridVisibleArea&) = delete;

@@ -275,6 +275,15 @@ TEST_F(PaintingTest, SolidFillsMatchABrushFillWithinTheClip) {
   }
   cxFillSolidRect(dc, {5, 5, 5, 9}, clBlack);  // empty: nothing
   EXPECT_EQ(At(5, 5), Rgb(clHighlight));
+  // A context whose background colour is the fill's already is filled all
+  // the same, and keeps the colour.
+  const TColor teal = static_cast<TColor>(0x3080C0);
+  Bitmap.Canvas()->FillRect({0, 0, 80, 30});
+  const COLORREF before = SetBkColor(dc, static_cast<COLORREF>(Rgb(teal)));
+  cxFillSolidRect(dc, {2, 2, 60, 10}, teal);
+  EXPECT_EQ(GetBkColor(dc), static_cast<COLORREF>(Rgb(teal)));
+  EXPECT_EQ(Count({2, 2, 60, 10}, teal), 58 * 8);
+  SetBkColor(dc, before);
 }
 
 TEST(EditPaintingRules, CentringAndArrowSizes) {

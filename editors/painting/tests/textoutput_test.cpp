@@ -583,6 +583,72 @@ TEST_F(KeptAdvancesTest, AdvancesFollowTheFontAndTheContext) {
   SelectObject(DC, old);
 }
 
+// Making the parameters and the rows in one call reads the context once; it
+// must lay out what the two calls give, in every mapping and spacing the
+// kept measures must not be trusted under, for every font.
+TEST_F(KeptAdvancesTest, ParamsAndRowsInOneCallLayOutAsTwoCalls) {
+  XFORM twice{2, 0, 0, 2, 0, 0};
+  const struct {
+    const char* name;
+    std::function<void()> set, reset;
+  } contexts[] = {
+      {"plain", [] {}, [] {}},
+      {"a mapping of two logical units a pixel", [&] {
+         SetMapMode(DC, MM_ANISOTROPIC);
+         SetWindowExtEx(DC, 2, 2, nullptr);
+         SetViewportExtEx(DC, 1, 1, nullptr);
+       }, [&] { SetMapMode(DC, MM_TEXT); }},
+      {"wider character spacing", [&] { SetTextCharacterExtra(DC, 3); }, [&] { SetTextCharacterExtra(DC, 0); }},
+      {"a world transform doubling everything", [&] {
+         SetGraphicsMode(DC, GM_ADVANCED);
+         SetWorldTransform(DC, &twice);
+       }, [&] {
+         ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
+         SetGraphicsMode(DC, GM_COMPATIBLE);
+       }},
+  };
+  const struct {
+    const char* name;
+    uint32_t flags;
+    int width;
+  } layouts[] = {
+      {"one row with an ellipsis", cxtoSingleLine | cxtoEndEllipsis, 60},
+      {"rows broken at words", cxtoWordBreak, 90},
+      {"one row calculated only", cxtoSingleLine | cxtoCalcRect, 1 << 20},
+  };
+  const std::wstring text = L"Mixed WIDTHS iii www 0123 and a few more words";
+  for (const FontCase& f : kFonts) {
+    SCOPED_TRACE(f.name);
+    TFont font;
+    f.ApplyTo(font);
+    HGDIOBJ old = SelectObject(DC, font.Handle());
+    for (const auto& c : contexts) {
+      SCOPED_TRACE(c.name);
+      c.set();
+      for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const TRect r{0, 0, l.width, 1000};
+        TcxTextParams twoCalls, oneCall;
+        TcxTextRows rowsOfTwo, rowsOfOne;
+        cxMakeTextParams(DC, font.Handle(), l.flags, twoCalls);
+        const bool completeOfTwo = cxMakeTextRows(DC, text, r, 2, rowsOfTwo, twoCalls);
+        const bool completeOfOne = cxMakeTextParamsAndRows(DC, font.Handle(), l.flags, text, r, 2, rowsOfOne, oneCall);
+        EXPECT_EQ(completeOfOne, completeOfTwo);
+        EXPECT_EQ(oneCall.RowHeight, twoCalls.RowHeight);
+        EXPECT_EQ(oneCall.EllipsisWidth, twoCalls.EllipsisWidth);
+        ASSERT_EQ(rowsOfOne.size(), rowsOfTwo.size());
+        for (size_t i = 0; i < rowsOfOne.size(); ++i) {
+          EXPECT_EQ(rowsOfOne[i].Offset, rowsOfTwo[i].Offset) << "row " << i;
+          EXPECT_EQ(rowsOfOne[i].Length, rowsOfTwo[i].Length) << "row " << i;
+          EXPECT_EQ(rowsOfOne[i].Width, rowsOfTwo[i].Width) << "row " << i;
+        }
+      }
+      c.reset();
+    }
+    SelectObject(DC, old);
+  }
+}
+
 TEST(TextOutputFlags, CanvasFlagsBothWays) {
   struct Case {
     uint32_t textOut;

@@ -16,6 +16,7 @@
 #include "lookandfeel/painters/painters.h"
 #include "lookandfeel/styles/styles.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
 #include <cstdlib>
@@ -335,6 +336,53 @@ TEST_F(GridRows, ACustomDrawThatNarrowsTheClipLeavesTheNextRowsPainted) {
     for (int i = 0; i < 3; ++i) {
       TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(Row(r))->Cells(i);
       EXPECT_GT(CountColor(*picture, cell->ContentBounds(), cell->Params.TextColor), 0) << "cell " << i;
+    }
+  }
+}
+
+// A row learns whether it shows from one read of the clip's bounds, which
+// its cells take too: under a clip of one rectangle, of two (a band of rows
+// cut out) and of none, the rows the clip shows are painted with their
+// texts, and nothing at all is painted over the rows it hides.
+TEST_F(GridRows, RowsPaintWhereTheClipShowsThemAndNothingWhereItHides) {
+  View->OptionsSelection()->SetHideSelection(true);
+  Relayout();
+  struct TCase {
+    const char* name;
+    std::function<void(HDC, const TRect& row1, const TRect& row2)> clip;
+    bool shows[4];
+  };
+  const TCase cases[] = {
+      {"one row", [](HDC dc, const TRect&, const TRect& row2) {
+         IntersectClipRect(dc, row2.Left, row2.Top, row2.Right, row2.Bottom);
+       }, {false, false, true, false}},
+      {"a band of rows cut out", [](HDC dc, const TRect& row1, const TRect& row2) {
+         ExcludeClipRect(dc, row1.Left, row1.Top, row2.Right, row2.Bottom);
+       }, {true, false, false, true}},
+      {"nothing", [](HDC dc, const TRect&, const TRect&) { IntersectClipRect(dc, 0, 0, 0, 0); },
+       {false, false, false, false}},
+  };
+  TcxGridSite* site = View->GetSite();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap picture;
+    picture.SetPixelFormat(pf32bit);
+    picture.SetSize(site->Width(), site->Height());
+    picture.Canvas()->Brush()->SetColor(clFuchsia);
+    picture.Canvas()->FillRect(TRect{0, 0, site->Width(), site->Height()});
+    HDC dc = picture.Canvas()->Handle();
+    SaveDC(dc);
+    c.clip(dc, Row(1)->Bounds, Row(2)->Bounds);
+    site->PaintTo(picture.Canvas(), 0, 0);
+    RestoreDC(dc, -1);
+    for (int r = 0; r < 4; ++r) {
+      SCOPED_TRACE(r);
+      TcxGridDataCellViewInfo* cell = static_cast<TcxGridDataRowViewInfo*>(Row(r))->Cells(0);
+      const TRect& row = Row(r)->Bounds;
+      if (c.shows[r])
+        EXPECT_GT(CountColor(picture, cell->ContentBounds(), cell->Params.TextColor), 0);
+      else
+        EXPECT_EQ(CountColor(picture, row, clFuchsia), row.Width() * row.Height());
     }
   }
 }

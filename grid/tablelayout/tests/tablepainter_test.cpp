@@ -92,6 +92,31 @@ TEST_F(TableGridLines, LinesCoverExactlyTheCellBordersInEveryLook) {
   }
 }
 
+// Under a mapping of two pixels a unit a line one unit wide covers two
+// pixels, as the border it stands for does.
+TEST_F(TableGridLines, UnderAScaledMappingLinesAreAsWideAsTheBordersScaled) {
+  View->OptionsView()->SetGridLines(glBoth);
+  Relayout();
+  TcxGridSite* site = View->GetSite();
+  TBitmap picture;
+  picture.SetPixelFormat(pf32bit);
+  picture.SetSize(site->Width() * 2, site->Height() * 2);
+  HDC dc = picture.Canvas()->Handle();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  site->PaintTo(picture.Canvas(), 0, 0);
+  SetMapMode(dc, MM_TEXT);
+  TcxGridDataCellViewInfo* cell = DataRow(1)->Cells(0);
+  for (TcxBorder side : {bRight, bBottom}) {
+    SCOPED_TRACE(side);
+    TRect border;
+    cell->GetBorderBounds(side, border);
+    const TRect scaled{border.Left * 2, border.Top * 2, border.Right * 2, border.Bottom * 2};
+    EXPECT_EQ(CountColor(picture, scaled, kLine), scaled.Width() * scaled.Height());
+  }
+}
+
 TEST_F(TableGridLines, RowsPaintBeforeAnyGridLine) {
   // While the cells of row 2 paint, the bottom border of row 1 is still
   // unpainted: the lines come after every row.
