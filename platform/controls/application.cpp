@@ -139,6 +139,7 @@ bool TApplication::ProcessMessage(TAppMessage& msg) {
     return true;
   }
   msg = {m.hwnd, m.message, m.wParam, m.lParam, static_cast<uint32_t>(m.time), {m.pt.x, m.pt.y}};
+  if (m.message == WM_SYSKEYDOWN) NoteKeyWithAlt(m);
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
   if (!handled && !IsHintMsg(msg) && !IsMDIMsg(m) && !IsKeyMsg(msg)) {
@@ -146,6 +147,25 @@ bool TApplication::ProcessMessage(TAppMessage& msg) {
     DispatchMessageW(&m);
   }
   return true;
+}
+
+void TApplication::NoteKeyWithAlt(const tagMSG& msg) {
+  // Alt pressed and released alone opens the window menu. Some systems
+  // learn that another key came in between only from the default window
+  // procedure seeing that key's press; a key a control takes (Alt+Down
+  // opening a list, a menu's Alt shortcut) never reaches it, and the arrows
+  // and Enter that follow would then work an invisible window menu. So the
+  // press is shown to it here as well. Its only other work for a system key
+  // press is closing on Alt+F4 and noting F10, which keep their own path.
+  switch (msg.wParam) {
+  case VK_MENU:
+  case VK_LMENU:
+  case VK_RMENU:
+  case VK_F4:
+  case VK_F10: return;
+  default:
+    if (msg.hwnd) DefWindowProcW(msg.hwnd, WM_SYSKEYDOWN, msg.wParam, msg.lParam);
+  }
 }
 
 bool TApplication::IsMDIMsg(const tagMSG& msg) {

@@ -191,6 +191,7 @@ private:
   friend class TCustomForm;
   bool ProcessMessage(TAppMessage& msg);
   bool IsKeyMsg(TAppMessage& msg);
+  static void NoteKeyWithAlt(const struct tagMSG& msg);
   bool IsMDIMsg(const struct tagMSG& msg);
   bool IsHintMsg(TAppMessage& msg);
   void DoActionIdle();

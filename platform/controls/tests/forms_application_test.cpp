@@ -340,3 +340,54 @@ TEST_F(ApplicationTest, AFormClosedWithCaFreeIsFreedOnceItsMessagesAreHandled) {
   EXPECT_EQ(events, (std::vector<std::string>{"show", "activate", "close", "hide", "destroy"}));
   EXPECT_LT(ThreadWindowCount(), windows);
 }
+
+namespace {
+// Records the window-menu requests the system makes of it instead of
+// entering the menu's loop.
+class TKeyMenuForm : public TForm {
+  DECLARE_CLASS(TKeyMenuForm, TForm)
+public:
+  explicit TKeyMenuForm(TComponent* owner) : TForm(owner, TCreateNew{}) {}
+  int KeyMenus = 0;
+
+protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_KEYMENU) {
+      ++KeyMenus;
+      return;
+    }
+    TForm::WndProc(m);
+  }
+};
+} // namespace
+IMPLEMENT_CLASS(TKeyMenuForm)
+
+// Alt pressed and released alone opens the window menu; Alt held for a key
+// that a control takes (Alt+Down opening a drop-down list) must not, or the
+// arrows and Enter that follow work the invisible window menu and pick Close.
+TEST_F(ApplicationTest, AltReleasedAfterAKeyAControlTookOpensNoWindowMenu) {
+  TFormPtr<TKeyMenuForm> form = MakeForm<TKeyMenuForm>();
+  form->SetBounds(50, 50, 200, 150);
+  auto* button = new TAppButton(form.get());
+  button->SetParent(form.get());
+  button->SetTabStop(true);
+  button->OnKeyDown = [](TObject*, uint16_t& key, TShiftState shift) {
+    if (key == VK_DOWN && shift.Contains(ssAlt)) key = 0;
+  };
+  form->Show();
+  button->SetFocus();
+  PumpMessages();
+  const LPARAM altDown = 1 | (MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC) << 16) | (1 << 29);
+  const LPARAM arrowDown = 1 | (MapVirtualKeyW(VK_DOWN, MAPVK_VK_TO_VSC) << 16) | (1 << 29);
+  const LPARAM altUp = altDown | (1u << 30) | (1u << 31);
+  auto pressAlt = [&](bool withArrow) {
+    PostMessageW(button->Handle(), WM_SYSKEYDOWN, VK_MENU, altDown);
+    if (withArrow) PostMessageW(button->Handle(), WM_SYSKEYDOWN, VK_DOWN, arrowDown);
+    PostMessageW(button->Handle(), WM_SYSKEYUP, VK_MENU, altUp);
+    PumpMessages();
+  };
+  pressAlt(true);
+  EXPECT_EQ(form->KeyMenus, 0);
+  pressAlt(false);
+  EXPECT_EQ(form->KeyMenus, 1);
+}
