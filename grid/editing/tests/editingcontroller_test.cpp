@@ -335,6 +335,53 @@ TEST_F(InplaceEditing, TheGridGoesWhileAnEditorIsUp) {
   PumpMessages();
 }
 
+// Closing the form ends the edit as the focus moving to another control
+// does: the value is written into the record, which is posted as usual
+// when the record is left. A value the editor refuses keeps the form open
+// with the editor.
+TEST_F(InplaceEditing, ClosingTheFormWritesTheEditedValue) {
+  struct Case {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"Close hides the form", [this] { Form->Close(); }},
+      {"the window is closed", [this] { SendMessageW(Form->Handle(), WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Controller()->FocusRecordWithSelection(2, false);
+    PressKey(VK_F2);
+    Retype("Zed");
+    c.close();
+    PumpMessages();
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Value(2, NameItem), "Zed");
+    Controller()->FocusRecordWithSelection(5, false);
+    EXPECT_FALSE(Data()->IsEditing());
+    EXPECT_EQ(Value(2, NameItem), "Zed");
+    TearDown();
+  }
+
+  ASSERT_NO_FATAL_FAILURE(SetUp());
+  TMessageBoxRecorder boxes;
+  NameItem->Properties()->OnValidate = [](TObject*, Variant& value, std::string&, bool& error) {
+    error = VarToStr(value) == "bad";
+  };
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  Retype("bad");
+  SendMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_TRUE(EditFocused());
+  EXPECT_EQ(Value(1, NameItem), "R01");
+}
+
 TEST_F(InplaceEditing, EditorsAreReusedFromCellToCell) {
   PressKey(VK_F2);
   TcxCustomEdit* first = Edit();
@@ -356,6 +403,19 @@ TEST_F(InplaceEditingOverDataset, EditedValuesArePostedToTheDataset) {
   DataSet->First();
   DataSet->MoveBy(6);
   EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Dset");
+}
+
+TEST_F(InplaceEditingOverDataset, ClosingTheFormWritesTheEditedValueIntoTheRecord) {
+  Controller()->FocusRecordWithSelection(6, false);
+  PressKey(VK_F2);
+  Retype("Closed");
+  Form->Close();
+  PumpMessages();
+  EXPECT_FALSE(Editing()->IsEditing());
+  ASSERT_EQ(DataSet->State(), dsEdit);
+  EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Closed");
+  DataSet->Post();
+  EXPECT_EQ(DataSet->RowValue(6, "NAME").AsString(), "Closed");
 }
 
 TEST_F(InplaceEditingOverDataset, APostTheDatasetRefusesKeepsTheRecordAndTheGridUsable) {
