@@ -551,10 +551,10 @@ void TCustomForm::Close() {
     FModalResult = mrCancel;
     return;
   }
+  LeaveFocusedControl();
   // A document window cannot hide: it shrinks to an icon in the frame.
   TCloseAction action = caNone;
   try {
-    LeaveFocusedControl();
     if (CloseQuery()) {
       action = caHide;
       if (FFormStyle == fsMDIChild) action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
@@ -582,8 +582,9 @@ void TCustomForm::Close() {
 // hears that it is left: an open cell editor or a typed text not yet
 // stored would go with the window. Closing tells each control from the
 // focused one out that it is left, as a click on another control does, so
-// the edit ends the same way; a refused value raises with its control
-// still focused.
+// the edit ends the same way. A refused value raises with its control
+// still focused and not entered again, as after a refused move: entering
+// would start its edit afresh and forget the text it refused.
 void TCustomForm::LeaveFocusedControl() {
   if (!FFocusedControl || FFocusedControl == this || ComponentState().Contains(csDestroying)) return;
   // A handler that moves the focus ends the walk: its WM_SETFOCUS has set
@@ -592,7 +593,12 @@ void TCustomForm::LeaveFocusedControl() {
   while (FFocusedControl && FFocusedControl != this && count == FFocusCount) {
     TWinControl* leaving = FFocusedControl;
     FFocusedControl = leaving->Parent();
-    leaving->Perform(CM_EXIT);
+    try {
+      leaving->Perform(CM_EXIT);
+    } catch (...) {
+      if (count == FFocusCount) FFocusedControl = leaving;
+      throw;
+    }
   }
 }
 
@@ -640,9 +646,12 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& m) {
 }
 
 void TCustomForm::CloseModal() {
+  bool left = false;
   try {
     TCloseAction action = caNone;
-    LeaveFocusedControl();
+    // A dialog cancelled keeps nothing of an edit in progress.
+    if (FModalResult != mrCancel) LeaveFocusedControl();
+    left = true;
     if (CloseQuery()) {
       action = caHide;
       DoClose(action);
@@ -657,7 +666,7 @@ void TCustomForm::CloseModal() {
     }
   } catch (...) {
     FModalResult = mrNone;
-    ReenterFocusedControl();
+    if (left) ReenterFocusedControl();
     Application->HandleException(this);
   }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datacontroller/db/dbdatacontroller.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors/core/customedit.h"
 #include "editors/textedit/textedit.h"
 #include "grid/controller/tests/gridinputtesting.h"
@@ -229,6 +230,44 @@ TEST_F(InplaceEditing, AnEditorThatRefusesItsValueKeepsTheGridUsableAndTheDataUn
   PressKey(VK_RETURN);
   Controller()->FocusRecordWithSelection(0, false);
   EXPECT_EQ(Value(9, NameItem), "good");
+}
+
+// A text the item's value type cannot hold is refused with a message that
+// names it, the editor stays with the text, the record keeps its value;
+// nothing is wrapped to fit.
+TEST_F(InplaceEditing, ATextTheItemCannotHoldIsRefusedWithTheEditorKept) {
+  struct Case {
+    const char* name;
+    TcxValueTypeClass type;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"letters in an integer item", TcxIntegerValueType::Instance(), "abc"},
+      {"past the integers", TcxIntegerValueType::Instance(), "3000000000"},
+      {"past a smallint", TcxSmallintValueType::Instance(), "40000"},
+      {"a negative word", TcxWordValueType::Instance(), "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    CodeItem->DataBinding()->SetValueTypeClass(c.type);
+    Data()->SetValue(Data()->GetRowInfo(2).RecordIndex, CodeItem->Index(), Variant(7));
+    Controller()->FocusRecordWithSelection(2, false);
+    Controller()->SetFocusedItem(CodeItem);
+    PressKey(VK_F2);
+    Retype(c.typed);
+    PressKey(VK_RETURN);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_NE(boxes.Boxes[0].Text.find(c.typed), std::string::npos) << boxes.Boxes[0].Text;
+    EXPECT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(EditText(), c.typed);
+    EXPECT_EQ(Value(2, CodeItem), "7");
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Value(2, CodeItem), "7");
+    TearDown();
+  }
 }
 
 TEST_F(InplaceEditing, AnExceptionWhileTheEditorComesUpLeavesNothingHalfEditing) {

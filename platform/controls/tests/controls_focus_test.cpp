@@ -315,7 +315,7 @@ TEST_F(FocusTest, ClosingTheFormLeavesTheFocusedControlFirst) {
   } cases[] = {
       {"the form closes", true, false, false, {"exit A", "exit Left", "query"}},
       {"OnCloseQuery refuses", false, false, false, {"exit A", "exit Left", "query", "enter Left", "enter A"}},
-      {"the focused control refuses to be left", true, true, true, {"exit A", "enter A"}},
+      {"the focused control refuses to be left", true, true, true, {"exit A"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
