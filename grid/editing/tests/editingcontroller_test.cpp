@@ -17,6 +17,7 @@
 #include "grid/site/gridsite.h"
 #include "lookandfeel/control/cxdragdrop.h"
 #include "platform/db/datalink.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
@@ -268,6 +269,25 @@ TEST_F(InplaceEditing, ATextTheItemCannotHoldIsRefusedWithTheEditorKept) {
     EXPECT_EQ(Value(2, CodeItem), "7");
     TearDown();
   }
+}
+
+// A paste past an edit window's default limit (35000 UTF-16 units), in
+// characters of two, three and four UTF-8 bytes, reaches the record whole.
+TEST_F(InplaceEditing, AHugeNonAsciiPasteIsWrittenWhole) {
+  std::string text;
+  for (int i = 0; i < 7000; ++i) text += "Жё€\xF0\x9F\x98\x80";
+  Clipboard()->SetAsText(text);
+  Controller()->FocusRecordWithSelection(2, false);
+  PressKey(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  Edit()->SelectAll();
+  PressKey('V', {ssCtrl});
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(5, false);
+  EXPECT_FALSE(Data()->IsEditing());
+  const std::string stored = Value(2, NameItem);
+  EXPECT_EQ(stored.size(), text.size());
+  EXPECT_TRUE(stored == text);
 }
 
 TEST_F(InplaceEditing, AnExceptionWhileTheEditorComesUpLeavesNothingHalfEditing) {
