@@ -406,6 +406,16 @@ TEST_F(InplaceEditing, ClosingTheFormWritesTheEditedValue) {
   const Case cases[] = {
       {"Close hides the form", [this] { Form->Close(); }},
       {"the window is closed", [this] { SendMessageW(Form->Handle(), WM_CLOSE, 0, 0); }},
+      {"another window has the focus meanwhile",
+       [this] {
+         auto other = MakeForm<TForm>();
+         other->SetBounds(500, 40, 200, 100);
+         other->Show();
+         other->SetFocus();
+         PumpMessages();
+         ASSERT_TRUE(Editing()->IsEditing()) << "the editor waits for the focus to come back";
+         SendMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

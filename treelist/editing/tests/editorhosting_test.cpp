@@ -281,6 +281,17 @@ TEST(TreeListEditing, ClosingTheFormStoresTheEditedText) {
   } cases[] = {
       {"Close hides the form", [](TEditFixture& f) { f.Form->Close(); }, false},
       {"the window is closed", [](TEditFixture& f) { SendMessageW(f.Form->Handle(), WM_CLOSE, 0, 0); }, false},
+      {"another window has the focus meanwhile",
+       [](TEditFixture& f) {
+         auto other = MakeForm<TForm>();
+         other->SetBounds(500, 40, 200, 100);
+         other->Show();
+         other->SetFocus();
+         PumpMessages();
+         ASSERT_EQ(f.Tree->State(), tsEditing) << "the editor waits for the focus to come back";
+         SendMessageW(f.Form->Handle(), WM_CLOSE, 0, 0);
+       },
+       false},
       {"OnClose frees the form",
        [](TEditFixture& f) {
          f.Form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
