@@ -1,7 +1,9 @@
 // The value types of the record store.
 #include "datacontroller/storage/valuetypes.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "datacontroller/storage/variants.h"
 #include "platform/classes/streams.h"
@@ -26,6 +28,14 @@ int Sign(double a, double b) { return cxCompareFloats(a, b); }
 
 // Pointer slots of the holder types.
 template <class T> T* Holder(const void* data) { return Load<T*>(data); }
+// A 16-bit record slot takes only what it can hold: a wider number is
+// refused instead of being stored as its low bits.
+int CheckedNarrowValue(int value, int low, int high, const char* typeName) {
+  if (value < low || value > high)
+    throw ERangeError(std::to_string(value) + " is out of the range of a " + typeName + " value (" +
+                      std::to_string(low) + " to " + std::to_string(high) + ")");
+  return value;
+}
 } // namespace
 
 #define CX_VALUE_TYPE_INSTANCE(Name)                                               \
@@ -191,7 +201,9 @@ void TcxWideStringValueType::GetDataValue(const void* data, Variant& value) cons
 int TcxSmallintValueType::CompareValues(const void* a, const void* b) const { return Sign(Load<int16_t>(a), Load<int16_t>(b)); }
 void TcxSmallintValueType::GetValue(const void* d, Variant& v) const { v = Variant(static_cast<short>(Load<int16_t>(d))); }
 void TcxSmallintValueType::ReadValue(void* d, TStream& s) const { Store(d, cxReadSmallInt(s)); }
-void TcxSmallintValueType::SetValue(void* d, const Variant& v) const { Store(d, static_cast<int16_t>(v.AsInteger())); }
+void TcxSmallintValueType::SetValue(void* d, const Variant& v) const {
+  Store(d, static_cast<int16_t>(CheckedNarrowValue(v.AsInteger(), INT16_MIN, INT16_MAX, "Smallint")));
+}
 void TcxSmallintValueType::WriteValue(const void* d, TStream& s) const { cxWriteSmallInt(s, Load<int16_t>(d)); }
 
 int TcxIntegerValueType::CompareValues(const void* a, const void* b) const { return Sign(Load<int32_t>(a), Load<int32_t>(b)); }
@@ -222,7 +234,9 @@ bool TcxObjectValueType::IsValueValid(const Variant& value) const {
 int TcxWordValueType::CompareValues(const void* a, const void* b) const { return Sign(Load<uint16_t>(a), Load<uint16_t>(b)); }
 void TcxWordValueType::GetValue(const void* d, Variant& v) const { v = Variant(static_cast<unsigned short>(Load<uint16_t>(d))); }
 void TcxWordValueType::ReadValue(void* d, TStream& s) const { Store(d, cxReadWord(s)); }
-void TcxWordValueType::SetValue(void* d, const Variant& v) const { Store(d, static_cast<uint16_t>(v.AsInteger())); }
+void TcxWordValueType::SetValue(void* d, const Variant& v) const {
+  Store(d, static_cast<uint16_t>(CheckedNarrowValue(v.AsInteger(), 0, UINT16_MAX, "Word")));
+}
 void TcxWordValueType::WriteValue(const void* d, TStream& s) const { cxWriteWord(s, Load<uint16_t>(d)); }
 
 int TcxBooleanValueType::CompareValues(const void* a, const void* b) const { return Sign(Load<uint8_t>(a), Load<uint8_t>(b)); }

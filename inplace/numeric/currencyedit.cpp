@@ -193,6 +193,10 @@ void TdxInplaceCurrencyEdit::ValidateEdit() {
     dxRefuseNumericText(*this, "'" + text + "' is not an amount from -1.7E308 to 1.7E308");
     return;
   }
+  if (!text.empty() && !FBounds.Holds(value)) {
+    dxRefuseNumericText(*this, dxOutsideBoundsText(FBounds, text, "an amount"));
+    return;
+  }
   if (!text.empty() || !FNullable) SetValue(GetValue());
 }
 

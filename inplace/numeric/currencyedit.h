@@ -70,8 +70,8 @@ public:
   bool DrawsWhenInactive() override;
   void RestoreDefaults() override;
   // A modified text that is no amount (one past the double range
-  // included) raises EdxEditInvalidInput; else the amount is brought
-  // within the bounds.
+  // included) or an amount past the bounds raises EdxEditInvalidInput;
+  // else the text is normalised.
   void ValidateEdit() override;
   bool BlocksOleDrop() override { return true; }
   void DoSetEditMask(const std::string&) override {}

@@ -156,6 +156,10 @@ void TdxInplaceSpinEdit::ValidateEdit() {
                                    : "'" + text + "' is not a number");
     return;
   }
+  if (!text.empty() && !FBounds.Holds(value)) {
+    dxRefuseNumericText(*this, dxOutsideBoundsText(FBounds, text, FValueType == vtInt ? "an integer" : "a number"));
+    return;
+  }
   SetValue(GetValue());
 }
 

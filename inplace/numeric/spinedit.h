@@ -95,8 +95,8 @@ public:
   void DoHostMouseDown(int x, int y) override;
   void RestoreDefaults() override;
   // A modified text that is no number of the value type (an integer past
-  // the 32-bit range included) raises EdxEditInvalidInput; else the value
-  // is brought within the bounds.
+  // the 32-bit range included) or a number past the bounds raises
+  // EdxEditInvalidInput; else the text is normalised.
   void ValidateEdit() override;
   void CalcDrawInfo(TdxEditViewData* viewData, bool calcSize, TdxEditDrawInfo& drawInfo) override;
   void DrawBorder(HDC dc, const TdxEditDrawInfo& drawInfo, TdxEditViewData* viewData) override;

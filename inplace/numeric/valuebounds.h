@@ -24,6 +24,7 @@ struct TdxValueBounds {
   double Max = 0;
 
   double Clamp(double value) const { return Max != Min ? std::clamp(value, Min, Max) : value; }
+  bool Holds(double value) const { return Max == Min || (value >= Min && value <= Max); }
   bool SetMax(double value) {
     value = std::max(value, Min);
     if (value == Max) return false;
@@ -48,6 +49,11 @@ struct TdxValueBounds {
 // host closes the editor (its close flag) the text is abandoned instead
 // (CancelEdit), without an error.
 void dxRefuseNumericText(TdxInplaceEdit& edit, const std::string& message);
+
+// The refusal of a typed number outside the bounds: "'25' is not <what>
+// from 0 to 10". A number past a bound is the user's to correct; replacing
+// it by the bound would store what nobody typed.
+std::string dxOutsideBoundsText(const TdxValueBounds& bounds, const std::string& text, const char* what);
 
 // The bounds part of loading data settings: bounds not set explicitly
 // (stored-values bits 0x10 and 0x20) follow the data definition.

@@ -551,11 +551,20 @@ void TCustomForm::Close() {
     FModalResult = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
+  LeaveFocusedControl();
   // A document window cannot hide: it shrinks to an icon in the frame.
-  TCloseAction action = caHide;
-  if (FFormStyle == fsMDIChild) action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
-  DoClose(action);
+  TCloseAction action = caNone;
+  try {
+    if (CloseQuery()) {
+      action = caHide;
+      if (FFormStyle == fsMDIChild) action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
+      DoClose(action);
+    }
+  } catch (...) {
+    ReenterFocusedControl();
+    throw;
+  }
+  if (action == caNone || action == caMinimize) ReenterFocusedControl();
   if (action == caNone) return;
   if (Application && static_cast<TCustomForm*>(Application->MainForm()) == this) {
     Application->Terminate();
@@ -567,6 +576,41 @@ void TCustomForm::Close() {
   case caFree: Release(); break;
   default: break;
   }
+}
+
+// A window that closes keeps its focus where it was, so no control of it
+// hears that it is left: an open cell editor or a typed text not yet
+// stored would go with the window. Closing tells each control from the
+// focused one out that it is left, as a click on another control does, so
+// the edit ends the same way. A refused value raises with its control
+// still focused and not entered again, as after a refused move: entering
+// would start its edit afresh and forget the text it refused.
+void TCustomForm::LeaveFocusedControl() {
+  if (!FFocusedControl || FFocusedControl == this || ComponentState().Contains(csDestroying)) return;
+  // A handler that moves the focus ends the walk: its WM_SETFOCUS has set
+  // the state.
+  const int count = FFocusCount;
+  while (FFocusedControl && FFocusedControl != this && count == FFocusCount) {
+    TWinControl* leaving = FFocusedControl;
+    FFocusedControl = leaving->Parent();
+    try {
+      leaving->Perform(CM_EXIT);
+    } catch (...) {
+      if (count == FFocusCount) FFocusedControl = leaving;
+      throw;
+    }
+  }
+}
+
+// A form that stays open after all enters the control that holds the
+// focus again, so that its focus state matches the window's and the next
+// move away tells the control it is left.
+void TCustomForm::ReenterFocusedControl() {
+  for (HWND window = GetFocus(); window; window = GetParent(window))
+    if (TWinControl* holder = FindControl(window)) {
+      if (holder != this && GetParentForm(holder) == this) SetFocusedControl(holder);
+      return;
+    }
 }
 
 void TCustomForm::Release() {
@@ -602,19 +646,27 @@ void TCustomForm::WMGetMinMaxInfo(TMessage& m) {
 }
 
 void TCustomForm::CloseModal() {
+  bool left = false;
   try {
     TCloseAction action = caNone;
+    // A dialog cancelled keeps nothing of an edit in progress.
+    if (FModalResult != mrCancel) LeaveFocusedControl();
+    left = true;
     if (CloseQuery()) {
       action = caHide;
       DoClose(action);
     }
     switch (action) {
-    case caNone: FModalResult = mrNone; break;
+    case caNone:
+      FModalResult = mrNone;
+      ReenterFocusedControl();
+      break;
     case caFree: Release(); break;
     default: break;
     }
   } catch (...) {
     FModalResult = mrNone;
+    if (left) ReenterFocusedControl();
     Application->HandleException(this);
   }
 }

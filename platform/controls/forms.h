@@ -237,6 +237,8 @@ private:
   void SetActive(bool value);
   void SetWindowFocus();
   void CloseModal();
+  void LeaveFocusedControl();
+  void ReenterFocusedControl();
   void PlaceOnFirstShow();
   HWND OwnerWindow();
   void CheckInitialized();

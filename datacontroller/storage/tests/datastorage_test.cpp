@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "datacontroller/storage/datastorage.h"
 #include "datacontroller/storage/variants.h"
@@ -57,6 +59,42 @@ TEST(ValueTypes, StoreCompareAndStream) {
     type->FreeBuffer(a.data());
     type->FreeBuffer(b.data());
     type->FreeBuffer(c2.data());
+  }
+}
+
+// A number outside a 16-bit type is refused, never stored as its low bits.
+TEST(ValueTypes, SixteenBitTypesRefuseWhatTheyCannotHold) {
+  struct Case {
+    const char* name;
+    TcxValueTypeClass type;
+    int value;
+    bool fits;
+  } cases[] = {
+      {"smallint lowest", TcxSmallintValueType::Instance(), -32768, true},
+      {"smallint highest", TcxSmallintValueType::Instance(), 32767, true},
+      {"smallint past the top", TcxSmallintValueType::Instance(), 40000, false},
+      {"smallint past the bottom", TcxSmallintValueType::Instance(), -32769, false},
+      {"word highest", TcxWordValueType::Instance(), 65535, true},
+      {"word negative", TcxWordValueType::Instance(), -1, false},
+      {"word past the top", TcxWordValueType::Instance(), 70000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> slot(c.type->GetDataSize());
+    c.type->SetValue(slot.data(), Variant(7));
+    if (c.fits) {
+      c.type->SetValue(slot.data(), Variant(c.value));
+    } else {
+      try {
+        c.type->SetValue(slot.data(), Variant(c.value));
+        ADD_FAILURE() << "no error";
+      } catch (const ERangeError& e) {
+        EXPECT_NE(e.Message().find(std::to_string(c.value)), std::string::npos) << e.Message();
+      }
+    }
+    Variant stored;
+    c.type->GetValue(slot.data(), stored);
+    EXPECT_EQ(stored.AsInteger(), c.fits ? c.value : 7);
   }
 }
 

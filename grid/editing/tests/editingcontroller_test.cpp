@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datacontroller/db/dbdatacontroller.h"
+#include "datacontroller/storage/valuetypes.h"
 #include "editors/core/customedit.h"
 #include "editors/textedit/textedit.h"
 #include "grid/controller/tests/gridinputtesting.h"
@@ -16,6 +17,7 @@
 #include "grid/site/gridsite.h"
 #include "lookandfeel/control/cxdragdrop.h"
 #include "platform/db/datalink.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
@@ -231,6 +233,63 @@ TEST_F(InplaceEditing, AnEditorThatRefusesItsValueKeepsTheGridUsableAndTheDataUn
   EXPECT_EQ(Value(9, NameItem), "good");
 }
 
+// A text the item's value type cannot hold is refused with a message that
+// names it, the editor stays with the text, the record keeps its value;
+// nothing is wrapped to fit.
+TEST_F(InplaceEditing, ATextTheItemCannotHoldIsRefusedWithTheEditorKept) {
+  struct Case {
+    const char* name;
+    TcxValueTypeClass type;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"letters in an integer item", TcxIntegerValueType::Instance(), "abc"},
+      {"past the integers", TcxIntegerValueType::Instance(), "3000000000"},
+      {"past a smallint", TcxSmallintValueType::Instance(), "40000"},
+      {"a negative word", TcxWordValueType::Instance(), "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    CodeItem->DataBinding()->SetValueTypeClass(c.type);
+    Data()->SetValue(Data()->GetRowInfo(2).RecordIndex, CodeItem->Index(), Variant(7));
+    Controller()->FocusRecordWithSelection(2, false);
+    Controller()->SetFocusedItem(CodeItem);
+    PressKey(VK_F2);
+    Retype(c.typed);
+    PressKey(VK_RETURN);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_NE(boxes.Boxes[0].Text.find(c.typed), std::string::npos) << boxes.Boxes[0].Text;
+    EXPECT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(EditText(), c.typed);
+    EXPECT_EQ(Value(2, CodeItem), "7");
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Value(2, CodeItem), "7");
+    TearDown();
+  }
+}
+
+// A paste past an edit window's default limit (35000 UTF-16 units), in
+// characters of two, three and four UTF-8 bytes, reaches the record whole.
+TEST_F(InplaceEditing, AHugeNonAsciiPasteIsWrittenWhole) {
+  std::string text;
+  for (int i = 0; i < 7000; ++i) text += "Жё€\xF0\x9F\x98\x80";
+  Clipboard()->SetAsText(text);
+  Controller()->FocusRecordWithSelection(2, false);
+  PressKey(VK_F2);
+  ASSERT_TRUE(Editing()->IsEditing());
+  Edit()->SelectAll();
+  PressKey('V', {ssCtrl});
+  PressKey(VK_RETURN);
+  Controller()->FocusRecordWithSelection(5, false);
+  EXPECT_FALSE(Data()->IsEditing());
+  const std::string stored = Value(2, NameItem);
+  EXPECT_EQ(stored.size(), text.size());
+  EXPECT_TRUE(stored == text);
+}
+
 TEST_F(InplaceEditing, AnExceptionWhileTheEditorComesUpLeavesNothingHalfEditing) {
   TMessageBoxRecorder boxes;
   View->OnInitEdit = [](TcxCustomGridTableView*, TcxCustomGridTableItem*, TcxCustomEdit*) {
@@ -335,6 +394,63 @@ TEST_F(InplaceEditing, TheGridGoesWhileAnEditorIsUp) {
   PumpMessages();
 }
 
+// Closing the form ends the edit as the focus moving to another control
+// does: the value is written into the record, which is posted as usual
+// when the record is left. A value the editor refuses keeps the form open
+// with the editor.
+TEST_F(InplaceEditing, ClosingTheFormWritesTheEditedValue) {
+  struct Case {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"Close hides the form", [this] { Form->Close(); }},
+      {"the window is closed", [this] { SendMessageW(Form->Handle(), WM_CLOSE, 0, 0); }},
+      {"another window has the focus meanwhile",
+       [this] {
+         auto other = MakeForm<TForm>();
+         other->SetBounds(500, 40, 200, 100);
+         other->Show();
+         other->SetFocus();
+         PumpMessages();
+         ASSERT_TRUE(Editing()->IsEditing()) << "the editor waits for the focus to come back";
+         SendMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Controller()->FocusRecordWithSelection(2, false);
+    PressKey(VK_F2);
+    Retype("Zed");
+    c.close();
+    PumpMessages();
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Value(2, NameItem), "Zed");
+    Controller()->FocusRecordWithSelection(5, false);
+    EXPECT_FALSE(Data()->IsEditing());
+    EXPECT_EQ(Value(2, NameItem), "Zed");
+    TearDown();
+  }
+
+  ASSERT_NO_FATAL_FAILURE(SetUp());
+  TMessageBoxRecorder boxes;
+  NameItem->Properties()->OnValidate = [](TObject*, Variant& value, std::string&, bool& error) {
+    error = VarToStr(value) == "bad";
+  };
+  Controller()->FocusRecordWithSelection(1, false);
+  PressKey(VK_F2);
+  Retype("bad");
+  SendMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_TRUE(Editing()->IsEditing());
+  EXPECT_TRUE(EditFocused());
+  EXPECT_EQ(Value(1, NameItem), "R01");
+}
+
 TEST_F(InplaceEditing, EditorsAreReusedFromCellToCell) {
   PressKey(VK_F2);
   TcxCustomEdit* first = Edit();
@@ -356,6 +472,19 @@ TEST_F(InplaceEditingOverDataset, EditedValuesArePostedToTheDataset) {
   DataSet->First();
   DataSet->MoveBy(6);
   EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Dset");
+}
+
+TEST_F(InplaceEditingOverDataset, ClosingTheFormWritesTheEditedValueIntoTheRecord) {
+  Controller()->FocusRecordWithSelection(6, false);
+  PressKey(VK_F2);
+  Retype("Closed");
+  Form->Close();
+  PumpMessages();
+  EXPECT_FALSE(Editing()->IsEditing());
+  ASSERT_EQ(DataSet->State(), dsEdit);
+  EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Closed");
+  DataSet->Post();
+  EXPECT_EQ(DataSet->RowValue(6, "NAME").AsString(), "Closed");
 }
 
 TEST_F(InplaceEditingOverDataset, APostTheDatasetRefusesKeepsTheRecordAndTheGridUsable) {

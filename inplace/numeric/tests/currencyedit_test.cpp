@@ -100,20 +100,22 @@ TEST_F(CurrencyEdit, TypingKeepsTheTextAnAmount) {
   EXPECT_EQ(Edit->GetValue(), 1234.5);
 }
 
-TEST_F(CurrencyEdit, LeavingClampsAndRefusesWhatIsNoAmount) {
+TEST_F(CurrencyEdit, LeavingRefusesWhatIsNoAmountOrPastTheBounds) {
   struct Case {
     const char* name;
     double min, max;
     const char* text;
-    const char* shown;  // nullptr: refused
+    const char* shown;  // nullptr: refused with `error`
+    const char* error;
   } cases[] = {
-      {"above", 0, 100, "250", "100"},
-      {"below", 10, 100, "-3", "10"},
-      {"bounds given the wrong way round are ordered", 100, 0, "250", "100"},
+      {"inside", 0, 100, "25", "25"},
+      {"above", 0, 100, "250", nullptr, "'250' is not an amount from 0 to 100"},
+      {"below", 10, 100, "-3", nullptr, "'-3' is not an amount from 10 to 100"},
+      {"bounds given the wrong way round are ordered", 100, 0, "250", nullptr, "'250' is not an amount from 0 to 100"},
       {"normalised", 0, 0, "001.50", "1.5"},
       {"no bounds", 0, 0, "1E6", "1000000"},
-      {"unreadable", 10, 100, "1E", nullptr},
-      {"past the double range", 0, 0, "1e999", nullptr},
+      {"unreadable", 10, 100, "1E", nullptr, "'1E' is not an amount from -1.7E308 to 1.7E308"},
+      {"past the double range", 0, 0, "1e999", nullptr, "'1e999' is not an amount from -1.7E308 to 1.7E308"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,9 +126,8 @@ TEST_F(CurrencyEdit, LeavingClampsAndRefusesWhatIsNoAmount) {
       Edit->ValidateEdit();
       EXPECT_EQ(Edit->GetText(), c.shown);
     } else {
-      EXPECT_RAISES(EdxEditInvalidInput, Edit->ValidateEdit(),
-                    "'" + std::string(c.text) + "' is not an amount from -1.7E308 to 1.7E308");
-      EXPECT_EQ(Edit->GetText(), c.text) << "never the lower bound or 0 without a word";
+      EXPECT_RAISES(EdxEditInvalidInput, Edit->ValidateEdit(), c.error);
+      EXPECT_EQ(Edit->GetText(), c.text) << "never a bound or 0 without a word";
     }
   }
 }

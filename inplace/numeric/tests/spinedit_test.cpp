@@ -1,5 +1,6 @@
-// The spin and time editors: values kept inside their bounds, stepping by
-// keys, buttons (held down: auto-repeat), wheel, and the time sections.
+// The spin and time editors: typed values checked against their bounds,
+// stepping by keys, buttons (held down: auto-repeat), wheel, and the time
+// sections.
 #include "inplace/numeric/spinedit.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ public:
 
 using SpinEdit = EditorFixture<TdxInplaceSpinEdit>;
 
-TEST_F(SpinEdit, LeavingNormalisesTheTextInsideTheBounds) {
+TEST_F(SpinEdit, LeavingNormalisesTheTextAndRefusesWhatIsPastTheBounds) {
   struct Case {
     const char* name;
     double min, max;
@@ -51,9 +52,12 @@ TEST_F(SpinEdit, LeavingNormalisesTheTextInsideTheBounds) {
     const char* error;
   } cases[] = {
       {"equal bounds do not clamp", 0, 0, vtInt, "25", "25"},
-      {"above the upper bound", 0, 10, vtInt, "25", "10"},
-      {"below the lower bound", 5, 10, vtInt, "2", "5"},
-      {"bounds given the wrong way round are ordered", 10, 5, vtInt, "100", "10"},
+      {"inside the bounds", 0, 10, vtInt, "7", "7"},
+      {"on a bound", 0, 10, vtFloat, "10", "10"},
+      {"above the upper bound is refused", 0, 10, vtInt, "25", nullptr, "'25' is not an integer from 0 to 10"},
+      {"below the lower bound is refused", 5, 10, vtFloat, "2.5", nullptr, "'2.5' is not a number from 5 to 10"},
+      {"bounds given the wrong way round are ordered", 10, 5, vtInt, "100", nullptr,
+       "'100' is not an integer from 5 to 10"},
       {"empty reads as the lower bound", 3, 10, vtInt, "", "3"},
       {"the largest integer", 0, 0, vtInt, "2147483647", "2147483647"},
       {"float keeps its fraction", 0, 0, vtFloat, "1.25", "1.25"},

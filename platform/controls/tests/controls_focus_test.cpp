@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/typinfo.h"
@@ -297,5 +298,52 @@ TEST_F(FocusTest, TheActiveControlTakesTheFocusBackWhateverWindowItHas) {
     PumpMessages();
     EXPECT_EQ(GetFocus(), A->Handle());
     DestroyWindow(native);
+  }
+}
+
+// Closing the form tells the focused control and its containers that they
+// are left, before OnCloseQuery, so that what they hold (an open editor, a
+// typed text) is stored as when the focus moves on. A form that stays
+// enters them again: the next move away tells them once more.
+TEST_F(FocusTest, ClosingTheFormLeavesTheFocusedControlFirst) {
+  struct TCase {
+    const char* name;
+    bool canClose;
+    bool exitRefuses;
+    bool raises;
+    std::vector<std::string> journal;
+  } cases[] = {
+      {"the form closes", true, false, false, {"exit A", "exit Left", "query"}},
+      {"OnCloseQuery refuses", false, false, false, {"exit A", "exit Left", "query", "enter Left", "enter A"}},
+      {"the focused control refuses to be left", true, true, true, {"exit A"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    A->SetFocus();
+    PumpMessages();
+    Journal.Lines.clear();
+    bool refuse = c.exitRefuses;
+    A->OnExit = [&](TObject*) {
+      Note("exit A");
+      if (std::exchange(refuse, false)) throw EConvertError("'x' is not a valid value of A");
+    };
+    Form->OnCloseQuery = [&](TObject*, bool& canClose) {
+      Note("query");
+      canClose = c.canClose;
+    };
+    if (c.raises) EXPECT_THROW(Form->Close(), EConvertError);
+    else EXPECT_NO_THROW(Form->Close());
+    PumpMessages();
+    EXPECT_EQ(Journal.Lines, c.journal);
+    const bool closed = c.canClose && !c.raises;
+    EXPECT_EQ(Form->Visible(), !closed);
+    if (closed) continue;
+    EXPECT_EQ(FocusName(), "A");
+    Journal.Lines.clear();
+    C->SetFocus();
+    PumpMessages();
+    EXPECT_EQ(Journal.Lines, (std::vector<std::string>{"exit A", "exit Left", "enter Right", "enter C"}));
   }
 }

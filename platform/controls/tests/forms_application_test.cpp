@@ -98,6 +98,40 @@ TEST_F(ApplicationTest, ClosingAModalFormAsksFirstAndGivesCancel) {
   }
 }
 
+// A modal form that ends tells its focused control it is left, as a move
+// of the focus would, so that an edit in it is stored; one cancelled keeps
+// nothing. A control that refuses keeps the form open with the error.
+TEST_F(ApplicationTest, AModalFormEndingLeavesItsFocusedControlUnlessCancelled) {
+  struct TCase {
+    const char* name;
+    TModalResult result;
+    bool refuseOnce;
+    int exits;
+    size_t boxes;
+  };
+  const TCase cases[] = {{"OK", mrOk, false, 1, 0},
+                         {"Cancel", mrCancel, false, 0, 0},
+                         {"OK refused once by the control", mrOk, true, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Boxes.Boxes.clear();
+    auto* field = new TAppButton(Dialog.get());
+    field->SetParent(Dialog.get());
+    int exits = 0;
+    field->OnExit = [&](TObject*) {
+      if (++exits == 1 && c.refuseOnce) throw EConvertError("'x' is not a valid value");
+    };
+    Ticker(Dialog.get(), [&](int tick) {
+      if (tick == 1) field->SetFocus();
+      else Dialog->SetModalResult(c.result);
+    });
+    EXPECT_EQ(Dialog->ShowModal(), c.result);
+    EXPECT_EQ(exits, c.exits);
+    EXPECT_EQ(Boxes.Boxes.size(), c.boxes);
+  }
+}
+
 TEST_F(ApplicationTest, ExceptionsFromHandlersReachTheErrorBoxAndTheLoopGoesOn) {
   struct TCase {
     const char* name;

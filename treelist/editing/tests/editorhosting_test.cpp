@@ -6,6 +6,8 @@
 
 #include "inplace/core/inplaceedit.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "treelist/editing/treelisteditors.h"
 #include "treelist/tests/columntreelist.h"
 #include "treelist/tests/heapquarantine.h"
@@ -268,4 +270,64 @@ TEST(TreeListEditing, AFormHiddenAndShownAgainKeepsTheOpenEdit) {
   EXPECT_EQ(f.A->Strings(0), "kept");
 }
 
+// Closing the form ends the edit as a focus change does: the typed text
+// is stored whether the form is hidden, closed by its window or freed,
+// and a text the editor refuses keeps the form open with the editor.
+TEST(TreeListEditing, ClosingTheFormStoresTheEditedText) {
+  struct TCase {
+    const char* name;
+    std::function<void(TEditFixture&)> close;
+    bool freed;
+  } cases[] = {
+      {"Close hides the form", [](TEditFixture& f) { f.Form->Close(); }, false},
+      {"the window is closed", [](TEditFixture& f) { SendMessageW(f.Form->Handle(), WM_CLOSE, 0, 0); }, false},
+      {"another window has the focus meanwhile",
+       [](TEditFixture& f) {
+         auto other = MakeForm<TForm>();
+         other->SetBounds(500, 40, 200, 100);
+         other->Show();
+         other->SetFocus();
+         PumpMessages();
+         ASSERT_EQ(f.Tree->State(), tsEditing) << "the editor waits for the focus to come back";
+         SendMessageW(f.Form->Handle(), WM_CLOSE, 0, 0);
+       },
+       false},
+      {"OnClose frees the form",
+       [](TEditFixture& f) {
+         f.Form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+         f.Form->Close();
+         f.Form.release();
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    std::vector<std::string> edited;
+    f.Tree->OnEdited = [&](TObject*, TdxTreeListNode* node) { edited.push_back(node->Strings(0)); };
+    f.Key(VK_F2);
+    ASSERT_EQ(f.Tree->State(), tsEditing);
+    f.Tree->SetEditText("closed");
+    c.close(f);
+    PumpMessages();
+    EXPECT_EQ(edited, std::vector<std::string>{"closed"});
+    if (c.freed) continue;
+    EXPECT_FALSE(f.Form->Visible());
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.A->Strings(0), "closed");
+  }
+
+  TEditFixture f;
+  static_cast<TdxTreeListMaskColumn*>(f.Tree->Columns(2))->SetEditMask("000;1;_");
+  f.Tree->FocusColumn(2);
+  f.Key(VK_F2);
+  ASSERT_EQ(f.Tree->State(), tsEditing);
+  f.Tree->SetEditText("1_1");
+  EXPECT_TRUE(RaisesContaining<Exception>([&] { f.Form->Close(); }, "Invalid input value"));
+  EXPECT_TRUE(f.Form->Visible());
+  EXPECT_EQ(f.Tree->State(), tsEditing) << "the editor stays open with the error";
+  EXPECT_EQ(f.A->Strings(2), "111");
+}
+
 } // namespace
+

@@ -203,6 +203,12 @@ TEST(TreeListEditorKinds, AFocusChangeRefusesWhatEnterRefuses) {
        "9_-34", "Invalid input value.  Use escape key to abandon changes"},
       {"a spin value past the integers", &TdxTreeListSpinColumn::StaticClass(), nullptr, "3", "99999999999",
        "'99999999999' is not an integer from -2147483648 to 2147483647"},
+      {"a spin value past its bounds", &TdxTreeListSpinColumn::StaticClass(),
+       [](TdxTreeListColumn* c) {
+         static_cast<TdxTreeListSpinColumn*>(c)->MinValue = 0;
+         static_cast<TdxTreeListSpinColumn*>(c)->MaxValue = 10;
+       },
+       "3", "25", "'25' is not an integer from 0 to 10"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,17 +261,6 @@ TEST(TreeListEditorKinds, ATextThatIsNoDateKeepsTheCellsOwnDate) {
     enter("31.02.2024");
     EXPECT_EQ(f.Cell(f.A), "01.02.2020");
   }
-}
-
-TEST(TreeListEditorKinds, ASpinColumnKeepsItsValueInsideItsBoundsOnAFocusChange) {
-  TKindFixture f(&TdxTreeListSpinColumn::StaticClass(), "3");
-  auto* column = static_cast<TdxTreeListSpinColumn*>(f.Column);
-  column->MinValue = 0;
-  column->MaxValue = 10;
-  f.Open();
-  f.Tree->SetEditText("25");
-  f.Tree->SetFocusedNode(f.B, 0, true);
-  EXPECT_EQ(f.Cell(f.A), "10") << "as Enter would leave it";
 }
 
 // A data refresh (BeginUpdate) while the memo popup is open with typed
