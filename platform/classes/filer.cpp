@@ -231,16 +231,32 @@ void RemoveFixupReferences(TComponent* component) {
 struct TReader::TState {
   std::vector<TFixup> Fixups;
   // The components read, in order: those whose Loaded the reader calls and
-  // those it created, with the owner it gave them, for freeing them again
-  // when reading fails. A deque grows without moving what it holds, so a
-  // large form does not copy this list over and over as it grows.
+  // those it created, for freeing them again when reading fails. An entry
+  // is the component's address with its two flags in the low bits, which a
+  // component's alignment leaves clear: the list of a large form is fresh
+  // memory, paid for a page at a time, and takes 8 bytes a component. A
+  // deque grows without moving what it holds.
   struct TEntry {
-    TComponent* Component;
-    TComponent* Owner;  // the owner a created component was given
-    bool Created;
-    bool Loaded;  // a created component whose name was refused is not
+    static constexpr uintptr_t kCreated = 1, kLoaded = 2;
+    uintptr_t Bits;
+    TComponent* Component() const { return reinterpret_cast<TComponent*>(Bits & ~(kCreated | kLoaded)); }
+    bool Created() const { return Bits & kCreated; }
+    bool Loaded() const { return Bits & kLoaded; }  // a created component whose name was refused is not
   };
+  static_assert(alignof(TComponent) >= 4, "the flags need two clear bits of a component's address");
   std::deque<TEntry> Read;
+  // The owner the reader gave the created components from entry First on;
+  // it changes only where an inline part or a frame begins.
+  struct TOwnerRun {
+    size_t First;
+    TComponent* Owner;
+  };
+  std::vector<TOwnerRun> Owners;
+
+  void Add(TComponent* c, TComponent* owner, bool created, bool loaded) {
+    if (created && (Owners.empty() || Owners.back().Owner != owner)) Owners.push_back({Read.size(), owner});
+    Read.push_back({reinterpret_cast<uintptr_t>(c) | (created ? TEntry::kCreated : 0) | (loaded ? TEntry::kLoaded : 0)});
+  }
   // The components listed for Loaded, gathered only once a component that
   // existed before (an inherited one) is read, so that a derived form of
   // many components does not search the list for each of them.
@@ -291,12 +307,13 @@ struct TReader::TState {
 
   bool Listed(TComponent* c) {
     for (; ListedUpTo < Read.size(); ++ListedUpTo)
-      if (Read[ListedUpTo].Loaded) ListedSet.insert(Read[ListedUpTo].Component);
+      if (Read[ListedUpTo].Loaded()) ListedSet.insert(Read[ListedUpTo].Component());
     return ListedSet.count(c) != 0;
   }
 
   void Clear() {
     Read.clear();
+    Owners.clear();
     ListedSet.clear();
     ListedUpTo = 0;
     Fixups.clear();
@@ -956,7 +973,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       Error("class " + std::string(className) + " is not a component class");
     if (OnCreateComponent) OnCreateComponent(*this, cls, result);
     if (!result) result = CreateComponent(cls, FOwner);
-    FState->Read.push_back({result, FOwner, true, false});
+    FState->Add(result, FOwner, true, false);
     created = true;
   }
   // On failure the caller frees what was created (FreeCreated), so nothing
@@ -975,8 +992,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (FParent && result->HasParent()) result->SetParentComponent(FParent);
   if (childPos >= 0 && FParent) FParent->SetChildOrder(result, childPos);
   // Only a component that existed before (an inherited one) can be listed already.
-  if (created) FState->Read.back().Loaded = true;
-  else if (!FState->Listed(result)) FState->Read.push_back({result, nullptr, false, true});
+  if (created) FState->Read.back().Bits |= TState::TEntry::kLoaded;
+  else if (!FState->Listed(result)) FState->Add(result, nullptr, false, true);
   result->ReadState(*this);
   return result;
 }
@@ -1029,10 +1046,13 @@ void TReader::FixupReferences() {
 void TReader::FreeCreated() {
   // Drop references that wait for other forms on behalf of what goes now.
   for (const TState::TEntry& e : FState->Read)
-    if (e.Created) RemoveFixupReferences(e.Component);
-  for (auto it = FState->Read.rbegin(); it != FState->Read.rend(); ++it) {
-    if (!it->Created) continue;
-    TComponent *c = it->Component, *owner = it->Owner;
+    if (e.Created()) RemoveFixupReferences(e.Component());
+  size_t run = FState->Owners.size();
+  for (size_t i = FState->Read.size(); i-- > 0;) {
+    const TState::TEntry e = FState->Read[i];
+    if (!e.Created()) continue;
+    while (FState->Owners[run - 1].First > i) --run;  // a created entry has a run at or before it
+    TComponent *c = e.Component(), *owner = FState->Owners[run - 1].Owner;
     if (owner && c == FState->CreatedRoot) continue;
     // A component may already have gone with its parent control.
     if (owner && !StillOwned(owner, c)) continue;
@@ -1061,9 +1081,9 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   // A read that fails leaves nothing it created and no component marked as loading.
   TScopeExit undo([&]() noexcept {
     for (const TState::TEntry& e : FState->Read) {
-      if (!e.Loaded) continue;
-      e.Component->SetComponentStateFlag(csReading, false);
-      e.Component->SetComponentStateFlag(csLoading, false);
+      if (!e.Loaded()) continue;
+      e.Component()->SetComponentStateFlag(csReading, false);
+      e.Component()->SetComponentStateFlag(csLoading, false);
     }
     FreeCreated();
     if (createdRoot) delete root;
@@ -1081,18 +1101,18 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       Error(e.Message());
     }
   }
-  FState->Read.push_back({root, nullptr, false, true});
+  FState->Add(root, nullptr, false, true);
   FOwner = root;
   root->ReadState(*this);
   FixupReferences();
   undo.Release();
 
   for (const TState::TEntry& e : FState->Read)
-    if (e.Loaded) e.Component->SetComponentStateFlag(csReading, false);
+    if (e.Loaded()) e.Component()->SetComponentStateFlag(csReading, false);
   auto read = std::move(FState->Read);
   FState->Clear();
   for (const TState::TEntry& e : read)
-    if (e.Loaded) e.Component->Loaded();
+    if (e.Loaded()) e.Component()->Loaded();
   return root;
 }
 
