@@ -190,6 +190,14 @@ public:
   using TTestForm::TTestForm;
 };
 
+// A frame-like component: it owns the components read inside it.
+class TTestFrame : public TTestItem {
+  DECLARE_CLASS(TTestFrame, TTestItem)
+public:
+  using TTestItem::TTestItem;
+  TComponent* GetChildOwner() override { return this; }
+};
+
 // Columns whose owner refuses them when an update ends, as a statement
 // refuses a macro value it cannot scan: a column needs a caption.
 class TRefusingColumns : public TOwnedCollection {
@@ -259,6 +267,7 @@ IMPLEMENT_PUBLISHED_CLASS(TTestForm) {
 }
 
 IMPLEMENT_CLASS(TOtherForm)
+IMPLEMENT_CLASS(TTestFrame)
 IMPLEMENT_CLASS(TTestAction)
 IMPLEMENT_PUBLISHED_CLASS(TTestGrid) { p.Property("Checked", &TTestGrid::Checked, &TTestGrid::SetChecked); }
 
@@ -268,9 +277,10 @@ class StreamingTest : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterClasses({&TTestItem::StaticClass(), &TTestForm::StaticClass(), &TOtherForm::StaticClass(),
-                     &TTestAction::StaticClass(), &TTestGrid::StaticClass()});
+                     &TTestAction::StaticClass(), &TTestGrid::StaticClass(), &TTestFrame::StaticClass()});
   }
   void TearDown() override {
+    UnRegisterClass(&TTestFrame::StaticClass());
     UnRegisterClass(&TTestGrid::StaticClass());
     UnRegisterClass(&TTestAction::StaticClass());
     UnRegisterClass(&TTestItem::StaticClass());
@@ -685,6 +695,38 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
   EXPECT_THROW(ReadComponentText(nul, &form), EReadError);
   EXPECT_EQ(form.Ratio, 0);
+}
+
+// Components read inside a frame belong to it; when the read fails, what
+// it created goes whichever owner it was given, before or after the frame.
+TEST_F(StreamingTest, AFailedReadFreesWhatItCreatedUnderEveryOwner) {
+  const char* const frame = "  object Fr: TTestFrame\n    object A: TTestItem\n    end\n    object B: TTestItem\n    end\n  end\n";
+  {
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n") + frame + "end\n", &form);
+    ASSERT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(form.Components(0)->ComponentCount(), 2);
+    EXPECT_EQ(form.Components(0)->Components(1)->Name(), "B");
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"after the frame", std::string("object F: TTestForm\n") + frame + "  object C: TTestItem\n    Colr = 1\n  end\nend\n",
+       "line 9: unknown property 'Colr' of C"},
+      {"inside the frame",
+       "object F: TTestForm\n  object X: TTestItem\n  end\n  object Fr: TTestFrame\n    object A: TTestItem\n    end\n"
+       "    object B: TTestItem\n      Colr = 1\n    end\n  end\nend\n",
+       "line 8: unknown property 'Colr' of B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
 }
 
 // A 32-bit property takes any value of its width, signed or as the bit
