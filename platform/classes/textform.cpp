@@ -1,6 +1,7 @@
 // The text form of component streams ("object Name: TClass ... end") and
 // its conversion to and from the binary form.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,24 @@ template <class Fail>
 
 // --- Text to binary ------------------------------------------------------------------
 
+// What each character can be in a form's text: one table lookup tells a
+// blank, an identifier's character or a symbol, where a chain of compares
+// ran once for every character of the text.
+enum : uint8_t { kBlank = 1, kIdentStart = 2, kIdentPart = 4, kDigit = 8, kSymbol = 16 };
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + ('a' - 'A')] = kIdentStart | kIdentPart;
+  t['_'] = kIdentStart | kIdentPart;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit | kIdentPart;
+  t['.'] = kIdentPart;
+  for (char c : {' ', '\t', '\r', '\n'}) t[static_cast<unsigned char>(c)] = kBlank;
+  // A NUL is a symbol token of its own, which no rule of the form takes, so
+  // that it is reported where it stands.
+  for (char c : {'=', ':', '[', ']', '(', ')', '{', '}', '<', '>', ',', '+', '\0'}) t[static_cast<unsigned char>(c)] = kSymbol;
+  return t;
+}();
+inline bool HasClass(char c, uint8_t cls) { return kCharClass[static_cast<unsigned char>(c)] & cls; }
+
 enum class TTok { End, Ident, Integer, Float, String, Symbol };
 // The words that shape a form, told apart once per identifier: the
 // converter asks after several of them at every property.
@@ -54,7 +73,7 @@ public:
   // Whether the next token begins with `symbol` (a string continued by '+').
   bool FollowedBy(char symbol) const {
     size_t p = FPos;
-    while (p < FText.size() && (FText[p] == ' ' || FText[p] == '\t' || FText[p] == '\r' || FText[p] == '\n')) ++p;
+    while (p < FText.size() && HasClass(FText[p], kBlank)) ++p;
     return p < FText.size() && FText[p] == symbol;
   }
 
@@ -124,8 +143,8 @@ public:
     char c = FText[FPos];
     if (IsIdentStart(c)) {
       size_t start = FPos;
-      while (FPos < FText.size() && (IsIdentStart(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == '.'))
-        ++FPos;
+      while (++FPos < FText.size() && HasClass(FText[FPos], kIdentPart)) {
+      }
       FToken = Piece(start, FPos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
@@ -150,33 +169,28 @@ private:
   // The text from `start` up to `end`, both within it: taken without the
   // range check (and its exception path) of substr, once per token.
   std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
-  static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-  // A NUL is a symbol token of its own, which no rule of the form takes, so
-  // that it is reported where it stands.
-  static bool IsSymbol(char c) {
-    switch (c) {
-      case '=': case ':': case '[': case ']': case '(': case ')': case '{': case '}':
-      case '<': case '>': case ',': case '+': case '\0':
-        return true;
-      default:
-        return false;
-    }
-  }
+  static bool IsIdentStart(char c) { return HasClass(c, kIdentStart); }
+  static bool IsDigit(char c) { return HasClass(c, kDigit); }
+  static bool IsSymbol(char c) { return HasClass(c, kSymbol); }
   static bool IsFloatSuffix(char c) {
     return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
   }
+  // Whether an identifier of the keyword's length is that keyword, given in
+  // lower case, in any case. An identifier's characters are ASCII letters,
+  // digits, '_' and '.', and only a letter folds to a lower-case one.
+  static bool IsWord(std::string_view ident, std::string_view keyword) {
+    for (size_t i = 0; i < keyword.size(); ++i)
+      if ((ident[i] | 0x20) != keyword[i]) return false;
+    return true;
+  }
   static TKeyword KeywordOf(std::string_view word) {
-    // Most identifiers of these lengths (Top, Left, Height) differ in the
-    // first letter: no comparison is called for them.
-    const char first = static_cast<char>(word[0] | 0x20);
     switch (word.size()) {
-      case 3: return first == 'e' && SameText(word, "end") ? TKeyword::End : TKeyword::None;
-      case 4: return first == 'i' && SameText(word, "item") ? TKeyword::Item : TKeyword::None;
+      case 3: return IsWord(word, "end") ? TKeyword::End : TKeyword::None;
+      case 4: return IsWord(word, "item") ? TKeyword::Item : TKeyword::None;
       case 6:
-        if (first == 'o' && SameText(word, "object")) return TKeyword::Object;
-        return first == 'i' && SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
-      case 9: return first == 'i' && SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
+        if (IsWord(word, "object")) return TKeyword::Object;
+        return IsWord(word, "inline") ? TKeyword::Inline : TKeyword::None;
+      case 9: return IsWord(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
       default: return TKeyword::None;
     }
   }
@@ -188,12 +202,8 @@ private:
   }
 
   void SkipBlanks() {
-    while (FPos < FText.size()) {
-      char c = FText[FPos];
-      if (c == '\n') ++FLine;
-      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
-      ++FPos;
-    }
+    for (; FPos < FText.size() && HasClass(FText[FPos], kBlank); ++FPos)
+      if (FText[FPos] == '\n') ++FLine;
   }
 
   // A string of one quoted run (nearly every one) is taken in place; one
