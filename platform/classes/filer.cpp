@@ -264,6 +264,7 @@ struct TReader::TState {
   size_t ListedUpTo = 0;
   TComponent* CreatedRoot = nullptr;
   std::string PropName;    // the defined property being looked for
+  std::string Text;        // a string value on its way to its property
   bool PropHandled = false;
   TComponent* Current = nullptr;  // the component whose properties are read
   int64_t ItemStart = 0;
@@ -823,7 +824,10 @@ void TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const 
     case tkLString:
     case tkWString:
       if (!IsStringTag(t)) badValue(ValueTypeName(t));
-      prop.SetStr(instance, std::string(value.Text));
+      // Through a buffer the reader keeps: a form's many strings are set
+      // without an allocation and a free each on the way.
+      FState->Text.assign(value.Text);
+      prop.SetStr(instance, FState->Text);
       return;
     case tkClass: {
       if (t == vaNil) {
