@@ -449,12 +449,12 @@ int64_t TReader::ReadIntegerValue(TValueType type) {
   }
 }
 
-int32_t TReader::ReadInteger() {
-  TValueType t = ReadValue();
-  int64_t v = ReadIntegerValue(t);
+int32_t TReader::CheckInt32(int64_t v) {
   if (v < INT32_MIN || v > INT32_MAX) Error("integer " + std::to_string(v) + " out of range");
   return static_cast<int32_t>(v);
 }
+
+int32_t TReader::ReadInteger() { return CheckInt32(ReadIntegerValue(ReadValue())); }
 
 int64_t TReader::ReadInt64() { return ReadIntegerValue(ReadValue()); }
 
@@ -661,6 +661,14 @@ void TReader::ReadSignature() {
 }
 
 void TReader::ReadComponentHeader(TComponentHeader& h) {
+  if (TTextPropertySource::THeader text; AtTextPiece() && FText->TakeHeader(text)) {
+    FFedBefore += text.Bytes;
+    h.Flags = text.Flags;
+    h.ChildPos = (text.Flags & ffChildPos) ? CheckInt32(text.ChildPos) : -1;
+    h.ClassName = text.ClassName;
+    h.Name = text.Name;
+    return;
+  }
   ReadPrefix(h.Flags, h.ChildPos);
   h.ClassName = ReadShortView(h.ClassStore);
   h.Name = ReadShortView(h.NameStore);
@@ -700,15 +708,31 @@ void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& r
   FState->PropHandled = true;
 }
 
+bool TReader::AtTextPiece() const { return FText && FMemory->Offset() == FMemory->Size(); }
+
+bool TReader::TakeListEnd() {
+  if (AtTextPiece()) {
+    using TPiece = TTextPropertySource::TPiece;
+    const TPiece next = FText->TakeListEnd();
+    if (next == TPiece::ListEnd) {
+      FFedBefore += 1;  // the end marker
+      return true;
+    }
+    if (next == TPiece::Header) return false;  // left for ReadComponent to take from the text
+  }
+  if (!EndOfList()) return false;
+  ReadListEnd();
+  return true;
+}
+
 void TReader::ReadProperties(TPersistent* instance) {
+  // A piece not made yet is taken from the text, when the reader reads
+  // one, without its binary form.
   for (;;) {
-    // A property at the start of a piece not made yet is taken from the
-    // text, when the reader reads one, without its binary form.
-    if (FText && FMemory->Offset() == FMemory->Size() && ReadTextProperty(instance)) continue;
-    if (EndOfList()) break;
+    if (AtTextPiece() && ReadTextProperty(instance)) continue;
+    if (TakeListEnd()) return;
     ReadProperty(instance);
   }
-  ReadListEnd();
 }
 
 TPersistent* TReader::PropertyTarget(TPersistent* instance, std::string_view& path) {
@@ -945,8 +969,7 @@ void TReader::ReadData(TComponent* instance) {
   FParent = instance->GetChildParent();
   FOwner = instance->GetChildOwner();
   if (!FOwner) FOwner = FRoot;
-  while (!EndOfList()) ReadComponent(nullptr);
-  ReadListEnd();
+  while (!TakeListEnd()) ReadComponent(nullptr);
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {

@@ -378,12 +378,7 @@ public:
           return true;
         }
         FWriter.WriteListEnd();
-        if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
-        FLex.Next();
-        if (--FDepth == 0) {
-          if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
-          FPhase = TPhase::Done;
-        }
+        EndObject();
         return true;
       case TPhase::Done:
         break;
@@ -396,6 +391,36 @@ public:
   bool AtProperty() const {
     return FPhase == TPhase::Properties && !FPending && FLex.Kind() == TTok::Ident && !IsObjectStart() &&
            FLex.Keyword() != TKeyword::End;
+  }
+
+  // At the end of a component's properties or of its children: moves past
+  // it as Step would, without writing its end marker. Elsewhere says what
+  // comes: an object's header, or anything else.
+  TTextPropertySource::TPiece TakeListEnd() {
+    using TPiece = TTextPropertySource::TPiece;
+    if (FPhase == TPhase::Properties) {
+      if (FPending || (!IsObjectStart() && FLex.Keyword() != TKeyword::End)) return TPiece::Other;
+      FPhase = TPhase::Children;
+      return TPiece::ListEnd;
+    }
+    if (FPhase != TPhase::Children) return TPiece::Other;
+    if (IsObjectStart()) return TPiece::Header;
+    EndObject();
+    return TPiece::ListEnd;
+  }
+
+  // At an object's header: reads it as Step would, without writing it, and
+  // gives its parts and the length of its binary form. False elsewhere.
+  bool TakeHeader(TTextPropertySource::THeader& header) {
+    if (FPhase != TPhase::Children || !IsObjectStart()) return false;
+    const THeaderText h = ReadHeader();
+    header.Flags = h.Flags;
+    header.ChildPos = h.ChildPos;
+    header.ClassName = h.ClassName;
+    header.Name = h.Name;
+    header.Bytes = (h.Flags ? 1 : 0) + (h.Flags & ffChildPos ? IntegerBytes(h.ChildPos) : 0) + 2 +
+                   static_cast<int64_t>(h.ClassName.size() + h.Name.size());
+    return true;
   }
 
   // At a property whose value is one token (a number, an identifier, a
@@ -418,10 +443,8 @@ public:
       case TTok::Integer: {
         const int64_t v = FLex.IntValue();
         value.Int = v;
-        if (v >= INT8_MIN && v <= INT8_MAX) value.Type = vaInt8, bytes += 1;
-        else if (v >= INT16_MIN && v <= INT16_MAX) value.Type = vaInt16, bytes += 2;
-        else if (v >= INT32_MIN && v <= INT32_MAX) value.Type = vaInt32, bytes += 4;
-        else value.Type = vaInt64, bytes += 8;
+        bytes = IntegerBytes(v);
+        value.Type = bytes == 2 ? vaInt8 : bytes == 3 ? vaInt16 : bytes == 5 ? vaInt32 : vaInt64;
         break;
       }
       case TTok::String:
@@ -474,8 +497,34 @@ private:
     if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
   }
 
+  // The length of an integer's binary form, its tag with the fewest bytes
+  // that hold it (TWriter::WriteInteger).
+  static int64_t IntegerBytes(int64_t v) {
+    if (v >= INT8_MIN && v <= INT8_MAX) return 2;
+    if (v >= INT16_MIN && v <= INT16_MAX) return 3;
+    return v >= INT32_MIN && v <= INT32_MAX ? 5 : 9;
+  }
+
   // An object's header, up to its properties; the object stays open.
   void BeginObject() {
+    const THeaderText h = ReadHeader();
+    if (h.Flags) {
+      uint8_t prefix = static_cast<uint8_t>(0xF0 | h.Flags);
+      FWriter.Write(&prefix, 1);
+      if (h.Flags & ffChildPos) FWriter.WriteInteger(h.ChildPos);
+    }
+    WriteShort(h.ClassName);
+    WriteShort(h.Name);
+  }
+
+  struct THeaderText {
+    unsigned Flags;
+    int64_t ChildPos;
+    std::string_view ClassName, Name;
+  };
+  // Reads an object's header, the names checked for their binary form; the
+  // object stays open for its properties.
+  THeaderText ReadHeader() {
     unsigned flags = 0;
     if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
@@ -498,14 +547,20 @@ private:
       FLex.Next();
       FLex.Expect(']');
     }
-    if (flags) {
-      uint8_t prefix = static_cast<uint8_t>(0xF0 | flags);
-      FWriter.Write(&prefix, 1);
-      if (flags & ffChildPos) FWriter.WriteInteger(childPos);
-    }
-    WriteShort(className);
-    WriteShort(name);
+    CheckShort(className);
+    CheckShort(name);
     FPhase = TPhase::Properties;
+    return {flags, childPos, className, name};
+  }
+
+  // Past an object's 'end', which closes it.
+  void EndObject() {
+    if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
+    FLex.Next();
+    if (--FDepth == 0) {
+      if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+      FPhase = TPhase::Done;
+    }
   }
 
   bool IsObjectStart() const {
@@ -513,8 +568,12 @@ private:
     return k == TKeyword::Object || k == TKeyword::Inherited || k == TKeyword::Inline;
   }
 
-  void WriteShort(std::string_view s) {
+  void CheckShort(std::string_view s) const {
     if (s.size() > 255) FLex.Error("name longer than 255 characters");
+  }
+
+  void WriteShort(std::string_view s) {
+    CheckShort(s);
     uint8_t n = static_cast<uint8_t>(s.size());
     FWriter.Write(&n, 1);
     FWriter.Write(s.data(), n);
@@ -855,24 +914,32 @@ std::string ReadAll(TStream& input) {
 // The properties a reader takes from the text itself, with syntax errors
 // raised as the read errors they are when the feed meets them.
 class TTextSource final : public TTextPropertySource {
-public:
-  explicit TTextSource(TTextToBinary& converter) : FConverter(converter) {}
-  bool Peek(TProperty& property) override {
+  template <class F>
+  static auto AsReadError(F&& f) {
     try {
-      return FConverter.Peek(property);
-    } catch (const EParserError& e) {
-      throw EReadError(e.Message());
-    }
-  }
-  void Take() override {
-    try {
-      FConverter.Take();
+      return f();
     } catch (const EParserError& e) {
       throw EReadError(e.Message());
     }
   }
 
+public:
+  explicit TTextSource(TTextToBinary& converter) : FConverter(converter) {}
+  bool Peek(TProperty& property) override {
+    return AsReadError([&] { return FConverter.Peek(property); });
+  }
+  void Take() override {
+    AsReadError([&] { FConverter.Take(); });
+  }
+  TPiece TakeListEnd() override {
+    return AsReadError([&] { return FConverter.TakeListEnd(); });
+  }
+  bool TakeHeader(THeader& header) override {
+    return AsReadError([&] { return FConverter.TakeHeader(header); });
+  }
+
 private:
+
   TTextToBinary& FConverter;
 };
 
@@ -941,7 +1008,8 @@ TComponent* ReadComponentText(std::string_view text, TComponent* root) {
     // The reader stands at the start of an emptied window, or (a piece
     // read past its end, which whole pieces never are) inside it: pieces
     // go after what it has not read yet. The window fills up to the next
-    // property, which the reader may take from the text.
+    // property: a value that goes this way is checked against the text
+    // that follows it before it is set, as a whole conversion would.
     const int64_t readAt = window.Position();
     window.Seek(0, soEnd);
     try {

@@ -196,6 +196,10 @@ class TTestFrame : public TTestItem {
 public:
   using TTestItem::TTestItem;
   TComponent* GetChildOwner() override { return this; }
+  void SetChildOrder(TComponent* child, int order) override {
+    Orders.push_back(child->Name() + " at " + std::to_string(order));
+  }
+  std::vector<std::string> Orders;
 };
 
 // Columns whose owner refuses them when an update ends, as a statement
@@ -726,6 +730,66 @@ TEST_F(StreamingTest, AFailedReadFreesWhatItCreatedUnderEveryOwner) {
     EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
+}
+
+// Headers read from the text itself come out as their binary form does: a
+// child position, an inherited component read into, an inline one; a
+// position beyond 32 bits and a missing ancestor are refused with their line.
+TEST_F(StreamingTest, ComponentHeadersReadFromTheTextAsFromTheirBinaryForm) {
+  const std::string first =
+      "object F: TTestForm\n  object Fr: TTestFrame\n    object A: TTestItem\n    end\n"
+      "    object B: TTestItem [0]\n      Left = 2\n    end\n  end\nend\n";
+  const std::string derived =
+      "object F: TTestForm\n  inherited Fr: TTestFrame\n    Left = 7\n  end\n  inline C: TTestItem\n  end\nend\n";
+  auto read = [](bool fromText, const std::string& text, TTestForm& form) {
+    if (fromText) return (void)ReadComponentText(text, &form);
+    TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+    TMemoryStream binary;
+    ObjectTextToBinary(in, binary);
+    binary.SetPosition(0);
+    ReadComponentBinary(binary, &form);
+  };
+  for (bool fromText : {true, false}) {
+    SCOPED_TRACE(fromText ? "text" : "binary");
+    TTestForm form(nullptr);
+    read(fromText, first, form);
+    read(fromText, derived, form);
+    ASSERT_EQ(form.ComponentCount(), 2);
+    auto* frame = dynamic_cast<TTestFrame*>(form.Components(0));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(form.Components(1)->Name(), "C");
+    EXPECT_EQ(frame->Left(), 7);
+    ASSERT_EQ(frame->ComponentCount(), 2);
+    EXPECT_EQ(static_cast<TTestItem*>(frame->Components(1))->Left(), 2);
+    EXPECT_EQ(frame->Orders, std::vector<std::string>{"B at 0"});
+  }
+  // Many positions around a failing line: each header's binary length
+  // counts towards the place the message names.
+  auto positioned = [](int from) {
+    std::string items;
+    for (int i = from; i < from + 100; ++i)
+      items += "  object I" + std::to_string(i) + ": TTestItem [" + std::to_string(i * 1000) + "]\n    Left = 1\n  end\n";
+    return items;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"position beyond 32 bits", "object F: TTestForm\n  object A: TTestItem\n  end\n  object B: TTestItem [5000000000]\n  end\nend\n",
+       "line 4: integer 5000000000 out of range"},
+      {"no ancestor", "object F: TTestForm\n  object A: TTestItem\n  end\n  inherited Z: TTestItem\n  end\nend\n",
+       "line 4: ancestor for 'Z' not found"},
+      {"among many positions",
+       "object F: TTestForm\n" + positioned(0) + "  object B: TTestItem\n    Colr = 1\n  end\n" + positioned(100) + "end\n",
+       "line 303: unknown property 'Colr' of B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
+    EXPECT_EQ(form.ComponentCount(), 0);
   }
 }
 
