@@ -142,9 +142,14 @@ public:
     }
     char c = FText[FPos];
     if (IsIdentStart(c)) {
-      size_t start = FPos;
-      while (++FPos < FText.size() && HasClass(FText[FPos], kIdentPart)) {
-      }
+      // Scanned in locals: a store to a member through this loop could be
+      // a store to the text for all the compiler knows, and would be
+      // made and read again at every character.
+      const size_t start = FPos, size = FText.size();
+      const char* text = FText.data();
+      size_t pos = start + 1;
+      while (pos < size && HasClass(text[pos], kIdentPart)) ++pos;
+      FPos = pos;
       FToken = Piece(start, FPos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
@@ -202,8 +207,15 @@ private:
   }
 
   void SkipBlanks() {
-    for (; FPos < FText.size() && HasClass(FText[FPos], kBlank); ++FPos)
-      if (FText[FPos] == '\n') ++FLine;
+    // In locals, as an identifier is scanned.
+    const size_t size = FText.size();
+    const char* text = FText.data();
+    size_t pos = FPos;
+    int line = FLine;
+    for (; pos < size && HasClass(text[pos], kBlank); ++pos)
+      if (text[pos] == '\n') ++line;
+    FPos = pos;
+    FLine = line;
   }
 
   // A string of one quoted run (nearly every one) is taken in place; one
