@@ -1009,10 +1009,12 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The reader takes properties of one token from the text itself; the
-  // rest of the form is made into its binary form piece by piece, into a
-  // small window, as the reader needs it.
-  constexpr int64_t kWindowBytes = 16 * 1024;
+  // The reader takes properties of one token, headers and list ends from
+  // the text itself; the rest of the form is made into its binary form
+  // piece by piece, into a small window, as the reader needs it. The window
+  // is fresh memory, paid for a page at a time: a few pages hold what comes
+  // between the pieces taken from the text.
+  constexpr int64_t kWindowBytes = 4 * 1024;
   TMemoryStream window;
   window.Reserve(kWindowBytes + 1024);
   TTextToBinary converter(WithoutByteOrderMark(text), window, nullptr);
