@@ -89,6 +89,15 @@ bool StillOwned(TComponent* owner, TComponent* c) {
   return false;
 }
 
+// Whether two names are the same bytes: names are short, and comparing
+// them in place beats a call into the C library's memcmp.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Where the first '.' of a property path stands: names are short, and
 // string_view's find calls the C library for each.
 size_t DotIn(std::string_view path) {
@@ -989,7 +998,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (!result) {
     TClass cls = nullptr;
     if (OnFindComponentClass) OnFindComponentClass(*this, std::string(className), cls);
-    if (!cls && FState->LastClass && className == FState->LastClassName) cls = FState->LastClass;
+    if (!cls && FState->LastClass && SameBytes(className, FState->LastClassName)) cls = FState->LastClass;
     if (!cls && (cls = GetClass(className))) {
       FState->LastClassName = className;
       FState->LastClass = cls;
