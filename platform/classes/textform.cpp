@@ -96,6 +96,18 @@ public:
     }
     Next();
   }
+  // Moves to the token after `symbol`, which must come next: Next and
+  // Expect, without making a token of the symbol where it stands.
+  void NextPast(char symbol) {
+    SkipBlanks();
+    if (FPos < FText.size() && FText[FPos] == symbol) {
+      ++FPos;
+      Next();
+      return;
+    }
+    Next();
+    Expect(symbol);
+  }
   // The identifier's text in the form itself.
   std::string_view ExpectIdent(const char* what) {
     if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
@@ -445,9 +457,8 @@ public:
       if (!AtProperty() || FLex.Text().size() > 255) return false;
       FPendingName = FLex.Text();
       FPendingLine = FLex.Line();
-      FLex.Next();
-      FPending = true;  // set before Expect: a property that fails here is Step's to report again
-      FLex.Expect('=');
+      FPending = true;  // set before the '=' is checked: a property that fails here is Step's to report again
+      FLex.NextPast('=');
     }
     TPlainValue& value = property.Value;
     int64_t bytes = 1;  // the tag
@@ -595,8 +606,7 @@ private:
     if (FLex.Kind() != TTok::Ident) FLex.Error("expected a property name, found " + FLex.Describe());
     Mark();
     WriteShort(FLex.Text());
-    FLex.Next();
-    FLex.Expect('=');
+    FLex.NextPast('=');
     ConvertValue();
   }
 
