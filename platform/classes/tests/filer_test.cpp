@@ -682,6 +682,8 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"duplicate name", "object F: TTestForm\n  object B: TTestItem\n  end\n  object B: TTestItem\n  end\nend\n",
        "line 4: A component named B already exists"},
       {"odd hex digits", "object F: TTestForm\n  Data = {\n    ABC}\nend\n", "line 2: odd number of hex digits in binary data"},
+      {"missing '='", "object F: TTestForm\n  object P: TTestItem\n    Left\n      5\n  end\nend\n",
+       "line 4: expected '=', found '5'"},
       {"integer beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = 5000000000\n  end\nend\n",
        "line 3: integer 5000000000 out of range for property 'Left'"},
       {"negative beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = -2147483649\n  end\nend\n",
