@@ -70,11 +70,11 @@ public:
   bool IsAscii() const { return FAscii; }
   // The keyword the current identifier is (case-insensitive), or None.
   TKeyword Keyword() const { return FKeyword; }
-  // Whether the next token begins with `symbol` (a string continued by '+').
-  bool FollowedBy(char symbol) const {
-    size_t p = FPos;
-    while (p < FText.size() && HasClass(FText[p], kBlank)) ++p;
-    return p < FText.size() && FText[p] == symbol;
+  // Whether the next token begins with `symbol` (a string continued by
+  // '+'). The blanks before it are skipped here, once, for Next.
+  bool FollowedBy(char symbol) {
+    SkipBlanks();
+    return FPos < FText.size() && FText[FPos] == symbol;
   }
 
   [[noreturn]] void Error(const std::string& what) const {
@@ -96,22 +96,30 @@ public:
     }
     Next();
   }
-  // Moves to the token after `symbol`, which must come next: Next and
-  // Expect, without making a token of the symbol where it stands.
-  void NextPast(char symbol) {
-    SkipBlanks();
-    if (FPos < FText.size() && FText[FPos] == symbol) {
+  // When `symbol` comes next, moves to the token after it without making a
+  // token of the symbol where it stands, and gives true; else moves to the
+  // next token.
+  bool NextPastIf(char symbol) {
+    if (FollowedBy(symbol)) {
       ++FPos;
       Next();
-      return;
+      return true;
     }
     Next();
-    Expect(symbol);
+    return false;
   }
-  // The identifier's text in the form itself.
-  std::string_view ExpectIdent(const char* what) {
+  // Moves to the token after `symbol`, which must come next.
+  void NextPast(char symbol) {
+    if (!NextPastIf(symbol)) Expect(symbol);
+  }
+  // The identifier's text in the form itself, the identifier staying the
+  // current token.
+  std::string_view Ident(const char* what) const {
     if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
-    std::string_view s = FToken;
+    return FToken;
+  }
+  std::string_view ExpectIdent(const char* what) {
+    std::string_view s = Ident(what);
     Next();
     return s;
   }
@@ -555,9 +563,8 @@ private:
     Nest().Release();  // left by the piece with the object's 'end'
     Mark();
     FLex.Next();
-    std::string_view name, className = FLex.ExpectIdent("a component name or class");
-    if (FLex.Symbol() == ':') {
-      FLex.Next();
+    std::string_view name, className = FLex.Ident("a component name or class");
+    if (FLex.NextPastIf(':')) {
       name = className;
       className = FLex.ExpectIdent("a class name");
     }
