@@ -781,7 +781,7 @@ bool TReader::ReadTextProperty(TPersistent* instance) {
   // messages find its line as they find any other's.
   FState->ItemStart = Position();
   std::string_view path = text.Name;
-  TPersistent* target = PropertyTarget(instance, path);
+  TPersistent* target = text.IsPath ? PropertyTarget(instance, path) : instance;
   const TPropInfo* p = FState->FindProperty(target, path);
   if (!p || !p->IsWritable() || !TakesPlainValue(p->Kind)) return false;
   FText->Take();

@@ -99,6 +99,7 @@ class TTextPropertySource {
 public:
   struct TProperty {
     std::string_view Name;
+    bool IsPath = false;  // a name with a '.' ("Font.Name")
     TPlainValue Value;
     int64_t Bytes = 0;  // the length of its binary form, which offsets count
   };

@@ -33,13 +33,13 @@ template <class Fail>
 // What each character can be in a form's text: one table lookup tells a
 // blank, an identifier's character or a symbol, where a chain of compares
 // ran once for every character of the text.
-enum : uint8_t { kBlank = 1, kIdentStart = 2, kIdentPart = 4, kDigit = 8, kSymbol = 16 };
+enum : uint8_t { kBlank = 1, kIdentStart = 2, kIdentPart = 4, kDigit = 8, kSymbol = 16, kDot = 32 };
 constexpr std::array<uint8_t, 256> kCharClass = [] {
   std::array<uint8_t, 256> t{};
   for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + ('a' - 'A')] = kIdentStart | kIdentPart;
   t['_'] = kIdentStart | kIdentPart;
   for (int c = '0'; c <= '9'; ++c) t[c] = kDigit | kIdentPart;
-  t['.'] = kIdentPart;
+  t['.'] = kIdentPart | kDot;
   for (char c : {' ', '\t', '\r', '\n'}) t[static_cast<unsigned char>(c)] = kBlank;
   // A NUL is a symbol token of its own, which no rule of the form takes, so
   // that it is reported where it stands.
@@ -68,6 +68,8 @@ public:
   char FloatSuffix() const { return FSuffix; }
   // Whether a string token is plain ASCII.
   bool IsAscii() const { return FAscii; }
+  // Whether the current identifier is a path ("Font.Name").
+  bool IsPath() const { return FDotted; }
   // The keyword the current identifier is (case-insensitive), or None.
   TKeyword Keyword() const { return FKeyword; }
   // Whether the next token begins with `symbol` (a string continued by
@@ -168,8 +170,11 @@ public:
       const size_t start = FPos, size = FText.size();
       const char* text = FText.data();
       size_t pos = start + 1;
-      while (pos < size && HasClass(text[pos], kIdentPart)) ++pos;
+      uint8_t seen = 0;
+      for (uint8_t cls; pos < size && ((cls = kCharClass[static_cast<unsigned char>(text[pos])]) & kIdentPart); ++pos)
+        seen |= cls;
       FPos = pos;
+      FDotted = seen & kDot;
       FToken = Piece(start, FPos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
@@ -366,6 +371,7 @@ private:
   long double FFloat = 0;
   char FSuffix = '\0';
   bool FAscii = true;
+  bool FDotted = false;
 };
 
 // Converts one piece at a time (Step), so that a reader can take the binary
@@ -464,6 +470,7 @@ public:
     if (!FPending) {
       if (!AtProperty() || FLex.Text().size() > 255) return false;
       FPendingName = FLex.Text();
+      FPendingPath = FLex.IsPath();
       FPendingLine = FLex.Line();
       FPending = true;  // set before the '=' is checked: a property that fails here is Step's to report again
       FLex.NextPast('=');
@@ -505,6 +512,7 @@ public:
         return false;
     }
     property.Name = FPendingName;
+    property.IsPath = FPendingPath;
     property.Bytes = 1 + static_cast<int64_t>(FPendingName.size()) + bytes;
     return true;
   }
@@ -732,6 +740,7 @@ private:
   // A property Peek has begun: its name and line, the text at its value.
   bool FPending = false;
   std::string_view FPendingName;
+  bool FPendingPath = false;
   int FPendingLine = 0;
 };
 
