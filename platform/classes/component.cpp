@@ -295,6 +295,13 @@ void TComponent::SetDesigning(bool value, bool setChildren) {
 
 void TComponent::SetInline(bool value) { SetComponentStateFlag(csInline, value); }
 
+void TComponent::SetComponentStateFlag(TComponentStateItem item, bool on) {
+  if (on)
+    FComponentState.Include(item);
+  else
+    FComponentState.Exclude(item);
+}
+
 void TComponent::SetAncestor(bool value) {
   SetComponentStateFlag(csAncestor, value);
   for (TComponent* c : FComponents) c->SetAncestor(value);

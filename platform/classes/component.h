@@ -132,14 +132,8 @@ public:
   std::string GetNamePath() override;
   TPersistent* GetOwner() override;
 
-  // Used by the reader while it builds the tree, a few times for every
-  // component of a form: inline.
-  void SetComponentStateFlag(TComponentStateItem item, bool on) {
-    if (on)
-      FComponentState.Include(item);
-    else
-      FComponentState.Exclude(item);
-  }
+  // Used by the reader while it builds the tree.
+  void SetComponentStateFlag(TComponentStateItem item, bool on);
 
   virtual void Notification(TComponent* component, TOperation operation);
 

@@ -294,6 +294,19 @@ protected:
   }
 };
 
+// Reads each case's text into a form of its own: the read must fail with
+// the case's message and leave no component it created behind.
+template <class Cases>
+void ExpectReadsFail(const Cases& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
+}
+
 const char* const kForm =
     "object Form1: TTestForm\n"
     "  Left = 120\n"
@@ -689,13 +702,7 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"negative beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = -2147483649\n  end\nend\n",
        "line 3: integer -2147483649 out of range for property 'Left'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
-    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
-    EXPECT_EQ(form.ComponentCount(), 0);
-    EXPECT_EQ(liveItems, 1);  // just the form itself
-  }
+  ExpectReadsFail(cases);
   // A NUL after a number is no float suffix: the value is never read.
   TTestForm form(nullptr);
   const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
@@ -726,13 +733,7 @@ TEST_F(StreamingTest, AFailedReadFreesWhatItCreatedUnderEveryOwner) {
        "    object B: TTestItem\n      Colr = 1\n    end\n  end\nend\n",
        "line 8: unknown property 'Colr' of B"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
-    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
-    EXPECT_EQ(form.ComponentCount(), 0);
-    EXPECT_EQ(liveItems, 1);  // just the form itself
-  }
+  ExpectReadsFail(cases);
 }
 
 // Headers read from the text itself come out as their binary form does: a
@@ -787,12 +788,7 @@ TEST_F(StreamingTest, ComponentHeadersReadFromTheTextAsFromTheirBinaryForm) {
        "object F: TTestForm\n" + positioned(0) + "  object B: TTestItem\n    Colr = 1\n  end\n" + positioned(100) + "end\n",
        "line 303: unknown property 'Colr' of B"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
-    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
-    EXPECT_EQ(form.ComponentCount(), 0);
-  }
+  ExpectReadsFail(cases);
 }
 
 // A 32-bit property takes any value of its width, signed or as the bit
@@ -827,12 +823,7 @@ TEST_F(StreamingTest, ACollectionRefusedByItsOwnerIsReportedWithItsLine) {
        "  end\nend\n",
        "line 5: unknown property 'Wdth' of TTestColumn"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
-    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
-    EXPECT_EQ(form.ComponentCount(), 0);
-  }
+  ExpectReadsFail(cases);
   TTestForm form(nullptr);
   ReadComponentText("object F: TTestForm\n  object G: TTestGrid\n    Checked = <\n      item\n"
                     "        Caption = 'a'\n      end>\n  end\nend\n",
