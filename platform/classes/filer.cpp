@@ -89,6 +89,15 @@ bool StillOwned(TComponent* owner, TComponent* c) {
   return false;
 }
 
+// Whether two names are the same bytes: names are short, and comparing
+// them in place beats a call into the C library's memcmp.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Where the first '.' of a property path stands: names are short, and
 // string_view's find calls the C library for each.
 size_t DotIn(std::string_view path) {
@@ -231,16 +240,32 @@ void RemoveFixupReferences(TComponent* component) {
 struct TReader::TState {
   std::vector<TFixup> Fixups;
   // The components read, in order: those whose Loaded the reader calls and
-  // those it created, with the owner it gave them, for freeing them again
-  // when reading fails. A deque grows without moving what it holds, so a
-  // large form does not copy this list over and over as it grows.
+  // those it created, for freeing them again when reading fails. An entry
+  // is the component's address with its two flags in the low bits, which a
+  // component's alignment leaves clear: the list of a large form is fresh
+  // memory, paid for a page at a time, and takes 8 bytes a component. A
+  // deque grows without moving what it holds.
   struct TEntry {
-    TComponent* Component;
-    TComponent* Owner;  // the owner a created component was given
-    bool Created;
-    bool Loaded;  // a created component whose name was refused is not
+    static constexpr uintptr_t kCreated = 1, kLoaded = 2;
+    uintptr_t Bits;
+    TComponent* Component() const { return reinterpret_cast<TComponent*>(Bits & ~(kCreated | kLoaded)); }
+    bool Created() const { return Bits & kCreated; }
+    bool Loaded() const { return Bits & kLoaded; }  // a created component whose name was refused is not
   };
+  static_assert(alignof(TComponent) >= 4, "the flags need two clear bits of a component's address");
   std::deque<TEntry> Read;
+  // The owner the reader gave the created components from entry First on;
+  // it changes only where an inline part or a frame begins.
+  struct TOwnerRun {
+    size_t First;
+    TComponent* Owner;
+  };
+  std::vector<TOwnerRun> Owners;
+
+  void Add(TComponent* c, TComponent* owner, bool created, bool loaded) {
+    if (created && (Owners.empty() || Owners.back().Owner != owner)) Owners.push_back({Read.size(), owner});
+    Read.push_back({reinterpret_cast<uintptr_t>(c) | (created ? TEntry::kCreated : 0) | (loaded ? TEntry::kLoaded : 0)});
+  }
   // The components listed for Loaded, gathered only once a component that
   // existed before (an inherited one) is read, so that a derived form of
   // many components does not search the list for each of them.
@@ -248,6 +273,7 @@ struct TReader::TState {
   size_t ListedUpTo = 0;
   TComponent* CreatedRoot = nullptr;
   std::string PropName;    // the defined property being looked for
+  std::string Text;        // a string value on its way to its property
   bool PropHandled = false;
   TComponent* Current = nullptr;  // the component whose properties are read
   int64_t ItemStart = 0;
@@ -291,12 +317,13 @@ struct TReader::TState {
 
   bool Listed(TComponent* c) {
     for (; ListedUpTo < Read.size(); ++ListedUpTo)
-      if (Read[ListedUpTo].Loaded) ListedSet.insert(Read[ListedUpTo].Component);
+      if (Read[ListedUpTo].Loaded()) ListedSet.insert(Read[ListedUpTo].Component());
     return ListedSet.count(c) != 0;
   }
 
   void Clear() {
     Read.clear();
+    Owners.clear();
     ListedSet.clear();
     ListedUpTo = 0;
     Fixups.clear();
@@ -431,12 +458,12 @@ int64_t TReader::ReadIntegerValue(TValueType type) {
   }
 }
 
-int32_t TReader::ReadInteger() {
-  TValueType t = ReadValue();
-  int64_t v = ReadIntegerValue(t);
+int32_t TReader::CheckInt32(int64_t v) {
   if (v < INT32_MIN || v > INT32_MAX) Error("integer " + std::to_string(v) + " out of range");
   return static_cast<int32_t>(v);
 }
+
+int32_t TReader::ReadInteger() { return CheckInt32(ReadIntegerValue(ReadValue())); }
 
 int64_t TReader::ReadInt64() { return ReadIntegerValue(ReadValue()); }
 
@@ -643,6 +670,14 @@ void TReader::ReadSignature() {
 }
 
 void TReader::ReadComponentHeader(TComponentHeader& h) {
+  if (TTextPropertySource::THeader text; AtTextPiece() && FText->TakeHeader(text)) {
+    FFedBefore += text.Bytes;
+    h.Flags = text.Flags;
+    h.ChildPos = (text.Flags & ffChildPos) ? CheckInt32(text.ChildPos) : -1;
+    h.ClassName = text.ClassName;
+    h.Name = text.Name;
+    return;
+  }
   ReadPrefix(h.Flags, h.ChildPos);
   h.ClassName = ReadShortView(h.ClassStore);
   h.Name = ReadShortView(h.NameStore);
@@ -682,15 +717,31 @@ void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& r
   FState->PropHandled = true;
 }
 
+bool TReader::AtTextPiece() const { return FText && FMemory->Offset() == FMemory->Size(); }
+
+bool TReader::TakeListEnd() {
+  if (AtTextPiece()) {
+    using TPiece = TTextPropertySource::TPiece;
+    const TPiece next = FText->TakeListEnd();
+    if (next == TPiece::ListEnd) {
+      FFedBefore += 1;  // the end marker
+      return true;
+    }
+    if (next == TPiece::Header) return false;  // left for ReadComponent to take from the text
+  }
+  if (!EndOfList()) return false;
+  ReadListEnd();
+  return true;
+}
+
 void TReader::ReadProperties(TPersistent* instance) {
+  // A piece not made yet is taken from the text, when the reader reads
+  // one, without its binary form.
   for (;;) {
-    // A property at the start of a piece not made yet is taken from the
-    // text, when the reader reads one, without its binary form.
-    if (FText && FMemory->Offset() == FMemory->Size() && ReadTextProperty(instance)) continue;
-    if (EndOfList()) break;
+    if (AtTextPiece() && ReadTextProperty(instance)) continue;
+    if (TakeListEnd()) return;
     ReadProperty(instance);
   }
-  ReadListEnd();
 }
 
 TPersistent* TReader::PropertyTarget(TPersistent* instance, std::string_view& path) {
@@ -730,7 +781,7 @@ bool TReader::ReadTextProperty(TPersistent* instance) {
   // messages find its line as they find any other's.
   FState->ItemStart = Position();
   std::string_view path = text.Name;
-  TPersistent* target = PropertyTarget(instance, path);
+  TPersistent* target = text.IsPath ? PropertyTarget(instance, path) : instance;
   const TPropInfo* p = FState->FindProperty(target, path);
   if (!p || !p->IsWritable() || !TakesPlainValue(p->Kind)) return false;
   FText->Take();
@@ -806,7 +857,10 @@ void TReader::SetPlainValue(TPersistent* instance, const TPropInfo& prop, const 
     case tkLString:
     case tkWString:
       if (!IsStringTag(t)) badValue(ValueTypeName(t));
-      prop.SetStr(instance, std::string(value.Text));
+      // Through a buffer the reader keeps: a form's many strings are set
+      // without an allocation and a free each on the way.
+      FState->Text.assign(value.Text);
+      prop.SetStr(instance, FState->Text);
       return;
     case tkClass: {
       if (t == vaNil) {
@@ -924,8 +978,7 @@ void TReader::ReadData(TComponent* instance) {
   FParent = instance->GetChildParent();
   FOwner = instance->GetChildOwner();
   if (!FOwner) FOwner = FRoot;
-  while (!EndOfList()) ReadComponent(nullptr);
-  ReadListEnd();
+  while (!TakeListEnd()) ReadComponent(nullptr);
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
@@ -945,7 +998,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (!result) {
     TClass cls = nullptr;
     if (OnFindComponentClass) OnFindComponentClass(*this, std::string(className), cls);
-    if (!cls && FState->LastClass && className == FState->LastClassName) cls = FState->LastClass;
+    if (!cls && FState->LastClass && SameBytes(className, FState->LastClassName)) cls = FState->LastClass;
     if (!cls && (cls = GetClass(className))) {
       FState->LastClassName = className;
       FState->LastClass = cls;
@@ -956,7 +1009,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       Error("class " + std::string(className) + " is not a component class");
     if (OnCreateComponent) OnCreateComponent(*this, cls, result);
     if (!result) result = CreateComponent(cls, FOwner);
-    FState->Read.push_back({result, FOwner, true, false});
+    FState->Add(result, FOwner, true, false);
     created = true;
   }
   // On failure the caller frees what was created (FreeCreated), so nothing
@@ -975,8 +1028,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (FParent && result->HasParent()) result->SetParentComponent(FParent);
   if (childPos >= 0 && FParent) FParent->SetChildOrder(result, childPos);
   // Only a component that existed before (an inherited one) can be listed already.
-  if (created) FState->Read.back().Loaded = true;
-  else if (!FState->Listed(result)) FState->Read.push_back({result, nullptr, false, true});
+  if (created) FState->Read.back().Bits |= TState::TEntry::kLoaded;
+  else if (!FState->Listed(result)) FState->Add(result, nullptr, false, true);
   result->ReadState(*this);
   return result;
 }
@@ -1029,10 +1082,13 @@ void TReader::FixupReferences() {
 void TReader::FreeCreated() {
   // Drop references that wait for other forms on behalf of what goes now.
   for (const TState::TEntry& e : FState->Read)
-    if (e.Created) RemoveFixupReferences(e.Component);
-  for (auto it = FState->Read.rbegin(); it != FState->Read.rend(); ++it) {
-    if (!it->Created) continue;
-    TComponent *c = it->Component, *owner = it->Owner;
+    if (e.Created()) RemoveFixupReferences(e.Component());
+  size_t run = FState->Owners.size();
+  for (size_t i = FState->Read.size(); i-- > 0;) {
+    const TState::TEntry e = FState->Read[i];
+    if (!e.Created()) continue;
+    while (FState->Owners[run - 1].First > i) --run;  // a created entry has a run at or before it
+    TComponent *c = e.Component(), *owner = FState->Owners[run - 1].Owner;
     if (owner && c == FState->CreatedRoot) continue;
     // A component may already have gone with its parent control.
     if (owner && !StillOwned(owner, c)) continue;
@@ -1061,9 +1117,9 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   // A read that fails leaves nothing it created and no component marked as loading.
   TScopeExit undo([&]() noexcept {
     for (const TState::TEntry& e : FState->Read) {
-      if (!e.Loaded) continue;
-      e.Component->SetComponentStateFlag(csReading, false);
-      e.Component->SetComponentStateFlag(csLoading, false);
+      if (!e.Loaded()) continue;
+      e.Component()->SetComponentStateFlag(csReading, false);
+      e.Component()->SetComponentStateFlag(csLoading, false);
     }
     FreeCreated();
     if (createdRoot) delete root;
@@ -1081,18 +1137,18 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       Error(e.Message());
     }
   }
-  FState->Read.push_back({root, nullptr, false, true});
+  FState->Add(root, nullptr, false, true);
   FOwner = root;
   root->ReadState(*this);
   FixupReferences();
   undo.Release();
 
   for (const TState::TEntry& e : FState->Read)
-    if (e.Loaded) e.Component->SetComponentStateFlag(csReading, false);
+    if (e.Loaded()) e.Component()->SetComponentStateFlag(csReading, false);
   auto read = std::move(FState->Read);
   FState->Clear();
   for (const TState::TEntry& e : read)
-    if (e.Loaded) e.Component->Loaded();
+    if (e.Loaded()) e.Component()->Loaded();
   return root;
 }
 

@@ -89,18 +89,31 @@ struct TPlainValue {
 // Where a reader of a text form takes properties from the text itself
 // (ReadComponentText): at a property of the component being read whose
 // value is one token, Peek gives its name and value, the text standing at
-// the value; Take moves past it. A property not taken, and everything
-// else, comes through the reader's feed in binary form as before. Both
-// raise EReadError on text that does not convert.
+// the value; Take moves past it. Where the next piece is an object's header
+// or the end of a component's properties or children, TakeHeader and
+// TakeListEnd move past it (TakeListEnd says what comes instead of an end).
+// A piece not taken, and everything else, comes
+// through the reader's feed in binary form as before. All raise EReadError
+// on text that does not convert.
 class TTextPropertySource {
 public:
   struct TProperty {
     std::string_view Name;
+    bool IsPath = false;  // a name with a '.' ("Font.Name")
     TPlainValue Value;
     int64_t Bytes = 0;  // the length of its binary form, which offsets count
   };
+  struct THeader {
+    unsigned Flags = 0;  // TFilerFlag
+    int64_t ChildPos = -1;
+    std::string_view ClassName, Name;  // in the text, which outlives the read
+    int64_t Bytes = 0;
+  };
   virtual bool Peek(TProperty& property) = 0;
   virtual void Take() = 0;
+  enum class TPiece { ListEnd, Header, Other };
+  virtual TPiece TakeListEnd() = 0;
+  virtual bool TakeHeader(THeader& header) = 0;
 
 protected:
   ~TTextPropertySource() = default;
@@ -225,6 +238,14 @@ private:
   // Reads the next property from the text source; false when it has none
   // there, nothing taken.
   bool ReadTextProperty(TPersistent* instance);
+  // Whether the reader stands where the text source may give the next piece:
+  // it reads a text form and has read every byte made so far.
+  bool AtTextPiece() const;
+  // Takes the end of a list of properties or components when it comes next,
+  // from the text source or the stream.
+  bool TakeListEnd();
+  // A 32-bit integer of the stream, refused beyond that.
+  int32_t CheckInt32(int64_t v);
   // Runs `set`, reporting a failure other than a read error as an error
   // of property `path` at the current item.
   template <class F> void SetGuarded(std::string_view path, F&& set);

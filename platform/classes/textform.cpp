@@ -1,6 +1,7 @@
 // The text form of component streams ("object Name: TClass ... end") and
 // its conversion to and from the binary form.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,24 @@ template <class Fail>
 
 // --- Text to binary ------------------------------------------------------------------
 
+// What each character can be in a form's text: one table lookup tells a
+// blank, an identifier's character or a symbol, where a chain of compares
+// ran once for every character of the text.
+enum : uint8_t { kBlank = 1, kIdentStart = 2, kIdentPart = 4, kDigit = 8, kSymbol = 16, kDot = 32 };
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + ('a' - 'A')] = kIdentStart | kIdentPart;
+  t['_'] = kIdentStart | kIdentPart;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit | kIdentPart;
+  t['.'] = kIdentPart | kDot;
+  for (char c : {' ', '\t', '\r', '\n'}) t[static_cast<unsigned char>(c)] = kBlank;
+  // A NUL is a symbol token of its own, which no rule of the form takes, so
+  // that it is reported where it stands.
+  for (char c : {'=', ':', '[', ']', '(', ')', '{', '}', '<', '>', ',', '+', '\0'}) t[static_cast<unsigned char>(c)] = kSymbol;
+  return t;
+}();
+inline bool HasClass(char c, uint8_t cls) { return kCharClass[static_cast<unsigned char>(c)] & cls; }
+
 enum class TTok { End, Ident, Integer, Float, String, Symbol };
 // The words that shape a form, told apart once per identifier: the
 // converter asks after several of them at every property.
@@ -49,13 +68,15 @@ public:
   char FloatSuffix() const { return FSuffix; }
   // Whether a string token is plain ASCII.
   bool IsAscii() const { return FAscii; }
+  // Whether the current identifier is a path ("Font.Name").
+  bool IsPath() const { return FDotted; }
   // The keyword the current identifier is (case-insensitive), or None.
   TKeyword Keyword() const { return FKeyword; }
-  // Whether the next token begins with `symbol` (a string continued by '+').
-  bool FollowedBy(char symbol) const {
-    size_t p = FPos;
-    while (p < FText.size() && (FText[p] == ' ' || FText[p] == '\t' || FText[p] == '\r' || FText[p] == '\n')) ++p;
-    return p < FText.size() && FText[p] == symbol;
+  // Whether the next token begins with `symbol` (a string continued by
+  // '+'). The blanks before it are skipped here, once, for Next.
+  bool FollowedBy(char symbol) {
+    SkipBlanks();
+    return FPos < FText.size() && FText[FPos] == symbol;
   }
 
   [[noreturn]] void Error(const std::string& what) const {
@@ -77,10 +98,30 @@ public:
     }
     Next();
   }
-  // The identifier's text in the form itself.
-  std::string_view ExpectIdent(const char* what) {
+  // When `symbol` comes next, moves to the token after it without making a
+  // token of the symbol where it stands, and gives true; else moves to the
+  // next token.
+  bool NextPastIf(char symbol) {
+    if (FollowedBy(symbol)) {
+      ++FPos;
+      Next();
+      return true;
+    }
+    Next();
+    return false;
+  }
+  // Moves to the token after `symbol`, which must come next.
+  void NextPast(char symbol) {
+    if (!NextPastIf(symbol)) Expect(symbol);
+  }
+  // The identifier's text in the form itself, the identifier staying the
+  // current token.
+  std::string_view Ident(const char* what) const {
     if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
-    std::string_view s = FToken;
+    return FToken;
+  }
+  std::string_view ExpectIdent(const char* what) {
+    std::string_view s = Ident(what);
     Next();
     return s;
   }
@@ -123,9 +164,17 @@ public:
     }
     char c = FText[FPos];
     if (IsIdentStart(c)) {
-      size_t start = FPos;
-      while (FPos < FText.size() && (IsIdentStart(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == '.'))
-        ++FPos;
+      // Scanned in locals: a store to a member through this loop could be
+      // a store to the text for all the compiler knows, and would be
+      // made and read again at every character.
+      const size_t start = FPos, size = FText.size();
+      const char* text = FText.data();
+      size_t pos = start + 1;
+      uint8_t seen = 0;
+      for (uint8_t cls; pos < size && ((cls = kCharClass[static_cast<unsigned char>(text[pos])]) & kIdentPart); ++pos)
+        seen |= cls;
+      FPos = pos;
+      FDotted = seen & kDot;
       FToken = Piece(start, FPos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
@@ -150,33 +199,28 @@ private:
   // The text from `start` up to `end`, both within it: taken without the
   // range check (and its exception path) of substr, once per token.
   std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
-  static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-  // A NUL is a symbol token of its own, which no rule of the form takes, so
-  // that it is reported where it stands.
-  static bool IsSymbol(char c) {
-    switch (c) {
-      case '=': case ':': case '[': case ']': case '(': case ')': case '{': case '}':
-      case '<': case '>': case ',': case '+': case '\0':
-        return true;
-      default:
-        return false;
-    }
-  }
+  static bool IsIdentStart(char c) { return HasClass(c, kIdentStart); }
+  static bool IsDigit(char c) { return HasClass(c, kDigit); }
+  static bool IsSymbol(char c) { return HasClass(c, kSymbol); }
   static bool IsFloatSuffix(char c) {
     return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D';
   }
+  // Whether an identifier of the keyword's length is that keyword, given in
+  // lower case, in any case. An identifier's characters are ASCII letters,
+  // digits, '_' and '.', and only a letter folds to a lower-case one.
+  static bool IsWord(std::string_view ident, std::string_view keyword) {
+    for (size_t i = 0; i < keyword.size(); ++i)
+      if ((ident[i] | 0x20) != keyword[i]) return false;
+    return true;
+  }
   static TKeyword KeywordOf(std::string_view word) {
-    // Most identifiers of these lengths (Top, Left, Height) differ in the
-    // first letter: no comparison is called for them.
-    const char first = static_cast<char>(word[0] | 0x20);
     switch (word.size()) {
-      case 3: return first == 'e' && SameText(word, "end") ? TKeyword::End : TKeyword::None;
-      case 4: return first == 'i' && SameText(word, "item") ? TKeyword::Item : TKeyword::None;
+      case 3: return IsWord(word, "end") ? TKeyword::End : TKeyword::None;
+      case 4: return IsWord(word, "item") ? TKeyword::Item : TKeyword::None;
       case 6:
-        if (first == 'o' && SameText(word, "object")) return TKeyword::Object;
-        return first == 'i' && SameText(word, "inline") ? TKeyword::Inline : TKeyword::None;
-      case 9: return first == 'i' && SameText(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
+        if (IsWord(word, "object")) return TKeyword::Object;
+        return IsWord(word, "inline") ? TKeyword::Inline : TKeyword::None;
+      case 9: return IsWord(word, "inherited") ? TKeyword::Inherited : TKeyword::None;
       default: return TKeyword::None;
     }
   }
@@ -188,12 +232,15 @@ private:
   }
 
   void SkipBlanks() {
-    while (FPos < FText.size()) {
-      char c = FText[FPos];
-      if (c == '\n') ++FLine;
-      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
-      ++FPos;
-    }
+    // In locals, as an identifier is scanned.
+    const size_t size = FText.size();
+    const char* text = FText.data();
+    size_t pos = FPos;
+    int line = FLine;
+    for (; pos < size && HasClass(text[pos], kBlank); ++pos)
+      if (text[pos] == '\n') ++line;
+    FPos = pos;
+    FLine = line;
   }
 
   // A string of one quoted run (nearly every one) is taken in place; one
@@ -324,6 +371,7 @@ private:
   long double FFloat = 0;
   char FSuffix = '\0';
   bool FAscii = true;
+  bool FDotted = false;
 };
 
 // Converts one piece at a time (Step), so that a reader can take the binary
@@ -368,12 +416,7 @@ public:
           return true;
         }
         FWriter.WriteListEnd();
-        if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
-        FLex.Next();
-        if (--FDepth == 0) {
-          if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
-          FPhase = TPhase::Done;
-        }
+        EndObject();
         return true;
       case TPhase::Done:
         break;
@@ -388,6 +431,36 @@ public:
            FLex.Keyword() != TKeyword::End;
   }
 
+  // At the end of a component's properties or of its children: moves past
+  // it as Step would, without writing its end marker. Elsewhere says what
+  // comes: an object's header, or anything else.
+  TTextPropertySource::TPiece TakeListEnd() {
+    using TPiece = TTextPropertySource::TPiece;
+    if (FPhase == TPhase::Properties) {
+      if (FPending || (!IsObjectStart() && FLex.Keyword() != TKeyword::End)) return TPiece::Other;
+      FPhase = TPhase::Children;
+      return TPiece::ListEnd;
+    }
+    if (FPhase != TPhase::Children) return TPiece::Other;
+    if (IsObjectStart()) return TPiece::Header;
+    EndObject();
+    return TPiece::ListEnd;
+  }
+
+  // At an object's header: reads it as Step would, without writing it, and
+  // gives its parts and the length of its binary form. False elsewhere.
+  bool TakeHeader(TTextPropertySource::THeader& header) {
+    if (FPhase != TPhase::Children || !IsObjectStart()) return false;
+    const THeaderText h = ReadHeader();
+    header.Flags = h.Flags;
+    header.ChildPos = h.ChildPos;
+    header.ClassName = h.ClassName;
+    header.Name = h.Name;
+    header.Bytes = (h.Flags ? 1 : 0) + (h.Flags & ffChildPos ? IntegerBytes(h.ChildPos) : 0) + 2 +
+                   static_cast<int64_t>(h.ClassName.size() + h.Name.size());
+    return true;
+  }
+
   // At a property whose value is one token (a number, an identifier, a
   // string not joined to another by '+'): its name, its value and the length of its binary
   // form, the text standing at the value until Take; Step writes it whole
@@ -397,10 +470,10 @@ public:
     if (!FPending) {
       if (!AtProperty() || FLex.Text().size() > 255) return false;
       FPendingName = FLex.Text();
+      FPendingPath = FLex.IsPath();
       FPendingLine = FLex.Line();
-      FLex.Next();
-      FPending = true;  // set before Expect: a property that fails here is Step's to report again
-      FLex.Expect('=');
+      FPending = true;  // set before the '=' is checked: a property that fails here is Step's to report again
+      FLex.NextPast('=');
     }
     TPlainValue& value = property.Value;
     int64_t bytes = 1;  // the tag
@@ -408,10 +481,8 @@ public:
       case TTok::Integer: {
         const int64_t v = FLex.IntValue();
         value.Int = v;
-        if (v >= INT8_MIN && v <= INT8_MAX) value.Type = vaInt8, bytes += 1;
-        else if (v >= INT16_MIN && v <= INT16_MAX) value.Type = vaInt16, bytes += 2;
-        else if (v >= INT32_MIN && v <= INT32_MAX) value.Type = vaInt32, bytes += 4;
-        else value.Type = vaInt64, bytes += 8;
+        bytes = IntegerBytes(v);
+        value.Type = bytes == 2 ? vaInt8 : bytes == 3 ? vaInt16 : bytes == 5 ? vaInt32 : vaInt64;
         break;
       }
       case TTok::String:
@@ -441,6 +512,7 @@ public:
         return false;
     }
     property.Name = FPendingName;
+    property.IsPath = FPendingPath;
     property.Bytes = 1 + static_cast<int64_t>(FPendingName.size()) + bytes;
     return true;
   }
@@ -464,8 +536,34 @@ private:
     if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
   }
 
+  // The length of an integer's binary form, its tag with the fewest bytes
+  // that hold it (TWriter::WriteInteger).
+  static int64_t IntegerBytes(int64_t v) {
+    if (v >= INT8_MIN && v <= INT8_MAX) return 2;
+    if (v >= INT16_MIN && v <= INT16_MAX) return 3;
+    return v >= INT32_MIN && v <= INT32_MAX ? 5 : 9;
+  }
+
   // An object's header, up to its properties; the object stays open.
   void BeginObject() {
+    const THeaderText h = ReadHeader();
+    if (h.Flags) {
+      uint8_t prefix = static_cast<uint8_t>(0xF0 | h.Flags);
+      FWriter.Write(&prefix, 1);
+      if (h.Flags & ffChildPos) FWriter.WriteInteger(h.ChildPos);
+    }
+    WriteShort(h.ClassName);
+    WriteShort(h.Name);
+  }
+
+  struct THeaderText {
+    unsigned Flags;
+    int64_t ChildPos;
+    std::string_view ClassName, Name;
+  };
+  // Reads an object's header, the names checked for their binary form; the
+  // object stays open for its properties.
+  THeaderText ReadHeader() {
     unsigned flags = 0;
     if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
@@ -473,9 +571,8 @@ private:
     Nest().Release();  // left by the piece with the object's 'end'
     Mark();
     FLex.Next();
-    std::string_view name, className = FLex.ExpectIdent("a component name or class");
-    if (FLex.Symbol() == ':') {
-      FLex.Next();
+    std::string_view name, className = FLex.Ident("a component name or class");
+    if (FLex.NextPastIf(':')) {
       name = className;
       className = FLex.ExpectIdent("a class name");
     }
@@ -488,14 +585,20 @@ private:
       FLex.Next();
       FLex.Expect(']');
     }
-    if (flags) {
-      uint8_t prefix = static_cast<uint8_t>(0xF0 | flags);
-      FWriter.Write(&prefix, 1);
-      if (flags & ffChildPos) FWriter.WriteInteger(childPos);
-    }
-    WriteShort(className);
-    WriteShort(name);
+    CheckShort(className);
+    CheckShort(name);
     FPhase = TPhase::Properties;
+    return {flags, childPos, className, name};
+  }
+
+  // Past an object's 'end', which closes it.
+  void EndObject() {
+    if (FLex.Keyword() != TKeyword::End) FLex.Error("expected 'end', found " + FLex.Describe());
+    FLex.Next();
+    if (--FDepth == 0) {
+      if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+      FPhase = TPhase::Done;
+    }
   }
 
   bool IsObjectStart() const {
@@ -503,8 +606,12 @@ private:
     return k == TKeyword::Object || k == TKeyword::Inherited || k == TKeyword::Inline;
   }
 
-  void WriteShort(std::string_view s) {
+  void CheckShort(std::string_view s) const {
     if (s.size() > 255) FLex.Error("name longer than 255 characters");
+  }
+
+  void WriteShort(std::string_view s) {
+    CheckShort(s);
     uint8_t n = static_cast<uint8_t>(s.size());
     FWriter.Write(&n, 1);
     FWriter.Write(s.data(), n);
@@ -514,8 +621,7 @@ private:
     if (FLex.Kind() != TTok::Ident) FLex.Error("expected a property name, found " + FLex.Describe());
     Mark();
     WriteShort(FLex.Text());
-    FLex.Next();
-    FLex.Expect('=');
+    FLex.NextPast('=');
     ConvertValue();
   }
 
@@ -634,6 +740,7 @@ private:
   // A property Peek has begun: its name and line, the text at its value.
   bool FPending = false;
   std::string_view FPendingName;
+  bool FPendingPath = false;
   int FPendingLine = 0;
 };
 
@@ -845,24 +952,32 @@ std::string ReadAll(TStream& input) {
 // The properties a reader takes from the text itself, with syntax errors
 // raised as the read errors they are when the feed meets them.
 class TTextSource final : public TTextPropertySource {
-public:
-  explicit TTextSource(TTextToBinary& converter) : FConverter(converter) {}
-  bool Peek(TProperty& property) override {
+  template <class F>
+  static auto AsReadError(F&& f) {
     try {
-      return FConverter.Peek(property);
-    } catch (const EParserError& e) {
-      throw EReadError(e.Message());
-    }
-  }
-  void Take() override {
-    try {
-      FConverter.Take();
+      return f();
     } catch (const EParserError& e) {
       throw EReadError(e.Message());
     }
   }
 
+public:
+  explicit TTextSource(TTextToBinary& converter) : FConverter(converter) {}
+  bool Peek(TProperty& property) override {
+    return AsReadError([&] { return FConverter.Peek(property); });
+  }
+  void Take() override {
+    AsReadError([&] { FConverter.Take(); });
+  }
+  TPiece TakeListEnd() override {
+    return AsReadError([&] { return FConverter.TakeListEnd(); });
+  }
+  bool TakeHeader(THeader& header) override {
+    return AsReadError([&] { return FConverter.TakeHeader(header); });
+  }
+
 private:
+
   TTextToBinary& FConverter;
 };
 
@@ -920,10 +1035,12 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  // The reader takes properties of one token from the text itself; the
-  // rest of the form is made into its binary form piece by piece, into a
-  // small window, as the reader needs it.
-  constexpr int64_t kWindowBytes = 16 * 1024;
+  // The reader takes properties of one token, headers and list ends from
+  // the text itself; the rest of the form is made into its binary form
+  // piece by piece, into a small window, as the reader needs it. The window
+  // is fresh memory, paid for a page at a time: a few pages hold what comes
+  // between the pieces taken from the text.
+  constexpr int64_t kWindowBytes = 4 * 1024;
   TMemoryStream window;
   window.Reserve(kWindowBytes + 1024);
   TTextToBinary converter(WithoutByteOrderMark(text), window, nullptr);
@@ -931,7 +1048,8 @@ TComponent* ReadComponentText(std::string_view text, TComponent* root) {
     // The reader stands at the start of an emptied window, or (a piece
     // read past its end, which whole pieces never are) inside it: pieces
     // go after what it has not read yet. The window fills up to the next
-    // property, which the reader may take from the text.
+    // property: a value that goes this way is checked against the text
+    // that follows it before it is set, as a whole conversion would.
     const int64_t readAt = window.Position();
     window.Seek(0, soEnd);
     try {

@@ -190,6 +190,18 @@ public:
   using TTestForm::TTestForm;
 };
 
+// A frame-like component: it owns the components read inside it.
+class TTestFrame : public TTestItem {
+  DECLARE_CLASS(TTestFrame, TTestItem)
+public:
+  using TTestItem::TTestItem;
+  TComponent* GetChildOwner() override { return this; }
+  void SetChildOrder(TComponent* child, int order) override {
+    Orders.push_back(child->Name() + " at " + std::to_string(order));
+  }
+  std::vector<std::string> Orders;
+};
+
 // Columns whose owner refuses them when an update ends, as a statement
 // refuses a macro value it cannot scan: a column needs a caption.
 class TRefusingColumns : public TOwnedCollection {
@@ -259,6 +271,7 @@ IMPLEMENT_PUBLISHED_CLASS(TTestForm) {
 }
 
 IMPLEMENT_CLASS(TOtherForm)
+IMPLEMENT_CLASS(TTestFrame)
 IMPLEMENT_CLASS(TTestAction)
 IMPLEMENT_PUBLISHED_CLASS(TTestGrid) { p.Property("Checked", &TTestGrid::Checked, &TTestGrid::SetChecked); }
 
@@ -268,9 +281,10 @@ class StreamingTest : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterClasses({&TTestItem::StaticClass(), &TTestForm::StaticClass(), &TOtherForm::StaticClass(),
-                     &TTestAction::StaticClass(), &TTestGrid::StaticClass()});
+                     &TTestAction::StaticClass(), &TTestGrid::StaticClass(), &TTestFrame::StaticClass()});
   }
   void TearDown() override {
+    UnRegisterClass(&TTestFrame::StaticClass());
     UnRegisterClass(&TTestGrid::StaticClass());
     UnRegisterClass(&TTestAction::StaticClass());
     UnRegisterClass(&TTestItem::StaticClass());
@@ -279,6 +293,19 @@ protected:
     EXPECT_EQ(liveItems, 0) << "components leaked";
   }
 };
+
+// Reads each case's text into a form of its own: the read must fail with
+// the case's message and leave no component it created behind.
+template <class Cases>
+void ExpectReadsFail(const Cases& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
+}
 
 const char* const kForm =
     "object Form1: TTestForm\n"
@@ -668,23 +695,100 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"duplicate name", "object F: TTestForm\n  object B: TTestItem\n  end\n  object B: TTestItem\n  end\nend\n",
        "line 4: A component named B already exists"},
       {"odd hex digits", "object F: TTestForm\n  Data = {\n    ABC}\nend\n", "line 2: odd number of hex digits in binary data"},
+      {"missing '='", "object F: TTestForm\n  object P: TTestItem\n    Left\n      5\n  end\nend\n",
+       "line 4: expected '=', found '5'"},
       {"integer beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = 5000000000\n  end\nend\n",
        "line 3: integer 5000000000 out of range for property 'Left'"},
       {"negative beyond its property's width", "object F: TTestForm\n  object P: TTestItem\n    Left = -2147483649\n  end\nend\n",
        "line 3: integer -2147483649 out of range for property 'Left'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
-    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
-    EXPECT_EQ(form.ComponentCount(), 0);
-    EXPECT_EQ(liveItems, 1);  // just the form itself
-  }
+  ExpectReadsFail(cases);
   // A NUL after a number is no float suffix: the value is never read.
   TTestForm form(nullptr);
   const std::string nul("object F: TTestForm\n  Ratio = 5\0\nend\n", 37);
   EXPECT_THROW(ReadComponentText(nul, &form), EReadError);
   EXPECT_EQ(form.Ratio, 0);
+}
+
+// Components read inside a frame belong to it; when the read fails, what
+// it created goes whichever owner it was given, before or after the frame.
+TEST_F(StreamingTest, AFailedReadFreesWhatItCreatedUnderEveryOwner) {
+  const char* const frame = "  object Fr: TTestFrame\n    object A: TTestItem\n    end\n    object B: TTestItem\n    end\n  end\n";
+  {
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n") + frame + "end\n", &form);
+    ASSERT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(form.Components(0)->ComponentCount(), 2);
+    EXPECT_EQ(form.Components(0)->Components(1)->Name(), "B");
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"after the frame", std::string("object F: TTestForm\n") + frame + "  object C: TTestItem\n    Colr = 1\n  end\nend\n",
+       "line 9: unknown property 'Colr' of C"},
+      {"inside the frame",
+       "object F: TTestForm\n  object X: TTestItem\n  end\n  object Fr: TTestFrame\n    object A: TTestItem\n    end\n"
+       "    object B: TTestItem\n      Colr = 1\n    end\n  end\nend\n",
+       "line 8: unknown property 'Colr' of B"},
+  };
+  ExpectReadsFail(cases);
+}
+
+// Headers read from the text itself come out as their binary form does: a
+// child position, an inherited component read into, an inline one; a
+// position beyond 32 bits and a missing ancestor are refused with their line.
+TEST_F(StreamingTest, ComponentHeadersReadFromTheTextAsFromTheirBinaryForm) {
+  const std::string first =
+      "object F: TTestForm\n  object Fr: TTestFrame\n    object A: TTestItem\n    end\n"
+      "    object B: TTestItem [0]\n      Left = 2\n    end\n  end\nend\n";
+  const std::string derived =
+      "object F: TTestForm\n  inherited Fr: TTestFrame\n    Left = 7\n  end\n  inline C: TTestItem\n  end\nend\n";
+  auto read = [](bool fromText, const std::string& text, TTestForm& form) {
+    if (fromText) return (void)ReadComponentText(text, &form);
+    TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+    TMemoryStream binary;
+    ObjectTextToBinary(in, binary);
+    binary.SetPosition(0);
+    ReadComponentBinary(binary, &form);
+  };
+  for (bool fromText : {true, false}) {
+    SCOPED_TRACE(fromText ? "text" : "binary");
+    TTestForm form(nullptr);
+    read(fromText, first, form);
+    read(fromText, derived, form);
+    ASSERT_EQ(form.ComponentCount(), 2);
+    auto* frame = dynamic_cast<TTestFrame*>(form.Components(0));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(form.Components(1)->Name(), "C");
+    EXPECT_EQ(frame->Left(), 7);
+    ASSERT_EQ(frame->ComponentCount(), 2);
+    EXPECT_EQ(static_cast<TTestItem*>(frame->Components(1))->Left(), 2);
+    EXPECT_EQ(frame->Orders, std::vector<std::string>{"B at 0"});
+  }
+  // Many positions around a failing line: each header's binary length
+  // counts towards the place the message names.
+  auto positioned = [](int from) {
+    std::string items;
+    for (int i = from; i < from + 100; ++i)
+      items += "  object I" + std::to_string(i) + ": TTestItem [" + std::to_string(i * 1000) + "]\n    Left = 1\n  end\n";
+    return items;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"position beyond 32 bits", "object F: TTestForm\n  object A: TTestItem\n  end\n  object B: TTestItem [5000000000]\n  end\nend\n",
+       "line 4: integer 5000000000 out of range"},
+      {"no ancestor", "object F: TTestForm\n  object A: TTestItem\n  end\n  inherited Z: TTestItem\n  end\nend\n",
+       "line 4: ancestor for 'Z' not found"},
+      {"among many positions",
+       "object F: TTestForm\n" + positioned(0) + "  object B: TTestItem\n    Colr = 1\n  end\n" + positioned(100) + "end\n",
+       "line 303: unknown property 'Colr' of B"},
+  };
+  ExpectReadsFail(cases);
 }
 
 // A 32-bit property takes any value of its width, signed or as the bit
@@ -719,12 +823,7 @@ TEST_F(StreamingTest, ACollectionRefusedByItsOwnerIsReportedWithItsLine) {
        "  end\nend\n",
        "line 5: unknown property 'Wdth' of TTestColumn"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestForm form(nullptr);
-    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
-    EXPECT_EQ(form.ComponentCount(), 0);
-  }
+  ExpectReadsFail(cases);
   TTestForm form(nullptr);
   ReadComponentText("object F: TTestForm\n  object G: TTestGrid\n    Checked = <\n      item\n"
                     "        Caption = 'a'\n      end>\n  end\nend\n",
