@@ -111,6 +111,28 @@ int CopyableBitsPerPixel(HDC dc) {
   return bitmap.bmBitsPixel == 32 || bitmap.bmBitsPixel == 24 ? bitmap.bmBitsPixel : 0;
 }
 
+// Whether all of `r` (logical units) lies on the bitmap of `dc` and in its
+// clip region, which after strips and the indicator were kept out of it is
+// often no longer a rectangle.
+bool PaintsWhole(HDC dc, const TRect& r) {
+  POINT corners[2] = {{r.Left, r.Top}, {r.Right, r.Bottom}};
+  BITMAP bitmap{};
+  if (!LPtoDP(dc, corners, 2) || !GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof bitmap, &bitmap) ||
+      corners[0].x < 0 || corners[0].y < 0 || corners[1].x > bitmap.bmWidth || corners[1].y > bitmap.bmHeight)
+    return false;
+  // The clip region is in device units.
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  HRGN area = CreateRectRgn(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+  bool whole = false;
+  if (clip && area) {
+    const int hasClip = GetClipRgn(dc, clip);
+    whole = hasClip == 0 || (hasClip == 1 && CombineRgn(area, area, clip, RGN_DIFF) == NULLREGION);
+  }
+  if (clip) DeleteObject(clip);
+  if (area) DeleteObject(area);
+  return whole;
+}
+
 }  // namespace
 
 TcxGridStripPictures::~TcxGridStripPictures() { Clear(); }
@@ -145,7 +167,8 @@ bool TcxGridStripPictures::DrawKept(TcxCustomGridPartViewInfo* strip, lookandfee
   key.Pointer(strip->GetLookAndFeelPainter());
   // A pressed header shows its pressed look on the view's own canvas only.
   key.Int(canvas == strip->GetCanvas());
-  for (int i = 0; i < cSystemColorCount; ++i) key.Int(GetSysColor(i));
+  // As painting reads them: kept by the platform until the system says they changed.
+  for (int i = 0; i < cSystemColorCount; ++i) key.Color(colors_detail::System(i));
   if (!WriteCell(key, strip)) return false;
   key.Int(container->Count());
   for (int i = 0; i < container->Count(); ++i)
@@ -163,9 +186,7 @@ bool TcxGridStripPictures::DrawKept(TcxCustomGridPartViewInfo* strip, lookandfee
     return true;
   }
   // Only a paint the device lets through whole can be kept.
-  RECT box;
-  FKeepable = GetClipBox(dc, &box) == SIMPLEREGION && box.left <= bounds.Left && box.top <= bounds.Top &&
-              box.right >= bounds.Right && box.bottom >= bounds.Bottom;
+  FKeepable = PaintsWhole(dc, bounds);
   return false;
 }
 

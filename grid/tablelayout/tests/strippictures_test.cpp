@@ -108,3 +108,14 @@ TEST_F(TableStripPictures, CustomDrawnHeadersAreNeverCopied) {
   Render();
   EXPECT_EQ(drawn, 2 * View->VisibleColumnCount());
 }
+
+TEST_F(TableStripPictures, StripsBesideTheIndicatorAreKeptToo) {
+  // The indicator keeps its column out of the clip before the header
+  // paints: the header is kept though the clip is no rectangle any more.
+  View->OptionsView()->SetIndicator(true);
+  Relayout();
+  const std::vector<uint32_t> painted = RenderPainted();
+  const int copied = Pictures().CopiedCount();
+  EXPECT_EQ(Render(), painted);
+  EXPECT_EQ(Pictures().CopiedCount(), copied + 2);
+}
