@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "grid/tablepainters/partpainters.h"
 #include "grid/tableparts/columnheaders.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/graphics/colors.h"
@@ -157,8 +158,14 @@ bool TcxGridStripPictures::DrawKept(TcxCustomGridPartViewInfo* strip, lookandfee
   FKeyStrip = nullptr;
   FKeepable = false;
   const TRect& bounds = strip->Bounds;
-  auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(strip);
-  if (!container || bounds.Right <= bounds.Left || bounds.Bottom <= bounds.Top) return false;
+  // Only the strips whose painting the key follows: a footer, for one,
+  // draws a separator in a colour of the view's options.
+  const bool followed = (strip->ClassType() == &TcxGridHeaderViewInfo::StaticClass() &&
+                         strip->GetPainterClass() == &TcxGridHeaderPainter::StaticClass()) ||
+                        (strip->ClassType() == &TcxGridGroupByBoxViewInfo::StaticClass() &&
+                         strip->GetPainterClass() == &TcxGridGroupByBoxPainter::StaticClass());
+  auto* container = static_cast<TcxGridColumnContainerViewInfo*>(strip);
+  if (!followed || bounds.Right <= bounds.Left || bounds.Bottom <= bounds.Top) return false;
   HDC dc = canvas->GetHandle();
   FBitsPerPixel = CopyableBitsPerPixel(dc);
   if (!FBitsPerPixel) return false;

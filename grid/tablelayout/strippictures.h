@@ -17,7 +17,7 @@ namespace tarnel::grid {
 
 class TcxCustomGridPartViewInfo;
 
-// A strip of column headers paints a few hundred device calls a frame
+// The header and the group-by box paint a few hundred device calls a frame
 // while a scrolled view moves only its rows. Once painted whole into a
 // bitmap, a strip is kept as pixels together with a key of what drew them:
 // bounds, texts, colours (as the device saw them, system colours

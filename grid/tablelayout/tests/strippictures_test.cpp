@@ -119,3 +119,12 @@ TEST_F(TableStripPictures, StripsBesideTheIndicatorAreKeptToo) {
   EXPECT_EQ(Render(), painted);
   EXPECT_EQ(Pictures().CopiedCount(), copied + 2);
 }
+
+TEST_F(TableStripPictures, TheFooterIsPaintedEachTime) {
+  View->OptionsView()->SetFooter(true);
+  Relayout();
+  RenderPainted();
+  const int copied = Pictures().CopiedCount();
+  Render();
+  EXPECT_EQ(Pictures().CopiedCount(), copied + 2) << "the header and the group-by box only";
+}
