@@ -71,7 +71,8 @@ void TcxGridTablePainter::DrawPart(TcxCustomGridPartViewInfo* part) {
   // A strip with a painter of its own paints itself; the column strips
   // without one get their headers drawn here.
   if (part->GetPainterClass() != &TcxCustomGridCellPainter::StaticClass()) {
-    part->Paint(GetCanvas());
+    TcxCanvas* canvas = GetCanvas();
+    FStripPictures.Draw(part, canvas, [&] { part->Paint(canvas); });
   } else if (auto* container = dynamic_cast<TcxGridColumnContainerViewInfo*>(part)) {
     if (!dynamic_cast<TcxGridHeaderViewInfo*>(container)) container->Paint(GetCanvas());
     for (int j = 0; j < container->Count(); ++j) DrawColumnHeader(container->Items(j));

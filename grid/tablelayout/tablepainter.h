@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/tablelayout/strippictures.h"
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "platform/win32.h"
 #include "grid/namespace.h"
@@ -45,6 +46,8 @@ public:
   // the move uncovered, then the focused record.
   void OffsetRecords(int distance) override;
   void Offset(int dx, int dy) override;
+  // The strips kept as pixels from paint to paint.
+  TcxGridStripPictures& StripPictures() { return FStripPictures; }
 
 protected:
   void DrawColumnHeader(TcxGridColumnHeaderViewInfo* header);
@@ -62,6 +65,7 @@ private:
   std::vector<POINT> FGridLinePoints;
   std::vector<DWORD> FGridLineCounts;
   bool FCollectingGridLines = false;
+  TcxGridStripPictures FStripPictures;
 };
 
 // Items first, then the indicator's background wherever no item lies.
