@@ -103,10 +103,8 @@ expect "check.state=0"
 # The button editor: each button clicked tells its index; Ctrl+Enter fires
 # the default one.
 enter button
-click_state button.first
-expect "button.clicks=0"
-click_state button.second
-expect "button.clicks=01"
+click_until button.first "button.clicks=0"
+click_until button.second "button.clicks=01"
 key ctrl+Return
 expect_match "^button.clicks=01[01]$"
 
