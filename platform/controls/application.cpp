@@ -40,6 +40,18 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 }
 
 TApplication::~TApplication() {
+  // A form still shown when the application ends leaves its focused control
+  // as closing would, so that an edit still open in it is stored before any
+  // form hears OnDestroy. A value refused there is shown; the form goes all
+  // the same. A form already closed ended its edits as it chose.
+  for (int i = ComponentCount() - 1; i >= 0; --i)
+    if (auto* form = dynamic_cast<TCustomForm*>(Components(i)); form && form->Visible() && form->HandleAllocated()) {
+      try {
+        form->LeaveFocusedControl();
+      } catch (...) {
+        HandleException(form);
+      }
+    }
   Destroying();
   SetApplicationExceptionHandler(std::move(FPreviousExceptionHandler));
   if (FHelpUsed) Service<THelpService>().WinHelp(nullptr, FHelpFile, HELP_QUIT, 0);

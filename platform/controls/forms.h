@@ -233,6 +233,8 @@ protected:
   void VisibleChanging() override;
 
 private:
+  // Leaves the focused control of a form still shown at its end.
+  friend class TApplication;
   void Init();
   void SetActive(bool value);
   void SetWindowFocus();
