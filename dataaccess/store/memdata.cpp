@@ -564,6 +564,10 @@ void TMemData::GetNextRecord(void* recBuf) {
     FEOF = true;
     return;
   }
+  StepTo(item, recBuf);
+}
+
+inline void TMemData::StepTo(PItemHeader item, void* recBuf) {
   FCurrentItem = item;
   // The records that follow are read next in a scan (see SeekMatching).
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) +
@@ -878,6 +882,16 @@ TGetResult TMemData::GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStat
   // own way is known from then on.
   if (FStepsOwn < 0) FStepsOwn = FOwnSteps[0] && StepFunctions(this) == FOwnSteps;
   if (!FStepsOwn) return TData::GetNextRecordInfo(recBuf, recNo, status, bookmark);
+  // The step of a scan, from a record to the one linked after it with
+  // nothing to hide, is GetNextRecord's main path taken here, without the
+  // call and the checks of the ends it needs from anywhere else.
+  if (FCurrentItem && !MayOmit()) {
+    if (const PItemHeader item = FBlockMan.Next(FCurrentItem)) {
+      StepTo(item, recBuf);
+      TMemData::GetRecordInfo(recNo, status, new (bookmark) TRecBookmark);
+      return grOK;
+    }
+  }
   TMemData::GetNextRecord(recBuf);
   if (!FCurrentItem) {
     if (FBOF) return grBOF;

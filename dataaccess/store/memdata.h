@@ -310,6 +310,9 @@ private:
   void RestoreRollback(PItemHeader item);
   void FreeRollback(PItemHeader item);
   void ReleaseAndDeleteItem(PItemHeader item);
+  // Makes `item` (found by a step forwards) the current record and copies
+  // it into `recBuf` (nullptr: no copy).
+  void StepTo(PItemHeader item, void* recBuf);
   void* RecordOf(PItemHeader item) const { return TBlockManager::GetRecordData(item); }
   void SetRollback(PItemHeader item, PItemHeader rollback);
   void SetUpdateResult(PItemHeader item, TUpdateAction result);

@@ -12,6 +12,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
 #include "platform/db/dbtypes.h"
+#include "platform/db/plainfield.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/variant.h"
@@ -236,9 +237,10 @@ public:
   virtual void SetFieldType(TFieldType value);
 
 protected:
-  // GetData as the field classes' own getters read: the common case (a
-  // dataset, no OnValidate running) inline, one call into the dataset, as
-  // a scan reads every value through them. Defined in field_internal.h.
+  // GetData as the field classes' own getters read, as a scan reads every
+  // value through them: a value the dataset keeps plainly in its browsed
+  // record is read there, else the common case (a dataset, no OnValidate
+  // running) is one call into the dataset. Defined in field_internal.h.
   inline bool ReadData(void* buffer, bool nativeFormat = true) const;
   void SetDataType(TFieldType value) { FDataType = value; }
   virtual int GetDataSize() const { return 0; }
@@ -314,6 +316,9 @@ private:
   TComponent* FLoadingParent = nullptr;
   mutable const void* FValueBuffer = nullptr;
   mutable bool FValidating = false;
+  // Where the dataset keeps the value plainly in its browsed record, for
+  // ReadData to read it there (see TDataSet::SetPlainField).
+  TPlainField FPlain;
 };
 
 // An ordered list of fields: a dataset's fields, or the child fields of an
