@@ -12,6 +12,7 @@
 #include "dataaccess/store/dataaccess_internal.h"
 #include "dataaccess/store/linkingstore.h"
 #include "dataaccess/store/memdata.h"
+#include "dataaccess/store/memdata_internal.h"
 #include "dataaccess/store/recordtext.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/blobfields.h"
@@ -91,6 +92,7 @@ void TMemDataSet::SetData(TData* value) {
   StopPlainReads();
   if (FData && FData != value) delete FData;
   FData = value;
+  FList = dynamic_cast<TMemData*>(value);
   FReadersLayout = 0;
   FData->SetCachedUpdates(FCachedUpdates);
   FData->OnAppend = [this] { DoPerformAppend(); };
@@ -417,8 +419,10 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
   int32_t recNo;
   TUpdateStatus status;
   if (getMode == gmNext) {
-    const TGetResult result = FData->GetNextRecordInfo(buffer, recNo, status, buffer + FBookmarkOffset);
-    if (result != grOK) return result;
+    if (!(FList && FList->StepForward(buffer, recNo, status, buffer + FBookmarkOffset))) {
+      const TGetResult result = FData->GetNextRecordInfo(buffer, recNo, status, buffer + FBookmarkOffset);
+      if (result != grOK) return result;
+    }
   } else {
     if (getMode == gmCurrent)
       FData->GetRecord(buffer);

@@ -17,6 +17,8 @@ class TFieldDef;
 
 namespace tarnel::dataaccess {
 
+class TMemData;
+
 using TUpdateErrorEvent =
     TEventHandler<void(TDataSet* DataSet, EDatabaseError& E, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
 using TUpdateRecordEvent = TEventHandler<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
@@ -239,6 +241,7 @@ protected:
   bool FInserting = false;  // the active buffer holds complex values of a new record
   bool FEditing = false;    // the active buffer holds the values of an edited record
   TData* FData = nullptr;
+  TMemData* FList = nullptr;  // FData when it is a record list, for its inline step
   int FBookmarkOffset = 0;
   int FRecInfoOffset = 0;
   int FRecBufSize = 0;

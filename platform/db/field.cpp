@@ -402,10 +402,9 @@ void TField::CopyNative(const void* source, void* dest) const {
     std::memcpy(dest, source, static_cast<size_t>(GetDataSize()));
 }
 
-bool TField::GetData(void* buffer, bool nativeFormat) const {
+bool TField::GetDataOtherwise(void* buffer, bool nativeFormat) const {
   if (!FDataSet) RaiseDataSetMissing(this);
-  if (FValidating) return GetValidatingData(buffer, nativeFormat);
-  return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+  return GetValidatingData(buffer, nativeFormat);
 }
 
 bool TField::GetValidatingData(void* buffer, bool nativeFormat) const {

@@ -11,13 +11,13 @@
 #include "platform/classes/alignment.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
+#include "platform/db/dataset.h"
 #include "platform/db/dbtypes.h"
 #include "platform/db/plainfield.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/variant.h"
 
-class TDataSet;
 class TField;
 class TFields;
 class TObjectField;
@@ -194,8 +194,12 @@ public:
   void Assign(TPersistent* source) override;
 
   // Reads the value into `buffer` (nullptr: only the null test); true when
-  // not null. Inside OnValidate this is the value being validated.
-  bool GetData(void* buffer, bool nativeFormat = true) const;
+  // not null. Inside OnValidate this is the value being validated. The
+  // common case, one call into the dataset, is inline.
+  bool GetData(void* buffer, bool nativeFormat = true) const {
+    if (FDataSet && !FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+    return GetDataOtherwise(buffer, nativeFormat);
+  }
   // Writes the value (nullptr: null). The dataset must be in a state that
   // writes values, and a read-only field accepts values only in the
   // set-key, filter and calculation states; both raise EDatabaseError.
@@ -286,6 +290,8 @@ private:
   void CopyNative(const void* source, void* dest) const;
   // GetData inside OnValidate: the value being validated.
   [[gnu::noinline]] bool GetValidatingData(void* buffer, bool nativeFormat) const;
+  // GetData's other cases: no dataset (an error), or OnValidate running.
+  [[gnu::noinline]] bool GetDataOtherwise(void* buffer, bool nativeFormat) const;
 
   TDataSet* FDataSet = nullptr;
   TObjectField* FParentField = nullptr;
@@ -365,4 +371,3 @@ private:
   TObjectField* FParentField = nullptr;
   std::vector<TField*> FList;
 };
-
