@@ -511,6 +511,8 @@ TField* TFields::Fields(int index) const {
 
 void TFields::Add(TField* field) {
   FList.push_back(field);
+  // A field's plain place belongs to the dataset that named it.
+  field->FPlain = {};
   field->FDataSet = FDataSet;
   field->FParentField = FParentField;
   if (auto* object = dynamic_cast<TObjectField*>(field)) object->PropagateDataSet();
@@ -521,6 +523,7 @@ void TFields::Remove(TField* field) {
   auto it = std::find(FList.begin(), FList.end(), field);
   if (it == FList.end()) return;
   FList.erase(it);
+  field->FPlain = {};
   field->FDataSet = nullptr;
   field->FParentField = nullptr;
   if (auto* object = dynamic_cast<TObjectField*>(field)) object->PropagateDataSet();

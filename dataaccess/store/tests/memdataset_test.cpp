@@ -390,6 +390,24 @@ TEST(MemDataSetScalars, ReadsTakeTheRecordTheStateNames) {
   }
 }
 
+// A field taken out of an open dataset reads from it no more: its reads
+// raise, as any field's without a dataset.
+TEST(MemDataSetScalars, AFieldTakenOutOfAnOpenDatasetRaises) {
+  TTestMemDataSet ds;
+  ds.Loader->Columns = {{"ID", dtInt32, 4}, {"AMOUNT", dtFloat, 8}};
+  ds.Loader->Rows = {{1, 1.5}};
+  ds.Open();
+  for (const char* name : {"ID", "AMOUNT"}) {
+    SCOPED_TRACE(name);
+    TField* field = ds.FieldByName(name);
+    EXPECT_EQ(field->AsFloat(), name[0] == 'I' ? 1 : 1.5);
+    ds.Fields()->Remove(field);
+    EXPECT_THROW(field->AsFloat(), EDatabaseError);
+    EXPECT_THROW(field->AsInteger(), EDatabaseError);
+    delete field;
+  }
+}
+
 // Reads follow what changes under an open dataset: the store's options at
 // once, and a refresh whose store loads and describes its result again,
 // after which the dataset stands on the first record read anew. Where the
