@@ -252,6 +252,8 @@ public:
   // (InitFields, ClearFields): whoever chose how to read a field for one
   // layout sees that it no longer holds. Never 0.
   uint32_t LayoutGeneration() const { return FLayoutGeneration; }
+  // The counter itself, for a reader that checks it on every read.
+  const uint32_t* LayoutGenerationCounter() const { return &FLayoutGeneration; }
   // An uninitialised buffer of RecordSize bytes.
   void* AllocRecBuf();
   void FreeRecBuf(void* recBuf);

@@ -11,6 +11,7 @@
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
+#include "dataaccess/store/memdata_internal.h"
 #include "dataaccess/store/stringheap.h"
 #include "platform/db/virtualfunctions.h"
 #include "platform/rtl/typinfo.h"
@@ -325,9 +326,11 @@ std::array<const void*, 3> ReadFunctions(TData* data) {
   return VirtualFunctionsOf(data, &TData::ReadScalar, &TData::GetNull, &TData::DateTimeToNative);
 }
 
-// The operations GetNextRecordInfo takes together.
-std::array<const void*, 4> StepFunctions(TData* data) {
-  return VirtualFunctionsOf(data, &TData::GetNextRecord, &TData::GetBOF, &TData::GetEOF, &TData::GetRecordInfo);
+// The operations GetNextRecordInfo takes together, and itself (which the
+// memory dataset's step passes by).
+std::array<const void*, 5> StepFunctions(TData* data) {
+  return VirtualFunctionsOf(data, &TData::GetNextRecord, &TData::GetBOF, &TData::GetEOF, &TData::GetRecordInfo,
+                            &TData::GetNextRecordInfo);
 }
 } // namespace
 
@@ -564,11 +567,7 @@ void TMemData::GetNextRecord(void* recBuf) {
     FEOF = true;
     return;
   }
-  FCurrentItem = item;
-  // The records that follow are read next in a scan (see SeekMatching).
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) +
-                                                   8 * static_cast<uintptr_t>(TBlockManager::ItemHeaderSize + RecordSize())));
-  if (recBuf) FBlockMan.GetRecord(item, recBuf);
+  StepTo(item, recBuf);
 }
 
 void TMemData::GetPriorRecord(void* recBuf) {
@@ -864,13 +863,7 @@ TUpdateStatus TMemData::GetUpdateStatus() {
 }
 
 void TMemData::GetRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) {
-  const PItemHeader item = FCurrentItem;
-  recNo = item ? item->Order + FRecNoOffset : 0;
-  status = item ? static_cast<TUpdateStatus>(item->Status) : usUnmodified;
-  bookmark->RefreshIteration = static_cast<int32_t>(FRefreshIteration);
-  bookmark->Item = item;
-  bookmark->Stamp = item ? item->Stamp : 0;
-  bookmark->Order = item ? recNo : -1;
+  FillRecordInfo(recNo, status, bookmark);
 }
 
 TGetResult TMemData::GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark) {
@@ -878,6 +871,9 @@ TGetResult TMemData::GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStat
   // own way is known from then on.
   if (FStepsOwn < 0) FStepsOwn = FOwnSteps[0] && StepFunctions(this) == FOwnSteps;
   if (!FStepsOwn) return TData::GetNextRecordInfo(recBuf, recNo, status, bookmark);
+  // The step of a scan is GetNextRecord's main path, taken without the
+  // call and the checks of the ends it needs from anywhere else.
+  if (StepForward(recBuf, recNo, status, bookmark)) return grOK;
   TMemData::GetNextRecord(recBuf);
   if (!FCurrentItem) {
     if (FBOF) return grBOF;

@@ -237,6 +237,12 @@ public:
   // Without a virtual call between its parts, while those parts are this
   // class's own.
   TGetResult GetNextRecordInfo(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark) override;
+  // GetNextRecordInfo's step of a scan, inline for a dataset that knows its
+  // store is a record list (memdata_internal.h): from a record to the one
+  // linked after it, with nothing to hide and the steps this class's own.
+  // False, having done nothing, for every other step (GetNextRecordInfo
+  // takes those).
+  inline bool StepForward(void* recBuf, int32_t& recNo, TUpdateStatus& status, void* bookmark);
   // The old version of a modified record (nullptr for none) and the result
   // of applying its change (uaNoResult until applied).
   PItemHeader RollbackOf(PItemHeader item) const;
@@ -310,6 +316,11 @@ private:
   void RestoreRollback(PItemHeader item);
   void FreeRollback(PItemHeader item);
   void ReleaseAndDeleteItem(PItemHeader item);
+  // Makes `item` (found by a step forwards) the current record and copies
+  // it into `recBuf` (nullptr: no copy).
+  inline void StepTo(PItemHeader item, void* recBuf);
+  // GetRecordInfo, inline.
+  inline void FillRecordInfo(int32_t& recNo, TUpdateStatus& status, TRecBookmark* bookmark) const;
   void* RecordOf(PItemHeader item) const { return TBlockManager::GetRecordData(item); }
   void SetRollback(PItemHeader item, PItemHeader rollback);
   void SetUpdateResult(PItemHeader item, TUpdateAction result);
@@ -337,7 +348,7 @@ private:
   std::array<const void*, 3> FOwnReads{};
   // The same for the parts of GetNextRecordInfo; whether they are still
   // the ones run (-1: not known yet).
-  std::array<const void*, 4> FOwnSteps{};
+  std::array<const void*, 5> FOwnSteps{};
   int8_t FStepsOwn = -1;
 };
 

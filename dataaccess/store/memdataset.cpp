@@ -12,6 +12,7 @@
 #include "dataaccess/store/dataaccess_internal.h"
 #include "dataaccess/store/linkingstore.h"
 #include "dataaccess/store/memdata.h"
+#include "dataaccess/store/memdata_internal.h"
 #include "dataaccess/store/recordtext.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/blobfields.h"
@@ -20,6 +21,7 @@
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
 #include "platform/db/objectfields.h"
+#include "platform/db/virtualfunctions.h"
 #include "platform/rtl/strings.h"
 
 namespace tarnel::dataaccess {
@@ -60,7 +62,16 @@ private:
 
 // --- Construction -----------------------------------------------------------------
 
-TMemDataSet::TMemDataSet(TComponent* owner) : TDataSet(owner) { CreateData(); }
+const void* TMemDataSet::GetFieldDataFunction(TDataSet* ds) {
+  return VirtualFunctionsOf(ds, static_cast<bool (TDataSet::*)(TField*, void*, bool)>(&TDataSet::GetFieldData))[0];
+}
+
+// While the constructor runs the object is a TMemDataSet, whatever it will
+// be: the GetFieldData it reaches now is this class's own.
+TMemDataSet::TMemDataSet(TComponent* owner)
+    : TDataSet(owner), FOwnGetFieldData(GetFieldDataFunction(this)) {
+  CreateData();
+}
 
 TMemDataSet::~TMemDataSet() {
   Destroying();
@@ -78,8 +89,10 @@ TMemDataSet::~TMemDataSet() {
 void TMemDataSet::CreateData() { SetData(new TMemData); }
 
 void TMemDataSet::SetData(TData* value) {
+  StopPlainReads();
   if (FData && FData != value) delete FData;
   FData = value;
+  FList = dynamic_cast<TMemData*>(value);
   FReadersLayout = 0;
   FData->SetCachedUpdates(FCachedUpdates);
   FData->OnAppend = [this] { DoPerformAppend(); };
@@ -406,8 +419,10 @@ TGetResult TMemDataSet::GetRecord(TRecordBuffer buffer, TGetMode getMode, bool) 
   int32_t recNo;
   TUpdateStatus status;
   if (getMode == gmNext) {
-    const TGetResult result = FData->GetNextRecordInfo(buffer, recNo, status, buffer + FBookmarkOffset);
-    if (result != grOK) return result;
+    if (!(FList && FList->StepForward(buffer, recNo, status, buffer + FBookmarkOffset))) {
+      const TGetResult result = FData->GetNextRecordInfo(buffer, recNo, status, buffer + FBookmarkOffset);
+      if (result != grOK) return result;
+    }
   } else {
     if (getMode == gmCurrent)
       FData->GetRecord(buffer);
@@ -666,11 +681,15 @@ void TMemDataSet::ApplyUpdates() {
   if (!FNewCacheRecBuf) FNewCacheRecBuf = AllocRecordBuffer();
   if (!FOldCacheRecBuf) FOldCacheRecBuf = AllocRecordBuffer();
   FData->SetCacheRecBuf(FNewCacheRecBuf, FOldCacheRecBuf);
+  // Reads go to the record being applied meanwhile; readers are chosen
+  // again afterwards, plain reads with them.
+  StopPlainReads();
   FCacheApplying = true;
   try {
     FData->ApplyUpdates();
   } catch (...) {
     FCacheApplying = false;
+    FReadersLayout = 0;
     try {
       Resync({});
     } catch (...) {
@@ -679,6 +698,7 @@ void TMemDataSet::ApplyUpdates() {
     throw;
   }
   FCacheApplying = false;
+  FReadersLayout = 0;
   Resync({});
 }
 
@@ -900,8 +920,10 @@ const TMemDataSet::TFieldReader* TMemDataSet::ReaderOf(const TField* field) {
 }
 
 void TMemDataSet::ChooseReaders() {
+  StopPlainReads();
   FReaders.assign(FData->GetFieldCount(), TFieldReader());
   for (TField* field : FieldList()) {
+    if (field->DataSet() == this) SetPlainField(field, {});
     const int fieldNo = field->FieldNo();
     TPlainSlot slot;
     if (fieldNo < 1 || fieldNo > FData->GetFieldCount() || !FData->GetPlainSlot(fieldNo, slot)) continue;
@@ -923,27 +945,27 @@ void TMemDataSet::ChooseReaders() {
     reader.DataSize = static_cast<uint32_t>(field->DataSize());
   }
   FReadersLayout = FData->LayoutGeneration();
+  // Scalars and dates are read plainly by the fields themselves, for as
+  // long as the layout stays, while GetFieldData is this class's own (a
+  // descendant's may read otherwise) and no update is being applied.
+  if (FCacheApplying || !FOwnGetFieldData || GetFieldDataFunction(this) != FOwnGetFieldData) return;
+  for (const TFieldReader& reader : FReaders) {
+    if (!reader.Field || reader.Field->DataSet() != this || reader.Slot.Kind == TPlainSlot::TKind::Text) continue;
+    TPlainField plain;
+    plain.Kind = reader.Slot.Kind == TPlainSlot::TKind::Date ? TPlainField::TKind::Date : TPlainField::TKind::Bytes;
+    plain.Size = reader.Slot.Size;
+    plain.NullMask = reader.Slot.NullMask;
+    plain.Offset = reader.Slot.Offset;
+    plain.NullByte = reader.Slot.NullByte;
+    SetPlainField(const_cast<TField*>(reader.Field), plain);
+  }
+  AllowPlainReads(FData->LayoutGenerationCounter(), FReadersLayout);
 }
 
 [[gnu::always_inline]] inline bool TMemDataSet::CopyPlainScalar(const TFieldReader& reader, const uint8_t* slot,
                                                                  void* buffer, bool nativeFormat) {
-  if (reader.Slot.Kind == TPlainSlot::TKind::Bytes) {
-    switch (reader.Slot.Size) {
-      case 1: std::memcpy(buffer, slot, 1); return true;
-      case 2: std::memcpy(buffer, slot, 2); return true;
-      case 4: std::memcpy(buffer, slot, 4); return true;
-      default: std::memcpy(buffer, slot, 8); return true;
-    }
-  }
-  // A whole day from day 0 on reads back as itself (what the day number
-  // and its conversion back give); others take the long way.
-  const double day = LoadSlot<double>(slot);
-  if (!nativeFormat && day >= 0 && day <= 2147483647.0 - DateDelta - 1 &&
-      static_cast<double>(static_cast<int32_t>(day)) == day) {
-    StoreSlot(buffer, day);
-    return true;
-  }
-  return false;
+  return CopyPlainField(reader.Slot.Kind == TPlainSlot::TKind::Date ? TPlainField::TKind::Date : TPlainField::TKind::Bytes,
+                        reader.Slot.Size, slot, buffer, nativeFormat);
 }
 
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
@@ -961,7 +983,7 @@ bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   if (IsEmpty()) return false;
   const TRecordBuffer recBuf = ActiveBuffer();
   if (!recBuf || (recBuf[reader.Slot.NullByte] & reader.Slot.NullMask)) return false;
-  if (reader.Slot.Kind == TPlainSlot::TKind::Text) return ReadPlainText(field, reader, recBuf, buffer);
+  if (reader.Slot.Kind == TPlainSlot::TKind::Text) return ReadPlainText(reader, recBuf, buffer);
   if (CopyPlainScalar(reader, recBuf + reader.Slot.Offset, buffer, nativeFormat)) return true;
   return ReadByReader(field, buffer, nativeFormat);
 }
@@ -980,12 +1002,12 @@ bool TMemDataSet::ReadByReader(TField* field, void* buffer, bool nativeFormat) {
     case TPlainSlot::TKind::Date:
       if (CopyPlainScalar(*reader, slot, buffer, nativeFormat)) return true;
       return ReadOtherwise(field, buffer, nativeFormat);
-    case TPlainSlot::TKind::Text: return ReadPlainText(field, *reader, recBuf, buffer);
+    case TPlainSlot::TKind::Text: return ReadPlainText(*reader, recBuf, buffer);
   }
   return ReadOtherwise(field, buffer, nativeFormat);
 }
 
-bool TMemDataSet::ReadPlainText(TField* field, const TFieldReader& reader, TRecordBuffer recBuf, void* buffer) {
+bool TMemDataSet::ReadPlainText(const TFieldReader& reader, TRecordBuffer recBuf, void* buffer) {
   if (!(reader.Desc->Fixed && FData->TrimFixedChar) && !FData->GetConvertEOL()) {
     const char* slot = reinterpret_cast<const char*>(recBuf) + reader.Slot.Offset;
     if (!(reader.Desc->TextSpills && IsSpilledText(slot)) &&
@@ -1000,7 +1022,7 @@ bool TMemDataSet::ReadPlainText(TField* field, const TFieldReader& reader, TReco
       return true;
     }
   }
-  return ReadTextOtherwise(field, reader.Desc, recBuf, buffer);
+  return ReadTextOtherwise(const_cast<TField*>(reader.Field), reader.Desc, recBuf, buffer);
 }
 
 bool TMemDataSet::ReadOtherwise(TField* field, void* buffer, bool nativeFormat) {

@@ -17,6 +17,8 @@ class TFieldDef;
 
 namespace tarnel::dataaccess {
 
+class TMemData;
+
 using TUpdateErrorEvent =
     TEventHandler<void(TDataSet* DataSet, EDatabaseError& E, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
 using TUpdateRecordEvent = TEventHandler<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
@@ -224,9 +226,10 @@ protected:
   // Copies a number, or a date that is a whole day, from its slot as the
   // reader says; false leaves the value to the long way.
   static bool CopyPlainScalar(const TFieldReader& reader, const uint8_t* slot, void* buffer, bool nativeFormat);
-  // A text of a plain slot by its reader, unless it must be trimmed,
-  // converted or cut.
-  [[gnu::noinline]] bool ReadPlainText(TField* field, const TFieldReader& reader, TRecordBuffer recBuf, void* buffer);
+  // A text of a plain slot by its reader (which names the field), unless
+  // it must be trimmed, converted or cut. Three arguments, so that
+  // GetFieldData can end in a jump here and set up no frame of its own.
+  [[gnu::noinline]] bool ReadPlainText(const TFieldReader& reader, TRecordBuffer recBuf, void* buffer);
   // The reader of a data field with a plain slot; nullptr otherwise.
   const TFieldReader* ReaderOf(const TField* field);
   [[gnu::noinline]] void ChooseReaders();
@@ -238,6 +241,7 @@ protected:
   bool FInserting = false;  // the active buffer holds complex values of a new record
   bool FEditing = false;    // the active buffer holds the values of an edited record
   TData* FData = nullptr;
+  TMemData* FList = nullptr;  // FData when it is a record list, for its inline step
   int FBookmarkOffset = 0;
   int FRecInfoOffset = 0;
   int FRecBufSize = 0;
@@ -251,6 +255,10 @@ protected:
   // By field number; 0: to be chosen (a store's layout generation never is).
   std::vector<TFieldReader> FReaders;
   uint32_t FReadersLayout = 0;
+  // The function `ds` runs for GetFieldData(field, buffer, nativeFormat);
+  // this class's own, taken while the object was only a TMemDataSet.
+  static const void* GetFieldDataFunction(TDataSet* ds);
+  const void* FOwnGetFieldData = nullptr;
 
   // What the record buffers and the fields' binding were made for when
   // the dataset opened: every descriptor's place and form, and the size.

@@ -512,6 +512,16 @@ void TDataSet::Next() {
   FBOF = false;
   if (FActiveRecord < FRecordCount - 1) {
     ++FActiveRecord;
+  } else if (FBufferCount == 1 && FRecordCount == 1 && FCurrentRecord == 0) {
+    // A scan without data links, the cursor on the one record shown:
+    // GetNextRecord's work comes to reading the next record into the
+    // spare buffer and swapping the two.
+    if (GetRecord(FBuffers[1], gmNext, true) == grOK) {
+      std::swap(FBuffers[0], FBuffers[1]);
+    } else {
+      CursorPosChanged();
+      FEOF = true;
+    }
   } else if (GetNextRecord()) {
     if (FActiveRecord < FRecordCount - 1) ++FActiveRecord;
   } else {
@@ -1125,12 +1135,16 @@ void TDataSet::CheckFieldCompatibility(TField* field, TFieldDef* def) {
   }
 }
 
+void TDataSet::SetPlainField(TField* field, const TPlainField& value) { field->FPlain = value; }
+
 void TDataSet::BindFields(bool binding) {
   FCalcFieldsSize = 0;
   FBlobFieldCount = 0;
   FInternalCalcFields = false;
+  StopPlainReads();
   std::function<void(TFields*)> bind = [&](TFields* list) {
     for (TField* f : list->List()) {
+      f->FPlain = {};
       if (!binding) {
         f->FFieldNo = 0;
       } else if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup) {

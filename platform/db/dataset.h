@@ -13,6 +13,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
 #include "platform/db/dbtypes.h"
+#include "platform/db/plainfield.h"
 #include "platform/rtl/variant.h"
 
 class TDataLink;
@@ -448,6 +449,22 @@ protected:
   void UpdateBufferCount();
   void SetBufferCount(int value);
 
+  // --- Plain reads ------------------------------------------------------------------
+  // A descendant that keeps a field's value plainly in every record buffer
+  // (the same bytes at the same place, with a null bit) names that place,
+  // and while it allows plain reads the field's getters read a browsed
+  // value there instead of asking GetFieldData. It allows them only while
+  // GetFieldData in the browse state would give exactly those bytes of the
+  // active buffer: `layoutNow` is a counter of its own that moves whenever
+  // that may stop being so, and plain reads stop when it no longer shows
+  // `layout`. Binding the fields stops them and forgets every place.
+  void SetPlainField(TField* field, const TPlainField& value);
+  void AllowPlainReads(const uint32_t* layoutNow, uint32_t layout) {
+    FPlainLayoutNow = layoutNow;
+    FPlainLayout = layout;
+  }
+  void StopPlainReads() { FPlainLayoutNow = nullptr; }
+
   int FBookmarkSize = 0;
   bool FInternalCalcFields = false;
 
@@ -484,6 +501,11 @@ private:
   // The functions `ds` runs for those parts.
   static std::array<const void*, 5> MoveParts(TDataSet* ds);
   void NotifyNested(TDataEvent event);
+  // Whether a field's getter may read its plain value from the active
+  // buffer now (see SetPlainField).
+  bool PlainReadable() const {
+    return FState == dsBrowse && FPlainLayoutNow && *FPlainLayoutNow == FPlainLayout && FActiveRecord < FRecordCount;
+  }
   // DataEvent's work once the event has someone to hear it.
   [[gnu::noinline]] void HandleDataEvent(TDataEvent event, intptr_t info);
   void InvalidateFieldList();
@@ -534,6 +556,9 @@ private:
   // they are still the ones run (-1: not known yet).
   std::array<const void*, 5> FOwnMoveParts{};
   int8_t FMovePartsOwn = -1;
+
+  const uint32_t* FPlainLayoutNow = nullptr;  // nullptr: no plain reads
+  uint32_t FPlainLayout = 0;
 
   std::string FFilterText;
   bool FFiltered = false;

@@ -402,10 +402,9 @@ void TField::CopyNative(const void* source, void* dest) const {
     std::memcpy(dest, source, static_cast<size_t>(GetDataSize()));
 }
 
-bool TField::GetData(void* buffer, bool nativeFormat) const {
+bool TField::GetDataOtherwise(void* buffer, bool nativeFormat) const {
   if (!FDataSet) RaiseDataSetMissing(this);
-  if (FValidating) return GetValidatingData(buffer, nativeFormat);
-  return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+  return GetValidatingData(buffer, nativeFormat);
 }
 
 bool TField::GetValidatingData(void* buffer, bool nativeFormat) const {
@@ -512,6 +511,8 @@ TField* TFields::Fields(int index) const {
 
 void TFields::Add(TField* field) {
   FList.push_back(field);
+  // A field's plain place belongs to the dataset that named it.
+  field->FPlain = {};
   field->FDataSet = FDataSet;
   field->FParentField = FParentField;
   if (auto* object = dynamic_cast<TObjectField*>(field)) object->PropagateDataSet();
@@ -522,6 +523,7 @@ void TFields::Remove(TField* field) {
   auto it = std::find(FList.begin(), FList.end(), field);
   if (it == FList.end()) return;
   FList.erase(it);
+  field->FPlain = {};
   field->FDataSet = nullptr;
   field->FParentField = nullptr;
   if (auto* object = dynamic_cast<TObjectField*>(field)) object->PropagateDataSet();

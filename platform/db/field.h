@@ -11,12 +11,13 @@
 #include "platform/classes/alignment.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
+#include "platform/db/dataset.h"
 #include "platform/db/dbtypes.h"
+#include "platform/db/plainfield.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/variant.h"
 
-class TDataSet;
 class TField;
 class TFields;
 class TObjectField;
@@ -193,8 +194,12 @@ public:
   void Assign(TPersistent* source) override;
 
   // Reads the value into `buffer` (nullptr: only the null test); true when
-  // not null. Inside OnValidate this is the value being validated.
-  bool GetData(void* buffer, bool nativeFormat = true) const;
+  // not null. Inside OnValidate this is the value being validated. The
+  // common case, one call into the dataset, is inline.
+  bool GetData(void* buffer, bool nativeFormat = true) const {
+    if (FDataSet && !FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+    return GetDataOtherwise(buffer, nativeFormat);
+  }
   // Writes the value (nullptr: null). The dataset must be in a state that
   // writes values, and a read-only field accepts values only in the
   // set-key, filter and calculation states; both raise EDatabaseError.
@@ -236,9 +241,10 @@ public:
   virtual void SetFieldType(TFieldType value);
 
 protected:
-  // GetData as the field classes' own getters read: the common case (a
-  // dataset, no OnValidate running) inline, one call into the dataset, as
-  // a scan reads every value through them. Defined in field_internal.h.
+  // GetData as the field classes' own getters read, as a scan reads every
+  // value through them: a value the dataset keeps plainly in its browsed
+  // record is read there, else the common case (a dataset, no OnValidate
+  // running) is one call into the dataset. Defined in field_internal.h.
   inline bool ReadData(void* buffer, bool nativeFormat = true) const;
   void SetDataType(TFieldType value) { FDataType = value; }
   virtual int GetDataSize() const { return 0; }
@@ -284,6 +290,8 @@ private:
   void CopyNative(const void* source, void* dest) const;
   // GetData inside OnValidate: the value being validated.
   [[gnu::noinline]] bool GetValidatingData(void* buffer, bool nativeFormat) const;
+  // GetData's other cases: no dataset (an error), or OnValidate running.
+  [[gnu::noinline]] bool GetDataOtherwise(void* buffer, bool nativeFormat) const;
 
   TDataSet* FDataSet = nullptr;
   TObjectField* FParentField = nullptr;
@@ -314,6 +322,9 @@ private:
   TComponent* FLoadingParent = nullptr;
   mutable const void* FValueBuffer = nullptr;
   mutable bool FValidating = false;
+  // Where the dataset keeps the value plainly in its browsed record, for
+  // ReadData to read it there (see TDataSet::SetPlainField).
+  TPlainField FPlain;
 };
 
 // An ordered list of fields: a dataset's fields, or the child fields of an
@@ -360,4 +371,3 @@ private:
   TObjectField* FParentField = nullptr;
   std::vector<TField*> FList;
 };
-

@@ -9,6 +9,11 @@
 #include "platform/rtl/variant.h"
 
 inline bool TField::ReadData(void* buffer, bool nativeFormat) const {
+  if (FPlain.Kind != TPlainField::TKind::None && !FValidating && FDataSet->PlainReadable()) {
+    const uint8_t* record = FDataSet->FBuffers[static_cast<size_t>(FDataSet->FActiveRecord)];
+    if (record[FPlain.NullByte] & FPlain.NullMask) return false;
+    if (CopyPlainField(FPlain.Kind, FPlain.Size, record + FPlain.Offset, buffer, nativeFormat)) return true;
+  }
   if (FDataSet && !FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
   return GetData(buffer, nativeFormat);
 }

@@ -30,6 +30,7 @@ void TObjectField::SetDataSet(TDataSet* value) {
 void TObjectField::PropagateDataSet() {
   FFields->FDataSet = DataSet();
   for (TField* child : FFields->List()) {
+    child->FPlain = {};
     child->FDataSet = DataSet();
     if (auto* object = dynamic_cast<TObjectField*>(child)) object->PropagateDataSet();
   }

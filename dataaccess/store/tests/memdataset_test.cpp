@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -267,6 +270,141 @@ TEST(MemDataSetScalars, WholeNumberEdgesReadBackExactly) {
       if (ds.State() == dsBrowse) ds.Edit();
     }
     ds.Cancel();
+  }
+}
+
+namespace {
+
+// Reads every integer through its own GetFieldData, 100 more than stored.
+class TOwnReadsMemDataSet : public TTestMemDataSet {
+public:
+  bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override {
+    const bool found = TTestMemDataSet::GetFieldData(field, buffer, nativeFormat);
+    if (found && buffer && field->DataType() == ftInteger) *static_cast<int32_t*>(buffer) += 100;
+    return found;
+  }
+};
+
+} // namespace
+
+// A scalar read gives the value of the record the dataset's state names,
+// not that of the browsed record: while cached updates are applied, while
+// a record is filtered or calculated, inside OnValidate; and a descendant
+// that reads its own way is heard. Each row scans the records and says
+// what the reads gave.
+TEST(MemDataSetScalars, ReadsTakeTheRecordTheStateNames) {
+  using TSeen = std::vector<double>;
+  struct Case {
+    const char* name;
+    bool ownReads;
+    std::function<TSeen(TTestMemDataSet&)> run;
+    TSeen expected;
+  };
+  auto scan = [](TTestMemDataSet& ds, const char* field) {
+    TSeen seen;
+    for (ds.First(); !ds.Eof(); ds.Next()) seen.push_back(ds.FieldByName(field)->AsFloat());
+    return seen;
+  };
+  const TDateTime day = EncodeDate(2000, 1, 1);
+  const Case cases[] = {
+      {"browsing", false, [&](TTestMemDataSet& ds) { return scan(ds, "AMOUNT"); }, {1.5, 2.5, 3.5}},
+      {"applying cached updates", false,
+       [&](TTestMemDataSet& ds) {
+         ds.Close();
+         ds.SetCachedUpdates(true);
+         ds.Open();
+         ds.Next();
+         ds.Edit();
+         ds.FieldByName("AMOUNT")->SetAsFloat(9.5);
+         ds.FieldByName("DAY")->SetAsDateTime(day + 7);
+         ds.Post();
+         ds.First();
+         TSeen seen;
+         ds.OnUpdateRecord = [&](TDataSet* d, TUpdateKind, TUpdateAction& action) {
+           seen = {double(d->FieldByName("ID")->AsInteger()), d->FieldByName("AMOUNT")->AsFloat(),
+                   d->FieldByName("DAY")->AsDateTime() - day};
+           action = uaApplied;
+         };
+         ds.ApplyUpdates();
+         // And the browsed record again afterwards.
+         seen.push_back(ds.FieldByName("AMOUNT")->AsFloat());
+         return seen;
+       },
+       {2, 9.5, 7, 1.5}},
+      {"filtering", false,
+       [&](TTestMemDataSet& ds) {
+         // The handler runs for each record, maybe more than once.
+         std::set<double> filtered;
+         ds.SetOnFilterRecord([&](TDataSet* d, bool& accept) {
+           filtered.insert(d->FieldByName("AMOUNT")->AsFloat());
+           accept = d->FieldByName("DAY")->AsDateTime() > day;
+         });
+         ds.SetFiltered(true);
+         TSeen seen(filtered.begin(), filtered.end());
+         seen.push_back(-1);
+         for (double amount : scan(ds, "AMOUNT")) seen.push_back(amount);
+         return seen;
+       },
+       {1.5, 2.5, 3.5, -1, 2.5, 3.5}},
+      {"calculating", false,
+       [&](TTestMemDataSet& ds) {
+         ds.Close();
+         auto* twice = new TFloatField(&ds);
+         twice->SetFieldName("TWICE");
+         twice->SetFieldKind(fkCalculated);
+         ds.OnCalcFields = [](TDataSet* d) {
+           d->FieldByName("TWICE")->SetAsFloat(2 * d->FieldByName("AMOUNT")->AsFloat() + d->FieldByName("ID")->AsInteger());
+         };
+         for (const char* name : {"ID", "AMOUNT", "DAY"}) ds.FieldDefs()->Find(name)->CreateField(&ds);
+         twice->SetDataSet(&ds);
+         ds.Open();
+         return scan(ds, "TWICE");
+       },
+       {4, 7, 10}},
+      {"validating", false,
+       [&](TTestMemDataSet& ds) {
+         TSeen seen;
+         TField* amount = ds.FieldByName("AMOUNT");
+         amount->OnValidate = [&](TField* sender) { seen.push_back(sender->AsFloat()); };
+         ds.Edit();
+         amount->SetAsFloat(8.5);
+         seen.push_back(amount->AsFloat());
+         ds.Cancel();
+         seen.push_back(amount->AsFloat());
+         return seen;
+       },
+       {8.5, 8.5, 1.5}},
+      {"a descendant's own reads", true, [&](TTestMemDataSet& ds) { return scan(ds, "ID"); }, {101, 102, 103}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TTestMemDataSet> ds = c.ownReads ? std::make_unique<TOwnReadsMemDataSet>()
+                                                     : std::make_unique<TTestMemDataSet>();
+    ds->Loader->Columns = {{"ID", dtInt32, 4}, {"AMOUNT", dtFloat, 8}, {"DAY", dtDate, 8}};
+    ds->Loader->Rows = {{1, 1.5, VarFromDateTime(day)}, {2, 2.5, VarFromDateTime(day + 1)},
+                        {3, 3.5, VarFromDateTime(day + 2)}};
+    ds->Open();
+    // The browsed record is read first, as a scan would before the case.
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), c.ownReads ? 101 : 1);
+    EXPECT_EQ(c.run(*ds), c.expected);
+  }
+}
+
+// A field taken out of an open dataset reads from it no more: its reads
+// raise, as any field's without a dataset.
+TEST(MemDataSetScalars, AFieldTakenOutOfAnOpenDatasetRaises) {
+  TTestMemDataSet ds;
+  ds.Loader->Columns = {{"ID", dtInt32, 4}, {"AMOUNT", dtFloat, 8}};
+  ds.Loader->Rows = {{1, 1.5}};
+  ds.Open();
+  for (const char* name : {"ID", "AMOUNT"}) {
+    SCOPED_TRACE(name);
+    TField* field = ds.FieldByName(name);
+    EXPECT_EQ(field->AsFloat(), name[0] == 'I' ? 1 : 1.5);
+    ds.Fields()->Remove(field);
+    EXPECT_THROW(field->AsFloat(), EDatabaseError);
+    EXPECT_THROW(field->AsInteger(), EDatabaseError);
+    delete field;
   }
 }
 
