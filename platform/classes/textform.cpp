@@ -308,6 +308,29 @@ private:
   }
 
   void ReadNumber() {
+    // Nearly every number of a form is a short decimal integer: its value
+    // is made while its digits are passed, and anything more (hex, a
+    // fraction, an exponent, a suffix, many digits) is read from its start
+    // below.
+    {
+      const char* text = FText.data();
+      const size_t size = FText.size();
+      size_t pos = FPos;
+      const bool negative = text[pos] == '-';
+      if (text[pos] == '-' || text[pos] == '+') ++pos;
+      const size_t digits = pos;
+      uint64_t v = 0;
+      for (; pos < size && pos - digits < 18 && IsDigit(text[pos]); ++pos)
+        v = v * 10 + static_cast<unsigned>(text[pos] - '0');  // 18 digits never overflow
+      if (pos > digits && (pos == size || !(HasClass(text[pos], kDigit | kDot) || IsFloatSuffix(text[pos]) ||
+                                            text[pos] == 'e' || text[pos] == 'E'))) {
+        FInt = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+        FKind = TTok::Integer;
+        FToken = Piece(FPos, pos);
+        FPos = pos;
+        return;
+      }
+    }
     size_t start = FPos;
     bool negative = false;
     if (FText[FPos] == '-' || FText[FPos] == '+') negative = FText[FPos++] == '-';

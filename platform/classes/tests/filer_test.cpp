@@ -806,6 +806,53 @@ TEST_F(StreamingTest, IntegersReadWithinTheirPropertysWidth) {
   }
 }
 
+// Numbers of every shape a form writes: short decimals, those with a sign
+// or leading zeros, the 64-bit extremes, hex, and floats whose digits begin
+// as an integer's do. Past 64 bits a number is refused, never wrapped.
+TEST_F(StreamingTest, NumbersReadAsWritten) {
+  struct Case {
+    const char* name;
+    const char* value;
+    int64_t big;
+    double ratio;
+  } cases[] = {
+      {"short", "Big = 42", 42, 0},
+      {"signed", "Big = -42", -42, 0},
+      {"plus sign", "Big = +42", 42, 0},
+      {"minus zero", "Big = -0", 0, 0},
+      {"leading zeros", "Big = 007", 7, 0},
+      {"18 digits", "Big = 123456789012345678", 123456789012345678, 0},
+      {"19 digits", "Big = 1234567890123456789", 1234567890123456789, 0},
+      {"many leading zeros", "Big = 00000000000000000000000000001", 1, 0},
+      {"largest", "Big = 9223372036854775807", INT64_MAX, 0},
+      {"smallest", "Big = -9223372036854775808", INT64_MIN, 0},
+      {"hex", "Big = $7FFFFFFFFFFFFFFF", INT64_MAX, 0},
+      {"fraction", "Ratio = 12.5", 0, 12.5},
+      {"exponent", "Ratio = 12e2", 0, 1200},
+      {"single suffix", "Ratio = 3s", 0, 3},
+      {"fraction and exponent", "Ratio = -1.5E-1", 0, -0.15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n  ") + c.value + "\n  Left = 1\nend\n", &form);
+    EXPECT_EQ(form.Big, c.big);
+    EXPECT_DOUBLE_EQ(form.Ratio, c.ratio);
+    EXPECT_EQ(form.Left(), 1);
+  }
+  struct Bad {
+    const char* name;
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"beyond 64 bits", "object F: TTestForm\n  Left = 1\n  Big = 9223372036854775808\nend\n",
+       "line 3: integer 9223372036854775808 out of range"},
+      {"below 64 bits", "object F: TTestForm\n  Big = -9223372036854775809\nend\n",
+       "line 2: integer -9223372036854775809 out of range"},
+  };
+  ExpectReadsFail(bad);
+}
+
 // The owner of a collection hears of its items when the reading of the
 // collection ends; what it raises then is the reader's error at the
 // collection's line, and the process goes on.
