@@ -156,29 +156,45 @@ public:
   void Next() {
     SkipBlanks();
     FTokenLine = FLine;
-    FToken = {};
     FKeyword = TKeyword::None;
-    if (FPos >= FText.size()) {
-      FKind = TTok::End;
-      return;
-    }
-    char c = FText[FPos];
-    if (IsIdentStart(c)) {
-      // Scanned in locals: a store to a member through this loop could be
-      // a store to the text for all the compiler knows, and would be
-      // made and read again at every character.
-      const size_t start = FPos, size = FText.size();
-      const char* text = FText.data();
+    const size_t start = FPos, size = FText.size();
+    const char* text = FText.data();
+    if (start < size && IsIdentStart(text[start])) {
+      // Most tokens are identifiers: this path is kept small, in locals (a
+      // store to a member through this loop could be a store to the text
+      // for all the compiler knows, and would be made and read again at
+      // every character), and every other token is read out of line.
       size_t pos = start + 1;
       uint8_t seen = 0;
       for (uint8_t cls; pos < size && ((cls = kCharClass[static_cast<unsigned char>(text[pos])]) & kIdentPart); ++pos)
         seen |= cls;
       FPos = pos;
       FDotted = seen & kDot;
-      FToken = Piece(start, FPos);
+      FToken = Piece(start, pos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
-    } else if (c == '\'' || c == '#') {
+      return;
+    }
+    NextOther();
+  }
+
+  // The byte offset just past the current token ('{' for ReadHexBlock).
+  size_t Pos() const { return FPos; }
+
+private:
+  // The text from `start` up to `end`, both within it: taken without the
+  // range check (and its exception path) of substr, once per token.
+  std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
+
+  // Any token but an identifier.
+  [[gnu::noinline]] void NextOther() {
+    FToken = {};
+    if (FPos >= FText.size()) {
+      FKind = TTok::End;
+      return;
+    }
+    char c = FText[FPos];
+    if (c == '\'' || c == '#') {
       ReadStringToken();
     } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
@@ -191,14 +207,6 @@ public:
       Error(std::string("unexpected character '") + c + "'");
     }
   }
-
-  // The byte offset just past the current token ('{' for ReadHexBlock).
-  size_t Pos() const { return FPos; }
-
-private:
-  // The text from `start` up to `end`, both within it: taken without the
-  // range check (and its exception path) of substr, once per token.
-  std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
   static bool IsIdentStart(char c) { return HasClass(c, kIdentStart); }
   static bool IsDigit(char c) { return HasClass(c, kDigit); }
   static bool IsSymbol(char c) { return HasClass(c, kSymbol); }
@@ -246,6 +254,24 @@ private:
   // A string of one quoted run (nearly every one) is taken in place; one
   // with doubled quotes, character codes or several runs is built.
   void ReadStringToken() {
+    if (FText[FPos] == '\'') {
+      // One quoted run with no quote or character code right after it.
+      const char* text = FText.data();
+      const size_t size = FText.size();
+      size_t pos = FPos + 1;
+      unsigned char high = 0;
+      for (; pos < size && text[pos] != '\'' && text[pos] != '\n' && text[pos] != '\r'; ++pos)
+        high |= static_cast<unsigned char>(text[pos]);
+      if (pos < size && text[pos] == '\'' && (pos + 1 == size || (text[pos + 1] != '\'' && text[pos + 1] != '#'))) {
+        const std::string_view value = Piece(FPos + 1, pos);
+        FAscii = !(high & 0x80);
+        if (!FAscii && !IsValidUtf8(value)) Error("string is not valid UTF-8");
+        FToken = value;
+        FKind = TTok::String;
+        FPos = pos + 1;
+        return;
+      }
+    }
     size_t pieces = 0;
     bool ascii = true;  // nearly every string: nothing to validate
     std::string_view first;
@@ -592,7 +618,7 @@ private:
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
     else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
     Nest().Release();  // left by the piece with the object's 'end'
-    Mark();
+    if (FLines) Mark();
     FLex.Next();
     std::string_view name, className = FLex.Ident("a component name or class");
     if (FLex.NextPastIf(':')) {

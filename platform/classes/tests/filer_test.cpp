@@ -402,6 +402,7 @@ TEST_F(StreamingTest, StringValuesReadAsWritten) {
   };
   const Case cases[] = {
       {"one run", "'plain'", "('a')", "plain", "a\r\n"},
+      {"one run beyond ASCII", "'Привіт'", "('ї' 'a')", "Привіт", "ї\r\na\r\n"},
       {"doubled quotes", "'it''s'", "('x''y' 'z''w')", "it's", "x'y\r\nz'w\r\n"},
       {"a code first", "#1055'ривіт'", "(#65 #66'c')", "Привіт", "A\r\nBc\r\n"},
       {"a code between runs", "'a'#9'b'", "('' '''')", "a\tb", "\r\n'\r\n"},
@@ -682,6 +683,10 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"string for integer", "object F: TTestForm\n  Left = 'x'\nend\n",
        "line 2: invalid value string for property 'Left'"},
       {"unterminated string", "object F: TTestForm\n  Caption = 'abc\nend\n", "line 2: unterminated string"},
+      {"string of bytes that are no UTF-8", "object F: TTestForm\n  Left = 1\n  Caption = 'a\xC3(b'\nend\n",
+       "line 3: string is not valid UTF-8"},
+      {"string of bytes that are no UTF-8 before a code", "object F: TTestForm\n  Caption = 'a\xC3'#40'b'\nend\n",
+       "line 2: string is not valid UTF-8"},
       {"missing end", "object F: TTestForm\n  object P: TTestItem\n  end\n", "line 4: expected 'end', found end of text"},
       {"unknown method", "object F: TTestForm\n  object B: TTestItem\n    OnClick = NoSuchClick\n  end\nend\n",
        "line 3: method 'NoSuchClick' not found in TTestForm"},
