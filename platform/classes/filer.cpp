@@ -270,7 +270,9 @@ struct TReader::TState {
     list.clear();
     KeptList() = std::move(list);
   }
-  TState() : Read(TakeKeptList()) {}
+  TState() : Read(TakeKeptList()) {
+    if (Read.capacity() == 0) Read.reserve(64);  // a small form's, in one block
+  }
   ~TState() { KeepList(std::move(Read)); }
   // The owner the reader gave the created components from entry First on;
   // it changes only where an inline part or a frame begins.
