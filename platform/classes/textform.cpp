@@ -117,7 +117,7 @@ public:
   // The identifier's text in the form itself, the identifier staying the
   // current token.
   std::string_view Ident(const char* what) const {
-    if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
+    if (FKind != TTok::Ident) NotIdent(what);
     return FToken;
   }
   std::string_view ExpectIdent(const char* what) {
@@ -185,6 +185,11 @@ private:
   // The text from `start` up to `end`, both within it: taken without the
   // range check (and its exception path) of substr, once per token.
   std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
+
+  // Out of line, so that Ident's check is made in place at every header.
+  [[noreturn, gnu::noinline]] void NotIdent(const char* what) const {
+    Error(std::string("expected ") + what + ", found " + Describe());
+  }
 
   // Any token but an identifier.
   [[gnu::noinline]] void NextOther() {
@@ -617,7 +622,10 @@ private:
     if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
     else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
-    Nest().Release();  // left by the piece with the object's 'end'
+    // The object's level stays counted until the piece with its 'end';
+    // past the limit Nest raises.
+    if (FDepth >= MaxStreamNesting) Nest().Release();
+    ++FDepth;
     if (FLines) Mark();
     FLex.Next();
     std::string_view name, className = FLex.Ident("a component name or class");
