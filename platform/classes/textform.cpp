@@ -549,13 +549,14 @@ public:
         break;
       case TTok::Ident: {
         std::string_view ident = FLex.Text();
-        static constexpr std::pair<const char*, TValueType> kWords[] = {
+        static constexpr std::pair<std::string_view, TValueType> kWords[] = {
             {"False", vaFalse}, {"True", vaTrue}, {"nil", vaNil}, {"Null", vaNull}};
         value.Type = vaIdent;
         value.Text = ident;
-        if (ident.size() <= 5)
-          for (const auto& [word, type] : kWords)
-            if (SameText(ident, word)) value.Type = type, value.Text = word;
+        // Only a word of the same length is compared: most short values are
+        // other identifiers (alTop, clRed).
+        for (const auto& [word, type] : kWords)
+          if (ident.size() == word.size() && SameText(ident, word)) value.Type = type, value.Text = word;
         if (value.Type == vaIdent) {
           if (ident.size() > 255) return false;
           bytes += 1 + static_cast<int64_t>(ident.size());
