@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <unordered_set>
 
@@ -242,9 +241,7 @@ struct TReader::TState {
   // The components read, in order: those whose Loaded the reader calls and
   // those it created, for freeing them again when reading fails. An entry
   // is the component's address with its two flags in the low bits, which a
-  // component's alignment leaves clear: the list of a large form is fresh
-  // memory, paid for a page at a time, and takes 8 bytes a component. A
-  // deque grows without moving what it holds.
+  // component's alignment leaves clear: the list takes 8 bytes a component.
   struct TEntry {
     static constexpr uintptr_t kCreated = 1, kLoaded = 2;
     uintptr_t Bits;
@@ -253,7 +250,30 @@ struct TReader::TState {
     bool Loaded() const { return Bits & kLoaded; }  // a created component whose name was refused is not
   };
   static_assert(alignof(TComponent) >= 4, "the flags need two clear bits of a component's address");
-  std::deque<TEntry> Read;
+  // The list of a large form is fresh memory, paid for a page at a time
+  // (dearly under Wine): its block is kept for the thread's next reader, so
+  // that a program that opens its forms again and again pays once. A block
+  // of more than kKeptEntries is given back.
+  std::vector<TEntry> Read;
+  static constexpr size_t kKeptEntries = size_t{1} << 17;
+  static std::vector<TEntry>& KeptList() {
+    thread_local std::vector<TEntry> kept;
+    return kept;
+  }
+  static std::vector<TEntry> TakeKeptList() {
+    std::vector<TEntry> list = std::move(KeptList());
+    KeptList() = {};
+    return list;
+  }
+  static void KeepList(std::vector<TEntry>&& list) {
+    if (list.capacity() > kKeptEntries || list.capacity() <= KeptList().capacity()) return;
+    list.clear();
+    KeptList() = std::move(list);
+  }
+  TState() : Read(TakeKeptList()) {
+    if (Read.capacity() == 0) Read.reserve(64);  // a small form's, in one block
+  }
+  ~TState() { KeepList(std::move(Read)); }
   // The owner the reader gave the created components from entry First on;
   // it changes only where an inline part or a frame begins.
   struct TOwnerRun {
@@ -306,12 +326,17 @@ struct TReader::TState {
     return nullptr;
   }
 
-  // SameText, with the case a form nearly always has (the name spelt as
-  // declared) told without a call.
+  // SameText, with the cases a form nearly always has told without a
+  // call: the name spelt as declared, and another property's name of the
+  // same length (the search wraps past "Name" to find "Left"). Letters that
+  // differ other than in case differ in more than the case bit.
   static bool SameName(std::string_view declared, std::string_view name) {
     if (declared.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
-      if (declared[i] != name[i]) return SameText(declared, name);
+      if (declared[i] != name[i]) {
+        if ((declared[i] | 0x20) != (name[i] | 0x20)) return false;
+        return SameText(declared, name);
+      }
     return true;
   }
 
@@ -717,7 +742,9 @@ void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& r
   FState->PropHandled = true;
 }
 
-bool TReader::AtTextPiece() const { return FText && FMemory->Offset() == FMemory->Size(); }
+// With a text source the stream is the fed window, a TMemoryStream itself,
+// whose size needs no call through the stream.
+bool TReader::AtTextPiece() const { return FText && FMemory->Offset() == FMemory->TCustomMemoryStream::Size(); }
 
 bool TReader::TakeListEnd() {
   if (AtTextPiece()) {
@@ -778,8 +805,9 @@ bool TReader::ReadTextProperty(TPersistent* instance) {
   TTextPropertySource::TProperty text;
   if (!FText->Peek(text)) return false;
   // Offsets count the binary form the property would have had, so that
-  // messages find its line as they find any other's.
-  FState->ItemStart = Position();
+  // messages find its line as they find any other's. (A text source reads
+  // through the window in memory.)
+  FState->ItemStart = FFedBefore + FMemory->Offset();
   std::string_view path = text.Name;
   TPersistent* target = text.IsPath ? PropertyTarget(instance, path) : instance;
   const TPropInfo* p = FState->FindProperty(target, path);
@@ -1149,6 +1177,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   FState->Clear();
   for (const TState::TEntry& e : read)
     if (e.Loaded()) e.Component()->Loaded();
+  read.clear();
+  if (FState->Read.capacity() < read.capacity()) FState->Read = std::move(read);  // its block, for the next read
   return root;
 }
 

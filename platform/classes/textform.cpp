@@ -117,7 +117,7 @@ public:
   // The identifier's text in the form itself, the identifier staying the
   // current token.
   std::string_view Ident(const char* what) const {
-    if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
+    if (FKind != TTok::Ident) NotIdent(what);
     return FToken;
   }
   std::string_view ExpectIdent(const char* what) {
@@ -156,29 +156,50 @@ public:
   void Next() {
     SkipBlanks();
     FTokenLine = FLine;
-    FToken = {};
     FKeyword = TKeyword::None;
-    if (FPos >= FText.size()) {
-      FKind = TTok::End;
-      return;
-    }
-    char c = FText[FPos];
-    if (IsIdentStart(c)) {
-      // Scanned in locals: a store to a member through this loop could be
-      // a store to the text for all the compiler knows, and would be
-      // made and read again at every character.
-      const size_t start = FPos, size = FText.size();
-      const char* text = FText.data();
+    const size_t start = FPos, size = FText.size();
+    const char* text = FText.data();
+    if (start < size && IsIdentStart(text[start])) {
+      // Most tokens are identifiers: this path is kept small, in locals (a
+      // store to a member through this loop could be a store to the text
+      // for all the compiler knows, and would be made and read again at
+      // every character), and every other token is read out of line.
       size_t pos = start + 1;
       uint8_t seen = 0;
       for (uint8_t cls; pos < size && ((cls = kCharClass[static_cast<unsigned char>(text[pos])]) & kIdentPart); ++pos)
         seen |= cls;
       FPos = pos;
       FDotted = seen & kDot;
-      FToken = Piece(start, FPos);
+      FToken = Piece(start, pos);
       FKind = TTok::Ident;
       FKeyword = KeywordOf(FToken);
-    } else if (c == '\'' || c == '#') {
+      return;
+    }
+    NextOther();
+  }
+
+  // The byte offset just past the current token ('{' for ReadHexBlock).
+  size_t Pos() const { return FPos; }
+
+private:
+  // The text from `start` up to `end`, both within it: taken without the
+  // range check (and its exception path) of substr, once per token.
+  std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
+
+  // Out of line, so that Ident's check is made in place at every header.
+  [[noreturn, gnu::noinline]] void NotIdent(const char* what) const {
+    Error(std::string("expected ") + what + ", found " + Describe());
+  }
+
+  // Any token but an identifier.
+  [[gnu::noinline]] void NextOther() {
+    FToken = {};
+    if (FPos >= FText.size()) {
+      FKind = TTok::End;
+      return;
+    }
+    char c = FText[FPos];
+    if (c == '\'' || c == '#') {
       ReadStringToken();
     } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
                                           (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
@@ -191,14 +212,6 @@ public:
       Error(std::string("unexpected character '") + c + "'");
     }
   }
-
-  // The byte offset just past the current token ('{' for ReadHexBlock).
-  size_t Pos() const { return FPos; }
-
-private:
-  // The text from `start` up to `end`, both within it: taken without the
-  // range check (and its exception path) of substr, once per token.
-  std::string_view Piece(size_t start, size_t end) const { return std::string_view(FText.data() + start, end - start); }
   static bool IsIdentStart(char c) { return HasClass(c, kIdentStart); }
   static bool IsDigit(char c) { return HasClass(c, kDigit); }
   static bool IsSymbol(char c) { return HasClass(c, kSymbol); }
@@ -246,6 +259,24 @@ private:
   // A string of one quoted run (nearly every one) is taken in place; one
   // with doubled quotes, character codes or several runs is built.
   void ReadStringToken() {
+    if (FText[FPos] == '\'') {
+      // One quoted run with no quote or character code right after it.
+      const char* text = FText.data();
+      const size_t size = FText.size();
+      size_t pos = FPos + 1;
+      unsigned char high = 0;
+      for (; pos < size && text[pos] != '\'' && text[pos] != '\n' && text[pos] != '\r'; ++pos)
+        high |= static_cast<unsigned char>(text[pos]);
+      if (pos < size && text[pos] == '\'' && (pos + 1 == size || (text[pos + 1] != '\'' && text[pos + 1] != '#'))) {
+        const std::string_view value = Piece(FPos + 1, pos);
+        FAscii = !(high & 0x80);
+        if (!FAscii && !IsValidUtf8(value)) Error("string is not valid UTF-8");
+        FToken = value;
+        FKind = TTok::String;
+        FPos = pos + 1;
+        return;
+      }
+    }
     size_t pieces = 0;
     bool ascii = true;  // nearly every string: nothing to validate
     std::string_view first;
@@ -308,6 +339,29 @@ private:
   }
 
   void ReadNumber() {
+    // Nearly every number of a form is a short decimal integer: its value
+    // is made while its digits are passed, and anything more (hex, a
+    // fraction, an exponent, a suffix, many digits) is read from its start
+    // below.
+    {
+      const char* text = FText.data();
+      const size_t size = FText.size();
+      size_t pos = FPos;
+      const bool negative = text[pos] == '-';
+      if (text[pos] == '-' || text[pos] == '+') ++pos;
+      const size_t digits = pos;
+      uint64_t v = 0;
+      for (; pos < size && pos - digits < 18 && IsDigit(text[pos]); ++pos)
+        v = v * 10 + static_cast<unsigned>(text[pos] - '0');  // 18 digits never overflow
+      if (pos > digits && (pos == size || !(HasClass(text[pos], kDigit | kDot) || IsFloatSuffix(text[pos]) ||
+                                            text[pos] == 'e' || text[pos] == 'E'))) {
+        FInt = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+        FKind = TTok::Integer;
+        FToken = Piece(FPos, pos);
+        FPos = pos;
+        return;
+      }
+    }
     size_t start = FPos;
     bool negative = false;
     if (FText[FPos] == '-' || FText[FPos] == '+') negative = FText[FPos++] == '-';
@@ -495,13 +549,14 @@ public:
         break;
       case TTok::Ident: {
         std::string_view ident = FLex.Text();
-        static constexpr std::pair<const char*, TValueType> kWords[] = {
+        static constexpr std::pair<std::string_view, TValueType> kWords[] = {
             {"False", vaFalse}, {"True", vaTrue}, {"nil", vaNil}, {"Null", vaNull}};
         value.Type = vaIdent;
         value.Text = ident;
-        if (ident.size() <= 5)
-          for (const auto& [word, type] : kWords)
-            if (SameText(ident, word)) value.Type = type, value.Text = word;
+        // Only a word of the same length is compared: most short values are
+        // other identifiers (alTop, clRed).
+        for (const auto& [word, type] : kWords)
+          if (ident.size() == word.size() && SameText(ident, word)) value.Type = type, value.Text = word;
         if (value.Type == vaIdent) {
           if (ident.size() > 255) return false;
           bytes += 1 + static_cast<int64_t>(ident.size());
@@ -568,8 +623,11 @@ private:
     if (FLex.Keyword() == TKeyword::Inherited) flags |= ffInherited;
     else if (FLex.Keyword() == TKeyword::Inline) flags |= ffInline;
     else if (FLex.Keyword() != TKeyword::Object) FLex.Error("expected 'object', found " + FLex.Describe());
-    Nest().Release();  // left by the piece with the object's 'end'
-    Mark();
+    // The object's level stays counted until the piece with its 'end';
+    // past the limit Nest raises.
+    if (FDepth >= MaxStreamNesting) Nest().Release();
+    ++FDepth;
+    if (FLines) Mark();
     FLex.Next();
     std::string_view name, className = FLex.Ident("a component name or class");
     if (FLex.NextPastIf(':')) {

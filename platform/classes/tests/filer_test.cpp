@@ -402,6 +402,7 @@ TEST_F(StreamingTest, StringValuesReadAsWritten) {
   };
   const Case cases[] = {
       {"one run", "'plain'", "('a')", "plain", "a\r\n"},
+      {"one run beyond ASCII", "'Привіт'", "('ї' 'a')", "Привіт", "ї\r\na\r\n"},
       {"doubled quotes", "'it''s'", "('x''y' 'z''w')", "it's", "x'y\r\nz'w\r\n"},
       {"a code first", "#1055'ривіт'", "(#65 #66'c')", "Привіт", "A\r\nBc\r\n"},
       {"a code between runs", "'a'#9'b'", "('' '''')", "a\tb", "\r\n'\r\n"},
@@ -682,6 +683,10 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"string for integer", "object F: TTestForm\n  Left = 'x'\nend\n",
        "line 2: invalid value string for property 'Left'"},
       {"unterminated string", "object F: TTestForm\n  Caption = 'abc\nend\n", "line 2: unterminated string"},
+      {"string of bytes that are no UTF-8", "object F: TTestForm\n  Left = 1\n  Caption = 'a\xC3(b'\nend\n",
+       "line 3: string is not valid UTF-8"},
+      {"string of bytes that are no UTF-8 before a code", "object F: TTestForm\n  Caption = 'a\xC3'#40'b'\nend\n",
+       "line 2: string is not valid UTF-8"},
       {"missing end", "object F: TTestForm\n  object P: TTestItem\n  end\n", "line 4: expected 'end', found end of text"},
       {"unknown method", "object F: TTestForm\n  object B: TTestItem\n    OnClick = NoSuchClick\n  end\nend\n",
        "line 3: method 'NoSuchClick' not found in TTestForm"},
@@ -804,6 +809,53 @@ TEST_F(StreamingTest, IntegersReadWithinTheirPropertysWidth) {
     ASSERT_EQ(form.ComponentCount(), 1);
     EXPECT_EQ(static_cast<TTestItem*>(form.Components(0))->Left(), want);
   }
+}
+
+// Numbers of every shape a form writes: short decimals, those with a sign
+// or leading zeros, the 64-bit extremes, hex, and floats whose digits begin
+// as an integer's do. Past 64 bits a number is refused, never wrapped.
+TEST_F(StreamingTest, NumbersReadAsWritten) {
+  struct Case {
+    const char* name;
+    const char* value;
+    int64_t big;
+    double ratio;
+  } cases[] = {
+      {"short", "Big = 42", 42, 0},
+      {"signed", "Big = -42", -42, 0},
+      {"plus sign", "Big = +42", 42, 0},
+      {"minus zero", "Big = -0", 0, 0},
+      {"leading zeros", "Big = 007", 7, 0},
+      {"18 digits", "Big = 123456789012345678", 123456789012345678, 0},
+      {"19 digits", "Big = 1234567890123456789", 1234567890123456789, 0},
+      {"many leading zeros", "Big = 00000000000000000000000000001", 1, 0},
+      {"largest", "Big = 9223372036854775807", INT64_MAX, 0},
+      {"smallest", "Big = -9223372036854775808", INT64_MIN, 0},
+      {"hex", "Big = $7FFFFFFFFFFFFFFF", INT64_MAX, 0},
+      {"fraction", "Ratio = 12.5", 0, 12.5},
+      {"exponent", "Ratio = 12e2", 0, 1200},
+      {"single suffix", "Ratio = 3s", 0, 3},
+      {"fraction and exponent", "Ratio = -1.5E-1", 0, -0.15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    ReadComponentText(std::string("object F: TTestForm\n  ") + c.value + "\n  Left = 1\nend\n", &form);
+    EXPECT_EQ(form.Big, c.big);
+    EXPECT_DOUBLE_EQ(form.Ratio, c.ratio);
+    EXPECT_EQ(form.Left(), 1);
+  }
+  struct Bad {
+    const char* name;
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"beyond 64 bits", "object F: TTestForm\n  Left = 1\n  Big = 9223372036854775808\nend\n",
+       "line 3: integer 9223372036854775808 out of range"},
+      {"below 64 bits", "object F: TTestForm\n  Big = -9223372036854775809\nend\n",
+       "line 2: integer -9223372036854775809 out of range"},
+  };
+  ExpectReadsFail(bad);
 }
 
 // The owner of a collection hears of its items when the reading of the
