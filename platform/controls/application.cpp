@@ -40,18 +40,6 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 }
 
 TApplication::~TApplication() {
-  // A form still shown when the application ends leaves its focused control
-  // as closing would, so that an edit still open in it is stored before any
-  // form hears OnDestroy. A value refused there is shown; the form goes all
-  // the same. A form already closed ended its edits as it chose.
-  for (int i = ComponentCount() - 1; i >= 0; --i)
-    if (auto* form = dynamic_cast<TCustomForm*>(Components(i)); form && form->Visible() && form->HandleAllocated()) {
-      try {
-        form->LeaveFocusedControl();
-      } catch (...) {
-        HandleException(form);
-      }
-    }
   Destroying();
   SetApplicationExceptionHandler(std::move(FPreviousExceptionHandler));
   if (FHelpUsed) Service<THelpService>().WinHelp(nullptr, FHelpFile, HELP_QUIT, 0);
@@ -139,6 +127,18 @@ void TApplication::Run() {
     }
   }
   while (!FTerminated) HandleMessage();
+  // A form still shown when the program ends leaves its focused control as
+  // closing would, so that an edit still open in it is stored while every
+  // form is whole. A value refused there is shown; the program ends all the
+  // same. A form already closed ended its edits as it chose.
+  for (int i = ComponentCount() - 1; i >= 0; --i)
+    if (auto* form = dynamic_cast<TCustomForm*>(Components(i)); form && form->Visible() && form->HandleAllocated()) {
+      try {
+        form->LeaveFocusedControl();
+      } catch (...) {
+        HandleException(form);
+      }
+    }
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

@@ -233,7 +233,7 @@ protected:
   void VisibleChanging() override;
 
 private:
-  // Leaves the focused control of a form still shown at its end.
+  // Leaves the focused control of a form still shown when the program ends.
   friend class TApplication;
   void Init();
   void SetActive(bool value);

@@ -132,48 +132,6 @@ TEST_F(ApplicationTest, AModalFormEndingLeavesItsFocusedControlUnlessCancelled) 
   }
 }
 
-// The application ending with a second form still open stores what that
-// form's focused control holds before any form hears OnDestroy; a form
-// closed before is not left again, and a value refused is shown.
-TEST_F(ApplicationTest, AnApplicationEndingLeavesTheFocusedControlOfEachFormStillShown) {
-  for (const bool refuse : {false, true}) {
-    SCOPED_TRACE(refuse ? "the control refuses to be left" : "the control is left");
-    Boxes.Boxes.clear();
-    std::vector<std::string> journal;
-    auto* app = new TApplication(nullptr);
-    auto addForm = [&](const std::string& name) {
-      TCustomForm* form = TCustomForm::Create<TForm>(app);
-      form->SetBounds(100, 100, 200, 150);
-      auto* field = new TAppButton(form);
-      field->SetParent(form);
-      field->OnExit = [&journal, refuse, name](TObject*) {
-        journal.push_back("exit " + name);
-        if (refuse) throw EConvertError("'x' is not a valid value of " + name);
-      };
-      form->OnDestroy = [&journal, name](TObject*) { journal.push_back("destroy " + name); };
-      form->Show();
-      field->SetFocus();
-      return form;
-    };
-    TCustomForm* closed = addForm("Closed");
-    addForm("Shown");
-    PumpMessages();
-    if (refuse) {
-      EXPECT_THROW(closed->Close(), EConvertError);
-      closed->Hide();
-    } else {
-      closed->Close();
-    }
-    journal.clear();
-    delete app;
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit Shown", "destroy Shown", "destroy Closed"}));
-    ASSERT_EQ(Boxes.Boxes.size(), refuse ? 1u : 0u);
-    if (refuse) {
-      EXPECT_EQ(Boxes.Boxes[0].Text, "'x' is not a valid value of Shown.");
-    }
-  }
-}
-
 TEST_F(ApplicationTest, ExceptionsFromHandlersReachTheErrorBoxAndTheLoopGoesOn) {
   struct TCase {
     const char* name;
@@ -318,6 +276,51 @@ TEST_F(ApplicationTest, RunEndsWhenTheMainFormCloses) {
   Application->ResetState();
   EXPECT_FALSE(Application->Terminated());
   EXPECT_THROW(Application->CreateForm(&TAppButton::StaticClass()), EInvalidCast);
+}
+
+// The program ending with a second form still open stores what that form's
+// focused control holds while every form is whole; a form closed before is
+// not left again, and a value refused is shown.
+TEST_F(ApplicationTest, RunEndingLeavesTheFocusedControlOfEachFormStillShown) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "the control refuses to be left" : "the control is left");
+    Boxes.Boxes.clear();
+    std::vector<std::string> journal;
+    TMainTestForm* main = nullptr;
+    Application->CreateForm(&TMainTestForm::StaticClass(), [&](TCustomForm* f) { main = static_cast<TMainTestForm*>(f); });
+    auto addForm = [&](const std::string& name) {
+      TCustomForm* form = TCustomForm::Create<TForm>(Application);
+      form->SetBounds(100, 100, 200, 150);
+      auto* field = new TAppButton(form);
+      field->SetParent(form);
+      field->OnExit = [&journal, refuse, name](TObject*) {
+        journal.push_back("exit " + name);
+        if (refuse) throw EConvertError("'x' is not a valid value of " + name);
+      };
+      form->Show();
+      field->SetFocus();
+      return form;
+    };
+    TCustomForm* closed = addForm("Closed");
+    TCustomForm* shown = addForm("Shown");
+    PumpMessages();
+    if (refuse) {
+      EXPECT_THROW(closed->Close(), EConvertError);
+      closed->Hide();
+    } else {
+      closed->Close();
+    }
+    journal.clear();
+    Ticker(main, [&](int) { Application->Terminate(); });
+    Application->Run();
+    EXPECT_EQ(journal, std::vector<std::string>{"exit Shown"});
+    ASSERT_EQ(Boxes.Boxes.size(), refuse ? 1u : 0u);
+    if (refuse) {
+      EXPECT_EQ(Boxes.Boxes[0].Text, "'x' is not a valid value of Shown.");
+    }
+    for (TCustomForm* form : {shown, closed, static_cast<TCustomForm*>(main)}) form->Free();
+    Application->ResetState();
+  }
 }
 
 namespace {
