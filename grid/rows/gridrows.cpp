@@ -952,8 +952,7 @@ void TcxGridDataRowPainter::PaintCells() {
   TcxGridDataRowViewInfo* row = DataRowViewInfo();
   TcxCanvas* canvas = Canvas();
   // A fill is a device call of its own; a row of cells of one background
-  // fills it once for all of them.
-  // The rows painted together may have had it filled already, with their
+  // fills it once for all of them, unless it was filled already with its
   // neighbours (TcxGridRowBackgrounds).
   TRect span;
   TColor color = clNone;

@@ -86,8 +86,13 @@ int UniformBorder(TcxGridDataRowViewInfo* row, TcxBorder side) {
 
 TcxGridRowBackgrounds::TcxGridRowBackgrounds(TcxCanvas* canvas, TcxCustomGridRecordsViewInfo* records)
     : FCanvas(canvas), FOuter(gRowBackgrounds) {
+  if (records) FillRuns(canvas, records);
+  // Live only once the fills are done: a fill that raises leaves no batch
+  // behind.
   gRowBackgrounds = this;
-  if (!records) return;
+}
+
+void TcxGridRowBackgrounds::FillRuns(TcxCanvas* canvas, TcxCustomGridRecordsViewInfo* records) {
   struct TRun {
     TRect Span;
     TColor Color;

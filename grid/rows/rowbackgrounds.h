@@ -53,6 +53,8 @@ public:
                      TColor color);
 
 private:
+  // Fills the runs of the rows and lists the rows filled.
+  void FillRuns(lookandfeel::TcxCanvas* canvas, TcxCustomGridRecordsViewInfo* records);
   struct TFilledRow {
     const TcxGridDataRowViewInfo* Row;
     TRect Span;
