@@ -1,6 +1,7 @@
 // The value types of the record store.
 #include "datacontroller/storage/valuetypes.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/field.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -28,6 +30,13 @@ int Sign(double a, double b) { return cxCompareFloats(a, b); }
 
 // Pointer slots of the holder types.
 template <class T> T* Holder(const void* data) { return Load<T*>(data); }
+// The decimal text of n, as a variant holding it gives it, written into the
+// caller's string: a grid cell keeps that storage from record to record.
+void IntegerText(long long n, std::string& text) {
+  char buffer[24];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  text.assign(buffer, static_cast<size_t>(end - buffer));
+}
 // A 16-bit record slot takes only what it can hold: a wider number is
 // refused instead of being stored as its low bits.
 int CheckedNarrowValue(int value, int low, int high, const char* typeName) {
@@ -205,12 +214,14 @@ void TcxSmallintValueType::SetValue(void* d, const Variant& v) const {
   Store(d, static_cast<int16_t>(CheckedNarrowValue(v.AsInteger(), INT16_MIN, INT16_MAX, "Smallint")));
 }
 void TcxSmallintValueType::WriteValue(const void* d, TStream& s) const { cxWriteSmallInt(s, Load<int16_t>(d)); }
+void TcxSmallintValueType::GetDisplayText(const void* d, std::string& text) const { IntegerText(Load<int16_t>(d), text); }
 
 int TcxIntegerValueType::CompareValues(const void* a, const void* b) const { return Sign(Load<int32_t>(a), Load<int32_t>(b)); }
 void TcxIntegerValueType::GetValue(const void* d, Variant& v) const { v = Variant(static_cast<int>(Load<int32_t>(d))); }
 void TcxIntegerValueType::ReadValue(void* d, TStream& s) const { Store(d, cxReadInteger(s)); }
 void TcxIntegerValueType::SetValue(void* d, const Variant& v) const { Store(d, static_cast<int32_t>(v.AsInteger())); }
 void TcxIntegerValueType::WriteValue(const void* d, TStream& s) const { cxWriteInteger(s, Load<int32_t>(d)); }
+void TcxIntegerValueType::GetDisplayText(const void* d, std::string& text) const { IntegerText(Load<int32_t>(d), text); }
 
 int TcxObjectValueType::CompareValues(const void* a, const void* b) const {
   return Sign(reinterpret_cast<uintptr_t>(Load<TObject*>(a)), reinterpret_cast<uintptr_t>(Load<TObject*>(b)));
@@ -238,6 +249,7 @@ void TcxWordValueType::SetValue(void* d, const Variant& v) const {
   Store(d, static_cast<uint16_t>(CheckedNarrowValue(v.AsInteger(), 0, UINT16_MAX, "Word")));
 }
 void TcxWordValueType::WriteValue(const void* d, TStream& s) const { cxWriteWord(s, Load<uint16_t>(d)); }
+void TcxWordValueType::GetDisplayText(const void* d, std::string& text) const { IntegerText(Load<uint16_t>(d), text); }
 
 int TcxBooleanValueType::CompareValues(const void* a, const void* b) const { return Sign(Load<uint8_t>(a), Load<uint8_t>(b)); }
 void TcxBooleanValueType::GetValue(const void* d, Variant& v) const { v = Variant(Load<uint8_t>(d) != 0); }
@@ -256,6 +268,7 @@ void TcxFloatValueType::ReadValue(void* d, TStream& s) const {
   Store(d, value);
 }
 void TcxFloatValueType::SetValue(void* d, const Variant& v) const { Store(d, v.AsDouble()); }
+void TcxFloatValueType::GetDisplayText(const void* d, std::string& text) const { text = FloatToStr(Load<double>(d)); }
 void TcxFloatValueType::WriteValue(const void* d, TStream& s) const {
   const double value = Load<double>(d);
   s.WriteBuffer(&value, 8);
@@ -286,6 +299,7 @@ void TcxLargeIntValueType::GetValue(const void* d, Variant& v) const { v = Varia
 void TcxLargeIntValueType::ReadValue(void* d, TStream& s) const { Store(d, cxReadLargeInt(s)); }
 void TcxLargeIntValueType::SetValue(void* d, const Variant& v) const { Store(d, v.AsInt64()); }
 void TcxLargeIntValueType::WriteValue(const void* d, TStream& s) const { cxWriteLargeInt(s, Load<int64_t>(d)); }
+void TcxLargeIntValueType::GetDisplayText(const void* d, std::string& text) const { IntegerText(Load<int64_t>(d), text); }
 
 size_t TcxFMTBcdValueType::GetDataSize() const { return sizeof(TBcd); }
 int TcxFMTBcdValueType::CompareValues(const void* a, const void* b) const {

@@ -93,8 +93,12 @@ CX_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
   TVarType GetVarType() const override { return varOleStr; }
 };
 CX_PLAIN_VALUE_TYPE(TcxSmallintValueType, 2, varSmallint)
+  // The value's text, written without a variant in between.
+  void GetDisplayText(const void* data, std::string& text) const override;
 };
 CX_PLAIN_VALUE_TYPE(TcxIntegerValueType, 4, varInteger)
+  // The value's text, written without a variant in between.
+  void GetDisplayText(const void* data, std::string& text) const override;
 };
 // An object reference the storage owns: pointer-sized, compared as an
 // address, freed with the value, never streamed.
@@ -107,19 +111,27 @@ CX_VALUE_TYPE(TcxObjectValueType, TcxIntegerValueType)
   void SetValue(void* data, const Variant& value) const override;
   void WriteValue(const void* data, TStream& stream) const override {}
   bool IsValueValid(const Variant& value) const override;
+  // Through its value, as every type without a text of its own.
+  void GetDisplayText(const void* data, std::string& text) const override { TcxValueType::GetDisplayText(data, text); }
 };
 CX_PLAIN_VALUE_TYPE(TcxWordValueType, 2, varWord)
+  // The value's text, written without a variant in between.
+  void GetDisplayText(const void* data, std::string& text) const override;
 };
 CX_PLAIN_VALUE_TYPE(TcxBooleanValueType, 1, varBoolean)
   void GetDisplayText(const void* data, std::string& text) const override;
 };
 CX_PLAIN_VALUE_TYPE(TcxFloatValueType, 8, varDouble)
+  // The value's text, written without a variant in between.
+  void GetDisplayText(const void* data, std::string& text) const override;
 };
 CX_PLAIN_VALUE_TYPE(TcxCurrencyValueType, 8, varCurrency)
 };
 CX_PLAIN_VALUE_TYPE(TcxDateTimeValueType, 8, varDate)
 };
 CX_PLAIN_VALUE_TYPE(TcxLargeIntValueType, 8, varInt64)
+  // The value's text, written without a variant in between.
+  void GetDisplayText(const void* data, std::string& text) const override;
 };
 CX_VALUE_TYPE(TcxFMTBcdValueType, TcxValueType)
   int CompareValues(const void* data1, const void* data2) const override;

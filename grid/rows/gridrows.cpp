@@ -8,6 +8,7 @@
 #include "editors/properties/classinstance.h"
 #include "editors/textedit/texteditview.h"
 #include "grid/control/gridlevel.h"
+#include "grid/rows/rowbackgrounds.h"
 #include "grid/framework/gridcommon.h"
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tablepainter.h"
@@ -945,56 +946,14 @@ bool CellsMayChangeClip(TcxGridDataRowViewInfo* row) {
   return false;
 }
 
-// The cells' editors of a row that each fill their part with one plain
-// colour before their text: in-place text editors without buttons or
-// borders, unselected and opaque, drawn by the plain cell painter without
-// custom drawing or a background bitmap, all of one height, their texts
-// clipped to their cells. Between two such parts lie only the cells'
-// borders, which are painted after the contents (as grid lines after the
-// rows, or by the cell), so one fill of the row's span paints the pixels
-// the cells' own fills would, and nothing a cell draws reaches into the
-// next one's part.
-bool CellsOfOneBackground(TcxGridDataRowViewInfo* row, TRect& span, TColor& color) {
-  int count = 0;
-  TcxGridDataCellViewInfo* previous = nullptr;
-  for (int i = 0; i < row->CellCount(); ++i) {
-    TcxGridDataCellViewInfo* cell = row->FindCell(i);
-    if (!cell || !cell->Calculated || !cell->GetVisible()) return false;
-    if (cell->GetPainterClass() != &TcxGridDataCellPainter::StaticClass() || cell->HasCustomDraw() ||
-        cell->HasCustomDrawBackground() || cell->HasBackgroundBitmap() || cell->IsEditing())
-      return false;
-    TcxCustomEditViewInfo* editor = cell->EditViewInfo();
-    if (!editor || editor->ClassType() != &TcxCustomTextEditViewInfo::StaticClass()) return false;
-    auto* text = static_cast<TcxCustomTextEditViewInfo*>(editor);
-    if (!text->IsInplace || text->ButtonCount() > 0 || text->Transparent || text->Selected || text->DrawSelected ||
-        text->NativeStyle || text->BorderStyle != cbsNone || text->Shadow || (text->TextFlags & cxtoNoClip))
-      return false;
-    const TRect& part = text->Bounds;
-    if (count == 0) {
-      span = part;
-      color = text->BackgroundColor;
-    } else {
-      const int gap = (previous->Borders.Contains(bRight) ? previous->GetBorderWidth(bRight) : 0) +
-                      (cell->Borders.Contains(bLeft) ? cell->GetBorderWidth(bLeft) : 0);
-      if (ColorToRGB(text->BackgroundColor) != ColorToRGB(color) || part.Top != span.Top ||
-          part.Bottom != span.Bottom || part.Left != span.Right + gap)
-        return false;
-      span.Right = part.Right;
-    }
-    ++count;
-    previous = cell;
-  }
-  // One cell gains nothing.
-  return count > 1;
-}
-
 }  // namespace
 
 void TcxGridDataRowPainter::PaintCells() {
   TcxGridDataRowViewInfo* row = DataRowViewInfo();
   TcxCanvas* canvas = Canvas();
   // A fill is a device call of its own; a row of cells of one background
-  // fills it once for all of them.
+  // fills it once for all of them, unless it was filled already with its
+  // neighbours (TcxGridRowBackgrounds).
   TRect span;
   TColor color = clNone;
   const bool filled = CellsOfOneBackground(row, span, color);
@@ -1002,18 +961,7 @@ void TcxGridDataRowPainter::PaintCells() {
     for (int i = 0; i < row->CellCount(); ++i) row->FindCell(i)->EditViewInfo()->Transparent = value;
   };
   if (filled) {
-    // The first row fills with the canvas's brush in the cells' colour,
-    // which leaves the context's background colour at it; the rows after it
-    // fill with that colour as it stands, without setting it and back.
-    HDC dc = canvas->GetHandle();
-    const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
-    if (GetBkColor(dc) == rgb || (rgb & 0xFF000000u) != 0) {
-      cxFillSolidRect(dc, span, color);
-    } else {
-      canvas->GetBrush()->SetStyle(bsSolid);
-      canvas->SetBrushColor(color);
-      canvas->FillRect(span);
-    }
+    if (!TcxGridRowBackgrounds::Filled(canvas, row, span, color)) FillRowBackground(canvas, span, color);
     setTransparent(true);
   }
   auto opaqueAgain = TScopeExit([&] {

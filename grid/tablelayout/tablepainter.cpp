@@ -7,6 +7,7 @@
 #include "grid/tablelayout/tableviewinfo.h"
 #include "grid/footers/footers.h"
 #include "grid/tableparts/columnheaders.h"
+#include "grid/rows/rowbackgrounds.h"
 #include "lookandfeel/painters/painters.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/site/gridsite.h"
@@ -122,7 +123,11 @@ void TcxGridTablePainter::DrawRecords() {
     FCollectingGridLines = false;
     FGridLines.clear();
   });
-  TcxCustomGridTablePainter::DrawRecords();
+  {
+    // Rows of one background next to each other are filled together.
+    TcxGridRowBackgrounds backgrounds(GetCanvas(), GridTableViewInfo()->RecordsViewInfo());
+    TcxCustomGridTablePainter::DrawRecords();
+  }
   DrawGridLines();
 }
 

@@ -133,7 +133,14 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
 }
 
 void TcxScrollBar::SetBounds(int left, int top, int width, int height) {
+  const int oldWidth = Width(), oldHeight = Height();
   TCustomControl::SetBounds(left, top, width, height);
+  // The parts and the kept image are in the bar's own coordinates: a move,
+  // or bounds set again as they are (a scrolled control places its bars
+  // after every scroll), keeps both.
+  if (Width() == oldWidth && Height() == oldHeight && FBitmap && FBitmap->Width() == Width() &&
+      FBitmap->Height() == Height())
+    return;
   if (Width() > 0 && Height() > 0 && FBitmap) {
     FDrawn = {};  // the bitmap is made anew
     FBitmap->SetSize(Width(), Height());

@@ -62,6 +62,48 @@ TEST(ValueTypes, StoreCompareAndStream) {
   }
 }
 
+// A stored number's display text is the text of its value, whatever text
+// the caller's string held before.
+TEST(ValueTypes, DisplayTextIsTheTextOfTheValue) {
+  // The base answer: the value's text, or nothing for a value without one.
+  auto valueText = [](const Variant& value) {
+    try {
+      return VarToStr(value);
+    } catch (const EVariantError&) {
+      return std::string();
+    }
+  };
+  const struct {
+    const char* name;
+    TcxValueTypeClass type;
+    Variant value;
+    const char* text;  // nullptr: as VarToStr gives it
+  } cases[] = {
+      {"smallint at its low end", TcxSmallintValueType::Instance(), Variant(-32768), "-32768"},
+      {"smallint zero", TcxSmallintValueType::Instance(), Variant(0), "0"},
+      {"integer at its low end", TcxIntegerValueType::Instance(), Variant(INT_MIN), "-2147483648"},
+      {"integer at its high end", TcxIntegerValueType::Instance(), Variant(INT_MAX), "2147483647"},
+      {"word at its high end", TcxWordValueType::Instance(), Variant(65535), "65535"},
+      {"large integer at its low end", TcxLargeIntValueType::Instance(), Variant(LLONG_MIN), "-9223372036854775808"},
+      {"large integer beyond 32 bits", TcxLargeIntValueType::Instance(), Variant(1LL << 40), "1099511627776"},
+      {"float with a fraction", TcxFloatValueType::Instance(), Variant(-2.5), nullptr},
+      {"float beyond an integer", TcxFloatValueType::Instance(), Variant(1e300), nullptr},
+      {"float a third", TcxFloatValueType::Instance(), Variant(1.0 / 3), nullptr},
+      {"object reference", TcxObjectValueType::Instance(), Variant::FromPointer(new TObject), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> slot(c.type->GetDataSize() + 8);
+    c.type->SetValue(slot.data(), c.value);
+    Variant back;
+    c.type->GetValue(slot.data(), back);
+    std::string text = "an older and longer text than any of the values";
+    c.type->GetDisplayText(slot.data(), text);
+    EXPECT_EQ(text, c.text ? std::string(c.text) : valueText(back));
+    c.type->FreeBuffer(slot.data());
+  }
+}
+
 // A number outside a 16-bit type is refused, never stored as its low bits.
 TEST(ValueTypes, SixteenBitTypesRefuseWhatTheyCannotHold) {
   struct Case {

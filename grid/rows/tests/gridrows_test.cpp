@@ -387,10 +387,13 @@ TEST_F(GridRows, RowsPaintWhereTheClipShowsThemAndNothingWhereItHides) {
   }
 }
 
-// A row whose cells share one background fills it once for all of them;
-// the picture must be the one the cells' own fills give. A custom draw
-// handler that draws nothing itself keeps the cells to their own fills, so
-// the same grid painted with one is the reference.
+// A row whose cells share one background fills it once for all of them,
+// and rows of one background one under the other are filled together
+// before they paint; the picture must be the one the cells' own fills
+// give. A custom draw handler that draws nothing itself keeps the cells to
+// their own fills, so the same grid painted with one is the reference.
+// The cases add up; the later ones break the rows' runs by colour, by a
+// gap between the rows or by rows that fill nothing.
 TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
   TComponent owner(nullptr);
   auto* red = new TcxStyle(&owner);
@@ -407,6 +410,30 @@ TEST_F(GridRows, ARowFilledOnceForItsCellsLooksAsFilledCellByCell) {
          for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->Styles()->SetContent(window);
        }},
       {"texts wider than their cells", [&] { View->Columns(2)->SetWidth(12); }},
+      {"odd records in their own colour", [&] {
+         for (int i = 0; i < View->ColumnCount(); ++i) View->Columns(i)->Styles()->SetContent(nullptr);
+         View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContentOdd, red);
+       }},
+      {"records coloured by an event", [&] {
+         View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContentOdd, nullptr);
+         View->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord* record,
+                                                 TcxCustomGridTableItem*, TcxStyle*& style) {
+           if (record && record->Index() % 4 < 2) style = red;
+         };
+       }},
+      {"a separator between the rows", [&] {
+         View->Styles()->OnGetContentStyle = nullptr;
+         View->OptionsView()->SetRowSeparatorWidth(3);
+       }},
+      {"a preview under each row's cells", [&] {
+         View->OptionsView()->SetRowSeparatorWidth(0);
+         View->Preview()->SetColumn(View->Columns(1));
+         View->Preview()->SetVisible(true);
+       }},
+      {"grid lines of both kinds again", [&] {
+         View->Preview()->SetVisible(false);
+         View->OptionsView()->SetGridLines(glBoth);
+       }},
   };
   Fill(12);
   for (const TViewSetting& c : cases) {

@@ -226,6 +226,40 @@ TEST_F(ScrollBarTest, RepaintsOnlyWhenItsPartsMove) {
   EXPECT_TRUE(pending());
 }
 
+TEST_F(ScrollBarTest, KeepsItsImageWhenPlacedAgainWithItsSize) {
+  // The theme library records each part the bar draws.
+  TFakeThemeLibrary library;
+  Bar->LookAndFeel()->SetNativeStyle(true);
+  Bar->SetScrollParams(0, 100, 10, 20);
+  RenderControl(Form.get());
+  auto drawn = [&] { return library.CallsOf("DrawThemeBackground").size(); };
+  const size_t first = drawn();
+  ASSERT_GT(first, 0u);
+  const TRect thumb = Bar->PartRect(sbpThumbnail);
+  struct TCase {
+    const char* name;
+    int left, top, width, height;
+    bool drawnAgain;
+  };
+  const TCase cases[] = {
+      {"the same bounds", 10, 10, 240, 17, false},
+      {"moved", 30, 20, 240, 17, false},
+      {"wider", 30, 20, 260, 17, true},
+      {"narrower again", 30, 20, 240, 17, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderControl(Form.get());
+    const size_t before = drawn();
+    Bar->SetBounds(c.left, c.top, c.width, c.height);
+    RenderControl(Form.get());
+    EXPECT_EQ(drawn() > before, c.drawnAgain);
+    if (c.width == 240) {
+      EXPECT_EQ(Bar->PartRect(sbpThumbnail), thumb);
+    }
+  }
+}
+
 TEST_F(ScrollBarTest, ShowsEachChangeAsAFreshlyDrawnBarWould) {
   // Each step changes the bar after it was painted; the bar must then look
   // like a new bar set up with every change so far and painted once.
