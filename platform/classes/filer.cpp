@@ -10,12 +10,14 @@
 #include "platform/classes/collection.h"
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/threads.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/variant.h"
+#include "platform/win32.h"
 
 IMPLEMENT_CLASS(TFiler)
 IMPLEMENT_CLASS(TReader)
@@ -256,19 +258,27 @@ struct TReader::TState {
   // of more than kKeptEntries is given back.
   std::vector<TEntry> Read;
   static constexpr size_t kKeptEntries = size_t{1} << 17;
-  static std::vector<TEntry>& KeptList() {
-    thread_local std::vector<TEntry> kept;
+  // Only the main thread keeps a block, and it lives till the program ends:
+  // a thread-local one would need destroying as its thread ends, and that
+  // runs where the window lookup's lock may be gone already (a program hung
+  // at its exit), and a worker that ends would leave its block behind.
+  static std::vector<TEntry>* KeptList() {
+    if (GetCurrentThreadId() != MainThreadID()) return nullptr;
+    static auto* kept = new std::vector<TEntry>;
     return kept;
   }
   static std::vector<TEntry> TakeKeptList() {
-    std::vector<TEntry> list = std::move(KeptList());
-    KeptList() = {};
+    std::vector<TEntry>* kept = KeptList();
+    if (!kept) return {};
+    std::vector<TEntry> list = std::move(*kept);
+    *kept = {};
     return list;
   }
   static void KeepList(std::vector<TEntry>&& list) {
-    if (list.capacity() > kKeptEntries || list.capacity() <= KeptList().capacity()) return;
+    std::vector<TEntry>* kept = KeptList();
+    if (!kept || list.capacity() > kKeptEntries || list.capacity() <= kept->capacity()) return;
     list.clear();
-    KeptList() = std::move(list);
+    *kept = std::move(list);
   }
   TState() : Read(TakeKeptList()) {
     if (Read.capacity() == 0) Read.reserve(64);  // a small form's, in one block
