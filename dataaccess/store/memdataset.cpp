@@ -60,6 +60,13 @@ private:
 
 } // namespace
 
+namespace {
+// How a field reads a scalar or date slot of the record list plainly.
+TPlainField::TKind PlainKind(TPlainSlot::TKind kind) {
+  return kind == TPlainSlot::TKind::Date ? TPlainField::TKind::Date : TPlainField::TKind::Bytes;
+}
+} // namespace
+
 // --- Construction -----------------------------------------------------------------
 
 const void* TMemDataSet::GetFieldDataFunction(TDataSet* ds) {
@@ -952,7 +959,7 @@ void TMemDataSet::ChooseReaders() {
   for (const TFieldReader& reader : FReaders) {
     if (!reader.Field || reader.Field->DataSet() != this || reader.Slot.Kind == TPlainSlot::TKind::Text) continue;
     TPlainField plain;
-    plain.Kind = reader.Slot.Kind == TPlainSlot::TKind::Date ? TPlainField::TKind::Date : TPlainField::TKind::Bytes;
+    plain.Kind = PlainKind(reader.Slot.Kind);
     plain.Size = reader.Slot.Size;
     plain.NullMask = reader.Slot.NullMask;
     plain.Offset = reader.Slot.Offset;
@@ -964,8 +971,7 @@ void TMemDataSet::ChooseReaders() {
 
 [[gnu::always_inline]] inline bool TMemDataSet::CopyPlainScalar(const TFieldReader& reader, const uint8_t* slot,
                                                                  void* buffer, bool nativeFormat) {
-  return CopyPlainField(reader.Slot.Kind == TPlainSlot::TKind::Date ? TPlainField::TKind::Date : TPlainField::TKind::Bytes,
-                        reader.Slot.Size, slot, buffer, nativeFormat);
+  return CopyPlainField(PlainKind(reader.Slot.Kind), reader.Slot.Size, slot, buffer, nativeFormat);
 }
 
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
