@@ -436,7 +436,12 @@ void TcxCustomGridRecordsViewInfo::OffsetRecords(int count) {
   // The rows that come in lay their cells out through each item's shared
   // editor view data, as a full layout does, not through one made per cell.
   InitItemsEditViewData();
-  auto done = TScopeExit([this] { FreeItemsEditViewData(); });
+  const bool nested = FGridViewInfo->OffsettingRecords();
+  FGridViewInfo->SetOffsettingRecords(true);
+  auto done = TScopeExit([this, nested] {
+    FGridViewInfo->SetOffsettingRecords(nested);
+    FreeItemsEditViewData();
+  });
   int moved = std::min(std::abs(count), Count());
   if (count > 0) PixelScrollSize = GetPixelScrollSize(count);
   // The layouts that leave the area go; the kept ones take their places.

@@ -5,6 +5,8 @@
 
 #include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
+#include "editors/combobox/combobox.h"
+#include "editors/dropdown/dropdownedit.h"
 #include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "grid/controller/tablecontroller.h"
@@ -253,7 +255,70 @@ void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* 
   // The drawing holds its own copy: the value's text storage serves the
   // next value (the value is this function's own, so its text may move).
   if (value.VType() == varString) FDisplayTextStorage = std::move(*const_cast<std::string*>(VarStrPtr(value)));
-  data->Calculate(canvas, ContentBounds(), false, editViewInfo, {}, 0, mousePos);
+  if (editViewInfo != FEditViewInfo) {
+    data->Calculate(canvas, ContentBounds(), false, editViewInfo, {}, 0, mousePos);
+    return;
+  }
+  const TEditLayoutKey key = EditLayoutKey(properties, data);
+  if (KeepsEditLayout(key))
+    FEditViewInfo->Offset(key.Content.Left - FEditLayout.Content.Left, key.Content.Top - FEditLayout.Content.Top);
+  else
+    data->Calculate(canvas, key.Content, false, editViewInfo, {}, 0, mousePos);
+  FEditLayout = key;
+}
+
+namespace {
+
+// The editors' layouts that rest only on the editor's state, not on the
+// value drawn: the plain text editor's and the drop-down editors'
+// (without an editor control, as in a cell, they add nothing of the
+// value). Others lay out parts that follow the value (check marks,
+// images, bars, rows of a memo) or have buttons of their own (spin
+// editors), and are laid out for every record.
+bool LayoutIgnoresValue(TcxCustomEditViewData* data) {
+  TClass cls = data->ClassType();
+  return cls == &TcxCustomTextEditViewData::StaticClass() || cls == &TcxCustomDropDownEditViewData::StaticClass() ||
+         cls == &TcxCustomComboBoxViewData::StaticClass();
+}
+
+}  // namespace
+
+TcxGridTableDataCellViewInfo::TEditLayoutKey TcxGridTableDataCellViewInfo::EditLayoutKey(
+    TcxCustomEditProperties* properties, TcxCustomEditViewData* data) {
+  TEditLayoutKey key;
+  key.Content = ContentBounds();
+  // Only drawings that may serve another record are kept: laid out in a
+  // scroll, without buttons, rows of text or custom drawing, and not of
+  // the cell being searched in.
+  TcxCustomGridViewInfo* viewInfo = GridViewInfo();
+  if (!viewInfo->OffsettingRecords() || !FTextViewInfo || FEditViewInfo->ButtonCount() != 0 ||
+      (data->PaintOptions & cxEditPaintMultiRow) || !LayoutIgnoresValue(data) || HasCustomDraw() ||
+      IsIncSearchingCell())
+    return key;
+  key.LayoutCount = viewInfo->LayoutCount();
+  key.Properties = properties;
+  key.ViewDataClass = data->ClassType();
+  key.Params = Params;
+  key.PaintOptions = data->PaintOptions;
+  key.MaxRowCount = data->MaxRowCount;
+  key.RecordFocused = FRecord->Focused();
+  key.Focused = IsFocused();
+  key.Selected = data->Selected;
+  key.Transparent = FEditViewInfo->Transparent;
+  key.MouseOver = PtInRect(key.Content, viewInfo->MousePos);
+  return key;
+}
+
+bool TcxGridTableDataCellViewInfo::KeepsEditLayout(const TEditLayoutKey& key) {
+  const TEditLayoutKey& kept = FEditLayout;
+  return key.LayoutCount != -1 && kept.LayoutCount == key.LayoutCount && kept.Properties == key.Properties &&
+         kept.ViewDataClass == key.ViewDataClass && kept.Params.Bitmap == key.Params.Bitmap &&
+         kept.Params.Color == key.Params.Color && kept.Params.Font == key.Params.Font &&
+         kept.Params.TextColor == key.Params.TextColor && kept.Content.Width() == key.Content.Width() &&
+         kept.Content.Height() == key.Content.Height() && kept.PaintOptions == key.PaintOptions &&
+         kept.MaxRowCount == key.MaxRowCount && kept.RecordFocused == key.RecordFocused &&
+         kept.Focused == key.Focused && kept.Selected == key.Selected && kept.Transparent == key.Transparent &&
+         !kept.MouseOver && !key.MouseOver && !IsEditing();
 }
 
 int TcxGridTableDataCellViewInfo::CalculateHeight() {
@@ -314,6 +379,8 @@ void TcxGridTableDataCellViewInfo::BeforeCustomDraw(TcxCanvas* canvas) {
 void TcxGridTableDataCellViewInfo::AfterCustomDraw(TcxCanvas* canvas) {
   TcxCustomGridViewCellViewInfo::AfterCustomDraw(canvas);
   if (!FEditViewInfo) return;
+  // The drawing keeps what the custom drawing left: it serves no other record.
+  FEditLayout.LayoutCount = -1;
   FEditViewInfo->BackgroundColor = canvas->GetBrush()->Color();
   if (auto* text = FTextViewInfo) {
     text->Font = canvas->GetFont();
@@ -340,6 +407,7 @@ bool TcxGridTableDataCellViewInfo::NeedShowHint(const TPoint& p, std::string& te
 void TcxGridTableDataCellViewInfo::Offset(int dx, int dy) {
   TcxCustomGridViewCellViewInfo::Offset(dx, dy);
   if (FEditViewInfo) FEditViewInfo->Offset(dx, dy);
+  OffsetRect(FEditLayout.Content, dx, dy);
 }
 
 void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int width, int height) {

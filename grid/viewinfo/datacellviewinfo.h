@@ -10,6 +10,7 @@
 namespace tarnel::editors {
 class TcxCustomEditProperties;
 class TcxCustomEditStyle;
+class TcxCustomEditViewData;
 class TcxCustomEditViewInfo;
 class TcxCustomTextEditViewInfo;
 }
@@ -117,6 +118,28 @@ private:
   int FSelected = -1;  // -1: not calculated
   // Storage for the display text of the next value, given back by the last.
   std::string FDisplayTextStorage;
+  // What the editor's drawing was last laid out from, its value aside. A
+  // scroll rebinds the cells of the rows that leave to the records that
+  // come in; a cell whose drawing rests on the same things (properties,
+  // editor, colours, font, size, states, and no full layout since) keeps
+  // the drawing, moved to its new place, and lays out only its value.
+  struct TEditLayoutKey {
+    int LayoutCount = -1;  // the view's full layout it was made under; -1: none
+    TcxCustomEditProperties* Properties = nullptr;
+    TClass ViewDataClass = nullptr;
+    TcxStyleDrawParams Params;
+    TRect Content{};
+    uint32_t PaintOptions = 0;
+    int MaxRowCount = 0;
+    bool RecordFocused = false;
+    bool Focused = false;
+    bool Selected = false;
+    bool Transparent = false;
+    bool MouseOver = false;
+  };
+  TEditLayoutKey EditLayoutKey(TcxCustomEditProperties* properties, TcxCustomEditViewData* data);
+  bool KeepsEditLayout(const TEditLayoutKey& key);
+  TEditLayoutKey FEditLayout;
 };
 
 // Draws the value through the editor's view info, then a focus rectangle

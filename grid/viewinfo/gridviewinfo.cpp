@@ -185,6 +185,7 @@ void TcxCustomGridViewInfo::CalculateWidth(int maxWidth, int& width) {
 
 void TcxCustomGridViewInfo::Calculate(const TRect& bounds) {
   if (FIsCalculating) return;
+  ++FLayoutCount;
   BeforeCalculating();
   FIsCalculating = true;
   auto done = TScopeExit([this] {

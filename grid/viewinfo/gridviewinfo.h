@@ -42,6 +42,16 @@ public:
   // whatever was shown before such a layout is painted anew.
   int RepaintedLayoutCount() const { return FRepaintedLayoutCount; }
   void LayoutRepainted() { ++FRepaintedLayoutCount; }
+  // Counts the full layouts: whatever changes the cells' layout beyond
+  // their records (properties, editors, styles, fonts, widths) lays the
+  // view out again, so a cell laid out under an earlier count rests on
+  // what may have changed since.
+  int LayoutCount() const { return FLayoutCount; }
+  // While records move in by an offset (a scroll), when a cell that comes in
+  // may keep its editor's drawing for the new record; see
+  // TcxGridTableDataCellViewInfo.
+  bool OffsettingRecords() const { return FOffsettingRecords; }
+  void SetOffsettingRecords(bool value) { FOffsettingRecords = value; }
   // (INT_MAX, INT_MAX) when no position is known.
   TPoint MousePos{INT_MAX, INT_MAX};
 
@@ -105,6 +115,8 @@ private:
   bool FClientBoundsAssigned = false;
   bool FIsCalculating = false;
   int FRepaintedLayoutCount = 0;
+  int FLayoutCount = 0;
+  bool FOffsettingRecords = false;
   bool FIsInternalUse = false;
   bool FIsCalculatingSize = false;
   bool FIsUpdatingSite = false;

@@ -14,6 +14,7 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -56,10 +57,11 @@ TWinControl* Lookup(HWND window) {
   return it == m.Controls.end() ? nullptr : it->second;
 }
 
-// Every top-level window hears of changed system colours; the kept ones
-// must go before anyone paints with them.
+// Every top-level window hears of changed system colours and settings; the
+// kept colours and locale texts must go before anyone paints with them.
 void NoteSystemChange(UINT msg) {
   if (msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE) ForgetSystemColors();
+  if (msg == WM_SETTINGCHANGE) ForgetLocaleTexts();
 }
 
 LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,8 @@
 #include "platform/rtl/formatsettings.h"
 
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
@@ -174,7 +176,10 @@ TFormatSettings GetLocaleFormatSettings(unsigned long lcid) {
   return f;
 }
 
-void GetFormatSettings() { FormatSettings() = GetLocaleFormatSettings(0); }
+void GetFormatSettings() {
+  FormatSettings() = GetLocaleFormatSettings(0);
+  ForgetLocaleTexts();
+}
 
 TFormatSettingsOverride::TFormatSettingsOverride(const TFormatSettings& replacement)
     : FSaved(FormatSettings()) {
@@ -226,6 +231,104 @@ template <class Call> bool SystemText(Call call, std::string& text) {
   return true;
 }
 
+// The short date picture of a thread locale (LOCALE_SSHORTDATE), kept:
+// asking GetDateFormatW for each text costs about a microsecond under Wine,
+// and a table shows a date column row after row. A picture of day, month
+// and year numbers with other characters between them, in the Gregorian
+// calendar, is written here as the system writes it; any other picture
+// (names of days or months, eras, quoted text, other calendars) leaves the
+// text to the system. The picture is read again for another locale and
+// after ForgetLocaleTexts (the user may have changed it). Nothing here owns
+// heap memory, so nothing of it runs at exit.
+class TKeptDatePicture {
+public:
+  // The date of `t` as the picture of `locale` writes it, or false where
+  // the system has to write it.
+  bool Write(LCID locale, const SYSTEMTIME& t, std::string& text) {
+    char picture[sizeof FPicture];
+    size_t length;
+    {
+      std::lock_guard guard(FLock);
+      if (FRead != FGeneration || FLocale != locale) Read(locale);
+      if (!FNumeric) return false;
+      length = FLength;
+      std::memcpy(picture, FPicture, length);
+    }
+    text.clear();
+    for (size_t i = 0; i < length;) {
+      const char c = picture[i];
+      size_t run = 1;
+      while (i + run < length && picture[i + run] == c) ++run;
+      if (c == 'd') AppendNumber(text, t.wDay, run);
+      else if (c == 'M') AppendNumber(text, t.wMonth, run);
+      else if (c == 'y') AppendNumber(text, run == 2 ? t.wYear % 100 : t.wYear, run == 2 ? 2 : 4);
+      else text.append(picture + i, run);
+      i += run;
+    }
+    return true;
+  }
+  void Forget() {
+    std::lock_guard guard(FLock);
+    ++FGeneration;
+  }
+
+private:
+  static void AppendNumber(std::string& text, unsigned value, size_t digits) {
+    char buffer[8];
+    int n = 0;
+    do buffer[n++] = static_cast<char>('0' + value % 10), value /= 10;
+    while (value != 0);
+    while (static_cast<size_t>(n) < digits) buffer[n++] = '0';
+    while (n > 0) text += buffer[--n];
+  }
+  // Whether the picture holds only d, dd, M, MM, yy and yyyy besides
+  // characters that are no letters or quotes.
+  static bool IsNumeric(std::string_view picture) {
+    for (size_t i = 0; i < picture.size();) {
+      const char c = picture[i];
+      size_t run = 1;
+      while (i + run < picture.size() && picture[i + run] == c) ++run;
+      i += run;
+      if (c == 'd' || c == 'M') {
+        if (run > 2) return false;
+      } else if (c == 'y') {
+        if (run != 2 && run != 4) return false;
+      } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '"') {
+        return false;
+      }
+    }
+    return true;
+  }
+  void Read(LCID locale) {
+    FLocale = locale;
+    FRead = FGeneration;
+    FNumeric = false;
+    wchar_t calendar[8] = {};
+    if (GetLocaleInfoW(locale, LOCALE_ICALENDARTYPE, calendar, 8) <= 0 || std::wstring_view(calendar) != L"1") return;
+    wchar_t wide[64] = {};
+    const int n = GetLocaleInfoW(locale, LOCALE_SSHORTDATE, wide, 64);
+    if (n <= 1) return;
+    const std::string picture = WideToUtf8(std::wstring_view(wide, static_cast<size_t>(n - 1)));
+    if (picture.size() > sizeof FPicture || !IsNumeric(picture)) return;
+    std::memcpy(FPicture, picture.data(), picture.size());
+    FLength = static_cast<unsigned char>(picture.size());
+    FNumeric = true;
+  }
+
+  std::mutex FLock;
+  LCID FLocale = 0;
+  uint32_t FGeneration = 1;
+  uint32_t FRead = 0;  // the generation the kept picture was read in
+  bool FNumeric = false;
+  unsigned char FLength = 0;
+  char FPicture[96] = {};
+};
+
+TKeptDatePicture& KeptDatePicture() {
+  static TKeptDatePicture picture;
+  return picture;
+}
+
 class TSystemLocale : public TLocaleService {
 public:
   TLocaleFacts Facts() override {
@@ -245,8 +348,9 @@ public:
     SYSTEMTIME t;
     text.clear();
     if (!ToSystemTime(value, t)) return false;
-    return SystemText([&](wchar_t* out, int size) { return GetDateFormatW(GetThreadLocale(), 0, &t, nullptr, out, size); },
-                      text);
+    const LCID locale = GetThreadLocale();
+    if (KeptDatePicture().Write(locale, t, text)) return true;
+    return SystemText([&](wchar_t* out, int size) { return GetDateFormatW(locale, 0, &t, nullptr, out, size); }, text);
   }
   bool TimeText(double value, std::string& text) override {
     SYSTEMTIME t;
@@ -265,6 +369,8 @@ TLocaleService& SystemLocale() {
 }
 
 } // namespace
+
+void ForgetLocaleTexts() { KeptDatePicture().Forget(); }
 
 template <> TLocaleService& Service<TLocaleService>() { return currentLocale ? *currentLocale : SystemLocale(); }
 

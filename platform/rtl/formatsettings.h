@@ -91,6 +91,11 @@ public:
   virtual bool TimeText(double value, std::string& text) = 0;
 };
 
+// The system locale keeps what it read of the locale's date formats; a
+// change of the user's settings (WM_SETTINGCHANGE) may change them, so the
+// window procedure has them forgotten.
+void ForgetLocaleTexts();
+
 template <> TLocaleService& Service<TLocaleService>();
 template <> TLocaleService* SetService<TLocaleService>(TLocaleService*);
 

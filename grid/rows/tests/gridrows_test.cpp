@@ -3,7 +3,11 @@
 // a view without columns, and the colours the rows paint.
 #include "grid/tablelayout/tests/tablelayoutfixture.h"
 
+#include "editors/combobox/comboboxproperties.h"
+#include "editors/painting/textoutput.h"
+#include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
+#include "editors/textedit/texteditview.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
@@ -16,6 +20,7 @@
 #include "lookandfeel/painters/painters.h"
 #include "lookandfeel/styles/styles.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
@@ -846,6 +851,134 @@ TEST_F(GridRows, CellsKeptWhileScrollingFollowTheirItemsEditor) {
       EXPECT_EQ(cell(r, 1)->Text, "City " + std::to_string((step.top + r) % 3)) << "the other columns draw on";
     }
     EXPECT_EQ(cell(0, 0)->Text, step.nameText);
+  }
+}
+
+// A scroll by a page rebinds the cells of the rows that leave to the
+// records that come in, and a cell may keep its editor's drawing from the
+// record before. A change of what that drawing rests on, made between two
+// scrolls, shows in every cell after the second one: each cell's drawing
+// is then the one a layout of the cell anew gives, and shows the change.
+TEST_F(GridRows, CellsScrolledInByAPageShowChangesMadeBetweenScrolls) {
+  Fill(300);
+  LayOut(5 * kRowHeight + 40);
+  TComponent owner(nullptr);
+  auto* style = new TcxStyle(&owner);
+  style->SetColor(clRed);
+  TFont font;
+  font.SetName(Grid->Font()->Name());
+  font.SetSize(9);
+  style->SetFont(&font);
+  View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContent, style);
+  auto* third = new TcxStyle(&owner);
+  third->SetColor(clLime);
+  TcxCustomGridTableController* controller = View->Controller();
+  auto cell = [&](int row, int column) { return static_cast<TcxGridDataRowViewInfo*>(Row(row))->Cells(column); };
+  auto textInfo = [](TcxGridDataCellViewInfo* c) { return dynamic_cast<TcxCustomTextEditViewInfo*>(c->EditViewInfo()); };
+  struct TChange {
+    const char* name;
+    std::function<void()> make;
+    // Checks a row's first two cells; `cameIn`: the row was not shown
+    // before the last scroll.
+    std::function<void(TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo* second, bool cameIn)> shows;
+  };
+  const TChange changes[] = {
+      {"nothing changed", [] {}, [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo*, bool) {
+         EXPECT_EQ(first->EditViewInfo()->BackgroundColor, clRed);
+       }},
+      {"a content event that colours every third record", [&] {
+         View->Styles()->OnGetContentStyle = [third](TcxCustomGridTableView*, TcxCustomGridRecord* record,
+                                                     TcxCustomGridTableItem*, TcxStyle*& out) {
+           if (record && record->Index() % 3 == 0) out = third;
+         };
+       },
+       // An event tells no layout of its change: the rows still shown keep
+       // what they were laid out with; those that came in ask it.
+       [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo*, bool cameIn) {
+         if (!cameIn) return;
+         EXPECT_EQ(first->EditViewInfo()->BackgroundColor, first->GridRecord()->Index() % 3 == 0 ? clLime : clRed);
+       }},
+      {"the colours of the content style", [&] {
+         View->Styles()->OnGetContentStyle = nullptr;
+         style->SetColor(clYellow);
+         style->SetTextColor(clBlue);
+       },
+       [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo* second, bool) {
+         EXPECT_EQ(first->EditViewInfo()->BackgroundColor, clYellow);
+         EXPECT_EQ(second->EditViewInfo()->TextColor, clBlue);
+       }},
+      {"the size of the content style's font", [&] { style->Font()->SetSize(15); },
+       [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo*, bool) {
+         ASSERT_NE(first->EditViewInfo()->Font, nullptr);
+         EXPECT_EQ(first->EditViewInfo()->Font->Size(), 15);
+       }},
+      {"the width of the first column", [&] { View->Columns(0)->SetWidth(150); },
+       [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo* second, bool) {
+         EXPECT_EQ(first->EditViewInfo()->Bounds.Width(), first->ContentBounds().Width());
+         EXPECT_GT(first->EditViewInfo()->Bounds.Width(), 140);
+         EXPECT_EQ(second->EditViewInfo()->Bounds.Left, second->ContentBounds().Left);
+       }},
+      {"the alignment of the first column's properties", [&] {
+         View->Columns(0)->GetProperties()->Alignment()->SetHorz(taRightJustify);
+       },
+       [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo*, bool) {
+         ASSERT_NE(textInfo(first), nullptr);
+         EXPECT_NE(textInfo(first)->TextFlags & cxtoRight, 0u);
+       }},
+      {"the first column's editor", [&] { View->Columns(0)->SetPropertiesClass(&TcxComboBoxProperties::StaticClass()); },
+       [&](TcxGridDataCellViewInfo* first, TcxGridDataCellViewInfo*, bool) {
+         EXPECT_EQ(first->EditViewInfo()->ClassType(), View->Columns(0)->GetProperties()->GetViewInfoClass());
+         ASSERT_NE(textInfo(first), nullptr);
+         EXPECT_EQ(textInfo(first)->TextFlags & cxtoRight, 0u) << "the new editor's own alignment";
+       }},
+  };
+  for (const TChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    controller->SetTopRecordIndex(0);
+    Relayout();
+    const int page = Rows()->FullyVisibleRowCount();
+    ASSERT_GT(page, 2);
+    // Two scrolls by a page: the second lays records out in cells that
+    // were laid out by the first.
+    controller->SetTopRecordIndex(page);
+    controller->SetTopRecordIndex(2 * page);
+    change.make();
+    PumpMessages();
+    const int shownBefore = Rows()->Count();
+    controller->SetTopRecordIndex(3 * page);
+    PumpMessages();
+    ASSERT_EQ(controller->TopRecordIndex(), 3 * page);
+    for (int r = 0; r < Rows()->Count(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      ASSERT_EQ(Row(r)->GridRecord()->Index(), 3 * page + r);
+      for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        TcxGridDataCellViewInfo* shown = cell(r, c);
+        TcxCustomEditViewInfo* kept = shown->EditViewInfo();
+        ASSERT_NE(kept, nullptr);
+        auto fresh = cxNewInstance<TcxCustomEditViewInfo>(kept->ClassType(), kept->ClassName(), nullptr, false);
+        shown->CalculateEditViewInfo(fresh.get(), Info()->MousePos);
+        EXPECT_EQ(kept->Bounds, fresh->Bounds);
+        EXPECT_EQ(kept->BorderRect, fresh->BorderRect);
+        EXPECT_EQ(kept->ClientRect, fresh->ClientRect);
+        EXPECT_EQ(kept->ContentRect, fresh->ContentRect);
+        EXPECT_EQ(kept->BackgroundColor, fresh->BackgroundColor);
+        EXPECT_EQ(kept->TextColor, fresh->TextColor);
+        EXPECT_EQ(kept->Font, fresh->Font);
+        EXPECT_EQ(kept->Selected, fresh->Selected);
+        EXPECT_EQ(kept->Transparent, fresh->Transparent);
+        EXPECT_EQ(kept->EditState, fresh->EditState);
+        auto* keptText = dynamic_cast<TcxCustomTextEditViewInfo*>(kept);
+        auto* freshText = dynamic_cast<TcxCustomTextEditViewInfo*>(fresh.get());
+        ASSERT_EQ(keptText != nullptr, freshText != nullptr);
+        if (!keptText) continue;
+        EXPECT_EQ(keptText->TextRect, freshText->TextRect);
+        EXPECT_EQ(keptText->TextFlags, freshText->TextFlags);
+        EXPECT_EQ(keptText->Text, freshText->Text);
+        EXPECT_EQ(keptText->Text, View->DataController()->GetDisplayText(3 * page + r, c));
+      }
+      change.shows(cell(r, 0), cell(r, 1), 3 * page + r >= 2 * page + shownBefore);
+    }
   }
 }
 

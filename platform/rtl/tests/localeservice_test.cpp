@@ -8,6 +8,8 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -98,4 +100,92 @@ TEST(LocaleService, AFakeLocaleAnswersUntilItGoes) {
     EXPECT_EQ(text, "");
   }
   EXPECT_EQ(&Service<TLocaleService>(), system);
+}
+
+namespace {
+
+// The system's own short date text of `value` in `locale`.
+std::string SystemDateText(LCID locale, double value) {
+  Word year, month, day;
+  DecodeDate(value, year, month, day);
+  SYSTEMTIME t{};
+  t.wYear = year;
+  t.wMonth = month;
+  t.wDay = day;
+  t.wDayOfWeek = static_cast<WORD>(DayOfWeek(value) - 1);
+  wchar_t buffer[128];
+  const int n = GetDateFormatW(locale, 0, &t, nullptr, buffer, 128);
+  return n > 0 ? WideToUtf8(std::wstring_view(buffer, static_cast<size_t>(n - 1))) : std::string("(none)");
+}
+
+// Sets the thread's locale for a scope.
+class TThreadLocale {
+public:
+  explicit TThreadLocale(LCID locale) : FSaved(GetThreadLocale()) { SetThreadLocale(locale); }
+  ~TThreadLocale() { SetThreadLocale(FSaved); }
+
+private:
+  LCID FSaved;
+};
+
+} // namespace
+
+// The date texts the service writes from the locale's picture read once
+// are the system's own, in locales of numeric pictures with several orders,
+// separators and widths, and in locales whose pictures or calendars the
+// system has to write itself (names, eras, other calendars).
+TEST(LocaleService, DateTextsAreTheSystemsInEveryLocale) {
+  struct TLocale {
+    const char* name;
+    LCID Id;
+  };
+  const TLocale locales[] = {
+      {"English (United States)", 0x0409}, {"English (United Kingdom)", 0x0809}, {"German", 0x0407},
+      {"Russian", 0x0419},                 {"Ukrainian", 0x0422},                 {"Japanese", 0x0411},
+      {"Korean", 0x0412},                  {"Chinese (PRC)", 0x0804},             {"French", 0x040C},
+      {"Dutch", 0x0413},                   {"Hungarian", 0x040E},                 {"Thai (Buddhist years)", 0x041E},
+      {"Arabic (Saudi Arabia)", 0x0401},   {"Hebrew", 0x040D},                    {"Persian", 0x0429},
+  };
+  const double values[] = {
+      EncodeDate(1601, 1, 1),      EncodeDate(1999, 12, 31), EncodeDate(2000, 2, 29) + 0.75, EncodeDate(2005, 1, 9),
+      EncodeDate(2026, 11, 23),    EncodeDate(9999, 12, 31), EncodeDate(1899, 12, 30),
+  };
+  for (const TLocale& l : locales) {
+    SCOPED_TRACE(l.name);
+    TThreadLocale scope(l.Id);
+    for (double value : values) {
+      SCOPED_TRACE(value);
+      std::string text;
+      ASSERT_TRUE(Service<TLocaleService>().DateText(value, text));
+      EXPECT_EQ(text, SystemDateText(l.Id, value));
+      // Asked again, from the kept picture.
+      ASSERT_TRUE(Service<TLocaleService>().DateText(value, text));
+      EXPECT_EQ(text, SystemDateText(l.Id, value));
+    }
+  }
+}
+
+// A changed short date picture of the user's locale shows once the change
+// is told (as WM_SETTINGCHANGE tells the window procedure).
+TEST(LocaleService, AChangedDatePictureShowsAfterTheSettingChange) {
+  const LCID user = GetUserDefaultLCID();
+  TThreadLocale scope(user);
+  wchar_t saved[80] = {};
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, saved, 80), 0);
+  const double value = EncodeDate(2026, 3, 4);
+  std::string before;
+  ASSERT_TRUE(Service<TLocaleService>().DateText(value, before));
+
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, L"yyyy-MM-dd - d.M.yy"));
+  ForgetLocaleTexts();
+  std::string after;
+  EXPECT_TRUE(Service<TLocaleService>().DateText(value, after));
+  const std::string system = SystemDateText(user, value);
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, saved);
+  ForgetLocaleTexts();
+  EXPECT_EQ(system, "2026-03-04 - 4.3.26");
+  EXPECT_EQ(after, system);
+  std::string restored;
+  EXPECT_TRUE(Service<TLocaleService>().DateText(value, restored));
+  EXPECT_EQ(restored, before);
 }
