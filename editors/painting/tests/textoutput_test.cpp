@@ -649,6 +649,103 @@ TEST_F(KeptAdvancesTest, ParamsAndRowsInOneCallLayOutAsTwoCalls) {
   }
 }
 
+// A run that read the context's modes once lays out what a layout reading
+// them itself gives, in every context the kept measures must not be trusted
+// under; once the run ends (or on another context) a change of the modes is
+// seen again.
+TEST_F(KeptAdvancesTest, ARunOfLayoutsTakesTheModesReadWhenItBegan) {
+  XFORM twice{2, 0, 0, 2, 0, 0};
+  const struct {
+    const char* name;
+    std::function<void()> set, reset;
+  } contexts[] = {
+      {"plain", [] {}, [] {}},
+      {"a mapping of two logical units a pixel", [&] {
+         SetMapMode(DC, MM_ANISOTROPIC);
+         SetWindowExtEx(DC, 2, 2, nullptr);
+         SetViewportExtEx(DC, 1, 1, nullptr);
+       }, [&] { SetMapMode(DC, MM_TEXT); }},
+      {"wider character spacing", [&] { SetTextCharacterExtra(DC, 3); }, [&] { SetTextCharacterExtra(DC, 0); }},
+      {"a world transform doubling everything", [&] {
+         SetGraphicsMode(DC, GM_ADVANCED);
+         SetWorldTransform(DC, &twice);
+       }, [&] {
+         ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
+         SetGraphicsMode(DC, GM_COMPATIBLE);
+       }},
+  };
+  const std::wstring text = L"Mixed WIDTHS iii www 0123 and a few more words";
+  const TRect r{0, 0, 90, 1000};
+  const uint32_t flags = cxtoWordBreak | cxtoEndEllipsis;
+  struct TLayout {
+    int RowHeight = 0, EllipsisWidth = 0;
+    std::vector<std::pair<int, int>> Rows;  // length and width of each
+  };
+  auto layOut = [&](HFONT font) {
+    TcxTextParams p;
+    TcxTextRows rows;
+    cxMakeTextParamsAndRows(DC, font, flags, text, r, 0, rows, p);
+    TLayout l{p.RowHeight, p.EllipsisWidth, {}};
+    for (const TcxTextRow& row : rows) l.Rows.emplace_back(row.Length, row.Width);
+    return l;
+  };
+  auto expectSame = [](const TLayout& a, const TLayout& b) {
+    EXPECT_EQ(a.RowHeight, b.RowHeight);
+    EXPECT_EQ(a.EllipsisWidth, b.EllipsisWidth);
+    EXPECT_EQ(a.Rows, b.Rows);
+  };
+  for (const FontCase& f : kFonts) {
+    SCOPED_TRACE(f.name);
+    TFont font;
+    f.ApplyTo(font);
+    HGDIOBJ old = SelectObject(DC, font.Handle());
+    for (const auto& c : contexts) {
+      SCOPED_TRACE(c.name);
+      c.set();
+      const TLayout alone = layOut(font.Handle());
+      {
+        TcxTextContextModes run(DC);
+        expectSame(layOut(font.Handle()), alone);
+        // The same text twice in one run: the kept measures found under
+        // the run's modes are the ones the device's modes give.
+        expectSame(layOut(font.Handle()), alone);
+      }
+      c.reset();
+      // The run is over: the modes put back, and set again, are read.
+      const TLayout after = layOut(font.Handle());
+      c.set();
+      expectSame(layOut(font.Handle()), alone);
+      c.reset();
+      expectSame(layOut(font.Handle()), after);
+    }
+    SelectObject(DC, old);
+  }
+  // Wider spacing set after a run began is seen where the run does not
+  // answer: on another context, and once the run ended.
+  TFont font;
+  kFonts[0].ApplyTo(font);
+  HGDIOBJ old = SelectObject(DC, font.Handle());
+  const TLayout plain = layOut(font.Handle());
+  TBitmap second;
+  second.SetSize(10, 10);
+  {
+    TcxTextContextModes elsewhere(second.Canvas()->Handle());
+    SetTextCharacterExtra(DC, 3);
+    const TLayout spaced = layOut(font.Handle());
+    ASSERT_FALSE(spaced.Rows.empty());
+    EXPECT_NE(spaced.Rows, plain.Rows);
+    SetTextCharacterExtra(DC, 0);
+  }
+  {
+    TcxTextContextModes run(DC);
+    expectSame(layOut(font.Handle()), plain);
+  }
+  SetTextCharacterExtra(DC, 3);
+  EXPECT_NE(layOut(font.Handle()).Rows, plain.Rows);
+  SetTextCharacterExtra(DC, 0);
+  SelectObject(DC, old);
+}
+
 TEST(TextOutputFlags, CanvasFlagsBothWays) {
   struct Case {
     uint32_t textOut;
