@@ -57,6 +57,7 @@ bool SameKey(const TFontKey& a, const TFontKey& b) {
 struct TFontMeasures {
   TFontKey Key;  // no context when not kept
   TEXTMETRICW Metrics{};
+  wchar_t BreakChar = L' ';  // the blank rows break at (see BreakCharOf)
   int EllipsisWidth = -1;  // until an ellipsis was asked for
   TTextAdvances Advances;  // of no context until a plain row asks for them
 };
@@ -72,11 +73,13 @@ struct TKept {
   std::wstring Wide;        // the UTF-16 form of the text being laid out
   std::vector<int> Extents;
   TcxTextRows Rows;
+  const TcxTextContextModes* Known = nullptr;  // the innermost live run
 };
 TThreadSlot<TKept> gKept;
 
 // What a layout reads of the context before it trusts kept measures: read
-// once for a layout that makes its parameters and its rows together.
+// once for a layout that makes its parameters and its rows together, or
+// once for a run of layouts (TcxTextContextModes).
 struct TContextModes {
   int GraphicsMode = 0;
   int MapMode = 0;
@@ -84,6 +87,21 @@ struct TContextModes {
 };
 
 TContextModes ReadModes(HDC dc) { return {GetGraphicsMode(dc), GetMapMode(dc), GetTextCharacterExtra(dc)}; }
+
+// The context's modes: as the innermost live run read them when it is on
+// dc, else from the device.
+TContextModes ModesOf(const TKept& state, HDC dc) {
+  if (const TcxTextContextModes* run = state.Known; run && run->DC() == dc)
+    return {run->GraphicsMode(), run->MapMode(), run->CharacterExtra()};
+  return ReadModes(dc);
+}
+
+// The character a font's rows break at. Some fonts under Wine report a
+// printable break character ('!'); a break is a blank whatever the font
+// says.
+wchar_t BreakCharOf(const TEXTMETRICW& tm) {
+  return tm.tmBreakChar == L' ' || iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
+}
 
 // The measures m, with the ellipsis measured when `ellipsis` asks for it.
 TFontMeasures& Ellipsis(HDC dc, TFontMeasures& m, bool ellipsis) {
@@ -118,6 +136,7 @@ TFontMeasures& FontMeasures(TKept& state, HDC dc, HGDIOBJ font, bool ellipsis, c
   m = TFontMeasures{};
   m.Key = key;
   GetTextMetricsW(dc, &m.Metrics);
+  m.BreakChar = BreakCharOf(m.Metrics);
   return Ellipsis(dc, m, ellipsis);
 }
 
@@ -419,10 +438,7 @@ TFontMeasures& MakeParams(TKept& state, HDC dc, HFONT font, uint32_t flags, TcxT
   p.ExternalLeading = (flags & cxtoExternalLeading) ? tm.tmExternalLeading : 0;
   p.RowHeight = p.TextHeight + p.ExternalLeading;
   if (p.EndEllipsis) p.EllipsisWidth = measures.EllipsisWidth;
-  // Some fonts under Wine report a printable break character ('!'); a
-  // break is a blank whatever the font says.
-  // The blank itself is what nearly every font reports and spares a call into the C library.
-  p.BreakChar = tm.tmBreakChar == L' ' || iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
+  p.BreakChar = measures.BreakChar;
   p.MaxCharWidth = tm.tmMaxCharWidth;
   return measures;
 }
@@ -430,7 +446,8 @@ TFontMeasures& MakeParams(TKept& state, HDC dc, HFONT font, uint32_t flags, TcxT
 }  // namespace
 
 void cxMakeTextParams(HDC dc, HFONT font, uint32_t flags, TcxTextParams& p) {
-  MakeParams(gKept.Get(), dc, font, flags, p, ReadModes(dc));
+  TKept& kept = gKept.Get();
+  MakeParams(kept, dc, font, flags, p, ModesOf(kept, dc));
 }
 
 void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params) {
@@ -548,7 +565,7 @@ bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineC
 bool cxMakeTextParamsAndRows(HDC dc, HFONT font, uint32_t flags, std::wstring_view text, const TRect& r,
                              int maxLineCount, TcxTextRows& rows, TcxTextParams& p) {
   TKept& kept = gKept.Get();
-  const TContextModes modes = ReadModes(dc);
+  const TContextModes modes = ModesOf(kept, dc);
   TFontMeasures& measures = MakeParams(kept, dc, font, flags, p, modes);
   if (text.empty()) {
     rows.clear();
@@ -719,6 +736,16 @@ int cxTextOut(TCanvas* canvas, std::string_view text, TRect& r, int rightIndent,
   TcxTextColorScope color(dc, canvas->Font()->Color());
   return cxTextOut(dc, text, r, rightIndent, leftIndent, maxLineCount, clNone, clNone, 0, 0, flags);
 }
+
+TcxTextContextModes::TcxTextContextModes(HDC dc)
+    : FDC(dc), FGraphicsMode(GetGraphicsMode(dc)), FMapMode(GetMapMode(dc)),
+      FCharacterExtra(GetTextCharacterExtra(dc)) {
+  TKept& kept = gKept.Get();
+  FOuter = kept.Known;
+  kept.Known = this;
+}
+
+TcxTextContextModes::~TcxTextContextModes() { gKept.Get().Known = FOuter; }
 
 TcxTextColorScope::TcxTextColorScope(HDC dc, TColor color) : FDC(dc), FOld(GetTextColor(dc)) {
   const auto wanted = static_cast<COLORREF>(ColorToRGB(color));

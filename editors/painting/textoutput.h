@@ -133,6 +133,31 @@ HRGN cxIntersectClipRect(HDC dc, const TRect& r);
 // Selects the saved region back and frees it.
 void cxRestoreClipRegion(HDC dc, HRGN& region);
 
+// While one lives, text laid out on dc takes the context's graphics mode,
+// mapping and character spacing as they were when it was made instead of
+// asking the device three times for every text: for a run of drawing that
+// changes none of them (a row of cells that only paint). Runs nest; the
+// innermost answers for its own context only. One lives on the stack of
+// the thread that lays the text out.
+class TcxTextContextModes {
+public:
+  explicit TcxTextContextModes(HDC dc);
+  ~TcxTextContextModes();
+  TcxTextContextModes(const TcxTextContextModes&) = delete;
+  TcxTextContextModes& operator=(const TcxTextContextModes&) = delete;
+  HDC DC() const { return FDC; }
+  int GraphicsMode() const { return FGraphicsMode; }
+  int MapMode() const { return FMapMode; }
+  int CharacterExtra() const { return FCharacterExtra; }
+
+private:
+  HDC FDC;
+  int FGraphicsMode;
+  int FMapMode;
+  int FCharacterExtra;
+  const TcxTextContextModes* FOuter = nullptr;
+};
+
 // Text on dc is drawn in `color` while this lives; the context's colour is
 // put back after. An equal colour is left alone: reading the colour back
 // costs the device nothing, setting it a call, and most cells draw in the

@@ -12,6 +12,7 @@
 #include "grid/viewinfo/gridviewinfo.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
 #include "grid/namespace.h"
 
 namespace tarnel::grid {
@@ -271,10 +272,15 @@ void TcxGridControl::SetFocusedState(bool value) {
 }
 
 bool TcxGridControl::IsFocused() {
-  if (TcxControl::IsFocused()) return true;
+  // One question to the window system answers for the grid and every view's
+  // site: under Wine each is a round trip to the server, and painting the
+  // focused row asks once a frame.
+  HWND focus = GetFocus();
+  if (!focus) return false;
+  if (HandleAllocated() && Handle() == focus) return true;
   // A site of one of the views holds the focus for the grid.
   for (TcxCustomGridView* view : FViews)
-    if (view->GetSite() && view->GetSite()->HandleAllocated() && view->GetSite()->Focused()) return true;
+    if (view->GetSite() && view->GetSite()->HandleAllocated() && view->GetSite()->Handle() == focus) return true;
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "editors/painting/editpainting.h"
+#include "editors/painting/textoutput.h"
 #include "editors/properties/classinstance.h"
 #include "editors/textedit/texteditview.h"
 #include "grid/control/gridlevel.h"
@@ -979,11 +980,15 @@ void TcxGridDataRowPainter::PaintCells() {
     // custom content) learn whether to paint from the clip's bounds, read
     // once for the row.
     std::optional<TcxGridVisibleArea> visible;
+    // Nor do they change the context's mapping or character spacing: their
+    // texts are laid out under the modes read once for the row.
+    std::optional<TcxTextContextModes> modes;
     if (!saveClip) {
       if (FClipKnown)
         visible.emplace(canvas, FClip);
       else
         visible.emplace(canvas);
+      modes.emplace(canvas->GetHandle());
     }
     for (int i = 0; i < row->CellCount(); ++i)
       if (TcxGridDataCellViewInfo* cell = row->FindCell(i); cell && cell->Calculated) cell->Paint(canvas);

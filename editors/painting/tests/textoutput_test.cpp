@@ -339,6 +339,35 @@ TEST_F(TextOutputTest, FontMeasuresFollowTheFontAndTheMapping) {
 // the same params with no font measure every row on the device.
 class KeptAdvancesTest : public TextOutputTest {
 protected:
+  // A context state the kept measures must not be trusted under, set on
+  // DC and put back.
+  struct TModeContext {
+    const char* name;
+    std::function<void()> set, reset;
+  };
+  // body for every font of kFonts selected into DC under every context of
+  // ModeContexts, which is set before and put back after.
+  void InEachFontAndContext(const std::function<void(HFONT, const TModeContext&)>& body);
+  std::vector<TModeContext> ModeContexts() {
+    return {
+        {"plain", [] {}, [] {}},
+        {"a mapping of two logical units a pixel", [this] {
+           SetMapMode(DC, MM_ANISOTROPIC);
+           SetWindowExtEx(DC, 2, 2, nullptr);
+           SetViewportExtEx(DC, 1, 1, nullptr);
+         }, [this] { SetMapMode(DC, MM_TEXT); }},
+        {"wider character spacing", [this] { SetTextCharacterExtra(DC, 3); },
+         [this] { SetTextCharacterExtra(DC, 0); }},
+        {"a world transform doubling everything", [this] {
+           const XFORM twice{2, 0, 0, 2, 0, 0};
+           SetGraphicsMode(DC, GM_ADVANCED);
+           SetWorldTransform(DC, &twice);
+         }, [this] {
+           ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
+           SetGraphicsMode(DC, GM_COMPATIBLE);
+         }},
+    };
+  }
   static TcxTextParams OnTheDevice(TcxTextParams p) {
     p.Font = nullptr;
     return p;
@@ -418,6 +447,22 @@ const FontCase kFonts[] = {
     {"fixed pitch", "Courier New", -12, {}},
     {"serif italic with overhanging glyphs", "Times New Roman", -18, {fsItalic}},
 };
+
+void KeptAdvancesTest::InEachFontAndContext(const std::function<void(HFONT, const TModeContext&)>& body) {
+  for (const FontCase& f : kFonts) {
+    SCOPED_TRACE(f.name);
+    TFont font;
+    f.ApplyTo(font);
+    HGDIOBJ old = SelectObject(DC, font.Handle());
+    for (const TModeContext& c : ModeContexts()) {
+      SCOPED_TRACE(c.name);
+      c.set();
+      body(font.Handle(), c);
+      c.reset();
+    }
+    SelectObject(DC, old);
+  }
+}
 
 std::wstring AllPlainCharacters() {
   std::wstring text;
@@ -587,26 +632,6 @@ TEST_F(KeptAdvancesTest, AdvancesFollowTheFontAndTheContext) {
 // must lay out what the two calls give, in every mapping and spacing the
 // kept measures must not be trusted under, for every font.
 TEST_F(KeptAdvancesTest, ParamsAndRowsInOneCallLayOutAsTwoCalls) {
-  XFORM twice{2, 0, 0, 2, 0, 0};
-  const struct {
-    const char* name;
-    std::function<void()> set, reset;
-  } contexts[] = {
-      {"plain", [] {}, [] {}},
-      {"a mapping of two logical units a pixel", [&] {
-         SetMapMode(DC, MM_ANISOTROPIC);
-         SetWindowExtEx(DC, 2, 2, nullptr);
-         SetViewportExtEx(DC, 1, 1, nullptr);
-       }, [&] { SetMapMode(DC, MM_TEXT); }},
-      {"wider character spacing", [&] { SetTextCharacterExtra(DC, 3); }, [&] { SetTextCharacterExtra(DC, 0); }},
-      {"a world transform doubling everything", [&] {
-         SetGraphicsMode(DC, GM_ADVANCED);
-         SetWorldTransform(DC, &twice);
-       }, [&] {
-         ModifyWorldTransform(DC, nullptr, MWT_IDENTITY);
-         SetGraphicsMode(DC, GM_COMPATIBLE);
-       }},
-  };
   const struct {
     const char* name;
     uint32_t flags;
@@ -617,36 +642,95 @@ TEST_F(KeptAdvancesTest, ParamsAndRowsInOneCallLayOutAsTwoCalls) {
       {"one row calculated only", cxtoSingleLine | cxtoCalcRect, 1 << 20},
   };
   const std::wstring text = L"Mixed WIDTHS iii www 0123 and a few more words";
-  for (const FontCase& f : kFonts) {
-    SCOPED_TRACE(f.name);
-    TFont font;
-    f.ApplyTo(font);
-    HGDIOBJ old = SelectObject(DC, font.Handle());
-    for (const auto& c : contexts) {
-      SCOPED_TRACE(c.name);
-      c.set();
-      for (const auto& l : layouts) {
-        SCOPED_TRACE(l.name);
-        const TRect r{0, 0, l.width, 1000};
-        TcxTextParams twoCalls, oneCall;
-        TcxTextRows rowsOfTwo, rowsOfOne;
-        cxMakeTextParams(DC, font.Handle(), l.flags, twoCalls);
-        const bool completeOfTwo = cxMakeTextRows(DC, text, r, 2, rowsOfTwo, twoCalls);
-        const bool completeOfOne = cxMakeTextParamsAndRows(DC, font.Handle(), l.flags, text, r, 2, rowsOfOne, oneCall);
-        EXPECT_EQ(completeOfOne, completeOfTwo);
-        EXPECT_EQ(oneCall.RowHeight, twoCalls.RowHeight);
-        EXPECT_EQ(oneCall.EllipsisWidth, twoCalls.EllipsisWidth);
-        ASSERT_EQ(rowsOfOne.size(), rowsOfTwo.size());
-        for (size_t i = 0; i < rowsOfOne.size(); ++i) {
-          EXPECT_EQ(rowsOfOne[i].Offset, rowsOfTwo[i].Offset) << "row " << i;
-          EXPECT_EQ(rowsOfOne[i].Length, rowsOfTwo[i].Length) << "row " << i;
-          EXPECT_EQ(rowsOfOne[i].Width, rowsOfTwo[i].Width) << "row " << i;
-        }
+  InEachFontAndContext([&](HFONT font, const TModeContext&) {
+    for (const auto& l : layouts) {
+      SCOPED_TRACE(l.name);
+      const TRect r{0, 0, l.width, 1000};
+      TcxTextParams twoCalls, oneCall;
+      TcxTextRows rowsOfTwo, rowsOfOne;
+      cxMakeTextParams(DC, font, l.flags, twoCalls);
+      const bool completeOfTwo = cxMakeTextRows(DC, text, r, 2, rowsOfTwo, twoCalls);
+      const bool completeOfOne = cxMakeTextParamsAndRows(DC, font, l.flags, text, r, 2, rowsOfOne, oneCall);
+      EXPECT_EQ(completeOfOne, completeOfTwo);
+      EXPECT_EQ(oneCall.RowHeight, twoCalls.RowHeight);
+      EXPECT_EQ(oneCall.EllipsisWidth, twoCalls.EllipsisWidth);
+      ASSERT_EQ(rowsOfOne.size(), rowsOfTwo.size());
+      for (size_t i = 0; i < rowsOfOne.size(); ++i) {
+        EXPECT_EQ(rowsOfOne[i].Offset, rowsOfTwo[i].Offset) << "row " << i;
+        EXPECT_EQ(rowsOfOne[i].Length, rowsOfTwo[i].Length) << "row " << i;
+        EXPECT_EQ(rowsOfOne[i].Width, rowsOfTwo[i].Width) << "row " << i;
       }
-      c.reset();
     }
-    SelectObject(DC, old);
+  });
+}
+
+// A run that read the context's modes once lays out what a layout reading
+// them itself gives, in every context the kept measures must not be trusted
+// under; once the run ends (or on another context) a change of the modes is
+// seen again.
+TEST_F(KeptAdvancesTest, ARunOfLayoutsTakesTheModesReadWhenItBegan) {
+  const std::wstring text = L"Mixed WIDTHS iii www 0123 and a few more words";
+  const TRect r{0, 0, 90, 1000};
+  const uint32_t flags = cxtoWordBreak | cxtoEndEllipsis;
+  struct TLayout {
+    int RowHeight = 0, EllipsisWidth = 0;
+    std::vector<std::pair<int, int>> Rows;  // length and width of each
+  };
+  auto layOut = [&](HFONT font) {
+    TcxTextParams p;
+    TcxTextRows rows;
+    cxMakeTextParamsAndRows(DC, font, flags, text, r, 0, rows, p);
+    TLayout l{p.RowHeight, p.EllipsisWidth, {}};
+    for (const TcxTextRow& row : rows) l.Rows.emplace_back(row.Length, row.Width);
+    return l;
+  };
+  auto expectSame = [](const TLayout& a, const TLayout& b) {
+    EXPECT_EQ(a.RowHeight, b.RowHeight);
+    EXPECT_EQ(a.EllipsisWidth, b.EllipsisWidth);
+    EXPECT_EQ(a.Rows, b.Rows);
+  };
+  InEachFontAndContext([&](HFONT font, const TModeContext& c) {
+    const TLayout alone = layOut(font);
+    {
+      TcxTextContextModes run(DC);
+      expectSame(layOut(font), alone);
+      // The same text twice in one run: the kept measures found under the
+      // run's modes are the ones the device's modes give.
+      expectSame(layOut(font), alone);
+    }
+    c.reset();
+    // The run is over: the modes put back, and set again, are read.
+    const TLayout after = layOut(font);
+    c.set();
+    expectSame(layOut(font), alone);
+    c.reset();
+    expectSame(layOut(font), after);
+    c.set();
+  });
+  // Wider spacing set after a run began is seen where the run does not
+  // answer: on another context, and once the run ended.
+  TFont font;
+  kFonts[0].ApplyTo(font);
+  HGDIOBJ old = SelectObject(DC, font.Handle());
+  const TLayout plain = layOut(font.Handle());
+  TBitmap second;
+  second.SetSize(10, 10);
+  {
+    TcxTextContextModes elsewhere(second.Canvas()->Handle());
+    SetTextCharacterExtra(DC, 3);
+    const TLayout spaced = layOut(font.Handle());
+    ASSERT_FALSE(spaced.Rows.empty());
+    EXPECT_NE(spaced.Rows, plain.Rows);
+    SetTextCharacterExtra(DC, 0);
   }
+  {
+    TcxTextContextModes run(DC);
+    expectSame(layOut(font.Handle()), plain);
+  }
+  SetTextCharacterExtra(DC, 3);
+  EXPECT_NE(layOut(font.Handle()).Rows, plain.Rows);
+  SetTextCharacterExtra(DC, 0);
+  SelectObject(DC, old);
 }
 
 TEST(TextOutputFlags, CanvasFlagsBothWays) {
