@@ -294,6 +294,13 @@ protected:
   }
 };
 
+// A text whose read must fail, and the message it fails with.
+struct TReadFailure {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+
 // Reads each case's text into a form of its own: the read must fail with
 // the case's message and leave no component it created behind.
 template <class Cases>
@@ -662,11 +669,7 @@ TEST_F(StreamingTest, NestingUpToTheLimitReadsAndDeeperFailsCleanly) {
 }
 
 TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
-  struct Case {
-    const char* name;
-    const char* text;
-    const char* message;
-  } cases[] = {
+  const TReadFailure cases[] = {
       {"unknown property",
        "object F: TTestForm\n  object Grid1: TTestItem\n    Left = 1\n    Colr = 5\n  end\nend\n",
        "line 4: unknown property 'Colr' of Grid1"},
@@ -726,11 +729,7 @@ TEST_F(StreamingTest, AFailedReadFreesWhatItCreatedUnderEveryOwner) {
     EXPECT_EQ(form.Components(0)->ComponentCount(), 2);
     EXPECT_EQ(form.Components(0)->Components(1)->Name(), "B");
   }
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* message;
-  } cases[] = {
+  const TReadFailure cases[] = {
       {"after the frame", std::string("object F: TTestForm\n") + frame + "  object C: TTestItem\n    Colr = 1\n  end\nend\n",
        "line 9: unknown property 'Colr' of C"},
       {"inside the frame",
@@ -780,11 +779,7 @@ TEST_F(StreamingTest, ComponentHeadersReadFromTheTextAsFromTheirBinaryForm) {
       items += "  object I" + std::to_string(i) + ": TTestItem [" + std::to_string(i * 1000) + "]\n    Left = 1\n  end\n";
     return items;
   };
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* message;
-  } cases[] = {
+  const TReadFailure cases[] = {
       {"position beyond 32 bits", "object F: TTestForm\n  object A: TTestItem\n  end\n  object B: TTestItem [5000000000]\n  end\nend\n",
        "line 4: integer 5000000000 out of range"},
       {"no ancestor", "object F: TTestForm\n  object A: TTestItem\n  end\n  inherited Z: TTestItem\n  end\nend\n",
@@ -845,11 +840,7 @@ TEST_F(StreamingTest, NumbersReadAsWritten) {
     EXPECT_DOUBLE_EQ(form.Ratio, c.ratio);
     EXPECT_EQ(form.Left(), 1);
   }
-  struct Bad {
-    const char* name;
-    const char* text;
-    const char* message;
-  } bad[] = {
+  const TReadFailure bad[] = {
       {"beyond 64 bits", "object F: TTestForm\n  Left = 1\n  Big = 9223372036854775808\nend\n",
        "line 3: integer 9223372036854775808 out of range"},
       {"below 64 bits", "object F: TTestForm\n  Big = -9223372036854775809\nend\n",
@@ -862,11 +853,7 @@ TEST_F(StreamingTest, NumbersReadAsWritten) {
 // collection ends; what it raises then is the reader's error at the
 // collection's line, and the process goes on.
 TEST_F(StreamingTest, ACollectionRefusedByItsOwnerIsReportedWithItsLine) {
-  struct Case {
-    const char* name;
-    const char* text;
-    const char* message;
-  } cases[] = {
+  const TReadFailure cases[] = {
       {"refused", "object F: TTestForm\n  object G: TTestGrid\n    Left = 1\n    Checked = <\n      item\n"
                   "        Caption = 'a'\n      end\n      item\n        Width = 5\n      end>\n  end\nend\n",
        "line 4: column 1 has no caption"},
