@@ -83,10 +83,10 @@ void RightPress(TWinControl* window, TPoint p) {
 // (Open, Save, Print) and the hidden "Format" (Bold).
 struct TPopupsForm {
   TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
+  std::vector<std::string> Refusals;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = nullptr;
   TdxBar *Standard = nullptr, *Format = nullptr;
-  std::vector<std::string> Refusals;
 
   explicit TPopupsForm(TdxBarManagerStyle style = bmsFlat) {
     dxBarSoundPlayer() = nullptr;

@@ -32,13 +32,13 @@ using namespace tarnel::bars;
 
 namespace {
 struct TItems {
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = nullptr;
   TdxBarPopupMenu* Popup = nullptr;
   TdxBarListItem* List = nullptr;
   TdxBarButton* Before = nullptr;
   TdxBarButton* After = nullptr;
-  std::vector<std::string> Log;
   TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
 
   TItems() {

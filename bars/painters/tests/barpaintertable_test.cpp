@@ -262,10 +262,10 @@ namespace {
 // A form with a manager and one bar of buttons docked at the top.
 struct TManagerForm {
   TManualTimers timers;
+  std::vector<TdxBarButton*> Buttons;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = nullptr;
   TdxBar* Bar = nullptr;
-  std::vector<TdxBarButton*> Buttons;
   TManagerForm() {
     Form->SetBounds(0, 0, 500, 200);
     Manager = new TdxBarManager(Form.get());

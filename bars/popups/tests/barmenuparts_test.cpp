@@ -47,13 +47,13 @@ namespace {
 // hidden bar "Tools" the menu can be torn off into.
 struct TMenuForm {
   TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = nullptr;
   TdxBarButton *New = nullptr, *Save = nullptr, *Open = nullptr, *Print = nullptr;
   TdxBarSubItem* File = nullptr;
   TdxBar* Main = nullptr;
   TdxBar* Tools = nullptr;
-  std::vector<std::string> Log;
 
   TdxBarButton* Button(const std::string& name) {
     auto* b = new TdxBarButton(Form.get());

@@ -75,13 +75,13 @@ struct TSoundRecorder {
 // (One, Two) and Disabled.
 struct TMenus {
   TSoundRecorder Sounds;
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = nullptr;
   TdxBarPopupMenu* Popup = nullptr;
   TdxBarButton *New = nullptr, *Open = nullptr, *One = nullptr, *Two = nullptr, *Disabled = nullptr;
   TdxBarSubItem *Recent = nullptr, *File = nullptr;
   TdxBar* Bar = nullptr;
-  std::vector<std::string> Log;
 
   TdxBarButton* Button(const std::string& name, const std::string& caption) {
     auto* b = new TdxBarButton(Form.get());

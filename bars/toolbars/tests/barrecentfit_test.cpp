@@ -24,12 +24,12 @@ namespace {
 // A form with one bar of captioned buttons (of different widths) in a dock
 // whose length the test sets.
 struct TFitForm {
+  std::vector<int> Lengths;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = new TdxBarManager(Form.get());
   TdxBarDockControl* Dock = nullptr;
   TdxBar* Bar = nullptr;
   // Each item's length along the bar, measured with room for all.
-  std::vector<int> Lengths;
 
   TFitForm(TdxBarManagerStyle style, int count, bool useRecent = true) {
     Form->SetBounds(0, 0, 900, 300);

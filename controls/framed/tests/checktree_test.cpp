@@ -45,10 +45,10 @@ public:
     for (TTreeNode* node : {P, A, A1, A2, B}) node->SetStateIndex(csUnchecked);
     P->Expand(true);
   }
+  std::vector<std::string> Changes;
   TFormPtr<TForm> Form;
   TRzCheckTree* Tree = nullptr;
   TTreeNode *P = nullptr, *A = nullptr, *A1 = nullptr, *A2 = nullptr, *B = nullptr;
-  std::vector<std::string> Changes;
 };
 } // namespace
 

@@ -36,11 +36,11 @@ public:
     b->OnClick = [this, name](TObject*) { Clicks.push_back(name); };
     return b;
   }
+  std::vector<std::string> Clicks;
   TFormPtr<TForm> Form;
   TRzEdit* Edit = nullptr;
   TRzButton* Ok = nullptr;
   TRzButton* Other = nullptr;
-  std::vector<std::string> Clicks;
 };
 } // namespace
 

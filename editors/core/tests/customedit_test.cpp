@@ -44,9 +44,9 @@ protected:
     PumpMessages();
     ASSERT_TRUE(Edit->Focused());
   }
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form;
   TTestEdit* Edit = nullptr;
-  std::vector<std::string> Log;
 };
 
 using Strings = std::vector<std::string>;

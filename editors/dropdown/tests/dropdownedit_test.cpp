@@ -151,9 +151,11 @@ protected:
     const TRect& r = vi->Button(0)->Bounds;
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
+  // The events the editor's handlers record outlive the form: freeing the
+  // form can still close an open popup, and its handler records that.
+  std::vector<std::string> Events;
   TFormPtr<TForm> Form;
   TTestDropDownEdit* Edit = nullptr;
-  std::vector<std::string> Events;
 };
 
 TEST_F(DropDownEditTest, KeysOpenAndClose) {

@@ -120,10 +120,10 @@ protected:
   }
   std::string Shown() { return Edit->InnerText(); }
 
+  TSilentBoxes Boxes;
   TFormPtr<TForm> Form;
   TcxMaskEdit* Edit = nullptr;
   TEdit* Other = nullptr;
-  TSilentBoxes Boxes;
 
 private:
   TMessageBoxService* FPreviousBoxes = nullptr;

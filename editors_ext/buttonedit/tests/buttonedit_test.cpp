@@ -43,9 +43,9 @@ protected:
     const TRect& r = Edit->EditViewInfo()->Button(visibleIndex)->Bounds;
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
+  std::vector<int> Clicks;
   TFormPtr<TForm> Form;
   TcxButtonEdit* Edit = nullptr;
-  std::vector<int> Clicks;
 };
 
 TEST_F(ButtonEditTest, OneEllipsisButtonFiredByItsClickKeyAndByTheMouse) {

@@ -35,9 +35,9 @@ protected:
     Properties()->SetPrepareInfo("x");
   }
   TcxCustomColorComboBoxProperties* Properties() { return Combo->ActiveProperties(); }
+  TScriptedDialogs Dialogs;
   TFormPtr<TForm> Form;
   TcxColorComboBox* Combo = nullptr;
-  TScriptedDialogs Dialogs;
 };
 
 TEST_F(ColorComboBoxTest, CustomColoursThroughTheDialog) {

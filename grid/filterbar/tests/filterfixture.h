@@ -113,6 +113,7 @@ protected:
     return popup;
   }
 
+  TcxGridFilterDialogs SavedDialogs;
   TFormPtr<TForm> Form;
   TRecordingGridControl* Grid = nullptr;
   TcxGridTableView* View = nullptr;
@@ -122,5 +123,4 @@ protected:
   TcxGridColumn* City = nullptr;
   std::unique_ptr<TcxGridHeaderViewInfo> Header;
   std::unique_ptr<TcxGridFilterViewInfo> BarViewInfo;
-  TcxGridFilterDialogs SavedDialogs;
 };

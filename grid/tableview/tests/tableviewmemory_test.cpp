@@ -66,9 +66,9 @@ protected:
     return view;
   }
 
+  std::string StoredFilter;
   TFormPtr<TForm> Form;
   TcxGridControl* Grid = nullptr;
-  std::string StoredFilter;
 };
 
 TEST_F(TableViewMemory, MakingRestoringAndFreeingViewsKeepsNoMemory) {

@@ -71,11 +71,11 @@ protected:
 
   TMemoryClipboard ClipboardService;
   TServiceOverride<TClipboardService> UseClipboard{ClipboardService};
+  std::string Saved;
   TFormPtr<TForm> Form;
   TdxInplaceTextEdit* Edit = nullptr;
   TCustomdxBlobPopup* Popup = nullptr;
   int Saves = 0;
-  std::string Saved;
 };
 
 TEST_F(BlobPopup, ThePanelHoldsItsButtonsAndTheMinimumSizeFitsThem) {

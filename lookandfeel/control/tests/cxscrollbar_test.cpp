@@ -36,10 +36,10 @@ protected:
     TRect r = Bar->PartRect(part);
     return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
+  std::vector<std::pair<TScrollCode, int>> Scrolls;
   TFormPtr<TForm> Form;
   TcxScrollBar* Bar = nullptr;
   int Changes = 0;
-  std::vector<std::pair<TScrollCode, int>> Scrolls;
 };
 
 } // namespace

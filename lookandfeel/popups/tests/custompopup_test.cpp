@@ -54,11 +54,11 @@ protected:
     popup->OnClosed = [this](TObject*) { Log.push_back("closed"); };
     return popup;
   }
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form;
   TKeyRecorder* Owner = nullptr;
   TcxCustomPopupWindow* First = nullptr;
   TcxCustomPopupWindow* Second = nullptr;
-  std::vector<std::string> Log;
 };
 
 } // namespace

@@ -48,11 +48,11 @@ protected:
     Button->SetName("Button");
     Button->SetParent(Form.get());
   }
+  std::vector<std::string> Runs;
   TFormPtr<TForm> Form;
   TActionList* List = nullptr;
   TAction* Save = nullptr;
   TActButton* Button = nullptr;
-  std::vector<std::string> Runs;
 };
 
 } // namespace

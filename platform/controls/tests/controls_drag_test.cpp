@@ -63,11 +63,11 @@ protected:
     c->SetParent(parent);
     return c;
   }
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form;
   TDragBox *Source, *Holder;
   TDragSpot* Spot;
   bool Accept = true;
-  std::vector<std::string> Log;
 };
 
 } // namespace

@@ -40,10 +40,10 @@ public:
   void AddNames() {
     for (const char* s : {"(None)", "Random", "Unfold", "Slide", "Fade"}) Box->Items()->Add(s);
   }
-  TFormPtr<TForm> Form;
-  TComboBox* Box = nullptr;
   std::vector<int> Changes;
   std::vector<std::string> ChangeTexts;
+  TFormPtr<TForm> Form;
+  TComboBox* Box = nullptr;
 };
 
 TComboBox* FindCombo(TComponent* root, const char* name) { return dynamic_cast<TComboBox*>(root->FindComponent(name)); }

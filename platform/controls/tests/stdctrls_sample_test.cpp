@@ -68,9 +68,9 @@ public:
     Form->Show();
     PumpMessages();
   }
-  TFormPtr<TStdSampleForm> Form;
   std::vector<std::string> Executed;
   std::vector<wchar_t> KeysSeen;
+  TFormPtr<TStdSampleForm> Form;
 
   // The rectangle of a control in the form's client area.
   TRect InForm(TControl* control) {

@@ -41,9 +41,9 @@ protected:
       if (Buttons[i]->Down()) s += std::to_string(i);
     return s;
   }
-  TFormPtr<TForm> Form;
   std::vector<TSpeedButton*> Buttons;
   std::string Clicks;
+  TFormPtr<TForm> Form;
 };
 
 // A glyph of `count` square images of `size` pixels: a border of the
