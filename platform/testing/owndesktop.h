@@ -15,8 +15,10 @@
 #include <optional>
 
 // In the run started on the shared desktop: runs this program again, with
-// its command line, on a desktop made for it, and answers that run's exit
-// code for main() to return; nothing when it could not be started. In the
-// run on its own desktop: puts the threads it starts on that desktop too
-// and answers nothing, so main() goes on.
+// its command line, on a desktop made for it (on a new one when that run
+// could make no window), and answers that run's exit code for main() to
+// return; nothing when it could not be started. In the run on its own
+// desktop: puts the threads it starts on that desktop too and answers
+// nothing, so main() goes on, or the code that asks for a new desktop when
+// it can make no window there.
 std::optional<int> RunOnOwnDesktop();
