@@ -318,13 +318,8 @@ struct TReader::TState {
   const std::vector<const TPropInfo*>* Props = nullptr;
   size_t NextProp = 0;
 
-  // The object whose properties are being read and its class, asked once
-  // for all its properties rather than through a virtual call for each.
-  TPersistent* KnownInstance = nullptr;
-  TClass KnownClass = nullptr;
-
   const TPropInfo* FindProperty(TPersistent* target, std::string_view name) {
-    TClass cls = target == KnownInstance ? KnownClass : target->ClassType();
+    TClass cls = target->ClassType();
     if (cls != PropsClass) {
       PropsClass = cls;
       Props = &cls->Properties();
@@ -777,12 +772,6 @@ bool TReader::TakeListEnd() {
 }
 
 void TReader::ReadProperties(TPersistent* instance) {
-  TScopeExit restore([this, savedInstance = FState->KnownInstance, savedClass = FState->KnownClass]() noexcept {
-    FState->KnownInstance = savedInstance;
-    FState->KnownClass = savedClass;
-  });
-  FState->KnownInstance = instance;
-  FState->KnownClass = instance->ClassType();
   // A piece not made yet is taken from the text, when the reader reads
   // one, without its binary form.
   for (;;) {
@@ -1057,9 +1046,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (!cls->InheritsFrom(&TComponent::StaticClass()))
       Error("class " + std::string(className) + " is not a component class");
     if (OnCreateComponent) OnCreateComponent(*this, cls, result);
-    // A component class, as checked above: CreateComponent's own check
-    // would only repeat it.
-    if (!result) result = static_cast<TComponent*>(cls->NewInstanceWith(FOwner));
+    if (!result) result = CreateComponent(cls, FOwner);
     FState->Add(result, FOwner, true, false);
     created = true;
   }

@@ -250,14 +250,8 @@ private:
     const char* text = FText.data();
     size_t pos = FPos;
     int line = FLine;
-    // A compare tells the characters past ' ' from a blank, without a
-    // table lookup on the way to the loop's exit.
-    for (; pos < size; ++pos) {
-      const unsigned char c = static_cast<unsigned char>(text[pos]);
-      if (c > ' ') break;
-      if (c == '\n') ++line;
-      else if (c != ' ' && c != '\t' && c != '\r') break;
-    }
+    for (; pos < size && HasClass(text[pos], kBlank); ++pos)
+      if (text[pos] == '\n') ++line;
     FPos = pos;
     FLine = line;
   }

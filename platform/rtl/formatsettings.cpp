@@ -257,8 +257,7 @@ public:
     text.clear();
     for (size_t i = 0; i < length;) {
       const char c = picture[i];
-      size_t run = 1;
-      while (i + run < length && picture[i + run] == c) ++run;
+      const size_t run = RunAt({picture, length}, i);
       if (c == 'd') AppendNumber(text, t.wDay, run);
       else if (c == 'M') AppendNumber(text, t.wMonth, run);
       else if (c == 'y') AppendNumber(text, run == 2 ? t.wYear % 100 : t.wYear, run == 2 ? 2 : 4);
@@ -273,6 +272,12 @@ public:
   }
 
 private:
+  // How many times the character at `i` stands there in a row.
+  static size_t RunAt(std::string_view picture, size_t i) {
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == picture[i]) ++run;
+    return run;
+  }
   static void AppendNumber(std::string& text, unsigned value, size_t digits) {
     char buffer[8];
     int n = 0;
@@ -286,8 +291,7 @@ private:
   static bool IsNumeric(std::string_view picture) {
     for (size_t i = 0; i < picture.size();) {
       const char c = picture[i];
-      size_t run = 1;
-      while (i + run < picture.size() && picture[i + run] == c) ++run;
+      const size_t run = RunAt(picture, i);
       i += run;
       if (c == 'd' || c == 'M') {
         if (run > 2) return false;
