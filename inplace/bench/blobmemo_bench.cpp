@@ -2,7 +2,8 @@
 // texts of growing length, timed until it has painted, beside a plain rich
 // edit window of the same size given the same text and painted, in the
 // same run.
-//   blobmemo_bench [rounds] [characters...]
+//   blobmemo_bench [--one-line] [rounds] [characters...]
+// --one-line: the memo is one line without breaks (one paragraph to wrap).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ public:
 
 // An ordinary memo: lines of a few dozen characters, some with letters
 // beyond ASCII, ended by CR LF.
-std::string MemoText(size_t characters) {
+std::string MemoText(size_t characters, bool oneLine) {
   static const char* const kLines[] = {
       "Customer asked for the invoice to be sent again, with the new address.",
       "Примітка: оплата надійшла двома частинами, друга — після нагадування.",
@@ -43,7 +44,7 @@ std::string MemoText(size_t characters) {
   std::string text;
   size_t length = 0;
   for (size_t i = 0; length < characters; ++i) {
-    std::string line = std::string(kLines[i % 5]) + "\r\n";
+    std::string line = std::string(kLines[i % 5]) + (oneLine ? " " : "\r\n");
     const size_t lineLength = Utf8Length(line);
     if (length + lineLength > characters) {
       line = std::string(characters - length, 'x');
@@ -101,9 +102,12 @@ void PlainRichEdit(const std::string& text, TRoundTimes& times) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+  int first = 1;
+  const bool oneLine = argc > 1 && std::string(argv[1]) == "--one-line";
+  if (oneLine) ++first;
+  const int rounds = argc > first ? std::atoi(argv[first]) : 5;
   std::vector<size_t> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atol(argv[i])));
+  for (int i = first + 1; i < argc; ++i) sizes.push_back(static_cast<size_t>(std::atol(argv[i])));
   if (sizes.empty()) sizes = {2500, 10000, 100000};
   if (rounds < 1) {
     std::fprintf(stderr, "usage: blobmemo_bench [rounds (1 or more)] [characters...]\n");
@@ -115,9 +119,10 @@ int main(int argc, char** argv) {
     form->SetBounds(40, 40, 480, 360);
     form->Show();
     PumpMessages();
-    std::printf("rounds %d, load %s\n", rounds, LoadAverage().c_str());
+    std::printf("rounds %d, %s, load %s\n", rounds, oneLine ? "one line" : "lines of a few dozen characters",
+                LoadAverage().c_str());
     for (size_t size : sizes) {
-      const std::string text = MemoText(size);
+      const std::string text = MemoText(size, oneLine);
       TRoundTimes ours, floor;
       for (int round = 0; round < rounds; ++round) {
         OpenPopup(form.get(), text, ours);
