@@ -9,6 +9,7 @@
 
 #include "database/catalog.h"
 #include "database/privileges.h"
+#include "objects/objtypes.h"
 #include "sql/commands.h"
 
 namespace ocisub {
@@ -175,6 +176,7 @@ int Interpreter::Lookup(const std::string& name) const {
     auto it = FPackage->names.find(name);
     if (it != FPackage->names.end()) return it->second;
   }
+  if (auto it = FSchemaTypes.find(name); it != FSchemaTypes.end()) return it->second;
   return -1;
 }
 
@@ -370,9 +372,21 @@ void Interpreter::Declarations(Node& block) {
       continue;
     }
     if (std::shared_ptr<const RecordType> type = RecordTypeAt()) {
-      if (v.constant || !At(";")) CompileFailure(Peek(), PlsMessage(999, {"records with initial values"}));
+      // An object may start as its constructor makes it; other records start empty.
+      bool object = std::any_of(FSchemaObjects.begin(), FSchemaObjects.end(),
+                                [&](const auto& known) { return known.second == type; });
+      if (v.constant || (!At(";") && !(object && (At(":=") || At("DEFAULT")))))
+        CompileFailure(Peek(), PlsMessage(999, {"records with initial values"}));
+      int slot = DeclareRecord(block, name, type);
+      if (Accept(":=") || Accept("DEFAULT")) {
+        size_t from = FPos, to = StatementEnd();
+        auto init = std::make_unique<Node>();
+        init->line = FTokens[from].line;
+        RecordAssignment(*init, slot, from, to);
+        block.initNodes[slot] = std::move(init);
+        FPos = to;
+      }
       Expect(";");
-      DeclareRecord(block, name, type);
       continue;
     }
     try {
@@ -991,7 +1005,12 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
   }
   if (!Peek(1).Is("%") && !Peek(1).Is(".")) {
     int slot = Lookup(NameOf(t));
-    if (slot < 0 || !Var(slot).isType || !Var(slot).recordType) return nullptr;
+    if (slot < 0) {
+      std::shared_ptr<const RecordType> object = SchemaObjectType(t);
+      if (object) ++FPos;
+      return object;
+    }
+    if (!Var(slot).isType || !Var(slot).recordType) return nullptr;
     ++FPos;
     return Var(slot).recordType;
   }
@@ -1022,6 +1041,71 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
   for (const CatalogColumn& c : found->columns) columns.push_back(c.desc);
   FPos += qualified ? 5 : 3;
   return rowOf(columns);
+}
+
+std::shared_ptr<const RecordType> Interpreter::SchemaObjectType(const Token& at) {
+  if (!at.IsWord()) return nullptr;
+  std::string name = NameOf(at);
+  if (auto it = FSchemaObjects.find(FSession.Schema() + "." + name); it != FSchemaObjects.end()) return it->second;
+  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  if (!type || type->kind != TypeDefinition::Kind::Object) return nullptr;
+  return ObjectRecord(at, *type);
+}
+
+std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, const ObjType& type) {
+  std::string key = type.owner + "." + type.name;
+  if (auto it = FSchemaObjects.find(key); it != FSchemaObjects.end()) return it->second;
+  auto record = std::make_shared<RecordType>();
+  for (const ObjAttr& a : type.attrs) {
+    RecordField f;
+    f.variable.name = a.name;
+    if (a.kind == AttrKind::Object && a.objType && a.objType->kind == TypeDefinition::Kind::Object) {
+      f.variable.recordType = ObjectRecord(at, *a.objType);
+    } else if (a.kind == AttrKind::Object || a.kind == AttrKind::Collection || a.kind == AttrKind::Ref) {
+      CompileFailure(at, PlsMessage(999, {"object attributes of collection and REF types"}));
+    } else {
+      f.variable.type = a.type;
+    }
+    record->push_back(std::move(f));
+  }
+  FSchemaObjects[key] = record;
+  return record;
+}
+
+bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to) {
+  const Token& name = FTokens[from];
+  if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")")) return false;
+  // A collection's constructor makes no record.
+  if (int known = Lookup(NameOf(name)); known >= 0) {
+    if (Var(known).isType && Var(known).collection) CompileFailure(name, "PLS-00382: expression is of wrong type");
+    return false;
+  }
+  if (SchemaCollectionType(name)) CompileFailure(name, "PLS-00382: expression is of wrong type");
+  // The parentheses after the name must be the whole rest of the text.
+  int depth = 0;
+  for (size_t k = from + 1; k < to; ++k) {
+    if (FTokens[k].Is("(")) ++depth;
+    if (FTokens[k].Is(")") && --depth == 0 && k + 1 != to) return false;
+  }
+  std::shared_ptr<const RecordType> type = SchemaObjectType(name);
+  if (!type) return false;
+  const Variable& target = Var(slot);
+  const std::string wrongArguments = "PLS-00306: wrong number or types of arguments in call to '" + NameOf(name) + "'";
+  if (target.recordType != type) CompileFailure(name, "PLS-00382: expression is of wrong type");
+  if (target.fields.size() != type->size())
+    CompileFailure(name, PlsMessage(999, {"constructors of objects with object attributes"}));
+  std::vector<std::pair<size_t, size_t>> args = SplitArguments(from + 2, to - 1);
+  if (args.size() != type->size()) CompileFailure(name, wrongArguments);
+  node.op = Op::CopyRecord;
+  node.slot = slot;
+  node.fields = target.fields;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const Variable& field = (*type)[k].variable;
+    CheckKind(field, args[k].first, args[k].second);
+    node.exprs.push_back(CompileValue(args[k].first, args[k].second, field));
+  }
+  return true;
 }
 
 void Interpreter::TypeDeclaration(Node& block) {
@@ -1167,11 +1251,51 @@ const Variable* Interpreter::CollectionTypeAt() {
     FPos = at;
     return nullptr;
   }
+  // variable%TYPE of a collection: the variable's own type.
+  if (Peek().IsWord() && Peek(1).Is("%") && Peek(2).Is("TYPE")) {
+    int slot = Lookup(NameOf(Peek()));
+    if (slot < 0 || Var(slot).isType || !Var(slot).IsCollection()) return nullptr;
+    FPos += 3;
+    return &Var(slot);
+  }
   if (!Peek().IsWord() || Peek(1).Is(".") || Peek(1).Is("%")) return nullptr;
   int slot = Lookup(NameOf(Peek()));
-  if (slot < 0 || !Var(slot).isType || !Var(slot).collection) return nullptr;
+  if (slot < 0) {
+    const Variable* schemaType = SchemaCollectionType(Peek());
+    if (schemaType) ++FPos;
+    return schemaType;
+  }
+  if (!Var(slot).isType || !Var(slot).collection) return nullptr;
   ++FPos;
   return &Var(slot);
+}
+
+const Variable* Interpreter::SchemaCollectionType(const Token& at) {
+  if (!at.IsWord()) return nullptr;
+  std::string name = NameOf(at);
+  if (auto it = FSchemaTypes.find(name); it != FSchemaTypes.end()) return &Var(it->second);
+  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  if (!type || !type->IsCollection()) return nullptr;
+  const ObjAttr& element = type->Element();
+  std::shared_ptr<const RecordType> elementRecord;
+  if (element.kind == AttrKind::Object && element.objType && element.objType->kind == TypeDefinition::Kind::Object)
+    elementRecord = ObjectRecord(at, *element.objType);
+  else if (element.kind == AttrKind::Object || element.kind == AttrKind::Collection || element.kind == AttrKind::Ref)
+    CompileFailure(at, PlsMessage(999, {"collections of collections and REFs"}));
+  Variable v;
+  v.name = name;
+  v.typeName = name;
+  v.isType = true;
+  v.collection = true;
+  v.kind = type->kind == TypeDefinition::Kind::Varray ? CollectionKind::Varray : CollectionKind::Nested;
+  v.limit = type->kind == TypeDefinition::Kind::Varray ? type->maxElements : 0;
+  v.elementType = element.type;
+  v.elementRecord = elementRecord;
+  int slot = static_cast<int>(FVars.size());
+  FVars.push_back(std::move(v));
+  FSchemaTypes[name] = slot;
+  return &FVars.back();
 }
 
 int Interpreter::CollectionAt(size_t at, size_t* length) const {
@@ -1969,6 +2093,16 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       for (size_t k = i + 2; k < i + length; k += 2) name += "." + NameOf(FTokens[k]);
       names.variables[name] = bind;
     }
+  // type(...): the constructors of the schema's collection types, in the
+  // code's own expressions (SQL statements make the SQL values of them).
+  if (expression) {
+    for (size_t i = from; i + 1 < to; ++i)
+      if (FTokens[i].IsWord() && FTokens[i + 1].Is("(") && !(i > from && FTokens[i - 1].Is(".")) &&
+          Lookup(NameOf(FTokens[i])) < 0)
+        SchemaCollectionType(FTokens[i]);
+    for (const auto& [name, slot] : FSchemaTypes)
+      if (Lookup(name) == slot && !Var(slot).elementRecord) names.functions[name] = Constructor(std::to_string(slot));
+  }
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
       const Variable& v = Var(slot);
@@ -2828,6 +2962,7 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   const Token& source = FTokens[from];
   if (Var(slot).constant)
     CompileFailure(source, "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
+  if (ObjectConstructor(node, slot, from, to)) return;
   // record := collection(i): a record element copied out.
   size_t named = 1;
   if (int collection = CollectionAt(from, &named);

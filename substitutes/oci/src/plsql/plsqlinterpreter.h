@@ -18,6 +18,8 @@
 #include "sql/translator.h"
 
 namespace ocisub {
+
+struct ObjType;
 namespace pl {
 
 // Parameter names the compiler gives a block's own values: a variable's
@@ -593,11 +595,21 @@ private:
   // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
   // TYPE, record%TYPE), read past; null when FPos names none.
   std::shared_ptr<const RecordType> RecordTypeAt();
+  // An object type CREATE TYPE made, as the record of its attributes; null
+  // when the schema has no object type of that name.
+  std::shared_ptr<const RecordType> SchemaObjectType(const Token& at);
+  std::shared_ptr<const RecordType> ObjectRecord(const Token& at, const ObjType& type);
+  // rec := type(value, ...): an object type's constructor; false when the
+  // text is no such call.
+  bool ObjectConstructor(Node& node, int slot, size_t from, size_t to);
   // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
   void TypeDeclaration(Node& block);
   // The PL/SQL table type named at FPos (a TYPE, DBMS_OUTPUT.CHARARR),
   // read past; null when FPos names none.
   const Variable* CollectionTypeAt();
+  // A nested table or VARRAY type CREATE TYPE made, known to this code by
+  // its name once the code names it; null when the schema has none.
+  const Variable* SchemaCollectionType(const Token& at);
   // v(i) := value; v.DELETE[(i)];
   bool CollectionStatement(Node& node, size_t from, size_t to);
   // The collection variable named by token `at`, or -1.
@@ -911,6 +923,9 @@ private:
   std::vector<std::unique_ptr<LocalSub>> FSubs;
   uint64_t FSerial = NextSerial();  // names this code to SQL calling its local functions
   std::vector<std::map<std::string, int>> FScopes;
+  // The schema's collection types this code names, after all its scopes.
+  std::map<std::string, int> FSchemaTypes;
+  std::map<std::string, std::shared_ptr<const RecordType>> FSchemaObjects;  // by "OWNER.NAME"
   std::vector<std::string> FLoopLabels;
   int FHandlerDepth = 0;
   // The open work areas of cursor variables, by number (while this is the

@@ -565,6 +565,14 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::CopyRecord:
+      if (!n.exprs.empty()) {
+        // An object type's constructor: every argument is read before any
+        // attribute is written, so that one may name the object itself.
+        std::vector<Value> values;
+        for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
+        for (size_t i = 0; i < values.size(); ++i) SetValue(Var(n.fields[i]), std::move(values[i]));
+        return Flow::Next;
+      }
       if (!n.inputs.empty()) {
         // From or into a package's record: all values read before any is written.
         std::vector<Value> values;
@@ -1289,6 +1297,8 @@ Flow Interpreter::RunBlockBody(Node& n) {
     v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
     if (v.ranged) CheckRange(v, v.value);
+    // An object made by its constructor where it is declared.
+    if (auto init = n.initNodes.find(slot); init != n.initNodes.end()) Exec(*init->second);
   }
   if (n.handlers.empty()) return Run(n.bodies[0]);
   const Handler* handler = nullptr;
