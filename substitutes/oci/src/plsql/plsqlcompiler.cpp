@@ -1814,6 +1814,48 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     }
     const Token& t = FTokens[i];
     size_t named = 1;
+    // INSERT ... VALUES coll(i), a collection of records: the element's
+    // fields in the table's order, each read as coll.field(i).
+    if (sql && t.Is("VALUES") && i + 2 < to && FTokens[i + 1].IsWord() && FTokens[i + 2].Is("(") &&
+        FTokens[from].Is("INSERT")) {
+      size_t collectionLength = 0;
+      int slot = CollectionAt(i + 1, &collectionLength);
+      size_t open = i + 1 + collectionLength;
+      if (slot >= 0 && collectionLength == 1 && Var(slot).elementRecord && open < to && FTokens[open].Is("(")) {
+        size_t close = open;
+        for (int depth = 0; close < to; ++close) {
+          if (FTokens[close].Is("(")) ++depth;
+          if (FTokens[close].Is(")") && --depth == 0) break;
+        }
+        if (close < to) {
+          Token symbol = t;
+          symbol.kind = TokenKind::Symbol;
+          auto put = [&](const char* text) {
+            symbol.text = symbol.upper = text;
+            out.push_back(symbol);
+          };
+          out.push_back(t);
+          put("(");
+          bool first = true;
+          for (const auto& leaf : RecordLeaves(*Var(slot).elementRecord)) {
+            if (!first) put(",");
+            first = false;
+            out.push_back(FTokens[i + 1]);
+            for (size_t start = 0;;) {
+              size_t dot = leaf.first.find('.', start);
+              put(".");
+              out.push_back(word(t, leaf.first.substr(start, dot == std::string::npos ? std::string::npos : dot - start)));
+              if (dot == std::string::npos) break;
+              start = dot + 1;
+            }
+            for (size_t k = open; k <= close; ++k) out.push_back(FTokens[k]);
+          }
+          put(")");
+          i = close;
+          continue;
+        }
+      }
+    }
     // WHERE CURRENT OF cursor: the row it fetched last.
     if (sql && t.Is("CURRENT") && i + 2 < to && FTokens[i + 1].Is("OF") && i > from && FTokens[i - 1].Is("WHERE")) {
       const Token& name = FTokens[i + 2];
@@ -2549,6 +2591,19 @@ std::unique_ptr<Node> Interpreter::Statement() {
     bool bound = false;
     for (size_t k = FPos; k < end; ++k) bound = bound || (FTokens[k].IsWord() && NameOf(FTokens[k]) == name);
     if (!bound) CompileFailure(dml, "PLS-00435: DML statement without BULK In-BIND cannot be used inside FORALL");
+    // The collections the statement reads at the index: each must hold an
+    // element at every index of the range before any row is sent.
+    for (size_t k = FPos; k + 3 < end; ++k) {
+      size_t length = 0;
+      if (!FTokens[k].IsWord() || (k > FPos && FTokens[k - 1].Is("."))) continue;
+      int collection = CollectionAt(k, &length);
+      size_t open = k + length;
+      if (collection < 0 || open + 2 >= end || !FTokens[open].Is("(") || !FTokens[open + 1].IsWord() ||
+          NameOf(FTokens[open + 1]) != name || !FTokens[open + 2].Is(")"))
+        continue;
+      if (std::find(node->sources.begin(), node->sources.end(), collection) == node->sources.end())
+        node->sources.push_back(collection);
+    }
     auto statement = std::make_unique<Node>();
     statement->line = FTokens[FPos].line;
     SimpleStatement(*statement, FPos, end);

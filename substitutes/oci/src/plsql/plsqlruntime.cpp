@@ -651,6 +651,16 @@ Flow Interpreter::ExecOne(Node& n) {
       Variable& errors = Live(n.fields[1]);
       errors.data.elements.clear();
       if (low > high) return Flow::Next;
+      // The statement is bound to every element of the range at once: a
+      // gap anywhere fails the whole statement before it runs once.
+      for (int source : n.sources) {
+        const Variable& collection = Live(source);
+        if (collection.data.null) throw OraError(6531, "ORA-06531: Reference to uninitialized collection");
+        for (int64_t i = low; i <= high; ++i) {
+          if (collection.textKeys) break;
+          if (!collection.data.elements.count(ElementKey{i, {}})) Raise(22160, {std::to_string(i)});
+        }
+      }
       int64_t total = 0;
       for (int64_t i = low; i <= high; ++i) {
         CheckBreak();
