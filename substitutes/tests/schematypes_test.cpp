@@ -90,6 +90,10 @@ TEST_F(SchemaTypes, ObjectTypesAreRecordsWithConstructors) {
        "DECLARE l points := points(); p point := point(3, 4); BEGIN l.EXTEND; l(1) := p; l.EXTEND; l(2).x := 7;\n"
        "DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y || ' ' || l(2).x || ' ' || l.COUNT); END;",
        {"34 7 2"}},
+      {"constructors inside expressions",
+       "DECLARE l points := points(point(1, 2), point(3, 4)); BEGIN l(2) := point(5, '6');\n"
+       "DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y || l(2).x || l(2).y || ' ' || l.COUNT); END;",
+       {"1256 2"}},
   });
   ExpectCompileFaults({
       {"too few arguments", "DECLARE p point := point(1); BEGIN NULL; END;",
@@ -103,14 +107,16 @@ TEST_F(SchemaTypes, UnitsTakeAndGiveObjectsReadableAndWrapped) {
       {"a parameter and a return value",
        {"CREATE OR REPLACE FUNCTION shifted (p point, d NUMBER) RETURN point IS\n"
         "BEGIN RETURN point(p.x + d, p.y + d); END;"},
-       "DECLARE p point := point(1, 2); BEGIN p := shifted(p, 10); DBMS_OUTPUT.PUT_LINE(p.x || ',' || p.y); END;",
-       {"11,12"}},
+       "DECLARE p point := point(1, 2); BEGIN p := shifted(p, 10); DBMS_OUTPUT.PUT_LINE(p.x || ',' || p.y);\n"
+       "p := shifted(point(5, 6), 1); DBMS_OUTPUT.PUT_LINE(p.x || ',' || p.y); END;",
+       {"11,12", "6,7"}},
       {"a package header that uses them",
        {"CREATE OR REPLACE PACKAGE geo IS\n  origin point := point(0, 0);\n  FUNCTION dist (p point) RETURN NUMBER;\nEND;",
         "CREATE OR REPLACE PACKAGE BODY geo IS\n"
         "  FUNCTION dist (p point) RETURN NUMBER IS BEGIN RETURN SQRT(p.x * p.x + p.y * p.y); END;\nEND;"},
-       "DECLARE p point := point(3, 4); BEGIN DBMS_OUTPUT.PUT_LINE(geo.dist(p) || ' ' || geo.origin.y); END;",
-       {"5 0"}},
+       "DECLARE p point := point(3, 4); BEGIN DBMS_OUTPUT.PUT_LINE(geo.dist(p) || ' ' || geo.origin.y);\n"
+       "DBMS_OUTPUT.PUT_LINE(geo.dist(point(6, 8))); END;",
+       {"5 0", "10"}},
       {"an OUT parameter",
        {"CREATE OR REPLACE PROCEDURE mirror (p IN point, q OUT point) IS BEGIN q := point(-p.x, -p.y); END;"},
        "DECLARE a point := point(1, 2); b point; BEGIN mirror(a, b); DBMS_OUTPUT.PUT_LINE(b.x || ',' || b.y); END;",

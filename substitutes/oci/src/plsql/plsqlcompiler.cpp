@@ -1073,6 +1073,24 @@ std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, con
   return record;
 }
 
+bool Interpreter::ObjectCall(size_t from, size_t to, const std::shared_ptr<const RecordType>& record) {
+  const Token& name = FTokens[from];
+  if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")") ||
+      Lookup(NameOf(name)) >= 0)
+    return false;
+  int depth = 0;
+  for (size_t k = from + 1; k < to; ++k) {
+    if (FTokens[k].Is("(")) ++depth;
+    if (FTokens[k].Is(")") && --depth == 0 && k + 1 != to) return false;
+  }
+  std::shared_ptr<const RecordType> object = SchemaObjectType(name);
+  if (object) {
+    if (object != record) CompileFailure(name, "PLS-00382: expression is of wrong type");
+    return true;
+  }
+  return false;
+}
+
 bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to) {
   const Token& name = FTokens[from];
   if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")")) return false;
@@ -1408,6 +1426,12 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
     } else {
       size_t length = 0;
       int record = DottedSlot(assign + 1, to, length);
+      if (record < 0 && ObjectCall(assign + 1, to, v.elementRecord)) {
+        // An object's constructor or a function's record: one packed value.
+        node.code = -2;
+        node.exprs.push_back(Compile(assign + 1, to));
+        return true;
+      }
       if (record < 0 || assign + 1 + length != to || !Var(record).IsRecord() || Var(record).fields.size() != leaves.size())
         CompileFailure(FTokens[assign + 1], "PLS-00382: expression is of wrong type");
       node.sources = Var(record).fields;
@@ -1465,6 +1489,11 @@ void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t
     for (const auto& [a, z] : args) {
       if (v.elementRecord) {
         int record = DottedSlot(a, z, length);
+        if (record < 0 && ObjectCall(a, z, v.elementRecord)) {
+          node.recordArgs.emplace_back();
+          node.exprs.push_back(Compile(a, z));
+          continue;
+        }
         if (record < 0 || a + length != z || !Var(record).IsRecord() || Var(record).fields.size() != leaves)
           CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to '" + v.typeName + "'");
         node.recordArgs.push_back(Var(record).fields);
@@ -2144,6 +2173,20 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         SchemaCollectionType(FTokens[i]);
     for (const auto& [name, slot] : FSchemaTypes)
       if (Lookup(name) == slot && !Var(slot).elementRecord) names.functions[name] = Constructor(std::to_string(slot));
+    // type(...) of an object type: the packed record its attributes make.
+    for (size_t i = from; i + 1 < to; ++i) {
+      if (!FTokens[i].IsWord() || !FTokens[i + 1].Is("(") || (i > from && FTokens[i - 1].Is(".")) ||
+          Lookup(NameOf(FTokens[i])) >= 0 || names.functions.count(NameOf(FTokens[i])))
+        continue;
+      std::shared_ptr<const RecordType> object = SchemaObjectType(FTokens[i]);
+      if (!object || RecordLeaves(*object).size() != object->size()) continue;
+      size_t index = std::find(FObjectConstructors.begin(), FObjectConstructors.end(), object) - FObjectConstructors.begin();
+      if (index == FObjectConstructors.size()) FObjectConstructors.push_back(object);
+      LocalFunction f = Constructor("*" + std::to_string(index));
+      f.result = OraType::Raw(32767);
+      f.minArgs = f.maxArgs = object->size();
+      names.functions[NameOf(FTokens[i])] = f;
+    }
   }
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {

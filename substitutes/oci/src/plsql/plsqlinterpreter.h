@@ -602,6 +602,9 @@ private:
   // rec := type(value, ...): an object type's constructor; false when the
   // text is no such call.
   bool ObjectConstructor(Node& node, int slot, size_t from, size_t to);
+  // Whether [from, to) is a call of the constructor of an object type;
+  // PLS-00382 when that type is not `record`'s.
+  bool ObjectCall(size_t from, size_t to, const std::shared_ptr<const RecordType>& record);
   // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
   void TypeDeclaration(Node& block);
   // The PL/SQL table type named at FPos (a TYPE, DBMS_OUTPUT.CHARARR),
@@ -772,6 +775,9 @@ private:
   static Value PackCollection(const Variable& v);
   // A collection of `type` made of scalar values (its constructor called in an expression).
   Value Construct(const Variable& type, const std::vector<Value>& args);
+  // An object type's constructor called in an expression: the packed record
+  // of its attributes.
+  Value ConstructObject(size_t index, const std::vector<Value>& args);
   void Unpack(int slot, const Value& packed);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
@@ -926,6 +932,9 @@ private:
   // The schema's collection types this code names, after all its scopes.
   std::map<std::string, int> FSchemaTypes;
   std::map<std::string, std::shared_ptr<const RecordType>> FSchemaObjects;  // by "OWNER.NAME"
+  // The object types whose constructors this code's expressions call, by
+  // the index their calls name.
+  std::vector<std::shared_ptr<const RecordType>> FObjectConstructors;
   std::vector<std::string> FLoopLabels;
   int FHandlerDepth = 0;
   // The open work areas of cursor variables, by number (while this is the

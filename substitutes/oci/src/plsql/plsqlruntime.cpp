@@ -119,6 +119,7 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
     for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
       if ((*it)->FSerial == serial) {
         Interpreter& code = **it;
+        if (ref[0] == '*') return code.ConstructObject(std::stoul(ref.substr(1)), args);
         const Variable& type = ref[0] == kPackageMark ? code.PackageVariableOf(ref) : code.Var(std::stoi(ref));
         return code.Construct(type, args);
       }
