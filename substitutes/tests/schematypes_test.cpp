@@ -90,6 +90,12 @@ TEST_F(SchemaTypes, ObjectTypesAreRecordsWithConstructors) {
        "DECLARE l points := points(); p point := point(3, 4); BEGIN l.EXTEND; l(1) := p; l.EXTEND; l(2).x := 7;\n"
        "DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y || ' ' || l(2).x || ' ' || l.COUNT); END;",
        {"34 7 2"}},
+      {"an object no constructor made is NULL as a whole",
+       "DECLARE p point; q point := point(NULL, NULL); r point;\n"
+       "FUNCTION state (o point) RETURN VARCHAR2 IS BEGIN IF o IS NULL THEN RETURN 'null'; END IF; RETURN 'made'; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(state(p) || ' ' || state(q)); r := q; DBMS_OUTPUT.PUT_LINE(state(r));\n"
+       "r := p; DBMS_OUTPUT.PUT_LINE(state(r)); IF p IS NULL AND q IS NOT NULL THEN DBMS_OUTPUT.PUT_LINE('ok'); END IF; END;",
+       {"null made", "made", "null", "ok"}},
       {"constructors inside expressions",
        "DECLARE l points := points(point(1, 2), point(3, 4)); BEGIN l(2) := point(5, '6');\n"
        "DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y || l(2).x || l(2).y || ' ' || l.COUNT); END;",
@@ -117,6 +123,12 @@ TEST_F(SchemaTypes, UnitsTakeAndGiveObjectsReadableAndWrapped) {
        "DECLARE p point := point(3, 4); BEGIN DBMS_OUTPUT.PUT_LINE(geo.dist(p) || ' ' || geo.origin.y);\n"
        "DBMS_OUTPUT.PUT_LINE(geo.dist(point(6, 8))); END;",
        {"5 0", "10"}},
+      {"a NULL object returned",
+       {"CREATE OR REPLACE FUNCTION maybe (n NUMBER) RETURN point IS p point;\n"
+        "BEGIN IF n > 0 THEN p := point(n, n); END IF; RETURN p; END;"},
+       "DECLARE p point; BEGIN p := maybe(0); IF p IS NULL THEN DBMS_OUTPUT.PUT_LINE('none'); END IF;\n"
+       "p := maybe(2); IF p IS NOT NULL THEN DBMS_OUTPUT.PUT_LINE(p.x); END IF; END;",
+       {"none", "2"}},
       {"an OUT parameter",
        {"CREATE OR REPLACE PROCEDURE mirror (p IN point, q OUT point) IS BEGIN q := point(-p.x, -p.y); END;"},
        "DECLARE a point := point(1, 2); b point; BEGIN mirror(a, b); DBMS_OUTPUT.PUT_LINE(b.x || ',' || b.y); END;",

@@ -285,6 +285,7 @@ void Interpreter::RunCollectionNode(Node& n) {
         if (target.notNull && e[i].kind == Value::Null) Raise(6502, {""});
         target.value = std::move(e[i]);
       }
+      if (n.record >= 0) Var(n.record).value = Value::OfInt(1);
       return;
     }
     default:
@@ -321,6 +322,7 @@ std::vector<Value> Interpreter::UnpackRecord(const Value& packed, size_t fields)
 Value Interpreter::Pack(int slot) {
   Variable& v = Live(slot);
   if (!v.IsRecord()) return PackCollection(v);
+  if (v.object && v.value.kind == Value::Null) return Value{};  // a NULL object is NULL whole
   std::vector<Value> fields;
   for (int field : v.fields) fields.push_back(Var(field).value);
   return PackRecord(fields);
@@ -396,6 +398,7 @@ void Interpreter::Unpack(int slot, const Value& packed) {
       if (field.notNull && values[i].kind == Value::Null) Raise(6502, {""});
       field.value = std::move(values[i]);
     }
+    v.value = Value::OfInt(1);
     return;
   }
   CollectionData d;
@@ -427,6 +430,7 @@ void Interpreter::SetParameter(int slot, Value&& value) {
   if (value.kind != Value::Null) return Unpack(slot, value);
   if (v.IsRecord()) {
     for (int field : v.fields) Var(field).value = Value{};
+    v.value = Value{};
     return;
   }
   v.data = CollectionData{};

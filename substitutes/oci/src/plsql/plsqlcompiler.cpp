@@ -1116,7 +1116,7 @@ bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to
   std::vector<std::pair<size_t, size_t>> args = SplitArguments(from + 2, to - 1);
   if (args.size() != type->size()) CompileFailure(name, wrongArguments);
   node.op = Op::CopyRecord;
-  node.slot = slot;
+  node.record = slot;
   node.fields = target.fields;
   for (size_t k = 0; k < args.size(); ++k) {
     const Variable& field = (*type)[k].variable;
@@ -1515,6 +1515,8 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   Variable record;
   record.name = name;
   record.recordType = type;
+  record.object = std::any_of(FSchemaObjects.begin(), FSchemaObjects.end(),
+                              [&](const auto& known) { return known.second == type; });
   for (const RecordField& f : *type) {
     if (f.variable.recordType) {
       int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
@@ -3070,6 +3072,7 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
       CompileFailure(source, "PLS-00382: expression is of wrong type");
     node.op = Op::ElementToRecord;
     node.slot = collection;
+    node.record = slot;
     node.fields = Var(slot).fields;
     node.exprs.push_back(Compile(from + named + 1, to - 1));
     return;
@@ -3080,6 +3083,7 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
       !sources.empty() && from + length == to && Lookup(NameOf(source)) < 0) {
     if (sources.size() != Var(slot).fields.size()) CompileFailure(source, "PLS-00382: expression is of wrong type");
     node.op = Op::CopyRecord;
+    node.record = slot;
     node.inputs = std::move(sources);
     for (int field : Var(slot).fields) node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(field));
     return;
@@ -3097,6 +3101,8 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   node.op = Op::CopyRecord;
   node.fields = Var(slot).fields;
   node.sources = Var(other).fields;
+  node.record = slot;
+  node.fromRecord = other;
 }
 
 std::vector<std::string> Interpreter::ElementTargetBinds(size_t& at, size_t to) const {

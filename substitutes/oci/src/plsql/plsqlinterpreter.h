@@ -80,6 +80,9 @@ struct Variable {
   bool notNull = false;
   // NATURAL, POSITIVE, SIGNTYPE and their N forms: the whole numbers it takes.
   bool ranged = false;
+  // A record of an object type: NULL as a whole (its own value NULL) until
+  // a constructor, a copy or a call gives it a value.
+  bool object = false;
   int64_t low = 0, high = 0;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
@@ -212,6 +215,9 @@ struct Node {
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor (-1: the cursor variable `slot`)
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
+  // CopyRecord, ElementToRecord: the record assigned whole and the record
+  // it is copied from (-1: a value, never NULL), for an object's NULL.
+  int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
   // Construct: which arguments are records (their fields' slots) instead of values.

@@ -572,6 +572,7 @@ Flow Interpreter::ExecOne(Node& n) {
         std::vector<Value> values;
         for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
         for (size_t i = 0; i < values.size(); ++i) SetValue(Var(n.fields[i]), std::move(values[i]));
+        Var(n.record).value = Value::OfInt(1);
         return Flow::Next;
       }
       if (!n.inputs.empty()) {
@@ -579,6 +580,7 @@ Flow Interpreter::ExecOne(Node& n) {
         std::vector<Value> values;
         for (const std::string& input : n.inputs) values.push_back(Input(input));
         for (size_t i = 0; i < values.size(); ++i) Store(n.outputs[i], CellView::Of(values[i]), OraType::Unknown());
+        if (n.record >= 0) Var(n.record).value = Value::OfInt(1);
         return Flow::Next;
       }
       for (size_t i = 0; i < n.fields.size(); ++i) {
@@ -587,6 +589,7 @@ Flow Interpreter::ExecOne(Node& n) {
         if (target.notNull && v.kind == Value::Null) Raise(6502, {""});
         target.value = v;
       }
+      if (n.record >= 0) Var(n.record).value = n.fromRecord >= 0 ? Var(n.fromRecord).value : Value::OfInt(1);
       return Flow::Next;
     case Op::BindAssign: {
       Value v = n.target[0] == kPackageMark ? AssignedValue(*n.exprs[0]) : Evaluate(*n.exprs[0]);
