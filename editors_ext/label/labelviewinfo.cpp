@@ -181,7 +181,12 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   case cxlsOutLine:
     if (trueType) {
       writer.Path(x, y);
-      HPEN pen = CreatePen(PS_SOLID, std::max(1, PenWidth), static_cast<COLORREF>(ColorToRGB(textColor)));
+      // A pen wider than twice the picture's width and height together
+      // covers all of it from any point of the outline: wider pens paint
+      // the same pixels, at a cost that grows with their width.
+      const int widest = 2 * (bw + H);
+      HPEN pen = CreatePen(PS_SOLID, std::clamp(PenWidth, 1, std::max(widest, 1)),
+                           static_cast<COLORREF>(ColorToRGB(textColor)));
       HGDIOBJ old = SelectObject(dc, pen);
       StrokePath(dc);
       SelectObject(dc, old);

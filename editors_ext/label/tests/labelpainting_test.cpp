@@ -263,6 +263,18 @@ TEST_F(LabelLookTest, StylesUseTheirColours) {
   }
 }
 
+// An outline pen of any width paints: one far wider than the picture
+// paints as one just wide enough to cover it.
+TEST_F(LabelLookTest, AnOutlinePenWiderThanThePicturePaintsAsOneThatCoversIt) {
+  Label->Properties()->SetLabelStyle(cxlsOutLine);
+  Label->Properties()->SetPenWidth(2 * (160 + 60));
+  auto covering = Paint();
+  Label->Properties()->SetPenWidth(1000000);
+  auto huge = Paint();
+  EXPECT_TRUE(SamePicture(*covering, *huge));
+  EXPECT_GT(CountColor(*huge, {0, 0, 160, 60}, kInk), 0);
+}
+
 TEST_F(LabelLookTest, PictureFillsTheLetters) {
   Label->SetCaption("WWWW");
   Label->Style()->Font()->SetSize(24);
