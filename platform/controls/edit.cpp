@@ -258,9 +258,12 @@ bool TCustomEdit::ReplaceWithinLimit(const std::wstring& text, bool canUndo, int
 void TCustomEdit::PasteWithinLimit(int limit) {
   if (!Clipboard()->HasFormat(CF_UNICODETEXT)) return;
   std::wstring text = Utf8ToWide(Clipboard()->AsText());
-  // A single line takes the first line of the clipboard's text, as the
-  // window's own paste does.
-  if (!(GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_MULTILINE)) text = text.substr(0, text.find_first_of(L"\r\n"));
+  // A single line takes the clipboard's text up to its first line feed
+  // (and the carriage return before it), as the window's own paste does.
+  if (!(GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_MULTILINE)) {
+    const size_t feed = text.find(L'\n');
+    if (feed != std::wstring::npos) text.resize(feed > 0 && text[feed - 1] == L'\r' ? feed - 1 : feed);
+  }
   if (text.empty()) return;
   if (ReplaceWithinLimit(text, true, limit)) SendMessageW(Handle(), EM_SETMODIFY, TRUE, 0);
 }
