@@ -1099,7 +1099,9 @@ private:
   // Ends the edit without storing it: its node or column is going.
   void DropEdit();
   void DestroyEditors();
-  // Stores and closes any editing without giving the focus back.
+  // Ends any editing for a change the program makes, without giving the
+  // focus back and without raising: a checked value is stored, a refused
+  // one abandoned.
   void EndEditing();
   void DragHeaderOrBand(const TPoint& screenPos);
   void MoveDropArrows(const TPoint& pos);
