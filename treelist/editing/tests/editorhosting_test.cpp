@@ -189,6 +189,10 @@ TEST(TreeListEditing, TheEditKeepsItsColumnWhenColumnsGoOrMove) {
        {"EDITED", "alpha", "111"}},
       {"another column moves over it", [](TEditFixture& f) { f.Column(2)->SetIndex(0); }, true,
        {"111", "alpha", "EDITED"}},
+      {"the edited column is hidden", [](TEditFixture& f) { f.Column(1)->SetVisible(false); }, false,
+       {"alpha", "EDITED", "111"}},
+      {"a column before it is hidden", [](TEditFixture& f) { f.Column(0)->SetVisible(false); }, true,
+       {"alpha", "EDITED", "111"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,10 +202,56 @@ TEST(TreeListEditing, TheEditKeepsItsColumnWhenColumnsGoOrMove) {
     f.Tree->SetEditText("EDITED");
     c.change(f);
     EXPECT_EQ(f.Tree->State() == tsEditing, c.stillEditing);
+    if (c.stillEditing) {
+      EXPECT_EQ(f.Tree->GetColumnAtVisibleIndex(f.Tree->FocusedColumn()), f.Tree->EditedColumn())
+          << "the focus stays on the edited column";
+      EXPECT_FALSE(f.Tree->IsEditOutdated()) << "the editor still takes keys";
+    }
     f.Tree->HideEditor();
     EXPECT_EQ(f.Tree->State(), tsNormal);
     EXPECT_EQ(NodeTexts(f.A), c.texts) << "the text lands in its own column or nowhere";
   }
+}
+
+// A column change the program makes cannot be refused: an edit whose
+// column moves or hides ends without raising, the refused text abandoned.
+TEST(TreeListEditing, ColumnChangesEndARefusedEditWithoutRaising) {
+  struct TCase {
+    const char* name;
+    void (*change)(TEditFixture& f);
+  } cases[] = {
+      {"the edited column moves", [](TEditFixture& f) { f.Column(1)->SetIndex(0); }},
+      {"the edited column is hidden", [](TEditFixture& f) { f.Column(1)->SetVisible(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    TdxTreeListColumn* edited = f.Column(1);
+    edited->OnValidate = [](TObject*, std::string& error, bool& accept) { accept = false; };
+    f.Tree->FocusColumn(1);
+    f.Key(VK_F2);
+    f.Tree->SetEditText("refused");
+    EXPECT_NO_THROW(c.change(f));
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Tree->EditedNode(), nullptr);
+    EXPECT_EQ(f.A->Strings(edited->Index()), "one");
+  }
+}
+
+// The focused column is a place among the shown columns: when columns
+// hide it stays among them, so that what F2 opens is stored in a column.
+TEST(TreeListEditing, HidingColumnsKeepsTheFocusOnAShownColumn) {
+  TEditFixture f;
+  f.Tree->FocusColumn(2);
+  f.Column(2)->SetVisible(false);
+  ASSERT_LT(f.Tree->FocusedColumn(), f.Tree->GetVisibleColumnCount());
+  EXPECT_EQ(f.Tree->GetColumnAtVisibleIndex(f.Tree->FocusedColumn()), 1);
+  f.Key(VK_F2);
+  ASSERT_EQ(f.Tree->State(), tsEditing);
+  EXPECT_EQ(f.Tree->EditedColumn(), 1);
+  f.Tree->SetEditText("typed");
+  f.Key(VK_RETURN);
+  EXPECT_EQ(NodeTexts(f.A), (std::vector<std::string>{"alpha", "typed", "111"}));
 }
 
 TEST(TreeListEditing, DeletingAnotherNodeWhileEditingStoresTheEdit) {
