@@ -451,6 +451,7 @@ void TCustomdxTreeList::LayoutChanged() {
     throw;
   }
   --FUpdateCount;
+  PlaceEditor();
 }
 
 // --- Focus and visibility --------------------------------------------------------------------

@@ -1098,6 +1098,8 @@ private:
   void ForgetNodeReferences(TdxTreeListNode* node);
   // Ends the edit without storing it: its node or column is going.
   void DropEdit();
+  // Moves an open editor over its cell again after rows or columns moved.
+  void PlaceEditor();
   void DestroyEditors();
   // Ends any editing for a change the program makes, without giving the
   // focus back and without raising: a checked value is stored, a refused

@@ -280,6 +280,21 @@ void TCustomdxTreeList::FocusAdjacentColumn(bool prior) {
   FocusColumn(FFocusedColumn + (prior ? -1 : 1));
 }
 
+void TCustomdxTreeList::PlaceEditor() {
+  if (FState != tsEditing || !FInplaceEditor || !FEditedNode || FEditedColumn < 0 || IsUpdating() ||
+      !FInplaceEditor->HandleAllocated())
+    return;
+  for (int i = 0, n = GetVisibleColumnCount(); i < n; ++i) {
+    if (GetColumnAtVisibleIndex(i) != FEditedColumn) continue;
+    TRect r = GetEditRect(FEditedNode, i);
+    if (IsRectEmpty(r)) return;
+    // As ShowEdit places it, without touching the caret or the focus.
+    InflateRect(r, 2, 2);
+    if (r != FInplaceEditor->BoundsRect()) FInplaceEditor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    return;
+  }
+}
+
 // --- References that die with their node or column ----------------------------------------
 
 void TCustomdxTreeList::DropEdit() {

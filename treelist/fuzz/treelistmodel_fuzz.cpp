@@ -18,6 +18,7 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/services.h"
 #include "platform/testing/modelfuzzing.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/treelistmodule.h"
@@ -102,6 +103,9 @@ public:
   TMEdit Edit;
   TMLayout Layout;
   std::unique_ptr<TMemIniFile> LayoutStore;
+  // What the tree list handed to the application's handler since a step
+  // that expects it looked.
+  std::string Handed;
   std::map<TdxTreeListNode*, int> Deletions;
   int NextId = 1;
   int NextColumnKey = 0;
@@ -496,16 +500,39 @@ public:
     Edit.Text = text;
   }
 
+  // A key pressed in the editor's window: a refusal cannot leave the
+  // window procedure, the application shows it instead.
+  void KeyInEditor(uint16_t key) {
+    HWND window = Tree->InplaceEditor()->Handle();
+    SendMessageW(window, WM_KEYDOWN, key, 0);
+    SendMessageW(window, WM_KEYUP, key, 0);
+    PumpFew();
+  }
+
   void StepEnter() {
     if (!Edit.Open) return;
-    R.Step("Enter");
-    UserCloses([&] { Key(VK_RETURN); });
+    if (R.Chance(50)) {
+      R.Step("Enter");
+      UserCloses([&] { Key(VK_RETURN); });
+      return;
+    }
+    R.Step("Enter in the editor");
+    const bool refused = Refused(Edit.Text);
+    KeyInEditor(VK_RETURN);
+    R.Check(Handed.empty() != refused, refused ? "a refused text was not shown" : "the application was handed " + Handed);
+    Handed.clear();
+    if (!refused) {
+      Edit.Node->Cells[Edit.ColumnKey] = Edit.Text;
+      Edit = {};
+    }
   }
 
   void StepEscape() {
     if (!Edit.Open) return;
-    R.Step("Esc");
-    Key(VK_ESCAPE);
+    const bool direct = R.Chance(50);
+    R.Step(direct ? "Esc" : "Esc in the editor");
+    if (direct) Key(VK_ESCAPE);
+    else KeyInEditor(VK_ESCAPE);
     Edit = {};
   }
 
@@ -631,6 +658,14 @@ public:
     R.CheckEqual("the editor's text", Edit.Text, text);
     TdxInplaceEdit* editor = Tree->InplaceEditor();
     R.Check(editor && editor->HandleAllocated() && IsWindowVisible(editor->Handle()), "the open editor is hidden");
+    // The editor stands over its own cell, wherever rows and columns moved.
+    TRect cell = Tree->GetEditRect(Edit.Node->Real, Tree->FocusedColumn());
+    if (!IsRectEmpty(cell)) {
+      InflateRect(cell, 2, 2);
+      const TRect at = editor->BoundsRect();
+      R.Check(at == cell, "the editor stands at (" + std::to_string(at.Left) + "," + std::to_string(at.Top) +
+                              "), its cell at (" + std::to_string(cell.Left) + "," + std::to_string(cell.Top) + ")");
+    }
   }
 
   TMNode* Node(TdxTreeListNode* real) {
@@ -641,6 +676,7 @@ public:
   }
 
   void CheckAll() {
+    R.Check(Handed.empty(), "the application was handed a failure: " + Handed);
     // Nodes, their order and texts.
     std::function<void(const std::vector<TMNode*>&, TdxTreeListNode*)> same = [&](const std::vector<TMNode*>& list,
                                                                                 TdxTreeListNode* parent) {
@@ -689,26 +725,54 @@ public:
 
 // Runs `body` on a fresh tree list, with everything a tree list hands to
 // the application counted as a fault.
+// The boxes the application would show, answered at once: the system's
+// box would wait for a click nobody gives.
+class TMessageBoxes : public TMessageBoxService {
+public:
+  explicit TMessageBoxes(std::function<void(const std::string&)> shown) : FShown(std::move(shown)), FGuard(*this) {}
+  int Show(void*, const std::string& text, const std::string&, unsigned) override {
+    FShown(text);
+    return IDOK;
+  }
+
+private:
+  std::function<void(const std::string&)> FShown;
+  TServiceOverride<TMessageBoxService> FGuard;
+};
+
 void WithModel(TModelRun& run, const std::function<void(TTreeListModelRun&)>& body) {
-  // A failure the tree list hands to the application while it cannot
-  // raise is a fault as much as one that leaves it.
-  std::string handed;
+  // A failure the tree list hands to the application while it cannot raise
+  // is a fault as much as one that leaves it, unless a step expects it.
+  TTreeListModelRun* current = nullptr;
+  std::string unexpected;
+  TMessageBoxes boxes([&](const std::string& text) {
+    if (current) current->Handed = text;
+    else if (unexpected.empty()) unexpected = text;
+  });
   TExceptionHandler previous = SetApplicationExceptionHandler([&](TObject*, std::exception_ptr error) {
+    std::string what;
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      if (handed.empty()) handed = e.what();
+      what = e.what();
+    } catch (...) {
+      what = "an exception of no known class";
     }
+    if (current) current->Handed = what;
+    else if (unexpected.empty()) unexpected = what;
   });
   try {
     TTreeListModelRun model(run);
+    current = &model;
     body(model);
+    current = nullptr;
+    if (!model.Handed.empty()) unexpected = model.Handed;
   } catch (...) {
     SetApplicationExceptionHandler(previous);
     throw;
   }
   SetApplicationExceptionHandler(previous);
-  run.Check(handed.empty(), "the application was handed a failure: " + handed);
+  run.Check(unexpected.empty(), "the application was handed a failure: " + unexpected);
 }
 
 } // namespace

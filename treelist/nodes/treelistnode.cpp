@@ -202,6 +202,7 @@ void TdxTreeListNode::SetExpanded(bool value) {
   FExpanded = value;
   if (!FOwner->IsUpdating() && !FOwner->IsDestroying()) FOwner->RebuildRowCache();
   FOwner->InvalidateNode(this, true);
+  FOwner->PlaceEditor();
   if (value)
     FOwner->DoExpanded(this);
   else
