@@ -254,6 +254,52 @@ TEST(TreeListEditing, HidingColumnsKeepsTheFocusOnAShownColumn) {
   EXPECT_EQ(NodeTexts(f.A), (std::vector<std::string>{"alpha", "typed", "111"}));
 }
 
+// Rows opening and closing around an open edit: the editor moves with its
+// row; a row that hides takes its edit with it, a refused text abandoned
+// without raising.
+TEST(TreeListEditing, ExpandingAndCollapsingAroundAnOpenEdit) {
+  auto editorOverItsCell = [](TEditFixture& f) {
+    TRect cell = f.Tree->GetEditRect(f.Tree->EditedNode(), f.Tree->FocusedColumn());
+    InflateRect(cell, 2, 2);
+    return f.Tree->InplaceEditor()->BoundsRect() == cell;
+  };
+  {
+    SCOPED_TRACE("a node above the edited row expands and collapses");
+    TEditFixture f;
+    TdxTreeListNode* c = f.AddNode({"gamma", "four", "444"});
+    f.Tree->SetFocusedNode(c, 0, true);
+    f.Key(VK_F2);
+    f.Tree->SetEditText("typed");
+    f.B->SetExpanded(true);
+    EXPECT_EQ(f.Tree->State(), tsEditing);
+    EXPECT_TRUE(editorOverItsCell(f)) << "the editor moved down with its row";
+    f.B->SetExpanded(false);
+    EXPECT_TRUE(editorOverItsCell(f)) << "and up again";
+    f.Key(VK_RETURN);
+    EXPECT_EQ(c->Strings(0), "typed");
+  }
+  struct TTyped {
+    const char* text;
+    const char* stored;
+  } typed[] = {{"kept", "kept"}, {"bad", "beta1"}};
+  for (const TTyped& t : typed) {
+    SCOPED_TRACE(std::string("the edited row's parent collapses, typed ") + t.text);
+    TEditFixture f;
+    f.Column(0)->OnValidate = [&](TObject*, std::string&, bool& accept) {
+      accept = f.Tree->InplaceEditor()->Text() != "bad";
+    };
+    f.B->SetExpanded(true);
+    f.Tree->SetFocusedNode(f.B1, 0, true);
+    f.Key(VK_F2);
+    f.Tree->SetEditText(t.text);
+    EXPECT_NO_THROW(f.B->SetExpanded(false));
+    EXPECT_FALSE(f.B->Expanded());
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Tree->FocusedNode(), f.B);
+    EXPECT_EQ(f.B1->Strings(0), t.stored);
+  }
+}
+
 TEST(TreeListEditing, DeletingAnotherNodeWhileEditingStoresTheEdit) {
   TEditFixture f;
   f.Key(VK_F2);
