@@ -1268,6 +1268,7 @@ private:
   TdxTreeListNode* FEditedNode = nullptr;
   int FEditedColumn = -1;
   int FActivationColumn = -1;
+  bool FEndingEdit = false;
   std::vector<TdxInplaceEdit*> FEditors;
   // Header, band and node dragging.
   int FDraggedBand = -1;

@@ -8,6 +8,7 @@
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/editing/treelisteditors.h"
 #include "treelist/hittest/hitinfo.h"
@@ -83,7 +84,11 @@ void TCustomdxTreeList::CancelEditor() {
 void TCustomdxTreeList::EndEditing() {
   if (FState == tsEditing) SetState(tsNormal);
   TdxInplaceEdit* editor = FInplaceEditor;
-  if (!editor) return;
+  // Storing the value may change the layout or the nodes, which end the
+  // edit again: the close under way is the one.
+  if (!editor || FEndingEdit) return;
+  FEndingEdit = true;
+  TScopeExit ended([this] { FEndingEdit = false; });
   // The program closes the edit here (nodes added, deleted, moved, sorted,
   // a data refresh): there is no user action a refusal could stop, and a
   // destructor may be on the stack. So, as a masked editor abandons an
