@@ -195,7 +195,9 @@ bool ReadEditFormat(const std::string& text, TDateTime& date) {
       value = value * 10 + (text[t++] - '0');
       ++digits;
     }
-    return digits > 0;
+    // A fifth digit is a typo in the field, not the hour of a time that
+    // happens to follow it: "05.03.20245" must not read as five o'clock.
+    return digits > 0 && !(t < text.size() && text[t] >= '0' && text[t] <= '9');
   };
   int day = -1, month = -1, year = -1, yearDigits = 0;
   for (size_t i = 0; i < format.size();) {
@@ -271,6 +273,12 @@ bool dxTextToDate(const std::string& text, TDateTime& date) {
     return true;
   }
   if (dxParseDateKeyword(s, date)) return true;
+  // No field of a date or a time has five digits: the platform's reading
+  // would take the year's first four and the rest for an hour.
+  for (size_t i = 0, run = 0; i < s.size(); ++i) {
+    run = s[i] >= '0' && s[i] <= '9' ? run + 1 : 0;
+    if (run > 4) return false;
+  }
   // The platform reads the locale's separator itself, periods included, so
   // the text needs no rewriting before either conversion.
   if (!TryStrToDateTime(s, value) || !dxIsDateInRange(value)) return false;

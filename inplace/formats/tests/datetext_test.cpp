@@ -94,6 +94,11 @@ TEST_F(DateText, AnyTextToADate) {
       {"an offset past 9999", "today+3000000", false, 0},
       {"an offset before year 1", "today-800000", false, 0},
       {"an offset past any date", "today+2000000000", false, 0},
+      // A digit past a field's own is a typo, never the hour of a time.
+      {"a five-digit year", "31.12.10000", false, 0},
+      {"a year with one digit more", "05.03.20245", false, 0},
+      {"a year with two digits more", "05.03.202412", false, 0},
+      {"a time right after the year", "05.03.2024 12", true, EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0, 0)},
   };
   for (bool platform : {false, true}) {
     dxPlatformDateConversion() = platform;

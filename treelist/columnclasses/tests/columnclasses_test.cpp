@@ -273,6 +273,35 @@ TEST(CurrencyColumn, ZeroIsAnEmptyCellShownThroughTheDisplayFormat) {
   EXPECT_EQ(NodeTexts(node)[0], "");
 }
 
+TEST(CurrencyColumn, AnEditKeepsEveryDigitOfTheCell) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListCurrencyColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCurrencyColumn::StaticClass(), f.Form.get()));
+  auto* editor = new TdxInplaceTreeListCurrencyEdit(f.Form.get());
+  column->InitEditor(editor);
+  TdxTreeListNode* node = f.AddNode({"12345678901234.56"});
+  Variant value;
+  column->LoadEditorValue(node, editor, value);
+  EXPECT_EQ(editor->GetText(), "12345678901234.56");
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "12345678901234.56");
+}
+
+TEST(SpinColumn, AFloatCellKeepsEveryDigit) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  column->ValueType = vtFloat;
+  auto* editor = new TdxInplaceTreeListSpinEdit(f.Form.get());
+  column->InitEditor(editor);
+  TdxTreeListNode* node = f.AddNode({"1234567890123.457"});
+  Variant value;
+  column->LoadEditorValue(node, editor, value);
+  EXPECT_EQ(editor->GetText(), "1234567890123.457");
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "1234567890123.457");
+}
+
 TEST(CurrencyColumn, AnUnsetDisplayFormatFollowsTheRegionalSettings) {
   TColumnTreeListFixture f;
   auto* column = static_cast<TdxTreeListCurrencyColumn*>(
