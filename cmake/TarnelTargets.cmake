@@ -81,3 +81,23 @@ function(tarnel_fuzz_program name)
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
 endfunction()
+
+# tarnel_model_fuzz_program(<name> SOURCES ... LIBS ... [RUNS n] [STEPS m])
+# A model fuzz program (see platform/testing/modelfuzzing.h), registered as
+# the CTest test modelfuzz_<name> with a short fixed budget of runs; long runs
+# are started by hand with --runs, --time-limit and a --seed of one's own.
+function(tarnel_model_fuzz_program name)
+  cmake_parse_arguments(F "" "RUNS;STEPS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_RUNS)
+    set(F_RUNS 20)
+  endif()
+  add_executable(modelfuzz_${name} ${F_SOURCES})
+  target_link_libraries(modelfuzz_${name} PRIVATE ${F_LIBS} tarnel_modelfuzzing)
+  set(args --runs ${F_RUNS})
+  if(F_STEPS)
+    list(APPEND args --steps ${F_STEPS})
+  endif()
+  add_test(NAME modelfuzz_${name} COMMAND modelfuzz_${name} ${args})
+  set_tests_properties(modelfuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz
+    ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
+endfunction()
