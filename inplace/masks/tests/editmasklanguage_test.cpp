@@ -154,6 +154,7 @@ TEST_F(MaskLanguage, AValueGoesThroughTheTextAndBackUnchanged) {
       {"a value's blank stays the blank", "99;0;_", "_1", "_1", " 1"},
       {"a space is the blank", "99;0;_", " 1", "_1", " 1"},
       {"re-cased as the picture says", ">LL;0;_", "ab", "AB", "AB"},
+      {"a combining mark alone is no letter", ">ll;0;_", "\xCC\x81", "__", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
