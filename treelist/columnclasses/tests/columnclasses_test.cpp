@@ -228,7 +228,8 @@ TEST(SpinColumn, StoresWholeNumbersHalfToEvenAndFloatsInGeneralFormat) {
   const Case cases[] = {
       {"2.5 to even", vtInt, 2.5, "2"},       {"3.5 to even", vtInt, 3.5, "4"},
       {"-2.5 to even", vtInt, -2.5, "-2"},    {"whole", vtInt, 7, "7"},
-      {"a third", vtFloat, 1.0 / 3, "0.333333333333333"}, {"float whole", vtFloat, 12, "12"},
+      // A float is stored with the digits that read back as it, no fewer.
+      {"a third", vtFloat, 1.0 / 3, "0.3333333333333333"}, {"float whole", vtFloat, 12, "12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
