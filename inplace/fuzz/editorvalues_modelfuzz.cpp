@@ -19,6 +19,7 @@
 #include "editors/spin/spinedit.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/buttons/cxbutton.h"
+#include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/dateedit/dateedit.h"
 #include "editors_ext/module/editorsextmodule.h"
 #include "inplace/container/container.h"
@@ -349,6 +350,39 @@ void StandaloneSpinStep(TModelRun& run, TFixture& f) {
   PumpMessages();
 }
 
+// The standalone currency editor: every digit of the amount typed, or a
+// refusal.
+void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ext::TcxCurrencyEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetDecimalPlaces(4);
+  edit->SetEditValue(Variant(1.5));
+  const std::string typed = NumberTyping(run, 4);
+  run.Note("standalone currency, typed '" + typed + "'");
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  TypeText(typed);
+  PumpMessages();
+  const std::string shown = edit->Text();
+  const std::string error = LeaveStandalone(run, f, edit);
+  const Variant stored = edit->EditValue();
+  const double value = VarIsNull(stored) ? 0 : stored.AsDouble();
+  run.Note("shows '" + shown + "', stores " + VarToStr(stored) + (error.empty() ? "" : ", refused: " + error));
+  if (!error.empty()) {
+    run.Check(value == 1.5, "a refused amount changed the value");
+  } else {
+    const double meant = std::strtod(typed.c_str(), nullptr);
+    run.CheckEqual("the typed text", typed, shown);
+    run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
+    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+  }
+  edit->ValidateEdit(false);
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
 // --- In-place editors -------------------------------------------------------------------------
 
 // A host ends an in-place edit: its validation, or its close that abandons
@@ -432,33 +466,45 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
   EndInplace(edit);
 }
 
-// Reads typed characters into a mask's picture as the mask editor types
-// them: a literal's own character steps past it, any other goes to the
-// next input position, a character an input position refuses is dropped
-// (a beep), except the literal that follows, which is stepped past.
+// The picture's text after typed characters, by the typing rules users
+// see: a key puts its character at the caret's input position and the
+// caret jumps the literals after it; a key that is the literal at the
+// caret, or the first literal of the run the caret just jumped (after a
+// filled position), steps through that literal; a key the position
+// refuses is dropped, unless it is the next literal, which is jumped to.
+// Literal digits are thus typed through, never typed into.
 std::u32string MaskTypedText(const std::string& mask, const std::u32string& typed) {
   const int count = dxMaskCharCount(mask);
+  const char32_t blank = dxMaskBlank(mask);
   std::u32string text = Chars(dxMaskEditText(mask, ""));
-  int pos = 0;
+  auto literal = [&](int o) { return o >= 0 && o < count && dxIsMaskLiteral(mask, o); };
+  int caret = 0;
   for (char32_t c : typed) {
-    if (pos >= count) break;
-    if (dxIsMaskLiteral(mask, pos)) {
-      if (text[static_cast<size_t>(pos)] == c) {
-        ++pos;
+    if (caret >= count) continue;
+    if (literal(caret)) {
+      if (text[static_cast<size_t>(caret)] == c) {
+        caret = literal(caret + 1) ? caret + 1 : dxMaskNextInput(mask, caret + 1);
         continue;
       }
-      pos = dxMaskNextInput(mask, pos);
-      if (pos >= count) break;
+      caret = dxMaskNextInput(mask, caret);
+      if (caret >= count) continue;
+    } else if (literal(caret - 1)) {
+      int run = caret - 1;
+      while (literal(run - 1)) --run;
+      if (text[static_cast<size_t>(run)] == c && (run == 0 || text[static_cast<size_t>(run - 1)] != blank)) {
+        caret = run + 1 < caret ? run + 1 : caret;
+        continue;
+      }
     }
     char32_t accepted = c;
-    if (dxMaskAcceptChar(mask, pos, accepted)) {
-      text[static_cast<size_t>(pos)] = accepted;
-      ++pos;
+    if (dxMaskAcceptChar(mask, caret, accepted)) {
+      text[static_cast<size_t>(caret)] = accepted;
+      caret = dxMaskNextInput(mask, caret + 1);
       continue;
     }
-    int literal = pos;
-    while (literal < count && !dxIsMaskLiteral(mask, literal)) ++literal;
-    if (literal < count && text[static_cast<size_t>(literal)] == c) pos = dxMaskNextInput(mask, literal + 1);
+    int next = caret;
+    while (next < count && !literal(next)) ++next;
+    if (next < count && text[static_cast<size_t>(next)] == c) caret = dxMaskNextInput(mask, next + 1);
   }
   return text;
 }
@@ -532,7 +578,7 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
-  switch (run.Below(7)) {
+  switch (run.Below(8)) {
   case 0: run.Step("type into a text edit"); TextEditStep(run, f); break;
   case 1: run.Step("type a date into the date editor"); StandaloneDateStep(run, f, ukrainian); break;
   case 2: run.Step("type a number into the spin editor"); StandaloneSpinStep(run, f); break;
@@ -545,6 +591,7 @@ void Step(TModelRun& run, TFixture& f) {
     run.Step("type a number into the in-place float spin");
     InplaceNumberStep<TdxInplaceSpinEdit>(run, f, "in-place float spin");
     break;
+  case 6: run.Step("type an amount into the currency editor"); StandaloneCurrencyStep(run, f); break;
   default: run.Step("type or set a value in the in-place mask editor"); InplaceMaskStep(run, f); break;
   }
   ed::cxFreeFormatController();
