@@ -138,6 +138,14 @@ bool cxTextToDate(const std::string& text, TDateTime& date) {
     return false;
   }
   const bool platform = cxGetFormatController()->UsePlatformDateTimeFormats();
+  if (!platform) {
+    // What the editors write comes first, in the forms they write it: a
+    // weekday that begins a long form is no smart word there.
+    TcxFormatController* controller = cxGetFormatController();
+    for (const std::string& format : {FormatSettings().ShortDateFormat, controller->DateEditFormatShortMonths(),
+                                      controller->DateEditFormat()})
+      if (cxReadFormattedDateText(s, format, FormatSettings(), date)) return true;
+  }
   if (!platform && FormatSettings().DateSeparator == '.') {
     // The date's two dots become blanks, as the variant conversion reads
     // "1.2" as a number; a third one (a decimal point of the time) stays.

@@ -159,7 +159,145 @@ private:
   size_t FPos = 0;
 };
 
+// Reads the text in the order and with the literals of a date format.
+class TFormattedDateReader {
+public:
+  TFormattedDateReader(std::string_view text, const TFormatSettings& settings) : FText(text), FSettings(settings) {}
+
+  bool Read(const std::string& format, TDateTime& value) {
+    int day = -1, month = -1, year = -1, yearDigits = 0;
+    for (size_t i = 0; i < format.size();) {
+      const char starter = format[i];
+      const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(starter)));
+      if (starter == '\'' || starter == '"') {
+        size_t close = format.find(starter, i + 1);
+        if (close == std::string::npos) close = format.size();
+        if (!Literal(format.substr(i + 1, close - i - 1))) return false;
+        i = close < format.size() ? close + 1 : close;
+        continue;
+      }
+      if (letter == 'd' || letter == 'm' || letter == 'y' || letter == 'e') {
+        size_t n = 0;
+        while (i < format.size() && std::tolower(static_cast<unsigned char>(format[i])) == letter) ++i, ++n;
+        SkipBlanks();
+        if (letter == 'd' && n >= 5) return false;  // a whole nested date format
+        if (letter == 'd' && n >= 3) {
+          if (Name(FSettings.LongDayNames, FSettings.ShortDayNames) < 0) return false;
+        } else if (letter == 'm' && n >= 3) {
+          int k = Name(FSettings.LongMonthNames, FSettings.ShortMonthNames);
+          if (k < 0) k = DeclinedMonth();
+          if (k < 0) return false;
+          month = k + 1;
+        } else {
+          int number = 0, digits = 0;
+          if (!Number(number, digits)) return false;
+          if (letter == 'd') day = number;
+          else if (letter == 'm') month = number;
+          else year = number, yearDigits = digits;
+        }
+        continue;
+      }
+      if (std::string_view("hnsztac").find(letter) != std::string_view::npos) return false;
+      ++i;
+      if (starter == ' ') continue;
+      if (!Literal(starter == '/' ? std::string(1, FSettings.DateSeparator) : std::string(1, starter))) return false;
+    }
+    if (day < 0 || month < 0 || year < 0) return false;
+    if (yearDigits <= 2) {
+      // Two digits pick the year in the window of that many years before now.
+      const int window = FSettings.TwoDigitYearCenturyWindow;
+      const int base = cxGetDateElement(Date(), TcxDateElement::deYear) - window;
+      year += base / 100 * 100;
+      if (window > 0 && year < base) year += 100;
+    }
+    TDateTime date;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 ||
+        !TryEncodeDate(static_cast<Word>(year), static_cast<Word>(month), static_cast<Word>(day), date))
+      return false;
+    SkipBlanks();
+    TDateTime time = 0;
+    if (FPos < FText.size() && (FPos == 0 || FText[FPos - 1] != ' ' || !TryStrToTime(FText.substr(FPos), time, FSettings)))
+      return false;
+    value = cxDateWithTime(date, time);
+    return true;
+  }
+
+private:
+  void SkipBlanks() {
+    while (FPos < FText.size() && FText[FPos] == ' ') ++FPos;
+  }
+  bool Literal(const std::string& literal) {
+    std::string_view wanted = literal;
+    while (!wanted.empty() && wanted.front() == ' ') wanted.remove_prefix(1);
+    while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
+    SkipBlanks();
+    if (FText.substr(FPos, wanted.size()) != wanted) return false;
+    FPos += wanted.size();
+    return true;
+  }
+  // Up to four digits, and not a fifth one.
+  bool Number(int& value, int& digits) {
+    while (FPos < FText.size() && digits < 4 && FText[FPos] >= '0' && FText[FPos] <= '9')
+      value = value * 10 + (FText[FPos++] - '0'), ++digits;
+    return digits > 0 && !(FPos < FText.size() && FText[FPos] >= '0' && FText[FPos] <= '9');
+  }
+  // The longest of the names at the position, any letter case: its index.
+  template <class Names> int Name(const Names& longNames, const Names& shortNames) {
+    int found = -1;
+    size_t length = 0;
+    for (const Names* names : {&longNames, &shortNames}) {
+      for (size_t k = 0; k < names->size(); ++k) {
+        const std::string& name = (*names)[k];
+        if (name.empty() || name.size() <= length || FPos + name.size() > FText.size()) continue;
+        if (!cxSameLetters(FText.substr(FPos, name.size()), name)) continue;
+        // A name ends its word: "січ" is not read out of "січня".
+        if (IsLetterAt(FPos + name.size())) continue;
+        found = static_cast<int>(k);
+        length = name.size();
+      }
+    }
+    FPos += length;
+    return found;
+  }
+
+  // Any byte of a character outside ASCII counts as a letter.
+  bool IsLetterAt(size_t i) const {
+    if (i >= FText.size()) return false;
+    const auto c = static_cast<unsigned char>(FText[i]);
+    return c >= 0x80 || std::isalpha(c);
+  }
+
+  // A month written in another case of its name ("січня" for "січень",
+  // as long dates of many locales write it): a whole word that begins
+  // with the month's short name of three or more characters.
+  int DeclinedMonth() {
+    size_t end = FPos;
+    while (IsLetterAt(end)) ++end;
+    const std::string_view word = FText.substr(FPos, end - FPos);
+    int found = -1;
+    size_t length = 0;
+    for (size_t k = 0; k < FSettings.ShortMonthNames.size(); ++k) {
+      const std::string& name = FSettings.ShortMonthNames[k];
+      if (Utf8Length(name) < 3 || name.size() > word.size() || name.size() <= length) continue;
+      if (!cxSameLetters(word.substr(0, name.size()), name)) continue;
+      found = static_cast<int>(k);
+      length = name.size();
+    }
+    if (found >= 0) FPos = end;
+    return found;
+  }
+
+  std::string_view FText;
+  const TFormatSettings& FSettings;
+  size_t FPos = 0;
+};
+
 } // namespace
+
+bool cxReadFormattedDateText(std::string_view text, const std::string& format, const TFormatSettings& settings,
+                             TDateTime& value) {
+  return !format.empty() && TFormattedDateReader(text, settings).Read(format, value);
+}
 
 bool cxReadDateText(std::string_view text, const TFormatSettings& settings, TDateTime& value) {
   return TDateTextReader(text, settings).Read(value);

@@ -23,4 +23,11 @@ std::string cxBuildDateRegExprMask(const std::string& editFormat, bool smartInpu
 // and time; or a time alone (day 0). False when the text is no date.
 bool cxReadDateText(std::string_view text, const TFormatSettings& settings, TDateTime& value);
 
+// Reads a date written in `format` (FormatDateTime's date letters): its
+// numbers, day and month names and literals in the format's order, then an
+// optional time after a blank. What the editors write for a date reads
+// back this way whatever the format holds, names and weekdays included.
+bool cxReadFormattedDateText(std::string_view text, const std::string& format, const TFormatSettings& settings,
+                             TDateTime& value);
+
 }  // namespace tarnel::editors

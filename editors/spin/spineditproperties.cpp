@@ -1,9 +1,12 @@
 // Spin editor settings and the number conversions of its text and value.
 #include "editors/spin/spineditproperties.h"
 
+#include "editors/formats/numbertext.h"
+
 #include <cmath>
 #include <limits>
 
+#include "editors/formats/numbertext.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/spin/spinedit.h"
 #include "editors/spin/spineditview.h"
@@ -207,7 +210,9 @@ TcxDataEditValueSource TcxCustomSpinEditProperties::GetDataValueSource(bool focu
 bool TcxCustomSpinEditProperties::TryTextToValue(const std::string& text, Variant& value) const {
   if (ValueType() == vtFloat) {
     double d = 0;
-    if (!TryStrToFloat(Trim(text), d, FormatSettings())) return false;
+    // A number the double reads as another (more digits than it keeps,
+    // or 0 or infinity for a number that is neither) is no value of it.
+    if (!TryStrToFloat(Trim(text), d, FormatSettings()) || !cxFloatHoldsText(Trim(text), d)) return false;
     value = Variant(d);
     return true;
   }
@@ -246,7 +251,8 @@ Variant TcxCustomSpinEditProperties::GetMinValueOfValueType() const {
   return Variant(static_cast<int>(std::trunc(min)));
 }
 
-void TcxCustomSpinEditProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool) {
+void TcxCustomSpinEditProperties::PrepareDisplayValue(const Variant& editValue, Variant& displayValue,
+                                                      bool editFocused) {
   if (VarIsNull(editValue) || (VarIsStr(editValue) && editValue.AsString().empty())) {
     displayValue = Variant(std::string());
     return;
@@ -260,7 +266,9 @@ void TcxCustomSpinEditProperties::PrepareDisplayValue(const Variant& editValue, 
   } else {
     RaiseNotNumeric("a value of variant type " + std::to_string(VarType(editValue)));
   }
-  displayValue = Variant(ValueToText(d));
+  // The text being edited holds every digit of the value, so that changing
+  // one digit changes no other; the shown one is as short as it reads.
+  displayValue = Variant(editFocused && ValueType() == vtFloat ? cxFloatToEditText(d) : ValueToText(d));
 }
 
 bool TcxCustomSpinEditProperties::IsEditValueValid(Variant& editValue, bool editFocused) {

@@ -102,7 +102,12 @@ bool TcxCustomCalcEditProperties::IsValidFloatText(const std::string& text, doub
 }
 
 bool TcxCustomCalcEditProperties::IsNumberInRange(long double number) {
-  return std::isfinite(number) && std::fabs(number) <= 1.7E+308L;
+  // Both ends of the double: a result that would be stored as infinity, or
+  // as 0 while it is not 0 (the keypad goes below the smallest double by
+  // dividing), is no number the editor can hold.
+  if (!std::isfinite(number) || std::fabs(number) > 1.7E+308L) return false;
+  const double stored = static_cast<double>(number);
+  return number == 0 || (stored != 0 && std::isfinite(stored));
 }
 
 void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error,

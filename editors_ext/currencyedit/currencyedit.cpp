@@ -9,6 +9,7 @@
 #include "editors/styles/editstyle.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/formats/formatcontroller.h"
+#include "editors/formats/numbertext.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors_ext/extbase/extvalues.h"
 #include "editors_ext/extbase/formatlistener.h"
@@ -61,6 +62,22 @@ bool TextToCurrencyValue(const std::string& text, double& value) {
   if (number != 0 && !(magnitude >= 5.0E-324L && magnitude <= 1.7E+308L)) return false;
   value = static_cast<double>(number);
   return true;
+}
+
+void TcxCustomCurrencyEditProperties::ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error,
+                                                           TObject* edit) {
+  const std::string text = Trim(cxVarToEditText(displayValue));
+  auto* currencyEdit = dynamic_cast<TcxCustomCurrencyEdit*>(edit);
+  // A Currency value keeps its four decimals itself; a float must hold
+  // every digit typed.
+  const bool currency = currencyEdit && VarType(currencyEdit->EditValue()) == varCurrency;
+  double number = 0;
+  if (!error && !currency && !text.empty() && text != FNullString && TextToCurrencyValue(text, number) &&
+      !cxFloatHoldsText(WithoutThousandSeparators(text), number)) {
+    error = true;
+    errorText = "'" + text + "' has more digits than an amount keeps";
+  }
+  TcxCustomTextEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
 }
 
 // --- TcxCurrencyEditPropertiesValues ---------------------------------------------------------

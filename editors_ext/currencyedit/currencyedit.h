@@ -70,6 +70,9 @@ public:
   TcxEditDisplayFormatOptions GetDisplayFormatOptions() const override { return {dfoSupports}; }
   TcxDataEditValueSource GetDataValueSource(bool focused) const override;
   void PrepareDisplayValue(const Variant& editValue, Variant& displayValue, bool editFocused) override;
+  // A typed amount with more digits than the value keeps is refused: it
+  // would be stored as a nearby other amount.
+  void ValidateDisplayValue(Variant& displayValue, std::string& errorText, bool& error, TObject* edit) override;
 
 private:
   int FDecimalPlaces = 2;

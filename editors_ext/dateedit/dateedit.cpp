@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "datacontroller/storage/variants.h"
 #include "editors/core/editdatabinding.h"
@@ -38,6 +40,28 @@ bool IsDateValue(const Variant& value) { return VarType(value) == varDate || Var
 
 // Days from 0001-01-01 to 9999-12-31, the ones a date text exists for.
 bool IsInCalendarRange(double date) { return date >= -693593.0 && date < 2958466.0; }
+
+// The runs of digits and of letters of a text, letters lower-cased;
+// separators and blanks only part them.
+std::vector<std::u32string> DigitAndLetterRuns(const std::string& text) {
+  std::vector<std::u32string> runs;
+  int kind = 0;  // of the run being built: 1 digits, 2 letters
+  const std::string lower = AnsiLowerCase(text);
+  for (size_t i = 0; i < lower.size();) {
+    const char32_t c = Utf8Next(lower, i);
+    const bool digit = c >= U'0' && c <= U'9';
+    const bool letter = !digit && (c >= 0x80 || (c >= U'a' && c <= U'z'));
+    const int next = digit ? 1 : letter ? 2 : 0;
+    if (next == 0) {
+      kind = 0;
+      continue;
+    }
+    if (next != kind) runs.emplace_back();
+    kind = next;
+    runs.back() += c;
+  }
+  return runs;
+}
 
 } // namespace
 
@@ -205,7 +229,9 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
   TDateTime date = cxNullDate;
   bool empty = IsEmptyText(text);
   if (!empty) {
-    error = !TextToDate(text, date);
+    // Keys the mask moved or dropped make the text another date than the
+    // one typed: refused as a text that is no date.
+    error = (dateEdit && dateEdit->TypedTextDiffers(text)) || !TextToDate(text, date);
     if (!error) {
       text = cxDateToText(date, FInputKind == ikMask);
       displayValue = Variant(text);
@@ -369,6 +395,64 @@ void TcxCustomDateEdit::SetValidatedDate(TDateTime date) {
   const bool save = ActiveProperties()->SaveTime();
   SetEditValueField(VarFromDateTime(date));
   FSavedTime = save ? cxTimeOfDateTime(date) : 0;
+}
+
+void TcxCustomDateEdit::SetEditValue(const Variant& value) {
+  FTracksTyping = false;
+  TcxCustomPopupEdit::SetEditValue(value);
+}
+
+void TcxCustomDateEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
+  switch (key) {
+  case VK_BACK:
+  case VK_DELETE:
+  case VK_INSERT:
+  case VK_LEFT:
+  case VK_RIGHT:
+  case VK_UP:
+  case VK_DOWN:
+  case VK_HOME:
+  case VK_END:
+  case VK_PRIOR:
+  case VK_NEXT: FTracksTyping = false; break;
+  default: break;
+  }
+  TcxCustomPopupEdit::DoEditKeyDown(key, shift);
+}
+
+void TcxCustomDateEdit::DoEditKeyPress(wchar_t& key) {
+  if (key == L'\r' || key == L'\t' || key == 27) {
+    // Closing keys leave the record for the validation they start.
+  } else if (key < 32) {
+    FTracksTyping = false;
+  } else {
+    const std::string text = InternalGetText();
+    const int length = static_cast<int>(Utf8Length(text));
+    if (ActiveProperties()->IsEmptyText(text) || SelLength() >= length) {
+      FTypedKeys.clear();
+      FTracksTyping = true;
+    } else if (SelLength() != 0 || SelStart() != length) {
+      FTracksTyping = false;
+    }
+    if (FTracksTyping) FTypedKeys += key;
+  }
+  TcxCustomPopupEdit::DoEditKeyPress(key);
+}
+
+bool TcxCustomDateEdit::TypedTextDiffers(const std::string& text) const {
+  if (!FTracksTyping) return false;
+  const std::vector<std::u32string> typed = DigitAndLetterRuns(WideToUtf8(FTypedKeys));
+  const std::vector<std::u32string> shown = DigitAndLetterRuns(text);
+  if (typed.size() != shown.size()) return true;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == shown[i]) continue;
+    // The mask completes a word ("tod" shows "today") and refuses its
+    // letters typed past that: a word is the same word either way.
+    const bool letters = typed[i][0] > U'9' && shown[i][0] > U'9';
+    const size_t common = std::min(typed[i].size(), shown[i].size());
+    if (!letters || typed[i].compare(0, common, shown[i], 0, common) != 0) return true;
+  }
+  return false;
 }
 
 void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool) {

@@ -134,9 +134,19 @@ public:
   void InitializePopupWindow() override;
   // Sets the value from validation without the editor's round trip.
   void SetValidatedDate(TDateTime date);
+  void SetEditValue(const Variant& value) override;
+  // Whether the keys typed since the text was last begun afresh name other
+  // numbers than `text` shows. The completing mask puts the separator in
+  // after a first digit that cannot begin a longer month or day, so "31"
+  // typed as a month shows as month 3 and day 1, and a refused key drops
+  // its digit: the text then holds a date the user never typed. False when
+  // the text was edited other than by typing at its end.
+  bool TypedTextDiffers(const std::string& text) const;
 
 protected:
   void CreatePopupWindow() override;
+  void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
+  void DoEditKeyPress(wchar_t& key) override;
   void DoInitPopup() override;
   void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
   void PropertiesChanged(TObject* sender) override;
@@ -148,6 +158,10 @@ private:
   TcxPopupCalendar* FCalendar = nullptr;
   TDateTime FDateOnPopup;
   TDateTime FSavedTime = 0;
+  // The keys typed into a text begun afresh, while only typing at its end
+  // changed it.
+  std::wstring FTypedKeys;
+  bool FTracksTyping = false;
 };
 
 class TcxDateEdit : public TcxCustomDateEdit {

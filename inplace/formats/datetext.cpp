@@ -180,12 +180,37 @@ bool ReadEditFormat(const std::string& text, TDateTime& date) {
         const std::string& name = names[k];
         if (name.empty() || name.size() <= length || t + name.size() > text.size()) continue;
         if (AnsiCompareText(std::string_view(text).substr(t, name.size()), name) != 0) continue;
+        // A name ends its word: "січ" is not read out of "січня".
+        const size_t after = t + name.size();
+        if (after < text.size() && (static_cast<unsigned char>(text[after]) >= 0x80 ||
+                                    std::isalpha(static_cast<unsigned char>(text[after]))))
+          continue;
         found = static_cast<int>(k);
         length = name.size();
       }
     };
     (scan(lists), ...);
     t += length;
+    return found;
+  };
+  // A month written in another case of its name, as long dates of many
+  // locales write it ("січня" for "січень"): a whole word that begins with
+  // the month's short name of three or more characters.
+  auto readDeclinedMonth = [&]() {
+    size_t end = t;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) >= 0x80 ||
+                                 std::isalpha(static_cast<unsigned char>(text[end]))))
+      ++end;
+    int found = -1;
+    size_t length = 0;
+    for (size_t k = 0; k < settings.ShortMonthNames.size(); ++k) {
+      const std::string& name = settings.ShortMonthNames[k];
+      if (Utf8Length(name) < 3 || name.size() > end - t || name.size() <= length) continue;
+      if (AnsiCompareText(std::string_view(text).substr(t, name.size()), name) != 0) continue;
+      found = static_cast<int>(k);
+      length = name.size();
+    }
+    if (found >= 0) t = end;
     return found;
   };
   auto readNumber = [&](int& value, int& digits) {
@@ -195,7 +220,9 @@ bool ReadEditFormat(const std::string& text, TDateTime& date) {
       value = value * 10 + (text[t++] - '0');
       ++digits;
     }
-    return digits > 0;
+    // A fifth digit is a typo in the field, not the hour of a time that
+    // happens to follow it: "05.03.20245" must not read as five o'clock.
+    return digits > 0 && !(t < text.size() && text[t] >= '0' && text[t] <= '9');
   };
   int day = -1, month = -1, year = -1, yearDigits = 0;
   for (size_t i = 0; i < format.size();) {
@@ -206,7 +233,8 @@ bool ReadEditFormat(const std::string& text, TDateTime& date) {
       skipBlanks();
       int value = 0, digits = 0;
       if (c == 'm' && n >= 3) {
-        const int k = readName(settings.LongMonthNames, settings.ShortMonthNames);
+        int k = readName(settings.LongMonthNames, settings.ShortMonthNames);
+        if (k < 0) k = readDeclinedMonth();
         if (k < 0) return false;
         month = k + 1;
       } else if (c == 'd' && n >= 3) {
@@ -271,6 +299,12 @@ bool dxTextToDate(const std::string& text, TDateTime& date) {
     return true;
   }
   if (dxParseDateKeyword(s, date)) return true;
+  // No field of a date or a time has five digits: the platform's reading
+  // would take the year's first four and the rest for an hour.
+  for (size_t i = 0, run = 0; i < s.size(); ++i) {
+    run = s[i] >= '0' && s[i] <= '9' ? run + 1 : 0;
+    if (run > 4) return false;
+  }
   // The platform reads the locale's separator itself, periods included, so
   // the text needs no rewriting before either conversion.
   if (!TryStrToDateTime(s, value) || !dxIsDateInRange(value)) return false;

@@ -218,6 +218,20 @@ void BlankRange(const TMask& m, std::u32string& t, int start, int length, char32
     t[static_cast<size_t>(o)] = m.IsLiteralOffset(o) ? m.LiteralAt(o) : blank;
 }
 
+// The input positions of a text made from a value hold only what they
+// take: a character a position refuses, and a space (a value's stand-in
+// for a blank), become the blank, so that reading the text back gives a
+// value that makes the same text again.
+void KeepAcceptedInputs(const TMask& m, std::u32string& text, char32_t blank) {
+  const int count = std::min(m.CharCount(), static_cast<int>(text.size()));
+  for (int o = 0; o < count; ++o) {
+    char32_t& c = text[static_cast<size_t>(o)];
+    if (m.IsLiteralOffset(o) || c == blank) continue;
+    char32_t accepted = c;
+    c = c != U' ' && AcceptAt(m, o, accepted) ? accepted : blank;
+  }
+}
+
 } // namespace
 
 TdxMaskCharType dxMaskCharType(const std::string& mask, int index) { return TMask(mask).Type(index - 1); }
@@ -277,6 +291,7 @@ std::string dxFormatMaskText(const std::string& mask, const std::string& value, 
       if (m.IsLiteralOffset(o)) result.push_back(m.LiteralAt(o));
       else result.push_back(next < v.size() ? v[next++] : blank);
     }
+    KeepAcceptedInputs(m, result, blank);
     return Encode(result);
   }
   // From the last position: literals go after the characters still to
@@ -288,6 +303,7 @@ std::string dxFormatMaskText(const std::string& mask, const std::string& value, 
     else result.push_back(n > 0 ? v[--n] : blank);
   }
   std::reverse(result.begin(), result.end());
+  KeepAcceptedInputs(m, result, blank);
   return Encode(result);
 }
 
@@ -327,6 +343,7 @@ std::string dxPadInputLiterals(const std::string& mask, const std::string& value
     result.push_back(literal);
   }
   fit(from < v.size() ? v.substr(from) : std::u32string());
+  KeepAcceptedInputs(m, result, blank);
   return Encode(result);
 }
 
@@ -412,8 +429,34 @@ TdxMaskTyping dxMaskTypeChar(const std::string& mask, TdxMaskEditState& state, c
     state.SelLength = 0;
     state.Text = Encode(t);
   }
-  const int caret = state.SelStart;
+  int caret = state.SelStart;
   if (caret >= m.CharCount()) return TdxMaskTyping::Refused;
+  // Keys type the picture's text, literals included: on a literal its own
+  // character steps past it, any other goes to the next input position.
+  // The caret jumps a run of literals after each key, so the literal the
+  // user types next is the run's first one, taken while the run is behind
+  // the caret and its first literal follows a filled position (or starts
+  // the text); the caret then stays inside the run for its next literal.
+  // A literal digit thus never takes the place of a typed digit, nor a
+  // typed digit the place of a literal digit typed through.
+  if (m.IsLiteralOffset(caret)) {
+    if (m.LiteralAt(caret) == ch) {
+      state.SelStart = caret + 1 < m.CharCount() && m.IsLiteralOffset(caret + 1) ? caret + 1
+                                                                                  : NextInput(m, caret + 1);
+      state.SelLength = 0;
+      return TdxMaskTyping::SkippedLiteral;
+    }
+    caret = NextInput(m, caret);
+    if (caret >= m.CharCount()) return TdxMaskTyping::Refused;
+  } else if (caret > 0 && m.IsLiteralOffset(caret - 1)) {
+    int run = caret - 1;
+    while (run > 0 && m.IsLiteralOffset(run - 1)) --run;
+    if (m.LiteralAt(run) == ch && (run == 0 || t[static_cast<size_t>(run - 1)] != blank)) {
+      state.SelStart = run + 1 < caret ? run + 1 : caret;
+      state.SelLength = 0;
+      return TdxMaskTyping::SkippedLiteral;
+    }
+  }
   char32_t typed = ch;
   if (!AcceptAt(m, caret, typed)) {
     // Typing the literal that follows jumps over it.
@@ -440,12 +483,14 @@ void dxMaskPaste(const std::string& mask, TdxMaskEditState& state, const std::st
   BlankRange(m, t, state.SelStart, state.SelLength, blank);
   int pos = std::max(state.SelStart, 0);
   for (char32_t c : Decode(text)) {
-    while (pos < m.CharCount() && m.IsLiteralOffset(pos) && m.LiteralAt(pos) != c) ++pos;
-    if (pos >= m.CharCount()) break;
-    if (m.IsLiteralOffset(pos)) {
+    if (pos < m.CharCount() && m.IsLiteralOffset(pos) && m.LiteralAt(pos) == c) {
       ++pos;  // the pasted literal matches the mask's
       continue;
     }
+    // Any other character leaves the whole run of literals to the mask: a
+    // digit is never taken for a literal digit further on.
+    pos = NextInput(m, pos);
+    if (pos >= m.CharCount()) break;
     char32_t typed = c;
     t[static_cast<size_t>(pos)] = AcceptAt(m, pos, typed) ? typed : blank;
     ++pos;

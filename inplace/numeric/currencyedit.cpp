@@ -32,11 +32,18 @@ std::string WithoutOpenExponent(const std::string& text) {
 }
 } // namespace
 
-bool dxCurrencyTextToFloat(const std::string& text, double& value) {
+namespace {
+std::string WithoutThousands(const std::string& text) {
   std::string plain;
   const char thousands = FormatSettings().ThousandSeparator;
   for (char c : text)
     if (c != thousands) plain += c;
+  return plain;
+}
+} // namespace
+
+bool dxCurrencyTextToFloat(const std::string& text, double& value) {
+  const std::string plain = WithoutThousands(text);
   long double result = 0;
   if (TryStrToFloat(plain, result)) {
     const long double magnitude = std::fabs(result);
@@ -68,7 +75,7 @@ double TdxInplaceCurrencyEdit::GetValue() {
 }
 
 void TdxInplaceCurrencyEdit::SetValue(double value) {
-  const std::string text = FloatToStrF(FBounds.Clamp(value), ffGeneral, 15, 0);
+  const std::string text = dxFloatToEditText(FBounds.Clamp(value));
   if (text != GetText()) SetTextKeepingModified(text);
 }
 
@@ -191,6 +198,10 @@ void TdxInplaceCurrencyEdit::ValidateEdit() {
   double value = 0;
   if (!text.empty() && !dxCurrencyTextToFloat(text, value)) {
     dxRefuseNumericText(*this, "'" + text + "' is not an amount from -1.7E308 to 1.7E308");
+    return;
+  }
+  if (!text.empty() && !dxFloatHoldsText(WithoutThousands(text), value)) {
+    dxRefuseNumericText(*this, "'" + text + "' has more digits than an amount keeps");
     return;
   }
   if (!text.empty() && !FBounds.Holds(value)) {

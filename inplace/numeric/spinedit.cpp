@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/core/editseams_internal.h"
+#include "inplace/formats/numberformat.h"
 #include "inplace/container/container.h"
 #include "inplace/inplace_internal.h"
 #include "platform/controls/controlmessages.h"
@@ -89,7 +91,10 @@ void TdxInplaceSpinEdit::SetValue(double value) {
   value = FBounds.Clamp(value);
   // Stepping stops at the integer range's limits.
   if (FValueType == vtInt) value = std::clamp(value, kIntMin, kIntMax);
-  const std::string text = FValueType == vtFloat ? FloatToStrF(value, ffGeneral, 15, 0) : IntToStr(Round(value));
+  // Float steps stop at the double's range as integer steps stop at theirs.
+  if (FValueType == vtFloat && !std::isfinite(value) && !std::isnan(value))
+    value = std::copysign(std::numeric_limits<double>::max(), value);
+  const std::string text = FValueType == vtFloat ? dxFloatToEditText(value) : IntToStr(Round(value));
   if (text != GetText()) SetTextKeepingModified(text);
 }
 
@@ -154,6 +159,10 @@ void TdxInplaceSpinEdit::ValidateEdit() {
     dxRefuseNumericText(*this, FValueType == vtInt
                                    ? "'" + text + "' is not an integer from -2147483648 to 2147483647"
                                    : "'" + text + "' is not a number");
+    return;
+  }
+  if (!text.empty() && FValueType == vtFloat && !dxFloatHoldsText(text, value)) {
+    dxRefuseNumericText(*this, "'" + text + "' has more digits than a number keeps, or is past its range");
     return;
   }
   if (!text.empty() && !FBounds.Holds(value)) {

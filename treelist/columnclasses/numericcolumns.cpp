@@ -52,7 +52,7 @@ int TdxTreeListSpinColumn::ImmediateEditor(int x, int y, bool sameNode) {
 }
 
 std::string TdxTreeListSpinColumn::ValueText(double value) const {
-  if (ValueType == vtFloat) return FloatToStrF(value, ffGeneral, 15, 0);
+  if (ValueType == vtFloat) return dxFloatToEditText(value);
   // nearbyint rounds halves to even under the default rounding mode.
   return std::to_string(static_cast<long long>(std::nearbyint(value)));
 }

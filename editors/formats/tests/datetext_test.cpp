@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "editors/formats/formatcontroller.h"
@@ -256,6 +258,75 @@ TEST_F(DateTextTest, EditTextReadsBackUnderBothSettings) {
       TDateTime back = 0;
       ASSERT_TRUE(cxTextToDate(text, back));
       EXPECT_EQ(back, d);
+    }
+  }
+}
+
+// Every text the editors write for a date reads back as that date, long
+// forms with weekday and month names included: a weekday that begins the
+// text is no smart word there.
+TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInEveryForm) {
+  TFakeLocale system;
+  system.TimeFormat = "hh:nn:ss";
+  // The fake system writes English names; the editing format writes the
+  // settings' own.
+  struct Case {
+    const char* name;
+    TFormatSettings settings;
+    const char* format;
+  } cases[] = {
+      {"English long form", EnglishSettings(), "dddd, mmm dd, yyyy"},
+      {"English long months", EnglishSettings(), "dddd, mmmm d, yyyy"},
+      {"short weekday first", EnglishSettings(), "ddd d mmm yyyy"},
+      {"Ukrainian long months", UkrainianSettings(), "d mmmm yyyy"},
+      {"Ukrainian with a quoted suffix", UkrainianSettings(), "dddd, d mmmm yyyy 'р.'"},
+      {"day and a full stop", UkrainianSettings(), "dddd, d. mmmm yyyy"},
+      {"year first", EnglishSettings(), "yyyy-mm-dd"},
+      {"month names in the middle", UkrainianSettings(), "dd-mmm-yyyy"},
+  };
+  const TDateTime dates[] = {EncodeDate(1954, 1, 5), EncodeDate(2024, 2, 29), EncodeDate(1850, 12, 31),
+                             EncodeDate(2024, 2, 12) + EncodeTime(9, 5, 0, 0)};
+  for (const Case& c : cases) {
+    TFormatSettings settings = c.settings;
+    settings.ShortDateFormat = c.format;
+    Use(settings);
+    system.DateFormat = c.format;
+    for (TDateTime d : dates) {
+      for (bool editFormat : {false, true}) {
+        if (!editFormat && c.settings.ShortMonthNames != EnglishSettings().ShortMonthNames) continue;
+        const std::string text = cxDateToText(d, editFormat);
+        SCOPED_TRACE(std::string(c.name) + ": " + text);
+        TDateTime back = 0;
+        ASSERT_TRUE(cxTextToDate(text, back));
+        EXPECT_EQ(back, editFormat ? std::trunc(d) : d);
+      }
+    }
+  }
+}
+
+// Long dates of many locales write the month in another case than its
+// name: read as that month.
+TEST_F(DateTextTest, AMonthWrittenInAnotherCaseReadsAsThatMonth) {
+  TFormatSettings settings = UkrainianSettings();
+  settings.ShortDateFormat = "d mmmm yyyy";
+  Use(settings);
+  struct Case {
+    const char* name;
+    const char* text;
+    bool ok;
+    TDateTime date;
+  } cases[] = {
+      {"genitive January", "5 січня 1954", true, EncodeDate(1954, 1, 5)},
+      {"genitive November", "30 листопада 2024", true, EncodeDate(2024, 11, 30)},
+      {"the name itself", "30 листопад 2024", true, EncodeDate(2024, 11, 30)},
+      {"no month's word", "5 сі 1954", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDateTime date = 0;
+    EXPECT_EQ(cxTextToDate(c.text, date), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(date, c.date);
     }
   }
 }

@@ -288,6 +288,8 @@ TEST_F(CalcEditTest, AnErrorLeftOnTheKeypadBecomesZero) {
       {"division by zero", 5, "/0="},
       {"a product beyond the value's range", 1E300, "*987654321="},
       {"a negative product beyond the range", -1E300, "*987654321="},
+      // Below the smallest double the result would be stored as 0.
+      {"a quotient below the smallest double", 1E-300, "/1000000000000=/1000000000000="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,6 +322,13 @@ TEST_F(CalcEditTest, ANumberBeyondTheValuesRangeIsRefusedNotStoredAsNull) {
   SendMessageW(GetFocus(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"-2E308"));
   PumpMessages();
   ASSERT_EQ(Edit->Text(), "-2E308");
+  EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "Value out of bounds");
+  EXPECT_EQ(Edit->Value(), 2);
+  // So is a number other than 0 too small for a double: it is not 0.
+  Edit->SelectAll();
+  SendMessageW(GetFocus(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1E-400"));
+  PumpMessages();
+  ASSERT_EQ(Edit->Text(), "1E-400");
   EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "Value out of bounds");
   EXPECT_EQ(Edit->Value(), 2);
 }

@@ -238,6 +238,24 @@ TEST_F(CurrencyEditTest, AnEditChangesOnlyTheDigitTyped) {
   cxFreeFormatController();
 }
 
+TEST_F(CurrencyEditTest, ATypedAmountWithDigitsAFloatLosesIsRefused) {
+  TFormatSettingsOverride use(EnglishSettings());
+  cxFreeFormatController();
+  Edit->SetValue(5);
+  Edit->SelectAll();
+  TypeText("99999999999999.99");
+  PumpMessages();
+  ASSERT_EQ(Edit->Text(), "99999999999999.99");
+  EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "'99999999999999.99' has more digits than an amount keeps");
+  EXPECT_EQ(Edit->Value(), 5) << "never the nearby 99999999999999.98";
+  Edit->SelectAll();
+  TypeText("12345678901234.56");
+  PumpMessages();
+  Edit->ValidateEdit(true);
+  EXPECT_EQ(Edit->Value(), 12345678901234.56);
+  cxFreeFormatController();
+}
+
 TEST_F(CurrencyEditTest, BoundsClampTheValueAndRefuseATypedAmount) {
   EXPECT_EQ(Edit->Text(), "") << "the text is not the component's name";
   Edit->Properties()->SetMaxValue(100);

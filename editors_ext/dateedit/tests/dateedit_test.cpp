@@ -276,6 +276,58 @@ TEST_F(DateEditTest, TypingAndLeavingStoresTheDateOrRefusesTheText) {
   EXPECT_EQ(Edit->Date(), DateOf(2024, 3, 13));
 }
 
+TEST_F(DateEditTest, ATypedTextTheMaskRearrangesIsRefusedNotStoredAsAnotherDate) {
+  // The completing mask of m/d/yyyy puts "/" in after a month digit that
+  // cannot grow and drops what no longer fits: these keys would show as
+  // 3/1/1220, 2/02/0123, 9/9/9999 and 3/12/020.
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool refused;
+    TDateTime expected;
+  } cases[] = {
+      {"day first", "31/12/2020", true, 0},
+      {"year first", "2020-12-31", true, 0},
+      {"no month 99", "99/99/9999", true, 0},
+      {"digits without separators", "312020", true, 0},
+      {"a fifth year digit", "3/1/20201", true, 0},
+      {"month, day, year", "3/1/2020", false, DateOf(2020, 3, 1)},
+      {"leading zeros", "03/01/2020", false, DateOf(2020, 3, 1)},
+      {"two-digit month and day", "12/31/2020", false, DateOf(2020, 12, 31)},
+      {"a word the mask completes", "tod", false, DateOf(2024, 3, 13)},
+      {"a word typed whole", "tomorrow+2", false, DateOf(2024, 3, 16)},
+  };
+  const TDateTime before = DateOf(2001, 2, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetDate(before);
+    Focus();
+    Edit->SelectAll();
+    TypeText(c.typed);
+    PumpMessages();
+    if (c.refused) {
+      EXPECT_TRUE(RaisesContaining<Exception>([&] { Edit->ValidateEdit(true); }, "Invalid Date")) << Edit->Text();
+      EXPECT_EQ(Edit->Date(), before);
+    } else {
+      Edit->ValidateEdit(true);
+      EXPECT_EQ(Edit->Date(), c.expected) << Edit->Text();
+    }
+    Edit->ResetEditValue();
+    Leave();
+  }
+  // Mended by hand, the text is no longer what was typed: it is read as it
+  // stands.
+  Edit->SetDate(before);
+  Focus();
+  Edit->SelectAll();
+  TypeText("3/1/20201");
+  PressKey(VK_BACK);
+  TypeText("5");
+  PumpMessages();
+  Edit->ValidateEdit(true);
+  EXPECT_EQ(Edit->Date(), DateOf(2025, 3, 1)) << Edit->Text();
+}
+
 TEST_F(DateEditTest, TheTimeOfDayIsKeptOrDropped) {
   const TDateTime value = DateOf(2005, 3, 4) + 15.5 * kHour;
   // Without SaveTime the value is the whole day.

@@ -65,6 +65,11 @@ TEST_F(MaskEdit, TypingFillsTheMaskAndTheValueFollowsSaveLiterals) {
       {"letters refused at digits", "00/00/00;0;_", "1a2", "12.__.__", "12", 1},
       {"the following literal skips", "99/99;1;_", "1.5", "1_.5_", "1 .5 ", 0},
       {"upper case", ">LLL;0;_", "abc", "ABC", "ABC", 0},
+      // A digit that is a literal of the picture, typed where it stands,
+      // is that literal: the next digit still goes into the next position.
+      {"a literal digit typed through", "00\\00;0;_", "1001", "1001", "101", 0},
+      {"digits never become a literal digit", "000.100.000.000;0;_", "1921000", "192.110.00_.___", "1921000", 0},
+      {"literals typed through", "000.100.000.000;0;_", "192.100.5", "192.100.5__.___", "192005", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

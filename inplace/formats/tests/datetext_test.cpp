@@ -94,6 +94,11 @@ TEST_F(DateText, AnyTextToADate) {
       {"an offset past 9999", "today+3000000", false, 0},
       {"an offset before year 1", "today-800000", false, 0},
       {"an offset past any date", "today+2000000000", false, 0},
+      // A digit past a field's own is a typo, never the hour of a time.
+      {"a five-digit year", "31.12.10000", false, 0},
+      {"a year with one digit more", "05.03.20245", false, 0},
+      {"a year with two digits more", "05.03.202412", false, 0},
+      {"a time right after the year", "05.03.2024 12", true, EncodeDate(2024, 3, 5) + EncodeTime(12, 0, 0, 0)},
   };
   for (bool platform : {false, true}) {
     dxPlatformDateConversion() = platform;
@@ -139,6 +144,20 @@ TEST_F(DateText, WhatTheEditingFormatWritesReadsBack) {
   EXPECT_TRUE(dxTextToDate("05-mar-2024", date)) << "month names in any letter case";
   EXPECT_EQ(date, EncodeDate(2024, 3, 5));
   EXPECT_FALSE(dxTextToDate("05-Mxr-2024", date));
+  {
+    // Long dates of many locales write a month in another case of its name.
+    TFormatSettings ukrainian;
+    ukrainian.ShortDateFormat = "d mmmm yyyy";
+    ukrainian.ShortMonthNames = {"січ", "лют", "бер", "кві", "тра", "чер", "лип", "сер", "вер", "жов", "лис", "гру"};
+    ukrainian.LongMonthNames = {"січень", "лютий",   "березень", "квітень", "травень",  "червень",
+                                "липень", "серпень", "вересень", "жовтень", "листопад", "грудень"};
+    TFormatSettingsOverride names(ukrainian);
+    TDateTime declined = -1;
+    EXPECT_TRUE(dxTextToDate("5 січня 1954", declined));
+    EXPECT_EQ(declined, EncodeDate(1954, 1, 5));
+    EXPECT_TRUE(dxTextToDate("30 листопада 2024", declined));
+    EXPECT_EQ(declined, EncodeDate(2024, 11, 30));
+  }
   EXPECT_FALSE(dxTextToDate("31-Feb-2024", date));
   EXPECT_EQ(date, EncodeDate(2024, 3, 5)) << "a refused text leaves the date";
 }

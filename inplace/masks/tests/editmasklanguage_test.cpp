@@ -148,6 +148,13 @@ TEST_F(MaskLanguage, AValueGoesThroughTheTextAndBackUnchanged) {
       {"forward with a value too long", "000-00;0;_", "1234567", "123-45", "12345"},
       {"with save-literals", "00/00;1;_", "12.34.56", "12.34", "12.34"},
       {"a ! after a literal still reverses both ways", "x!9999;0;_", "12", "x__12", "12"},
+      // A value's character goes only where the picture takes it, and a
+      // blank in it is the blank a space reads back as.
+      {"a letter at a digit position is a blank", "!99;0;_", "a_", "__", ""},
+      {"a value's blank stays the blank", "99;0;_", "_1", "_1", " 1"},
+      {"a space is the blank", "99;0;_", " 1", "_1", " 1"},
+      {"re-cased as the picture says", ">LL;0;_", "ab", "AB", "AB"},
+      {"a combining mark alone is no letter", ">ll;0;_", "\xCC\x81", "__", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +300,18 @@ TEST_F(MaskLanguage, TypingFillsPositionsAndSkipsLiterals) {
       {"upper-cased letter", ">LL;1;_", {"__", 0, 1}, U'q', TdxMaskTyping::Typed, {"Q_", 1, 0}},
       {"wide selection blanked first", "0000;1;_", {"1234", 1, 2}, U'9', TdxMaskTyping::Typed, {"19_4", 2, 0}},
       {"at the end", "00;1;_", {"12", 2, 0}, U'3', TdxMaskTyping::Refused, {"12", 2, 0}},
+      {"a literal digit typed after the jump", "00\\00;0;_", {"100_", 3, 1}, U'0', TdxMaskTyping::SkippedLiteral,
+       {"100_", 3, 0}},
+      {"another digit goes to the position", "00\\00;0;_", {"100_", 3, 1}, U'7', TdxMaskTyping::Typed,
+       {"1007", 4, 0}},
+      {"a run's first literal keeps the caret in the run", "000.100;0;_", {"192.1__", 5, 1}, U'.',
+       TdxMaskTyping::SkippedLiteral, {"192.1__", 4, 0}},
+      {"then its next literal", "000.100;0;_", {"192.1__", 4, 0}, U'1', TdxMaskTyping::SkippedLiteral,
+       {"192.1__", 5, 0}},
+      {"a digit on a literal goes past it", "000.100;0;_", {"192.1__", 3, 0}, U'1', TdxMaskTyping::Typed,
+       {"192.11_", 6, 0}},
+      {"nothing before the run was typed", "00\\00;0;_", {"__0_", 3, 1}, U'0', TdxMaskTyping::Typed,
+       {"__00", 4, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,6 +361,10 @@ TEST_F(MaskLanguage, PastingTypesPositionByPosition) {
       {"nothing past the count", "00;1;_", {"__", 0, 0}, "12345", {"12", 2, 0}},
       {"into a selection", "0000;1;_", {"1234", 1, 2}, "9", {"19_4", 2, 0}},
       {"Cyrillic letters", ">LLL;1;_", {"___", 0, 0}, "жук", {"ЖУК", 3, 0}},
+      {"a digit is no literal digit further on", "000.100;0;_", {"___.1__", 0, 0}, "19210",
+       {"192.110", 7, 0}},
+      {"literals typed through", "000.100;0;_", {"___.1__", 0, 0}, "192.100", {"192.100", 7, 0}},
+      {"a literal digit at its place", "00\\00;0;_", {"__0_", 0, 0}, "1001", {"1001", 4, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

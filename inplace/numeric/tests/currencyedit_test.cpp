@@ -116,6 +116,11 @@ TEST_F(CurrencyEdit, LeavingRefusesWhatIsNoAmountOrPastTheBounds) {
       {"no bounds", 0, 0, "1E6", "1000000"},
       {"unreadable", 10, 100, "1E", nullptr, "'1E' is not an amount from -1.7E308 to 1.7E308"},
       {"past the double range", 0, 0, "1e999", nullptr, "'1e999' is not an amount from -1.7E308 to 1.7E308"},
+      {"sixteen digits are kept", 0, 0, "12345678901234.56", "12345678901234.56"},
+      {"seventeen digits a double holds", 0, 0, "0.30000000000000004", "0.30000000000000004"},
+      {"more digits than a double keeps", 0, 0, "99999999999999.99", nullptr,
+       "'99999999999999.99' has more digits than an amount keeps"},
+      {"below the smallest double", 0, 0, "1e-400", nullptr, "'1e-400' is not an amount from -1.7E308 to 1.7E308"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,7 +61,11 @@ TEST_F(SpinEdit, LeavingNormalisesTheTextAndRefusesWhatIsPastTheBounds) {
       {"empty reads as the lower bound", 3, 10, vtInt, "", "3"},
       {"the largest integer", 0, 0, vtInt, "2147483647", "2147483647"},
       {"float keeps its fraction", 0, 0, vtFloat, "1.25", "1.25"},
-      {"float with fifteen digits", 0, 0, vtFloat, "0.30000000000000004", "0.3"},
+      {"float keeps the seventeen digits a double holds", 0, 0, vtFloat, "0.30000000000000004",
+       "0.30000000000000004"},
+      {"float keeps sixteen digits", 0, 0, vtFloat, "12345678901234.56", "12345678901234.56"},
+      {"float digits a double cannot keep are refused", 0, 0, vtFloat, "1234567890123.4567", nullptr,
+       "'1234567890123.4567' has more digits than a number keeps, or is past its range"},
       {"an integer past 32 bits is refused", 0, 0, vtInt, "99999999999", nullptr,
        "'99999999999' is not an integer from -2147483648 to 2147483647"},
       {"a fraction is no integer", 5, 10, vtInt, "1.5", nullptr,
@@ -107,6 +111,8 @@ TEST_F(SpinEdit, KeysAndWheelStepByTheIncrement) {
       {"wheel back subtracts", vtFloat, 0.5, "1", 0, -WHEEL_DELTA, "0.5"},
       {"up stops at the largest integer", vtInt, 1, "2147483647", VK_UP, 0, "2147483647"},
       {"down stops at the smallest integer", vtInt, 10, "-2147483640", VK_DOWN, 0, "-2147483648"},
+      {"float up stops at the largest double", vtFloat, 1E308, "1.7E308", VK_UP, 0, "1.7976931348623157E308"},
+      {"float down stops at the smallest double", vtFloat, 1E308, "-1.7E308", VK_DOWN, 0, "-1.7976931348623157E308"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

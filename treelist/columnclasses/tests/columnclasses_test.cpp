@@ -230,7 +230,8 @@ TEST(SpinColumn, StoresWholeNumbersHalfToEvenAndFloatsInGeneralFormat) {
   const Case cases[] = {
       {"2.5 to even", vtInt, 2.5, "2"},       {"3.5 to even", vtInt, 3.5, "4"},
       {"-2.5 to even", vtInt, -2.5, "-2"},    {"whole", vtInt, 7, "7"},
-      {"a third", vtFloat, 1.0 / 3, "0.333333333333333"}, {"float whole", vtFloat, 12, "12"},
+      // A float is stored with the digits that read back as it, no fewer.
+      {"a third", vtFloat, 1.0 / 3, "0.3333333333333333"}, {"float whole", vtFloat, 12, "12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +274,35 @@ TEST(CurrencyColumn, ZeroIsAnEmptyCellShownThroughTheDisplayFormat) {
   EXPECT_EQ(editor->GetText(), "") << "a zero amount is edited from an empty editor";
   column->StoreEditorValue(node, editor, value);
   EXPECT_EQ(NodeTexts(node)[0], "");
+}
+
+TEST(CurrencyColumn, AnEditKeepsEveryDigitOfTheCell) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListCurrencyColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListCurrencyColumn::StaticClass(), f.Form.get()));
+  auto* editor = new TdxInplaceTreeListCurrencyEdit(f.Form.get());
+  column->InitEditor(editor);
+  TdxTreeListNode* node = f.AddNode({"12345678901234.56"});
+  Variant value;
+  column->LoadEditorValue(node, editor, value);
+  EXPECT_EQ(editor->GetText(), "12345678901234.56");
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "12345678901234.56");
+}
+
+TEST(SpinColumn, AFloatCellKeepsEveryDigit) {
+  TColumnTreeListFixture f;
+  auto* column = static_cast<TdxTreeListSpinColumn*>(
+      f.Tree->CreateColumn(&TdxTreeListSpinColumn::StaticClass(), f.Form.get()));
+  column->ValueType = vtFloat;
+  auto* editor = new TdxInplaceTreeListSpinEdit(f.Form.get());
+  column->InitEditor(editor);
+  TdxTreeListNode* node = f.AddNode({"1234567890123.457"});
+  Variant value;
+  column->LoadEditorValue(node, editor, value);
+  EXPECT_EQ(editor->GetText(), "1234567890123.457");
+  column->StoreEditorValue(node, editor, value);
+  EXPECT_EQ(NodeTexts(node)[0], "1234567890123.457");
 }
 
 TEST(CurrencyColumn, AnUnsetDisplayFormatFollowsTheRegionalSettings) {

@@ -1,0 +1,700 @@
+// Model fuzzing of the values users type into editors, standalone and
+// in-place: random texts typed or pasted into a text edit with MaxLength,
+// the date editors, the number editors and the mask editor, left by Enter,
+// Tab, a focus change or a host's validation, and compared with what the
+// typed text says as the editor's type reads it. The editor either stores
+// exactly that or refuses with a message; it never stores another value
+// and never splits a character.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "editors/core/editorsmodule.h"
+#include "editors/formats/datetext.h"
+#include "editors/formats/formatcontroller.h"
+#include "editors/spin/spinedit.h"
+#include "editors/textedit/textedit.h"
+#include "editors_ext/buttons/cxbutton.h"
+#include "editors_ext/currencyedit/currencyedit.h"
+#include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/module/editorsextmodule.h"
+#include "inplace/container/container.h"
+#include "inplace/core/editseams_internal.h"
+#include "inplace/editors/dateedit.h"
+#include "inplace/editors/maskedit.h"
+#include "inplace/formats/datetext.h"
+#include "inplace/formats/numberformat.h"
+#include "inplace/inplacemodule.h"
+#include "inplace/masks/editmasklanguage.h"
+#include "inplace/numeric/currencyedit.h"
+#include "inplace/numeric/spinedit.h"
+#include "lookandfeel/lookandfeelmodule.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/platformstartup.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/modelfuzzing.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+using namespace tarnel::inplace;
+namespace ed = tarnel::editors;
+namespace ext = tarnel::editors_ext;
+
+namespace {
+
+// --- Texts ------------------------------------------------------------------------------------
+
+// The text a scenario types instead of a random one.
+const std::string* gForced = nullptr;
+// The mask and the value a scenario sets.
+const std::string* gForcedMask = nullptr;
+const std::string* gForcedValue = nullptr;
+
+std::string Printed(const char* format, int value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+std::u32string Chars(const std::string& s) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < s.size()) out.push_back(Utf8Next(s, i));
+  return out;
+}
+
+std::string Utf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) out += CodePointToUtf8(c);
+  return out;
+}
+
+// No replacement character and no lone surrogate: nothing was split.
+bool Whole(const std::string& text) {
+  if (!IsValidUtf8(text)) return false;
+  for (char32_t c : Chars(text))
+    if (c == 0xFFFD || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  return true;
+}
+
+// Characters users type: plain letters and digits, Cyrillic, combining
+// marks and characters outside the BMP.
+std::string RandomText(TModelRun& run, size_t maxChars) {
+  if (gForced) return *gForced;
+  static const std::vector<std::string> pieces = {"a", "b", "Z", "1", "7", " ", "ж", "Ї", "\xCC\x81" /* U+0301 */,
+                                                  "\xF0\x9F\x98\x80" /* U+1F600 */, "\xF0\x90\x8D\x88" /* U+10348 */,
+                                                  "x", "-", "."};
+  std::string text;
+  const size_t n = run.Below(maxChars + 1);
+  for (size_t i = 0; i < n; ++i) text += run.Pick(pieces);
+  return text;
+}
+
+// --- The harness ------------------------------------------------------------------------------
+
+// A container that lets its editor change anything.
+class TOpenContainer : public TCustomdxContainer {
+public:
+  using TCustomdxContainer::TCustomdxContainer;
+  bool CanEditModify() override { return true; }
+  bool CanEditAcceptChar(wchar_t) override { return true; }
+};
+
+// The system's date texts follow the regional settings of the step.
+TFakeLocale* gSystem = nullptr;
+
+struct TFixture {
+  TFixture() {
+    gSystem = &System;
+    System.TimeFormat = "hh:nn:ss";
+    Form = MakeForm<TForm>();
+    Form->SetBounds(40, 40, 420, 260);
+    Other = new ext::TcxButton(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(300, 10, 80, 25);
+    Container = new TOpenContainer(Form.get());
+    Container->SetParent(Form.get());
+    Container->SetBounds(0, 120, 280, 120);
+    Form->Show();
+    PumpMessages();
+  }
+  ~TFixture() {
+    Form.reset();
+    gSystem = nullptr;
+  }
+  TFakeLocale System;
+  TFormPtr<TForm> Form;
+  ext::TcxButton* Other = nullptr;
+  TOpenContainer* Container = nullptr;
+  TMessageBoxRecorder Boxes;
+};
+
+// Runs an action that may be refused; the message it gave, if any (an
+// exception, a message box, or the application's handler).
+std::string Refusal(TFixture& f, const std::function<void()>& action) {
+  std::string error;
+  const size_t boxes = f.Boxes.Boxes.size();
+  Application->OnException = [&](TObject*, const Exception& e) { error = e.Message(); };
+  try {
+    action();
+    PumpMessages();
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
+  Application->OnException = nullptr;
+  if (error.empty() && f.Boxes.Boxes.size() > boxes) error = f.Boxes.Boxes.back().Text;
+  return error;
+}
+
+// Leaves a standalone editor by one of the ways users close an edit; the
+// refusal's message, if any.
+std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit) {
+  switch (run.Below(4)) {
+  case 0: {
+    run.Note("Enter, then a click elsewhere");
+    // Enter leaves only an editor that validates on it: the user then
+    // clicks elsewhere.
+    std::string error = Refusal(f, [] { PressKey(VK_RETURN); });
+    if (error.empty()) error = Refusal(f, [&] { f.Other->SetFocus(); });
+    return error;
+  }
+  case 1:
+    run.Note("Tab");
+    return Refusal(f, [] { PressKey(VK_TAB); });
+  case 2:
+    run.Note("focus to another control");
+    return Refusal(f, [&] { f.Other->SetFocus(); });
+  default:
+    run.Note("validated by the program");
+    return Refusal(f, [&] { edit->ValidateEdit(true); });
+  }
+}
+
+// Types a text over the whole content of the focused editor, or pastes it.
+void TypeOrPaste(TModelRun& run, const std::string& text, bool pasteAllowed) {
+  if (pasteAllowed && run.Chance(25)) {
+    run.Note("pasted");
+    Clipboard()->SetAsText(text);
+    PressKey('V', {ssCtrl});
+  } else {
+    TypeText(text);
+  }
+  PumpMessages();
+}
+
+// --- Standalone editors -----------------------------------------------------------------------
+
+// A text edit with MaxLength keeps the first MaxLength characters typed,
+// never half of one.
+void TextEditStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ed::TcxTextEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  const int maxLength = gForced ? 3 : static_cast<int>(run.Between(1, 6));
+  edit->Properties()->SetMaxLength(maxLength);
+  const std::string typed = RandomText(run, 8);
+  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", typed '" + typed + "'");
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  TypeOrPaste(run, typed, false);
+  const std::string error = LeaveStandalone(run, f, edit);
+  const std::string stored = VarToStr(edit->EditValue());
+  run.Note("shows '" + edit->Text() + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
+  run.Check(Whole(stored), "a character was split: '" + stored + "'");
+  if (error.empty()) {
+    std::u32string expected = Chars(typed);
+    if (expected.size() > static_cast<size_t>(maxLength)) expected.resize(static_cast<size_t>(maxLength));
+    run.CheckEqual("the stored text", Utf8(expected), stored);
+  }
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
+// A date text users type, with what it means read strictly in the
+// locale's order (day and month of one or two digits, a year of four): the
+// locale's own dates, dates in the other order, a year a digit too long,
+// another separator, words.
+struct TDateTyping {
+  std::string Text;
+  bool IsDate = false;
+  TDateTime Date = 0;
+};
+
+TDateTyping ReadDateTyping(const std::string& text, bool dayFirst, char separator) {
+  TDateTyping t{text};
+  if (text == "today") return {text, true, ::Date()};
+  if (text.rfind("tomorrow+", 0) == 0) return {text, true, ::Date() + 1 + std::atoi(text.c_str() + 9)};
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == separator) parts.emplace_back();
+    else if (c >= '0' && c <= '9') parts.back() += c;
+    else return t;
+  }
+  if (parts.size() != 3 || parts[0].empty() || parts[0].size() > 2 || parts[1].empty() || parts[1].size() > 2 ||
+      parts[2].size() != 4)
+    return t;
+  const int a = std::atoi(parts[0].c_str()), b = std::atoi(parts[1].c_str()), y = std::atoi(parts[2].c_str());
+  const int d = dayFirst ? a : b, m = dayFirst ? b : a;
+  if (y < 1 || m < 1 || m > 12) return t;
+  t.IsDate = TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), t.Date);
+  return t;
+}
+
+TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
+  if (gForced) return ReadDateTyping(*gForced, dayFirst, separator);
+  const int y = static_cast<int>(run.Between(1, 9999)), m = static_cast<int>(run.Between(1, 12)),
+            d = static_cast<int>(run.Between(1, 31));
+  const std::string sep(1, separator);
+  const std::string ys = Printed("%04d", y);
+  const bool pad = run.Chance(50);
+  const std::string ds = Printed(pad ? "%02d" : "%d", d), ms = Printed(pad ? "%02d" : "%d", m);
+  const std::string own = dayFirst ? ds + sep + ms : ms + sep + ds;
+  const std::string other = dayFirst ? ms + sep + ds : ds + sep + ms;
+  std::string text;
+  switch (run.Below(8)) {
+  case 0: text = other + sep + ys; break;
+  case 1: text = ys + "-" + Printed("%02d", m) + "-" + Printed("%02d", d); break;
+  case 2: text = "99" + sep + "99" + sep + "9999"; break;
+  case 3: text = own + sep + ys + Printed("%d", static_cast<int>(run.Between(0, 99))); break;
+  case 4: text = run.Chance(50) ? "today" : "tomorrow+" + Printed("%d", static_cast<int>(run.Between(0, 999))); break;
+  default: text = own + sep + ys; break;
+  }
+  return ReadDateTyping(text, dayFirst, separator);
+}
+
+// The standalone date editor: the date the typed text names, or "Invalid
+// Date".
+void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
+  auto* edit = new ext::TcxDateEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->PopupWindow()->SetModalLoop(false);
+  PumpMessages();
+  const TDateTime before = EncodeDate(2001, 2, 3);
+  edit->SetDate(before);
+  const TDateTyping typing = DateTyping(run, ukrainian, ukrainian ? '.' : '/');
+  const std::string& typed = typing.Text;
+  run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), typed '" + typed +
+           "'");
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  TypeText(typed);
+  PumpMessages();
+  const std::string shown = edit->Text();
+  const std::string error = LeaveStandalone(run, f, edit);
+  if (!error.empty()) {
+    run.CheckEqual("a refused date keeps the value", std::to_string(before), std::to_string(edit->Date()));
+  } else {
+    run.Check(typing.IsDate, "'" + typed + "' is no date but the editor took it as '" + shown + "'");
+    run.Check(std::trunc(edit->Date()) == typing.Date, "'" + typed + "' shown as '" + shown + "' stored as " +
+                                                           std::to_string(edit->Date()) + ", not " +
+                                                           std::to_string(typing.Date));
+  }
+  edit->ValidateEdit(false);
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
+// Numbers of up to 20 digits and at the ends of a double.
+std::string NumberTyping(TModelRun& run, int maxDecimals) {
+  if (gForced) return *gForced;
+  std::string digits;
+  const size_t n = static_cast<size_t>(run.Between(1, 20));
+  for (size_t i = 0; i < n; ++i) digits += static_cast<char>('0' + (i == 0 ? run.Between(1, 9) : run.Between(0, 9)));
+  const size_t decimals = std::min<size_t>(static_cast<size_t>(run.Below(static_cast<size_t>(maxDecimals) + 1)), n - 1);
+  std::string text = digits;
+  if (decimals > 0) text.insert(text.size() - decimals, ".");
+  return (run.Chance(20) ? "-" : "") + text;
+}
+
+// The standalone float spin editor: the number typed, every digit of it,
+// or a refusal.
+void StandaloneSpinStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ed::TcxSpinEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetValueType(ed::vtFloat);
+  edit->SetEditValue(Variant(1.5));
+  const std::string typed = NumberTyping(run, 6);
+  run.Note("standalone float spin, typed '" + typed + "'");
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  TypeText(typed);
+  PumpMessages();
+  const std::string error = LeaveStandalone(run, f, edit);
+  const Variant stored = edit->EditValue();
+  const double value = VarIsNull(stored) ? 0 : stored.AsDouble();
+  run.Note("shows '" + edit->Text() + "', stores " + VarToStr(edit->EditValue()) +
+           (error.empty() ? "" : ", refused: " + error));
+  if (!error.empty()) {
+    run.Check(value == 1.5, "a refused number changed the value");
+  } else {
+    const double meant = std::strtod(typed.c_str(), nullptr);
+    run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
+    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+  }
+  edit->ValidateEdit(false);
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
+// The standalone currency editor: every digit of the amount typed, or a
+// refusal.
+void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ext::TcxCurrencyEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetDecimalPlaces(4);
+  edit->SetEditValue(Variant(1.5));
+  const std::string typed = NumberTyping(run, 4);
+  run.Note("standalone currency, typed '" + typed + "'");
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  TypeText(typed);
+  PumpMessages();
+  const std::string shown = edit->Text();
+  const std::string error = LeaveStandalone(run, f, edit);
+  const Variant stored = edit->EditValue();
+  const double value = VarIsNull(stored) ? 0 : stored.AsDouble();
+  run.Note("shows '" + shown + "', stores " + VarToStr(stored) + (error.empty() ? "" : ", refused: " + error));
+  if (!error.empty()) {
+    run.Check(value == 1.5, "a refused amount changed the value");
+  } else {
+    const double meant = std::strtod(typed.c_str(), nullptr);
+    run.CheckEqual("the typed text", typed, shown);
+    run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
+    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+  }
+  edit->ValidateEdit(false);
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
+// --- In-place editors -------------------------------------------------------------------------
+
+// A host ends an in-place edit: its validation, or its close that abandons
+// what cannot be taken. The refusal's message, if any.
+std::string LeaveInplace(TModelRun& run, TFixture& f, TdxInplaceEdit* edit, bool& closing) {
+  closing = run.Chance(20);
+  run.Note(closing ? "the host closes" : "the host validates");
+  if (closing) edit->SetCloseFlag(true);
+  std::string error = Refusal(f, [&] { edit->ValidateEdit(); });
+  if (closing) edit->SetCloseFlag(false);
+  return error;
+}
+
+// The host takes the editor away once the step is checked.
+void EndInplace(TdxInplaceEdit* edit) {
+  edit->SetModified(false);
+  edit->HideEdit();
+  PumpMessages();
+}
+
+template <class E> E* ShowInplace(TFixture& f) {
+  auto* edit = new E(f.Container);
+  edit->SetParent(f.Container);
+  edit->ShowEdit(Rect(10, 10, 240, 32));
+  PumpMessages();
+  return edit;
+}
+
+// The in-place date editor with DateValidation: the date typed, or
+// "Invalid Date"; a host's close abandons what is no date.
+void InplaceDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
+  auto* edit = ShowInplace<TdxInplaceDateEdit>(f);
+  edit->SetDateValidation(true);
+  const TDateTime before = EncodeDate(2001, 2, 3);
+  edit->SetEditValue(VarFromDateTime(before));
+  const TDateTyping typing = DateTyping(run, ukrainian, ukrainian ? '.' : '/');
+  const std::string& typed = typing.Text;
+  run.Note("in-place date edit, typed '" + typed + "'");
+  edit->SelectAll();
+  TypeText(typed);
+  PumpMessages();
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  if (!error.empty()) {
+    run.Check(edit->GetDate() == before, "a refused date changed the value");
+  } else if (!closing || typing.IsDate) {
+    run.Check(typing.IsDate, "'" + typed + "' is no date but the editor took " + std::to_string(edit->GetDate()));
+    run.Check(edit->GetDate() == typing.Date,
+              "'" + typed + "' stored as another date: " + std::to_string(edit->GetDate()));
+  } else {
+    run.Check(edit->GetDate() == before || edit->GetDate() == dxNullDate,
+              "a host's close stored another date for '" + typed + "'");
+  }
+  EndInplace(edit);
+}
+
+// The in-place currency and float spin editors: every digit of the number
+// typed, or a refusal.
+template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const char* kind) {
+  auto* edit = ShowInplace<E>(f);
+  if constexpr (std::is_same_v<E, TdxInplaceCurrencyEdit>) edit->SetDecimalPlaces(4);
+  else edit->SetValueType(vtFloat);
+  edit->SetText("2");
+  edit->SetModified(false);
+  const std::string typed = NumberTyping(run, 4);
+  run.Note(std::string(kind) + ", typed '" + typed + "'");
+  edit->SelectAll();
+  TypeText(typed);
+  PumpMessages();
+  const std::string text = edit->GetText();
+  run.Note("shows '" + text + "'");
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  run.Note(error.empty() ? std::string("taken") : "refused: " + error);
+  if (error.empty() && !closing) {
+    const double meant = std::strtod(typed.c_str(), nullptr);
+    run.CheckEqual("the typed text", typed, text);
+    run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
+    run.Check(edit->GetValue() == meant, "'" + typed + "' stored as '" + edit->GetText() + "'");
+  }
+  EndInplace(edit);
+}
+
+// The picture's text after typed characters, by the typing rules users
+// see: a key puts its character at the caret's input position and the
+// caret jumps the literals after it; a key that is the literal at the
+// caret, or the first literal of the run the caret just jumped (after a
+// filled position), steps through that literal; a key the position
+// refuses is dropped, unless it is the next literal, which is jumped to.
+// Literal digits are thus typed through, never typed into.
+std::u32string MaskTypedText(const std::string& mask, const std::u32string& typed) {
+  const int count = dxMaskCharCount(mask);
+  const char32_t blank = dxMaskBlank(mask);
+  std::u32string text = Chars(dxMaskEditText(mask, ""));
+  auto literal = [&](int o) { return o >= 0 && o < count && dxIsMaskLiteral(mask, o); };
+  int caret = 0;
+  for (char32_t c : typed) {
+    if (caret >= count) continue;
+    if (literal(caret)) {
+      if (text[static_cast<size_t>(caret)] == c) {
+        caret = literal(caret + 1) ? caret + 1 : dxMaskNextInput(mask, caret + 1);
+        continue;
+      }
+      caret = dxMaskNextInput(mask, caret);
+      if (caret >= count) continue;
+    } else if (literal(caret - 1)) {
+      int run = caret - 1;
+      while (literal(run - 1)) --run;
+      if (text[static_cast<size_t>(run)] == c && (run == 0 || text[static_cast<size_t>(run - 1)] != blank)) {
+        caret = run + 1 < caret ? run + 1 : caret;
+        continue;
+      }
+    }
+    char32_t accepted = c;
+    if (dxMaskAcceptChar(mask, caret, accepted)) {
+      text[static_cast<size_t>(caret)] = accepted;
+      caret = dxMaskNextInput(mask, caret + 1);
+      continue;
+    }
+    int next = caret;
+    while (next < count && !literal(next)) ++next;
+    if (next < count && text[static_cast<size_t>(next)] == c) caret = dxMaskNextInput(mask, next + 1);
+  }
+  return text;
+}
+
+// The in-place mask editor: a value goes through the text and back
+// unchanged; typed characters land where the picture reads them, whole.
+void InplaceMaskStep(TModelRun& run, TFixture& f) {
+  static const std::vector<std::string> masks = {"CCCC;1;_",        "00\\00;0;_",  "000.100.000.000;0;_",
+                                                 "!99;0;_",         "99;0;_",      ">LL;0;_",
+                                                 "(000) 000-0000;1;_", "cccccc;0;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Pick(masks);
+  auto* edit = ShowInplace<TdxInplaceMaskEdit>(f);
+  edit->SetEditMask(mask);
+  if (gForcedValue || (!gForced && run.Chance(40))) {
+    // A value set by the host reads back as the text it made.
+    static const std::vector<std::string> values = {"a_", "_1", " 1", "1921000", "100", "ab", "12", "5551234567",
+                                                    "1x3", ""};
+    std::string value = gForcedValue ? *gForcedValue : run.Chance(50) ? run.Pick(values) : RandomText(run, 6);
+    // Wine's edit control faults on a text that begins with a combining
+    // mark; the mask's own handling of such a value is checked by the mask
+    // language's tests.
+    if (!gForcedValue && value.rfind("\xCC\x81", 0) == 0) value.insert(0, "a");
+    run.Note("mask '" + mask + "', value '" + value + "' set");
+    edit->SetEditValue(Null());
+    edit->SetSelection(0, 1);
+    PumpMessages();
+    edit->SetEditValue(Variant(value));
+    PumpMessages();
+    const std::string text = edit->GetEditText();
+    Variant back;
+    edit->GetEditValue(back);
+    edit->SetEditValue(back);
+    const std::string again = edit->GetEditText();
+    EndInplace(edit);
+    run.Note("text '" + text + "', again '" + again + "'");
+    run.CheckEqual("the text after a value round trip", text, again);
+    return;
+  }
+  std::string typed = gForced ? *gForced : std::string();
+  static const std::vector<std::string> pieces = {"1", "0", "9", ".", "a", "Q", "\xF0\x9F\x98\x80", "x", "-", "(",
+                                                  ")", " ", "ж"};
+  const size_t n = gForced ? 0 : run.Below(12);
+  for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
+  run.Note("mask '" + mask + "', typed '" + typed + "'");
+  edit->SetEditValue(Null());
+  edit->SetModified(false);
+  edit->SetSelection(0, 1);
+  PumpMessages();
+  TypeText(typed);
+  PumpMessages();
+  const std::string text = edit->GetEditText();
+  run.Check(Whole(text), "a character was split: '" + text + "'");
+  run.CheckEqual("the text typed into the picture", Utf8(MaskTypedText(mask, Chars(typed))), text);
+  EndInplace(edit);
+}
+
+// --- The runs ---------------------------------------------------------------------------------
+
+// The regional settings of a step: English (m/d/yyyy) or Ukrainian
+// (dd.mm.yyyy) dates, with a full stop for the decimal point.
+void UseLocale(bool ukrainian) {
+  FormatSettings().DateSeparator = ukrainian ? '.' : '/';
+  FormatSettings().ShortDateFormat = ukrainian ? "dd.mm.yyyy" : "m/d/yyyy";
+  FormatSettings().DecimalSeparator = '.';
+  FormatSettings().ThousandSeparator = ',';
+  if (gSystem) gSystem->DateFormat = ukrainian ? "dd.mm.yyyy" : "m/d/yyyy";
+  ed::cxFreeFormatController();
+}
+
+void Step(TModelRun& run, TFixture& f) {
+  const bool ukrainian = run.Chance(40);
+  TFormatSettingsOverride keep(FormatSettings());
+  UseLocale(ukrainian);
+  switch (run.Below(8)) {
+  case 0: run.Step("type into a text edit"); TextEditStep(run, f); break;
+  case 1: run.Step("type a date into the date editor"); StandaloneDateStep(run, f, ukrainian); break;
+  case 2: run.Step("type a number into the spin editor"); StandaloneSpinStep(run, f); break;
+  case 3: run.Step("type a date into the in-place date editor"); InplaceDateStep(run, f, ukrainian); break;
+  case 4:
+    run.Step("type an amount into the in-place currency editor");
+    InplaceNumberStep<TdxInplaceCurrencyEdit>(run, f, "in-place currency");
+    break;
+  case 5:
+    run.Step("type a number into the in-place float spin");
+    InplaceNumberStep<TdxInplaceSpinEdit>(run, f, "in-place float spin");
+    break;
+  case 6: run.Step("type an amount into the currency editor"); StandaloneCurrencyStep(run, f); break;
+  default: run.Step("type or set a value in the in-place mask editor"); InplaceMaskStep(run, f); break;
+  }
+  ed::cxFreeFormatController();
+}
+
+std::vector<TModuleStep> Modules() {
+  std::vector<TModuleStep> modules;
+  std::vector<std::string> platform;
+  for (const TModuleStep& step : PlatformModules()) platform.push_back(step.Name);
+  auto add = [&](const std::vector<TModuleStep>& steps) {
+    for (const TModuleStep& step : steps) {
+      bool known = false;
+      for (const std::string& name : platform) known = known || name == step.Name;
+      for (const TModuleStep& added : modules) known = known || added.Name == step.Name;
+      if (!known) modules.push_back(step);
+    }
+  };
+  add(InplaceProgramModules());
+  add(tarnel::lookandfeel::LookAndFeelModules());
+  add(ed::EditorsModules());
+  add(ext::EditorsExtModules());
+  return modules;
+}
+
+// A fixed run: one step of a kind with a chosen text, under a locale.
+std::function<void(TModelRun&)> Scenario(bool ukrainian, std::string text,
+                                         void (*step)(TModelRun&, TFixture&, bool)) {
+  return [=](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(ukrainian);
+    gForced = &text;
+    try {
+      run.Step("type '" + text + "'");
+      step(run, f, ukrainian);
+    } catch (...) {
+      gForced = nullptr;
+      throw;
+    }
+    gForced = nullptr;
+  };
+}
+
+std::function<void(TModelRun&)> MaskScenario(std::string mask, std::string text, bool isValue) {
+  return [=](TModelRun& run) {
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(false);
+    gForcedMask = &mask;
+    gForced = isValue ? nullptr : &text;
+    gForcedValue = isValue ? &text : nullptr;
+    try {
+      run.Step("mask '" + mask + "' with '" + text + "'");
+      InplaceMaskStep(run, f);
+    } catch (...) {
+      gForcedMask = gForced = gForcedValue = nullptr;
+      throw;
+    }
+    gForcedMask = gForced = gForcedValue = nullptr;
+  };
+}
+
+void StandaloneDate(TModelRun& run, TFixture& f, bool ukrainian) { StandaloneDateStep(run, f, ukrainian); }
+void InplaceDate(TModelRun& run, TFixture& f, bool ukrainian) { InplaceDateStep(run, f, ukrainian); }
+void InplaceCurrency(TModelRun& run, TFixture& f, bool) {
+  InplaceNumberStep<TdxInplaceCurrencyEdit>(run, f, "in-place currency");
+}
+void InplaceSpin(TModelRun& run, TFixture& f, bool) {
+  InplaceNumberStep<TdxInplaceSpinEdit>(run, f, "in-place float spin");
+}
+void TextEdit(TModelRun& run, TFixture& f, bool) { TextEditStep(run, f); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TModelFuzzTarget target;
+  target.Name = "editorvalues";
+  target.Modules = Modules();
+  target.Steps = 25;
+  target.Scenarios = {
+      {"a letter at a digit position", MaskScenario("!99;0;_", "a_", true)},
+      {"a value's blank", MaskScenario("99;0;_", "_1", true)},
+      {"a literal digit typed through", MaskScenario("00\\00;0;_", "1001", false)},
+      {"digits past a literal digit", MaskScenario("000.100.000.000;0;_", "1921000", false)},
+      {"a day-first date in a month-first locale", Scenario(false, "31/12/2020", StandaloneDate)},
+      {"a year-first date", Scenario(false, "2020-12-31", StandaloneDate)},
+      {"no month 99", Scenario(false, "99/99/9999", StandaloneDate)},
+      {"a five-digit year in place", Scenario(true, "31.12.10000", InplaceDate)},
+      {"a year a digit too long in place", Scenario(true, "05.03.20245", InplaceDate)},
+      {"a year two digits too long in place", Scenario(true, "05.03.202412", InplaceDate)},
+      {"an amount a double cannot hold", Scenario(false, "99999999999999.99", InplaceCurrency)},
+      {"an amount of sixteen digits", Scenario(false, "12345678901234.56", InplaceCurrency)},
+      {"a float of seventeen digits", Scenario(false, "1234567890123.4567", InplaceSpin)},
+      {"a character outside the BMP at MaxLength", Scenario(false, "ab\xF0\x9F\x98\x80", TextEdit)},
+      {"characters outside the BMP typed into a mask", MaskScenario("CCCC;1;_", "\xF0\x9F\x98\x80x\xF0\x9F\x98\x80", false)},
+  };
+  target.Run = [](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFixture f;
+    for (size_t i = 0; i < run.Steps(); ++i) Step(run, f);
+  };
+  return ModelFuzzMain(argc, argv, target);
+}
