@@ -1075,6 +1075,118 @@ TEST_F(OraComponents, ValueObjectColumnsShowInOracleFieldsAndAreWrittenBack) {
   EXPECT_TRUE(check->FieldByName("BIG")->IsNull());
 }
 
+// A row the query inserted keeps its LOBs through an Edit and Cancel, and
+// the next post writes them again, directly or through cached updates.
+TEST_F(OraComponents, AnInsertedRowKeepsItsLobsThroughEditAndCancel) {
+  Exec("CREATE TABLE docs (id NUMBER(9) NOT NULL PRIMARY KEY, name VARCHAR2(20), body CLOB, pic BLOB)");
+  const std::string pic("\x01\x00\x02", 3);
+  int id = 0;
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached updates" : "direct posts");
+    ++id;
+    auto query = Query("SELECT id, name, body, pic FROM docs ORDER BY id");
+    query->SQLInsert()->SetText("INSERT INTO docs (id, name, body, pic) VALUES (:ID, :NAME, :BODY, :PIC)");
+    query->SQLUpdate()->SetText("UPDATE docs SET name = :NAME, body = :BODY, pic = :PIC WHERE id = :OLD_ID");
+    query->SetCachedUpdates(cached);
+    query->Open();
+    query->Append();
+    query->FieldByName("ID")->SetAsInteger(id);
+    query->FieldByName("BODY")->SetAsString("my long text");
+    query->FieldByName("PIC")->SetAsString(pic);
+    query->Post();
+    query->Edit();
+    query->FieldByName("NAME")->SetAsString("dropped");
+    query->Cancel();
+    EXPECT_EQ(query->FieldByName("BODY")->AsString(), "my long text");
+    EXPECT_EQ(query->FieldByName("PIC")->AsString(), pic);
+    query->Edit();
+    query->FieldByName("NAME")->SetAsString("seven");
+    query->Post();
+    if (cached) {
+      query->ApplyUpdates();
+      query->CommitUpdates();
+    }
+    auto check = Query("SELECT name || '|' || body AS row_text, pic FROM docs WHERE id = " + std::to_string(id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("ROW_TEXT")->AsString(), "seven|my long text");
+    EXPECT_EQ(check->FieldByName("PIC")->AsString(), pic);
+  }
+}
+
+// A value object column read back null by RefreshRecord can still be given
+// a value: a null inserted, and a value cleared and posted.
+TEST_F(OraComponents, ANullValueObjectRefreshedTakesAValue) {
+  session->Options()->SetEnableNumbers(true);
+  Exec("CREATE TABLE nums (id NUMBER(9) NOT NULL PRIMARY KEY, big NUMBER(38), at TIMESTAMP(3))");
+  Exec("INSERT INTO nums VALUES (1, 5, TIMESTAMP '2020-01-01 00:00:00')");
+  auto query = Query("SELECT id, big, at FROM nums ORDER BY id");
+  query->SQLInsert()->SetText("INSERT INTO nums (id, big, at) VALUES (:ID, :BIG, :AT)");
+  query->SQLUpdate()->SetText("UPDATE nums SET big = :BIG, at = :AT WHERE id = :OLD_ID");
+  query->SQLRefresh()->SetText("SELECT id, big, at FROM nums WHERE id = :ID");
+  query->Open();
+  struct Case {
+    const char* name;
+    int id;
+  } cases[] = {{"a value cleared and posted", 1}, {"a null inserted", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.id == 1) {
+      query->Edit();
+      query->FieldByName("BIG")->Clear();
+      query->FieldByName("AT")->Clear();
+    } else {
+      query->Append();
+      query->FieldByName("ID")->SetAsInteger(c.id);
+    }
+    query->Post();
+    query->RefreshRecord();
+    EXPECT_TRUE(query->FieldByName("BIG")->IsNull());
+    query->Edit();
+    query->FieldByName("BIG")->SetAsString("12345678901234567890123456789012345678");
+    query->FieldByName("AT")->SetAsDateTime(EncodeDate(2001, 2, 3));
+    query->Post();
+    EXPECT_EQ(query->State(), dsBrowse);
+    auto check = Query("SELECT TO_CHAR(big) AS big, at FROM nums WHERE id = " + std::to_string(c.id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("BIG")->AsString(), "12345678901234567890123456789012345678");
+    EXPECT_EQ(check->FieldByName("AT")->AsDateTime(), EncodeDate(2001, 2, 3));
+  }
+}
+
+// Dropping a table its own session is part way through reading succeeds,
+// and the reader's next fetch reports that the table is gone.
+TEST_F(OraComponents, DroppingATableUnderAPartFetchedQueryFailsItsNextFetch) {
+  Exec("CREATE TABLE many (id NUMBER(9))");
+  for (int i = 1; i <= 10; ++i) Exec("INSERT INTO many VALUES (" + std::to_string(i) + ")");
+  Exec("CREATE TABLE other (id NUMBER(9))");
+  auto query = Query("SELECT id FROM many ORDER BY id");
+  query->SetFetchRows(2);
+  query->Open();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
+  EXPECT_NO_THROW(Exec("DROP TABLE many"));
+  EXPECT_TRUE(RaisesWith<EOraError>([&] { query->Last(); },
+                                    [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 8103) << e.Message(); }));
+  auto gone = Query("SELECT id FROM many");
+  EXPECT_TRUE(RaisesWith<EOraError>([&] { gone->Open(); },
+                                    [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 942) << e.Message(); }));
+  auto still = Query("SELECT COUNT(*) AS n FROM other");
+  still->Open();
+  EXPECT_EQ(still->FieldByName("N")->AsInteger(), 0);
+}
+
+TEST_F(OraComponents, AnUnterminatedCommentIsRefused) {
+  const char* texts[] = {"SELECT 1 FROM dual /* never closed", "/* only a comment", "SELECT 1 /* a */ FROM dual /*"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto query = Query(text);
+    EXPECT_TRUE(RaisesWith<EOraError>([&] { query->Open(); },
+                                      [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 1742) << e.Message(); }));
+  }
+  auto closed = Query("SELECT 1 AS n /* closed */ FROM dual");
+  closed->Open();
+  EXPECT_EQ(closed->FieldByName("N")->AsInteger(), 1);
+}
+
 TEST_F(OraComponents, LobParametersGoInAndComeOut) {
   Exec("CREATE TABLE docs (id NUMBER(9), body CLOB, pic BLOB)");
   TOraSQL insert(nullptr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "database/catalog.h"
@@ -472,9 +473,26 @@ void DropObjectRows(Session& s, const std::string& owner, const std::string& nam
   q.Bind(1, owner).Bind(2, name).Bind(3, std::string(type)).Run();
 }
 
+// SQLite refuses to drop a table while a cursor of the connection is part
+// way through it; the server drops it and that cursor's next fetch fails
+// (ORA-08103). Resetting such a cursor here is what its fetch recognises.
+void ReleaseCursorsOver(Session& s, const std::string& sqliteName) {
+  const std::string quoted = QuoteName(sqliteName);
+  for (sqlite3_stmt* q = sqlite3_next_stmt(s.Db(), nullptr); q; q = sqlite3_next_stmt(s.Db(), q)) {
+    const char* text = sqlite3_sql(q);
+    if (sqlite3_stmt_busy(q) && text && std::strstr(text, quoted.c_str())) sqlite3_reset(q);
+  }
+}
+
 void DropTableOrView(Session& s, const std::string& owner, const std::string& name, bool view) {
   std::string sqliteName = owner + "." + name;
-  Exec(s, std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName), StatementAction::Delete, sqliteName);
+  if (!view) ReleaseCursorsOver(s, sqliteName);
+  const std::string drop = std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName);
+  const int rc = sqlite3_exec(s.Db(), drop.c_str(), nullptr, nullptr, nullptr);
+  // Still locked: a cursor of this session reads it through another name
+  // (a view); the table stays, as when another session holds it.
+  if ((rc & 0xFF) == SQLITE_LOCKED) Raise(54);
+  if (rc != SQLITE_OK) s.RaiseSqlite(rc, StatementAction::Delete, sqliteName);
   DropObjectRows(s, owner, name, view ? "VIEW" : "TABLE");
   DropObjectGrants(s, owner, name);
   if (!view) DropTableTriggers(s, owner, name);
