@@ -819,6 +819,37 @@ TEST_F(MemDataSet, CachedUpdatesThroughTheEvents) {
   EXPECT_FALSE(ds->UpdatesPending());
 }
 
+// Reverting the only record, an insert of cached updates, leaves nothing
+// to count.
+TEST_F(MemDataSet, RevertingTheOnlyInsertLeavesNoRecords) {
+  struct Case {
+    const char* name;
+    std::function<void(TTestMemDataSet&)> revert;
+  } cases[] = {{"cancel updates", [](TTestMemDataSet& d) { d.CancelUpdates(); }},
+               {"revert record", [](TTestMemDataSet& d) { d.RevertRecord(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ds->Loader->Rows.clear();
+    ds->SetCachedUpdates(true);
+    Open();
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(7);
+    ds->Post();
+    ds->Edit();
+    ds->FieldByName("NAME")->SetAsString("seven");
+    ds->Post();
+    c.revert(*ds);
+    EXPECT_TRUE(ds->IsEmpty());
+    EXPECT_EQ(ds->RecordCount(), 0);
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(8);
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->RecNo(), 1);
+  }
+}
+
 TEST_F(MemDataSet, EmptyDataset) {
   ds->Loader->Rows.clear();
   Open();
