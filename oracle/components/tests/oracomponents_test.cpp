@@ -595,6 +595,49 @@ TEST_F(OraComponents, CachedUpdatesAreAppliedOrCancelled) {
   EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Anne");
 }
 
+// A cached change of a CLOB taken back (the record deleted and the updates
+// cancelled, or reverted) gives the old text back in the record's own LOB,
+// which later changes are written through.
+TEST_F(OraComponents, ACachedLobChangeTakenBackKeepsTheRecordsLob) {
+  Exec("CREATE TABLE docs (id NUMBER(9) NOT NULL PRIMARY KEY, body CLOB)");
+  Exec("INSERT INTO docs VALUES (1, 'old one')");
+  Exec("INSERT INTO docs VALUES (2, 'old two')");
+  struct Case {
+    const char* name;
+    int id;
+    std::function<void(TOraQuery&)> takeBack;
+  } cases[] = {{"deleted, then updates cancelled", 1,
+                [](TOraQuery& q) {
+                  q.Delete();
+                  q.CancelUpdates();
+                }},
+               {"record reverted", 2, [](TOraQuery& q) { q.RevertRecord(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = Query("SELECT id, body FROM docs ORDER BY id");
+    query->SQLUpdate()->SetText("UPDATE docs SET body = :BODY WHERE id = :OLD_ID");
+    query->SQLDelete()->SetText("DELETE FROM docs WHERE id = :OLD_ID");
+    query->SetCachedUpdates(true);
+    query->Open();
+    ASSERT_TRUE(query->Locate("ID", c.id, {}));
+    const std::string old = query->FieldByName("BODY")->AsString();
+    query->Edit();
+    query->FieldByName("BODY")->SetAsString("changed");
+    query->Post();
+    c.takeBack(*query);
+    ASSERT_TRUE(query->Locate("ID", c.id, {}));
+    EXPECT_EQ(query->FieldByName("BODY")->AsString(), old);
+    query->Edit();
+    query->FieldByName("BODY")->SetAsString("written");
+    query->Post();
+    EXPECT_NO_THROW(query->ApplyUpdates());
+    query->CommitUpdates();
+    auto check = Query("SELECT body FROM docs WHERE id = " + std::to_string(c.id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("BODY")->AsString(), "written");
+  }
+}
+
 TEST_F(OraComponents, FieldOriginsAndDefaultsFromTheDictionary) {
   People();
   Exec("CREATE TABLE pets (pet_id NUMBER(9), owner_id NUMBER(9), kind VARCHAR2(10) DEFAULT 'cat')");
@@ -1185,6 +1228,56 @@ TEST_F(OraComponents, AnUnterminatedCommentIsRefused) {
   auto closed = Query("SELECT 1 AS n /* closed */ FROM dual");
   closed->Open();
   EXPECT_EQ(closed->FieldByName("N")->AsInteger(), 1);
+}
+
+// A NUMBER(38) without number objects is a float field: what it stores is
+// the double it holds, written so that it reads back as that double, the
+// same whether the post goes to the server at once or through cached
+// updates, as an insert or an update.
+TEST_F(OraComponents, AFloatFieldStoresTheValueItHoldsOnEveryWritePath) {
+  Exec("CREATE TABLE nums (id NUMBER(9) NOT NULL PRIMARY KEY, big NUMBER(38), body CLOB)");
+  Exec("INSERT INTO nums VALUES (1, 5, NULL)");
+  Exec("INSERT INTO nums VALUES (2, 5, NULL)");
+  const std::string typed = "65619526215496412345678901234567890123";
+  struct Case {
+    const char* name;
+    bool cached, insert;
+    int id;
+  } cases[] = {{"direct insert", false, true, 11}, {"direct update", false, false, 1},
+               {"cached insert", true, true, 12},  {"cached update", true, false, 2}};
+  std::string stored;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = Query("SELECT id, big, body FROM nums ORDER BY id");
+    query->SQLInsert()->SetText("INSERT INTO nums (id, big, body) VALUES (:ID, :BIG, :BODY)");
+    query->SQLUpdate()->SetText("UPDATE nums SET big = :BIG, body = :BODY WHERE id = :OLD_ID");
+    query->SQLRefresh()->SetText("WHERE id = :ID");
+    query->SetCachedUpdates(c.cached);
+    query->Open();
+    ASSERT_EQ(query->FieldByName("BIG")->DataType(), ftFloat);
+    if (c.insert) {
+      query->Append();
+      query->FieldByName("ID")->SetAsInteger(c.id);
+    } else {
+      ASSERT_TRUE(query->Locate("ID", c.id, {}));
+      query->Edit();
+    }
+    query->FieldByName("BIG")->SetAsString(typed);
+    query->FieldByName("BODY")->SetAsString("text");
+    const double held = query->FieldByName("BIG")->AsFloat();
+    query->Post();
+    if (c.cached) {
+      query->ApplyUpdates();
+      query->CommitUpdates();
+    }
+    auto check = Query("SELECT TO_CHAR(big) AS text, big FROM nums WHERE id = " + std::to_string(c.id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("BIG")->AsFloat(), held) << "read back as the double the field held";
+    if (stored.empty()) stored = check->FieldByName("TEXT")->AsString();
+    EXPECT_EQ(check->FieldByName("TEXT")->AsString(), stored) << "every path stores the same number";
+    query->RefreshRecord();
+    EXPECT_EQ(query->FieldByName("BIG")->AsFloat(), held);
+  }
 }
 
 TEST_F(OraComponents, LobParametersGoInAndComeOut) {
