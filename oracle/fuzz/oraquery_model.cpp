@@ -48,20 +48,22 @@ struct TRow {
   bool BigNull = true;
   std::string Born;  // yyyy-mm-dd hh:nn:ss
   std::string Body;
+  std::string Pic;  // bytes
 };
 
 using TTable = std::map<int, TRow>;
 
 bool SameRow(const TRow& a, const TRow& b) {
   return a.Name == b.Name && a.BigNull == b.BigNull && a.Big == b.Big && a.BigValue == b.BigValue &&
-         a.Born == b.Born && a.Body == b.Body;
+         a.Born == b.Born && a.Body == b.Body && a.Pic == b.Pic;
 }
 
 std::string Describe(const TRow& r) {
   char value[64];
   std::snprintf(value, sizeof value, "%.17g", r.BigValue);
   return "name '" + r.Name + "', big " + (r.BigNull ? std::string("NULL") : r.Big + " (" + value + ")") +
-         ", born '" + r.Born + "', body " + std::to_string(r.Body.size()) + " bytes '" + r.Body.substr(0, 40) + "'";
+         ", born '" + r.Born + "', body " + std::to_string(r.Body.size()) + " bytes '" + r.Body.substr(0, 40) + "', pic " +
+         std::to_string(r.Pic.size()) + " bytes";
 }
 
 // The text a float reads back as when the server keeps it exactly: 17
@@ -98,26 +100,26 @@ public:
     Session->Options()->SetEnableNumbers(numbers);
     Logon(*Session, "FZ", "FZ");
     Session->ExecSQL("CREATE TABLE fz (id NUMBER(9) NOT NULL PRIMARY KEY, name VARCHAR2(" +
-                     std::to_string(kNameChars) + "), big NUMBER(38), born DATE, body CLOB)");
+                     std::to_string(kNameChars) + "), big NUMBER(38), born DATE, body CLOB, pic BLOB)");
     Reader = std::make_unique<TOraSession>(nullptr);
     Logon(*Reader, "FZ", "FZ");
 
     Query = std::make_unique<TOraQuery>(nullptr);
     Query->SetSession(Session.get());
-    Query->SQL()->SetText("SELECT id, name, big, born, body FROM fz ORDER BY id");
+    Query->SQL()->SetText("SELECT id, name, big, born, body, pic FROM fz ORDER BY id");
     Query->SQLInsert()->SetText(
-        "INSERT INTO fz (id, name, big, born, body) VALUES (:ID, :NAME, :BIG, :BORN, :BODY)");
+        "INSERT INTO fz (id, name, big, born, body, pic) VALUES (:ID, :NAME, :BIG, :BORN, :BODY, :PIC)");
     Query->SQLUpdate()->SetText(
-        "UPDATE fz SET name = :NAME, big = :BIG, born = :BORN, body = :BODY WHERE id = :OLD_ID");
+        "UPDATE fz SET name = :NAME, big = :BIG, born = :BORN, body = :BODY, pic = :PIC WHERE id = :OLD_ID");
     Query->SQLDelete()->SetText("DELETE FROM fz WHERE id = :OLD_ID");
-    Query->SQLRefresh()->SetText("SELECT id, name, big, born, body FROM fz WHERE id = :ID");
+    Query->SQLRefresh()->SetText("SELECT id, name, big, born, body, pic FROM fz WHERE id = :ID");
     Query->SetCachedUpdates(cached);
     Query->SetFetchRows(static_cast<int>(R.Between(1, 8)));
     Query->Open();
 
     ByParam = std::make_unique<TOraQuery>(nullptr);
     ByParam->SetSession(Session.get());
-    ByParam->SQL()->SetText("SELECT id, name, big, born, body FROM fz WHERE id = :ID");
+    ByParam->SQL()->SetText("SELECT id, name, big, born, body, pic FROM fz WHERE id = :ID");
   }
 
   // --- Values a user types ------------------------------------------------------
@@ -161,6 +163,13 @@ public:
     while (text.size() < n) text += R.Chance(15) ? std::string(" ") : R.Pick(kLetters);
     if (!text.empty() && text.back() == ' ') text.back() = '.';
     return text;
+  }
+
+  std::string RandomBytes() {
+    if (R.Chance(15)) return {};
+    std::string bytes(1 + R.Below(R.Chance(10) ? 70000 : 300), '\0');
+    for (char& b : bytes) b = static_cast<char>(R.Chance(20) ? 0 : R.Below(256));
+    return bytes;
   }
 
   // --- Putting values into the record being edited ----------------------------------
@@ -236,6 +245,16 @@ public:
       field->SetAsString(row.Body);
   }
 
+  void PutPic(TRow& row) {
+    row.Pic = RandomBytes();
+    R.Note("pic " + std::to_string(row.Pic.size()) + " bytes");
+    TField* field = Query->FieldByName("PIC");
+    if (row.Pic.empty())
+      field->Clear();
+    else
+      field->SetAsString(row.Pic);
+  }
+
   // --- Reading ------------------------------------------------------------------------
 
   TRow ReadRow(TDataSet& data) {
@@ -252,6 +271,7 @@ public:
     TField* born = data.FieldByName("BORN");
     if (!born->IsNull()) row.Born = FormatDateTime("yyyy-mm-dd hh:nn:ss", born->AsDateTime());
     row.Body = data.FieldByName("BODY")->AsString();
+    row.Pic = data.FieldByName("PIC")->AsString();
     return row;
   }
 
@@ -295,7 +315,7 @@ public:
     TOraQuery read(nullptr);
     read.SetSession(&session);
     read.SQL()->SetText(
-        "SELECT id, name, TO_CHAR(big) AS big, TO_CHAR(born, 'YYYY-MM-DD HH24:MI:SS') AS born, body FROM fz");
+        "SELECT id, name, TO_CHAR(big) AS big, TO_CHAR(born, 'YYYY-MM-DD HH24:MI:SS') AS born, body, pic FROM fz");
     read.Open();
     TTable table;
     while (!read.Eof()) {
@@ -311,6 +331,7 @@ public:
       }
       row.Born = read.FieldByName("BORN")->AsString();
       row.Body = read.FieldByName("BODY")->AsString();
+      row.Pic = read.FieldByName("PIC")->AsString();
       table.emplace(read.FieldByName("ID")->AsInteger(), row);
       read.Next();
     }
@@ -361,6 +382,7 @@ public:
     if (R.Chance(80)) PutBig(row);
     if (R.Chance(70)) PutBorn(row);
     if (R.Chance(70)) PutBody(row);
+    if (R.Chance(40)) PutPic(row);
     if (R.Chance(15)) {
       R.Note("cancelled");
       Query->Cancel();
@@ -378,16 +400,18 @@ public:
     TRow row = Shown[*id];
     Query->Edit();
     // At least one value changes.
-    switch (R.Below(4)) {
+    switch (R.Below(5)) {
       case 0: PutName(row); break;
       case 1: PutBig(row); break;
       case 2: PutBorn(row); break;
+      case 3: PutPic(row); break;
       default: PutBody(row); break;
     }
     if (R.Chance(30)) PutName(row);
     if (R.Chance(30)) PutBig(row);
     if (R.Chance(20)) PutBorn(row);
     if (R.Chance(20)) PutBody(row);
+    if (R.Chance(15)) PutPic(row);
     if (R.Chance(30)) {
       R.Note("cancelled");
       Query->Cancel();
@@ -606,7 +630,7 @@ void RandomRun(TModelRun& run) {
   driver.CheckAll();
 }
 
-// The insert's CLOB after an Edit and Cancel, directly and cached.
+// The insert's LOBs after an Edit and Cancel, directly and cached.
 void InsertedClobThroughCancel(TModelRun& run, bool cached) {
   TDriver driver(run);
   driver.Start(false, cached);
@@ -614,9 +638,11 @@ void InsertedClobThroughCancel(TModelRun& run, bool cached) {
   driver.Query->Append();
   driver.Query->FieldByName("ID")->SetAsInteger(7);
   driver.Query->FieldByName("BODY")->SetAsString("my long text");
+  driver.Query->FieldByName("PIC")->SetAsString(std::string("\x01\x00\x02", 3));
   driver.Query->Post();
   TRow row;
   row.Body = "my long text";
+  row.Pic = std::string("\x01\x00\x02", 3);
   driver.Shown[7] = row;
   driver.Posted(7, row);
   driver.Query->Edit();
