@@ -1196,25 +1196,36 @@ TEST_F(OraComponents, ANullValueObjectRefreshedTakesAValue) {
   }
 }
 
-// Dropping a table its own session is part way through reading succeeds,
-// and the reader's next fetch reports that the table is gone.
+// Tables are dropped while a query of the same session is part way through
+// reading: another table's reader reads on; the dropped table's reader
+// fails at its next fetch, reporting that the table is gone.
 TEST_F(OraComponents, DroppingATableUnderAPartFetchedQueryFailsItsNextFetch) {
   Exec("CREATE TABLE many (id NUMBER(9))");
   for (int i = 1; i <= 10; ++i) Exec("INSERT INTO many VALUES (" + std::to_string(i) + ")");
   Exec("CREATE TABLE other (id NUMBER(9))");
+  Exec("INSERT INTO other VALUES (1)");
   auto query = Query("SELECT id FROM many ORDER BY id");
   query->SetFetchRows(2);
   query->Open();
   EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
+  EXPECT_NO_THROW(Exec("DROP TABLE other"));
+  query->MoveBy(4);
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 5) << "the reader of another table reads on";
   EXPECT_NO_THROW(Exec("DROP TABLE many"));
   EXPECT_TRUE(RaisesWith<EOraError>([&] { query->Last(); },
                                     [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 8103) << e.Message(); }));
-  auto gone = Query("SELECT id FROM many");
-  EXPECT_TRUE(RaisesWith<EOraError>([&] { gone->Open(); },
-                                    [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 942) << e.Message(); }));
-  auto still = Query("SELECT COUNT(*) AS n FROM other");
-  still->Open();
-  EXPECT_EQ(still->FieldByName("N")->AsInteger(), 0);
+  for (const char* table : {"many", "other"}) {
+    SCOPED_TRACE(table);
+    auto gone = Query(std::string("SELECT id FROM ") + table);
+    EXPECT_TRUE(RaisesWith<EOraError>([&] { gone->Open(); },
+                                      [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 942) << e.Message(); }));
+  }
+  // The names are free again.
+  query->Close();
+  Exec("CREATE TABLE other (id NUMBER(9))");
+  auto fresh = Query("SELECT COUNT(*) AS n FROM other");
+  fresh->Open();
+  EXPECT_EQ(fresh->FieldByName("N")->AsInteger(), 0);
 }
 
 TEST_F(OraComponents, AnUnterminatedCommentIsRefused) {
