@@ -291,6 +291,9 @@ void TCustomDADataSet::CopyReturnedRow(TStatementTypes types) {
             TSharedObject* object = nullptr;
             bool isNull = false;
             store->GetField(column->FieldNo, row, isNull, &object);
+            // A null value still comes with its object (a number, a time
+            // stamp): without it the field could never be given a value.
+            if (isNull && !object) store->GetFieldData(column, row, &object);
             PutComplexValue(target, object, isNull);
           }
         }

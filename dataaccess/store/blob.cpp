@@ -261,6 +261,17 @@ TBlob* TBlob::TakeRollbackBlob() {
   return backup;
 }
 
+void TBlob::TakeValueOf(TBlob& other) {
+  if (&other == this) return;
+  if (FRollbackBlob) {
+    FRollbackBlob->Release();
+    FRollbackBlob = nullptr;
+  }
+  FNeedRollback = false;
+  FreeAllPieces();
+  TakeChain(other);
+}
+
 void TBlob::Commit() {
   if (FRollbackBlob) {
     FRollbackBlob->Release();

@@ -68,6 +68,10 @@ public:
   TBlob* RollbackBlob() const { return FRollbackBlob; }
   // Hands the backup over to the caller (who then owns its reference).
   TBlob* TakeRollbackBlob();
+  // Takes over `other`'s value (which is left empty), dropping its own
+  // value and backup: an object whose class or server locator must stay
+  // (a record going back to its old version) gets an old value this way.
+  void TakeValueOf(TBlob& other);
   uint32_t PieceSize() const { return FPieceSize; }
   void SetPieceSize(uint32_t value) { FPieceSize = value; }
   // False once the object is destroyed.

@@ -130,6 +130,23 @@ void TMemData::RevertItem(PItemHeader item) {
 
 void TMemData::RestoreRollback(PItemHeader item) {
   PItemHeader rollback = RollbackOf(item);
+  if (HasBlobFields()) {
+    // The old version holds a plain copy of each BLOB changed since; the
+    // record keeps its own object (a back end's LOB with its locator) and
+    // takes the old value into it.
+    const TDataTypeSet blobs = GetBlobFieldTypes();
+    for (TFieldDesc* desc : Fields()) {
+      if (desc->HasParent() || desc->DataType >= 256 || !blobs[desc->DataType]) continue;
+      char* oldSlot = Slot(desc, RecordOf(rollback));
+      auto* own = LoadSlot<TBlob*>(Slot(desc, RecordOf(item)));
+      auto* old = LoadSlot<TBlob*>(oldSlot);
+      if (!own || !old || own == old) continue;
+      own->TakeValueOf(*old);
+      own->AddRef();
+      StoreSlot(oldSlot, own);
+      old->Release();
+    }
+  }
   FreeComplexFields(RecordOf(item), true);
   FBlockMan.CopyRecord(rollback, item);
   FBlockMan.FreeItem(rollback);

@@ -411,14 +411,17 @@ void TData::PostRecord(void* recBuf) {
     FreeRecBuf(temp);
     throw;
   }
-  if (HasBlobFields()) {
-    const TDataTypeSet blobs = GetBlobFieldTypes();
-    for (TFieldDesc* desc : FFields)
-      if (!desc->HasParent() && desc->DataType < 256 && blobs[desc->DataType])
-        if (TBlob* blob = LoadSlot<TBlob*>(Slot(desc, recBuf))) blob->Commit();
-  }
+  CommitBlobs(recBuf);
   FreeComplexFields(temp, false);
   FreeRecBuf(temp);
+}
+
+void TData::CommitBlobs(void* recBuf) {
+  if (!HasBlobFields()) return;
+  const TDataTypeSet blobs = GetBlobFieldTypes();
+  for (TFieldDesc* desc : FFields)
+    if (!desc->HasParent() && desc->DataType < 256 && blobs[desc->DataType])
+      if (TBlob* blob = LoadSlot<TBlob*>(Slot(desc, recBuf))) blob->Commit();
 }
 
 // --- Object fields ----------------------------------------------------------------

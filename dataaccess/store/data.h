@@ -266,6 +266,10 @@ public:
   // Stores an edited buffer into the current record, commits its BLOBs and
   // releases the old record's other complex values.
   void PostRecord(void* recBuf);
+  // Drops the backups the BLOBs of a stored buffer kept while it was
+  // edited: their values are the record's own now, and a later Cancel must
+  // come back to them, not to what they were before this edit.
+  void CommitBlobs(void* recBuf);
   bool HasFieldsOfTypes(const TDataTypeSet& types) const;
   bool HasBlobFields();
   // Appends child descriptors for the attributes of an object, array or

@@ -693,7 +693,13 @@ void TMemData::DeleteItem(PItemHeader item) {
 void TMemData::ReorderItems(PItemHeader item, int mode) {
   bool forward;
   if (!item || mode == roFull) {
-    if (mode != roFull || !FFirstItem) return;
+    if (mode != roFull) return;
+    if (!FFirstItem) {
+      // The last record went (a reverted insert): nothing is left to count.
+      FRecordCount = 0;
+      FRecNoOffset = 0;
+      return;
+    }
     item = FFirstItem;
     forward = true;
   } else {

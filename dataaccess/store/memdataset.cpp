@@ -310,21 +310,7 @@ void TMemDataSet::InternalOpen() {
   FBookmarkOffset = FRecInfoOffset + kRecInfoSize;
   FRecBufSize = FBookmarkOffset + static_cast<int>(sizeof(TRecBookmark));
   FCacheApplying = false;
-  if (Filtered()) {
-    // The store may have read its first records before there was a filter
-    // (and may go on reading on another thread): they are counted and
-    // numbered again under it.
-    auto* linking = dynamic_cast<TLinkingStore*>(FData);
-    if (linking) linking->LockLinks();
-    try {
-      ActivateFilters();
-      if (FData->HasFilter()) FData->FilterUpdated();
-    } catch (...) {
-      if (linking) linking->UnlockLinks();
-      throw;
-    }
-    if (linking) linking->UnlockLinks();
-  }
+  RefilterReadRecords();
   FOpenLayout = LayoutOf(*FData);
   FOpenRecordSize = FData->RecordSize();
   FOpenLayoutGeneration = FData->LayoutGeneration();
@@ -574,6 +560,9 @@ void TMemDataSet::InternalPost() {
       default: InternalSetToRecord(buffer); break;
     }
     FData->InsertRecord(buffer);
+    // The new record's BLOBs were written in insert state and kept their
+    // empty start as a backup; an Edit and Cancel later would bring that back.
+    FData->CommitBlobs(buffer);
   }
   FInserting = FEditing = false;
 }
@@ -594,11 +583,27 @@ void TMemDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {
     FData->AppendRecord(buffer);
   else
     FData->InsertRecord(buffer);
+  FData->CommitBlobs(buffer);
 }
 
 void TMemDataSet::InternalDelete() {
   if (!CanModify()) DatabaseError(dbmsg::SDataSetReadOnly, this);
   FData->DeleteRecord();
+}
+
+void TMemDataSet::RefilterReadRecords() {
+  if (!Filtered()) return;
+  // The store may go on reading on another thread meanwhile.
+  auto* linking = dynamic_cast<TLinkingStore*>(FData);
+  if (linking) linking->LockLinks();
+  try {
+    ActivateFilters();
+    if (FData->HasFilter()) FData->FilterUpdated();
+  } catch (...) {
+    if (linking) linking->UnlockLinks();
+    throw;
+  }
+  if (linking) linking->UnlockLinks();
 }
 
 void TMemDataSet::InternalRefresh() {
@@ -609,7 +614,10 @@ void TMemDataSet::InternalRefresh() {
   // The records are new: no old position names one of them. The buffers
   // fill from the start, as after opening.
   FData->SetToBegin();
-  if (FData->LayoutGeneration() == FOpenLayoutGeneration) return;
+  if (FData->LayoutGeneration() == FOpenLayoutGeneration) {
+    RefilterReadRecords();
+    return;
+  }
   // A store that describes its result again may find other columns (the
   // table changed on the server). The record buffers and the fields'
   // binding were made for the old ones: reading on through them would read
@@ -619,6 +627,7 @@ void TMemDataSet::InternalRefresh() {
     DatabaseError("The columns of the result changed; open the dataset again", this);
   }
   FOpenLayoutGeneration = FData->LayoutGeneration();
+  RefilterReadRecords();
 }
 
 void TMemDataSet::DoOnNewRecord() { TDataSet::DoOnNewRecord(); }

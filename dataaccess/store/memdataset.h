@@ -190,6 +190,9 @@ protected:
   void TakeRefs(TRecordBuffer buffer);
   void ActivateFilters();
   void DeactivateFilters();
+  // Counts and numbers again under the filter the records the store read
+  // while it had none (its filter goes with each close).
+  void RefilterReadRecords();
   void ApplyFilter(const std::string& text, TFilterOptions options);
   // Renumbers under the filter now in force and goes to the first record;
   // when a record cannot be evaluated, `restore` puts the previous filter

@@ -535,6 +535,47 @@ TEST_F(MemDataSet, CancelKeepsTheRecordAndOldValuesShowTheStore) {
   EXPECT_EQ(ds->RecordCount(), 5);
 }
 
+// A record the dataset inserted holds the memo it was posted with: an Edit
+// and Cancel gives that back, and a later post and apply write it again.
+TEST_F(MemDataSet, AnInsertedRecordKeepsItsMemoThroughEditAndCancel) {
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached updates" : "direct posts");
+    SetUp();
+    ds->SetCachedUpdates(cached);
+    Open();
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(7);
+    ds->FieldByName("MEMO")->SetAsString("my long text");
+    ds->Post();
+    ds->Edit();
+    ds->FieldByName("NAME")->SetAsString("dropped");
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "my long text");
+    EXPECT_TRUE(ds->FieldByName("NAME")->IsNull());
+
+    // A cancelled change of the memo itself comes back to the posted text.
+    ds->Edit();
+    ds->FieldByName("MEMO")->SetAsString("not kept");
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "my long text");
+
+    ds->Edit();
+    ds->FieldByName("NAME")->SetAsString("seven");
+    ds->Post();
+    ds->First();
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "my long text");
+    if (!cached) continue;
+    std::vector<std::string> applied;
+    ds->OnUpdateRecord = [&](TDataSet* d, TUpdateKind, TUpdateAction& action) {
+      applied.push_back(d->FieldByName("NAME")->AsString() + "|" + d->FieldByName("MEMO")->AsString());
+      action = uaApplied;
+    };
+    ds->ApplyUpdates();
+    EXPECT_EQ(applied, std::vector<std::string>{"seven|my long text"});
+  }
+}
+
 TEST_F(MemDataSet, BlobStreams) {
   Open();
   TField* memo = ds->FieldByName("MEMO");
@@ -644,6 +685,20 @@ TEST_F(MemDataSet, Filters) {
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 5}));
   ASSERT_FALSE(boxes.Texts.empty());
   EXPECT_EQ(boxes.Texts[0].rfind("filter failed", 0), 0u) << boxes.Texts[0];
+}
+
+// The records read again by a refresh are counted and numbered under the
+// filter set after the open, as the first reading was.
+TEST_F(MemDataSet, RefreshCountsUnderTheFilter) {
+  Open();
+  ds->SetFilter("ID >= 3");
+  ds->SetFiltered(true);
+  EXPECT_EQ(ds->RecordCount(), 3);
+  ds->Refresh();
+  EXPECT_EQ(ds->RecordCount(), 3);
+  EXPECT_EQ(Ids(), (std::vector<int>{3, 4, 5}));
+  ds->Last();
+  EXPECT_EQ(ds->RecNo(), 3);
 }
 
 TEST_F(MemDataSet, FindUsesTheFilterWhileNotFiltered) {
@@ -762,6 +817,37 @@ TEST_F(MemDataSet, CachedUpdatesThroughTheEvents) {
   ds->RevertRecord();
   EXPECT_EQ(Name(), "Smith2");
   EXPECT_FALSE(ds->UpdatesPending());
+}
+
+// Reverting the only record, an insert of cached updates, leaves nothing
+// to count.
+TEST_F(MemDataSet, RevertingTheOnlyInsertLeavesNoRecords) {
+  struct Case {
+    const char* name;
+    std::function<void(TTestMemDataSet&)> revert;
+  } cases[] = {{"cancel updates", [](TTestMemDataSet& d) { d.CancelUpdates(); }},
+               {"revert record", [](TTestMemDataSet& d) { d.RevertRecord(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ds->Loader->Rows.clear();
+    ds->SetCachedUpdates(true);
+    Open();
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(7);
+    ds->Post();
+    ds->Edit();
+    ds->FieldByName("NAME")->SetAsString("seven");
+    ds->Post();
+    c.revert(*ds);
+    EXPECT_TRUE(ds->IsEmpty());
+    EXPECT_EQ(ds->RecordCount(), 0);
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(8);
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->RecNo(), 1);
+  }
 }
 
 TEST_F(MemDataSet, EmptyDataset) {

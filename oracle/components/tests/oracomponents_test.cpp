@@ -595,6 +595,49 @@ TEST_F(OraComponents, CachedUpdatesAreAppliedOrCancelled) {
   EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Anne");
 }
 
+// A cached change of a CLOB taken back (the record deleted and the updates
+// cancelled, or reverted) gives the old text back in the record's own LOB,
+// which later changes are written through.
+TEST_F(OraComponents, ACachedLobChangeTakenBackKeepsTheRecordsLob) {
+  Exec("CREATE TABLE docs (id NUMBER(9) NOT NULL PRIMARY KEY, body CLOB)");
+  Exec("INSERT INTO docs VALUES (1, 'old one')");
+  Exec("INSERT INTO docs VALUES (2, 'old two')");
+  struct Case {
+    const char* name;
+    int id;
+    std::function<void(TOraQuery&)> takeBack;
+  } cases[] = {{"deleted, then updates cancelled", 1,
+                [](TOraQuery& q) {
+                  q.Delete();
+                  q.CancelUpdates();
+                }},
+               {"record reverted", 2, [](TOraQuery& q) { q.RevertRecord(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = Query("SELECT id, body FROM docs ORDER BY id");
+    query->SQLUpdate()->SetText("UPDATE docs SET body = :BODY WHERE id = :OLD_ID");
+    query->SQLDelete()->SetText("DELETE FROM docs WHERE id = :OLD_ID");
+    query->SetCachedUpdates(true);
+    query->Open();
+    ASSERT_TRUE(query->Locate("ID", c.id, {}));
+    const std::string old = query->FieldByName("BODY")->AsString();
+    query->Edit();
+    query->FieldByName("BODY")->SetAsString("changed");
+    query->Post();
+    c.takeBack(*query);
+    ASSERT_TRUE(query->Locate("ID", c.id, {}));
+    EXPECT_EQ(query->FieldByName("BODY")->AsString(), old);
+    query->Edit();
+    query->FieldByName("BODY")->SetAsString("written");
+    query->Post();
+    EXPECT_NO_THROW(query->ApplyUpdates());
+    query->CommitUpdates();
+    auto check = Query("SELECT body FROM docs WHERE id = " + std::to_string(c.id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("BODY")->AsString(), "written");
+  }
+}
+
 TEST_F(OraComponents, FieldOriginsAndDefaultsFromTheDictionary) {
   People();
   Exec("CREATE TABLE pets (pet_id NUMBER(9), owner_id NUMBER(9), kind VARCHAR2(10) DEFAULT 'cat')");
@@ -1073,6 +1116,179 @@ TEST_F(OraComponents, ValueObjectColumnsShowInOracleFieldsAndAreWrittenBack) {
   EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\xFF\x00", 2));
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", check->FieldByName("AT")->AsDateTime()), "2001-02-03 04:05:06");
   EXPECT_TRUE(check->FieldByName("BIG")->IsNull());
+}
+
+// A row the query inserted keeps its LOBs through an Edit and Cancel, and
+// the next post writes them again, directly or through cached updates.
+TEST_F(OraComponents, AnInsertedRowKeepsItsLobsThroughEditAndCancel) {
+  Exec("CREATE TABLE docs (id NUMBER(9) NOT NULL PRIMARY KEY, name VARCHAR2(20), body CLOB, pic BLOB)");
+  const std::string pic("\x01\x00\x02", 3);
+  int id = 0;
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached updates" : "direct posts");
+    ++id;
+    auto query = Query("SELECT id, name, body, pic FROM docs ORDER BY id");
+    query->SQLInsert()->SetText("INSERT INTO docs (id, name, body, pic) VALUES (:ID, :NAME, :BODY, :PIC)");
+    query->SQLUpdate()->SetText("UPDATE docs SET name = :NAME, body = :BODY, pic = :PIC WHERE id = :OLD_ID");
+    query->SetCachedUpdates(cached);
+    query->Open();
+    query->Append();
+    query->FieldByName("ID")->SetAsInteger(id);
+    query->FieldByName("BODY")->SetAsString("my long text");
+    query->FieldByName("PIC")->SetAsString(pic);
+    query->Post();
+    query->Edit();
+    query->FieldByName("NAME")->SetAsString("dropped");
+    query->Cancel();
+    EXPECT_EQ(query->FieldByName("BODY")->AsString(), "my long text");
+    EXPECT_EQ(query->FieldByName("PIC")->AsString(), pic);
+    query->Edit();
+    query->FieldByName("NAME")->SetAsString("seven");
+    query->Post();
+    if (cached) {
+      query->ApplyUpdates();
+      query->CommitUpdates();
+    }
+    auto check = Query("SELECT name || '|' || body AS row_text, pic FROM docs WHERE id = " + std::to_string(id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("ROW_TEXT")->AsString(), "seven|my long text");
+    EXPECT_EQ(check->FieldByName("PIC")->AsString(), pic);
+  }
+}
+
+// A value object column read back null by RefreshRecord can still be given
+// a value: a null inserted, and a value cleared and posted.
+TEST_F(OraComponents, ANullValueObjectRefreshedTakesAValue) {
+  session->Options()->SetEnableNumbers(true);
+  Exec("CREATE TABLE nums (id NUMBER(9) NOT NULL PRIMARY KEY, big NUMBER(38), at TIMESTAMP(3))");
+  Exec("INSERT INTO nums VALUES (1, 5, TIMESTAMP '2020-01-01 00:00:00')");
+  auto query = Query("SELECT id, big, at FROM nums ORDER BY id");
+  query->SQLInsert()->SetText("INSERT INTO nums (id, big, at) VALUES (:ID, :BIG, :AT)");
+  query->SQLUpdate()->SetText("UPDATE nums SET big = :BIG, at = :AT WHERE id = :OLD_ID");
+  query->SQLRefresh()->SetText("SELECT id, big, at FROM nums WHERE id = :ID");
+  query->Open();
+  struct Case {
+    const char* name;
+    int id;
+  } cases[] = {{"a value cleared and posted", 1}, {"a null inserted", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.id == 1) {
+      query->Edit();
+      query->FieldByName("BIG")->Clear();
+      query->FieldByName("AT")->Clear();
+    } else {
+      query->Append();
+      query->FieldByName("ID")->SetAsInteger(c.id);
+    }
+    query->Post();
+    query->RefreshRecord();
+    EXPECT_TRUE(query->FieldByName("BIG")->IsNull());
+    query->Edit();
+    query->FieldByName("BIG")->SetAsString("12345678901234567890123456789012345678");
+    query->FieldByName("AT")->SetAsDateTime(EncodeDate(2001, 2, 3));
+    query->Post();
+    EXPECT_EQ(query->State(), dsBrowse);
+    auto check = Query("SELECT TO_CHAR(big) AS big, at FROM nums WHERE id = " + std::to_string(c.id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("BIG")->AsString(), "12345678901234567890123456789012345678");
+    EXPECT_EQ(check->FieldByName("AT")->AsDateTime(), EncodeDate(2001, 2, 3));
+  }
+}
+
+// Tables are dropped while a query of the same session is part way through
+// reading: another table's reader reads on; the dropped table's reader
+// fails at its next fetch, reporting that the table is gone.
+TEST_F(OraComponents, DroppingATableUnderAPartFetchedQueryFailsItsNextFetch) {
+  Exec("CREATE TABLE many (id NUMBER(9))");
+  for (int i = 1; i <= 10; ++i) Exec("INSERT INTO many VALUES (" + std::to_string(i) + ")");
+  Exec("CREATE TABLE other (id NUMBER(9))");
+  Exec("INSERT INTO other VALUES (1)");
+  auto query = Query("SELECT id FROM many ORDER BY id");
+  query->SetFetchRows(2);
+  query->Open();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
+  EXPECT_NO_THROW(Exec("DROP TABLE other"));
+  query->MoveBy(4);
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 5) << "the reader of another table reads on";
+  EXPECT_NO_THROW(Exec("DROP TABLE many"));
+  EXPECT_TRUE(RaisesWith<EOraError>([&] { query->Last(); },
+                                    [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 8103) << e.Message(); }));
+  for (const char* table : {"many", "other"}) {
+    SCOPED_TRACE(table);
+    auto gone = Query(std::string("SELECT id FROM ") + table);
+    EXPECT_TRUE(RaisesWith<EOraError>([&] { gone->Open(); },
+                                      [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 942) << e.Message(); }));
+  }
+  // The names are free again.
+  query->Close();
+  Exec("CREATE TABLE other (id NUMBER(9))");
+  auto fresh = Query("SELECT COUNT(*) AS n FROM other");
+  fresh->Open();
+  EXPECT_EQ(fresh->FieldByName("N")->AsInteger(), 0);
+}
+
+TEST_F(OraComponents, AnUnterminatedCommentIsRefused) {
+  const char* texts[] = {"SELECT 1 FROM dual /* never closed", "/* only a comment", "SELECT 1 /* a */ FROM dual /*"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto query = Query(text);
+    EXPECT_TRUE(RaisesWith<EOraError>([&] { query->Open(); },
+                                      [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 1742) << e.Message(); }));
+  }
+  auto closed = Query("SELECT 1 AS n /* closed */ FROM dual");
+  closed->Open();
+  EXPECT_EQ(closed->FieldByName("N")->AsInteger(), 1);
+}
+
+// A NUMBER(38) without number objects is a float field: what it stores is
+// the double it holds, written so that it reads back as that double, the
+// same whether the post goes to the server at once or through cached
+// updates, as an insert or an update.
+TEST_F(OraComponents, AFloatFieldStoresTheValueItHoldsOnEveryWritePath) {
+  Exec("CREATE TABLE nums (id NUMBER(9) NOT NULL PRIMARY KEY, big NUMBER(38), body CLOB)");
+  Exec("INSERT INTO nums VALUES (1, 5, NULL)");
+  Exec("INSERT INTO nums VALUES (2, 5, NULL)");
+  const std::string typed = "65619526215496412345678901234567890123";
+  struct Case {
+    const char* name;
+    bool cached, insert;
+    int id;
+  } cases[] = {{"direct insert", false, true, 11}, {"direct update", false, false, 1},
+               {"cached insert", true, true, 12},  {"cached update", true, false, 2}};
+  std::string stored;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = Query("SELECT id, big, body FROM nums ORDER BY id");
+    query->SQLInsert()->SetText("INSERT INTO nums (id, big, body) VALUES (:ID, :BIG, :BODY)");
+    query->SQLUpdate()->SetText("UPDATE nums SET big = :BIG, body = :BODY WHERE id = :OLD_ID");
+    query->SQLRefresh()->SetText("WHERE id = :ID");
+    query->SetCachedUpdates(c.cached);
+    query->Open();
+    ASSERT_EQ(query->FieldByName("BIG")->DataType(), ftFloat);
+    if (c.insert) {
+      query->Append();
+      query->FieldByName("ID")->SetAsInteger(c.id);
+    } else {
+      ASSERT_TRUE(query->Locate("ID", c.id, {}));
+      query->Edit();
+    }
+    query->FieldByName("BIG")->SetAsString(typed);
+    query->FieldByName("BODY")->SetAsString("text");
+    const double held = query->FieldByName("BIG")->AsFloat();
+    query->Post();
+    if (c.cached) {
+      query->ApplyUpdates();
+      query->CommitUpdates();
+    }
+    auto check = Query("SELECT TO_CHAR(big) AS text, big FROM nums WHERE id = " + std::to_string(c.id));
+    check->Open();
+    EXPECT_EQ(check->FieldByName("BIG")->AsFloat(), held) << "read back as the double the field held";
+    if (stored.empty()) stored = check->FieldByName("TEXT")->AsString();
+    EXPECT_EQ(check->FieldByName("TEXT")->AsString(), stored) << "every path stores the same number";
+    query->RefreshRecord();
+    EXPECT_EQ(query->FieldByName("BIG")->AsFloat(), held);
+  }
 }
 
 TEST_F(OraComponents, LobParametersGoInAndComeOut) {

@@ -179,6 +179,8 @@ const std::map<int, const char*>& OraTexts() {
       {1114, "IO error writing block to file"},
       {1740, "missing double quote in identifier"},
       {1741, "illegal zero-length identifier"},
+      {1742, "comment not terminated properly"},
+      {8103, "object no longer exists"},
       {2003, "invalid USERENV parameter"},
       {24391, "invalid fetch operation"},
       {24374, "define not done before fetch or execute and fetch"},

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "database/catalog.h"
 #include "database/database.h"
@@ -472,9 +474,59 @@ void DropObjectRows(Session& s, const std::string& owner, const std::string& nam
   q.Bind(1, owner).Bind(2, name).Bind(3, std::string(type)).Run();
 }
 
+// A cursor of this session part way through a dropped table: the server
+// drops the table and that cursor's next fetch fails (ORA-08103).
+// Resetting such a cursor here is what its fetch recognises.
+void ReleaseCursorsOver(Session& s, const std::string& sqliteName) {
+  const std::string quoted = QuoteName(sqliteName);
+  for (sqlite3_stmt* q = sqlite3_next_stmt(s.Db(), nullptr); q; q = sqlite3_next_stmt(s.Db(), q)) {
+    const char* text = sqlite3_sql(q);
+    if (sqlite3_stmt_busy(q) && text && std::strstr(text, quoted.c_str())) sqlite3_reset(q);
+  }
+}
+
+// SQLite drops no table while any cursor of the connection is part way
+// through its rows, whatever table that cursor reads. Such a table goes
+// out of the way under a name no schema object can have (they all hold a
+// dot) and is dropped by a later drop, once nothing reads.
+const char* const kSetAsidePrefix = "ORA$DROPPED$";
+
+void DropSetAsideTables(Session& s) {
+  std::vector<std::string> names;
+  {
+    SqlStatement q(s.Db(), "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 12) = ?");
+    q.Bind(1, std::string(kSetAsidePrefix));
+    while (q.Step()) names.push_back(q.Text(0));
+  }
+  for (const std::string& name : names)
+    sqlite3_exec(s.Db(), ("DROP TABLE " + QuoteName(name)).c_str(), nullptr, nullptr, nullptr);
+}
+
+bool SetTableAside(Session& s, const std::string& sqliteName) {
+  for (int n = 1; n < 1000000; ++n) {
+    const std::string aside = kSetAsidePrefix + std::to_string(n);
+    SqlStatement q(s.Db(), "SELECT 1 FROM sqlite_master WHERE name = ?");
+    q.Bind(1, aside);
+    if (q.Step()) continue;
+    const std::string rename = "ALTER TABLE " + QuoteName(sqliteName) + " RENAME TO " + QuoteName(aside);
+    return sqlite3_exec(s.Db(), rename.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  return false;
+}
+
 void DropTableOrView(Session& s, const std::string& owner, const std::string& name, bool view) {
   std::string sqliteName = owner + "." + name;
-  Exec(s, std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName), StatementAction::Delete, sqliteName);
+  if (!view) {
+    ReleaseCursorsOver(s, sqliteName);
+    DropSetAsideTables(s);
+  }
+  const std::string drop = std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName);
+  const int rc = sqlite3_exec(s.Db(), drop.c_str(), nullptr, nullptr, nullptr);
+  if ((rc & 0xFF) == SQLITE_LOCKED) {
+    if (view || !SetTableAside(s, sqliteName)) Raise(54);
+  } else if (rc != SQLITE_OK) {
+    s.RaiseSqlite(rc, StatementAction::Delete, sqliteName);
+  }
   DropObjectRows(s, owner, name, view ? "VIEW" : "TABLE");
   DropObjectGrants(s, owner, name);
   if (!view) DropTableTriggers(s, owner, name);

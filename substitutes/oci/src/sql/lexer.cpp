@@ -52,7 +52,8 @@ std::vector<Token> Tokenize(std::string_view s) {
         advanceTo(end == std::string_view::npos ? s.size() : end);
       } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
         size_t end = s.find("*/", i + 2);
-        advanceTo(end == std::string_view::npos ? s.size() : end + 2);
+        if (end == std::string_view::npos) Raise(1742, {}, static_cast<int>(i));
+        advanceTo(end + 2);
       } else {
         break;
       }

@@ -914,6 +914,9 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
         auto cellOf = [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); };
         truncated |= !WriteRow(st, fetched, session, plain, [&](int c) { return PlainDefine::CellSource{cellOf(c)}; }, cellOf);
       } else {
+        // A cursor that gave rows and is no longer running was reset
+        // under it when its table was dropped.
+        if (st.rowCount > 0 && !sqlite3_stmt_busy(st.cursor.Handle())) Raise(8103);
         int rc = sqlite3_step(st.cursor.Handle());
         if (rc == SQLITE_DONE) {
           st.endOfFetch = true;
