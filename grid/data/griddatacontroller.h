@@ -186,6 +186,9 @@ public:
   virtual int GetDefaultWidth() { return 64; }
   // Called when the data controller's data changed.
   virtual void DataChanged() {}
+  // The item names a field its data does not have: a layout stored before
+  // the data lost a field still names it.
+  virtual bool IsFieldMissing() { return false; }
 
   TcxCustomGridTableView* GetGridView();
   TcxCustomDataController* GetDataController();
