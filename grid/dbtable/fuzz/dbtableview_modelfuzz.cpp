@@ -202,11 +202,14 @@ public:
     } else if (kind == 1) {
       R.Step("Ctrl+click " + std::to_string(id));
       Click(id, TShiftState{ssCtrl});
+      // A Ctrl+click that takes a row out of the selection sets no anchor
+      // a later Shift+click could start from.
+      const bool removed = Selected.count(id) > 0;
       if (SelectionKnown) {
-        if (Selected.count(id)) Selected.erase(id);
+        if (removed) Selected.erase(id);
         else Selected.insert(id);
       }
-      Anchor = id;
+      Anchor = removed ? -1 : id;
     } else if (kind == 2) {
       R.Step("Shift+click " + std::to_string(id) + " (anchor " + std::to_string(Anchor) + ")");
       int from = RowOf(Anchor), to = RowOf(id);
