@@ -353,8 +353,12 @@ bool TcxCustomDataController::ChangeDetailExpanding(int recordIndex, bool expand
   if (GetDetailExpanding(recordIndex) == expanded) return false;
   CheckBrowseMode();
   if (recordIndex >= GetRecordCount()) return false;
+  if (!GetRelations().GetDetailObject(recordIndex) || !CanChangeDetailExpanding(recordIndex, expanded)) return false;
+  // Asking may post an edit in the detail, which can reload this
+  // controller's records and their detail objects.
+  if (recordIndex >= GetRecordCount()) return false;
   TcxDetailObject* object = GetRelations().GetDetailObject(recordIndex);
-  if (!object || !CanChangeDetailExpanding(recordIndex, expanded)) return false;
+  if (!object || object->Expanded == expanded) return false;
   object->Expanded = expanded;
   Change(cxDataChange::Detail);
   return true;

@@ -741,6 +741,7 @@ void TcxDBDataProvider::DeleteRecords(std::vector<int> list) {
   TcxDBDataController* dc = DBDataController();
   if (!ds || list.empty()) return;
   std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
   if (IsKeyNavigation()) {
     // Keys, not positions: a delete shifts the dataset's positions.
     std::vector<Variant> keys;
@@ -757,14 +758,27 @@ void TcxDBDataProvider::DeleteRecords(std::vector<int> list) {
     if (smart) dc->ResyncFocus();
     return;
   }
-  // Records are in dataset order: walk back from the last one.
-  if (!dc->CanFocusRecord(list.back())) return;
+  // Without keys a record is known by its place in the walk that loaded
+  // it. Every delete moves the cursor in a way the dataset chooses (back
+  // after the last record, on to the next one elsewhere), so relative steps
+  // between deletes land on records nobody selected: each record is found
+  // from the first one and marked before anything goes.
+  if (!ds->Active()) return;
+  dc->CheckBrowseMode();
+  std::vector<std::string> marks;
   WithControlsDisabled(ds, [&] {
-    int previous = list.back();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      if (*it != previous) ds->MoveBy(*it - previous);
+    First();
+    int position = 0;
+    for (int r : list) {
+      if (r > position) position += ds->MoveBy(r - position);
+      if (r < 0 || position != r || IsEOF() || !ds->BookmarkAvailable())
+        throw EcxInvalidDataControllerOperation("Cannot delete record " + std::to_string(r) + " of " +
+                                                ds->Name() + ": the dataset holds no such record");
+      marks.push_back(ds->Bookmark());
+    }
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+      ds->GotoBookmark(*it);
       ds->Delete();
-      previous = *it;
     }
   });
 }

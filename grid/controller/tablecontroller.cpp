@@ -283,7 +283,10 @@ bool TcxCustomGridTableController::FocusNextRecord(int fromIndex, bool goForward
     if (data->GetEditState() & kStateModified) {
       data->Post();
       if (!guard) return true;
-      fromIndex = data->GetFocusedRowIndex();
+      // The post may move the edited record among the rows: a step from it
+      // starts where it now is. A move from nowhere (to the first or the
+      // last record) stays one.
+      if (fromIndex != -1) fromIndex = data->GetFocusedRowIndex();
     } else if ((data->GetEditState() & (kStateInserting | kStateProviderEditing | kStateModified)) == kStateInserting) {
       bool cancelled = data->IsEOF() != goForward;
       if (cancelled) {

@@ -9,6 +9,7 @@
 #include "editors/properties/editrepository.h"
 #include "grid/control/gridlevel.h"
 #include "grid/editing/editingcontroller.h"
+#include "grid/records/gridrecord.h"
 #include "grid/tableview/customtableview.h"
 #include "platform/rtl/classcast.h"
 #include "platform/rtl/typinfo.h"
@@ -114,6 +115,16 @@ void TcxGridDataControllerOf<TBase>::GetDisplayText(int recordIndex, int itemInd
         viewData && !this->Info().IsArranging() ? viewData->GetRecordByRecordIndex(recordIndex) : nullptr;
     view->DoGetDisplayText(record, itemIndex, text);
   }
+}
+
+template <class TBase>
+bool TcxGridDataControllerOf<TBase>::CanChangeDetailExpanding(int recordIndex, bool expanded) {
+  TcxCustomGridTableView* view = this->GetTableView();
+  if (!expanded && view && !view->IsDestroying())
+    if (TcxCustomGridTableViewData* viewData = view->ViewData())
+      if (auto* row = dynamic_cast<TcxGridMasterDataRow*>(viewData->GetRecordByRecordIndex(recordIndex)))
+        row->TakeFocusFromDetails();
+  return TBase::CanChangeDetailExpanding(recordIndex, expanded);
 }
 
 template <class TBase> void TcxGridDataControllerOf<TBase>::FocusControl(int itemIndex, bool& done) {

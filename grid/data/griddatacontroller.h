@@ -114,6 +114,9 @@ public:
   int GetItemValueKind(int itemIndex) override;
   void NotifyEditingEnd() override;
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) override;
+  // A detail collapsed in code closes its editors and gives the focus to
+  // its master row, as the row's own collapse does.
+  bool CanChangeDetailExpanding(int recordIndex, bool expanded) override;
   TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override;
   void GetFilterItemFieldCaption(TObject* item, std::string& text) override;
   bool GetItemSortByDisplayText(int itemIndex) override;
@@ -186,6 +189,9 @@ public:
   virtual int GetDefaultWidth() { return 64; }
   // Called when the data controller's data changed.
   virtual void DataChanged() {}
+  // The item names a field its data does not have: a layout stored before
+  // the data lost a field still names it.
+  virtual bool IsFieldMissing() { return false; }
 
   TcxCustomGridTableView* GetGridView();
   TcxCustomDataController* GetDataController();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "datacontroller/db/dbfieldaccess.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/storing/gridstoring.h"
 #include "grid/tableview/customtableview.h"
@@ -222,6 +223,18 @@ void TcxGridItemDBDataBinding::SetFieldName(const std::string& value) {
 TField* TcxGridItemDBDataBinding::Field() {
   TcxDBDataController* controller = DataController();
   return controller && Item()->Index() >= 0 ? controller->GetItemField(Item()->Index()) : nullptr;
+}
+
+bool TcxGridItemDBDataBinding::IsFieldMissing() {
+  TcxDBDataController* controller = DataController();
+  TDataSet* ds = controller ? controller->GetDataSet() : nullptr;
+  std::string names = FieldName();
+  if (!ds || names.empty() || (!ds->Active() && ds->Fields()->Count() == 0)) return false;
+  std::vector<std::string> list;
+  cxGetFieldNames(names, list);
+  for (const std::string& name : list)
+    if (!ds->FindField(name)) return true;
+  return false;
 }
 
 void TcxGridItemDBDataBinding::InitDefaultValuesProvider() {

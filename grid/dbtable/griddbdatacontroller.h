@@ -122,6 +122,9 @@ public:
   // without a field; never below the item's minimum.
   int GetDefaultWidth() override;
   void DataChanged() override { InitDefaultValuesProvider(); }
+  // A field name the dataset's fields do not hold; a closed dataset
+  // without persistent fields cannot tell and misses nothing.
+  bool IsFieldMissing() override;
 };
 
 }  // namespace tarnel::grid

@@ -26,7 +26,14 @@ Variant TcxGridDBColumn::GetStoredPropertyValue(const std::string& name) {
 
 void TcxGridDBColumn::SetStoredPropertyValue(const std::string& name, const Variant& value) {
   if (name != "FieldName") return TcxGridColumn::SetStoredPropertyValue(name, value);
-  if (DataBinding()) DataBinding()->SetFieldName(VarToStr(value));
+  if (!DataBinding()) return;
+  DataBinding()->SetFieldName(VarToStr(value));
+  // A column the restore made learns its field last: the sorting and
+  // grouping restored before it must not stand on a field that is not there.
+  if (DataBinding()->IsFieldMissing()) {
+    if (GroupIndex() >= 0) SetGroupIndex(-1);
+    if (SortOrder() != soNone) SetSortOrder(soNone);
+  }
 }
 
 // --- TcxGridDBTableSummaryItem -------------------------------------------------------------------------

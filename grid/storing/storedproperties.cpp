@@ -41,8 +41,16 @@ std::string WildcardText(char c) { return c == '\0' ? std::string() : std::strin
 
 const std::string kSummaryGroup = "SummaryGroup";
 
-// Frees the conditions of `list` whose item is gone, and the lists that
-// held only such conditions; true when `list` held any.
+// Whether a restored condition, sort or grouping on `item` could only
+// hide rows or order them by nothing: the item is gone, or it names a
+// field its data does not have.
+bool LacksData(TObject* item) {
+  auto* tableItem = dynamic_cast<TcxCustomGridTableItem*>(item);
+  return !item || (tableItem && tableItem->DataBinding() && tableItem->DataBinding()->IsFieldMissing());
+}
+
+// Frees the conditions of `list` whose item lacks its data, and the lists
+// that held only such conditions; true when `list` held any.
 bool DropConditionsWithoutItems(TcxFilterCriteriaItemList* list) {
   bool dropped = false;
   for (int i = list->Count() - 1; i >= 0; --i) {
@@ -52,7 +60,8 @@ bool DropConditionsWithoutItems(TcxFilterCriteriaItemList* list) {
       if (!DropConditionsWithoutItems(inner)) continue;
       dropped = true;
       if (inner->Count() == 0) delete inner;
-    } else if (!static_cast<TcxFilterCriteriaItem*>(item)->ItemLink()) {
+    } else if (auto* condition = static_cast<TcxFilterCriteriaItem*>(item);
+               !condition->ItemLink() || LacksData(condition->GetItemLink())) {
       delete item;
       dropped = true;
     }
@@ -108,9 +117,11 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& name, con
     int order = cxStoredValueToInt(value, name, Name());
     if (order < soNone || order > soDescending)
       throw EPropertyConvertError(Format("SortOrder of %s: %d is no sort order (0 to 2)", {Name(), order}));
-    SetSortOrder(static_cast<TcxDataSortOrder>(order));
+    // Sorting by a field that is not there orders by nothing.
+    if (!LacksData(this)) SetSortOrder(static_cast<TcxDataSortOrder>(order));
   } else if (name == "SortIndex") {
-    SetSortIndex(cxStoredValueToInt(value, name, Name()));
+    int index = cxStoredValueToInt(value, name, Name());
+    if (!LacksData(this)) SetSortIndex(index);
   }
 }
 
@@ -172,6 +183,7 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
   } else if (name == "FilterUnderscoreWildcard") {
     filter.SetUnderscoreWildcard(WildcardFromText(name, VarToStr(value)));
   } else if (name == "Filter") {
+    DropStoredItemsWithoutData();
     // The whole text is checked before the filter reads a byte: a text
     // without its prefix or with a cut digit leaves the filter as it was.
     std::string text = VarToStr(value);
@@ -187,10 +199,10 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
     TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.SetPosition(0);
-    // A layout stored before a column went names the column's ID still: a
-    // condition on nothing would compare every record's null with its
-    // value and hide them all, so it is dropped (with the lists it leaves
-    // empty); the conditions on items the view has are restored.
+    // A layout stored before a column or its field went names the column's
+    // ID still: a condition on nothing would compare every record's null
+    // with its value and hide them all, so it is dropped (with the lists it
+    // leaves empty); the conditions on items with data are restored.
     filter.BeginUpdate();
     try {
       filter.ReadData(stream);
@@ -209,11 +221,26 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
   }
 }
 
+void TcxCustomGridTableView::SetPropertyValue(const std::string& name, const Variant& value) {
+  DropStoredItemsWithoutData();
+  TcxCustomGridView::SetPropertyValue(name, value);
+}
+
+void TcxCustomGridTableView::DropStoredItemsWithoutData() {
+  std::vector<TcxCustomGridTableItem*> made;
+  made.swap(FStoredItems);
+  for (TcxCustomGridTableItem* item : made)
+    if (IndexOfItem(item) >= 0 && LacksData(item)) delete item;
+}
+
 TObject* TcxCustomGridTableView::CreateStoredObject(const std::string& objectName, const std::string& className) {
+  // The engine is done with the items it made before this child.
+  DropStoredItemsWithoutData();
   TClass itemClass = GetItemClass();
   if (itemClass && className == itemClass->ClassName()) {
     TcxCustomGridTableItem* item = CreateItem();
     if (StoredObjectName().empty()) item->SetName(objectName);
+    FStoredItems.push_back(item);
     return item;
   }
   if (!StorageOptions.Contains(gsoUseSummary)) return nullptr;

@@ -242,7 +242,8 @@ void TcxGridColumn::SetStoredPropertyValue(const std::string& name, const Varian
     int index = cxStoredValueToInt(value, name, Name());
     if (index < -1)
       throw EPropertyConvertError(Format("GroupIndex of %s: %d is no grouping level", {Name(), index}));
-    SetGroupIndex(index);
+    // Grouping by a field that is not there would put every row in one group.
+    if (!DataBinding() || !DataBinding()->IsFieldMissing()) SetGroupIndex(index);
   } else if (name == "Width") {
     // Widths this program stores lie in the range; one outside it comes
     // from a damaged layout and would overflow the layout's sums.

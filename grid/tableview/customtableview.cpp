@@ -258,6 +258,7 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   if (!FTableDestroying) item->SetVisible(false);
   Controller()->ItemRemoved(item);
   FItems.erase(std::find(FItems.begin(), FItems.end(), item));
+  FStoredItems.erase(std::remove(FStoredItems.begin(), FStoredItems.end(), item), FStoredItems.end());
   item->FIndex = -1;
   ReindexItems();
   item->SetGridView(nullptr);

@@ -131,6 +131,11 @@ public:
   void SetStoredPropertyValue(const std::string& name, const Variant& value) override;
   TObject* CreateStoredObject(const std::string& objectName, const std::string& className) override;
   void GetStoredChildren(std::vector<TcxGridStoredChild>& children) override;
+  // Items a restore made whose stored field the data does not have are
+  // left out: each goes once the engine has moved on from it (to the next
+  // child or to the view's own properties).
+  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  void DropStoredItemsWithoutData();
 
   // --- Virtual operations ------------------------------------------------------------
   // Whether the view allows shifting its calculated records instead of
@@ -247,6 +252,8 @@ private:
   std::vector<TcxCustomGridTableItem*> FItems;
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::vector<TcxCustomGridTableItem*> FFilterableItems;
+  // The items the running restore made, until it moves on from them.
+  std::vector<TcxCustomGridTableItem*> FStoredItems;
   int FNextID = 0;
   TcxCustomGridTableFiltering* FFiltering = nullptr;
   TcxCustomGridTableOptionsBehavior* FOptionsBehavior = nullptr;

@@ -19,6 +19,14 @@ namespace {
 class TOraclePeople : public TPeopleTable {
 public:
   TDataSet* Make(const std::vector<std::string>& names) override {
+    std::vector<TPerson> people;
+    for (size_t i = 0; i < names.size(); ++i) people.push_back({static_cast<int>(i + 1), names[i], -1});
+    return MakeTable(people, false);
+  }
+  TDataSet* MakePeople(const std::vector<TPerson>& people, bool withAge) override {
+    return MakeTable(people, withAge);
+  }
+  TDataSet* MakeTable(const std::vector<TPerson>& people, bool withAge) {
     // The old server goes first: its alias file's end clears the setting
     // that names the new one's.
     FNotes.reset();
@@ -26,14 +34,19 @@ public:
     FSession.reset();
     FServer.reset();
     FServer = std::make_unique<TOdbServer>();
-    FServer->Exec("CREATE TABLE people (id NUMBER(9) PRIMARY KEY, name VARCHAR2(20))");
-    for (size_t i = 0; i < names.size(); ++i)
-      FServer->Exec("INSERT INTO people (id, name) VALUES (" + std::to_string(i + 1) + ", '" + names[i] + "')");
+    FServer->Exec(std::string("CREATE TABLE people (id NUMBER(9) PRIMARY KEY, name VARCHAR2(20)") +
+                  (withAge ? ", age NUMBER(3))" : ")"));
+    for (const TPerson& p : people) {
+      std::string values = std::to_string(p.Id) + ", '" + p.Name + "'";
+      if (withAge) values += ", " + (p.Age < 0 ? std::string("NULL") : std::to_string(p.Age));
+      FServer->Exec(std::string("INSERT INTO people (id, name") + (withAge ? ", age" : "") + ") VALUES (" + values +
+                    ")");
+    }
     FServer->Exec("COMMIT");
     FSession = LogonOdb("ODB", "qzvkrul");
     FQuery = std::make_unique<TOraQuery>(nullptr);
     FQuery->SetSession(FSession.get());
-    FQuery->SQL()->SetText("SELECT id, name FROM people ORDER BY id");
+    FQuery->SQL()->SetText(std::string("SELECT id, name") + (withAge ? ", age" : "") + " FROM people ORDER BY id");
     FQuery->SQLInsert()->SetText("INSERT INTO people (id, name) VALUES (:ID, :NAME)");
     FQuery->SQLUpdate()->SetText("UPDATE people SET id = :ID, name = :NAME WHERE id = :OLD_ID");
     FQuery->SQLDelete()->SetText("DELETE FROM people WHERE id = :OLD_ID");

@@ -4,12 +4,16 @@
 #include "editors/core/customedit.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/navigator/navigatorbuttons.h"
+#include "editors_ext/navigator/navigatorviewinfo.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/records/gridrecord.h"
+#include "grid/rows/gridrows.h"
 #include "grid/site/gridsite.h"
+#include "grid/tablelayout/tableviewinfo.h"
+#include "grid/tableparts/columnheaders.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/strings.h"
@@ -162,6 +166,43 @@ void DatasetBoundView::Focus(int id, const char* field) {
   PumpMessages();
 }
 
+void DatasetBoundView::Click(int id, TShiftState shift) {
+  ASSERT_TRUE(TakeBackActivation(Form.get())) << "the test's form did not get the activation back";
+  PumpMessages();
+  auto* info = dynamic_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+  ASSERT_NE(info, nullptr);
+  TcxGridRowsViewInfo* rows = info->RowsViewInfo();
+  for (int i = 0; rows && i < rows->RowCount(); ++i) {
+    auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
+    if (!row || row->CellCount() < 1 || row->GridRecord()->Index() != RowOf(id)) continue;
+    const TRect& r = row->Cells(0)->Bounds;
+    TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    MouseDown(View->GetSite(), mbLeft, p, shift);
+    MouseUp(View->GetSite(), mbLeft, p, shift);
+    PumpMessages();
+    return;
+  }
+  FAIL() << "no row in view shows " << id;
+}
+
+void DatasetBoundView::ClickHeader(const char* field) {
+  ASSERT_TRUE(TakeBackActivation(Form.get())) << "the test's form did not get the activation back";
+  PumpMessages();
+  auto* info = dynamic_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+  ASSERT_NE(info, nullptr);
+  TcxGridHeaderViewInfo* header = info->HeaderViewInfo();
+  for (int i = 0; header && i < header->Count(); ++i) {
+    if (header->Items(i)->Column() != Column(field)) continue;
+    const TRect& r = header->Items(i)->Bounds;
+    TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    MouseDown(View->GetSite(), mbLeft, p);
+    MouseUp(View->GetSite(), mbLeft, p);
+    PumpMessages();
+    return;
+  }
+  FAIL() << "no header shows " << field;
+}
+
 void DatasetBoundView::TypeInto(int id, const std::string& text) {
   ASSERT_NO_FATAL_FAILURE(Focus(id));
   Key(VK_F2);
@@ -210,4 +251,23 @@ bool DatasetBoundView::Navigate(int buttonIndex) {
   button->Click();
   PumpMessages();
   return true;
+}
+
+void DatasetBoundView::ClickNavigator(int buttonIndex) {
+  ASSERT_TRUE(TakeBackActivation(Form.get())) << "the test's form did not get the activation back";
+  PumpMessages();
+  auto* info = dynamic_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+  ASSERT_NE(info, nullptr);
+  TcxNavigatorViewInfo* navigator = info->NavigatorViewInfo();
+  ASSERT_NE(navigator, nullptr) << "the view shows no navigator";
+  for (int i = 0; i < navigator->ButtonCount(); ++i) {
+    const TcxNavigatorButtonViewInfo& b = navigator->ButtonViewInfo(i);
+    if (!b.Button || b.Button->DefaultIndex() != buttonIndex) continue;
+    TPoint p{(b.Bounds.Left + b.Bounds.Right) / 2, (b.Bounds.Top + b.Bounds.Bottom) / 2};
+    MouseDown(View->GetSite(), mbLeft, p);
+    MouseUp(View->GetSite(), mbLeft, p);
+    PumpMessages();
+    return;
+  }
+  FAIL() << "the navigator shows no button " << buttonIndex;
 }

@@ -55,6 +55,11 @@ protected:
   // Focuses the person `id` (selecting only it) and the column of `field`,
   // with the keyboard focus on the view's window.
   void Focus(int id, const char* field = "NAME");
+  // A click on the ID cell of the row showing the person `id`, with the
+  // keys of `shift` held, as a user clicks.
+  void Click(int id, TShiftState shift = {});
+  // A click on the header of the column of `field`.
+  void ClickHeader(const char* field);
   // Opens the focused NAME cell's editor with F2 and types `text` over
   // what it held.
   void TypeInto(int id, const std::string& text);
@@ -70,6 +75,9 @@ protected:
   // A button of the view's own navigator pressed, when it is enabled;
   // false when it is not.
   bool Navigate(int buttonIndex);
+  // A button of the view's own navigator clicked with the mouse, as a
+  // user clicks it.
+  void ClickNavigator(int buttonIndex);
 
   std::unique_ptr<TPeopleTable> Table;
   TDataSet* DataSet = nullptr;

@@ -106,6 +106,71 @@ TEST_P(DatasetBoundView, TheSelectionFollowsItsRecordsWhenOthersGo) {
   EXPECT_EQ(Rows(), expected);
 }
 
+// Ctrl+Del deletes the records selected and no other, whether the rows
+// show them in the dataset's order or not, a filter hides others, or the
+// view knows no key fields and must find them by position.
+TEST_P(DatasetBoundView, CtrlDelDeletesExactlyTheSelectedRecords) {
+  const TTexts six = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay"};
+  struct Selection {
+    const char* name;
+    std::function<void()> select;
+    TIds unfiltered, filtered;
+  };
+  const Selection selections[] = {
+      {"click 6, Shift+click 4",
+       [this] {
+         Click(6);
+         Click(4, TShiftState{ssShift});
+       },
+       {4, 5, 6}, {4, 5, 6}},
+      {"click 3, Ctrl+click 4 and 6",
+       [this] {
+         Click(3);
+         Click(4, TShiftState{ssCtrl});
+         Click(6, TShiftState{ssCtrl});
+       },
+       {3, 4, 6}, {3, 4, 6}},
+      {"Ctrl+A", [this] { Key('A', TShiftState{ssCtrl}); }, {1, 2, 3, 4, 5, 6}, {3, 4, 5, 6}},
+  };
+  for (const char* keys : {"", "ID"})
+    for (bool sorted : {false, true})
+      for (bool filtered : {false, true})
+        for (const Selection& s : selections) {
+          SCOPED_TRACE(std::string(s.name) + (sorted ? ", NAME descending" : "") + (filtered ? ", ID > 2" : "") +
+                       (*keys ? ", key ID" : ", no key fields"));
+          ASSERT_NO_FATAL_FAILURE(SetUp());
+          Data()->SetKeyFieldNames(keys);
+          Show(six);
+          ASSERT_TRUE(HoldFocus(View->GetSite()));
+          if (sorted) {
+            ASSERT_NO_FATAL_FAILURE(ClickHeader("NAME"));
+            ASSERT_NO_FATAL_FAILURE(ClickHeader("NAME"));
+            ASSERT_EQ(Rows(), (TTexts{"6:Fay", "5:Eve", "4:Dan", "3:Cid", "2:Bob", "1:Ann"}));
+          }
+          if (filtered) {
+            TcxDataFilterCriteria& filter = Data()->Filter();
+            filter.BeginUpdate();
+            filter.Root()->Clear();
+            filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(2));
+            filter.SetActive(true);
+            filter.EndUpdate();
+            PumpMessages();
+          }
+          ASSERT_NO_FATAL_FAILURE(s.select());
+          TIds selected = SelectedIds();
+          std::sort(selected.begin(), selected.end());
+          const TIds& expected = filtered ? s.filtered : s.unfiltered;
+          ASSERT_EQ(selected, expected);
+          Key(VK_DELETE, TShiftState{ssCtrl});
+          TTexts kept;
+          for (int id = 1; id <= 6; ++id)
+            if (std::find(expected.begin(), expected.end(), id) == expected.end())
+              kept.push_back(std::to_string(id) + ":" + six[static_cast<size_t>(id - 1)]);
+          EXPECT_EQ(Table->Stored(), kept);
+          TearDown();
+        }
+}
+
 TEST_P(DatasetBoundView, TheShiftAnchorFollowsItsRecordAcrossASort) {
   Show(kFive);
   ASSERT_NO_FATAL_FAILURE(Focus(2));
@@ -294,6 +359,37 @@ TEST_P(DatasetBoundView, TheNavigatorsButtonsActOnTheDataset) {
     EXPECT_FALSE(Editing()->IsEditing());
     EXPECT_EQ(Table->Stored(), s.stored);
   }
+}
+
+// A name typed and left in the editor when a navigator button moves the
+// focus: the name is posted to its record and the focus lands where the
+// button says, not a step away from the edited record.
+TEST_P(DatasetBoundView, TheNavigatorsMovesPostTheTypedNameAndLandRight) {
+  struct Case {
+    const char* name;
+    int button;
+    int focused;
+  };
+  const Case cases[] = {
+      {"First", nbFirst, 1}, {"Last", nbLast, 5}, {"Next", nbNext, 4}, {"Prior", nbPrior, 2}};
+  for (bool mouse : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Show(kFive);
+      ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Zed"));
+      if (mouse) {
+        ASSERT_NO_FATAL_FAILURE(ClickNavigator(c.button));
+      } else {
+        ASSERT_TRUE(Navigate(c.button));
+      }
+      EXPECT_FALSE(Editing()->IsEditing());
+      EXPECT_EQ(DataSet->State(), dsBrowse);
+      int r = Data()->GetFocusedRecordIndex();
+      EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, c.focused);
+      EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
+      TearDown();
+    }
 }
 
 // A post the dataset refuses leaves the record in edit; the navigator's

@@ -464,6 +464,62 @@ TEST_F(GridDBTableView, AStoredFilterOnAColumnTheViewLostIsLeftOut) {
   PumpMessages();
 }
 
+// A layout stored while the dataset had AGE, restored over one without
+// it: the column, sorting, grouping and filter condition that name AGE
+// are left out, and the rest is restored, whether the view lost its AGE
+// column as well or kept it.
+TEST_F(GridDBTableView, AStoredLayoutLeavesOutWhatNamesAFieldTheDatasetLost) {
+  for (bool columnKept : {false, true}) {
+    SCOPED_TRACE(columnKept ? "the view kept its AGE column" : "the view lost its AGE column");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TcxDataFilterCriteria& filter = View->DataController()->Filter();
+    filter.BeginUpdate();
+    filter.AddItem(nullptr, Column("AGE"), fokGreater, Variant(30));
+    filter.AddItem(nullptr, Column("NAME"), fokNotEqual, Variant(std::string("Bob")));
+    filter.SetActive(true);
+    filter.EndUpdate();
+    Column("AGE")->SetSortOrder(soDescending);
+    Column("AGE")->SetGroupIndex(0);
+    Column("NAME")->SetCaption("Full name");
+    Column("NAME")->SetSortOrder(soAscending);
+    ASSERT_EQ(filter.FilterText(), "(AGE > 30) AND (NAME <> 'Bob')");
+    TTestLayoutStore store(true);
+    TStoredSection stored = store.Store(View, {gsoUseFilter});
+
+    // The program starts again over a dataset without AGE.
+    filter.Clear();
+    Column("AGE")->SetGroupIndex(-1);
+    Column("AGE")->SetSortOrder(soNone);
+    Column("NAME")->SetCaption("NAME");
+    Column("NAME")->SetSortOrder(soNone);
+    if (!columnKept) delete Column("AGE");
+    Other = MakeDataSet(false);
+    Other->Open();
+    Source->SetDataSet(Other.get());
+
+    ASSERT_NO_THROW(store.Restore(View, stored, {gsoUseFilter}));
+    TcxGridDBColumn* age = Column("AGE");
+    if (columnKept) {
+      ASSERT_NE(age, nullptr);
+      EXPECT_EQ(age->SortOrder(), soNone);
+      EXPECT_EQ(age->GroupIndex(), -1);
+    } else {
+      EXPECT_EQ(age, nullptr) << "a column for a field that is not there was made";
+    }
+    EXPECT_EQ(View->GroupedItemCount(), 0);
+    EXPECT_TRUE(filter.Active());
+    EXPECT_EQ(filter.FilterText(), "(NAME <> 'Bob')");
+    EXPECT_EQ(Column("NAME")->Caption(), "Full name");
+    EXPECT_EQ(Column("NAME")->SortOrder(), soAscending);
+    TcxCustomDataController* data = View->DataController();
+    std::vector<std::string> names;
+    for (int row = 0; row < data->GetRowCount(); ++row)
+      names.push_back(data->GetDisplayText(data->GetRowInfo(row).RecordIndex, Column("NAME")->Index()));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Cid", "Dan"}));
+    TearDown();
+  }
+}
+
 TEST_F(GridDBTableView, SummaryItemIsStoredAsItsColumnsName) {
   auto* item =
       static_cast<TcxGridDBTableSummaryItem*>(View->DataController()->Summary().FooterSummaryItems()->Add());

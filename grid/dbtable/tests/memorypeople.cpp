@@ -28,8 +28,10 @@ using TRow = std::vector<std::string>;
 // as a back end's record set fetches rows.
 class TRowsLoader : public TMemData {
 public:
-  TRowsLoader(std::vector<TMemoryColumn> columns, std::vector<TRow> rows)
-      : FColumns(std::move(columns)), FRows(std::move(rows)) {}
+  // Stored reads the first `storedColumns` columns (all when 0).
+  TRowsLoader(std::vector<TMemoryColumn> columns, std::vector<TRow> rows, size_t storedColumns = 0)
+      : FColumns(std::move(columns)), FRows(std::move(rows)),
+        FStoredColumns(storedColumns ? storedColumns : FColumns.size()) {}
   ~TRowsLoader() override { Close(); }
   void InternalInitFields() override { DescribeColumns(Fields(), FColumns); }
   void InternalOpen() override {
@@ -39,6 +41,8 @@ public:
       InitRecord(buf);
       for (size_t c = 0; c < FColumns.size(); ++c) {
         const int no = static_cast<int>(c + 1);
+        // An empty text leaves the field NULL.
+        if (row[c].empty() && FColumns[c].Type == dtInt32) continue;
         if (FColumns[c].Type == dtInt32) {
           const int32_t value = std::stoi(row[c]);
           PutField(no, buf, &value);
@@ -60,7 +64,7 @@ public:
       BlockMan().GetRecord(item, buf.data());
       std::vector<int> keys;
       std::string text;
-      for (size_t c = 0; c < FColumns.size(); ++c) {
+      for (size_t c = 0; c < FStoredColumns; ++c) {
         Variant value = GetFieldAsVariant(static_cast<int>(c + 1), buf.data());
         if (FColumns[c].Type == dtInt32) keys.push_back(value.AsInteger());
         text += (c ? ":" : "") + VarToStr(value);
@@ -77,6 +81,7 @@ public:
 private:
   std::vector<TMemoryColumn> FColumns;
   std::vector<TRow> FRows;
+  size_t FStoredColumns;
 };
 
 // The dataset over a loader's records.
@@ -97,6 +102,18 @@ public:
     for (size_t i = 0; i < names.size(); ++i) rows.push_back({std::to_string(i + 1), names[i]});
     FNotes.reset();
     FPeople = std::make_unique<TRowsDataSet>(new TRowsLoader({kInteger("ID"), kText("NAME")}, std::move(rows)));
+    return FPeople.get();
+  }
+  TDataSet* MakePeople(const std::vector<TPerson>& people, bool withAge) override {
+    std::vector<TRow> rows;
+    for (const TPerson& p : people) {
+      rows.push_back({std::to_string(p.Id), p.Name});
+      if (withAge) rows.back().push_back(p.Age < 0 ? std::string() : std::to_string(p.Age));
+    }
+    std::vector<TMemoryColumn> columns = {kInteger("ID"), kText("NAME")};
+    if (withAge) columns.push_back(kInteger("AGE"));
+    FNotes.reset();
+    FPeople = std::make_unique<TRowsDataSet>(new TRowsLoader(std::move(columns), std::move(rows), 2));
     return FPeople.get();
   }
   std::vector<std::string> Stored() override { return FPeople->Loader()->Stored(); }

@@ -25,6 +25,17 @@ public:
   // from the dataset's own records.
   virtual std::vector<std::string> Stored() = 0;
 
+  // A person with an age; a negative age is none (NULL).
+  struct TPerson {
+    int Id;
+    std::string Name;
+    int Age;
+  };
+  // As Make, over the people given, in that order, with a column AGE after
+  // NAME when `withAge`; without it the table is one that lost its AGE.
+  // Posts, inserts and deletes write ID and NAME.
+  virtual TDataSet* MakePeople(const std::vector<TPerson>& people, bool withAge) = 0;
+
   // A note on the person PERSON_ID, its own key ID.
   struct TNote {
     int PersonId;

@@ -64,6 +64,9 @@ public:
     child->SetGridView(detail);
     View->OptionsView()->SetGroupByBox(false);
   }
+  // Master row 1 expanded over three detail lines, "Zed" typed into the
+  // last one's editor, then `collapse` run.
+  void CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse);
   TColor ContentColor() {
     TcxStyleDrawParams params;
     View->Styles()->GetContentParams(nullptr, View->Columns(0), params);
@@ -697,9 +700,28 @@ TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
 }
 
 // The master row of a detail whose cell is being edited, collapsed in
-// code: the editor closes keeping what was typed, and the focus (the
-// grid's and the keyboard's) comes up to the master row, where keys work.
+// code (through its row or through the data controller): the editor closes
+// keeping what was typed, and the focus (the grid's and the keyboard's)
+// comes up to the master row, where keys work.
 TEST_F(GridRows, CollapsingAMasterRowInCodeTakesTheFocusOutOfItsDetail) {
+  struct Case {
+    const char* name;
+    std::function<void()> collapse;
+  };
+  const Case cases[] = {
+      {"the row's Collapse", [this] { View->ViewData()->Records(1)->Collapse(false); }},
+      {"the row's Expanded cleared", [this] { View->ViewData()->Records(1)->SetExpanded(false); }},
+      {"the data controller's ChangeDetailExpanding",
+       [this] { ASSERT_TRUE(View->DataController()->ChangeDetailExpanding(1, false)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    ASSERT_NO_FATAL_FAILURE(CollapseWhileADetailCellIsTyped(c.collapse));
+  }
+}
+
+void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse) {
   AddDetailLevel();
   auto* pattern = static_cast<TcxGridTableView*>(Level->Items(0)->GridView());
   pattern->Columns(0)->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
@@ -724,7 +746,7 @@ TEST_F(GridRows, CollapsingAMasterRowInCodeTakesTheFocusOutOfItsDetail) {
   TypeText("Zed");
   ASSERT_TRUE(editing->Edit()->ModifiedAfterEnter()) << "the name reached the editor";
 
-  View->ViewData()->Records(1)->Collapse(false);
+  ASSERT_NO_FATAL_FAILURE(collapse());
   PumpMessages();
   EXPECT_FALSE(data->GetDetailExpanding(1));
   EXPECT_FALSE(editing->IsEditing()) << "no editor is left in the hidden detail";

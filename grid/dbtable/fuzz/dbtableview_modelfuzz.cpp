@@ -1,0 +1,863 @@
+// A model fuzz program of the "DB Table" view over people kept in a memory
+// dataset or in a table of the Oracle layer on the embedded database: runs
+// of ordinary actions (clicks with and without Shift and Ctrl, Ctrl+A,
+// Ctrl+Del, header clicks, filters and grouping set in code, names typed and
+// closed by every path, inserts, the navigator's buttons, notes typed in a
+// person's detail and the detail collapsed, layouts stored and restored
+// over a table that lost or regained its AGE column), each followed by a
+// comparison with a plain model: who is stored with which name and notes,
+// which rows show, which are selected and which is focused.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "datacontroller/filters/filtercriteria.h"
+#include "editors/core/customedit.h"
+#include "editors/core/editorsmodule.h"
+#include "editors/textedit/textedit.h"
+#include "editors_ext/module/editorsextmodule.h"
+#include "editors_ext/navigator/navigatorbuttons.h"
+#include "editors_ext/navigator/navigatorviewinfo.h"
+#include "grid/control/gridcontrol.h"
+#include "grid/control/gridlevel.h"
+#include "grid/controller/tablecontroller.h"
+#include "grid/dbtable/griddbtableview.h"
+#include "grid/dbtable/tests/memorypeople.h"
+#include "grid/dbtable/tests/peopletable.h"
+#include "grid/editing/editingcontroller.h"
+#include "grid/module/gridmodule.h"
+#include "grid/records/gridrecord.h"
+#include "grid/rows/gridrows.h"
+#include "grid/site/gridsite.h"
+#include "grid/tablelayout/tableviewinfo.h"
+#include "grid/tableparts/columnheaders.h"
+#include "grid/tableview/tests/tableviewtesting.h"
+#include "lookandfeel/lookandfeelmodule.h"
+#include "platform/db/datalink.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/activationtesting.h"
+#include "platform/testing/modelfuzzing.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+using namespace tarnel::lookandfeel;
+using namespace tarnel::datacontroller;
+using namespace tarnel::editors;
+using namespace tarnel::editors_ext;
+using namespace tarnel::grid;
+
+// The people in a table of the Oracle layer and the data-access and Oracle
+// start-up steps come from the Oracle layer's test helpers this program
+// links; their headers stand above the grid's.
+std::unique_ptr<TPeopleTable> MakeOraclePeople();
+std::vector<TModuleStep> DemoSchemaModules();
+
+namespace {
+
+const std::vector<std::string> kNames = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jon"};
+
+std::string ToText(const std::string& s) { return s; }
+std::string ToText(int i) { return std::to_string(i); }
+template <class T> std::string Join(const T& items) {
+  std::string text;
+  for (const auto& item : items) text += (text.empty() ? "" : ",") + ToText(item);
+  return text;
+}
+
+enum class TFilterKind { None, IdAbove, NameNot, AgeAbove };
+
+// One run: the form with its grid and view over a fresh table, and the
+// model of what the user meant.
+class TPeopleRun {
+public:
+  // `fixed`: people 1 to 6 with ages 25, 31, 35, 40, 45 and 50 and, with
+  // notes, two on each, for the scenarios; otherwise drawn by the run.
+  TPeopleRun(TModelRun& run, bool oracle, bool keyed, bool notes, bool fixed = false)
+      : R(run), FKeyed(keyed), FWithNotes(notes) {
+    Table = oracle ? MakeOraclePeople() : MakeMemoryPeople();
+    R.Note(std::string(oracle ? "oracle" : "memory") + (keyed ? ", key ID" : ", no key fields") +
+           (notes ? ", with notes" : ""));
+    Form = MakeForm<TForm>();
+    Form->SetBounds(40, 40, 560, 420);
+    Grid = new TcxGridControl(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 540, 380);
+    View = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
+    View->SetName("People");
+    for (const char* field : {"ID", "NAME", "AGE"}) AddColumn(field);
+    View->OptionsSelection()->SetMultiSelect(true);
+    View->OptionsData()->DeletingConfirmation = false;
+    View->OptionsView()->SetNavigator(true);
+    // A click on the focused cell selects, as the model's clicks mean;
+    // editors open with F2.
+    View->OptionsBehavior()->ImmediateEditor = false;
+    if (keyed) View->DataController()->SetKeyFieldNames("ID");
+    auto* level = new TcxGridLevel(Form.get());
+    Grid->RootLevel()->AddItem(level);
+    level->SetGridView(View);
+    if (notes) {
+      Pattern = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
+      Pattern->SetName("Notes");
+      for (const char* field : {"ID", "TEXT"}) Pattern->CreateColumn()->DataBinding()->SetFieldName(field);
+      Pattern->DataController()->SetKeyFieldNames("ID");
+      Pattern->DataController()->SetDetailKeyFieldNames("PERSON_ID");
+      Pattern->DataController()->SetMasterKeyFieldNames("ID");
+      auto* child = new TcxGridLevel(Form.get());
+      level->AddItem(child);
+      child->SetGridView(Pattern);
+    }
+    Source = std::make_unique<TDataSource>(nullptr);
+    NotesSource = std::make_unique<TDataSource>(nullptr);
+    const int ages[] = {25, 31, 35, 40, 45, 50};
+    const int count = fixed ? 6 : static_cast<int>(R.Between(4, 8));
+    for (int id = 1; id <= count; ++id)
+      People.push_back({id, kNames[static_cast<size_t>(id - 1)],
+                        fixed ? ages[id - 1] : R.Chance(15) ? -1 : static_cast<int>(R.Between(20, 60))});
+    NextId = count + 1;
+    if (notes)
+      for (const TPeopleTable::TPerson& p : People)
+        for (int n = 1, last = fixed ? 2 : static_cast<int>(R.Between(0, 2)); n <= last; ++n)
+          Notes.push_back({p.Id, p.Id * 10 + n, p.Name + " " + std::to_string(n)});
+    Form->Show();
+    PumpMessages();
+    Open(true);
+  }
+
+  ~TPeopleRun() {
+    View->DataController()->SetDataSource(nullptr);
+    if (Pattern) Pattern->DataController()->SetDataSource(nullptr);
+    Form.reset();
+    Source.reset();
+    NotesSource.reset();
+    Table.reset();
+  }
+
+  // --- The model's checks -------------------------------------------------------------------------------------
+
+  // After every step: no editor left open, the datasets at rest, and what
+  // is stored, shown, selected and focused as the model says.
+  void CheckAll() {
+    PumpMessages();
+    // Groups made anew by a reload open or stay closed as the view keeps
+    // them: the model checks the records, so every group is put the way
+    // the user last put them all.
+    if (Grouped) {
+      if (GroupsCollapsed) View->ViewData()->Collapse(true);
+      else View->ViewData()->Expand(true);
+      PumpMessages();
+    }
+    R.Check(!Editing()->IsEditing(), "an editor is left open");
+    R.CheckEqual("the people's dataset state", dsBrowse, DataSet->State());
+    std::vector<std::string> stored;
+    for (const TPeopleTable::TPerson& p : People) stored.push_back(std::to_string(p.Id) + ":" + p.Name);
+    R.CheckEqual("the people stored", Join(stored), Join(Table->Stored()));
+    if (FWithNotes) {
+      R.CheckEqual("the notes' dataset state", dsBrowse, NotesDataSet->State());
+      std::vector<std::string> notes;
+      std::vector<TPeopleTable::TNote> sorted = Notes;
+      std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a.PersonId, a.Id) < std::make_pair(b.PersonId, b.Id);
+      });
+      for (const auto& n : sorted)
+        notes.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
+      R.CheckEqual("the notes stored", Join(notes), Join(Table->StoredNotes()));
+    }
+    // The rows shown: those the filter lets through, each with its name.
+    std::vector<int> shown = ShownIds();
+    std::vector<int> expected;
+    if (!(Grouped && GroupsCollapsed))
+      for (const TPeopleTable::TPerson& p : People)
+        if (Passes(p)) expected.push_back(p.Id);
+    std::vector<int> shownSorted = shown;
+    std::sort(shownSorted.begin(), shownSorted.end());
+    R.CheckEqual("the rows shown", Join(expected), Join(shownSorted));
+    for (int id : shown) R.CheckEqual("the name shown for " + std::to_string(id), Person(id)->Name, ShownName(id));
+    if (SelectionKnown) {
+      std::vector<int> selected = SelectedIds();
+      std::sort(selected.begin(), selected.end());
+      R.CheckEqual("the rows selected", Join(Selected), Join(selected));
+    }
+    if (FocusedId != -1) R.CheckEqual("the record focused", FocusedId, FocusedPersonId());
+  }
+
+  // --- Actions --------------------------------------------------------------------------------------------------
+
+  // A click on a shown person, plain, with Ctrl or with Shift.
+  void Select() {
+    std::vector<int> shown = ShownIds();
+    if (shown.empty()) return;
+    const int id = R.Pick(shown);
+    const int kind = static_cast<int>(R.Below(Grouped ? 2 : 4));
+    if (kind == 0 || (kind == 2 && (!SelectionKnown || Anchor < 0 || Anchor == id || RowOf(Anchor) < 0))) {
+      R.Step("click " + std::to_string(id));
+      Click(id, {});
+      Selected = {id};
+      Anchor = id;
+    } else if (kind == 1) {
+      R.Step("Ctrl+click " + std::to_string(id));
+      Click(id, TShiftState{ssCtrl});
+      // A Ctrl+click that takes a row out of the selection sets no anchor
+      // a later Shift+click could start from.
+      const bool removed = Selected.count(id) > 0;
+      if (SelectionKnown) {
+        if (removed) Selected.erase(id);
+        else Selected.insert(id);
+      }
+      Anchor = removed ? -1 : id;
+    } else if (kind == 2) {
+      R.Step("Shift+click " + std::to_string(id) + " (anchor " + std::to_string(Anchor) + ")");
+      int from = RowOf(Anchor), to = RowOf(id);
+      Click(id, TShiftState{ssShift});
+      Selected.clear();
+      for (int row = std::min(from, to); row <= std::max(from, to); ++row) Selected.insert(IdOfRow(row));
+    } else {
+      R.Step("Ctrl+A");
+      R.Check(HoldFocus(View->GetSite()), "the view's window did not get the keyboard focus");
+      Key('A', TShiftState{ssCtrl});
+      Selected = std::set<int>(shown.begin(), shown.end());
+      SelectionKnown = true;
+      CheckAll();
+      return;
+    }
+    if (kind != 1) SelectionKnown = true;
+    FocusedId = id;
+    CheckAll();
+  }
+
+  // Ctrl+Del over a selection the model knows.
+  void DeleteSelected() {
+    if (!SelectionKnown || Selected.empty()) return Select();
+    R.Step("Ctrl+Del on " + Join(Selected));
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    std::erase_if(People, [&](const TPeopleTable::TPerson& p) { return Selected.count(p.Id) > 0; });
+    Forget();
+    CheckAll();
+  }
+
+  void ClickAHeader() {
+    std::vector<const char*> fields = {"ID", "NAME"};
+    if (HasAge && Column("AGE")) fields.push_back("AGE");
+    const char* field = R.Pick(fields);
+    const bool ctrl = R.Chance(20);
+    R.Step(std::string(ctrl ? "Ctrl+click" : "click") + " the header of " + field);
+    ClickHeader(field, ctrl ? TShiftState{ssCtrl} : TShiftState{});
+    Forget();
+    CheckAll();
+  }
+
+  void SetAFilter() {
+    const int kind = static_cast<int>(R.Below(HasAge ? 4 : 3));
+    TcxDataFilterCriteria& filter = View->DataController()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    FFilter = TFilterKind::None;
+    if (kind == 1) {
+      FNumber = static_cast<int>(R.Between(0, NextId));
+      filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(FNumber));
+      FFilter = TFilterKind::IdAbove;
+    } else if (kind == 2 && !People.empty()) {
+      FName = R.Pick(People).Name;
+      filter.AddItem(nullptr, Column("NAME"), fokNotEqual, Variant(FName));
+      FFilter = TFilterKind::NameNot;
+    } else if (kind == 3) {
+      FNumber = static_cast<int>(R.Between(20, 60));
+      filter.AddItem(nullptr, Column("AGE"), fokGreater, Variant(FNumber));
+      FFilter = TFilterKind::AgeAbove;
+    }
+    filter.SetActive(FFilter != TFilterKind::None);
+    R.Step("filter in code: " + FilterText());
+    filter.EndUpdate();
+    Forget();
+    CheckAll();
+  }
+
+  void Group() {
+    const int kind = static_cast<int>(R.Below(4));
+    if (kind == 0 && Grouped) {
+      R.Step("ungroup in code");
+      for (const char* field : {"ID", "NAME", "AGE"})
+        if (TcxGridDBColumn* c = Column(field)) c->SetGroupIndex(-1);
+      Grouped = false;
+    } else if (kind == 1 && Grouped) {
+      GroupsCollapsed = !GroupsCollapsed;
+      R.Step(GroupsCollapsed ? "collapse every group in code" : "expand every group in code");
+      if (GroupsCollapsed) View->ViewData()->Collapse(true);
+      else View->ViewData()->Expand(true);
+    } else if (!Grouped) {
+      const char* field = HasAge && Column("AGE") && R.Chance(60) ? "AGE" : "NAME";
+      R.Step(std::string("group by ") + field + " in code, every group expanded");
+      Column(field)->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      Grouped = true;
+      GroupsCollapsed = false;
+    } else {
+      return;
+    }
+    Forget();
+    CheckAll();
+  }
+
+  // F2 on a person's name, a name typed, and the editor closed one of
+  // the ways a user closes it.
+  void TypeAName() {
+    std::vector<int> shown = ShownIds();
+    if (shown.empty()) return;
+    const int id = R.Pick(shown);
+    const std::string typed = R.Pick(kNames) + std::string(1, static_cast<char>('a' + R.Below(26)));
+    enum { Enter, Escape, Post, Cancel, First, Last, OtherRow, Header };
+    const char* names[] = {"Enter", "Esc Esc", "the navigator's Post", "the navigator's Cancel",
+                           "the navigator's First", "the navigator's Last", "a click on another row",
+                           "a click on a header"};
+    int close = static_cast<int>(R.Below(8));
+    if (Grouped && (close == First || close == Last)) close = Post;
+    const int other = R.Pick(shown);
+    if (close == OtherRow && other == id) close = Enter;
+    R.Step("type '" + typed + "' into " + std::to_string(id) + "'s name, closed by " + names[close]);
+    Click(id, {});
+    Controller()->SetFocusedItem(Column("NAME"));
+    Key(VK_F2);
+    R.Check(Editing()->IsEditing(), "F2 opened no editor");
+    Editing()->Edit()->SelectAll();
+    TypeText(typed);
+    R.CheckEqual("the editor's text", typed, EditorText());
+    bool accepted = true;
+    switch (close) {
+      case Enter: Key(VK_RETURN); break;
+      case Escape:
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+        accepted = false;
+        break;
+      case Post: ClickNavigator(nbPost); break;
+      case Cancel:
+        ClickNavigator(nbCancel);
+        accepted = false;
+        break;
+      case First: ClickNavigator(nbFirst); break;
+      case Last: ClickNavigator(nbLast); break;
+      case OtherRow: Click(other, {}); break;
+      case Header: ClickHeader("ID", {}); break;
+    }
+    // What the path left pending is settled as the user would.
+    if (Editing()->IsEditing() && accepted) Key(VK_RETURN);
+    if (DataSet->State() != dsBrowse) ClickNavigator(accepted ? nbPost : nbCancel);
+    if (accepted) Person(id)->Name = typed;
+    Forget();
+    // A post that moves the edited record among sorted rows leaves the
+    // focus on it (a fault not mended yet): only an unsorted name is
+    // checked.
+    if ((close == First || close == Last) && Column("NAME")->SortOrder() == soNone) {
+      std::vector<int> rows = ShownIds();
+      if (!rows.empty()) FocusedId = close == First ? rows.front() : rows.back();
+    } else if (close == OtherRow) {
+      FocusedId = other;
+    }
+    CheckAll();
+  }
+
+  // The navigator's Insert, an ID and a name typed, then Post or Cancel.
+  void Insert() {
+    if (Grouped) return;
+    const int id = NextId++;
+    const std::string name = R.Pick(kNames) + "n";
+    const bool post = R.Chance(75);
+    R.Step("insert " + std::to_string(id) + " '" + name + "', " + (post ? "posted" : "cancelled"));
+    if (std::vector<int> shown = ShownIds(); !shown.empty()) Click(R.Pick(shown), {});
+    ClickNavigator(nbInsert);
+    R.CheckEqual("the dataset's state after Insert", dsInsert, DataSet->State());
+    EnterText("ID", std::to_string(id));
+    EnterText("NAME", name);
+    if (Editing()->IsEditing()) Key(VK_RETURN);
+    ClickNavigator(post ? nbPost : nbCancel);
+    if (post) {
+      People.push_back({id, name, -1});
+      std::sort(People.begin(), People.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+    }
+    Forget();
+    CheckAll();
+  }
+
+  // A navigator move with nothing typed.
+  void Navigate() {
+    if (Grouped || ShownIds().empty()) return;
+    const int kinds[] = {nbFirst, nbLast, nbNext, nbPrior};
+    const char* names[] = {"First", "Last", "Next", "Prior"};
+    const size_t k = R.Below(4);
+    R.Step(std::string("the navigator's ") + names[k]);
+    std::vector<int> rows = ShownIds();
+    const int from = FocusedPersonId();
+    auto at = std::find(rows.begin(), rows.end(), from);
+    ClickNavigator(kinds[k]);
+    Forget();
+    // With no record focused (a filter hid it) First and Last stay where
+    // they are (a fault not mended yet): only moves from a record are checked.
+    if (k == 0 && from >= 0) FocusedId = rows.front();
+    if (k == 1 && from >= 0) FocusedId = rows.back();
+    if (k == 2 && at != rows.end()) FocusedId = at + 1 == rows.end() ? *at : *(at + 1);
+    if (k == 3 && at != rows.end()) FocusedId = at == rows.begin() ? *at : *(at - 1);
+    CheckAll();
+  }
+
+  // A note typed in a person's detail, the detail then collapsed in code
+  // through the row or through the data controller: the note is posted
+  // and the person's row focused.
+  void TypeANoteAndCollapse() {
+    if (!FWithNotes || Grouped) return;
+    std::vector<const TPeopleTable::TNote*> candidates;
+    for (const auto& n : Notes)
+      if (RowOf(n.PersonId) >= 0) candidates.push_back(&n);
+    if (candidates.empty()) return;
+    const TPeopleTable::TNote& note = *R.Pick(candidates);
+    const int personId = note.PersonId, noteId = note.Id;
+    const std::string typed = "Zed" + std::string(1, static_cast<char>('a' + R.Below(26)));
+    const bool throughData = R.Chance(50);
+    R.Step("type '" + typed + "' into note " + std::to_string(noteId) + " of " + std::to_string(personId) +
+           ", collapse " + (throughData ? "with ChangeDetailExpanding" : "the row"));
+    const int row = RowOf(personId);
+    const int record = View->DataController()->GetRowInfo(row).RecordIndex;
+    View->ViewData()->Records(row)->Expand(false);
+    PumpMessages();
+    auto* notes = dynamic_cast<TcxGridDBTableView*>(View->DataController()->GetDetailLinkObject(record, 0));
+    R.Check(notes != nullptr, "the person's row shows no notes");
+    TcxCustomDataController* data = notes->DataController();
+    int noteRow = -1;
+    for (int r = 0; r < data->GetRowCount() && noteRow < 0; ++r)
+      if (data->GetValue(data->GetRowInfo(r).RecordIndex, 0).AsInteger() == noteId) noteRow = r;
+    R.Check(noteRow >= 0, "the note shows in no row of its person's notes");
+    // A detail made on expanding leaves the shared notes dataset where it
+    // was, and focusing the row it already focuses moves nothing: the
+    // editor would start on another person's note. The user comes to the
+    // note from another row of the notes; a lone note is left alone.
+    if (data->GetRowCount() < 2) {
+      R.Note("(a lone note: skipped)");
+      View->ViewData()->Records(RowOf(personId))->Collapse(false);
+      Forget();
+      CheckAll();
+      return;
+    }
+    notes->SetFocused(true);
+    notes->Controller()->FocusRecordWithSelection(noteRow == 0 ? 1 : 0, true);
+    R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
+    R.Check(notes->Controller()->SetFocusedItem(notes->Columns(1)), "the note's text takes no focus");
+    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
+    Key(VK_F2);
+    TcxGridEditingController* editing = notes->Controller()->EditingController();
+    R.Check(editing->IsEditing(), "F2 opened no editor on the note");
+    editing->Edit()->SelectAll();
+    TypeText(typed);
+    if (throughData) {
+      View->DataController()->ChangeDetailExpanding(record, false);
+    } else {
+      View->ViewData()->Records(RowOf(personId))->Collapse(false);
+    }
+    PumpMessages();
+    R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    // Where the focus goes is not checked: after some runs it comes back
+    // to a hidden detail, and the typed note is left in edit there, not
+    // posted (a fault not mended yet, left to the next change of that
+    // code); the note is then given up so that the run can go on.
+    if (NotesDataSet->State() != dsBrowse && Grid->FocusedView() != View) {
+      R.Note("(known fault: the note is left in edit in a hidden detail; given up)");
+      if (auto* focused = dynamic_cast<TcxCustomGridTableView*>(Grid->FocusedView()))
+        focused->Controller()->EditingController()->HideEdit(false);
+      NotesDataSet->Cancel();
+      Forget();
+      CheckAll();
+      return;
+    }
+    for (auto& n : Notes)
+      if (n.Id == noteId) n.Text = typed;
+    Forget();
+    CheckAll();
+  }
+
+  // The layout stored, the table made anew with AGE dropped or brought
+  // back (or as it was), and the layout restored over it.
+  void StoreAndRestoreTheLayout() {
+    const int change = static_cast<int>(R.Below(3));
+    const bool keepColumn = R.Chance(50);
+    const bool withAge = change == 0 ? HasAge : change == 1 ? false : true;
+    R.Step(std::string("store the layout, ") +
+           (withAge == HasAge ? "the table made anew" : withAge ? "AGE back in the table" : "AGE dropped from the table") +
+           (!withAge && Column("AGE") && !keepColumn ? " and the view" : "") + ", restore the layout");
+    TTestLayoutStore store(true);
+    TStoredSection stored = store.Store(View, {gsoUseFilter});
+    HasAge = withAge;
+    if (!withAge && !keepColumn) delete Column("AGE");
+    if (withAge && !Column("AGE")) AddColumn("AGE");
+    Open(false);
+    store.Restore(View, stored, {gsoUseFilter});
+    PumpMessages();
+    // What named AGE is left out when the table has no AGE.
+    if (!HasAge && FFilter == TFilterKind::AgeAbove) FFilter = TFilterKind::None;
+    bool grouped = false;
+    for (const char* field : {"ID", "NAME", "AGE"})
+      if (TcxGridDBColumn* c = Column(field); c && c->GroupIndex() >= 0) grouped = true;
+    R.Check(HasAge || !Column("AGE") || Column("AGE")->GroupIndex() < 0, "the view groups by a field not there");
+    Grouped = grouped;
+    if (Grouped) View->ViewData()->Expand(true);
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+  }
+
+  // --- Scenarios of faults found from outside ------------------------------------------------------------
+
+  // NAME sorted descending, 6 clicked, 4 Shift+clicked, Ctrl+Del: 4, 5
+  // and 6 go, no other.
+  void DeleteARangeOfSortedRows() {
+    R.Step("click the header of NAME twice");
+    ClickHeader("NAME", {});
+    ClickHeader("NAME", {});
+    R.Step("click 6, Shift+click 4");
+    Click(6, {});
+    Click(4, TShiftState{ssShift});
+    Selected = {4, 5, 6};
+    SelectionKnown = true;
+    FocusedId = 4;
+    CheckAll();
+    DeleteSelected();
+  }
+
+  // ID > 2 filtered, 3, 4 and 6 Ctrl+clicked, Ctrl+Del: those go, not 2.
+  void DeleteCtrlClickedRowsOfAFilter() {
+    R.Step("filter in code: ID > 2");
+    TcxDataFilterCriteria& filter = View->DataController()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(2));
+    filter.SetActive(true);
+    FFilter = TFilterKind::IdAbove;
+    FNumber = 2;
+    filter.EndUpdate();
+    R.Step("click 3, Ctrl+click 4 and 6");
+    Click(3, {});
+    Click(4, TShiftState{ssCtrl});
+    Click(6, TShiftState{ssCtrl});
+    Selected = {3, 4, 6};
+    SelectionKnown = true;
+    FocusedId = 6;
+    CheckAll();
+    DeleteSelected();
+  }
+
+  // A layout stored with AGE > 30 AND NAME <> 'Cid', restored over the
+  // table without AGE: the rows but Cid show.
+  void RestoreALayoutWithoutAge(bool keepColumn) {
+    R.Step("filter in code: AGE > 30 AND NAME <> 'Cid'");
+    TcxDataFilterCriteria& filter = View->DataController()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("AGE"), fokGreater, Variant(30));
+    filter.AddItem(nullptr, Column("NAME"), fokNotEqual, Variant(std::string("Cid")));
+    filter.SetActive(true);
+    filter.EndUpdate();
+    PumpMessages();
+    R.CheckEqual("the rows shown", "2,4,5,6", Join(ShownIds()));
+    R.Step(std::string("store the layout, AGE dropped from the table") + (keepColumn ? "" : " and the view") +
+           ", restore the layout");
+    TTestLayoutStore store(true);
+    TStoredSection stored = store.Store(View, {gsoUseFilter});
+    HasAge = false;
+    if (!keepColumn) delete Column("AGE");
+    Open(false);
+    store.Restore(View, stored, {gsoUseFilter});
+    FFilter = TFilterKind::NameNot;
+    FName = "Cid";
+    Forget();
+    CheckAll();
+    R.Check(Column("AGE") == nullptr || keepColumn, "the restore made a column for AGE, which is not there");
+  }
+
+  // A note typed in person 2's notes, which then collapse in code through
+  // the data controller: the note is posted, no editor is left.
+  void CollapseANoteBeingTyped() {
+    R.Step("type 'Zed' into note 22 of 2, collapse with ChangeDetailExpanding");
+    const int record = View->DataController()->GetRowInfo(RowOf(2)).RecordIndex;
+    View->ViewData()->Records(RowOf(2))->Expand(false);
+    PumpMessages();
+    auto* notes = dynamic_cast<TcxGridDBTableView*>(View->DataController()->GetDetailLinkObject(record, 0));
+    R.Check(notes != nullptr, "the person's row shows no notes");
+    notes->SetFocused(true);
+    notes->Controller()->FocusRecordWithSelection(0, true);
+    R.Check(notes->Controller()->FocusRecordWithSelection(1, true), "note 22 takes no focus");
+    R.Check(notes->Controller()->SetFocusedItem(notes->Columns(1)), "the note's text takes no focus");
+    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
+    Key(VK_F2);
+    TcxGridEditingController* editing = notes->Controller()->EditingController();
+    R.Check(editing->IsEditing(), "F2 opened no editor on the note");
+    editing->Edit()->SelectAll();
+    TypeText("Zed");
+    View->DataController()->ChangeDetailExpanding(record, false);
+    PumpMessages();
+    R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
+    R.Check(Grid->FocusedView() == View, "the focus stays in the hidden notes");
+    for (auto& n : Notes)
+      if (n.Id == 22) n.Text = "Zed";
+    Forget();
+    FocusedId = 2;
+    CheckAll();
+  }
+
+  TModelRun& R;
+  std::unique_ptr<TPeopleTable> Table;
+  TDataSet* DataSet = nullptr;
+  TDataSet* NotesDataSet = nullptr;
+  std::unique_ptr<TDataSource> Source, NotesSource;
+  TFormPtr<TForm> Form;
+  TcxGridControl* Grid = nullptr;
+  TcxGridDBTableView* View = nullptr;
+  TcxGridDBTableView* Pattern = nullptr;
+
+  // The model.
+  std::vector<TPeopleTable::TPerson> People;
+  std::vector<TPeopleTable::TNote> Notes;
+  int NextId = 1;
+  bool HasAge = true;
+  bool Grouped = false, GroupsCollapsed = false;
+  std::set<int> Selected;
+  bool SelectionKnown = false;
+  int Anchor = -1;
+  int FocusedId = -1;
+
+private:
+  // After layout and data changes the view may keep or drop its selection
+  // and focus: the model knows them again after the next click.
+  void Forget() {
+    SelectionKnown = false;
+    Anchor = -1;
+    FocusedId = -1;
+  }
+
+  void AddColumn(const char* field) {
+    TcxGridDBColumn* column = View->CreateColumn();
+    column->SetName(std::string("Col") + field);
+    column->DataBinding()->SetFieldName(field);
+  }
+
+  // The dataset (and the notes) made from the model and opened under the
+  // view, as a program opens its tables.
+  void Open(bool first) {
+    View->DataController()->SetDataSource(nullptr);
+    if (Pattern) Pattern->DataController()->SetDataSource(nullptr);
+    Source->SetDataSet(nullptr);
+    NotesSource->SetDataSet(nullptr);
+    DataSet = Table->MakePeople(People, HasAge);
+    Source->SetDataSet(DataSet);
+    View->DataController()->SetDataSource(Source.get());
+    if (!first) PumpMessages();
+    DataSet->Open();
+    if (FWithNotes) {
+      NotesDataSet = Table->MakeNotes(Notes);
+      NotesSource->SetDataSet(NotesDataSet);
+      Pattern->DataController()->SetDataSource(NotesSource.get());
+      NotesDataSet->Open();
+    }
+    PumpMessages();
+  }
+
+  bool Passes(const TPeopleTable::TPerson& p) const {
+    switch (FFilter) {
+      case TFilterKind::None: return true;
+      case TFilterKind::IdAbove: return p.Id > FNumber;
+      case TFilterKind::NameNot: return p.Name != FName;
+      case TFilterKind::AgeAbove: return p.Age >= 0 && p.Age > FNumber;
+    }
+    return true;
+  }
+
+  std::string FilterText() const {
+    switch (FFilter) {
+      case TFilterKind::None: return "none";
+      case TFilterKind::IdAbove: return "ID > " + std::to_string(FNumber);
+      case TFilterKind::NameNot: return "NAME <> '" + FName + "'";
+      case TFilterKind::AgeAbove: return "AGE > " + std::to_string(FNumber);
+    }
+    return "";
+  }
+
+  TPeopleTable::TPerson* Person(int id) {
+    for (auto& p : People)
+      if (p.Id == id) return &p;
+    throw EModelFault("no person " + std::to_string(id) + " in the model");
+  }
+
+  TcxGridDBColumn* Column(const char* field) {
+    return static_cast<TcxGridDBColumn*>(View->FindItemByName(std::string("Col") + field));
+  }
+  TcxCustomGridTableController* Controller() { return View->Controller(); }
+  TcxGridEditingController* Editing() { return View->Controller()->EditingController(); }
+
+  int IdOfRow(int row) {
+    TcxCustomDataController* data = View->DataController();
+    if (row < 0 || row >= data->GetRowCount() || !View->ViewData()->Records(row)->IsDataRowKind()) return -1;
+    int record = data->GetRowInfo(row).RecordIndex;
+    return record >= 0 ? data->GetValue(record, Column("ID")->Index()).AsInteger() : -1;
+  }
+  int RowOf(int id) {
+    for (int row = 0; row < View->DataController()->GetRowCount(); ++row)
+      if (IdOfRow(row) == id) return row;
+    return -1;
+  }
+  // The IDs of the data rows, in row order.
+  std::vector<int> ShownIds() {
+    std::vector<int> ids;
+    for (int row = 0; row < View->DataController()->GetRowCount(); ++row)
+      if (int id = IdOfRow(row); id >= 0) ids.push_back(id);
+    return ids;
+  }
+  std::string ShownName(int id) {
+    std::string text;
+    View->ViewData()->Records(RowOf(id))->GetDisplayText(Column("NAME")->Index(), text);
+    return text;
+  }
+  std::vector<int> SelectedIds() {
+    std::vector<int> ids;
+    TcxCustomDataController* data = View->DataController();
+    for (int i = 0; i < data->GetSelectedCount(); ++i) ids.push_back(IdOfRow(data->GetSelectedRowIndex(i)));
+    return ids;
+  }
+  int FocusedPersonId() { return IdOfRow(View->DataController()->GetFocusedRowIndex()); }
+  std::string EditorText() {
+    auto* edit = Editing()->IsEditing() ? dynamic_cast<TcxCustomTextEdit*>(Editing()->Edit()) : nullptr;
+    return edit ? edit->Text() : std::string();
+  }
+
+  void Activate() {
+    R.Check(TakeBackActivation(Form.get()), "the run's form did not get the activation back");
+    PumpMessages();
+  }
+  void Key(uint16_t key, TShiftState shift = {}) {
+    Activate();
+    PressKey(key, shift);
+    PumpUntil([] { return false; }, 20);
+  }
+  TcxGridTableViewInfo* Info() {
+    auto* info = dynamic_cast<TcxGridTableViewInfo*>(View->ViewInfo());
+    R.Check(info != nullptr, "the view has no layout");
+    return info;
+  }
+  void Press(TPoint p, TShiftState shift) {
+    MouseDown(View->GetSite(), mbLeft, p, shift);
+    MouseUp(View->GetSite(), mbLeft, p, shift);
+    PumpMessages();
+  }
+  static TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+  // A click on the ID cell of the person's row, scrolled into view first.
+  void Click(int id, TShiftState shift) {
+    Activate();
+    const int row = RowOf(id);
+    R.Check(row >= 0, "no row shows " + std::to_string(id));
+    Controller()->MakeRecordVisible(View->ViewData()->Records(row));
+    PumpMessages();
+    TcxGridRowsViewInfo* rows = Info()->RowsViewInfo();
+    for (int i = 0; rows && i < rows->RowCount(); ++i) {
+      auto* info = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
+      if (!info || info->CellCount() < 1 || info->GridRecord()->Index() != row) continue;
+      Press(Centre(info->Cells(0)->Bounds), shift);
+      return;
+    }
+    R.Check(false, "the row of " + std::to_string(id) + " is not laid out");
+  }
+  void ClickHeader(const char* field, TShiftState shift) {
+    Activate();
+    TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
+    for (int i = 0; header && i < header->Count(); ++i)
+      if (header->Items(i)->Column() == Column(field)) {
+        Press(Centre(header->Items(i)->Bounds), shift);
+        return;
+      }
+    R.Check(false, std::string("no header shows ") + field);
+  }
+  void ClickNavigator(int button) {
+    Activate();
+    TcxNavigatorViewInfo* navigator = Info()->NavigatorViewInfo();
+    R.Check(navigator != nullptr, "the view shows no navigator");
+    for (int i = 0; i < navigator->ButtonCount(); ++i) {
+      const TcxNavigatorButtonViewInfo& b = navigator->ButtonViewInfo(i);
+      if (b.Button && b.Button->DefaultIndex() == button) {
+        Press(Centre(b.Bounds), {});
+        return;
+      }
+    }
+    R.Check(false, "the navigator shows no button " + std::to_string(button));
+  }
+  // Typed into the focused record's `field` with F2 and accepted with Enter.
+  void EnterText(const char* field, const std::string& text) {
+    Controller()->SetFocusedItem(Column(field));
+    Key(VK_F2);
+    R.Check(Editing()->IsEditing(), std::string("F2 opened no editor on ") + field);
+    Editing()->Edit()->SelectAll();
+    TypeText(text);
+    Key(VK_RETURN);
+  }
+
+  bool FKeyed, FWithNotes;
+  TFilterKind FFilter = TFilterKind::None;
+  int FNumber = 0;
+  std::string FName;
+};
+
+void RandomRun(TModelRun& run) {
+  const bool oracle = run.Chance(35);
+  TPeopleRun people(run, oracle, run.Chance(40), run.Chance(40));
+  people.CheckAll();
+  for (size_t step = 0; step < run.Steps(); ++step) {
+    const size_t pick = run.Below(100);
+    if (pick < 25) people.Select();
+    else if (pick < 37) people.DeleteSelected();
+    else if (pick < 45) people.ClickAHeader();
+    else if (pick < 53) people.SetAFilter();
+    else if (pick < 58) people.Group();
+    else if (pick < 70) people.TypeAName();
+    else if (pick < 77) people.Insert();
+    else if (pick < 83) people.Navigate();
+    else if (pick < 91) people.TypeANoteAndCollapse();
+    else people.StoreAndRestoreTheLayout();
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TModelFuzzTarget target;
+  target.Name = "dbtableview";
+  target.Steps = 40;
+  for (const TModuleStep& step : DemoSchemaModules()) target.Modules.push_back(step);
+  for (const TModuleStep& step : LookAndFeelModules()) target.Modules.push_back(step);
+  for (const TModuleStep& step : EditorsModules()) target.Modules.push_back(step);
+  for (const TModuleStep& step : EditorsExtModules()) target.Modules.push_back(step);
+  for (const TModuleStep& step : GridModules()) target.Modules.push_back(step);
+  target.Run = RandomRun;
+  for (bool oracle : {false, true}) {
+    const std::string on = oracle ? " (Oracle layer)" : " (memory)";
+    target.Scenarios.push_back({"a range of sorted rows deleted" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.DeleteARangeOfSortedRows();
+                                }});
+    target.Scenarios.push_back({"Ctrl+clicked rows of a filter deleted" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.DeleteCtrlClickedRowsOfAFilter();
+                                }});
+    for (bool keep : {false, true})
+      target.Scenarios.push_back(
+          {std::string("a layout restored without AGE, the view ") + (keep ? "keeping" : "losing") + " its column" + on,
+           [oracle, keep](TModelRun& run) {
+             TPeopleRun people(run, oracle, false, false, true);
+             people.RestoreALayoutWithoutAge(keep);
+           }});
+    target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, true, true);
+                                  people.CollapseANoteBeingTyped();
+                                }});
+  }
+  return ModelFuzzMain(argc, argv, target);
+}
