@@ -53,8 +53,11 @@ xdotool type --delay 40 'qzvkrul'
 
 # The run folder's first part, named by the connection time, is a link to
 # somewhere else for every second of the next two minutes.
+# The seconds count from one reading of the clock: each link's own reading
+# would leave gaps on a loaded machine, where a link takes a while to make.
+now=$(date +%s)
 for s in $(seq 0 120); do
-  ln -s "$ELSEWHERE" "$WORK/$(date -d "+$s sec" '+%Y-%m-%d %H_%M_%S')"
+  ln -s "$ELSEWHERE" "$WORK/$(date -d "@$((now + s))" '+%Y-%m-%d %H_%M_%S')"
 done
 click $NEXT
 wait_box wizard ".*веде в інше місце (посилання)"
