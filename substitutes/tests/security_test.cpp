@@ -119,6 +119,70 @@ TEST_F(Security, AFileNameNeverLeavesItsDirectory) {
   EXPECT_EQ(Read(inside, 1, 6), "inside");
 }
 
+// The host's name of a file under Wine; empty elsewhere.
+std::string HostFileName(const std::wstring& path) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* name = unixName ? unixName(path.c_str()) : nullptr;
+  if (!name) return {};
+  std::string out = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+
+// A symbolic link made on the host (Wine runs host programs too): false
+// when the host cannot make one.
+bool HostSymlink(const std::string& target, const std::wstring& link) {
+  std::string linkPath = HostFileName(link);
+  if (linkPath.empty()) return false;
+  std::wstring command = L"Z:\\bin\\ln -s \"" + Wide(target) + L"\" \"" + Wide(linkPath) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  // Wine neither waits for a host program nor passes its exit code on:
+  // the link itself tells, once it is there.
+  for (int i = 0; i < 200; ++i) {
+    if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(25);
+  }
+  return false;
+}
+
+TEST_F(Security, ALinkInTheFolderLeadsNowhereOutsideIt) {
+  ASSERT_TRUE(CreateDirectoryW((server->Folder() + L"\\files").c_str(), nullptr));
+  server->WriteFile(L"files\\a.txt", "inside");
+  server->WriteFile(L"secret.txt", "beside the folder");
+  std::string secretPath = HostFileName(server->Folder() + L"\\secret.txt");
+  if (secretPath.empty()) GTEST_SKIP() << "no host file names to link to";
+  if (!HostSymlink(secretPath, server->Folder() + L"\\files\\out.txt")) GTEST_SKIP() << "no symbolic links on this host";
+  ASSERT_TRUE(HostSymlink("../secret.txt", server->Folder() + L"\\files\\relative.txt"));
+  ASSERT_TRUE(HostSymlink("/etc/hostname", server->Folder() + L"\\files\\host.txt"));
+  ASSERT_TRUE(HostSymlink("a.txt", server->Folder() + L"\\files\\alias.txt"));
+  AsSys({"CREATE DIRECTORY docs AS 'files'", "GRANT READ ON DIRECTORY docs TO test"});
+  for (const char* name : {"out.txt", "relative.txt", "host.txt"}) {
+    SCOPED_TRACE(name);
+    OCILobLocator* file = FileNamed("DOCS", name);
+    boolean exists = TRUE;
+    EXPECT_EQ(Oci().LobFileExists(db->svc, db->err, file, &exists), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 22288) << db->Error();
+    EXPECT_EQ(Oci().LobFileOpen(db->svc, db->err, file, OCI_FILE_READONLY), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 22288) << db->Error();
+    ub4 length = 0;
+    EXPECT_EQ(Oci().LobGetLength(db->svc, db->err, file, &length), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 22288) << db->Error();
+  }
+  // A link to a file of the folder itself is that file.
+  OCILobLocator* alias = FileNamed("DOCS", "alias.txt");
+  ASSERT_EQ(Oci().LobFileOpen(db->svc, db->err, alias, OCI_FILE_READONLY), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Read(alias, 1, 6), "inside");
+}
+
 TEST_F(Security, ADirectoryIsReadOnlyWithReadOnIt) {
   ASSERT_TRUE(CreateDirectoryW((server->Folder() + L"\\files").c_str(), nullptr));
   server->WriteFile(L"files\\a.txt", "content");
