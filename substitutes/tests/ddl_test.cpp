@@ -227,6 +227,7 @@ TEST_F(Ddl, RenamesOfTablesColumnsAndConstraints) {
       {"rename what is not there", "RENAME nothing TO something", 4043},
       {"rename onto a taken name", "RENAME emp TO staff_seq", 955},
       {"rename with an owner", "RENAME test.emp TO staff", 1765},
+      {"alter a table to an owner's name", "ALTER TABLE emp RENAME TO test.staff", 14047},
       {"rename a column onto another", "ALTER TABLE emp RENAME COLUMN full_name TO id", 957},
       {"rename an unknown column", "ALTER TABLE emp RENAME COLUMN nothing TO x", 904},
   };

@@ -700,7 +700,7 @@ void AlterTable(Session& s, TokenReader& r, const std::string& text) {
     if (r.Accept("TO")) {
       const Token& target = r.Peek();
       std::string to = r.Name();
-      if (r.At(".")) r.Fail(1765);
+      if (r.At(".")) r.Fail(14047);
       r.ExpectEnd();
       RunDdl(s, [&] {
         try {
