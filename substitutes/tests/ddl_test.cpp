@@ -252,6 +252,23 @@ TEST_F(Ddl, DependentUnitsTurnInvalidAndCompileOnTheirNextCall) {
   EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
 }
 
+// A trigger of a changed table compiles again when it next fires: it works
+// while what it names is there, and fails as invalid once it is not.
+TEST_F(Ddl, TriggersOfAChangedTableCompileAgain) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE TRIGGER emp_bi BEFORE INSERT ON emp FOR EACH ROW\n"
+                     "BEGIN\n  :new.pay := NVL(:new.pay, 0) + 1;\nEND;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("ALTER TABLE emp ADD note VARCHAR2(10)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO emp (id, note) VALUES (10, 'x')"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT pay, note FROM emp WHERE id = 10"), (Table{{"1", "x"}}));
+  ASSERT_EQ(db->Exec("ALTER TABLE emp DROP COLUMN pay"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("INSERT INTO emp (id) VALUES (11)"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 4098) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp WHERE id = 11"), (Table{{"0"}}));
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'EMP_BI'"), (Table{{"INVALID"}}));
+}
+
 TEST_F(Ddl, DdlCommitsTheOpenTransaction) {
   ASSERT_EQ(db->Exec("INSERT INTO emp (id, name) VALUES (7, 'Pending')"), OCI_SUCCESS);
   ASSERT_EQ(db->Exec("COMMENT ON TABLE emp IS 'People'"), OCI_SUCCESS) << db->Error();

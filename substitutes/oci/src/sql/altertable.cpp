@@ -634,6 +634,16 @@ void DropConstraint(Session& s, TableShape& shape, const std::string& name, cons
   shape.rebuild = true;
 }
 
+// The table's triggers compile again when they next fire: what they name
+// may have changed with it (ORA-04098 then when they no longer compile).
+void InvalidateTableTriggers(Session& s, const std::string& owner, const std::string& table) {
+  SqlStatement q(s.Db(),
+                 "UPDATE ora_objects SET status = 'INVALID' WHERE object_type = 'TRIGGER' AND EXISTS (SELECT 1 FROM "
+                 "ora_triggers t WHERE t.owner = ora_objects.owner AND t.trigger_name = ora_objects.object_name AND "
+                 "t.table_owner = ? AND t.table_name = ?)");
+  q.Bind(1, owner).Bind(2, table).Run();
+}
+
 void RenameGrants(Session& s, const std::string& owner, const std::string& from, const std::string& to) {
   SqlStatement grants(s.Db(), "UPDATE ora_privileges SET object_name = ? WHERE owner = ? AND object_name = ? AND directory = 0");
   grants.Bind(1, to).Bind(2, owner).Bind(3, from).Run();
@@ -682,6 +692,7 @@ void RenameTable(Session& s, const std::string& owner, const std::string& from, 
   }
   SqlStatement triggers(s.Db(), "UPDATE ora_triggers SET table_name = ? WHERE table_owner = ? AND table_name = ?");
   triggers.Bind(1, to).Bind(2, owner).Bind(3, from).Run();
+  InvalidateTableTriggers(s, owner, to);
   SqlStatement indexes(s.Db(), "UPDATE ora_objects SET definition = ? WHERE object_type = 'INDEX' AND definition = ?");
   indexes.Bind(1, owner + "." + to).Bind(2, owner + "." + from).Run();
   RenameGrants(s, owner, from, to);
@@ -757,6 +768,7 @@ void AlterTable(Session& s, TokenReader& r, const std::string& text) {
       SaveShapeCatalog(s, shape);
       Rebuild(s, shape);
       InvalidateDependants(s, owner, name, "TABLE");
+      InvalidateTableTriggers(s, owner, name);
     });
     return;
   }
@@ -818,6 +830,7 @@ void AlterTable(Session& s, TokenReader& r, const std::string& text) {
     SaveShapeCatalog(s, shape);
     if (shape.rebuild) Rebuild(s, shape);
     InvalidateDependants(s, owner, name, "TABLE");
+    InvalidateTableTriggers(s, owner, name);
   });
 }
 
