@@ -76,8 +76,11 @@ TEST_F(Ddl, CreateTableAsSelectCopiesRowsAndColumnTypes) {
 }
 
 TEST_F(Ddl, AlterTableAddModifyAndDropColumns) {
+  ASSERT_EQ(db->Exec("CREATE VIEW emp_names AS SELECT id, name FROM emp"), OCI_SUCCESS) << db->Error();
   ASSERT_EQ(db->Exec("ALTER TABLE emp ADD (dept NUMBER(2) DEFAULT 10 NOT NULL, note VARCHAR2(5))"), OCI_SUCCESS)
       << db->Error();
+  // A view of the columns that stay reads the changed table.
+  EXPECT_EQ(db->Rows("SELECT name FROM emp_names WHERE id = 2"), (Table{{"Bondar"}})) << db->Error();
   // Rows there are take the default, as a server fills them.
   EXPECT_EQ(db->Rows("SELECT id, dept, note FROM emp ORDER BY id"),
             (Table{{"1", "10", "<null>"}, {"2", "10", "<null>"}, {"3", "10", "<null>"}}));
@@ -190,6 +193,13 @@ TEST_F(Ddl, ChangingAParentKeepsItsChildrenAndRowids) {
   ASSERT_EQ(db->Exec("ALTER TABLE emp MODIFY name VARCHAR2(40)"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM child"), (Table{{"3"}}));
   EXPECT_EQ(db->Rows("SELECT ROWID, id FROM emp ORDER BY id"), rowids);
+  // Long values and LOBs come through whole.
+  ASSERT_EQ(db->Exec("CREATE TABLE docs (id NUMBER, body CLOB, pic BLOB)"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("INSERT INTO docs VALUES (1, RPAD('x', 5000, 'y'), HEXTORAW('00FF10'))"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("ALTER TABLE docs ADD title VARCHAR2(10) DEFAULT 'none'"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT LENGTH(body), SUBSTR(body, 4999), title FROM docs WHERE pic IS NOT NULL"),
+            (Table{{"5000", "yy", "none"}}))
+      << db->Error();
   // The children's foreign key still refers to the table and still cascades.
   ASSERT_EQ(db->Exec("DELETE FROM emp WHERE id = 1"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Rows("SELECT id FROM child"), (Table{{"3"}}));
