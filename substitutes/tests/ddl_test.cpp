@@ -406,6 +406,9 @@ TEST_F(Ddl, PrivateSynonyms) {
   EXPECT_EQ(db->ErrorCode(), 980) << db->Error();
   ASSERT_EQ(db->Exec("CREATE OR REPLACE SYNONYM dangling FOR emp"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM dangling"), (Table{{"3"}}));
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE ids"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("CREATE SYNONYM next_ids FOR ids"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT next_ids.NEXTVAL, ids.CURRVAL FROM dual"), (Table{{"1", "1"}})) << db->Error();
   ASSERT_EQ(db->Exec("CREATE SYNONYM loop_a FOR loop_b"), OCI_SUCCESS);
   ASSERT_EQ(db->Exec("CREATE SYNONYM loop_b FOR loop_a"), OCI_SUCCESS);
 
