@@ -279,12 +279,33 @@ TEST_F(Ddl, TriggersOfAChangedTableCompileAgain) {
   EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'EMP_BI'"), (Table{{"INVALID"}}));
 }
 
+// DDL whose text is sound commits the open transaction, also when it then
+// fails; a statement with a fault in its text leaves the transaction open.
 TEST_F(Ddl, DdlCommitsTheOpenTransaction) {
-  ASSERT_EQ(db->Exec("INSERT INTO emp (id, name) VALUES (7, 'Pending')"), OCI_SUCCESS);
-  ASSERT_EQ(db->Exec("COMMENT ON TABLE emp IS 'People'"), OCI_SUCCESS) << db->Error();
-  ASSERT_EQ(db->Exec("ROLLBACK"), OCI_SUCCESS);
+  struct Case {
+    const char* name;
+    const char* sql;
+    sword status;
+    bool committed;
+  };
+  const Case cases[] = {
+      {"a comment", "COMMENT ON TABLE emp IS 'People'", OCI_SUCCESS, true},
+      {"an unknown table", "ALTER TABLE nowhere ADD x NUMBER", OCI_ERROR, true},
+      {"a column there is", "ALTER TABLE emp ADD name VARCHAR2(5)", OCI_ERROR, true},
+      {"a name in use", "CREATE TABLE emp AS SELECT * FROM dual", OCI_ERROR, true},
+      {"no such option", "ALTER TABLE emp FROB", OCI_ERROR, false},
+      {"a missing keyword", "COMMENT ON TABLE emp 'x'", OCI_ERROR, false},
+  };
   Connection other("TEST", "TEST");
-  EXPECT_EQ(other.Rows("SELECT name FROM emp WHERE id = 7"), (Table{{"Pending"}}));
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string key = std::to_string(++id);
+    ASSERT_EQ(db->Exec("INSERT INTO emp (id, name) VALUES (" + key + ", 'Pending')"), OCI_SUCCESS);
+    EXPECT_EQ(db->Exec(c.sql), c.status) << db->Error();
+    ASSERT_EQ(db->Exec("ROLLBACK"), OCI_SUCCESS);
+    EXPECT_EQ(other.Rows("SELECT COUNT(*) FROM emp WHERE id = " + key), (Table{{c.committed ? "1" : "0"}}));
+  }
 }
 
 TEST_F(Ddl, CommentsOnTablesAndColumns) {

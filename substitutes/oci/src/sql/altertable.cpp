@@ -772,6 +772,7 @@ void AlterTable(Session& s, TokenReader& r, const std::string& text) {
     });
     return;
   }
+  if (!r.At("ADD") && !r.At("MODIFY") && !r.At("DROP")) r.Fail(1735);
   RunTableDdl(s, [&] {
     TableShape shape = LoadShape(s, owner, name);
     if (r.Accept("ADD")) {

@@ -401,7 +401,37 @@ bool ForgetTemporaryTable(Session& s, const std::string& owner, const std::strin
   return true;
 }
 
+namespace {
+
+// Faults of a statement's text, found before the statement is taken for
+// DDL at all: the open transaction stays open.
+bool IsTextFault(int code) {
+  static const int kCodes[] = {900, 901, 902, 903, 905, 906, 907, 908, 911, 917, 921, 922, 924, 926, 927, 928, 931,
+                               933, 936, 940, 950, 969, 972, 1735, 1740, 1741, 1756, 1765, 1773, 1780, 2017, 2250,
+                               2286, 3001, 14047};
+  for (int c : kCodes)
+    if (c == code) return true;
+  return false;
+}
+
+bool DispatchSchemaDdl(Session& s, const std::vector<Token>& tokens, const std::string& text, CommandOutcome& outcome);
+
+}  // namespace
+
+// A DDL statement whose text is sound commits the open transaction even
+// when it then fails (an unknown table, a name in use), as a server's does.
 bool RunSchemaDdl(Session& s, const std::vector<Token>& tokens, const std::string& text, CommandOutcome& outcome) {
+  try {
+    return DispatchSchemaDdl(s, tokens, text, outcome);
+  } catch (const OraError& e) {
+    if (!IsTextFault(e.Code()) && e.Code() != 1013) s.Commit();
+    throw;
+  }
+}
+
+namespace {
+
+bool DispatchSchemaDdl(Session& s, const std::vector<Token>& tokens, const std::string& text, CommandOutcome& outcome) {
   TokenReader r(tokens);
   if (r.Accept("CREATE")) {
     bool replace = false;
@@ -457,6 +487,8 @@ bool RunSchemaDdl(Session& s, const std::vector<Token>& tokens, const std::strin
   }
   return false;
 }
+
+}  // namespace
 
 }  // namespace ddl
 }  // namespace ocisub
