@@ -3,6 +3,8 @@
 
 #include "memo/memo.h"
 #include "platform/controls/application.h"
+#include "platform/graphics/printers.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -28,8 +30,19 @@ void TFormDetailText::AfterConstruction() {
 
 void TFormDetailText::ActionExitExecute(TObject*) { Close(); }
 
+int TFormDetailText::ShowBox(const std::string& text, unsigned flags) {
+  return Service<TMessageBoxService>().Show(HandleAllocated() ? Handle() : nullptr, text, Application->Title(), flags);
+}
+
 void TFormDetailText::ActionPrintExecute(TObject*) {
-  if (Application->MessageBox("Друкувати ?", Application->Title(), MB_ICONQUESTION | MB_YESNO) == IDYES) AdvMemo->Print();
+  // Without a printer the print would only fail with the printer layer's
+  // own words; the viewer says so itself and stays open.
+  TPrinter* printer = ::Printer();
+  if (printer->PrinterIndex() < 0 && Service<TPrinterTarget>().DefaultPrinter() < 0) {
+    ShowBox("Не вибрано принтер за замовчуванням: друкувати нема на чому.", MB_ICONERROR | MB_OK);
+    return;
+  }
+  if (ShowBox("Друкувати ?", MB_ICONQUESTION | MB_YESNO) == IDYES) AdvMemo->Print();
 }
 
 void TFormDetailText::FormKeyPress(TObject*, wchar_t& Key) {

@@ -2,6 +2,8 @@
 // colouring, printable.
 #pragma once
 
+#include <string>
+
 #include "platform/controls/forms.h"
 #include "app/namespace.h"
 
@@ -26,6 +28,8 @@ public:
   void FormKeyPress(TObject* Sender, wchar_t& Key);
 
 private:
+  // A box that belongs to the viewer and stays in front of it.
+  int ShowBox(const std::string& text, unsigned flags);
   TAdvMemo* AdvMemo = nullptr;
 };
 

@@ -39,7 +39,7 @@ std::string EscapePercent(const std::string& text) {
 bool IsFileNameChar(unsigned char c) {
   if (c < 0x20 || c == 0x7F) return false;
   switch (c) {
-  case '\\': case '/': case ':': case '*': case '?': case '"': case '\'': case '<': case '>': case '|':
+  case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
     return false;
   default:
     return true;

@@ -27,6 +27,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/services.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -185,8 +186,7 @@ void TFormReportsWizard::Action_ExitExecute(TObject*) { Close(); }
 
 void TFormReportsWizard::FormClose(TObject*, TCloseAction& Action) {
   if (FRunDone) return;
-  int answer = Application->MessageBox("Ви бажаєте вийти з програми [Tarnel for Oracle] ?", Application->Title(),
-                                       MB_ICONQUESTION | MB_YESNO);
+  int answer = ShowBox("Ви бажаєте вийти з програми [Tarnel for Oracle] ?", MB_ICONQUESTION | MB_YESNO);
   if (answer != IDYES) Action = caNone;
 }
 
@@ -292,7 +292,7 @@ void TFormReportsWizard::ConnectStep() {
   } catch (const std::exception& e) {
     AddProtocolLine(ProtocolImage::Connection, Format("Помилка при з`єднані параметри : %s/******@%s", {username, server}));
     AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
-    Application->MessageBox(e.what(), Application->Title(), MB_ICONERROR | MB_OK);
+    ShowBox(e.what(), MB_ICONERROR | MB_OK);
   }
   // The procedure list is read whatever the connection's outcome. When it
   // cannot be, the wizard stays on this step, so that the step shown and
@@ -311,8 +311,10 @@ void TFormReportsWizard::MakePathTemplate() {
   // there is none.
   FPathTemplate.clear();
   std::string root = FOutputRoot.empty() ? ExtractFileDir(Application->ExeName()) : FOutputRoot;
+  FMissingRunFolder = RunFolderPath(root, FConnectTime, FServer, FUser);
   try {
-    FPathTemplate = app::MakePathTemplate(CreateRunFolder(root, RunFolderPath(root, FConnectTime, FServer, FUser)));
+    FPathTemplate = app::MakePathTemplate(CreateRunFolder(root, FMissingRunFolder));
+    FMissingRunFolder.clear();
   } catch (const std::exception& e) {
     // The connection stands; a run without a folder then ends at its first
     // unit, saying it cannot make the folder.
@@ -322,7 +324,11 @@ void TFormReportsWizard::MakePathTemplate() {
 
 void TFormReportsWizard::ReportListingError(const std::exception& e) {
   AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
-  Application->MessageBox(e.what(), Application->Title(), MB_ICONERROR | MB_OK);
+  ShowBox(e.what(), MB_ICONERROR | MB_OK);
+}
+
+int TFormReportsWizard::ShowBox(const std::string& text, unsigned flags) {
+  return Service<TMessageBoxService>().Show(HandleAllocated() ? Handle() : nullptr, text, Application->Title(), flags);
 }
 
 void TFormReportsWizard::FillTree(const std::string& objectType, TRzCheckTree* tree) {
@@ -344,8 +350,16 @@ void TFormReportsWizard::FillPackageTree() { FillTree(ObjectTypePackageBody, RzC
 // --- The run ---------------------------------------------------------------------------------
 
 void TFormReportsWizard::RunWrapping() {
-  if (Application->MessageBox("Виконати кодування даних ?", Application->Title(), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  if (ShowBox("Виконати кодування даних ?", MB_ICONQUESTION | MB_YESNO) != IDYES) return;
   Action_Run->SetEnabled(false);
+  // Without its run folder the run could write nowhere: say which folder
+  // is missing instead of starting it.
+  if (FPathTemplate.empty()) {
+    std::string text = Format("Не можу створити каталог по вказаному шляху..%s%s", {std::string("\n\r"), FMissingRunFolder});
+    AddProtocolLine(ProtocolImage::RunStopped, Format("Помилка : %s ", {text}));
+    ShowBox(text, MB_ICONERROR | MB_OK);
+    return;
+  }
   auto ticked = [](TRzCheckTree* tree) {
     std::vector<std::string> names;
     for (int i = 0; i < tree->Items()->Count(); ++i) {
@@ -371,6 +385,7 @@ void TFormReportsWizard::RunWrapping() {
   run.SetPathTemplate(FPathTemplate);
   run.SetUtility(FWrapUtility);
   run.SetOnWaiting([this] { KeepPaintedDuringRun(); });
+  run.SetMessageOwner(Handle());
   run.Run({{ObjectTypeFunction, ticked(RzCheckTreeFunction)},
            {ObjectTypeProcedure, ticked(RzCheckProcedure)},
            {ObjectTypePackageBody, ticked(RzCheckPackage)}});

@@ -93,6 +93,9 @@ private:
   void FocusStepButton();
   // A protocol line and an error box with the failure's message.
   void ReportListingError(const std::exception& e);
+  // A box that belongs to the wizard, so that it stays in front of it
+  // whichever window was active when it opened.
+  int ShowBox(const std::string& text, unsigned flags);
   void ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree);
   // While a run works the window's own loop does not: this paints what is
   // due and drops the keyboard and mouse input given meanwhile.
@@ -107,6 +110,8 @@ private:
   int32_t FStep = 0;
   bool FRunDone = false;
   std::string FPathTemplate;
+  // The run folder the last connection could not make; a run then names it.
+  std::string FMissingRunFolder;
   TDateTime FConnectTime = 0;
   // The server alias and user name of the last successful connection.
   std::string FServer;

@@ -335,7 +335,7 @@ std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::s
     ForceDirectories(folder);
   } catch (const std::exception&) {
     Service<TMessageBoxService>().Show(
-        nullptr, Format("Не можу створити каталог по вказаному шляху..%s%s", {std::string("\n\r"), folder}), "",
+        FMessageOwner, Format("Не можу створити каталог по вказаному шляху..%s%s", {std::string("\n\r"), folder}), "",
         MB_ICONERROR | MB_OK);
     return {};
   }

@@ -95,6 +95,9 @@ public:
   void SetUtility(const TWrapUtility& value) { FUtility = value; }
   const TWrapUtility& Utility() const { return FUtility; }
   void SetOnWaiting(TWrapWaitHook value) { FOnWaiting = std::move(value); }
+  // The window the run's boxes belong to (the wizard): a box without one
+  // can open behind the wizard, whose buttons the run has disabled.
+  void SetMessageOwner(void* window) { FMessageOwner = window; }
 
   // Wraps each object type's ticked units in the order given, then writes the
   // closing line; an exception that escapes a unit's handling ends the run
@@ -144,6 +147,7 @@ private:
   std::string FPathTemplate;
   TWrapUtility FUtility;
   TWrapWaitHook FOnWaiting;
+  void* FMessageOwner = nullptr;
 };
 
 }  // namespace tarnel::app

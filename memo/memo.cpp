@@ -709,10 +709,20 @@ void TAdvCustomMemo::Invalidate() {
 // --- TextChanged ---------------------------------------------------------------------------
 
 void TAdvCustomMemo::TextChanged(TObject*) {
-  FPadLine = -1;
+  // The caret's padding stays known while the caret's line still ends in
+  // it: the lines also report changes that are none of the text (cached
+  // colouring states), and padding taken for typed blanks would make the
+  // trim of the line an undo step that changes nothing the user typed.
+  TAdvMemoStrings* lines = ActiveLines();
+  if (FPadLine != FCaretLine || FPadLine < 0 || FPadLine >= lines->Count()) {
+    FPadLine = -1;
+  } else {
+    std::string line = lines->Strings(FPadLine);
+    size_t at = memocolumns::ByteOf(line, FPadFrom);
+    if (memocolumns::Count(line) < FPadFrom || line.find_first_not_of(' ', at) != std::string::npos) FPadLine = -1;
+  }
   if (!FNotifyChanges) return;
   if (OnChange) OnChange(this);
-  TAdvMemoStrings* lines = ActiveLines();
   if (static_cast<int>(lines->LineLengths().size()) == lines->Count()) FLongestLine = lines->MaxLineLength();
   FScrollBarsPending = true;
   Invalidate();

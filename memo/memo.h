@@ -404,7 +404,11 @@ private:
   void ScrollBarChange(TObject* sender);
   void SyncFromBar(TScrollBar* bar);
   void UpdateScrollBarsOnce(bool& changed);
+  // Drops the trailing blanks of `line` (the caret leaves it); blanks the
+  // user typed there are recorded as an undo entry, padding is not.
   void TrimLine(int line);
+  // Drops the blanks the caret padded its line with, recording nothing.
+  void DropPadding();
   bool IsWordSeparator(char32_t c);
   void WordMoveLeft();
   void WordMoveRight();

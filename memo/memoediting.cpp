@@ -111,21 +111,6 @@ int TAdvCustomMemo::SelLength() const { return memocolumns::Count(SelectedText()
 
 // --- Caret ---------------------------------------------------------------------------------
 
-void TAdvCustomMemo::TrimLine(int line) {
-  // A read-only memo shows its text as it is: caret moves never change it.
-  TAdvMemoStrings* lines = ActiveLines();
-  if (FReadOnly || line < 0 || line >= lines->Count()) return;
-  std::string text = lines->Strings(line);
-  std::string_view trimmed = memocolumns::TrimRight(text);
-  if (trimmed.size() == text.size()) return;
-  bool notify = FNotifyChanges;
-  FNotifyChanges = false;
-  int padLine = FPadLine;
-  lines->SetStrings(line, std::string(trimmed));
-  FPadLine = line == padLine ? -1 : padLine;  // padding elsewhere stays known
-  FNotifyChanges = notify;
-}
-
 void TAdvCustomMemo::SetCaretColumn(int c) {
   if (c == FCaretColumn) return;
   TAdvMemoStrings* lines = ActiveLines();
@@ -205,11 +190,13 @@ void TAdvCustomMemo::SetCaretLine(int l) {
   bool wasShown = FCaretShown;
   FCaretLine = l;
   bool changed = l != old;
-  if (changed) FPadLine = -1;
+  // The line left is trimmed while its padding is still known: dropping
+  // padding is no edit, dropping blanks the user typed is one.
   if (changed && old >= 0 && old < lines->Count()) {
     TrimLine(old);
     if (FHintForm && FHintForm->Visible()) FHintForm->Hide();
   }
+  if (changed) FPadLine = -1;
   SetCaretColumn(FCaretColumn);
   MakeCaretVisible();
   UpdateScrollBars();
@@ -570,8 +557,22 @@ void TAdvCustomMemo::TypeCharacter(char32_t ch) {
     }
   }
   if ((ch >= ' ' && ch <= '~') || ch >= 128) {
-    if (FDelErase && !SelectionEmpty()) DeleteSelection(true);
-    InsertChar(ch);
+    if (FDelErase && !SelectionEmpty()) {
+      DeleteSelection(true);
+      // The typed character takes the selection's place; in overwrite mode
+      // it must not also take the character after the selection.
+      bool overwrite = FOverwrite;
+      FOverwrite = false;
+      try {
+        InsertChar(ch);
+      } catch (...) {
+        FOverwrite = overwrite;
+        throw;
+      }
+      FOverwrite = overwrite;
+    } else {
+      InsertChar(ch);
+    }
   } else if (ch != 8) {
     EditCommand(static_cast<uint16_t>(ch), {});
   }
@@ -605,10 +606,16 @@ void TAdvCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, in
     ShowCaret(false);
     TPoint pos = PositionAt(x, y);
     int old = FCaretLine;
-    FCaretLine = std::clamp(pos.Y, 0, std::max(lines->Count() - 1, 0));
+    int line = std::clamp(pos.Y, 0, std::max(lines->Count() - 1, 0));
+    // The line left is trimmed before the new one is padded, while the
+    // padding of the old one is still known.
+    if (old != line) {
+      TrimLine(old);
+      FPadLine = -1;
+    }
+    FCaretLine = line;
     SetCaretColumn(std::max(pos.X, 0));
     SetCaretLine(FCaretLine);
-    if (old != FCaretLine) TrimLine(old);
     if (shift.Contains(ssShift))
       ExtendSelection();
     else

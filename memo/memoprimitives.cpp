@@ -1,6 +1,7 @@
-// The eight edit primitives: every change of a memo's text goes through
-// one of them, and each records exactly one undo entry with the lines it
-// replaced; undo and redo put recorded lines back through ReplaceLines.
+// The edit primitives: every change of a memo's text goes through one of
+// them (the trim of a line the caret leaves included), and each records
+// exactly one undo entry with the lines it replaced; undo and redo put
+// recorded lines back through ReplaceLines.
 #include <algorithm>
 
 #include "memo/memo.h"
@@ -71,12 +72,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
 } // namespace
 
 void TAdvCustomMemo::InsertChar(char32_t ch) {
+  // Every edit starts without the caret's padding: once the text changes
+  // the padding would be taken for blanks the user typed.
+  DropPadding();
   TAdvMemoStrings* lines = ActiveLines();
   if (lines->Count() == 0) lines->Add("");
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
-  std::string line = lines->Strings(FCaretLine);
+  // Edits work on the line's text: padding past the caret is no text and
+  // must not become trailing blanks.
   std::vector<std::string> before = UnpaddedLines(FCaretLine, 1);
+  std::string line = before.front();
   int length = memocolumns::Count(line);
   std::string inserted;
   bool replace = false;
@@ -119,14 +125,18 @@ void TAdvCustomMemo::InsertChar(char32_t ch) {
   Invalidate();
 }
 
-void TAdvCustomMemo::InsertText(const std::string& text) {
+void TAdvCustomMemo::InsertText(const std::string& given) {
+  DropPadding();
+  // The lines store tabs expanded; expanded first, the text puts the caret
+  // after what it inserted.
+  const std::string text = memocolumns::ExpandTabs(given, FTabSize);
   TAdvMemoStrings* lines = ActiveLines();
   DeleteSelection(false);
   if (lines->Count() == 0) lines->Add("");
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
-  std::string line = lines->Strings(FCaretLine);
   std::vector<std::string> replaced = UnpaddedLines(FCaretLine, 1);
+  std::string line = replaced.front();
   memocolumns::PadTo(line, FCaretColumn);
   std::string before(memocolumns::Before(line, FCaretColumn));
   std::string after(memocolumns::From(line, FCaretColumn));
@@ -166,6 +176,7 @@ void TAdvCustomMemo::InsertText(const std::string& text) {
 
 void TAdvCustomMemo::DeleteChar(int originColumn, int originLine) {
   if (!CanEdit()) return;
+  DropPadding();
   TAdvMemoStrings* lines = ActiveLines();
   if (lines->Count() == 0 || FCaretLine >= lines->Count()) return;
   bool backspace = !(originColumn == -1 && originLine == -1);
@@ -178,8 +189,10 @@ void TAdvCustomMemo::DeleteChar(int originColumn, int originLine) {
   {
     TQuiet quiet(this);
     CollapseSelection();
-    std::string line = lines->Strings(FCaretLine);
     before = UnpaddedLines(FCaretLine, std::min(2, lines->Count() - FCaretLine));
+    // Past the line's text (padding is none) Delete joins the next line at
+    // the caret, however the caret got there.
+    std::string line = before.front();
     int length = memocolumns::Count(line);
     if (FCaretColumn < length) {
       size_t at = memocolumns::ByteOf(line, FCaretColumn);
@@ -207,6 +220,14 @@ void TAdvCustomMemo::DeleteChar(int originColumn, int originLine) {
 
 void TAdvCustomMemo::BackspaceChar() {
   int column = FCaretColumn, line = FCaretLine;
+  TAdvMemoStrings* lines = ActiveLines();
+  // In the blank space past a line's text there is nothing to the left to
+  // delete: moving left first would reach the line's end and join the next
+  // line, a line break the user never pointed at.
+  if (line >= 0 && line < lines->Count() && column > memocolumns::Count(UnpaddedLines(line, 1).front())) {
+    MoveCaret(-1, 0, {});
+    return;
+  }
   MoveCaret(-1, 0, {});
   if (FCaretColumn != column || FCaretLine != line) DeleteChar(column, line);
 }
@@ -226,6 +247,7 @@ void TAdvCustomMemo::DeleteWordLeft() {
 
 void TAdvCustomMemo::DeleteSelection(bool repaint) {
   if (!CanEdit() || SelectionEmpty()) return;
+  DropPadding();
   TAdvMemoStrings* lines = ActiveLines();
   TMemoPos s, e;
   NormalizedSelection(s, e);
@@ -238,9 +260,9 @@ void TAdvCustomMemo::DeleteSelection(bool repaint) {
   std::vector<std::string> before = UnpaddedLines(s.Line, e.Line - s.Line + 1);
   {
     TQuiet quiet(this);
-    std::string first = lines->Strings(s.Line);
+    std::string first = before.front();
     memocolumns::PadTo(first, s.Col);
-    std::string last = lines->Strings(e.Line);
+    const std::string& last = before.back();
     lines->SetStrings(s.Line, std::string(memocolumns::Before(first, s.Col)) + std::string(memocolumns::From(last, e.Col)));
     for (int l = e.Line; l > s.Line; --l) lines->DeleteRaw(l);
     FCaretLine = s.Line;
@@ -262,6 +284,7 @@ void TAdvCustomMemo::DeleteSelection(bool repaint) {
 
 void TAdvCustomMemo::DeleteCaretLine() {
   if (!CanEdit()) return;
+  DropPadding();
   TAdvMemoStrings* lines = ActiveLines();
   if (lines->Count() == 0) return;
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
@@ -291,6 +314,7 @@ void TAdvCustomMemo::DeleteCaretLine() {
 
 void TAdvCustomMemo::NewLine() {
   if (!CanEdit()) return;
+  DropPadding();
   TAdvMemoStrings* lines = ActiveLines();
   if (lines->Count() == 0) lines->Add("");
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
@@ -299,7 +323,8 @@ void TAdvCustomMemo::NewLine() {
   std::vector<std::string> before = UnpaddedLines(FCaretLine, 1);
   {
     TQuiet quiet(this);
-    std::string line = lines->Strings(FCaretLine);
+    // The caret's padding stays no text: the line keeps what was typed.
+    std::string line = before.front();
     if (FAutoIndent) {
       int spaces = 0;
       while (spaces < static_cast<int>(line.size()) && line[static_cast<size_t>(spaces)] == ' ') ++spaces;
@@ -322,6 +347,41 @@ void TAdvCustomMemo::NewLine() {
   MakeCaretVisible();
   TextChanged(this);
   Invalidate();
+}
+
+void TAdvCustomMemo::TrimLine(int line) {
+  // A read-only memo shows its text as it is: caret moves never change it.
+  TAdvMemoStrings* lines = ActiveLines();
+  if (FReadOnly || line < 0 || line >= lines->Count()) return;
+  std::string text = lines->Strings(line);
+  std::string_view trimmed = memocolumns::TrimRight(text);
+  if (trimmed.size() == text.size()) return;
+  std::vector<std::string> before = UnpaddedLines(line, 1);
+  {
+    TQuiet quiet(this);
+    int padLine = FPadLine;
+    lines->SetStrings(line, std::string(trimmed));
+    FPadLine = line == padLine ? -1 : padLine;  // padding elsewhere stays known
+  }
+  // Only padding went: nothing the user typed changed. Blanks the user
+  // typed are text, so their trim is undone and redone as any edit is.
+  if (before.front() == trimmed || ActiveUndoList()->Performing()) return;
+  RecordUndo(NewUndo<TTrimUndo>(FCaretColumn, line, FCaretColumn, line, std::string(), line, std::move(before), lines,
+                                1));
+}
+
+void TAdvCustomMemo::DropPadding() {
+  TAdvMemoStrings* lines = ActiveLines();
+  if (FPadLine < 0 || FPadLine >= lines->Count()) {
+    FPadLine = -1;
+    return;
+  }
+  std::string unpadded = UnpaddedLines(FPadLine, 1).front();
+  if (unpadded != lines->Strings(FPadLine)) {
+    TQuiet quiet(this);
+    lines->SetStrings(FPadLine, unpadded);
+  }
+  FPadLine = -1;
 }
 
 std::vector<std::string> TAdvCustomMemo::UnpaddedLines(int first, int count) const {

@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(TDeleteLineUndo)
 IMPLEMENT_CLASS(TSelUndo)
 IMPLEMENT_CLASS(TDeleteBufUndo)
 IMPLEMENT_CLASS(TPasteUndo)
+IMPLEMENT_CLASS(TTrimUndo)
 
 // --- Entries -------------------------------------------------------------------------------
 
@@ -94,12 +95,13 @@ void TAdvUndoList::Perform(bool redo) {
   try {
     TUndo* entry = FItems[static_cast<size_t>(redo ? FPos - 1 : FPos)].get();
     entry->Memo = memo;
-    // The caret leaves its line as any move does (which drops the blanks it
-    // padded there); the lines then come back as recorded, and the caret
-    // is put where the edit had it without padding anything.
+    // The blanks the caret padded its line with go (they are no text, and
+    // a trim here would change text no entry recorded); the lines then come
+    // back as recorded, and the caret is put where the edit had it without
+    // padding anything.
     TMemoPos to = redo ? TMemoPos{entry->EndColumn, entry->EndLine}
                        : TMemoPos{entry->OriginColumn, entry->OriginLine};
-    memo->TrimLine(memo->CaretLine());
+    memo->DropPadding();
     if (redo)
       entry->Redo();
     else

@@ -81,6 +81,12 @@ class TPasteUndo : public TUndo {
   DECLARE_CLASS(TPasteUndo, TUndo)
 };
 
+// Blanks the user typed at a line's end, trimmed when the caret left the
+// line. Never merges: undoing it gives the blanks back on their own.
+class TTrimUndo : public TUndo {
+  DECLARE_CLASS(TTrimUndo, TUndo)
+};
+
 // The history: entry 0 is the newest; Pos() newest entries are undone
 // (available for redo). Owns its entries.
 class TAdvUndoList {

@@ -17,14 +17,16 @@ desktop_program_pids() {
   local name=${1##*/} prefix=${WINEPREFIX:-} file first entry theirs
   name=${name,,}
   for file in $(grep -l -a -i -F -- "$name" /proc/[0-9]*/cmdline 2>/dev/null); do
-    IFS= read -r -d '' first <"$file" 2>/dev/null || continue
+    # A process may end between the search and the read: the error output
+    # is closed before the file is opened, or bash would report it.
+    IFS= read -r -d '' first 2>/dev/null <"$file" || continue
     first=${first//\\//}
     first=${first##*/}
     [ "${first,,}" = "$name" ] || continue
     theirs=""
     while IFS= read -r -d '' entry; do
       case $entry in WINEPREFIX=*) theirs=${entry#WINEPREFIX=}; break ;; esac
-    done <"${file%/cmdline}/environ" 2>/dev/null || true
+    done 2>/dev/null <"${file%/cmdline}/environ" || true
     [ "$theirs" = "$prefix" ] || continue
     file=${file#/proc/}
     echo "${file%/cmdline}"

@@ -28,7 +28,7 @@ trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 desktop_started() {
   local p
   for p in $(pgrep -f '^C:.windows.system32.explorer\.exe /desktop *$' || true); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+    tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" &&
       [ "$(readlink "/proc/$p/fd/2" 2>/dev/null)" = /dev/null ] && return 0
   done
   return 1

@@ -7,6 +7,7 @@
 //   showcase.exe [--seconds N]   shows the form (closes after N seconds)
 //   showcase.exe --check         builds and paints the form without a
 //                                display, checks what it shows, and says so
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +30,10 @@
 #include "editors_ext/module/editorsextmodule.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
+#include "grid/controller/tablecontroller.h"
 #include "grid/dbtable/griddbtableview.h"
 #include "grid/module/gridmodule.h"
+#include "grid/records/gridrecord.h"
 #include "grid/site/gridsite.h"
 #include "inplace/inplacemodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
@@ -43,6 +46,7 @@
 #include "platform/controls/timer.h"
 #include "platform/db/datalink.h"
 #include "platform/graphics/colors.h"
+#include "platform/rtl/variant.h"
 #include "platform/win32.h"
 #include "treelist/columns/treelistcolumn.h"
 #include "treelist/control/treelistcontrol.h"
@@ -72,6 +76,45 @@ const TUnit kUnits[] = {
 };
 constexpr int kUnitCount = static_cast<int>(sizeof kUnits / sizeof kUnits[0]);
 const char* const kKinds[] = {"PROCEDURE", "FUNCTION", "PACKAGE BODY"};
+
+const TUnit* FindUnit(const std::string& name) {
+  for (const TUnit& unit : kUnits)
+    if (name == unit.Name) return &unit;
+  return nullptr;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A unit's source as the dictionary would give it: as many lines as the
+// unit has.
+std::vector<std::string> UnitSource(const TUnit& unit) {
+  const std::string name = Lower(unit.Name);
+  const std::string kind = unit.Kind;
+  std::vector<std::string> lines;
+  if (kind == "FUNCTION")
+    lines = {"CREATE OR REPLACE FUNCTION " + name + "(p_emp NUMBER) RETURN NUMBER IS", "  v_salary NUMBER;", "BEGIN",
+             "  -- a tenth of the salary, at most 5000",
+             "  SELECT salary INTO v_salary FROM employees WHERE employee_id = p_emp;"};
+  else if (kind == "PROCEDURE")
+    lines = {"CREATE OR REPLACE PROCEDURE " + name + "(p_emp NUMBER) IS", "BEGIN",
+             "  -- keeps the change in the history table",
+             "  UPDATE employees SET last_change = SYSDATE WHERE employee_id = p_emp;"};
+  else
+    lines = {"CREATE OR REPLACE PACKAGE BODY " + name + " AS", "  c_limit CONSTANT NUMBER := 5000;",
+             "  PROCEDURE check_limit(p_amount NUMBER) IS", "  BEGIN",
+             "    IF p_amount > c_limit THEN raise_application_error(-20001, 'Over the limit'); END IF;",
+             "  END check_limit;"};
+  const std::vector<std::string> body = {"  /* one more step */ NULL;", "  COMMIT;",
+                                         "  INSERT INTO audit_log(name, at) VALUES ('" + name + "', SYSDATE);"};
+  const int tail = kind == "FUNCTION" ? 2 : 1;
+  for (size_t i = 0; static_cast<int>(lines.size()) < unit.Lines - tail; ++i) lines.push_back(body[i % body.size()]);
+  if (kind == "FUNCTION") lines.push_back("  RETURN LEAST(v_salary * 0.1, 5000);");
+  lines.push_back("END " + name + ";");
+  return lines;
+}
 
 // The units as a record set, as a back end's record set would fetch them.
 class TUnitData : public TMemData {
@@ -205,6 +248,10 @@ private:
     Tree->SetAlign(alTop);
     Tree->SetHeight(330);
     Tree->BeginUpdate();
+    // One band of two columns: no band strip above the headers, and the
+    // columns share the whole width.
+    Tree->SetShowBands(false);
+    Tree->SetOptions(Tree->Options() + TdxTreeListOptions{tloAutoWidth});
     Tree->SetShowLines(true);
     Tree->SetShowButtons(true);
     Tree->SetShowRoot(true);
@@ -242,13 +289,34 @@ private:
     Memo->SetAlign(alClient);
     Memo->SetReadOnly(true);
     Memo->SetSyntaxStyles(Styler);
-    Memo->Lines()->Clear();
-    for (const char* line : {"CREATE OR REPLACE FUNCTION get_bonus(p_emp NUMBER) RETURN NUMBER IS",
-                             "  v_salary NUMBER;", "BEGIN", "  -- a tenth of the salary, at most 5000",
-                             "  SELECT salary INTO v_salary FROM employees WHERE employee_id = p_emp;",
-                             "  RETURN LEAST(v_salary * 0.1, 5000);", "END get_bonus;"})
-      Memo->Lines()->Add(line);
+
+    // The memo shows the unit focused in the grid or in the tree list.
+    View->OnFocusedRecordChanged = [this](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                          TcxCustomGridRecord* record, bool) {
+      if (record) ShowUnit(VarToStr(record->GetValue(0)));
+    };
+    Tree->OnChangeNode = [this](TObject*, TdxTreeListNode*, TdxTreeListNode* node) {
+      if (node) ShowUnit(static_cast<TdxTreeListTextNode*>(node)->CellStrings.at(0));
+    };
+    TcxCustomGridRecord* focused = View->Controller()->FocusedRecord();
+    ShowUnit(focused ? VarToStr(focused->GetValue(0)) : kUnits[0].Name);
   }
+
+public:
+  // Shows `name`'s source in the memo; a kind's node names no unit and
+  // leaves the memo as it is.
+  void ShowUnit(const std::string& name) {
+    const TUnit* unit = FindUnit(name);
+    if (!unit || name == ShownUnit) return;
+    ShownUnit = name;
+    Memo->Lines()->BeginUpdate();
+    Memo->Lines()->Clear();
+    for (const std::string& line : UnitSource(*unit)) Memo->Lines()->Add(line);
+    Memo->Lines()->EndUpdate();
+  }
+  std::string ShownUnit;
+
+private:
 
   std::unique_ptr<TUnitDataSet> Units = std::make_unique<TUnitDataSet>();
   std::unique_ptr<TDataSource> Source;
@@ -320,7 +388,28 @@ int Check(TShowcaseForm* form) {
   const int wantNodes = kUnitCount + static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
   expect(nodes == wantNodes, "the tree list shows " + std::to_string(nodes) + " of " + std::to_string(wantNodes) +
                                  " nodes");
-  expect(form->Memo->Lines()->Count() == 7, "the memo holds the unit's 7 lines");
+  // The memo follows the unit focused in either control.
+  auto memoShows = [&](const TUnit& unit, const std::string& how) {
+    const std::string first = form->Memo->Lines()->Count() ? form->Memo->Lines()->Strings(0) : std::string();
+    expect(first.find(Lower(unit.Name)) != std::string::npos && form->Memo->Lines()->Count() == unit.Lines,
+           "the memo shows " + std::string(unit.Name) + "'s " + std::to_string(unit.Lines) + " lines " + how + " (" +
+               std::to_string(form->Memo->Lines()->Count()) + " lines: " + first + ")");
+  };
+  TcxCustomGridRecord* focused = form->View->Controller()->FocusedRecord();
+  const TUnit* start = focused ? FindUnit(VarToStr(focused->GetValue(0))) : nullptr;
+  expect(start != nullptr, "the grid has a focused unit");
+  if (start) memoShows(*start, "for the grid's focused row");
+  form->View->Controller()->SetFocusedRecordIndex(3);
+  Application->ProcessMessages();
+  memoShows(kUnits[3], "once the grid focuses its row");
+  for (int g = 0; g < form->Tree->Count(); ++g) {
+    TdxTreeListNode* group = form->Tree->Items(g);
+    for (int i = 0; i < group->Count(); ++i)
+      if (static_cast<TdxTreeListTextNode*>(group->Items(i))->CellStrings.at(0) == "EMP_MGMT")
+        form->Tree->SetFocusedNode(group->Items(i));
+  }
+  Application->ProcessMessages();
+  memoShows(kUnits[5], "once the tree list focuses its node");
   TcxGridSite* site = form->View->GetSite();
   expect(site && site->HandleAllocated() && IsWindowVisible(site->Handle()), "the grid's view is on screen");
   expect(form->Tree->HandleAllocated() && IsWindowVisible(form->Tree->Handle()), "the tree list is on screen");

@@ -31,7 +31,7 @@ TEST(OutputNames, UnitNamesThatAreNoPlainFileNameAreRefused) {
       {"dot dot", "..", false},            {"climbs up", "..\\EVIL", false},
       {"slash", "A/B", false},             {"drive colon", "C:X", false},
       {"star", "A*", false},               {"question mark", "A?", false},
-      {"double quote", "A\"B", false},     {"single quote", "A'B", false},
+      {"double quote", "A\"B", false},     {"apostrophe", "O'NEIL", true},
       {"less than", "A<B", false},         {"greater than", "A>B", false},
       {"bar", "A|B", false},               {"tab", "A\tB", false},
       {"line feed", "A\nB", false},        {"console device", "con", false},

@@ -228,6 +228,21 @@ TEST_F(WizardTest, ARunFolderThatCannotBeMadeIsToldAfterConnecting) {
   EXPECT_EQ(protocol[1].rfind("1 Помилка : Cannot create folder \"" + Temp / "2026-12-15 09_30_00", 0), 0u) << protocol[1];
   ASSERT_EQ(Boxes.Boxes.size(), 1u);
   EXPECT_EQ(Boxes.Boxes[0].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
+  EXPECT_EQ(Boxes.Boxes[0].Owner, Form->Handle());
+
+  // A run then names the folder it has not got, in a box that belongs to
+  // the wizard, and writes nothing.
+  TickFirstUnitsToTheLastStep();
+  Form->Action_RunExecute(Action("Action_Run"));
+  const std::string folder = Temp / "2026-12-15 09_30_00" + "\\odb\\ODB";
+  const std::string text = "Не можу створити каталог по вказаному шляху..\n\r" + folder;
+  ASSERT_EQ(Boxes.Boxes.size(), 3u);  // the connection's, the run's question, the run's
+  for (const auto& box : Boxes.Boxes) EXPECT_EQ(box.Owner, Form->Handle()) << box.Text;
+  EXPECT_EQ(Boxes.Boxes[2].Text, text);
+  // The protocol shows a message of several lines as one row.
+  EXPECT_EQ(Protocol().back(), "0 Помилка : Не можу створити каталог по вказаному шляху..; " + folder + " ");
+  EXPECT_TRUE(Session.Executed.empty());
+  EXPECT_FALSE(Action("Action_Run")->Enabled());
 }
 
 TEST_F(WizardTest, FailedConnectionStaysOnStepTwoAndSaysWhy) {
@@ -526,6 +541,25 @@ TEST_F(WizardTest, ViewerPrintsOnlyWhenTheUserSaysSo) {
   ASSERT_EQ(printer.Documents.size(), 1u);
   EXPECT_TRUE(printer.Documents[0]->Ended);
   EXPECT_EQ(printer.Documents[0]->Pages.size(), 1u);
+}
+
+TEST_F(WizardTest, ViewerWithoutAPrinterSaysSoAndStaysOpen) {
+  TRecordingPrinterTarget noPrinter(std::vector<std::string>{});
+  TServiceOverride<TPrinterTarget> usePrinter(noPrinter);
+  bool stayedOpen = false;
+  void* viewerWindow = nullptr;
+  WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+    viewerWindow = viewer->Handle();
+    viewer->ActionPrintExecute(viewer->FindComponent("ActionPrint"));
+    stayedOpen = viewer->Visible();
+    viewer->Close();
+  });
+  Form->ShowSource("PROCEDURE", "A_PROC");
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Не вибрано принтер за замовчуванням: друкувати нема на чому.");
+  EXPECT_EQ(Boxes.Boxes[0].Owner, viewerWindow);
+  EXPECT_TRUE(noPrinter.Documents.empty());
 }
 
 // The wizard on its own Oracle session, writing under `outputRoot` and

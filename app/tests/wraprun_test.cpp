@@ -227,11 +227,14 @@ TEST_F(WrapRunTest, HostileNamesAndFilesFailTheirOwnUnitAndTheRunGoesOn) {
       {"E_FOLDER", failed + "E_FOLDER (" + UnitFile("PROCEDURE", "E_FOLDER", ".sql") + " є каталогом)"},
       {"F_LINK", failed + "F_LINK (" + UnitFile("PROCEDURE", "F_LINK", ".sql") + " веде в інше місце (посилання)"},
       {"G_TAKEN", failed + "G_TAKEN (немає вільної назви файлу для G_TAKEN"},
+      {"O'NEIL", wrapped + "O'NEIL "},
       {"Z_LAST", wrapped + "Z_LAST "},
   };
   std::vector<std::string> names;
   for (const TUnit& unit : units) {
-    Session.AddUnit("PROCEDURE", unit.name, CountingProcedureRows(unit.name));
+    // A name no plain identifier can spell is written quoted.
+    const bool plain = unit.name.find('\'') == std::string::npos;
+    Session.AddUnit("PROCEDURE", unit.name, CountingProcedureRows(plain ? unit.name : "\"" + unit.name + "\""));
     names.push_back(unit.name);
   }
   Run.Run({{"PROCEDURE", names}});
@@ -249,7 +252,7 @@ TEST_F(WrapRunTest, HostileNamesAndFilesFailTheirOwnUnitAndTheRunGoesOn) {
   EXPECT_EQ(ReadFileText(elsewhere / "target.sql"), "kept\r\n");
   EXPECT_EQ(ReadFileText(UnitFile("PROCEDURE", "C_READONLY", ".sql")), "an earlier run's script\r\n");
   EXPECT_EQ(ReadFileText(UnitFile("PROCEDURE", "D_READONLY", ".plb")), "an earlier run's wrapped file\r\n");
-  EXPECT_EQ(Session.Executed.size(), 3u);
+  EXPECT_EQ(Session.Executed.size(), 4u);  // the four units wrapped
   for (const char* file : {"C_READONLY.sql", "D_READONLY.plb"})
     SetFileAttributesW(Utf8ToWide(folder + "\\" + file).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -496,6 +499,8 @@ TEST_F(WrapRunTest, FailuresOutsideOneUnitEndTheRun) {
     Session.AddUnit("PROCEDURE", "P_ONE", CountingProcedureRows("P_ONE"));
     Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "END;\n"});
     TMessageBoxRecorder boxes;
+    int wizard = 0;
+    Run.SetMessageOwner(&wizard);
 
     Run.Run({{"PROCEDURE", {"P_ONE"}}, {"PACKAGE BODY", {"PKG"}}});
 
@@ -505,6 +510,7 @@ TEST_F(WrapRunTest, FailuresOutsideOneUnitEndTheRun) {
     if (c.blockFolder) {
       ASSERT_EQ(boxes.Boxes.size(), 1u);
       EXPECT_EQ(boxes.Boxes[0].Text, "Не можу створити каталог по вказаному шляху..\n\r" + server + "\\PROCEDURE");
+      EXPECT_EQ(boxes.Boxes[0].Owner, &wizard);
     } else {
       EXPECT_TRUE(boxes.Boxes.empty());
       EXPECT_NE(Lines[0].Text.find("ORA-03113"), std::string::npos);

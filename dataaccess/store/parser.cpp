@@ -172,7 +172,9 @@ int TParser::GetNext(std::string& token) {
     }
     if (*FPos != 0 && std::strncmp(FPos, FCommentBegin.c_str(), FCommentBegin.size()) == 0) {
       run = FPos;
-      const char* close = std::strstr(FPos, FCommentEnd.c_str());
+      // The end is looked for after the opening delimiter: in "/*/" the
+      // star belongs to the opening and cannot close the comment.
+      const char* close = std::strstr(FPos + FCommentBegin.size(), FCommentEnd.c_str());
       FPos = close ? close + FCommentEnd.size() : FText + FTextLength;
       token.append(run, static_cast<size_t>(FPos - run));
       comment = true;

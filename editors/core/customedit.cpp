@@ -448,7 +448,19 @@ bool TcxCustomEdit::ValidateEdit(bool raiseException) {
   return false;
 }
 
+bool TcxCustomEdit::GoingAway() {
+  if (FClosingAround) return true;
+  for (TControl* c = this; c; c = c->Parent())
+    if (c->ComponentState().Contains(csDestroying)) return true;
+  TCustomForm* form = GetParentForm(this);
+  return form && form->ComponentState().Contains(csDestroying);
+}
+
 void TcxCustomEdit::HandleValidationError(const std::string& errorText) {
+  // Nobody can correct a value on a form that is being freed or closed
+  // around the editor: no focus is asked of its windows, and nothing is
+  // raised.
+  if (GoingAway()) return;
   if (Visible() && !Focused() && CanFocus()) {
     FRefocusing = true;
     try {
@@ -490,6 +502,9 @@ void TcxCustomEdit::PostEditValue() {
   } catch (...) {
     EndPosting();
     if (FIsInplace) return;  // the grid reports its own errors
+    // The binding's reason is what the user sees, unless nobody is left
+    // to see it.
+    if (GoingAway()) return;
     HandleValidationError({});
     throw;
   }
@@ -687,10 +702,19 @@ void TcxCustomEdit::FocusChanged() {
   // focus inside it, so no exit comes. The edit ends as an exit ends it:
   // validated, and posted when valid. Nobody can correct a refused value
   // on a form that is gone, so the refusal is not raised: it is not posted.
-  WithChangeEventsLocked([&] {
-    const bool post = CanPostEditValue();
-    if (ValidateEdit(false) && post) PostEditValue();
-  });
+  // A post the binding refuses is not raised either: the reason would
+  // reach nobody, and focusing the hidden form's editor to show it fails.
+  FClosingAround = true;
+  try {
+    WithChangeEventsLocked([&] {
+      const bool post = CanPostEditValue();
+      if (ValidateEdit(false) && post) PostEditValue();
+    });
+  } catch (...) {
+    FClosingAround = false;
+    throw;
+  }
+  FClosingAround = false;
 }
 
 // --- Messages ---------------------------------------------------------------------------------

@@ -245,6 +245,9 @@ protected:
   virtual void DoEditKeyPress(wchar_t& key);
   virtual void DoEditKeyUp(uint16_t&, TShiftState) {}
   virtual void HandleValidationError(const std::string& errorText);
+  // The editor, a parent or its form is being freed, or the form closed
+  // around the editor is ending its edit.
+  bool GoingAway();
   virtual std::string InternalGetText() { return {}; }
   virtual void InternalSetDisplayValue(const Variant&) {}
   virtual void InternalSetEditValue(const Variant& value, bool validateEditValue);
@@ -324,6 +327,8 @@ private:
   Variant FPrevEditValue;
   Variant FEditValue;
   bool FRefocusing = false;
+  // Ending the edit of a form closed around the editor: refusals reach nobody.
+  bool FClosingAround = false;
   bool FAutoSize = true;
   std::unique_ptr<TcxEditDataBinding> FDataBinding;
   std::unique_ptr<TcxCustomEditProperties> FProperties;

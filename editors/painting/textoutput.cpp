@@ -245,7 +245,42 @@ public:
   bool Measured(size_t start) const { return !FExpandTabs && FStart == start; }
   TFontMeasures* Kept() const { return FKept; }
   int Width(size_t start, size_t last) {
-    if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true, nullptr);
+    if (FExpandTabs) return TabbedWidth(start, last);
+    return Extent(start, last);
+  }
+
+private:
+  // A row with tabs: the part up to its last tab ends on a tab stop (the
+  // stops lie a tab's width apart), and the plain part after it adds its own
+  // extent. Each tab is measured once as the walk passes it, and the plain
+  // part through the extents' window: the row costs its length, not the
+  // square of it.
+  int TabbedWidth(size_t start, size_t last) {
+    if (FTabRow != start || last + 1 < FTabScanned) {
+      FTabRow = start;
+      FTabScanned = start;
+      FSegmentStart = start;
+      FSegmentX = 0;
+    }
+    for (; FTabScanned <= last; ++FTabScanned) {
+      if (FText[FTabScanned] != L'\t') continue;
+      const int before = FTabScanned > FSegmentStart ? Extent(FSegmentStart, FTabScanned - 1) : 0;
+      FSegmentX = NextTabStop(FSegmentX + before);
+      FSegmentStart = FTabScanned + 1;
+    }
+    return FSegmentStart > last ? FSegmentX : FSegmentX + Extent(FSegmentStart, last);
+  }
+
+  int NextTabStop(int x) {
+    if (FTabWidth <= 0) {
+      const DWORD packed = GetTabbedTextExtentW(FDC, L"\t", 1, 0, nullptr);
+      FTabWidth = std::max<int>(LOWORD(packed), 1);
+    }
+    return (x / FTabWidth + 1) * FTabWidth;
+  }
+
+  // The extent of the plain characters start..last.
+  int Extent(size_t start, size_t last) {
     const size_t need = last - start + 1;
     if (FStart != start) {
       FStart = start;
@@ -269,7 +304,6 @@ public:
     return FExtents[last - start];
   }
 
-private:
   static constexpr size_t kFirstWindow = 256;
   HDC FDC;
   std::wstring_view FText;
@@ -279,6 +313,13 @@ private:
   size_t FKnown = 0;   // extents filled in from FStart on
   size_t FWindow = 0;  // characters measured from FStart on
   std::vector<int>& FExtents;
+  // The tabbed row being walked: where it starts, how far its tabs were
+  // passed, and its plain part after the last tab, which starts at a stop.
+  size_t FTabRow = static_cast<size_t>(-1);
+  size_t FTabScanned = 0;
+  size_t FSegmentStart = 0;
+  int FSegmentX = 0;
+  int FTabWidth = 0;
 };
 
 // One row from `start`; answers where the next row starts.

@@ -170,7 +170,12 @@ void TcxCustomTextEditLookupData::Navigate(TcxEditLookupDataGoDirection directio
 void TcxCustomTextEditLookupData::ReadItemIndexFromList() { FItemIndex = FList ? FList->ItemIndex() : -1; }
 
 void TcxCustomTextEditLookupData::UpdateListItemCount() {
-  if (FList) FList->SetItemCount(GetItemCount());
+  // A row or key whose item went with a change of the items no longer
+  // exists: the open list must not be asked for it.
+  const int count = GetItemCount();
+  if (FItemIndex >= count) FItemIndex = -1;
+  if (FCurrentKey >= count) FCurrentKey = -1;
+  if (FList) FList->SetItemCount(count);
 }
 
 void TcxCustomTextEditLookupData::SetListBoxBounds(const TRect& r) {

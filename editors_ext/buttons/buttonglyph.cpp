@@ -5,6 +5,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 #include "editors_ext/namespace.h"
@@ -124,8 +125,16 @@ void TcxButtonGlyph::SetGlyph(TBitmap* value) {
   GlyphChanged(FOriginal.get());
 }
 
+int TcxButtonGlyph::ImageCount() const {
+  // A strip narrower than its images would make images no pixel wide: it
+  // draws as one image.
+  return FOriginal->Width() >= FNumGlyphs ? FNumGlyphs : 1;
+}
+
 void TcxButtonGlyph::SetNumGlyphs(int value) {
-  if (value == 0 || value == FNumGlyphs) return;
+  if (value < 1)
+    throw EInvalidOperation("NumGlyphs of a button glyph must be at least 1, not " + std::to_string(value));
+  if (value == FNumGlyphs) return;
   Invalidate();
   FNumGlyphs = value;
   GlyphChanged(FOriginal.get());
@@ -154,7 +163,7 @@ void TcxButtonGlyph::BuildDisabled(TBitmap& work, const TRect& source, const TRe
       for (int x = 0; x < width; ++x)
         if (mask[y * width + x] && x + dx < width && y + dy < height) to->SetPixels(x + dx, y + dy, rgb);
   };
-  if (FNumGlyphs == 1) {
+  if (ImageCount() == 1) {
     // One image: its black drawing embossed, highlight one pixel below
     // right, shadow in place, on the button face. A monochrome strip draws
     // its set pixels.
@@ -177,10 +186,11 @@ int TcxButtonGlyph::CreateButtonGlyph(TcxButtonState state) {
   int kind = gkUp;
   if (state == cxbsPressed) kind = gkDown;
   if (state == cxbsDisabled) kind = gkDisabled;
-  if (kind == gkDown && FNumGlyphs < 3) kind = gkUp;
+  const int count = ImageCount();
+  if (kind == gkDown && count < 3) kind = gkUp;
   if (FIndexes[kind] != -1) return FIndexes[kind];
   if (FOriginal->Width() == 0 || FOriginal->Height() == 0) return -1;
-  int width = FOriginal->Width() / FNumGlyphs;
+  int width = FOriginal->Width() / count;
   int height = FOriginal->Height();
   if (!GGlyphCache) GGlyphCache = new TcxGlyphCache();
   if (!FGlyphList) FGlyphList = GGlyphCache->GetList(width, height);
@@ -189,7 +199,7 @@ int TcxButtonGlyph::CreateButtonGlyph(TcxButtonState state) {
   work.SetSize(width, height);
   work.Canvas()->Brush()->SetColor(clBtnFace);
   TRect image = Rect(0, 0, width, height);
-  int sourceIndex = kind < FNumGlyphs ? kind : 0;
+  int sourceIndex = kind < count ? kind : 0;
   TRect source = Rect(sourceIndex * width, 0, (sourceIndex + 1) * width, height);
   if (kind == gkDisabled) {
     BuildDisabled(work, source, image);
@@ -220,7 +230,7 @@ TcxButtonGlyphLayout TcxButtonGlyph::CalcButtonLayout(TCanvas* canvas, const TRe
     canvas->DrawText(caption, textBounds, biDiFlags | DT_CALCRECT);
     textSize = {textBounds.Width(), textBounds.Height()};
   }
-  TPoint glyphSize{FOriginal->Width() / FNumGlyphs, FOriginal->Height()};
+  TPoint glyphSize{FOriginal->Width() / ImageCount(), FOriginal->Height()};
   TPoint glyphPos, textPos;
   bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
   if (horizontal) {

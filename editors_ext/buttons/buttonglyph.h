@@ -90,7 +90,8 @@ public:
   // keeps the number it had.
   void SetGlyph(TBitmap* value);
   int NumGlyphs() const { return FNumGlyphs; }
-  // 0 and the current number are ignored.
+  // The current number is ignored; below 1 raises EInvalidOperation. A
+  // strip narrower than the number of images draws as one image.
   void SetNumGlyphs(int value);
   TColor TransparentColor() const { return FTransparentColor; }
   // Releases the built images.
@@ -116,6 +117,8 @@ private:
   void DrawButtonText(TCanvas* canvas, const std::string& caption, TRect bounds, TcxButtonState state,
                       unsigned biDiFlags);
   void BuildDisabled(TBitmap& work, const TRect& source, const TRect& image);
+  // The images the strip is cut into.
+  int ImageCount() const;
 
   std::unique_ptr<TBitmap> FOriginal;
   TcxGlyphList* FGlyphList = nullptr;

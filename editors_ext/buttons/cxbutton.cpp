@@ -1,6 +1,8 @@
 // TcxButtonColors and the painted push button.
 #include "editors_ext/buttons/cxbutton.h"
 
+#include "platform/rtl/exceptions.h"
+
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "lookandfeel/painters/flatpainters.h"
 #include "lookandfeel/painters/themedpainter.h"
@@ -180,6 +182,10 @@ void TcxCustomButton::SetMargin(int value) {
 }
 
 void TcxCustomButton::SetNumGlyphs(int value) {
+  // Below 1 no strip can be cut into images: refused, from code and from a
+  // form text alike.
+  if (value < 1)
+    throw EInvalidOperation("NumGlyphs of button '" + Name() + "' must be at least 1, not " + std::to_string(value));
   if (value > 4) value = 4;
   if (value == FGlyph->NumGlyphs()) return;
   FGlyph->SetNumGlyphs(value);

@@ -416,16 +416,47 @@ void TcxCustomFilterControl::LoadFromFile(const std::string& fileName) {
   LoadFromStream(stream);
 }
 
+namespace {
+
+// The control as rows built aside see it: its link and settings, but not
+// its focus, scrolling, update lock or value editor, which stay as they are.
+class TAsideHost : public IcxFilterControlHost {
+public:
+  explicit TAsideHost(IcxFilterControlHost* control) : FControl(control) {}
+  IcxFilterControl* GetFilterLink() override { return FControl->GetFilterLink(); }
+  TcxCustomEditProperties* GetDefaultProperties() override { return FControl->GetDefaultProperties(); }
+  void AdjustFilterOperatorClass(TClass& operatorClass) override { FControl->AdjustFilterOperatorClass(operatorClass); }
+
+private:
+  IcxFilterControlHost* FControl;
+};
+
+} // namespace
+
 void TcxCustomFilterControl::LoadFromStream(TStream& stream) {
   if (!HasItems()) BuildError();
-  // Read and checked aside: a stream that fails leaves the filter shown
-  // and the criteria as they were.
+  // Read, checked and shown aside: a stream that fails at any step (a
+  // value the rows cannot show included) leaves the filter shown and the
+  // criteria as they were.
   TcxFilterControlCriteria loaded(this);
   loaded.ReadData(stream);
   CheckItems(GetFilterLink(), loaded.Root());
+  {
+    TAsideHost host(this);
+    TcxFilterControlRows aside(&host, &loaded);
+    aside.BuildFromCriteria();
+  }
+  TcxFilterControlCriteria old(this);
+  old.AssignItems(FCriteria.get());
   Clear();
-  FCriteria->AssignItems(&loaded);
-  FRows->BuildFromCriteria();
+  try {
+    FCriteria->AssignItems(&loaded);
+    FRows->BuildFromCriteria();
+  } catch (...) {
+    FCriteria->AssignItems(&old);
+    FRows->BuildFromCriteria();
+    throw;
+  }
 }
 
 void TcxCustomFilterControl::SaveToFile(const std::string& fileName) {

@@ -95,8 +95,20 @@ void TcxCustomLabelViewInfo::InternalPaint(TcxCanvas* canvas) {
 void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   const int W = std::max(0, LabelRect.Width()), H = std::max(0, LabelRect.Height());
   if (W == 0 || H == 0) return;
+  // 0. What shows: the part of the label inside the target's clip box. A
+  // label far larger than that (a deep trail grows it by Depth) paints that
+  // part alone; a picture of the whole could not even be made past a size.
+  TRect visible = LabelRect;
+  RECT clip{};
+  const int clipKind = GetClipBox(canvas->Canvas()->Handle(), &clip);
+  if (clipKind == NULLREGION) return;
+  if (clipKind != ERROR) {
+    const TRect box{clip.left, clip.top, clip.right, clip.bottom};
+    if (!IntersectRect(visible, LabelRect, box)) return;
+  }
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetSize(W, H);
+  // Sized once the part to paint is known; the context measures meanwhile.
+  bitmap->SetSize(1, 1);
   TCanvas* bc = bitmap->Canvas();
   if (Font) bc->SetFont(Font);
   HDC dc = bc->Handle();
@@ -138,9 +150,26 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   const int ex = Depth > 0 ? -DrawingOffset.X : 0, ey = Depth > 0 ? -DrawingOffset.Y : 0;
   const int leftmost = x + std::min(ex, 0);
   const int shift = a == 0 && !WordWrap && HorzAlignment == taLeftJustify ? std::max(leftmost, 0) : 0;
-  if (shift > 0) bitmap->SetSize(W + shift, H);
   const int bw = W + shift;
+  // The picture holds the part that shows: its top-left is the logical
+  // point (ox, oy), so that everything below draws in the whole label's
+  // coordinates. What shows through a transparent label is painted for the
+  // whole label, as its parent paints it.
+  const bool partial = !transparent && visible != LabelRect;
+  const int ox = partial ? visible.Left - LabelRect.Left + shift : 0;
+  const int oy = partial ? visible.Top - LabelRect.Top : 0;
+  const int pw = partial ? visible.Width() : bw, ph = partial ? visible.Height() : H;
+  bitmap->SetSize(pw, ph);
   dc = bc->Handle();
+  SetWindowOrgEx(dc, ox, oy, nullptr);
+  // Whether a copy of the text started at (p, q) can reach the picture: a
+  // turned text lies within its length and height around the start; any
+  // other lies right of and below the start less its own size.
+  auto reaches = [&](int p, int q) {
+    const int reach = tw + th;
+    if (a != 0) return p - reach < ox + pw && q - reach < oy + ph && p + reach > ox && q + reach > oy;
+    return p - tw < ox + pw && q - th < oy + ph;
+  };
 
   // 8. The background: the colour, or what shows through. A stand-alone
   // label asks its parent to paint there; in place the cell's canvas
@@ -160,8 +189,10 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
       writer.Draw(x + ex, y + ey, ShadowedColor);
     } else if (LabelEffect == cxleFun || LabelEffect == cxleExtrude) {
       for (int k = n; k >= 1; --k) {
+        const int p = x + Sign(ex) * k, q = y + Sign(ey) * k;
+        if (!reaches(p, q)) continue;
         TColor color = LabelEffect == cxleFun ? cxBlendColor(ShadowedColor, BackgroundColor, k - 1, n) : ShadowedColor;
-        writer.Draw(x + Sign(ex) * k, y + Sign(ey) * k, color);
+        writer.Draw(p, q, color);
       }
     }
   }
@@ -181,7 +212,12 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   case cxlsOutLine:
     if (trueType) {
       writer.Path(x, y);
-      HPEN pen = CreatePen(PS_SOLID, std::max(1, PenWidth), static_cast<COLORREF>(ColorToRGB(textColor)));
+      // A pen wider than twice the picture's width and height together
+      // covers all of it from any point of the outline: wider pens paint
+      // the same pixels, at a cost that grows with their width.
+      const int widest = 2 * (bw + H);
+      HPEN pen = CreatePen(PS_SOLID, std::clamp(PenWidth, 1, std::max(widest, 1)),
+                           static_cast<COLORREF>(ColorToRGB(textColor)));
       HGDIOBJ old = SelectObject(dc, pen);
       StrokePath(dc);
       SelectObject(dc, old);
@@ -200,13 +236,20 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
     const int offset = LabelStyle == cxlsNormal ? 0 : 1;
     writer.Path(x + offset, y + offset);
     SelectClipPath(dc, RGN_COPY);
-    for (int gy = 0; gy < H; gy += Glyph->Height())
-      for (int gx = x; gx < bw; gx += Glyph->Width()) bc->Draw(gx, gy, Glyph);
+    // The tiles that reach the picture, on the grid the whole label's
+    // tiling has.
+    const int gw = Glyph->Width(), gh = Glyph->Height();
+    const int gyFrom = oy > 0 ? oy / gh * gh : 0, gxFrom = ox > x ? x + (ox - x) / gw * gw : x;
+    for (int gy = gyFrom; gy < std::min(H, oy + ph); gy += gh)
+      for (int gx = gxFrom; gx < std::min(bw, ox + pw); gx += gw) bc->Draw(gx, gy, Glyph);
     SelectClipRgn(dc, nullptr);
   }
 
   // 13. Out in one step, from the shift on.
-  canvas->CopyRect(LabelRect, bc, {shift, 0, shift + W, H});
+  if (partial)
+    canvas->CopyRect(visible, bc, {ox, oy, ox + pw, oy + ph});
+  else
+    canvas->CopyRect(LabelRect, bc, {shift, 0, shift + W, H});
 }
 
 // --- TcxCustomLabelViewData -------------------------------------------------------------------

@@ -261,10 +261,12 @@ void TdxInplaceBlobEdit::DropDown() {
   popup->OnSaveRequest = [this](TObject*) { SaveBlob(); };
   popup->OnStoreSize = [this](TObject*) { SetPopupSize(FPopup->Width(), FPopup->Height()); };
 
-  popup->HandleNeeded();
+  // Placed before its window is made, so that a long memo is laid out at
+  // the popup's own size only.
   RECT editor{};
   GetWindowRect(Handle(), &editor);
   popup->PlaceBlobPopup(TPoint{editor.left, editor.bottom}, FPopupWidth, FPopupHeight);
+  popup->HandleNeeded();
   SetPopupBounds(popup, false);
   SetListVisible(true);
   popup->ShowPopup();

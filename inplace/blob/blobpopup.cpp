@@ -91,18 +91,21 @@ void TCustomdxBlobPopup::CreateWnd() {
       HWND window = Handle();
       SetWindowTextW(window, L"");
       SetRichEditPlainText(window);
-      SetWindowTextW(window, Utf8ToWide(text).c_str());
-      ApplyMaxLength(FMaxLength);
-      SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
       Perform(CM_COLORCHANGED);
+      // The window takes its size and text rectangle before the text: the
+      // control lays a long text out once, not again at each change of
+      // its width.
+      SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
       RECT r;
       ::GetClientRect(window, &r);
       InflateRect(&r, -1, -1);
       if (FSelectionBar) r.left += 8;
       SendMessageW(window, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+      SetWindowTextW(window, Utf8ToWide(text).c_str());
+      ApplyMaxLength(FMaxLength);
+      SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
       ApplyCharCase();
     }
-    SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
   } else {
     TdxInplacePopupControl::CreateWnd();
   }
@@ -281,8 +284,12 @@ void TCustomdxBlobPopup::SetOEMConvert(bool value) {
 }
 
 void TCustomdxBlobPopup::SetReadOnly(bool value) {
+  const uint8_t buttons = value ? dxBlobButton::CloseBit : dxBlobButton::OKBit | dxBlobButton::CancelBit;
+  // Set at every drop-down: the window, with a long memo laid out in it,
+  // is made again only for a change.
+  if (value == FReadOnly && buttons == FButtons) return;
   FReadOnly = value;
-  FButtons = value ? dxBlobButton::CloseBit : dxBlobButton::OKBit | dxBlobButton::CancelBit;
+  FButtons = buttons;
   RecreateIfAllocated();
 }
 

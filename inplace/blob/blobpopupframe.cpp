@@ -105,7 +105,11 @@ void TCustomdxBlobPopup::PlaceBlobPopup(TPoint p, int width, int height) {
   }
   FSizingCorner = flipH ? (flipV ? 0 : 2) : (flipV ? 1 : 3);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
-  RecreateIfAllocated();
+  // The panel and grip follow the corner: the frame is measured again. The
+  // window stays, with its text, undo and selection.
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // --- Non-client geometry --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "inplace/editors/maskedit.h"
 
 #include <algorithm>
+#include <utility>
 #include <richedit.h>
 #include <windowsx.h>
 
@@ -27,9 +28,39 @@ constexpr const char* kMaskError = "Invalid input value.  Use escape key to aban
 
 TdxInplaceMaskEdit::TdxInplaceMaskEdit(TComponent* owner) : TdxInplaceTextEdit(owner) {}
 
+namespace {
+// The window counts UTF-16 units, the mask characters: a character outside
+// the basic plane is two units and one position.
+int UnitsToChars(const std::wstring& text, int units) {
+  int chars = 0;
+  for (int i = 0; i < units && i < static_cast<int>(text.size()); ++i)
+    if (!IS_LOW_SURROGATE(text[static_cast<size_t>(i)])) ++chars;
+  return chars;
+}
+
+int CharsToUnits(const std::wstring& text, int chars) {
+  int units = 0;
+  const int size = static_cast<int>(text.size());
+  for (; chars > 0 && units < size; --chars) {
+    ++units;
+    if (units < size && IS_LOW_SURROGATE(text[static_cast<size_t>(units)])) ++units;
+  }
+  return units;
+}
+} // namespace
+
 void TdxInplaceMaskEdit::GetSel(int& start, int& stop) {
   start = stop = 0;
-  if (HandleAllocated()) GetSelection(start, stop);
+  if (!HandleAllocated()) return;
+  GetSelection(start, stop);
+  const std::wstring text = Utf8ToWide(GetText());
+  start = UnitsToChars(text, start);
+  stop = UnitsToChars(text, stop);
+}
+
+void TdxInplaceMaskEdit::SelectChars(int start, int stop) {
+  const std::wstring text = Utf8ToWide(GetText());
+  SetSelection(CharsToUnits(text, start), CharsToUnits(text, stop));
 }
 
 void TdxInplaceMaskEdit::SetEditMask(const std::string& value) {
@@ -118,12 +149,12 @@ void TdxInplaceMaskEdit::SetCursor(int offset) {
   offset = std::max(offset, 0);
   FMaskPos = offset;
   if (!FMasked) {
-    offset = std::min(offset, GetTextLength());
-    SetSelection(offset, offset);
+    offset = std::min(offset, static_cast<int>(Utf8Length(GetText())));
+    SelectChars(offset, offset);
   } else if (offset < FCharCount) {
-    SetSelection(offset, offset + 1);
+    SelectChars(offset, offset + 1);
   } else {
-    SetSelection(FCharCount, FCharCount);
+    SelectChars(FCharCount, FCharCount);
   }
 }
 
@@ -139,7 +170,7 @@ void TdxInplaceMaskEdit::ApplyState(const TdxMaskEditState& state) {
     SetText(state.Text);
     SetModified(true);
   }
-  if (state.SelLength > 0) SetSelection(state.SelStart, state.SelStart + state.SelLength);
+  if (state.SelLength > 0) SelectChars(state.SelStart, state.SelStart + state.SelLength);
   else SetCursor(state.SelStart);
 }
 
@@ -175,7 +206,7 @@ void TdxInplaceMaskEdit::KeyDown(uint16_t& key, TShiftState shift) {
     if (shift.Contains(ssCtrl)) return;
     if (extend) {
       int to = std::clamp(FMaskPos + (key == VK_LEFT ? -1 : 1), 0, FCharCount);
-      SetSelection(std::min(start, to), std::max(stop, to));
+      SelectChars(std::min(start, to), std::max(stop, to));
       FMaskPos = to;
     } else if (stop - start <= 1) {
       SetCursor(key == VK_LEFT ? dxMaskPrevInput(FEditMask, start - 1) : dxMaskNextInput(FEditMask, start + 1));
@@ -188,7 +219,7 @@ void TdxInplaceMaskEdit::KeyDown(uint16_t& key, TShiftState shift) {
   case VK_HOME:
   case VK_END: {
     const int to = key == VK_HOME ? 0 : FCharCount;
-    if (extend) SetSelection(std::min(start, to), std::max(stop, to));
+    if (extend) SelectChars(std::min(start, to), std::max(stop, to));
     else SetCursor(to);
     key = 0;
     return;
@@ -233,10 +264,30 @@ void TdxInplaceMaskEdit::KeyPress(wchar_t& key) {
     return;
   }
   if (CanModify() && CanEditValue()) {
+    // The mask sees whole characters: the halves of a surrogate pair are
+    // joined first, and a half without its partner is refused.
+    const wchar_t high = std::exchange(FHighSurrogate, 0);
+    if (IS_HIGH_SURROGATE(key)) {
+      if (high) inplace_detail::RefusalBeep();
+      FHighSurrogate = key;
+      key = 0;
+      return;
+    }
+    char32_t typed = key;
+    if (IS_LOW_SURROGATE(key)) {
+      if (!high) {
+        inplace_detail::RefusalBeep();
+        key = 0;
+        return;
+      }
+      typed = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(key) - 0xDC00);
+    } else if (high) {
+      inplace_detail::RefusalBeep();
+    }
     int start, stop;
     GetSel(start, stop);
     TdxMaskEditState state{GetText(), start, stop - start};
-    if (dxMaskTypeChar(FEditMask, state, key) == TdxMaskTyping::Refused) inplace_detail::RefusalBeep();
+    if (dxMaskTypeChar(FEditMask, state, typed) == TdxMaskTyping::Refused) inplace_detail::RefusalBeep();
     ApplyState(state);
   }
   key = 0;

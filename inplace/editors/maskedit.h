@@ -58,6 +58,8 @@ protected:
   void WndProc(TMessage& message) override;
 
 private:
+  // Selects characters [start, stop) of the text.
+  void SelectChars(int start, int stop);
   // The caret as a one-character selection on an input position.
   void SetCursor(int offset);
   void CheckCursor();
@@ -72,6 +74,8 @@ private:
   int FMaskPos = 0;
   int FPressX = 0;
   bool FIgnoreMaskBlank = false;
+  // The first half of a character typed as a surrogate pair.
+  wchar_t FHighSurrogate = 0;
 };
 
 }  // namespace tarnel::inplace

@@ -232,9 +232,10 @@ void TdxInplaceMemoEdit::KeyDown(uint16_t& key, TShiftState shift) {
     if (CanModify() && HandleAllocated()) {
       // The key's own character would make a second line break. The break
       // goes in as a replacement of the selection: rich edit controls do
-      // not all take a carriage-return character as one.
+      // not all take a carriage-return character as one. It is two
+      // characters of the length limit, as the value holds it.
       dxRemovePendingMessage(Handle(), WM_CHAR);
-      SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
+      if (HasRoomFor(2)) SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r"));
     }
     key = 0;
     return;

@@ -53,6 +53,11 @@ void TdxInplacePopupEdit::SetHideEditCursor(bool value) {
 
 void TdxInplacePopupEdit::SetPopupControl(TControl* value) {
   if (value == FPopupControl) return;
+  // A form is a window of its own and cannot go into the popup form: the
+  // drop-down would fail each time. Refused here, where it is chosen.
+  if (auto* form = dynamic_cast<TCustomForm*>(value))
+    throw EInvalidOperation("PopupControl of popup editor '" + Name() + "' cannot be form '" + form->Name() +
+                            "': a form cannot be placed in the popup; put its controls on a panel");
   if (FPopupControl) FPopupControl->RemoveFreeNotification(this);
   FPopupControl = value;
   if (FPopupControl) FPopupControl->FreeNotification(this);

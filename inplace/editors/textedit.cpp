@@ -160,14 +160,26 @@ void TdxInplaceTextEdit::WMSetText(TMessage& m) {
 }
 
 namespace {
-// The characters (code points) among UTF-16 units [from, to) of `s`.
+// The characters (code points) among UTF-16 units [from, to) of `s`. The
+// control keeps a line break as one '\r'; the value holds it as "\r\n".
 int CodePoints(const std::wstring& s, size_t from, size_t to) {
   int n = 0;
-  for (size_t i = from; i < to && i < s.size(); ++i)
-    if (!IS_LOW_SURROGATE(s[i])) ++n;
+  for (size_t i = from; i < to && i < s.size(); ++i) {
+    if (IS_LOW_SURROGATE(s[i])) continue;
+    ++n;
+    if (s[i] == L'\r' && (i + 1 >= s.size() || s[i + 1] != L'\n')) ++n;
+  }
   return n;
 }
 } // namespace
+
+bool TdxInplaceTextEdit::IsMultiLine() {
+  return HandleAllocated() && (GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
+bool TdxInplaceTextEdit::HasRoomFor(int chars) {
+  return FMaxLength <= 0 || CharsBesideSelection() + chars <= FMaxLength;
+}
 
 int TdxInplaceTextEdit::CharsBesideSelection() {
   if (!HandleAllocated()) return static_cast<int>(Utf8Length(GetText()));
@@ -189,12 +201,17 @@ void TdxInplaceTextEdit::WMChar(TMessage& m) {
   // The length limit counts characters, as a paste does: the window's own
   // limit counts UTF-16 units and is set past any text that fits.
   const auto typed = static_cast<wchar_t>(m.WParam);
-  if (FMaxLength > 0 && typed >= 32 && HandleAllocated()) {
+  // What the key puts in, in characters: a line break two, as the value
+  // holds it; keys that put nothing in (Backspace, Ctrl+Backspace) none.
+  int adds = 0;
+  if (typed == L'\t' || (typed >= 32 && typed != 127)) adds = 1;
+  else if ((typed == L'\r' || typed == L'\n') && IsMultiLine()) adds = 2;
+  if (FMaxLength > 0 && adds > 0 && HandleAllocated()) {
     if (IS_LOW_SURROGATE(typed)) {
       if (std::exchange(FDroppedHighSurrogate, false)) return;
     } else {
       FDroppedHighSurrogate = false;
-      if (CharsBesideSelection() >= FMaxLength) {
+      if (!HasRoomFor(adds)) {
         FDroppedHighSurrogate = IS_HIGH_SURROGATE(typed);
         return;
       }
@@ -242,8 +259,22 @@ void TdxInplaceTextEdit::WMPaste(TMessage& m) {
   if (FMaxLength > 0) {
     const int room = FMaxLength - CharsBesideSelection();
     if (room <= 0) return;
+    // Whole characters and whole line breaks, a break counting two in a
+    // memo as it does in the value.
+    const bool multiLine = IsMultiLine();
     size_t end = 0;
-    for (int n = 0; n < room && end < text.size(); ++n) Utf8Next(text, end);
+    for (int used = 0; end < text.size();) {
+      size_t next = end;
+      const char32_t c = Utf8Next(text, next);
+      int cost = 1;
+      if (multiLine && (c == '\r' || c == '\n')) {
+        if (c == '\r' && next < text.size() && text[next] == '\n') ++next;
+        cost = 2;
+      }
+      if (used + cost > room) break;
+      used += cost;
+      end = next;
+    }
     text.resize(end);
   }
   const std::wstring wide = Utf8ToWide(text);

@@ -112,6 +112,9 @@ protected:
   void DestroyWnd() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void WndProc(TMessage& message) override;
+  // Whether `chars` more characters fit the length limit in place of the
+  // selection; a line break counts two, as the value holds it.
+  bool HasRoomFor(int chars);
 
 private:
   void CNCommand(TMessage& m);
@@ -124,8 +127,9 @@ private:
   void WMSetText(TMessage& m);
   void WMChar(TMessage& m);
   // The characters of the text outside the selection: what the length
-  // limit counts against.
+  // limit counts against. A line break counts two.
   int CharsBesideSelection();
+  bool IsMultiLine();
   void WMGetDlgCode(TMessage& m);
   void WMRButtonUp(TMessage& m);
   void WMPaste(TMessage& m);

@@ -42,6 +42,13 @@ TdxInplaceImageEdit::TdxInplaceImageEdit(TComponent* owner)
   TControlStyle listStyle = FPopupListBox->ControlStyle();
   listStyle.Include(csReplicatable);
   FPopupListBox->SetControlStyle(listStyle);
+  // The list shows each value's description and image from the editor's
+  // own lists: nothing is copied into it.
+  FPopupListBox->SetStyle(lbVirtualOwnerDraw);
+  FPopupListBox->OnData = [this](TWinControl*, int index, std::string& data) { data = ItemDescription(index); };
+  FPopupListBox->OnDataObject = [this](TWinControl*, int index, TObject*& object) {
+    object = TdxPopupImageListBox::ImageIndexObject(ItemImage(index));
+  };
   FPopupListBox->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     ListMouseUp(sender, button, shift, x, y);
   };
@@ -87,16 +94,19 @@ void TdxInplaceImageEdit::SetShowDescription(bool value) {
 }
 
 void TdxInplaceImageEdit::SetDescriptions(TStrings* value) {
+  if (value && dxSameItems(FDescriptions.get(), value)) return;
   FDescriptions->Assign(value);
   LayoutChanged();
 }
 
 void TdxInplaceImageEdit::SetImageIndexes(TStrings* value) {
+  if (value && dxSameItems(FImageIndexes.get(), value)) return;
   FImageIndexes->Assign(value);
   LayoutChanged();
 }
 
 void TdxInplaceImageEdit::SetValues(TStrings* value) {
+  if (value && dxSameItems(FValues.get(), value)) return;
   FValues->Assign(value);
   LayoutChanged();
 }
@@ -210,6 +220,16 @@ int TdxInplaceImageEdit::GetEditHeight(TdxEditViewData* viewData) {
 
 // --- Choosing values ---------------------------------------------------------------------------------
 
+std::string TdxInplaceImageEdit::ItemDescription(int index) {
+  return index >= 0 && index < FDescriptions->Count() ? FDescriptions->Strings(index) : std::string();
+}
+
+int TdxInplaceImageEdit::ItemImage(int index) {
+  int image = index;
+  if (!FDefaultImages) image = index < FImageIndexes->Count() ? StrToIntDef(FImageIndexes->Strings(index), -1) : -1;
+  return image < 0 ? -2 : image;
+}
+
 int TdxInplaceImageEdit::ValueIndex() { return FValues->IndexOf(GetText()); }
 
 void TdxInplaceImageEdit::SelectValue(int index) {
@@ -288,32 +308,14 @@ void TdxInplaceImageEdit::DropDown() {
   list->SetShadow(Style()->Shadow());
   list->HandleNeeded();
 
-  // Filled and measured once for the values, descriptions and images as
-  // they are.
-  TStrings* items = list->Items();
-  if (!FListFill.Filled(items->Count(), list->Font())) {
-    items->BeginUpdate();
-    items->Clear();
-    for (int i = 0; i < FValues->Count(); ++i) {
-      const std::string text = i < FDescriptions->Count() ? FDescriptions->Strings(i) : std::string();
-      int image = i;
-      if (!FDefaultImages)
-        image = i < FImageIndexes->Count() ? StrToIntDef(FImageIndexes->Strings(i), -1) : -1;
-      items->AddObject(text, TdxPopupImageListBox::ImageIndexObject(image < 0 ? -2 : image));
-    }
-    items->EndUpdate();
-    FListFill.SetFilled(items->Count(), list->Font());
-  }
+  list->SetVirtualCount(FValues->Count());
 
-  const int rows = std::min(items->Count(), DropDownRows());
+  const int rows = std::min(FValues->Count(), DropDownRows());
   int clientWidth = DropDownWidth();
   if (clientWidth == 0) {
+    // Measured once for the descriptions as they are.
     const int widest = FListFill.Widest(list->Font(), [&] {
-      TCanvas* canvas = list->Canvas();
-      canvas->Font()->Assign(list->Font());
-      int width = 0;
-      for (int i = 0; i < items->Count(); ++i) width = std::max(width, canvas->TextWidth(items->Strings(i)));
-      return width;
+      return dxWidestText(list->Font(), FValues->Count(), [&](int i) { return ItemDescription(i); });
     });
     const int imageWidth =
         FLargeImages ? FLargeImages->Width() : list->Images() ? list->Images()->Width() : list->RealItemHeight();

@@ -45,6 +45,9 @@ public:
   explicit TdxInplaceImageEdit(TComponent* owner);
   ~TdxInplaceImageEdit() override;
 
+  // The list setters take the items only when they differ from those held,
+  // so that a host handing them over again keeps the filled list.
+
   // Makes `text` the value when it differs, the value may change and the
   // editor may modify it, and marks the editor modified.
   virtual void SetValueText(const std::string& text);
@@ -89,6 +92,10 @@ protected:
 private:
   void ImageListChange(TObject* sender);
   void LinkImages(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value);
+  // What the list shows for value `index`: its description, and its
+  // image index (-2 for none).
+  std::string ItemDescription(int index);
+  int ItemImage(int index);
   int ValueIndex();
   void SelectValue(int index);
 

@@ -1,7 +1,11 @@
 // The popup lists' fill and measure cache.
 #include "inplace/lists/listfill.h"
 
+#include "platform/classes/stringlist.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/textadvances.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
 #include "inplace/namespace.h"
 
 namespace tarnel::inplace {
@@ -15,14 +19,34 @@ std::string FontKey(const TFont* font) {
 }
 } // namespace
 
-bool TdxListFillCache::Filled(int count, const TFont* font) const {
-  return FFilled && count == FCount && FontKey(font) == FFillFont;
+bool dxSameItems(TStrings* a, TStrings* b) {
+  if (a == b) return true;
+  if (!a || !b || a->Count() != b->Count()) return false;
+  for (int i = 0; i < a->Count(); ++i)
+    if (a->Objects(i) != b->Objects(i) || a->Strings(i) != b->Strings(i)) return false;
+  return true;
 }
 
-void TdxListFillCache::SetFilled(int count, const TFont* font) {
-  FFilled = true;
-  FCount = count;
-  FFillFont = FontKey(font);
+int dxWidestText(TFont* font, int count, const std::function<std::string(int)>& text) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HFONT handle = font->Handle();
+  HGDIOBJ old = SelectObject(dc, handle);
+  TTextAdvances advances;
+  advances.Reset(dc, handle);
+  const bool table = TTextAdvances::Measurable(dc) && advances.Usable();
+  int widest = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring wide = Utf8ToWide(text(i));
+    SIZE size{0, 0};
+    if (!table || !advances.Extent(wide, size))
+      GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    if (size.cx > widest) widest = size.cx;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return widest;
 }
 
 int TdxListFillCache::Widest(const TFont* font, const std::function<int()>& measure) {

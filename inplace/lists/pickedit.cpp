@@ -25,7 +25,9 @@ struct TRefreshLock {
 } // namespace
 
 TdxInplacePickEdit::TdxInplacePickEdit(TComponent* owner)
-    : TdxInplaceDropDownEdit(owner), FItems(std::make_unique<TStringList>()) {
+    : TdxInplaceDropDownEdit(owner),
+      FItems(std::make_unique<TStringList>()),
+      FGivenItems(std::make_unique<TStringList>()) {
   FPickList = new TdxPopupPickListBox(this);
   FPickList->SetVisible(false);
   TControlStyle listStyle = FPickList->ControlStyle();
@@ -33,11 +35,19 @@ TdxInplacePickEdit::TdxInplacePickEdit(TComponent* owner)
   FPickList->SetControlStyle(listStyle);
   FPickList->SetIntegralHeight(true);
   FPickList->SetItemHeight(11);
+  // The list shows the editor's own items: nothing is copied into it.
+  FPickList->SetStyle(lbVirtualOwnerDraw);
+  FPickList->OnData = [this](TWinControl*, int index, std::string& data) {
+    if (index >= 0 && index < FItems->Count()) data = FItems->Strings(index);
+  };
   FPickList->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     ListMouseUp(sender, button, shift, x, y);
   };
   SetSearchStyle(true);
-  FItems->OnChange = [this](TObject*) { FListFill.ItemsChanged(); };
+  FItems->OnChange = [this](TObject*) {
+    FItemsAsGiven = false;
+    FListFill.ItemsChanged();
+  };
 }
 
 TdxInplacePickEdit::~TdxInplacePickEdit() {
@@ -49,13 +59,22 @@ TdxInplacePickEdit::~TdxInplacePickEdit() {
 
 TStrings* TdxInplacePickEdit::Items() const { return FItems.get(); }
 
-void TdxInplacePickEdit::SetItems(TStrings* value) { FItems->Assign(value); }
+void TdxInplacePickEdit::SetItems(TStrings* value) {
+  if (value && FItemsAsGiven && dxSameItems(FGivenItems.get(), value)) return;
+  FItems->Assign(value);
+  FGivenItems->Assign(value);
+  FItemsAsGiven = true;
+}
 
 void TdxInplacePickEdit::SetItemsSorted(bool value) {
   if (value == FItemsSorted) return;
   SetDroppedDown(false);
   FItemsSorted = value;
+  // Sorting keeps the items taken, in another order; unsorting leaves them
+  // sorted, so the next hand-over puts back the order given.
+  const bool asGiven = FItemsAsGiven && value;
   FItems->SetSorted(value);
+  FItemsAsGiven = asGiven;
 }
 
 void TdxInplacePickEdit::SetDropDownListStyle(bool value) {
@@ -251,23 +270,15 @@ void TdxInplacePickEdit::DropDown() {
   list->Font()->Assign(Font());
   list->SetPopupBorderStyle(GetPopupBorder());
   list->SetShadow(Style()->Shadow());
-  list->HandleNeeded();
-  // Filled and measured once for the items as they are.
-  if (!FListFill.Filled(list->Items()->Count(), list->Font())) {
-    list->Items()->Assign(FItems.get());
-    FListFill.SetFilled(list->Items()->Count(), list->Font());
-  }
+  list->SetVirtualCount(FItems->Count());
 
   const int rows = std::min(FItems->Count(), DropDownRows());
   if (DropDownWidth() != 0) {
     list->SetWidth(DropDownWidth());
   } else {
+    // Measured once for the items as they are.
     const int widest = FListFill.Widest(list->Font(), [&] {
-      TCanvas* canvas = list->Canvas();
-      canvas->Font()->Assign(list->Font());
-      int width = 0;
-      for (int i = 0; i < FItems->Count(); ++i) width = std::max(width, canvas->TextWidth(FItems->Strings(i)));
-      return width;
+      return dxWidestText(list->Font(), FItems->Count(), [&](int i) { return FItems->Strings(i); });
     });
     list->SetClientWidth(std::max(10, widest) + 4);
   }

@@ -40,6 +40,8 @@ public:
   bool DropDownListStyle() const { return FDropDownListStyle; }
   void SetDropDownListStyle(bool value);
   TStrings* Items() const;
+  // Takes `value`'s items unless they are the ones last taken and the
+  // items have not changed since: the filled list stays.
   void SetItems(TStrings* value);
   bool ItemsSorted() const { return FItemsSorted; }
   // Closes an open list without taking a value, then sorts (or stops
@@ -78,6 +80,10 @@ private:
   std::string FFindText;
   int FItemIndex = -1;
   std::unique_ptr<TStringList> FItems;
+  // The items as SetItems last took them (sorted items stand in another
+  // order), and whether FItems still holds them.
+  std::unique_ptr<TStringList> FGivenItems;
+  bool FItemsAsGiven = false;
   TdxListFillCache FListFill;
   bool FItemsSorted = false;
   TdxPopupPickListBox* FPickList = nullptr;  // owned as a component

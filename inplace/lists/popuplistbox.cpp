@@ -12,6 +12,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "inplace/namespace.h"
 
@@ -58,6 +59,20 @@ void TCustomdxPopupListBox::CreateWnd() {
   // and a press in it never takes the focus from the editor.
   TMessage focus{WM_SETFOCUS, 0, 0, 0};
   DefaultHandler(focus);
+  ApplyFixedItemHeight();
+}
+
+void TCustomdxPopupListBox::ApplyFixedItemHeight() {
+  if (!HandleAllocated() || Style() == lbStandard || Style() == lbOwnerDrawVariable) return;
+  int height = ItemHeight();
+  MeasureItem(0, height);
+  SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, std::max(height, 1));
+}
+
+void TCustomdxPopupListBox::SetVirtualCount(int count) {
+  HandleNeeded();
+  ApplyFixedItemHeight();
+  SetCount(count);
 }
 
 int TCustomdxPopupListBox::TextLineHeight() {
@@ -181,9 +196,20 @@ void TCustomdxPopupPickListBox::KeyPress(wchar_t& key) {
     FSearchTickCount = now;
     if (FSearchText.size() < 32) {
       FSearchText += key;
-      const LRESULT found = SendMessageW(Handle(), LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(FSearchText.c_str()));
-      if (found == LB_ERR) FSearchText.pop_back();
+      bool found = false;
+      if (IsVirtual()) {
+        // The window holds no texts to search.
+        const std::string prefix = WideToUtf8(FSearchText);
+        for (int i = 0, count = Count(); i < count && !found; ++i)
+          if (StartsText(prefix, Items()->Strings(i))) {
+            SetItemIndex(i);
+            found = true;
+          }
+      } else {
+        found = SendMessageW(Handle(), LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(FSearchText.c_str())) != LB_ERR;
+      }
+      if (!found) FSearchText.pop_back();
     }
     key = 0;
   }

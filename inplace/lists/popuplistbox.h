@@ -35,6 +35,11 @@ public:
   void SetShadow(bool value);
   int ShadowSize() const { return FShadowSize; }
   void SetShadowSize(int value) { FShadowSize = value; }
+  // For a virtual style (OnData and OnDataObject answer for the items):
+  // shows `count` items and sets the item height, the same for every item,
+  // from MeasureItem. The window is told the count in one message, not
+  // given each item: opening a long list does not grow with its length.
+  void SetVirtualCount(int count);
 
 protected:
   void CreateParams(TCreateParams& params) override;
@@ -44,6 +49,8 @@ protected:
   void WndProc(TMessage& message) override;
   // The height of "Wg" in the list's font.
   int TextLineHeight();
+  // A fixed-height window takes its item height from MeasureItem.
+  void ApplyFixedItemHeight();
   void SetRealItemHeight(int value) { FRealItemHeight = value; }
 
 private:

@@ -4,8 +4,12 @@
 // auto-correct.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "memo/memo.h"
+#include "memo/memocolumns.h"
 #include "memo/memosource.h"
+#include "memo/memoundo.h"
 #include "memo/tests/memotesting.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
@@ -279,4 +283,72 @@ TEST(MemoEditing, WordHintsAndGutterClicks) {
   EXPECT_EQ(clicked, 0);
   MouseDown(t.Memo(), mbLeft, TPoint{10, text.Top + 10 * t.Memo()->CharHeight()});  // below the text
   EXPECT_EQ(clicked, 0);
+}
+
+// Past a line's text Backspace only moves the caret left, however the
+// caret got there: reaching the line's end would otherwise join the next
+// line, a line break the user never pointed at.
+TEST(MemoEditing, BackspacePastTheLineEndMovesLeftAndDeletesNothing) {
+  struct TCase {
+    const char* name;
+    std::function<void(TEditFixture&)> reach;  // leaves the caret at column 6 of line 0
+  };
+  const TCase cases[] = {
+      {"End on a longer line below, then Up",
+       [](TEditFixture&) {
+         PressKey(VK_DOWN);
+         PressKey(VK_END);
+         PressKey(VK_UP);
+       }},
+      {"Right past the end",
+       [](TEditFixture&) {
+         for (int i = 0; i < 6; ++i) PressKey(VK_RIGHT);
+       }},
+      {"a click past the end",
+       [](TEditFixture& t) {
+         TRect text = t.Memo()->TextRect();
+         TPoint p{text.Left + 6 * t.Memo()->CharWidth() + 1, text.Top + 3};
+         MouseDown(t.Memo(), mbLeft, p);
+         MouseUp(t.Memo(), mbLeft, p);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture t({"a", "abcdef", "zz"});
+    c.reach(t);
+    ASSERT_EQ(t.Memo()->CaretLine(), 0);
+    ASSERT_EQ(t.Memo()->CaretColumn(), 6);
+    PressKey(VK_BACK);
+    EXPECT_EQ(t.Memo()->Lines()->Count(), 3);
+    EXPECT_EQ(std::string(memocolumns::TrimRight(t.Line(0))), "a");
+    EXPECT_EQ(t.Line(1), "abcdef");
+    EXPECT_EQ(t.Memo()->CaretColumn(), 5);
+    EXPECT_EQ(t.Memo()->CaretLine(), 0);
+    EXPECT_FALSE(t.Memo()->HasUndoEntries());
+    // Once at the text's end it deletes again.
+    for (int i = 0; i < 4; ++i) PressKey(VK_BACK);
+    PressKey(VK_BACK);
+    EXPECT_EQ(std::string(memocolumns::TrimRight(t.Line(0))), "");
+    EXPECT_EQ(t.Memo()->Lines()->Count(), 3);
+  }
+}
+
+// A typed character replaces the selection and nothing else, in either mode.
+TEST(MemoEditing, TypingOverASelectionReplacesOnlyTheSelection) {
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite" : "insert");
+    TEditFixture t({"abcdef"});
+    if (overwrite) PressKey(VK_INSERT);
+    ASSERT_EQ(t.Memo()->Overwrite(), overwrite);
+    PressKey(VK_RIGHT, {ssShift});
+    PressKey(VK_RIGHT, {ssShift});
+    TypeText("X");
+    EXPECT_EQ(t.Line(0), "Xcdef");
+    EXPECT_EQ(t.Memo()->CaretColumn(), 1);
+    TypeText("Y");  // typing on goes on in the memo's mode
+    EXPECT_EQ(t.Line(0), overwrite ? "XYdef" : "XYcdef");
+    TAdvUndoList* list = t.Memo()->ActiveUndoList();
+    while (list->Pos() < list->Count()) t.Memo()->Undo();
+    EXPECT_EQ(t.Line(0), "abcdef");
+  }
 }

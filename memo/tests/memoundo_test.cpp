@@ -187,22 +187,15 @@ TEST(MemoUndo, UndoPutsLinesAndBlanksBackWhereTheyWere) {
     t.M()->SetCaretColumn(c.caret.Col);
     t.M()->ClearUndo();
     c.edit(t.M());
-    // Redone, the text is the edited one up to trailing blanks, which the
-    // caret moves of the edit trimmed and a redo does not make.
-    auto trimmed = [&] {
-      std::string out;
-      for (int i = 0; i < t.M()->Lines()->Count(); ++i) {
-        std::string line = t.M()->Lines()->Strings(i);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
-      }
-      return out;
-    };
-    std::string after = trimmed();
-    t.M()->Undo();
+    // The trim of a line the caret left is a step of its own: undoing
+    // everything gives the text back, redoing everything the edited text,
+    // both exactly.
+    const std::string after = t.Text();
+    TAdvUndoList* list = t.M()->ActiveUndoList();
+    while (list->Pos() < list->Count()) t.M()->Undo();
     EXPECT_EQ(t.Text(), before);
-    t.M()->Redo();
-    EXPECT_EQ(trimmed(), after);
+    while (list->Pos() > 0) t.M()->Redo();
+    EXPECT_EQ(t.Text(), after);
   }
 }
 
@@ -213,8 +206,7 @@ TEST(MemoUndo, UndoGivesBackExactlyWhatTheEditChanged) {
     TMemoPos caret;
     bool overwrite;
     std::function<void(TAdvMemo*)> edit;
-    std::string edited;              // the text after the edit, and again after redo
-    const char* redone = nullptr;    // after redo when caret moves of the edit trimmed blanks
+    std::string edited;  // the text after the edit, and again after redo
   };
   auto type = [](const char* s) {
     return [s](TAdvMemo* m) {
@@ -236,7 +228,7 @@ TEST(MemoUndo, UndoGivesBackExactlyWhatTheEditChanged) {
          m->SetCaretLine(0);
          m->SetCaretLine(1);
        },
-       "SELECT\r\na FROM b\r\n", "SELECT \r\na FROM b\r\n"},
+       "SELECT\r\na FROM b\r\n"},
       {"Enter keeps the split part's trailing blanks", {"ab cd  "}, {2, 0}, false,
        [](TAdvMemo* m) { m->NewLine(); }, "ab\r\ncd\r\n"},
       {"Enter inside an indent with trailing blanks", {"    x   "}, {2, 0}, false,
@@ -260,12 +252,14 @@ TEST(MemoUndo, UndoGivesBackExactlyWhatTheEditChanged) {
     t.M()->SetOverwrite(c.overwrite);
     c.edit(t.M());
     EXPECT_EQ(t.Text(), c.edited);
-    t.M()->Undo();
+    // A blank trimmed by a caret move of the edit is a step of its own.
+    TAdvUndoList* list = t.M()->ActiveUndoList();
+    while (list->Pos() < list->Count()) t.M()->Undo();
     EXPECT_EQ(t.Text(), before);
     // Redo types in the mode of the edit, whatever the memo's mode now.
     t.M()->SetOverwrite(!c.overwrite);
-    t.M()->Redo();
-    EXPECT_EQ(t.Text(), c.redone ? c.redone : c.edited);
+    while (list->Pos() > 0) t.M()->Redo();
+    EXPECT_EQ(t.Text(), c.edited);
     EXPECT_EQ(t.M()->Overwrite(), !c.overwrite);
   }
 }
@@ -380,7 +374,7 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
                                      "delete selection", "delete line", "delete word", "paste over selection",
                                      "erase selection", "delete a line through the lines"};
   // The first start keeps blanks at line ends, which caret moves take away
-  // unrecorded: the text then comes back up to those blanks.
+  // as steps of their own: the text comes back with them.
   static const std::vector<std::vector<const char*>> kStarts = {
       {"  SELECT a ", "FROM b", "", "    WHERE x = 1  ", "ORDER BY 2"},
       {"BEGIN", "  zz   NULL; -- x", "  /* note", "     more */ y := 'a';", "", "END;"}};
@@ -394,12 +388,11 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
   constexpr int kSteps = 45;
   for (int seed = 1; seed <= kSequences; ++seed) {
     TSeeded rnd(static_cast<uint64_t>(seed));
-    const bool exact = seed % 2 == 0;
     m->SetOverwrite(false);
     m->SetAutoIndent(true);
     m->SetDelErase(false);
     m->Lines()->Clear();
-    for (const char* line : kStarts[exact ? 1 : 0]) m->Lines()->Add(line);
+    for (const char* line : kStarts[seed % 2]) m->Lines()->Add(line);
     m->SetCaretLine(0);
     m->SetCaretColumn(0);
     m->ClearUndo();
@@ -410,6 +403,12 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
     std::vector<std::string> before, after;
     std::ostringstream log;
     for (int step = 0; step < kSteps; ++step) {
+      // Taken before the caret moves: leaving a line with blanks at its end
+      // stores their trim.
+      std::string state = Visible(m);
+      int count = list->Count();
+      const TUndo* newest = count > 0 ? list->Items(0) : nullptr;
+      std::string newestText = newest ? newest->Text : std::string();
       if (rnd.Below(3) > 0) {
         int line = rnd.Below(m->Lines()->Count());
         int length = static_cast<int>(m->Lines()->LineLength(line));
@@ -420,10 +419,6 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
       }
       int op = rnd.Below(13);
       log << "(" << m->CaretColumn() << "," << m->CaretLine() << ") " << kOps[op] << "; ";
-      std::string state = Visible(m);
-      int count = list->Count();
-      const TUndo* newest = count > 0 ? list->Items(0) : nullptr;
-      std::string newestText = newest ? newest->Text : std::string();
       auto select = [&] {
         int line = rnd.Below(m->Lines()->Count());
         TMemoPos end{rnd.Below(static_cast<int>(m->Lines()->LineLength(line)) + 2), line};
@@ -466,19 +461,24 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
       }
       // Colouring states are cached as painting would cache them.
       StaleColourStates(m->Lines(), &styler);
-      if (list->Count() == count + 2) {
-        // Pasting over a selection stores the deletion and the paste; the
-        // state between the two is not watched.
-        before.insert(before.end(), {state, kUnwatched});
-        after.insert(after.end(), {kUnwatched, VisibleWithCaret(m)});
-      } else if (list->Count() == count + 1) {
+      const int added = list->Count() - count;
+      if (added > 0) {
+        // A trim of the line the caret left, the deletion of a selection
+        // before a paste: the states between the entries of one step are
+        // not watched.
         before.push_back(state);
-        // Deleting through the lines puts the caret back where it stood; a
-        // redo leaves it where the deletion did.
+        for (int i = 1; i < added; ++i) {
+          before.push_back(kUnwatched);
+          after.push_back(kUnwatched);
+        }
+        // Deleting through the lines puts the caret back where it stood, and
+        // a trim is stored as the caret leaves; a redo leaves the caret where
+        // the entry ends.
         const TUndo* stored = list->Items(0);
-        after.push_back(op == 12 ? "caret " + std::to_string(stored->EndColumn) + "," +
-                                       std::to_string(stored->EndLine) + "\n" + Visible(m)
-                                 : VisibleWithCaret(m));
+        after.push_back(op == 12 || dynamic_cast<const TTrimUndo*>(stored)
+                            ? "caret " + std::to_string(stored->EndColumn) + "," + std::to_string(stored->EndLine) +
+                                  "\n" + Visible(m)
+                            : VisibleWithCaret(m));
       }
       if (list->Count() == count && newest && list->Items(0) == newest && newest->Text != newestText)
         after.back() = VisibleWithCaret(m);  // merged into the newest entry
@@ -493,7 +493,7 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
       EXPECT_EQ(Visible(m), before[i]) << "seed " << seed << ", undoing entry " << i << " of " << before.size()
                                        << "\n" << log.str();
     }
-    if (ok && exact) {
+    if (ok) {
       ok = m->Lines()->Text() == start;
       EXPECT_EQ(m->Lines()->Text(), start) << "seed " << seed << ", everything undone\n" << log.str();
     }
@@ -512,4 +512,64 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
     }
   }
   m->SetSyntaxStyles(nullptr);
+}
+
+// Blanks the user typed at a line's end are text: when the caret leaves
+// the line its trim is an undo step of its own, and undoing everything
+// gives the text back exactly; the padding of a caret move is no text and
+// leaves nothing to undo.
+TEST(MemoUndo, TheTrimOfALineTheCaretLeavesIsUndoneAndRedone) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> text;
+    std::function<void(TAdvMemo*)> edit;
+    const char* edited;
+  };
+  auto leaveByClick = [](TAdvMemo* m, int line) {
+    TRect r = m->TextRect();
+    TPoint p{r.Left + 1, r.Top + line * m->CharHeight() + 2};
+    MouseDown(m, mbLeft, p);
+    MouseUp(m, mbLeft, p);
+  };
+  const TCase cases[] = {
+      {"stored blanks, the caret moves down", {"ab  ", "next"},
+       [](TAdvMemo* m) { PressKey(VK_DOWN); }, "ab\r\nnext\r\n"},
+      {"typed blanks, a click on another line", {"ab", "next"},
+       [&](TAdvMemo* m) {
+         m->SetCaretColumn(2);
+         TypeText("x  ");
+         leaveByClick(m, 1);
+       },
+       "abx\r\nnext\r\n"},
+      {"typed blanks past padding, the caret moves up", {"next", "ab"},
+       [](TAdvMemo* m) {
+         PressKey(VK_DOWN);
+         m->SetCaretColumn(4);
+         TypeText(" ");
+         PressKey(VK_UP);
+       },
+       "next\r\nab\r\n"},
+      {"a control character at the end goes with the blanks", {"a \x01", "b"},
+       [](TAdvMemo* m) { PressKey(VK_DOWN); }, "a\r\nb\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TUndoFixture t("");
+    t.M()->Lines()->Clear();
+    for (const std::string& s : c.text) t.M()->Lines()->Add(s);
+    t.M()->SetFocus();
+    PumpMessages();
+    t.M()->SetCaretLine(0);
+    t.M()->SetCaretColumn(0);
+    t.M()->ClearUndo();
+    const std::string start = t.Text();
+    c.edit(t.M());
+    EXPECT_EQ(t.Text(), c.edited);
+    TAdvUndoList* list = t.M()->ActiveUndoList();
+    ASSERT_GT(list->Count(), 0);
+    while (list->Pos() < list->Count()) t.M()->Undo();
+    EXPECT_EQ(t.Text(), start);
+    while (list->Pos() > 0) t.M()->Redo();
+    EXPECT_EQ(t.Text(), c.edited);
+  }
 }

@@ -13,6 +13,12 @@ void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
     throw EFCreateError("Cannot create file \"" + target + "\". " + SysErrorMessage(code));
   };
   if (target.empty()) fail(ERROR_INVALID_NAME);
+  // A rename replaces a read-only file as readily as any other, and under
+  // some accounts the system lets a write through the mark as well; the
+  // user who set it meant the file to stay.
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw EFCreateError("Cannot create file \"" + target + "\". The file is read-only.");
   // In the target's folder: a rename within one volume replaces the old
   // file in one step.
   const std::wstring folder = Utf8ToWide(ExtractFilePath(target));

@@ -54,6 +54,28 @@ T ReadConverted(TCustomIniFile& ini, const std::string& section, const std::stri
 
 } // namespace
 
+namespace {
+
+// Enclosed in one kind of quotes, as the system's profile functions take
+// them off a value they read.
+bool Enclosed(std::string_view value) {
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
+// A value with blanks at either end, or in quotes itself, is written in
+// quotes: readers (the system's profile functions as well as ours) trim
+// blanks around a value and take one pair of quotes off.
+std::string Quoted(const std::string& value) {
+  if (value.empty()) return value;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (blank(value.front()) || blank(value.back()) || Enclosed(value)) return "\"" + value + "\"";
+  return value;
+}
+
+std::string Unquoted(std::string value) { return Enclosed(value) ? value.substr(1, value.size() - 2) : value; }
+
+} // namespace
+
 // --- TCustomIniFile -------------------------------------------------------------
 
 int TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) {
@@ -193,10 +215,26 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  RefuseReadOnly();
   CreateUnicodeFile();
   if (!WritePrivateProfileStringW(Utf8ToWide(section).c_str(), Utf8ToWide(ident).c_str(),
-                                  Utf8ToWide(value).c_str(), Utf8ToWide(FileName()).c_str()))
+                                  Utf8ToWide(Quoted(value)).c_str(), Utf8ToWide(FileName()).c_str()))
     throw EIniFileException("Unable to write to " + FileName());
+}
+
+void TIniFile::RefuseReadOnly() {
+  // The system writes through a read-only mark when the program may (as an
+  // administrator, or root under Wine); a user who set it meant it.
+  std::wstring name = Utf8ToWide(FileName());
+  if (ExtractFilePath(FileName()).empty()) {
+    wchar_t windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    name = std::wstring(windows, n) + L"\\" + name;
+  }
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw EIniFileException("Unable to write to " + FileName() + ": the file is read-only");
 }
 
 void TIniFile::ReadSection(const std::string& section, TStrings* strings) {
@@ -225,12 +263,14 @@ void TIniFile::ReadSectionValues(const std::string& section, TStrings* strings) 
 }
 
 void TIniFile::EraseSection(const std::string& section) {
+  RefuseReadOnly();
   std::wstring s = Utf8ToWide(section);
   if (!WritePrivateProfileStringW(s.c_str(), nullptr, nullptr, Utf8ToWide(FileName()).c_str()))
     throw EIniFileException("Unable to write to " + FileName());
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
+  RefuseReadOnly();
   std::wstring s = Utf8ToWide(section), i = Utf8ToWide(ident);
   WritePrivateProfileStringW(s.c_str(), i.c_str(), nullptr, Utf8ToWide(FileName()).c_str());
 }
@@ -244,7 +284,7 @@ void TIniFile::UpdateFile() {
 
 namespace {
 
-enum class TIniEncoding { Utf8, Utf8Bom, Utf16 };
+enum class TIniEncoding { Utf8, Utf8Bom, Utf16, Ansi };
 
 // One line of a section: a value, or a line kept as written (a comment, or
 // a line without "=").
@@ -260,9 +300,36 @@ struct TIniSection {
   std::string Folded;
   std::vector<TIniLine> Lines;
   bool Erased = false;
+  // Changed since the file was read (or new): written anew, in the file's
+  // encoding. An unchanged section goes back as the bytes it was read from.
+  bool Changed = true;
+};
+
+// A stretch of the file as read: the lines before the first section, or a
+// section's header with the lines up to the next header.
+struct TIniChunk {
+  size_t Section;  // npos for the lines before the first section
+  std::string Bytes;
 };
 
 std::string Fold(std::string_view s) { return AnsiUpperCase(s); }
+
+
+// The ANSI bytes of `text`; false when a character has none in the code
+// page (it would come back as another character).
+bool AnsiBytesOf(std::string_view text, std::string& bytes) {
+  bytes.clear();
+  if (text.empty()) return true;
+  std::wstring wide = Utf8ToWide(text);
+  BOOL usedDefault = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  bytes.assign(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(), n,
+                      nullptr, &usedDefault);
+  return !usedDefault;
+}
 
 } // namespace
 
@@ -273,6 +340,8 @@ struct TMemIniFile::TData {
   // thousands of sections (a stored bar layout has one a link).
   std::unordered_map<std::string, size_t> Places;
   TIniEncoding Encoding = TIniEncoding::Utf8;
+  // The file as read, in order, in its own bytes (without a byte-order mark).
+  std::vector<TIniChunk> Chunks;
 
   TIniSection* Find(const std::string& name) {
     auto it = Places.find(Fold(name));
@@ -280,7 +349,7 @@ struct TMemIniFile::TData {
   }
   TIniSection& FindOrAdd(const std::string& name) {
     if (TIniSection* s = Find(name)) return *s;
-    Sections.push_back({name, Fold(name), {}, false});
+    Sections.push_back({name, Fold(name), {}, false, true});
     Places.emplace(Sections.back().Folded, Sections.size() - 1);
     return Sections.back();
   }
@@ -299,6 +368,23 @@ struct TMemIniFile::TData {
       if (!line.IsRaw && line.Folded == folded) return &line;
     return nullptr;
   }
+  // `text` in the file's encoding.
+  std::string Encode(const std::string& text) const {
+    switch (Encoding) {
+      case TIniEncoding::Utf16: {
+        std::u16string wide = Utf8ToUtf16(text);
+        return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+      }
+      case TIniEncoding::Ansi: {
+        std::string bytes;
+        AnsiBytesOf(text, bytes);  // WriteString let only what the code page holds in
+        return bytes;
+      }
+      case TIniEncoding::Utf8:
+      case TIniEncoding::Utf8Bom: break;
+    }
+    return text;
+  }
 };
 
 TMemIniFile::TMemIniFile(std::string fileName)
@@ -313,37 +399,52 @@ void TMemIniFile::LoadValues() {
   TMemoryStream stream;
   stream.LoadFromFile(FileName());
   std::string_view bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-  std::string text;
+  size_t unit = 1;  // bytes of a code unit
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
     FData->Encoding = TIniEncoding::Utf16;
-    std::u16string wide((bytes.size() - 2) / 2, u'\0');
-    std::memcpy(wide.data(), bytes.data() + 2, wide.size() * 2);
-    text = Utf16ToUtf8(wide);
+    bytes.remove_prefix(2);
+    unit = 2;
   } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     FData->Encoding = TIniEncoding::Utf8Bom;
-    text = bytes.substr(3);
-  } else if (IsValidUtf8(bytes)) {
-    text = bytes;
-  } else {
-    // Written by a program of the ANSI era: keep every character.
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-    text = WideToUtf8(wide);
+    bytes.remove_prefix(3);
+  } else if (!IsValidUtf8(bytes)) {
+    // Written by a program of the ANSI era: read every character, and
+    // write back in the same code page.
+    FData->Encoding = TIniEncoding::Ansi;
   }
+  auto decode = [&](std::string_view line) {
+    switch (FData->Encoding) {
+      case TIniEncoding::Utf16: {
+        std::u16string wide(line.size() / 2, u'\0');
+        std::memcpy(wide.data(), line.data(), wide.size() * 2);
+        return Utf16ToUtf8(wide);
+      }
+      case TIniEncoding::Ansi: return AnsiToUtf8(line);
+      case TIniEncoding::Utf8:
+      case TIniEncoding::Utf8Bom: break;
+    }
+    return std::string(line);
+  };
 
   TIniSection* current = nullptr;
   size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-    if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+  while (start < bytes.size()) {
+    // The line with its terminator, found in the file's own code units.
+    size_t end = start;
+    while (end + unit <= bytes.size() && !(bytes[end] == '\n' && (unit == 1 || bytes[end + 1] == '\0'))) end += unit;
+    size_t next = std::min(end + unit, bytes.size());
+    std::string_view raw = bytes.substr(start, next - start);
+    std::string line = Trim(decode(bytes.substr(start, std::min(end, bytes.size()) - start)));
+    start = next;
+    if (!line.empty() && line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       current = &FData->FindOrAdd(Trim(std::string_view(line).substr(1, line.size() - 2)));
+      current->Changed = false;
+      FData->Chunks.push_back({static_cast<size_t>(current - FData->Sections.data()), std::string(raw)});
       continue;
     }
+    if (FData->Chunks.empty()) FData->Chunks.push_back({std::string::npos, std::string()});
+    FData->Chunks.back().Bytes += raw;
+    if (line.empty()) continue;
     if (!current) {
       FData->Preamble.push_back(line);
       continue;
@@ -355,7 +456,7 @@ void TMemIniFile::LoadValues() {
       entry.IsRaw = true;
     } else {
       entry.Name = Trim(std::string_view(line).substr(0, eq));
-      entry.Value = Trim(std::string_view(line).substr(eq + 1));
+      entry.Value = Unquoted(Trim(std::string_view(line).substr(eq + 1)));
       entry.Folded = Fold(entry.Name);
     }
     current->Lines.push_back(std::move(entry));
@@ -377,9 +478,20 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
       ident.find_first_of("\r\n=") != std::string::npos || (!ident.empty() && ident.front() == ';'))
     throw EIniFileException("Unable to write to " + FileName() + ": section \"" + section + "\", ident \"" +
                             ident + "\" cannot be stored (line break, \"=\" or leading \";\")");
+  // A file in an ANSI code page stays in it, so it takes only the
+  // characters that code page holds.
+  std::string bytes;
+  if (FData->Encoding == TIniEncoding::Ansi &&
+      (!AnsiBytesOf(section, bytes) || !AnsiBytesOf(ident, bytes) || !AnsiBytesOf(value, bytes)))
+    throw EIniFileException("Unable to write to " + FileName() + ": section \"" + section + "\", ident \"" +
+                            ident + "\" has characters that the file's code page " + std::to_string(GetACP()) +
+                            " cannot hold");
   TIniSection& s = FData->FindOrAdd(section);
   if (TIniLine* line = TData::FindValue(s, ident)) {
-    line->Value = value;
+    if (line->Value != value) {
+      line->Value = value;
+      s.Changed = true;
+    }
     return;
   }
   TIniLine line;
@@ -387,6 +499,7 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
   line.Value = value;
   line.Folded = Fold(ident);
   s.Lines.push_back(std::move(line));
+  s.Changed = true;
 }
 
 void TMemIniFile::ReadSection(const std::string& section, TStrings* strings) {
@@ -427,32 +540,60 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident
   std::string folded = Fold(ident);
   auto it = std::find_if(s->Lines.begin(), s->Lines.end(),
                          [&](const TIniLine& line) { return !line.IsRaw && line.Folded == folded; });
-  if (it != s->Lines.end()) s->Lines.erase(it);
+  if (it == s->Lines.end()) return;
+  s->Lines.erase(it);
+  s->Changed = true;
 }
 
 void TMemIniFile::UpdateFile() {
-  std::string text;
-  for (const std::string& line : FData->Preamble) text += line + "\r\n";
-  for (const TIniSection& s : FData->Sections) {
-    if (s.Erased) continue;
-    text += "[" + s.Name + "]\r\n";
-    for (const TIniLine& line : s.Lines)
-      text += line.IsRaw ? line.Name + "\r\n" : line.Name + "=" + line.Value + "\r\n";
-    text += "\r\n";
+  auto render = [&](const TIniSection& s) {
+    std::string text = "[" + s.Name + "]\r\n";
+    for (const TIniLine& line : s.Lines) {
+      if (line.IsRaw)
+        text += line.Name + "\r\n";
+      else
+        text += line.Name + "=" + Quoted(line.Value) + "\r\n";
+    }
+    return FData->Encode(text + "\r\n");
+  };
+  const std::string lineBreak = FData->Encode("\r\n"), lineEnd = FData->Encode("\n");
+  auto endsWithBreak = [&](const std::string& bytes) {
+    return bytes.empty() ||
+           (bytes.size() >= lineEnd.size() && bytes.compare(bytes.size() - lineEnd.size(), lineEnd.size(), lineEnd) == 0);
+  };
+  std::string body;
+  auto append = [&](const std::string& bytes) {
+    if (!endsWithBreak(body)) body += lineBreak;
+    body += bytes;
+  };
+  // Unchanged sections and the lines before the first go back as they were
+  // read; a changed one is written at the place it had (a section read in
+  // two parts is written whole at the first), new ones at the end.
+  std::vector<bool> written(FData->Sections.size(), false);
+  for (const TIniChunk& chunk : FData->Chunks) {
+    if (chunk.Section == std::string::npos) {
+      append(chunk.Bytes);
+      continue;
+    }
+    const TIniSection& s = FData->Sections[chunk.Section];
+    if (s.Erased || written[chunk.Section]) continue;
+    if (s.Changed) {
+      append(render(s));
+      written[chunk.Section] = true;
+    } else {
+      append(chunk.Bytes);
+    }
+  }
+  for (size_t i = 0; i < FData->Sections.size(); ++i) {
+    const TIniSection& s = FData->Sections[i];
+    if (!s.Erased && !written[i] && s.Changed) append(render(s));
   }
   std::string bytes;
   switch (FData->Encoding) {
-    case TIniEncoding::Utf16: {
-      std::u16string wide = u"\xFEFF" + Utf8ToUtf16(text);
-      bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
-      break;
-    }
-    case TIniEncoding::Utf8Bom:
-      bytes = "\xEF\xBB\xBF" + text;
-      break;
+    case TIniEncoding::Utf16: bytes = "\xFF\xFE" + body; break;
+    case TIniEncoding::Utf8Bom: bytes = "\xEF\xBB\xBF" + body; break;
     case TIniEncoding::Utf8:
-      bytes = std::move(text);
-      break;
+    case TIniEncoding::Ansi: bytes = std::move(body); break;
   }
   // Through a file beside the old one: a failed write leaves it whole.
   WriteFileReplacing(FileName(), bytes);

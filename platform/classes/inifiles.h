@@ -61,7 +61,9 @@ private:
 // Windows folder, as those functions do. A file this class creates starts
 // with a UTF-16 byte-order mark, which makes the system keep every
 // character; in an existing file without one, text is in the ANSI code page.
-// Failed writes raise EIniFileException "Unable to write to <file>".
+// A value with blanks at either end or in quotes goes in quotes, which the
+// system's reader takes off. Failed writes, and writes into a read-only
+// file, raise EIniFileException "Unable to write to <file>".
 class TIniFile : public TCustomIniFile {
   DECLARE_CLASS(TIniFile, TCustomIniFile)
 public:
@@ -80,6 +82,8 @@ public:
 
 private:
   void CreateUnicodeFile();
+  // Raises EIniFileException when the file exists and is marked read-only.
+  void RefuseReadOnly();
 };
 
 // An ini file held in memory: loaded when created (when the file exists),
@@ -88,7 +92,13 @@ private:
 // and lines before the first section are kept and written back. A section
 // that appears twice is merged into the first. The file is read as UTF-8,
 // UTF-16 (with its byte-order mark) or, when it is not valid UTF-8, the ANSI
-// code page, and written back as UTF-8 unless it was UTF-16.
+// code page, and written back in the encoding it was read in (a new file is
+// UTF-8); a value the ANSI code page cannot hold is refused when written.
+// UpdateFile writes back the lines before the first section and every
+// section that did not change as the bytes they were read from. A value
+// with blanks at either end or enclosed in quotes is written in double
+// quotes; one pair of enclosing quotes is taken off a value read, as the
+// system's profile functions do.
 class TMemIniFile : public TCustomIniFile {
   DECLARE_CLASS(TMemIniFile, TCustomIniFile)
 public:

@@ -41,7 +41,10 @@ public:
   void SetCharCase(TEditCharCase value);
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool value);
-  // 0: no limit beyond the system's. Negative values raise EInvalidOperation.
+  // The characters the user may bring in by typing or pasting, and that a
+  // replacement of the selection may make the text; a character outside
+  // the basic plane counts one and is never split. 0: no limit beyond the
+  // system's. Negative values raise EInvalidOperation.
   int MaxLength() const { return FMaxLength; }
   virtual void SetMaxLength(int value);
   bool OEMConvert() const { return FOEMConvert; }
@@ -80,7 +83,14 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void Loaded() override;
+  // Typing, pasting and replacing the selection go to the window within the
+  // character limit.
+  void DefaultHandler(TMessage& message) override;
   virtual void Change();
+  // The limit typing, pasting and replacing keep, in characters; 0: none.
+  virtual int CharLimit() { return FMaxLength; }
+  // The window's own limit, in its units; 0 lifts it.
+  virtual void SetWindowLimit(int units);
   // Sets the height for the font when AutoSize applies.
   void AdjustHeight();
   // The text in the units the window's positions count (for converting
@@ -98,8 +108,23 @@ private:
   void CMFontChanged(TMessage& m);
   void CNCommand(TMessage& m);
   void WMPaint(TMessage& m);
+  // The parts of the text outside the selection: its characters and its
+  // window units.
+  void MeasureOutsideSelection(int& chars, int& units);
+  void TypeWithinLimit(TMessage& m, int limit);
+  // Puts `text`, cut to the room the limit leaves, in place of the
+  // selection; false when no character fits.
+  bool ReplaceWithinLimit(const std::wstring& text, bool canUndo, int limit);
+  void PasteWithinLimit(int limit);
 
   int FMaxLength = 0;
+  // The first half of a character typed as a surrogate pair, waiting for
+  // the second.
+  wchar_t FHighSurrogate = 0;
+  // The selection of a window destroyed to be made again, in its units.
+  int FSavedSelStart = 0;
+  int FSavedSelEnd = 0;
+  bool FSavedSelection = false;
   TBorderStyle FBorderStyle = bsSingle;
   TEditCharCase FCharCase = ecNormal;
   char FPasswordChar = 0;

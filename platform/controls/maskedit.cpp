@@ -71,8 +71,7 @@ void TCustomMaskEdit::SetEditMask(const std::string& value) {
   FMaxChars = MaskGetCharCount(FMask);
   FBlank = MaskGetMaskBlank(FMask);
   SetText(current);
-  if (HandleAllocated())
-    SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(IsMasked() ? FMaxChars : MaxLength()), 0);
+  SetWindowLimit(IsMasked() ? FMaxChars : 0);
 }
 
 void TCustomMaskEdit::ValidateEdit() {

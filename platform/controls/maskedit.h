@@ -43,6 +43,8 @@ protected:
   virtual void ValidateError();
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
+  // A masked text keeps its own length: MaxLength applies without a mask.
+  int CharLimit() override { return IsMasked() ? 0 : MaxLength(); }
   // The mask as the window counts it.
   const std::wstring& Mask() const { return FMask; }
   // Puts the caret (a one-character selection) on `position`.

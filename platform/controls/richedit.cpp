@@ -427,9 +427,9 @@ void TCustomRichEdit::SetAlignment(TAlignment value) {
   if (HandleAllocated()) ApplyAlignmentToAll();
 }
 
-void TCustomRichEdit::SetMaxLength(int value) {
-  TCustomMemo::SetMaxLength(value);
-  if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, value > 0 ? value : 0x7FFFFFF0);
+void TCustomRichEdit::SetWindowLimit(int units) {
+  // 0 would mean the control's small default, not no limit.
+  if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, units > 0 ? units : 0x7FFFFFF0);
 }
 
 void TCustomRichEdit::CreateParams(TCreateParams& params) {
@@ -442,7 +442,6 @@ void TCustomRichEdit::CreateParams(TCreateParams& params) {
 void TCustomRichEdit::CreateWnd() {
   TCustomMemo::CreateWnd();
   HWND window = Handle();
-  SendMessageW(window, EM_EXLIMITTEXT, 0, MaxLength() > 0 ? MaxLength() : 0x7FFFFFF0);
   SendMessageW(window, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
   SendMessageW(window, EM_SETTARGETDEVICE, 0, WordWrap() ? 0 : 1);
   if (!FSavedRtf.empty()) {

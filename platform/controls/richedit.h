@@ -106,7 +106,6 @@ public:
   void SetHideScrollBars(bool value);
   // The whole text's paragraphs take this alignment.
   void SetAlignment(TAlignment value) override;
-  void SetMaxLength(int value) override;
 
   // The text from `start` on that matches `text` within `length`
   // characters; -1 when there is none.
@@ -125,6 +124,7 @@ protected:
   void DestroyWnd() override;
   virtual void SelectionChange();
   std::wstring PositionText() override;
+  void SetWindowLimit(int units) override;
   std::wstring LinesText() override;
   std::wstring LineBreak() const override;
   void ReplaceRange(int start, int end, const std::wstring& text) override;

@@ -77,10 +77,11 @@ public:
     std::string Text;
     std::string Caption;
     unsigned Flags;
+    void* Owner; // the window the box belongs to, null for none
   };
   explicit TMessageBoxRecorder(int answer = 1 /* IDOK */) : Answer(answer), FGuard(*this) {}
   int Show(void* ownerWindow, const std::string& text, const std::string& caption, unsigned flags) override {
-    Boxes.push_back({text, caption, flags});
+    Boxes.push_back({text, caption, flags, ownerWindow});
     return Answer;
   }
   int Answer;

@@ -333,6 +333,67 @@ TEST_F(Objects, DescribeReportsTypesAttributesAndElements) {
   oci.HandleFree(dsc, OCI_HTYPE_DESCRIBE);
 }
 
+// A client that holds a type's descriptor describes the type by it: the
+// same description its name gives, for an object type and both kinds of
+// collection.
+TEST_F(Objects, DescribeTakesATypeByItsDescriptor) {
+  const OciApi& oci = Oci();
+  OCIDescribe* dsc = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&dsc), OCI_HTYPE_DESCRIBE, 0, nullptr), OCI_SUCCESS);
+  struct Summary {
+    std::string name, schema;
+    OCITypeCode code = 0;
+    ub2 attributes = 0, collection = 0;
+    bool operator==(const Summary&) const = default;
+  };
+  auto summary = [&]() {
+    Summary out;
+    OCIParam* p = nullptr;
+    oci.AttrGet(dsc, OCI_HTYPE_DESCRIBE, &p, nullptr, OCI_ATTR_PARAM, db->err);
+    OraText* t = nullptr;
+    ub4 n = 0;
+    oci.AttrGet(p, OCI_DTYPE_PARAM, &t, &n, OCI_ATTR_NAME, db->err);
+    out.name.assign(reinterpret_cast<char*>(t), n);
+    oci.AttrGet(p, OCI_DTYPE_PARAM, &t, &n, OCI_ATTR_SCHEMA_NAME, db->err);
+    out.schema.assign(reinterpret_cast<char*>(t), n);
+    oci.AttrGet(p, OCI_DTYPE_PARAM, &out.code, nullptr, OCI_ATTR_TYPECODE, db->err);
+    oci.AttrGet(p, OCI_DTYPE_PARAM, &out.attributes, nullptr, OCI_ATTR_NUM_TYPE_ATTRS, db->err);
+    if (out.code == OCI_TYPECODE_NAMEDCOLLECTION)
+      oci.AttrGet(p, OCI_DTYPE_PARAM, &out.collection, nullptr, OCI_ATTR_COLLECTION_TYPECODE, db->err);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    Summary expected;
+  } cases[] = {
+      {"EMP_T", {"EMP_T", "TEST", OCI_TYPECODE_OBJECT, 3, 0}},
+      {"PHONES_T", {"PHONES_T", "TEST", OCI_TYPECODE_NAMEDCOLLECTION, 0, OCI_TYPECODE_VARRAY}},
+      {"SCORES_T", {"SCORES_T", "TEST", OCI_TYPECODE_NAMEDCOLLECTION, 0, OCI_TYPECODE_TABLE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(oci.DescribeAny(db->svc, db->err, const_cast<char*>(c.name), static_cast<ub4>(std::strlen(c.name)),
+                              OCI_OTYPE_NAME, OCI_DEFAULT, OCI_PTYPE_TYPE, dsc),
+              OCI_SUCCESS)
+        << db->Error();
+    Summary byName = summary();
+    for (ub1 wanted : {ub1(OCI_PTYPE_TYPE), ub1(OCI_PTYPE_UNK)}) {
+      ASSERT_EQ(oci.DescribeAny(db->svc, db->err, Type(c.name), 0, OCI_OTYPE_PTR, OCI_DEFAULT, wanted, dsc),
+                OCI_SUCCESS)
+          << db->Error();
+      Summary byPointer = summary();
+      EXPECT_EQ(byPointer, byName);
+      EXPECT_EQ(byPointer, c.expected);
+    }
+  }
+  // What is no type descriptor is refused, never read as one.
+  int notAType = 0;
+  EXPECT_EQ(oci.DescribeAny(db->svc, db->err, &notAType, 0, OCI_OTYPE_PTR, OCI_DEFAULT, OCI_PTYPE_TYPE, dsc), OCI_ERROR);
+  EXPECT_EQ(oci.DescribeAny(db->svc, db->err, Type("EMP_T"), 0, OCI_OTYPE_PTR, OCI_DEFAULT, OCI_PTYPE_TABLE, dsc),
+            OCI_ERROR);
+  oci.HandleFree(dsc, OCI_HTYPE_DESCRIBE);
+}
+
 // Attribute values sit where the header's layout puts them: a string
 // pointer at 0, the number after the pointer, the date 22 bytes on; the
 // indicators after the whole-object indicator.

@@ -64,6 +64,40 @@ protected:
     }
   }
 
+  // Stores a unit (a CREATE text without its "/" line) readable or, through
+  // the wrap utility, wrapped.
+  void Store(const std::string& unit, bool wrapped) {
+    if (!wrapped) {
+      ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error() << "\n" << unit;
+      return;
+    }
+    server->WriteFile(L"unit.sql", unit + "\n/\n");
+    std::string errors;
+    ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0) << errors;
+    std::string text = server->ReadFile(L"unit.plb");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '/'))
+      text.pop_back();
+    ASSERT_NE(text.find("wrapped"), std::string::npos);
+    ASSERT_EQ(db->Exec(text), OCI_SUCCESS) << db->Error();
+  }
+
+  struct UnitCase {
+    const char* name;
+    std::vector<const char*> units;
+    const char* call;
+    Lines_ expected;
+  };
+  // Each case's units stored readable, then wrapped: the call puts out the
+  // same expected lines both times.
+  void RunUnitCases(const std::vector<UnitCase>& cases) {
+    for (bool wrapped : {false, true})
+      for (const UnitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (wrapped ? " (wrapped)" : " (readable)"));
+        for (const char* unit : c.units) ASSERT_NO_FATAL_FAILURE(Store(unit, wrapped));
+        EXPECT_EQ(Run(c.call), c.expected);
+      }
+  }
+
   // Programs that do not compile: ORA-06550 with the detail in its text.
   struct Fault {
     const char* name;

@@ -257,10 +257,12 @@ TEST_F(Semantics, SqlerrmIsTheErrorsOwnLine) {
        {"ORA-20001: failed after insert"}},
       {"SQLERRM of a number, as the server words each kind",
        "BEGIN DBMS_OUTPUT.PUT_LINE(SQLERRM(0)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-1403)); DBMS_OUTPUT.PUT_LINE(SQLERRM(100));\n"
-       "DBMS_OUTPUT.PUT_LINE(SQLERRM(-1)); DBMS_OUTPUT.PUT_LINE(SQLERRM(5)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-99998)); END;",
+       "DBMS_OUTPUT.PUT_LINE(SQLERRM(-1)); DBMS_OUTPUT.PUT_LINE(SQLERRM(5)); DBMS_OUTPUT.PUT_LINE(SQLERRM(-99998));\n"
+       "DBMS_OUTPUT.PUT_LINE(SQLERRM(1)); DBMS_OUTPUT.PUT_LINE(SQLERRM(20001)); END;",
        {"ORA-0000: normal, successful completion", "ORA-01403: no data found", "ORA-01403: no data found",
-        "ORA-00001: unique constraint (.) violated", "-5: non-ORACLE exception ",
-        "ORA-99998: Message 99998 not found;  product=RDBMS; facility=ORA"}},
+        "ORA-00001: unique constraint (.) violated", "User-Defined Exception",
+        "ORA-99998: Message 99998 not found;  product=RDBMS; facility=ORA", "User-Defined Exception",
+        "User-Defined Exception"}},
       {"the usual SAVE EXCEPTIONS report",
        "DECLARE TYPE ids_t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; ids ids_t; bulk_errors EXCEPTION;\n"
        "PRAGMA EXCEPTION_INIT(bulk_errors, -24381); BEGIN ids(1) := 50; ids(2) := 1; ids(3) := 51;\n"

@@ -92,6 +92,42 @@ TEST_F(Dialect, ExpressionsHaveOracleSemantics) {
   }
 }
 
+// A function that takes a whole number drops the fraction of a fractional
+// argument: rounding gives another answer in every row here.
+TEST_F(Dialect, WholeNumberArgumentsDropTheirFraction) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"SUBSTR position and length", "SUBSTR('abcdef', 2.7, 2.9)", "bc"},
+      {"SUBSTR from the end", "SUBSTR('abcdef', -2.7)", "ef"},
+      {"SUBSTR of a length under one is NULL", "NVL(SUBSTR('abcdef', 2, 0.9), '-')", "-"},
+      {"SUBSTRB", "SUBSTRB('abcdef', 2.7, 2.9)", "bc"},
+      {"INSTR position", "INSTR('abcabc', 'b', 2.9)", "2"},
+      {"INSTR occurrence", "INSTR('abcabc', 'b', 1, 1.9)", "2"},
+      {"INSTRB", "INSTRB('abcabc', 'b', 2.9, 1.9)", "2"},
+      {"LPAD", "LPAD('x', 3.9, '*')", "**x"},
+      {"RPAD", "RPAD('x', 3.9, '*')", "x**"},
+      {"LPAD cutting", "LPAD('abcdef', 2.9)", "ab"},
+      {"CHR", "CHR(65.9)", "A"},
+      {"ADD_MONTHS", "TO_CHAR(ADD_MONTHS(TO_DATE('2024-01-15', 'YYYY-MM-DD'), 1.9), 'YYYY-MM-DD')", "2024-02-15"},
+      {"ADD_MONTHS backwards", "TO_CHAR(ADD_MONTHS(TO_DATE('2024-01-15', 'YYYY-MM-DD'), -1.9), 'YYYY-MM-DD')",
+       "2023-12-15"},
+      {"ROUND places", "ROUND(2.345, 2.9)", "2.35"},
+      {"TRUNC places", "TRUNC(2.345, 1.9)", "2.3"},
+      {"character set name", "NLS_CHARSET_NAME(873.9)", "AL32UTF8"},
+      {"a bound-like text argument", "SUBSTR('abcdef', '2.7', '2.9')", "bc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table rows = db->Rows(std::string("SELECT ") + c.expression + " FROM dual");
+    ASSERT_EQ(rows.size(), 1u) << db->Error();
+    EXPECT_EQ(rows[0][0], c.expected);
+  }
+}
+
 TEST_F(Dialect, QueryShapes) {
   struct Case {
     const char* name;

@@ -404,13 +404,8 @@ void TCustomdxTreeList::BeginUpdate() {
   FHotKind = 0;
   if (FState == tsNodeDown) FEditorOnRelease = true;
   FState = tsNormal;
-  try {
-    CloseEditor(false);
-  } catch (...) {
-    // A refused edit raises before the bracket opens.
-    --FUpdateCount;
-    throw;
-  }
+  // A refresh cannot keep the editor open over rows about to change.
+  EndEditing();
   InvalidateRowCache();
   BeginSelection();
 }
@@ -432,6 +427,22 @@ void TCustomdxTreeList::EndSelection() {
 
 void TCustomdxTreeList::LayoutChanged() {
   if (IsUpdating()) return;
+  // The focused column is a place among the shown columns, which hiding,
+  // showing, moving or deleting a column changes. An editor over a column
+  // that no longer shows would edit a cell nobody sees: its edit ends; an
+  // editor whose column moved keeps the focus on that column, or it would
+  // take the next column's place and swallow the keys. Without an edit
+  // the focus stays among the shown columns: past them, F2 would open an
+  // editor on no column, and its text would be stored nowhere.
+  const int visible = GetVisibleColumnCount();
+  if (FEditedColumn >= 0 && FInplaceEditor) {
+    int at = -1;
+    for (int i = 0; i < visible && at < 0; ++i)
+      if (GetColumnAtVisibleIndex(i) == FEditedColumn) at = i;
+    if (at < 0) EndEditing();
+    else if (FFocusedColumn == FActivationColumn) FFocusedColumn = FActivationColumn = at;
+  }
+  if (FFocusedColumn >= visible) FFocusedColumn = visible - 1;
   ++FUpdateCount;
   try {
     CalcMetrics();
@@ -440,6 +451,7 @@ void TCustomdxTreeList::LayoutChanged() {
     throw;
   }
   --FUpdateCount;
+  PlaceEditor();
 }
 
 // --- Focus and visibility --------------------------------------------------------------------

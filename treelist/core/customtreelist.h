@@ -1098,8 +1098,12 @@ private:
   void ForgetNodeReferences(TdxTreeListNode* node);
   // Ends the edit without storing it: its node or column is going.
   void DropEdit();
+  // Moves an open editor over its cell again after rows or columns moved.
+  void PlaceEditor();
   void DestroyEditors();
-  // Stores and closes any editing without giving the focus back.
+  // Ends any editing for a change the program makes, without giving the
+  // focus back and without raising: a checked value is stored, a refused
+  // one abandoned.
   void EndEditing();
   void DragHeaderOrBand(const TPoint& screenPos);
   void MoveDropArrows(const TPoint& pos);
@@ -1264,6 +1268,7 @@ private:
   TdxTreeListNode* FEditedNode = nullptr;
   int FEditedColumn = -1;
   int FActivationColumn = -1;
+  bool FEndingEdit = false;
   std::vector<TdxInplaceEdit*> FEditors;
   // Header, band and node dragging.
   int FDraggedBand = -1;

@@ -6,7 +6,9 @@
 #include "inplace/core/inplaceedit.h"
 #include "lookandfeel/canvas/blendcolors.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 #include "treelist/core/customtreelist.h"
 #include "treelist/editing/treelisteditors.h"
 #include "treelist/hittest/hitinfo.h"
@@ -81,7 +83,39 @@ void TCustomdxTreeList::CancelEditor() {
 
 void TCustomdxTreeList::EndEditing() {
   if (FState == tsEditing) SetState(tsNormal);
-  CloseEditor(false);
+  TdxInplaceEdit* editor = FInplaceEditor;
+  // Storing the value may change the layout or the nodes, which end the
+  // edit again: the close under way is the one.
+  if (!editor || FEndingEdit) return;
+  FEndingEdit = true;
+  TScopeExit ended([this] { FEndingEdit = false; });
+  // The program closes the edit here (nodes added, deleted, moved, sorted,
+  // a data refresh): there is no user action a refusal could stop, and a
+  // destructor may be on the stack. So, as a masked editor abandons an
+  // incomplete text under the close flag, a value the editor refuses is
+  // abandoned and nothing is stored; a checked value is stored.
+  if (FEditedNode && !IsDestroying() && !editor->ComponentState().Contains(csDestroying)) {
+    editor->SetCloseFlag(true);
+    bool refused = false;
+    try {
+      editor->CloseEditPopup();
+      if (editor->GetModified()) editor->ValidateEdit();
+    } catch (...) {
+      refused = true;
+    }
+    if (refused) {
+      DropEdit();
+      return;
+    }
+  }
+  try {
+    CloseEditor(false);
+  } catch (...) {
+    // Storing the value or the edited event failed: the editor is already
+    // hidden; the application shows the failure instead of it leaving a
+    // node operation half done.
+    ApplicationHandleException(this);
+  }
 }
 
 // --- Hosting --------------------------------------------------------------------------------
@@ -251,6 +285,21 @@ void TCustomdxTreeList::FocusAdjacentColumn(bool prior) {
   FocusColumn(FFocusedColumn + (prior ? -1 : 1));
 }
 
+void TCustomdxTreeList::PlaceEditor() {
+  if (FState != tsEditing || !FInplaceEditor || !FEditedNode || FEditedColumn < 0 || IsUpdating() ||
+      !FInplaceEditor->HandleAllocated())
+    return;
+  for (int i = 0, n = GetVisibleColumnCount(); i < n; ++i) {
+    if (GetColumnAtVisibleIndex(i) != FEditedColumn) continue;
+    TRect r = GetEditRect(FEditedNode, i);
+    if (IsRectEmpty(r)) return;
+    // As ShowEdit places it, without touching the caret or the focus.
+    InflateRect(r, 2, 2);
+    if (r != FInplaceEditor->BoundsRect()) FInplaceEditor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    return;
+  }
+}
+
 // --- References that die with their node or column ----------------------------------------
 
 void TCustomdxTreeList::DropEdit() {
@@ -281,11 +330,10 @@ void TCustomdxTreeList::ColumnLeaving(int column) {
 void TCustomdxTreeList::ColumnMoving(int from, int to) {
   if (from < 0 || to < 0 || from == to || IsDestroying()) return;
   // The edit ends while its column still has the index the node's texts
-  // are kept under.
-  if (from == FEditedColumn) {
-    if (FState == tsEditing) HideEditor(false);
-    else CloseEditor(false);
-  }
+  // are kept under. The program moves columns too (a layout, SetIndex):
+  // a refusal could not stop the move, so the edit ends as any change of
+  // the program's does.
+  if (from == FEditedColumn) EndEditing();
   for (int* index : {&FEditedColumn, &FDraggedColumn, &FPressedColumn, &FSizingColumn, &FHeaderButtonColumn}) {
     if (*index == from) *index = to;
     else if (from < *index && *index <= to) --*index;

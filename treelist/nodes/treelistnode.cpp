@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/core/customtreelist.h"
@@ -191,6 +192,9 @@ void TdxTreeListNode::SetExpanded(bool value) {
     FOwner->DoCollapsing(this, allow);
   if (!allow) return;
   if (!value) {
+    // An edit in a row about to hide ends as any change of the program's
+    // does; moving the focus out would refuse it instead.
+    if (FOwner->FEditedNode && FOwner->FEditedNode->HasAsParent(this)) FOwner->EndEditing();
     if (FOwner->TopNode() && FOwner->TopNode()->HasAsParent(this)) FOwner->SetTopNode(this);
     if (FOwner->FocusedNode() && FOwner->FocusedNode()->HasAsParent(this) && !FOwner->FocusNodeOnCollapse(this))
       return;
@@ -198,6 +202,7 @@ void TdxTreeListNode::SetExpanded(bool value) {
   FExpanded = value;
   if (!FOwner->IsUpdating() && !FOwner->IsDestroying()) FOwner->RebuildRowCache();
   FOwner->InvalidateNode(this, true);
+  FOwner->PlaceEditor();
   if (value)
     FOwner->DoExpanded(this);
   else
@@ -266,7 +271,12 @@ void TdxTreeListNode::BeforeDestruction() {
   }
   owner->DetachNode(this);
   FChildren.reset();
-  owner->NodeDeleted(this, previous, next, last, visible);
+  // Runs inside a destructor: nothing may leave it.
+  try {
+    owner->NodeDeleted(this, previous, next, last, visible);
+  } catch (...) {
+    ApplicationHandleException(owner);
+  }
 }
 
 }  // namespace tarnel::treelist

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "treelist/namespace.h"
 
@@ -158,11 +159,15 @@ void TCustomdxTreeList::DetachNode(TdxTreeListNode* node) {
 
 void TCustomdxTreeList::InsertNode(TdxTreeListNode* node, TdxTreeListNode* parent, int index) {
   CheckNodeTarget(node, parent, index, false);
+  EndEditing();
   AttachNode(node, parent, index);
   NodeInserted(node);
 }
 
 TdxTreeListNode* TCustomdxTreeList::Add() {
+  // The edit ends before the tree changes, so that what storing it runs
+  // sees a tree whose row cache holds every row.
+  EndEditing();
   TdxTreeListNode* node = CreateNode();
   AttachNode(node, nullptr, -1);
   NodeInserted(node);
@@ -174,6 +179,7 @@ TdxTreeListNode* TCustomdxTreeList::AddChild(TdxTreeListNode* parent) {
   CheckNodeTarget(parent, nullptr, -1, true);
   if (parent->Deleting())
     throw EInvaliddxTreeListOperation(Format("AddChild: the parent is being deleted (tree list '%s')", {Name()}));
+  EndEditing();
   TdxTreeListNode* node = CreateNode();
   AttachNode(node, parent, -1);
   NodeInserted(node);
@@ -183,6 +189,7 @@ TdxTreeListNode* TCustomdxTreeList::AddChild(TdxTreeListNode* parent) {
 TdxTreeListNode* TCustomdxTreeList::Insert(TdxTreeListNode* sibling) {
   if (!sibling) throw EInvaliddxTreeListOperation(Format("Insert: the sibling is nil (tree list '%s')", {Name()}));
   CheckNodeTarget(sibling, sibling->FParent, -1, true);
+  EndEditing();
   const int index = sibling->Index();
   TdxTreeListNode* node = CreateNode();
   AttachNode(node, sibling->FParent, index);
@@ -192,12 +199,12 @@ TdxTreeListNode* TCustomdxTreeList::Insert(TdxTreeListNode* sibling) {
 
 void TCustomdxTreeList::MoveNode(TdxTreeListNode* node, TdxTreeListNode* parent, int index) {
   CheckNodeTarget(node, parent, index, true);
-  TdxTreeListNode* oldParent = node->FParent;
+  // The editor stands over a row that may move or hide.
+  EndEditing();
   // A moved subtree may carry rows of its own: the cache is rebuilt whole.
   InvalidateRowCache();
   DetachNode(node);
   AttachNode(node, parent, index);
-  (void)oldParent;
   // The top and focused nodes stay on rows that show.
   auto shown = [](TdxTreeListNode* n) {
     while (n && !n->IsVisible()) n = n->FParent;
@@ -231,10 +238,37 @@ void TCustomdxTreeList::NodeInserted(TdxTreeListNode* node) {
 
 void TCustomdxTreeList::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* previous, TdxTreeListNode* next,
                                     bool last, bool visible) {
-  if (OnDeletion) OnDeletion(this, node);
+  // This runs inside the node's destructor: a handler's failure must not
+  // stop the repair of the references, nor leave it. The first failure is
+  // shown once the bookkeeping is done.
+  std::exception_ptr failure;
+  auto guarded = [&](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  struct TReport {
+    std::exception_ptr& failure;
+    TCustomdxTreeList* sender;
+    ~TReport() {
+      if (!failure) return;
+      try {
+        std::rethrow_exception(failure);
+      } catch (...) {
+        ApplicationHandleException(sender);
+      }
+    }
+  } report{failure, this};
+  guarded([&] {
+    if (OnDeletion) OnDeletion(this, node);
+  });
   ForgetNodeReferences(node);
   if (FClearing) return;
-  if (node->Selected() && FOptions.Contains(tloMultiSelect)) SetNodeSelected(node, false);
+  guarded([&] {
+    if (node->Selected() && FOptions.Contains(tloMultiSelect)) SetNodeSelected(node, false);
+  });
   if (FRoots.empty()) {
     if (!IsDestroying() && !FCacheSuspended) InvalidateRowCache();
     FTopNode = FFocusedNode = FSelectionAnchor = FPressedNode = nullptr;
@@ -261,13 +295,15 @@ void TCustomdxTreeList::NodeDeleted(TdxTreeListNode* node, TdxTreeListNode* prev
   if (node == FMouseDownFocus) FMouseDownFocus = nullptr;
   FHotColumn = -1;
   FHotKind = 0;
-  EndEditing();
   // The rows of a subtree being deleted leave the cache one by one too,
   // though only the subtree's root repaints: no freed node stays in it.
   if ((visible || FChangedVisible) && !IsUpdating() && !IsDestroying()) UpdateRowCache(node, true);
   // A deletion the cache did not follow must not leave the flag for the
   // next insertion to find.
   FChangedVisible = false;
+  // Storing the edit runs handlers that may look at the rows: the cache
+  // has let the node go by now.
+  EndEditing();
   if (visible) {
     TdxTreeListNode* from = remembered ? remembered : replacement;
     if (from) InvalidateNode(from, true);

@@ -20,102 +20,21 @@
 #
 # Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db OCISQL.exe PROBE.exe
 set -euo pipefail
-ARTEFACTS=$1
-PROGRAM=$2
-DEMO_DB=$3
-OCISQL=$4
-PROBE=$5
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
-for tool in Xvfb import convert xdotool; do
-  command -v $tool >/dev/null || { echo "drive_wizard: '$tool' is missing" >&2; exit 2; }
-done
-[ -f "$DEMO_DB" ] || { echo "drive_wizard: no demo database '$DEMO_DB'" >&2; exit 2; }
-[ -f "$OCISQL" ] || { echo "drive_wizard: no script runner '$OCISQL'" >&2; exit 2; }
-[ -f "$PROBE" ] || { echo "drive_wizard: no probe program '$PROBE'" >&2; exit 2; }
-
-mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/*.txt "$ARTEFACTS"/check.log
-# A long folder name makes the protocol's archive line wider than its column.
-WORK=$(mktemp -d /tmp/tarnel-wizard-run-with-a-long-output-folder-name.XXXXXX)
-# The program writes its output folders beside itself: run a copy.
-cp "$PROGRAM" "$WORK/Tarnel.exe"
-cp "$DEMO_DB" "$WORK/odb.db"
-printf 'odb = odb.db\r\n' > "$WORK/ocialias.ini"
-export TARNEL_OCI_CONFIG="Z:${WORK//\//\\}\\ocialias.ini"
+. "$(dirname "${BASH_SOURCE[0]}")/wizard_driving.sh"
 mkdir "$WORK/prints"
 export TARNEL_PRINT_FOLDER="Z:${WORK//\//\\}\\prints"
+# A unit whose name holds an apostrophe, which a Windows file name may hold.
+cat > "$WORK/oneil.sql" <<'SQL'
+CREATE OR REPLACE PROCEDURE "O'NEIL" IS
+BEGIN
+  NULL;
+END;
+/
+SQL
+(cd "$WORK" && DISPLAY= "$WINE" "$OCISQL" ODB/qzvkrul@odb oneil.sql) >"$ARTEFACTS/oneil.log" 2>&1 ||
+  { cat "$ARTEFACTS/oneil.log" >&2; echo "drive_wizard: cannot make the unit O'NEIL" >&2; exit 1; }
+start_wizard
 
-. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/xvfb.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/desktop.sh"
-PROGRAM_PID=""
-cleanup() {
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    "$WINE" taskkill /f /im Tarnel.exe >/dev/null 2>&1 || true
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  kill "$XVFB" 2>/dev/null || true
-  wait "$XVFB" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-start_xvfb 800x500
-
-DESKTOP="tarnel-wizard-$N"
-start_on_desktop "$DESKTOP" 800x500 "$WORK/Tarnel.exe" || { echo "drive_wizard: the program did not start" >&2; exit 1; }
-
-shot() { import -window root "$ARTEFACTS/$1.png"; }
-# The colour of one screen pixel, as "R,G,B".
-pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
-}
-# Waits until a screen pixel has the colour given.
-wait_pixel() {
-  local x=$1 y=$2 colour=$3 limit=${4:-300}
-  local deadline=$((SECONDS + limit * 6 / 10 + 1)); while ((SECONDS < deadline)); do
-    [ "$(pixel "$x" "$y")" = "$colour" ] && return 0
-    kill -0 "$PROGRAM_PID" 2>/dev/null || { echo "drive_wizard: the program ended" >&2; exit 1; }
-    sleep 0.1
-  done
-  echo "drive_wizard: pixel $x,$y never became $colour (is $(pixel "$x" "$y"))" >&2
-  shot failure
-  exit 1
-}
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-}
-
-# The window as the probe reads it, once; "fail WHY" when it finds none.
-probe() { "$WINE" "$PROBE" "$DESKTOP" 2>>"$ARTEFACTS/probe-errors.txt" | tr -d '\r'; }
-fail() { shot failure; echo "drive_wizard: $*" >&2; exit 1; }
-# Waits until the probe shows every line given; fails naming the first missing.
-wait_probe() {
-  local state missing
-  local deadline=$((SECONDS + 30)); while ((SECONDS < deadline)); do
-    state=$(probe) || fail "the wizard window is gone"
-    missing=""
-    for line in "$@"; do grep -qxF "$line" <<<"$state" || { missing=$line; break; }; done
-    [ -z "$missing" ] && return 0
-    sleep 0.1
-  done
-  printf '%s\n' "$state" > "$ARTEFACTS/probe-failed.txt"
-  fail "the window does not show '$missing'"
-}
-# Waits until the wizard shows step $1 with its unit tree filled.
-wait_units() {
-  local state deadline=$((SECONDS + 60))
-  while ((SECONDS < deadline)); do
-    state=$(probe) || fail "the wizard window is gone"
-    grep -qxF "caption Крок No: $1 з 6" <<<"$state" && grep -qx "tree [1-9][0-9]*" <<<"$state" && return 0
-    sleep 0.1
-  done
-  printf '%s\n' "$state" > "$ARTEFACTS/probe-failed.txt"
-  fail "step $1 never showed its units"
-}
 
 # The window is centred in the 800x500 desktop; its client area starts at
 # 77,70. Buttons: Back 358,426, Next 462,426, Run 566,426; first tree rows
@@ -155,6 +74,14 @@ wait_units 3
 shot step3
 click 260 124
 click 260 140
+# O'NEIL is ticked too, wherever the list shows it.
+oneil=$(probe | grep '^node ' | grep -nxF "node O'NEIL" | cut -d: -f1)
+[ -n "$oneil" ] || fail "the procedure list does not show O'NEIL"
+procedures=2
+if [ "$oneil" -gt 2 ]; then
+  click 260 $((124 + 16 * (oneil - 1)))
+  procedures=3
+fi
 # A double click on a unit shows its script in the viewer; Escape closes it.
 xdotool mousemove 330 124
 sleep 0.2
@@ -226,12 +153,12 @@ deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
 done
 [ "$watched" -gt 0 ] || fail "the run was never seen working"
 
-# Wait for two procedures, one function and one package body, in the
+# Wait for the procedures, one function and one package body, in the
 # folder of the user below the alias.
 OUT=""
 deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
   OUT=$(find "$WORK" -mindepth 3 -maxdepth 3 -type d -path '*/odb/ODB' | head -1)
-  if [ -n "$OUT" ] && [ "$(find "$OUT" -name '*.plb' | wc -l)" -ge 4 ]; then break; fi
+  if [ -n "$OUT" ] && [ "$(find "$OUT" -name '*.plb' | wc -l)" -ge $((procedures + 2)) ]; then break; fi
   sleep 0.1
 done
 sleep 2
@@ -245,7 +172,9 @@ for expected in "window Назад 1" "window Далі 0" "window Виконат
                 "line 1 Кодування завершено, уважно переглянте протокол роботи.."; do
   grep -qxF "$expected" <<<"$after" || fail "after the run the window does not show '$expected'"
 done
-[ "$(grep -c '^line 8 Закодовано ' <<<"$after")" -eq 4 ] || fail "the protocol does not show four wrapped units"
+[ "$(grep -c '^line 8 Закодовано ' <<<"$after")" -eq $((procedures + 2)) ] ||
+  fail "the protocol does not show $((procedures + 2)) wrapped units"
+grep -qxF "line 8 Закодовано PROCEDURE - O'NEIL " <<<"$after" || fail "the protocol does not show O'NEIL wrapped"
 read -r _ width needed < <(grep '^column ' <<<"$after")
 [ "$needed" -gt 406 ] || fail "the archive line ($needed pixels) is not longer than the column"
 [ "$width" -ge "$needed" ] || fail "the protocol column ($width pixels) is narrower than its longest line ($needed)"
@@ -255,7 +184,9 @@ for kind in PROCEDURE FUNCTION "PACKAGE BODY"; do
   [ -n "$(find "$OUT/$kind" -name '*.sql' 2>/dev/null)" ] || { echo "drive_wizard: no $kind script" >&2; exit 1; }
   [ -n "$(find "$OUT/$kind" -name '*.plb' 2>/dev/null)" ] || { echo "drive_wizard: no $kind wrapped file" >&2; exit 1; }
 done
-[ "$(find "$OUT" -name '*.plb' | wc -l)" -eq 4 ] || { echo "drive_wizard: expected 4 wrapped files" >&2; exit 1; }
+[ "$(find "$OUT" -name '*.plb' | wc -l)" -eq $((procedures + 2)) ] ||
+  { echo "drive_wizard: expected $((procedures + 2)) wrapped files" >&2; exit 1; }
+[ -s "$OUT/PROCEDURE/O'NEIL.plb" ] || { echo "drive_wizard: no wrapped file for O'NEIL" >&2; exit 1; }
 # The output folder is named by the connection time.
 STAMP=$(dirname "$(dirname "$OUT")")
 basename "$STAMP" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}_[0-9]{2}_[0-9]{2}$' ||
@@ -268,6 +199,7 @@ while IFS= read -r file; do
   case "$file" in *.plb) ;; *) continue ;; esac
   kind=$(basename "$(dirname "$file")")
   name=$(basename "$file" .plb)
+  name=${name//\'/\'\'}
   cat >> "$CHECK" <<SQL
 DECLARE
   n NUMBER;

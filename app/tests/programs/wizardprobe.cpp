@@ -11,9 +11,18 @@
 //   window <text> <0|1>           one line per visible child window whose
 //                                 text is one word (the buttons), enabled
 //   tree <count>                  the visible unit tree's number of units
+//   node <text>                   one line per unit of that tree, top first
 //   pending <0|1>                 the list has an update region
 //   column <width> <needed>       text column width, widest line's width
 //   line <image> <text>           one line per protocol line
+//   top <caption>                 one line per visible top-level window of
+//                                 the wizard's process, in the window order
+//                                 (the front one first): boxes, the viewer
+//   box <owner> <front> <text>    one line per visible message box of the
+//                                 process: owner is "wizard", "viewer" or
+//                                 "none"; front is 1 when no other window of
+//                                 the process lies in front of it; its text
+//                                 with line breaks as blanks
 // Exit code 0, or 2 when no wizard window is found on the desktop.
 #include <windows.h>
 #include <commctrl.h>
@@ -53,6 +62,20 @@ BOOL CALLBACK FindWizard(HWND hwnd, LPARAM found) {
   return TRUE;
 }
 
+// The visible top-level windows of one process, in the window order.
+struct TTopWindows {
+  DWORD Process = 0;
+  std::vector<HWND> Windows;
+};
+
+BOOL CALLBACK CollectTop(HWND hwnd, LPARAM found) {
+  auto* top = reinterpret_cast<TTopWindows*>(found);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (process == top->Process && IsWindowVisible(hwnd)) top->Windows.push_back(hwnd);
+  return TRUE;
+}
+
 BOOL CALLBACK Collect(HWND hwnd, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
   return TRUE;
@@ -83,6 +106,27 @@ private:
   void* FMemory = nullptr;
   size_t FSize;
 };
+
+void PrintTree(HWND tree) {
+  std::printf("tree %d\n", static_cast<int>(SendMessageW(tree, TVM_GETCOUNT, 0, 0)));
+  const size_t textAt = sizeof(TVITEMW), room = 256;
+  TRemote remote(tree, textAt + room * sizeof(wchar_t));
+  if (!remote.Ok()) return;
+  for (auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = reinterpret_cast<wchar_t*>(remote.At(textAt));
+    data.cchTextMax = static_cast<int>(room);
+    remote.Write(0, &data, sizeof data);
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)));
+    std::vector<wchar_t> text(room);
+    remote.Read(textAt, text.data(), room * sizeof(wchar_t));
+    text.back() = L'\0';
+    std::printf("node %s\n", Utf8(text.data()).c_str());
+  }
+}
 
 void PrintList(HWND list) {
   std::printf("pending %d\n", GetUpdateRect(list, nullptr, FALSE) ? 1 : 0);
@@ -155,10 +199,31 @@ int wmain(int argc, wchar_t** argv) {
     // The list view runs under a window class named after its control class.
     if (ClassOf(child).find(L"ListView") != std::wstring::npos && IsWindowVisible(child)) list = child;
     else if (ClassOf(child).find(L"Tree") != std::wstring::npos && IsWindowVisible(child))
-      std::printf("tree %d\n", static_cast<int>(SendMessageW(child, TVM_GETCOUNT, 0, 0)));
+      PrintTree(child);
     else if (!text.empty() && text.find(L' ') == std::wstring::npos && IsWindowVisible(child))
       std::printf("window %s %d\n", Utf8(text).c_str(), IsWindowEnabled(child) ? 1 : 0);
   }
   if (list) PrintList(list);
+
+  // Boxes and the viewer, and whether a box can be hidden behind another
+  // window of the program: EnumWindows walks the window order front first.
+  TTopWindows top;
+  GetWindowThreadProcessId(wizard, &top.Process);
+  EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&top));
+  for (HWND window : top.Windows) std::printf("top %s\n", Utf8(Text(window)).c_str());
+  for (size_t i = 0; i < top.Windows.size(); ++i) {
+    HWND box = top.Windows[i];
+    if (ClassOf(box) != L"#32770") continue;
+    HWND ownerWindow = GetWindow(box, GW_OWNER);
+    const char* owner = !ownerWindow ? "none" : ownerWindow == wizard ? "wizard" : "viewer";
+    std::wstring text;
+    std::vector<HWND> parts;
+    EnumChildWindows(box, Collect, reinterpret_cast<LPARAM>(&parts));
+    for (HWND part : parts)
+      if (ClassOf(part) == L"Static" && !Text(part).empty()) text += (text.empty() ? L"" : L" ") + Text(part);
+    for (wchar_t& c : text)
+      if (c == L'\r' || c == L'\n') c = L' ';
+    std::printf("box %s %d %s\n", owner, i == 0 ? 1 : 0, Utf8(text).c_str());
+  }
   return 0;
 }

@@ -233,6 +233,24 @@ TEST_P(LayoutStorage, RestoresTheStoredLayoutEqual) {
   EXPECT_EQ(again.Snapshot(), stored.Snapshot());
 }
 
+// Blanks at either end of a caption, and quotes around it, come back from
+// either store.
+TEST_P(LayoutStorage, CaptionsComeBackWithTheirBlanksAndQuotes) {
+  TLayoutForm stored;
+  stored.Arrange();
+  const std::string captions[] = {"  lead", "trail  ", "\"quoted\""};
+  for (int i = 0; i < 3; ++i) stored.Manager->Bars()->Items(i)->SetCaption(captions[i]);
+  TdxBarItemLink* link = stored.Manager->Bars()->Items(0)->ItemLinks()->Items(0);
+  link->SetUserCaption(" both ");
+  link->SetUserDefine(TdxBarUserDefines{udCaption});
+  Store(stored);
+  TLayoutForm fresh;
+  Restore(fresh);
+  ASSERT_EQ(fresh.Manager->Bars()->Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(fresh.Manager->Bars()->Items(i)->Caption(), captions[i]);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(0)->ItemLinks()->Items(0)->UserCaption(), " both ");
+}
+
 TEST_P(LayoutStorage, FewerStoredBarsHideTheRestAndMissingItemsLoseTheirLinks) {
   TLayoutForm stored;
   TdxBar* bar = stored.Manager->Bars()->Add();

@@ -218,6 +218,39 @@ TEST_F(ComboBoxTest, KeysAndTheMouseChooseInTheList) {
   EXPECT_EQ(Combo->Text(), "Cherry");
 }
 
+// The program changing the items under the open list: the list follows
+// them, its highlight stays on a row that exists, and a row chosen after
+// the change is one of the new items.
+TEST_F(ComboBoxTest, TheOpenListFollowsItsItemsWhenTheyChange) {
+  for (TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+    SCOPED_TRACE(style == lsEditList ? "free text" : "fixed list");
+    Combo->Properties()->SetDropDownListStyle(style);
+    TStrings* items = Combo->Properties()->Items();
+    items->Clear();
+    SetItems({"One", "Two", "Three", "Four"});
+    Combo->SetItemIndex(-1);
+    Combo->SetFocus();
+    PumpMessages();
+    ASSERT_TRUE(DropDown());
+    for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
+    ASSERT_EQ(Combo->LookupData()->HighlightedIndex(), 2);
+    EXPECT_NO_THROW({
+      items->BeginUpdate();
+      items->Clear();
+      items->Add("Only");
+      items->EndUpdate();
+    });
+    PumpMessages();
+    EXPECT_EQ(List()->Items()->Count(), 1);
+    EXPECT_LT(Combo->LookupData()->HighlightedIndex(), 1);
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Combo->Text(), "Only");
+  }
+}
+
 // A row chosen in the list of an editor that may not change its value
 // (read-only, or refused by OnEditing) leaves everything as it was: no
 // click, and nothing marked modified that leaving would validate and post.

@@ -179,6 +179,48 @@ TEST_F(MemoTest, PastingStopsAtMaxLength) {
   EXPECT_EQ(Memo->InnerMemo()->GetText(), "abcdx");
 }
 
+// A character outside the basic plane is one of MaxLength's characters,
+// typed as its two halves or pasted, and never goes in split.
+TEST_F(MemoTest, MaxLengthKeepsCharactersOutsideTheBasicPlaneWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct Case {
+    const char* name;
+    int maxLength;
+    std::string text;
+    int caret;
+    std::string input;
+    bool paste;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"typed into the last place", 3, "", 0, "ab" + smile, false, "ab" + smile},
+      {"typed as the only character", 1, "", 0, smile, false, smile},
+      {"typed with no place left", 2, "ab", 2, smile, false, "ab"},
+      {"pasted into the last place", 3, "ab", 2, smile + "c", true, "ab" + smile},
+      {"pasted into two places", 3, "a", 1, smile + smile, true, "a" + smile + smile},
+      {"pasted before text that takes the other places", 3, "ab", 0, smile + "x", true, smile + "ab"},
+  };
+  TMemoryClipboard memory;
+  TClipboardService* previous = SetService<TClipboardService>(&memory);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Memo->Properties()->SetMaxLength(c.maxLength);
+    Memo->SetEditValue(Variant(c.text));
+    Memo->SetFocus();
+    PumpMessages();
+    Memo->InnerMemo()->SetSelStart(c.caret);
+    if (c.paste) {
+      Clipboard()->SetAsText(c.input);
+      Memo->Perform(WM_PASTE);
+    } else {
+      TypeText(c.input);
+    }
+    PumpMessages();
+    EXPECT_EQ(Memo->InnerMemo()->GetText(), c.expected);
+  }
+  SetService<TClipboardService>(previous);
+}
+
 // Text put in by a program or pasted from the system's clipboard keeps
 // every line break it had, and each becomes one CR LF pair.
 TEST_F(MemoTest, InsertedAndPastedTextKeepsItsLineBreaks) {

@@ -105,6 +105,31 @@ int main() {
       Report(what, layoutOurs, layoutPlain);
     }
   }
+  // A long word with tabs expanded: the walk measures each character once,
+  // so 8,000 and 32,000 characters cost in proportion.
+  for (size_t length : {8000u, 32000u}) {
+    const std::wstring word = L"a\tb" + std::wstring(length, L'w') + L" end";
+    const TRect page{0, 0, 300, 1 << 20};
+    const int rounds = 5;
+    start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+      TcxTextParams p;
+      cxMakeTextParams(dc, cxtoWordBreak | cxtoExpandTabs, p);
+      TcxTextRows rows;
+      cxMakeTextRows(dc, word, page, 0, rows, p);
+      ours += static_cast<long long>(rows.size());
+    }
+    const double layoutOurs = Seconds(start) / rounds;
+    start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+      RECT r{page.Left, page.Top, page.Right, page.Bottom};
+      plain += DrawTextW(dc, word.c_str(), static_cast<int>(word.size()), &r, DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
+    }
+    const double layoutPlain = Seconds(start) / rounds;
+    char what[64];
+    std::snprintf(what, sizeof what, "lay out a %zu-character tabbed word", length);
+    Report(what, layoutOurs, layoutPlain);
+  }
   std::printf("(checksums %lld %lld)\n", ours, plain);
   Shutdown();
   return 0;

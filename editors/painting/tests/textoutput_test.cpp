@@ -114,6 +114,41 @@ TEST_F(TextOutputTest, LongTextsBreakIntoRowsTheDeviceMeasures) {
   }
 }
 
+// Word breaking with tabs expanded: each row ends where the next word would
+// not have fitted as the device lays the row out with its tab stops; a
+// word far wider than the rectangle runs on whole.
+TEST_F(TextOutputTest, TabbedRowsBreakWhereTheDeviceMeasures) {
+  auto tabbed = [&](std::wstring_view row) {
+    return static_cast<int>(LOWORD(GetTabbedTextExtentW(DC, row.data(), static_cast<int>(row.size()), 0, nullptr)));
+  };
+  std::wstring text;
+  const wchar_t* words[] = {L"ab\tc", L"\t\u0434\u043e\u0432\u0433\u0438\u0439", L"x", L"\t\tyz", L"\u0449\u043e\t"};
+  for (int i = 0; text.size() < 3000; ++i) text += std::wstring(words[i * 7 % 5]) + L" ";
+  for (int width : {60, 150, 900}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    TcxTextParams p;
+    cxMakeTextParams(DC, cxtoWordBreak | cxtoExpandTabs, p);
+    TcxTextRows rows;
+    cxMakeTextRows(DC, text, {0, 0, width, 1 << 30}, 0, rows, p);
+    ASSERT_GT(rows.size(), 1u);
+    size_t next = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TcxTextRow& row = rows[i];
+      ASSERT_EQ(static_cast<size_t>(row.Offset), next) << "row " << i;
+      next = static_cast<size_t>(row.Offset + row.Length);
+      if (i + 1 == rows.size()) break;
+      // The rest up to the next break would not have fitted.
+      const size_t end = text.find_first_of(L" \t", next);
+      if (end == std::wstring::npos) continue;
+      const std::wstring_view longer(text.data() + row.Offset, end - static_cast<size_t>(row.Offset));
+      EXPECT_GT(tabbed(longer), width) << "row " << i;
+    }
+    EXPECT_EQ(next, text.size());
+  }
+  const std::wstring word(8000, L'w');
+  EXPECT_EQ(Rows(word + L" a", W(L"www"), cxtoWordBreak | cxtoExpandTabs), (Texts{word + L" ", L"a"}));
+}
+
 TEST_F(TextOutputTest, FarEastLocalesBreakLongWordsAndKeepCharactersWhole) {
   // A surrogate pair is one character: no row may begin or end inside it.
   const std::wstring pairs = L"\U00020000\U00020001\U00020002\U00020003";

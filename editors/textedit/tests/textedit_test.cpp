@@ -19,6 +19,7 @@
 #include "lookandfeel/painters/lookandfeel.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/application.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
@@ -79,8 +80,13 @@ class TGuardedBinding : public TcxEditDataBinding {
 public:
   using TcxEditDataBinding::TcxEditDataBinding;
   bool SetEditMode() override { return AllowsEditing; }
-  void SetStoredValue(const Variant& value) override { Posted.push_back(value.AsString()); }
+  void SetStoredValue(const Variant& value) override {
+    if (!Refusal.empty()) throw Exception(Refusal);
+    Posted.push_back(value.AsString());
+  }
   bool AllowsEditing = true;
+  // When not empty, a post is refused with this reason.
+  std::string Refusal;
   std::vector<std::string> Posted;
 };
 IMPLEMENT_CLASS(TGuardedBinding)
@@ -320,6 +326,40 @@ TEST_F(GuardedTextEditTest, ClosingTheFormPostsTheTypedValue) {
   EXPECT_EQ(Edit->EditValue().AsString(), "new");
 }
 
+// A form closed or freed around an editor whose binding refuses the typed
+// value: what reaches the program or the user is the binding's reason (or
+// nothing once nobody can correct the value), never a failed attempt to
+// give the going form the focus.
+TEST_F(GuardedTextEditTest, ClosingOrFreeingTheFormAroundARefusedPostGivesTheReasonOrNothing) {
+  TMessageBoxRecorder boxes;
+  std::vector<std::string> errors;
+  Application->OnException = [&](TObject*, const Exception& e) { errors.push_back(e.Message()); };
+  Edit->Binding()->Refusal = "the value is too large for the column";
+  Type("new");
+  try {
+    Form->Close();
+  } catch (const Exception& e) {
+    errors.push_back(e.Message());
+  }
+  PumpMessages();
+  EXPECT_EQ(errors, std::vector<std::string>{"the value is too large for the column"}) << "closed";
+  errors.clear();
+  Form->Show();
+  Edit->SetFocus();
+  PumpMessages();
+  Type("newer");
+  TForm* form = Form.release();
+  try {
+    form->Free();
+  } catch (const Exception& e) {
+    errors.push_back(e.Message());
+  }
+  PumpMessages();
+  Application->OnException = nullptr;
+  for (const std::string& error : errors) EXPECT_EQ(error, "the value is too large for the column") << "freed";
+  for (const auto& box : boxes.Boxes) EXPECT_EQ(box.Text, "the value is too large for the column") << "freed";
+}
+
 // A dialog closed by OK ends the edit as leaving the editor would; one
 // closed by Cancel keeps nothing.
 TEST_F(GuardedTextEditTest, ADialogClosedByOkPostsAndByCancelPostsNothing) {
@@ -437,6 +477,30 @@ TEST_F(TextEditTest, ARepositoryItemComingOrGoingKeepsTheCaret) {
       Edit->SetRepositoryItem(nullptr);
       delete item;
     }
+  }
+}
+
+// An item whose settings change the text's look (upper case) makes a new
+// inner window when it comes or goes: typing after it goes where the caret
+// was.
+TEST_F(TextEditTest, ARepositoryItemThatRecasesTheTextKeepsTheCaret) {
+  for (int caret : {2, 4}) {
+    SCOPED_TRACE("caret at " + std::to_string(caret));
+    auto* item = new TTextEditItem(Form.get());
+    dynamic_cast<TcxCustomTextEditProperties*>(item->Properties())->SetCharCase(ecUpperCase);
+    Edit->SetRepositoryItem(item);
+    Edit->SetEditValue(Variant(""));
+    Focus();
+    TypeText("abcd");
+    PumpMessages();
+    ASSERT_EQ(Edit->Text(), "ABCD");
+    Edit->SetSelection(caret, 0);
+    delete item;
+    PumpMessages();
+    EXPECT_EQ(Edit->SelStart(), caret);
+    TypeText("X");
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), std::string("ABCD").insert(static_cast<size_t>(caret), "X"));
   }
 }
 

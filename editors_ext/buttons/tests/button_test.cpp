@@ -13,7 +13,10 @@
 #include "platform/controls/menus.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/classes/filer.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -105,13 +108,38 @@ TEST(ButtonSettings, OutOfRangeValuesAreAbsorbed) {
   EXPECT_EQ(button.Margin(), 3);
   button.SetNumGlyphs(9);
   EXPECT_EQ(button.NumGlyphs(), 4);
-  button.SetNumGlyphs(0);
+  EXPECT_THROW(button.SetNumGlyphs(0), EInvalidOperation);
   EXPECT_EQ(button.NumGlyphs(), 4);
   EXPECT_TRUE(button.UseSystemPaint());
   auto glyph = MakeBitmap(16, 16, clRed);
   button.SetGlyph(glyph.get());
   EXPECT_FALSE(button.UseSystemPaint());
   EXPECT_EQ(button.NumGlyphs(), 1);
+}
+
+// No number of images below 1 gets in, from code or a form text; a strip
+// narrower than its number of images paints as one image.
+TEST_F(ButtonTest, NumGlyphsBelowOneIsRefusedAndANarrowStripPaints) {
+  for (int value : {0, -32}) {
+    SCOPED_TRACE(value);
+    EXPECT_RAISES(EInvalidOperation, Button->SetNumGlyphs(value),
+                  "NumGlyphs of button '" + Button->Name() + "' must be at least 1, not " + std::to_string(value));
+    EXPECT_EQ(Button->NumGlyphs(), 1);
+    const std::string text = "object Form1: TForm\n  object Button2: TcxButton\n    NumGlyphs = " +
+                             std::to_string(value) + "\n  end\nend\n";
+    auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    EXPECT_TRUE(RaisesContaining<EReadError>([&] { ReadComponentText(text, copy.get()); }, "line 3"));
+  }
+  Show();
+  auto narrow = MakeBitmap(3, 16, clRed);
+  Button->LookAndFeel()->SetKind(lfFlat);
+  Button->SetGlyph(narrow.get());
+  Button->SetNumGlyphs(4);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    Button->SetEnabled(enabled);
+    EXPECT_NO_THROW(RenderControl(Button));
+  }
 }
 
 TEST_F(ButtonTest, SystemPaintingByKindLookAndGlyph) {

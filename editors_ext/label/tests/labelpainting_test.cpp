@@ -67,6 +67,17 @@ protected:
     Label->Style()->Font()->SetSize(14);
     Label->Style()->Font()->SetColor(kInk);
   }
+  // The label of `size` painted into a picture that shows only `part` of it.
+  std::unique_ptr<TBitmap> PaintPart(const TSize& size, const TRect& part) {
+    auto bitmap = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
+    TcxCanvas canvas(bitmap->Canvas());
+    std::unique_ptr<TcxCustomEditViewData> viewData(Label->CreateViewData());
+    View = std::make_unique<TcxCustomLabelViewInfo>();
+    viewData->Calculate(&canvas, {-part.Left, -part.Top, size.cx - part.Left, size.cy - part.Top}, false, View.get(),
+                        {}, 0, {-1, -1});
+    View->Paint(&canvas);
+    return bitmap;
+  }
   std::unique_ptr<TBitmap> Paint(bool inplaceFocused = false) {
     auto bitmap = MakeBitmap(Label->Width(), Label->Height(), kLabelPaper);
     TcxCanvas canvas(bitmap->Canvas());
@@ -229,6 +240,32 @@ TEST_F(LabelLookTest, DepthEffectsTrailTheText) {
   }
 }
 
+// A label larger than what shows paints that part alone, the same pixels
+// as the whole label has there; a trail so deep that no picture of the
+// whole label could be made still paints what shows.
+TEST_F(LabelLookTest, ALabelPaintsThePartThatShows) {
+  Label->Properties()->SetDepth(30);
+  Label->Properties()->SetShadowedColor(kShadow);
+  for (TcxLabelEffect effect : {cxleExtrude, cxleFun}) {
+    SCOPED_TRACE(effect == cxleExtrude ? "extrude" : "fun");
+    Label->Properties()->SetLabelEffect(effect);
+    auto whole = Paint();
+    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
+      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
+      auto shown = PaintPart({160, 60}, part);
+      auto expected = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
+      expected->Canvas()->CopyRect({0, 0, part.Width(), part.Height()}, whole->Canvas(), part);
+      EXPECT_TRUE(SamePicture(*shown, *expected));
+    }
+  }
+  Label->Properties()->SetLabelEffect(cxleExtrude);
+  Label->Properties()->SetDepth(65535);
+  // The text sits at the left edge, halfway down what the trail leaves
+  // (y near 2224); its trail runs down and right across the part.
+  auto deep = PaintPart({70000, 70000}, {200, 2424, 400, 2524});
+  EXPECT_GT(CountColor(*deep, {0, 0, 200, 100}, kShadow), 0);
+}
+
 TEST_F(LabelLookTest, FunEffectFadesTowardsTheBackground) {
   Label->Properties()->SetDepth(4);
   Label->Properties()->SetLabelEffect(cxleFun);
@@ -261,6 +298,18 @@ TEST_F(LabelLookTest, StylesUseTheirColours) {
       EXPECT_EQ(CountColor(*bitmap, {0, 0, 160, 60}, c.absent), 0);
     }
   }
+}
+
+// An outline pen of any width paints: one far wider than the picture
+// paints as one just wide enough to cover it.
+TEST_F(LabelLookTest, AnOutlinePenWiderThanThePicturePaintsAsOneThatCoversIt) {
+  Label->Properties()->SetLabelStyle(cxlsOutLine);
+  Label->Properties()->SetPenWidth(2 * (160 + 60));
+  auto covering = Paint();
+  Label->Properties()->SetPenWidth(1000000);
+  auto huge = Paint();
+  EXPECT_TRUE(SamePicture(*covering, *huge));
+  EXPECT_GT(CountColor(*huge, {0, 0, 160, 60}, kInk), 0);
 }
 
 TEST_F(LabelLookTest, PictureFillsTheLetters) {

@@ -307,6 +307,37 @@ TEST_F(BlobEdit, ThePopupsSizeIsKeptForTheNextDropDown) {
   PumpMessages();
 }
 
+// A memo is laid out in the popup's window once: the window is made at the
+// popup's place and size, keeps its text rectangle inside the client area,
+// and opening again reuses it with the new text instead of making it anew.
+TEST_F(BlobEdit, TheMemoPopupKeepsItsWindowFromOneOpeningToTheNext) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "Line " + std::to_string(i) + " of an ordinary memo\r\n";
+  Edit->SetPopupWidth(240);
+  Edit->SetPopupHeight(160);
+  TCustomdxBlobPopup* popup = Open(text);
+  ASSERT_TRUE(Shown());
+  const HWND window = popup->Handle();
+  EXPECT_EQ(popup->GetText(), text);
+  auto checkTextRect = [&] {
+    RECT client{}, format{};
+    ::GetClientRect(window, &client);
+    SendMessageW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.right, client.right - 1);
+    EXPECT_EQ(format.bottom, client.bottom - 1);
+  };
+  checkTextRect();
+  PressKey(VK_ESCAPE);
+  PumpMessages();
+  popup = Open("short");
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(popup->Handle(), window) << "the window was made anew";
+  EXPECT_EQ(popup->GetText(), "short");
+  checkTextRect();
+  PressKey(VK_ESCAPE);
+  PumpMessages();
+}
+
 TEST_F(BlobEdit, DeleteOnAClosedCellDoesNothing) {
   Edit->SetEditValue(Variant(std::string("keep")));
   Edit->SetFocus();

@@ -78,6 +78,36 @@ TEST_F(MaskEdit, TypingFillsTheMaskAndTheValueFollowsSaveLiterals) {
   }
 }
 
+// A character outside the basic plane comes as two halves when typed; the
+// mask takes it whole, as from a paste, and the next one lands after it.
+TEST_F(MaskEdit, CharactersOutsideTheBasicPlaneTypeAsWholeCharacters) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::string typed = smile + "x" + smile + "y";
+  for (bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    Open("CCCC;1;_");
+    if (paste) {
+      Clipboard()->SetAsText(typed);
+      SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+    } else {
+      TypeText(typed);
+    }
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), typed);
+    int start, stop;
+    Edit->GetSel(start, stop);
+    EXPECT_EQ(start, 4) << "the caret after the fourth position";
+  }
+  // Typed over the middle of a text that holds them.
+  Open("CCCC;1;_");
+  TypeText(typed);
+  PressKey(VK_HOME);
+  PressKey(VK_RIGHT);
+  TypeText(smile);
+  PumpMessages();
+  EXPECT_EQ(Edit->GetEditText(), smile + smile + smile + "y");
+}
+
 TEST_F(MaskEdit, AnEmptyMaskReadsAsNoText) {
   Open("(000) 000;1;_");
   EXPECT_EQ(Edit->GetEditText(), "(___) ___");

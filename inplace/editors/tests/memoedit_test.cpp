@@ -10,6 +10,7 @@
 
 #include "opencontainer.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
@@ -140,6 +141,49 @@ TEST_F(MemoEdit, EnterMakesANewLineOrReachesTheParent) {
   EXPECT_EQ(Edit->Lines()->Text(), "a\r\nb");
   EXPECT_EQ(Container->Keys, std::vector<uint16_t>{VK_RETURN}) << "sent to the parent window";
   EXPECT_EQ(Edit->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
+}
+
+// A line break is two characters of the length limit, as the value holds
+// it, by Enter and by a paste alike.
+TEST_F(MemoEdit, TheLengthLimitCountsALineBreakAsTwo) {
+  struct Case {
+    const char* name;
+    int maxLength;
+    const char* text;
+    void (*input)();
+    const char* expected;
+  } cases[] = {
+      {"Enter with no room", 3, "abc",
+       [] {
+         for (int i = 0; i < 3; ++i) PressKey(VK_RETURN);
+       },
+       "abc"},
+      {"Enter with room for one character only", 3, "ab", [] { PressKey(VK_RETURN); }, "ab"},
+      {"Enter with room, then no room for a letter", 4, "ab",
+       [] {
+         PressKey(VK_RETURN);
+         TypeText("x");
+       },
+       "ab\r\n"},
+      {"a pasted break that does not fit is left out", 4, "ab",
+       [] {
+         Clipboard()->SetAsText("c\r\nd");
+         SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+       },
+       "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetMaxLength(c.maxLength);
+    Edit->Lines()->SetText(c.text);
+    const int end = static_cast<int>(std::string(c.text).size());
+    Edit->SetSelection(end, end);
+    c.input();
+    PumpMessages();
+    Variant value;
+    Edit->GetEditValue(value);
+    EXPECT_EQ(VarToStr(value), c.expected);
+  }
 }
 
 TEST_F(MemoEdit, WindowStylesFollowTheSettings) {

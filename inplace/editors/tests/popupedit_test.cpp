@@ -170,6 +170,20 @@ TEST_F(PopupEdit, AControlHoldingTheEditorIsRefused) {
   EXPECT_RAISES(Exception, Edit->ShowPopupForm(), "Circular referencing is not allowed");
 }
 
+// A form cannot go into the popup form: it is refused when it is chosen,
+// not at every drop-down, and the control chosen before stays.
+TEST_F(PopupEdit, AFormAsThePopupControlIsRefusedWhenSet) {
+  auto other = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  other->SetName("Details");
+  EXPECT_RAISES(EInvalidOperation, Edit->SetPopupControl(other.get()),
+                "PopupControl of popup editor '" + Edit->Name() +
+                    "' cannot be form 'Details': a form cannot be placed in the popup; put its controls on a panel");
+  EXPECT_EQ(Edit->PopupControl(), Panel);
+  EXPECT_RAISES(EInvalidOperation, Edit->SetPopupControl(Form.get()),
+                "PopupControl of popup editor '" + Edit->Name() + "' cannot be form '" + Form->Name() +
+                    "': a form cannot be placed in the popup; put its controls on a panel");
+}
+
 TEST_F(PopupEdit, OnCloseUpSeesAndMayChangeTheText) {
   struct Case {
     const char* name;

@@ -179,18 +179,59 @@ TEST_F(PickEdit, TheListIsFilledAndMeasuredOnlyWhenTheItemsChange) {
   Edit->CloseUp(false);
   ASSERT_EQ(list->Items()->Count(), 4);
   const int width = list->Width();
-  // A mark in the filled list survives the next drop-down: it is not filled again.
-  list->Items()->SetStrings(0, "marked");
   Edit->DropDown();
   Edit->CloseUp(false);
-  EXPECT_EQ(list->Items()->Strings(0), "marked");
   EXPECT_EQ(list->Width(), width);
   Edit->Items()->Add("A much longer item than any before it");
   Edit->DropDown();
   Edit->CloseUp(false);
   EXPECT_EQ(list->Items()->Count(), 5) << "changed items fill the list again";
   EXPECT_EQ(list->Items()->Strings(0), "Apple");
+  EXPECT_EQ(list->Items()->Strings(4), "A much longer item than any before it");
   EXPECT_GT(list->Width(), width) << "and measure it again";
+}
+
+// A host hands the items over again at each activation; the same items,
+// sorted by the editor or not, are not taken again (each take fills and
+// measures the list anew), and others replace them.
+TEST_F(PickEdit, ItemsHandedOverAgainAreNotTakenAgain) {
+  TdxPopupPickListBox* list = Edit->PickList();
+  auto* items = static_cast<TStringList*>(Edit->Items());
+  int takes = 0;
+  TNotifyEvent own = items->OnChange;
+  items->OnChange = [&takes, own](TObject* sender) {
+    ++takes;
+    own(sender);
+  };
+  auto given = MakeList({"Cherry", "Apple", "Banana"});
+  for (bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted" : "unsorted");
+    Edit->SetItems(given.get());
+    Edit->SetItemsSorted(sorted);
+    Edit->DropDown();
+    Edit->CloseUp(false);
+    const int before = takes;
+    for (int again = 0; again < 3; ++again) {
+      Edit->SetItems(given.get());
+      Edit->SetItemsSorted(sorted);
+      Edit->DropDown();
+      Edit->CloseUp(false);
+    }
+    EXPECT_EQ(takes, before);
+    EXPECT_EQ(ListText(Edit->Items()), sorted ? "Apple,Banana,Cherry" : "Cherry,Apple,Banana");
+    EXPECT_EQ(ListText(list->Items()), ListText(Edit->Items()));
+  }
+  // Items changed in the editor since are replaced by the host's again.
+  Edit->Items()->Add("Damson");
+  Edit->SetItems(given.get());
+  EXPECT_EQ(ListText(Edit->Items()), "Apple,Banana,Cherry");
+  auto other = MakeList({"Cherry", "Apple", "Fig"});
+  Edit->SetItems(other.get());
+  Edit->DropDown();
+  Edit->CloseUp(false);
+  EXPECT_EQ(ListText(list->Items()), "Apple,Cherry,Fig");
+  Edit->SetItemsSorted(false);
+  items->OnChange = own;
 }
 
 TEST_F(PickEdit, TheListOpensClosesAndChoosesByKeys) {

@@ -8,8 +8,10 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -58,6 +60,22 @@ TEST(FileReplace, AFailureLeavesTheOldFileWhole) {
   EXPECT_TRUE(RaisesContaining<EFCreateError>([&] { WriteFileReplacing(inMissingFolder, "x"); },
                                               "Cannot create file \"" + inMissingFolder + "\". "));
   EXPECT_TRUE(RaisesContaining<EFCreateError>([&] { WriteFileReplacing("", "x"); }, "Cannot create file \"\". "));
+}
+
+// A file marked read-only stays as it is, mark included: a rename would
+// replace it as readily as any other file.
+TEST(FileReplace, AReadOnlyFileIsRefusedAndKept) {
+  TTempFolder dir;
+  const std::string name = dir / "kept.flt";
+  WriteFileReplacing(name, "kept");
+  const std::wstring wide = Utf8ToWide(name);
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(Raises<EFCreateError>([&] { WriteFileReplacing(name, "lost"); },
+                                    "Cannot create file \"" + name + "\". The file is read-only."));
+  EXPECT_EQ(Read(name), "kept");
+  EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(Entries(dir), 1);
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
@@ -89,10 +90,12 @@ TEST_F(MemIniFile, KeepsCommentsOrderAndOddLinesWhenWrittenBack) {
 
   ini.WriteString("Main", "Width", "800");
   ini.UpdateFile();
+  // The changed section is written whole where it first stood; the rest
+  // stays as it was written.
   EXPECT_EQ(ReadBytes(Name),
-            "; written by hand\r\n"
+            "; written by hand\n"
             "[Main]\r\n; the window\r\nWidth=800\r\nbare line\r\nTop=1\r\nHeight=480\r\nTop=2\r\n\r\n"
-            "[Other]\r\nx=1\r\n\r\n");
+            "[Other]\nx=1\n");
 }
 
 TEST_F(MemIniFile, ReadsEveryEncodingAndKeepsUtf16) {
@@ -199,6 +202,90 @@ TEST_F(MemIniFile, ErasesAndRefusesWhatItCouldNotWriteBack) {
   TMemIniFile nowhere(Dir / "missing\\x.ini");
   nowhere.WriteString("S", "k", "v");
   EXPECT_THROW(nowhere.UpdateFile(), EFCreateError);
+}
+
+// A file another program wrote in its ANSI code page stays in it: the
+// sections a save does not change keep their bytes, the changed and new ones
+// are written in that code page, and a character it cannot hold is refused.
+TEST_F(MemIniFile, KeepsAnAnsiFileAndTheBytesItDidNotChange) {
+  // The character the code page has at \xE9, whichever code page it is.
+  const std::string e9 = [&] {
+    WriteBytes(Name, "[S]\r\nk=\xE9\r\n");
+    return TMemIniFile(Name).ReadString("S", "k", "");
+  }();
+  const std::string other = "; by hand\r\n[Other]\r\nName=Caf\xE9\r\n  spaced =  x \r\n\r\n";
+  WriteBytes(Name, other + "[Layout]\nCaption=old\n[Gone]\r\nx=1\r\n");
+  {
+    TMemIniFile ini(Name);
+    EXPECT_EQ(ini.ReadString("Other", "Name", ""), "Caf" + e9);
+    ini.WriteString("Layout", "Caption", "new " + e9);
+    ini.WriteString("Other", "Name", "Caf" + e9);  // the same value: no change
+    ini.EraseSection("Gone");
+    ini.WriteString("New", "k", e9);
+    EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { ini.WriteString("New", "cjk", "中"); }, "cannot hold"));
+    EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { ini.WriteString("中", "k", "v"); }, "cannot hold"));
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name), other + "[Layout]\r\nCaption=new \xE9\r\n\r\n[New]\r\nk=\xE9\r\n\r\n");
+  TMemIniFile back(Name);
+  EXPECT_EQ(back.ReadString("Layout", "Caption", ""), "new " + e9);
+  EXPECT_FALSE(back.ValueExists("New", "cjk"));
+
+  // A UTF-16 file keeps its unchanged sections' units as well.
+  const std::string wide("\xFF\xFE[\0A\0]\0\n\0k\0 \0=\0 \0\x57\x04\n\0", 22);
+  WriteBytes(Name, wide);
+  {
+    TMemIniFile ini(Name);
+    ini.WriteString("B", "n", "1");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name), wide + std::string("[\0B\0]\0\r\0\n\0n\0=\0001\0\r\0\n\0\r\0\n\0", 24));
+}
+
+// Blanks at a value's ends and enclosing quotes come back exactly, from
+// either class and from one to the other.
+TEST_F(MemIniFile, ValuesComeBackWithTheirBlanksAndQuotes) {
+  const std::string values[] = {"  lead", "trail  ", "  both  ", " ", "\"quoted\"", "'single'", "\"half",
+                                "in \"mid\" dle", "", "\t tab"};
+  {
+    TMemIniFile ini(Name);
+    for (size_t i = 0; i < std::size(values); ++i) ini.WriteString("V", "k" + std::to_string(i), values[i]);
+    ini.UpdateFile();
+  }
+  TMemIniFile back(Name);
+  const std::string systemName = Dir / "system.ini";
+  TIniFile system(systemName);
+  for (size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE("[" + values[i] + "]");
+    std::string ident = "k" + std::to_string(i);
+    EXPECT_EQ(back.ReadString("V", ident, "?"), values[i]);
+    EXPECT_EQ(TIniFile(Name).ReadString("V", ident, "?"), values[i]) << "the system reads what we wrote";
+    system.WriteString("V", ident, values[i]);
+    EXPECT_EQ(system.ReadString("V", ident, "?"), values[i]);
+  }
+  system.UpdateFile();
+  TMemIniFile fromSystem(systemName);
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(fromSystem.ReadString("V", "k" + std::to_string(i), "?"), values[i]) << "[" << values[i] << "]";
+}
+
+// A file marked read-only is refused, and keeps its bytes and its mark.
+TEST_F(MemIniFile, AReadOnlyFileIsRefused) {
+  WriteBytes(Name, "[S]\r\nk=1\r\n");
+  ASSERT_TRUE(SetFileAttributesW(Utf8ToWide(Name).c_str(), FILE_ATTRIBUTE_READONLY));
+  TMemIniFile ini(Name);
+  ini.WriteString("S", "k", "2");
+  EXPECT_RAISES(EFCreateError, ini.UpdateFile(), "Cannot create file \"" + Name + "\". The file is read-only.");
+  TIniFile system(Name);
+  EXPECT_RAISES(EIniFileException, system.WriteString("S", "k", "3"), "Unable to write to " + Name + ": the file is read-only");
+  EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { system.EraseSection("S"); }, "read-only"));
+  EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { system.DeleteKey("S", "k"); }, "read-only"));
+  TStringList list;
+  list.Add("x");
+  EXPECT_TRUE(RaisesContaining<EFCreateError>([&] { list.SaveToFile(Name); }, "read-only"));
+  EXPECT_EQ(ReadBytes(Name), "[S]\r\nk=1\r\n");
+  EXPECT_NE(GetFileAttributesW(Utf8ToWide(Name).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  SetFileAttributesW(Utf8ToWide(Name).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(IniFile, WritesThroughTheSystemKeepingEveryCharacter) {

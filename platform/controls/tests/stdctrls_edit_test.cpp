@@ -89,6 +89,66 @@ TEST_F(EditTest, ChangesAreReportedAndSettingsSurviveANewWindow) {
   EXPECT_THROW(edit->SetBorderStyle(bsSizeable), EInvalidOperation);
 }
 
+// MaxLength counts characters: a character outside the basic plane is one,
+// typed as two halves or pasted, and goes in whole or not at all.
+TEST_F(EditTest, MaxLengthCountsCharactersAndNeverSplitsOne) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Text;
+    std::function<void()> Input;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"typed into the last place", 3, "ab", [&] { TypeText(smile); }, "ab" + smile},
+      {"typed as the only character", 1, "", [&] { TypeText(smile); }, smile},
+      {"typed with no place left", 3, "abc", [&] { TypeText(smile + "x"); }, "abc"},
+      {"typing stops at the limit", 3, "", [&] { TypeText("a" + smile + "bc"); }, "a" + smile + "b"},
+      {"pasted, cut after the last whole character", 3, "a",
+       [&] {
+         Clipboard()->SetAsText("x" + smile + "y");
+         SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+       },
+       "ax" + smile},
+      {"pasted with one place left", 2, "a",
+       [&] {
+         Clipboard()->SetAsText(smile + smile);
+         SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+       },
+       "a" + smile},
+      {"a replacement of the selection", 2, "a", [&] { dynamic_cast<TCustomEdit*>(FindControl(GetFocus()))->SetSelText(smile + "z"); },
+       "a" + smile},
+  };
+  for (bool multiLine : {false, true}) {
+    TCustomEdit* edit = multiLine ? static_cast<TCustomEdit*>(Add<TMemo>(8)) : Add<TEdit>(8);
+    ShowAndFocus(edit);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(multiLine ? "memo, " : "edit, ") + c.name);
+      edit->SetMaxLength(c.MaxLength);
+      edit->SetText(c.Text);
+      edit->SetSelStart(static_cast<int>(Utf8Length(c.Text)));
+      c.Input();
+      PumpMessages();
+      EXPECT_EQ(edit->Text(), c.Expected);
+    }
+    delete edit;
+  }
+  // A line break is stored as two characters and needs room for both.
+  auto* memo = Add<TMemo>(8);
+  ShowAndFocus(memo);
+  memo->SetMaxLength(3);
+  memo->SetText("ab");
+  memo->SetSelStart(2);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(memo->Text(), "ab");
+  memo->SetText("a");
+  memo->SetSelStart(1);
+  PressKey(VK_RETURN);
+  TypeText("x");
+  EXPECT_EQ(memo->Text(), "a\r\n");
+}
+
 TEST_F(EditTest, SelectionCountsCharacters) {
   auto* memo = Add<TMemo>(8);
   Form->Show();

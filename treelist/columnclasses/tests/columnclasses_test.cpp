@@ -3,12 +3,14 @@
 // delegation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <stdexcept>
 
 #include "platform/classes/filer.h"
 #include "platform/graphics/imagelist.h"
 #include "inplace/formats/numberformat.h"
+#include "inplace/lists/popuplistbox.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/typinfo.h"
 #include "treelist/columnclasses/buttoncolumn.h"
@@ -492,6 +494,133 @@ TEST(ColumnCells, RowsAreAsHighAsTheColumnsMinimumCells) {
   column->SetImages(nullptr);
   f.Tree->LayoutChanged();
   EXPECT_EQ(f.Tree->DefaultRowHeight(), plain) << "and no higher once the images go";
+}
+
+} // namespace
+
+namespace {
+
+// Counts how often the editors a column fills take new items: each time,
+// the editor's drop-down list is filled and measured again.
+struct TItemTakes {
+  void Watch(TStrings* items) {
+    auto* list = dynamic_cast<TStringList*>(items);
+    if (!list || !Watched.insert(list).second) return;
+    TNotifyEvent own = list->OnChange;
+    list->OnChange = [this, own](TObject* sender) {
+      ++Count;
+      if (own) own(sender);
+    };
+  }
+  std::set<TStringList*> Watched;
+  int Count = 0;
+};
+
+class TCountedPickColumn : public TdxTreeListPickColumn {
+  DECLARE_CLASS(TCountedPickColumn, TdxTreeListPickColumn)
+public:
+  using TdxTreeListPickColumn::TdxTreeListPickColumn;
+  void InitEditor(TdxInplaceEdit* editor) override {
+    if (auto* edit = dynamic_cast<TdxInplacePickEdit*>(editor)) Takes.Watch(edit->Items());
+    TdxTreeListPickColumn::InitEditor(editor);
+  }
+  TItemTakes Takes;
+};
+IMPLEMENT_CLASS(TCountedPickColumn)
+
+class TCountedImageColumn : public TdxTreeListImageColumn {
+  DECLARE_CLASS(TCountedImageColumn, TdxTreeListImageColumn)
+public:
+  using TdxTreeListImageColumn::TdxTreeListImageColumn;
+  void InitEditor(TdxInplaceEdit* editor) override {
+    if (auto* edit = dynamic_cast<TdxInplaceImageEdit*>(editor)) {
+      Takes.Watch(edit->Values());
+      Takes.Watch(edit->Descriptions());
+      Takes.Watch(edit->ImageIndexes());
+    }
+    TdxTreeListImageColumn::InitEditor(editor);
+  }
+  TItemTakes Takes;
+};
+IMPLEMENT_CLASS(TCountedImageColumn)
+
+// The column hands its items to its editor at every activation and to the
+// painting editor for every cell; the editors take them, and fill their
+// lists again, only when the column's items changed.
+TEST(ListColumns, EditorsTakeTheItemsOnlyWhenTheyChanged) {
+  struct Case {
+    const char* name;
+    TClass columnClass;
+    std::function<TItemTakes&(TdxTreeListColumn*)> takes;
+    // The column's list of items (values for the image column).
+    std::function<TStrings*(TdxTreeListColumn*)> items;
+    std::function<TCustomListBox*(TdxInplaceEdit*)> list;
+  };
+  const Case cases[] = {
+      {"pick", &TCountedPickColumn::StaticClass(),
+       [](TdxTreeListColumn* c) -> TItemTakes& { return static_cast<TCountedPickColumn*>(c)->Takes; },
+       [](TdxTreeListColumn* c) { return static_cast<TdxTreeListPickColumn*>(c)->Items(); },
+       [](TdxInplaceEdit* e) -> TCustomListBox* { return static_cast<TdxInplacePickEdit*>(e)->PickList(); }},
+      {"image", &TCountedImageColumn::StaticClass(),
+       [](TdxTreeListColumn* c) -> TItemTakes& { return static_cast<TCountedImageColumn*>(c)->Takes; },
+       [](TdxTreeListColumn* c) { return static_cast<TdxTreeListImageColumn*>(c)->Values(); },
+       [](TdxInplaceEdit* e) -> TCustomListBox* { return static_cast<TdxInplaceImageEdit*>(e)->PopupListBox(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListFixture f;
+    TdxTreeListColumn* column = f.Tree->CreateColumn(c.columnClass, f.Form.get());
+    TStringList items;
+    for (int i = 0; i < 300; ++i) items.Add("Item " + std::to_string(i));
+    if (auto* image = dynamic_cast<TdxTreeListImageColumn*>(column)) {
+      image->SetDescriptions(&items);
+      image->SetValues(&items);
+    } else {
+      static_cast<TdxTreeListPickColumn*>(column)->SetItems(&items);
+    }
+    TdxTreeListNode* a = f.AddNode({"Item 1"});
+    TdxTreeListNode* b = f.AddNode({"Item 2"});
+    f.Tree->SetOptions(f.Tree->Options() - TdxTreeListOptions{tloRowSelect});
+    f.Tree->LayoutChanged();
+    f.Tree->SetFocus();
+    auto openOn = [&](TdxTreeListNode* node) {
+      f.Tree->SetFocusedNode(node, 0, true);
+      uint16_t key = VK_F2;
+      f.Tree->KeyDown(key, {});
+      EXPECT_EQ(f.Tree->State(), tsEditing);
+      auto* editor = static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor());
+      editor->DropDown();
+      editor->CloseUp(false);
+      return editor;
+    };
+
+    RenderControl(f.Tree);
+    TdxInplaceEdit* editor = openOn(a);
+    const int firstTakes = c.takes(column).Count;
+    // The first paint fills the painting editor, the first activation the
+    // cell's editor: the items and, for the image editor, the
+    // descriptions.
+    EXPECT_EQ(firstTakes, dynamic_cast<TdxTreeListImageColumn*>(column) ? 4 : 2);
+    TCustomListBox* list = c.list(editor);
+    ASSERT_EQ(list->Items()->Count(), 300);
+    // Activations and paints that hand the same items over again.
+    for (TdxTreeListNode* node : {b, a, b}) {
+      openOn(node);
+      RenderControl(f.Tree);
+    }
+    EXPECT_EQ(c.takes(column).Count, firstTakes) << "the same items were taken again";
+
+    // Changed items reach both editors, once each, and the list.
+    items.Add("Item 300");
+    if (auto* image = dynamic_cast<TdxTreeListImageColumn*>(column)) image->SetDescriptions(&items);
+    c.items(column)->Add("Item 300");
+    openOn(a);
+    RenderControl(f.Tree);
+    RenderControl(f.Tree);
+    EXPECT_EQ(c.takes(column).Count, firstTakes * 2);
+    EXPECT_EQ(list->Items()->Count(), 301);
+    EXPECT_EQ(list->Items()->Strings(300), "Item 300");
+  }
 }
 
 } // namespace

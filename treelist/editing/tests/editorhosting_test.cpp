@@ -189,6 +189,10 @@ TEST(TreeListEditing, TheEditKeepsItsColumnWhenColumnsGoOrMove) {
        {"EDITED", "alpha", "111"}},
       {"another column moves over it", [](TEditFixture& f) { f.Column(2)->SetIndex(0); }, true,
        {"111", "alpha", "EDITED"}},
+      {"the edited column is hidden", [](TEditFixture& f) { f.Column(1)->SetVisible(false); }, false,
+       {"alpha", "EDITED", "111"}},
+      {"a column before it is hidden", [](TEditFixture& f) { f.Column(0)->SetVisible(false); }, true,
+       {"alpha", "EDITED", "111"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,9 +202,101 @@ TEST(TreeListEditing, TheEditKeepsItsColumnWhenColumnsGoOrMove) {
     f.Tree->SetEditText("EDITED");
     c.change(f);
     EXPECT_EQ(f.Tree->State() == tsEditing, c.stillEditing);
+    if (c.stillEditing) {
+      EXPECT_EQ(f.Tree->GetColumnAtVisibleIndex(f.Tree->FocusedColumn()), f.Tree->EditedColumn())
+          << "the focus stays on the edited column";
+      EXPECT_FALSE(f.Tree->IsEditOutdated()) << "the editor still takes keys";
+    }
     f.Tree->HideEditor();
     EXPECT_EQ(f.Tree->State(), tsNormal);
     EXPECT_EQ(NodeTexts(f.A), c.texts) << "the text lands in its own column or nowhere";
+  }
+}
+
+// A column change the program makes cannot be refused: an edit whose
+// column moves or hides ends without raising, the refused text abandoned.
+TEST(TreeListEditing, ColumnChangesEndARefusedEditWithoutRaising) {
+  struct TCase {
+    const char* name;
+    void (*change)(TEditFixture& f);
+  } cases[] = {
+      {"the edited column moves", [](TEditFixture& f) { f.Column(1)->SetIndex(0); }},
+      {"the edited column is hidden", [](TEditFixture& f) { f.Column(1)->SetVisible(false); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditFixture f;
+    TdxTreeListColumn* edited = f.Column(1);
+    edited->OnValidate = [](TObject*, std::string& error, bool& accept) { accept = false; };
+    f.Tree->FocusColumn(1);
+    f.Key(VK_F2);
+    f.Tree->SetEditText("refused");
+    EXPECT_NO_THROW(c.change(f));
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Tree->EditedNode(), nullptr);
+    EXPECT_EQ(f.A->Strings(edited->Index()), "one");
+  }
+}
+
+// The focused column is a place among the shown columns: when columns
+// hide it stays among them, so that what F2 opens is stored in a column.
+TEST(TreeListEditing, HidingColumnsKeepsTheFocusOnAShownColumn) {
+  TEditFixture f;
+  f.Tree->FocusColumn(2);
+  f.Column(2)->SetVisible(false);
+  ASSERT_LT(f.Tree->FocusedColumn(), f.Tree->GetVisibleColumnCount());
+  EXPECT_EQ(f.Tree->GetColumnAtVisibleIndex(f.Tree->FocusedColumn()), 1);
+  f.Key(VK_F2);
+  ASSERT_EQ(f.Tree->State(), tsEditing);
+  EXPECT_EQ(f.Tree->EditedColumn(), 1);
+  f.Tree->SetEditText("typed");
+  f.Key(VK_RETURN);
+  EXPECT_EQ(NodeTexts(f.A), (std::vector<std::string>{"alpha", "typed", "111"}));
+}
+
+// Rows opening and closing around an open edit: the editor moves with its
+// row; a row that hides takes its edit with it, a refused text abandoned
+// without raising.
+TEST(TreeListEditing, ExpandingAndCollapsingAroundAnOpenEdit) {
+  auto editorOverItsCell = [](TEditFixture& f) {
+    TRect cell = f.Tree->GetEditRect(f.Tree->EditedNode(), f.Tree->FocusedColumn());
+    InflateRect(cell, 2, 2);
+    return f.Tree->InplaceEditor()->BoundsRect() == cell;
+  };
+  {
+    SCOPED_TRACE("a node above the edited row expands and collapses");
+    TEditFixture f;
+    TdxTreeListNode* c = f.AddNode({"gamma", "four", "444"});
+    f.Tree->SetFocusedNode(c, 0, true);
+    f.Key(VK_F2);
+    f.Tree->SetEditText("typed");
+    f.B->SetExpanded(true);
+    EXPECT_EQ(f.Tree->State(), tsEditing);
+    EXPECT_TRUE(editorOverItsCell(f)) << "the editor moved down with its row";
+    f.B->SetExpanded(false);
+    EXPECT_TRUE(editorOverItsCell(f)) << "and up again";
+    f.Key(VK_RETURN);
+    EXPECT_EQ(c->Strings(0), "typed");
+  }
+  struct TTyped {
+    const char* text;
+    const char* stored;
+  } typed[] = {{"kept", "kept"}, {"bad", "beta1"}};
+  for (const TTyped& t : typed) {
+    SCOPED_TRACE(std::string("the edited row's parent collapses, typed ") + t.text);
+    TEditFixture f;
+    f.Column(0)->OnValidate = [&](TObject*, std::string&, bool& accept) {
+      accept = f.Tree->InplaceEditor()->Text() != "bad";
+    };
+    f.B->SetExpanded(true);
+    f.Tree->SetFocusedNode(f.B1, 0, true);
+    f.Key(VK_F2);
+    f.Tree->SetEditText(t.text);
+    EXPECT_NO_THROW(f.B->SetExpanded(false));
+    EXPECT_FALSE(f.B->Expanded());
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Tree->FocusedNode(), f.B);
+    EXPECT_EQ(f.B1->Strings(0), t.stored);
   }
 }
 
@@ -212,6 +308,114 @@ TEST(TreeListEditing, DeletingAnotherNodeWhileEditingStoresTheEdit) {
   ExpectNoFreedReferences(f.Tree);
   EXPECT_EQ(f.A->Strings(0), "kept");
   EXPECT_EQ(f.Tree->State(), tsNormal);
+}
+
+// The rows the row cache answers, beside a plain walk of the expanded
+// nodes: both must name the same nodes in the same order.
+static void ExpectRowCacheMatchesTheTree(TCustomdxTreeList* tree) {
+  std::vector<TdxTreeListNode*> walked;
+  std::function<void(TdxTreeListNode*)> walk = [&](TdxTreeListNode* n) {
+    walked.push_back(n);
+    if (n->Expanded())
+      for (int i = 0; i < n->Count(); ++i) walk(n->Items(i));
+  };
+  for (int i = 0; i < tree->Count(); ++i) walk(tree->Items(i));
+  ASSERT_EQ(tree->GetVisibleNodeCount(), static_cast<int>(walked.size()));
+  for (size_t row = 0; row < walked.size(); ++row) {
+    EXPECT_EQ(tree->GetAbsoluteNode(static_cast<int>(row)), walked[row]) << "row " << row;
+    EXPECT_EQ(walked[row]->AbsoluteIndex(), static_cast<int>(row));
+  }
+}
+
+// Whatever the program does to the nodes while a cell is being edited
+// (a data refresh deleting, adding, moving or sorting them) ends the edit
+// without raising: a value the column accepts is stored, one it refuses
+// is abandoned, and the rows stay right.
+TEST(TreeListEditing, NodeChangesOfTheProgramEndTheEditWithoutRaising) {
+  struct TCase {
+    const char* name;
+    std::function<void(TEditFixture&)> change;
+  } cases[] = {
+      {"another node is deleted", [](TEditFixture& f) { delete f.B; }},
+      {"another node's children are deleted", [](TEditFixture& f) { f.B->DeleteChildren(); }},
+      {"a root is added", [](TEditFixture& f) { f.Tree->Add(); }},
+      {"a child is added", [](TEditFixture& f) { f.Tree->AddChild(f.B); }},
+      {"a node is inserted", [](TEditFixture& f) { f.Tree->Insert(f.B); }},
+      {"a node is moved", [](TEditFixture& f) { f.Tree->MoveNode(f.B1, nullptr, 0); }},
+      {"the nodes are sorted", [](TEditFixture& f) { f.Tree->SortNodes(-1, 1, true); }},
+      {"a refresh bracket", [](TEditFixture& f) { f.Tree->WithUpdate([] {}); }},
+      {"the nodes are cleared", [](TEditFixture& f) { f.Tree->ClearNodes(); }},
+  };
+  struct TTyped {
+    const char* text;
+    bool accepted;
+  } typed[] = {{"good", true}, {"bad", false}};
+  for (const TCase& c : cases) {
+    for (const TTyped& t : typed) {
+      SCOPED_TRACE(std::string(c.name) + ", typed " + t.text);
+      TEditFixture f;
+      f.B->SetExpanded(true);
+      int refusals = 0;
+      f.Column(0)->OnValidate = [&](TObject*, std::string& error, bool& accept) {
+        if (f.Tree->InplaceEditor()->Text() == "bad") {
+          accept = false;
+          error = "bad is refused";
+          ++refusals;
+        }
+      };
+      // The node outlives every case's change, unless the tree is cleared.
+      TdxTreeListNode* a = f.A;
+      f.Tree->OnDeletion = [&](TObject*, TdxTreeListNode* n) {
+        if (n == a) a = nullptr;
+      };
+      f.Key(VK_F2);
+      ASSERT_EQ(f.Tree->EditedNode(), f.A);
+      f.Tree->SetEditText(t.text);
+      EXPECT_NO_THROW(c.change(f));
+      EXPECT_EQ(refusals, t.accepted ? 0 : 1);
+      ExpectNoFreedReferences(f.Tree);
+      EXPECT_EQ(f.Tree->State(), tsNormal);
+      EXPECT_EQ(f.Tree->EditedNode(), nullptr);
+      EXPECT_FALSE(IsWindowVisible(f.Tree->InplaceEditor()->Handle())) << "the editor is hidden";
+      if (a) {
+        EXPECT_EQ(a->Strings(0), t.accepted ? t.text : "alpha");
+      }
+      ExpectRowCacheMatchesTheTree(f.Tree);
+      // Editing goes on as before.
+      if (f.Tree->FocusedNode()) {
+        f.Key(VK_F2);
+        EXPECT_EQ(f.Tree->State(), tsEditing);
+        f.Tree->SetEditText("bad");
+        EXPECT_THROW(f.Tree->HideEditor(), Exception) << "the user's close still refuses";
+        EXPECT_EQ(f.Tree->State(), tsEditing);
+        f.Key(VK_ESCAPE);
+      }
+    }
+  }
+}
+
+// A deletion event that raises inside a node's destructor reaches the
+// application's handler; the references are repaired all the same.
+TEST(TreeListEditing, ARaisingDeletionEventLeavesNoDestructor) {
+  TEditFixture f;
+  std::vector<std::string> shown;
+  TExceptionHandler previous = SetApplicationExceptionHandler([&](TObject*, std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      shown.push_back(e.Message());
+    }
+  });
+  f.Tree->OnDeletion = [](TObject*, TdxTreeListNode*) { throw Exception("deletion refused"); };
+  f.Tree->SetFocusedNode(f.B, 0, true);
+  delete f.B;
+  f.Tree->OnDeletion = nullptr;
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(shown, (std::vector<std::string>{"deletion refused", "deletion refused"})) << "B1 and B";
+  ExpectNoFreedReferences(f.Tree);
+  EXPECT_EQ(f.Tree->FocusedNode(), f.A);
+  EXPECT_EQ(f.Tree->Count(), 1);
+  ExpectRowCacheMatchesTheTree(f.Tree);
 }
 
 // A paste past an edit window's default limit (35000 UTF-16 units), in

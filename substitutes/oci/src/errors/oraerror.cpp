@@ -384,7 +384,7 @@ std::string PlsMessage(int code, std::initializer_list<std::string_view> args) {
 std::string SqlerrmOf(int64_t number) {
   if (number == 0) return "ORA-0000: normal, successful completion";
   if (number == 100) return OraMessage(1403);
-  if (number > 0) return "-" + std::to_string(number) + ": non-ORACLE exception ";
+  if (number > 0) return "User-Defined Exception";
   if (number < -99999) number = -99999;
   int code = static_cast<int>(-number);
   auto it = OraTexts().find(code);

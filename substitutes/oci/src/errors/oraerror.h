@@ -33,7 +33,7 @@ private:
 std::string OraMessage(int code, std::initializer_list<std::string_view> args = {});
 
 // What PL/SQL's SQLERRM(number) gives: ORA-0000 for 0, ORA-01403 for
-// +100, "-n: non-ORACLE exception" for another positive number, and for a
+// +100, "User-Defined Exception" for another positive number, and for a
 // negative one its message (without its arguments), or the server's "not
 // found" line for a number it has no message of.
 std::string SqlerrmOf(int64_t number);

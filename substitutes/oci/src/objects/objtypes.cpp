@@ -318,6 +318,9 @@ void ParseTypeDefinition(Session& s, TokenReader& r, std::string& schema, std::s
     d.attrs.push_back(std::move(e));
     if (r.Accept("NOT")) r.Expect("NULL", 905);
   }
+  // A type's text is compiled as PL/SQL is, so the ";" a script ends it
+  // with belongs to it.
+  r.Accept(";");
   r.ExpectEnd();
 }
 

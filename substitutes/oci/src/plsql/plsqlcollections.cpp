@@ -192,6 +192,12 @@ void Interpreter::RunCollectionNode(Node& n) {
     case Op::SetElement: {
       Value key = Evaluate(*n.exprs[0]);
       if (v.kind != CollectionKind::IndexBy || d.null) ElementAt(v, key, true);  // the errors of a dense collection first
+      if (n.code == -2) {  // a whole record element from a packed value
+        Element e = UnpackRecord(AssignedValue(*n.exprs[1]), RecordLeaves(*v.elementRecord).size());
+        CheckElement(v, e);
+        ElementAt(v, key, true) = std::move(e);
+        return;
+      }
       if (n.code < 0 && !n.sources.empty()) {
         Element e = FieldValues(n.sources);
         CheckElement(v, e);
@@ -257,7 +263,9 @@ void Interpreter::RunCollectionNode(Node& n) {
       } else {
         if (v.kind == CollectionKind::Varray && static_cast<int64_t>(n.exprs.size()) > v.limit) OutsideLimit();
         for (size_t i = 0; i < n.exprs.size(); ++i) {
-          Element e = n.exprs[i] ? Element{AssignedValue(*n.exprs[i])} : FieldValues(n.recordArgs[i]);
+          Element e = !n.exprs[i]        ? FieldValues(n.recordArgs[i])
+                      : v.elementRecord ? UnpackRecord(AssignedValue(*n.exprs[i]), RecordLeaves(*v.elementRecord).size())
+                                        : Element{AssignedValue(*n.exprs[i])};
           CheckElement(v, e);
           ElementKey key;
           key.i = ++made.size;
@@ -277,6 +285,7 @@ void Interpreter::RunCollectionNode(Node& n) {
         if (target.notNull && e[i].kind == Value::Null) Raise(6502, {""});
         target.value = std::move(e[i]);
       }
+      if (n.record >= 0) Var(n.record).value = Value::OfInt(1);
       return;
     }
     default:
@@ -313,6 +322,7 @@ std::vector<Value> Interpreter::UnpackRecord(const Value& packed, size_t fields)
 Value Interpreter::Pack(int slot) {
   Variable& v = Live(slot);
   if (!v.IsRecord()) return PackCollection(v);
+  if (v.object && v.value.kind == Value::Null) return Value{};  // a NULL object is NULL whole
   std::vector<Value> fields;
   for (int field : v.fields) fields.push_back(Var(field).value);
   return PackRecord(fields);
@@ -333,6 +343,22 @@ Value Interpreter::PackCollection(const Variable& v) {
   packed.kind = Value::Blob;
   packed.s = std::move(out);
   return packed;
+}
+
+Value Interpreter::ConstructObject(size_t index, const std::vector<Value>& args) {
+  const RecordType& type = *FObjectConstructors.at(index);
+  std::vector<Value> fields;
+  for (size_t i = 0; i < type.size(); ++i) {
+    Value value = i < args.size() ? args[i] : Value{};
+    const Variable& field = type[i].variable;
+    // The attribute's type, as an assignment to the attribute would take it.
+    if (value.kind == Value::Text && field.type.IsNumber()) value = NumberOfText(value.s);
+    if (value.kind == Value::Text && field.type.IsString() && field.type.size > 0 &&
+        Utf8CharCount(value.s) > static_cast<size_t>(field.type.size))
+      Raise(6502, {": character string buffer too small"});
+    fields.push_back(std::move(value));
+  }
+  return PackRecord(fields);
 }
 
 Value Interpreter::Construct(const Variable& type, const std::vector<Value>& args) {
@@ -372,6 +398,7 @@ void Interpreter::Unpack(int slot, const Value& packed) {
       if (field.notNull && values[i].kind == Value::Null) Raise(6502, {""});
       field.value = std::move(values[i]);
     }
+    v.value = Value::OfInt(1);
     return;
   }
   CollectionData d;
@@ -403,6 +430,7 @@ void Interpreter::SetParameter(int slot, Value&& value) {
   if (value.kind != Value::Null) return Unpack(slot, value);
   if (v.IsRecord()) {
     for (int field : v.fields) Var(field).value = Value{};
+    v.value = Value{};
     return;
   }
   v.data = CollectionData{};

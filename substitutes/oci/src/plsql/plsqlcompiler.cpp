@@ -9,6 +9,7 @@
 
 #include "database/catalog.h"
 #include "database/privileges.h"
+#include "objects/objtypes.h"
 #include "sql/commands.h"
 
 namespace ocisub {
@@ -175,6 +176,7 @@ int Interpreter::Lookup(const std::string& name) const {
     auto it = FPackage->names.find(name);
     if (it != FPackage->names.end()) return it->second;
   }
+  if (auto it = FSchemaTypes.find(name); it != FSchemaTypes.end()) return it->second;
   return -1;
 }
 
@@ -370,9 +372,21 @@ void Interpreter::Declarations(Node& block) {
       continue;
     }
     if (std::shared_ptr<const RecordType> type = RecordTypeAt()) {
-      if (v.constant || !At(";")) CompileFailure(Peek(), PlsMessage(999, {"records with initial values"}));
+      // An object may start as its constructor makes it; other records start empty.
+      bool object = std::any_of(FSchemaObjects.begin(), FSchemaObjects.end(),
+                                [&](const auto& known) { return known.second == type; });
+      if (v.constant || (!At(";") && !(object && (At(":=") || At("DEFAULT")))))
+        CompileFailure(Peek(), PlsMessage(999, {"records with initial values"}));
+      int slot = DeclareRecord(block, name, type);
+      if (Accept(":=") || Accept("DEFAULT")) {
+        size_t from = FPos, to = StatementEnd();
+        auto init = std::make_unique<Node>();
+        init->line = FTokens[from].line;
+        RecordAssignment(*init, slot, from, to);
+        block.initNodes[slot] = std::move(init);
+        FPos = to;
+      }
       Expect(";");
-      DeclareRecord(block, name, type);
       continue;
     }
     try {
@@ -991,7 +1005,12 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
   }
   if (!Peek(1).Is("%") && !Peek(1).Is(".")) {
     int slot = Lookup(NameOf(t));
-    if (slot < 0 || !Var(slot).isType || !Var(slot).recordType) return nullptr;
+    if (slot < 0) {
+      std::shared_ptr<const RecordType> object = SchemaObjectType(t);
+      if (object) ++FPos;
+      return object;
+    }
+    if (!Var(slot).isType || !Var(slot).recordType) return nullptr;
     ++FPos;
     return Var(slot).recordType;
   }
@@ -1022,6 +1041,89 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
   for (const CatalogColumn& c : found->columns) columns.push_back(c.desc);
   FPos += qualified ? 5 : 3;
   return rowOf(columns);
+}
+
+std::shared_ptr<const RecordType> Interpreter::SchemaObjectType(const Token& at) {
+  if (!at.IsWord()) return nullptr;
+  std::string name = NameOf(at);
+  if (auto it = FSchemaObjects.find(FSession.Schema() + "." + name); it != FSchemaObjects.end()) return it->second;
+  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  if (!type || type->kind != TypeDefinition::Kind::Object) return nullptr;
+  return ObjectRecord(at, *type);
+}
+
+std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, const ObjType& type) {
+  std::string key = type.owner + "." + type.name;
+  if (auto it = FSchemaObjects.find(key); it != FSchemaObjects.end()) return it->second;
+  auto record = std::make_shared<RecordType>();
+  for (const ObjAttr& a : type.attrs) {
+    RecordField f;
+    f.variable.name = a.name;
+    if (a.kind == AttrKind::Object && a.objType && a.objType->kind == TypeDefinition::Kind::Object) {
+      f.variable.recordType = ObjectRecord(at, *a.objType);
+    } else if (a.kind == AttrKind::Object || a.kind == AttrKind::Collection || a.kind == AttrKind::Ref) {
+      CompileFailure(at, PlsMessage(999, {"object attributes of collection and REF types"}));
+    } else {
+      f.variable.type = a.type;
+    }
+    record->push_back(std::move(f));
+  }
+  FSchemaObjects[key] = record;
+  return record;
+}
+
+bool Interpreter::ObjectCall(size_t from, size_t to, const std::shared_ptr<const RecordType>& record) {
+  const Token& name = FTokens[from];
+  if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")") ||
+      Lookup(NameOf(name)) >= 0)
+    return false;
+  int depth = 0;
+  for (size_t k = from + 1; k < to; ++k) {
+    if (FTokens[k].Is("(")) ++depth;
+    if (FTokens[k].Is(")") && --depth == 0 && k + 1 != to) return false;
+  }
+  std::shared_ptr<const RecordType> object = SchemaObjectType(name);
+  if (object) {
+    if (object != record) CompileFailure(name, "PLS-00382: expression is of wrong type");
+    return true;
+  }
+  return false;
+}
+
+bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to) {
+  const Token& name = FTokens[from];
+  if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")")) return false;
+  // A collection's constructor makes no record.
+  if (int known = Lookup(NameOf(name)); known >= 0) {
+    if (Var(known).isType && Var(known).collection) CompileFailure(name, "PLS-00382: expression is of wrong type");
+    return false;
+  }
+  if (SchemaCollectionType(name)) CompileFailure(name, "PLS-00382: expression is of wrong type");
+  // The parentheses after the name must be the whole rest of the text.
+  int depth = 0;
+  for (size_t k = from + 1; k < to; ++k) {
+    if (FTokens[k].Is("(")) ++depth;
+    if (FTokens[k].Is(")") && --depth == 0 && k + 1 != to) return false;
+  }
+  std::shared_ptr<const RecordType> type = SchemaObjectType(name);
+  if (!type) return false;
+  const Variable& target = Var(slot);
+  const std::string wrongArguments = "PLS-00306: wrong number or types of arguments in call to '" + NameOf(name) + "'";
+  if (target.recordType != type) CompileFailure(name, "PLS-00382: expression is of wrong type");
+  if (target.fields.size() != type->size())
+    CompileFailure(name, PlsMessage(999, {"constructors of objects with object attributes"}));
+  std::vector<std::pair<size_t, size_t>> args = SplitArguments(from + 2, to - 1);
+  if (args.size() != type->size()) CompileFailure(name, wrongArguments);
+  node.op = Op::CopyRecord;
+  node.record = slot;
+  node.fields = target.fields;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const Variable& field = (*type)[k].variable;
+    CheckKind(field, args[k].first, args[k].second);
+    node.exprs.push_back(CompileValue(args[k].first, args[k].second, field));
+  }
+  return true;
 }
 
 void Interpreter::TypeDeclaration(Node& block) {
@@ -1167,11 +1269,51 @@ const Variable* Interpreter::CollectionTypeAt() {
     FPos = at;
     return nullptr;
   }
+  // variable%TYPE of a collection: the variable's own type.
+  if (Peek().IsWord() && Peek(1).Is("%") && Peek(2).Is("TYPE")) {
+    int slot = Lookup(NameOf(Peek()));
+    if (slot < 0 || Var(slot).isType || !Var(slot).IsCollection()) return nullptr;
+    FPos += 3;
+    return &Var(slot);
+  }
   if (!Peek().IsWord() || Peek(1).Is(".") || Peek(1).Is("%")) return nullptr;
   int slot = Lookup(NameOf(Peek()));
-  if (slot < 0 || !Var(slot).isType || !Var(slot).collection) return nullptr;
+  if (slot < 0) {
+    const Variable* schemaType = SchemaCollectionType(Peek());
+    if (schemaType) ++FPos;
+    return schemaType;
+  }
+  if (!Var(slot).isType || !Var(slot).collection) return nullptr;
   ++FPos;
   return &Var(slot);
+}
+
+const Variable* Interpreter::SchemaCollectionType(const Token& at) {
+  if (!at.IsWord()) return nullptr;
+  std::string name = NameOf(at);
+  if (auto it = FSchemaTypes.find(name); it != FSchemaTypes.end()) return &Var(it->second);
+  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  if (!type || !type->IsCollection()) return nullptr;
+  const ObjAttr& element = type->Element();
+  std::shared_ptr<const RecordType> elementRecord;
+  if (element.kind == AttrKind::Object && element.objType && element.objType->kind == TypeDefinition::Kind::Object)
+    elementRecord = ObjectRecord(at, *element.objType);
+  else if (element.kind == AttrKind::Object || element.kind == AttrKind::Collection || element.kind == AttrKind::Ref)
+    CompileFailure(at, PlsMessage(999, {"collections of collections and REFs"}));
+  Variable v;
+  v.name = name;
+  v.typeName = name;
+  v.isType = true;
+  v.collection = true;
+  v.kind = type->kind == TypeDefinition::Kind::Varray ? CollectionKind::Varray : CollectionKind::Nested;
+  v.limit = type->kind == TypeDefinition::Kind::Varray ? type->maxElements : 0;
+  v.elementType = element.type;
+  v.elementRecord = elementRecord;
+  int slot = static_cast<int>(FVars.size());
+  FVars.push_back(std::move(v));
+  FSchemaTypes[name] = slot;
+  return &FVars.back();
 }
 
 int Interpreter::CollectionAt(size_t at, size_t* length) const {
@@ -1284,6 +1426,12 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
     } else {
       size_t length = 0;
       int record = DottedSlot(assign + 1, to, length);
+      if (record < 0 && ObjectCall(assign + 1, to, v.elementRecord)) {
+        // An object's constructor or a function's record: one packed value.
+        node.code = -2;
+        node.exprs.push_back(Compile(assign + 1, to));
+        return true;
+      }
       if (record < 0 || assign + 1 + length != to || !Var(record).IsRecord() || Var(record).fields.size() != leaves.size())
         CompileFailure(FTokens[assign + 1], "PLS-00382: expression is of wrong type");
       node.sources = Var(record).fields;
@@ -1341,6 +1489,11 @@ void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t
     for (const auto& [a, z] : args) {
       if (v.elementRecord) {
         int record = DottedSlot(a, z, length);
+        if (record < 0 && ObjectCall(a, z, v.elementRecord)) {
+          node.recordArgs.emplace_back();
+          node.exprs.push_back(Compile(a, z));
+          continue;
+        }
         if (record < 0 || a + length != z || !Var(record).IsRecord() || Var(record).fields.size() != leaves)
           CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to '" + v.typeName + "'");
         node.recordArgs.push_back(Var(record).fields);
@@ -1362,6 +1515,8 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   Variable record;
   record.name = name;
   record.recordType = type;
+  record.object = std::any_of(FSchemaObjects.begin(), FSchemaObjects.end(),
+                              [&](const auto& known) { return known.second == type; });
   for (const RecordField& f : *type) {
     if (f.variable.recordType) {
       int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
@@ -1690,6 +1845,48 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     }
     const Token& t = FTokens[i];
     size_t named = 1;
+    // INSERT ... VALUES coll(i), a collection of records: the element's
+    // fields in the table's order, each read as coll.field(i).
+    if (sql && t.Is("VALUES") && i + 2 < to && FTokens[i + 1].IsWord() && FTokens[i + 2].Is("(") &&
+        FTokens[from].Is("INSERT")) {
+      size_t collectionLength = 0;
+      int slot = CollectionAt(i + 1, &collectionLength);
+      size_t open = i + 1 + collectionLength;
+      if (slot >= 0 && collectionLength == 1 && Var(slot).elementRecord && open < to && FTokens[open].Is("(")) {
+        size_t close = open;
+        for (int depth = 0; close < to; ++close) {
+          if (FTokens[close].Is("(")) ++depth;
+          if (FTokens[close].Is(")") && --depth == 0) break;
+        }
+        if (close < to) {
+          Token symbol = t;
+          symbol.kind = TokenKind::Symbol;
+          auto put = [&](const char* text) {
+            symbol.text = symbol.upper = text;
+            out.push_back(symbol);
+          };
+          out.push_back(t);
+          put("(");
+          bool first = true;
+          for (const auto& leaf : RecordLeaves(*Var(slot).elementRecord)) {
+            if (!first) put(",");
+            first = false;
+            out.push_back(FTokens[i + 1]);
+            for (size_t start = 0;;) {
+              size_t dot = leaf.first.find('.', start);
+              put(".");
+              out.push_back(word(t, leaf.first.substr(start, dot == std::string::npos ? std::string::npos : dot - start)));
+              if (dot == std::string::npos) break;
+              start = dot + 1;
+            }
+            for (size_t k = open; k <= close; ++k) out.push_back(FTokens[k]);
+          }
+          put(")");
+          i = close;
+          continue;
+        }
+      }
+    }
     // WHERE CURRENT OF cursor: the row it fetched last.
     if (sql && t.Is("CURRENT") && i + 2 < to && FTokens[i + 1].Is("OF") && i > from && FTokens[i - 1].Is("WHERE")) {
       const Token& name = FTokens[i + 2];
@@ -1969,6 +2166,30 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       for (size_t k = i + 2; k < i + length; k += 2) name += "." + NameOf(FTokens[k]);
       names.variables[name] = bind;
     }
+  // type(...): the constructors of the schema's collection types, in the
+  // code's own expressions (SQL statements make the SQL values of them).
+  if (expression) {
+    for (size_t i = from; i + 1 < to; ++i)
+      if (FTokens[i].IsWord() && FTokens[i + 1].Is("(") && !(i > from && FTokens[i - 1].Is(".")) &&
+          Lookup(NameOf(FTokens[i])) < 0)
+        SchemaCollectionType(FTokens[i]);
+    for (const auto& [name, slot] : FSchemaTypes)
+      if (Lookup(name) == slot && !Var(slot).elementRecord) names.functions[name] = Constructor(std::to_string(slot));
+    // type(...) of an object type: the packed record its attributes make.
+    for (size_t i = from; i + 1 < to; ++i) {
+      if (!FTokens[i].IsWord() || !FTokens[i + 1].Is("(") || (i > from && FTokens[i - 1].Is(".")) ||
+          Lookup(NameOf(FTokens[i])) >= 0 || names.functions.count(NameOf(FTokens[i])))
+        continue;
+      std::shared_ptr<const RecordType> object = SchemaObjectType(FTokens[i]);
+      if (!object || RecordLeaves(*object).size() != object->size()) continue;
+      size_t index = std::find(FObjectConstructors.begin(), FObjectConstructors.end(), object) - FObjectConstructors.begin();
+      if (index == FObjectConstructors.size()) FObjectConstructors.push_back(object);
+      LocalFunction f = Constructor("*" + std::to_string(index));
+      f.result = OraType::Raw(32767);
+      f.minArgs = f.maxArgs = object->size();
+      names.functions[NameOf(FTokens[i])] = f;
+    }
+  }
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
       const Variable& v = Var(slot);
@@ -2415,6 +2636,19 @@ std::unique_ptr<Node> Interpreter::Statement() {
     bool bound = false;
     for (size_t k = FPos; k < end; ++k) bound = bound || (FTokens[k].IsWord() && NameOf(FTokens[k]) == name);
     if (!bound) CompileFailure(dml, "PLS-00435: DML statement without BULK In-BIND cannot be used inside FORALL");
+    // The collections the statement reads at the index: each must hold an
+    // element at every index of the range before any row is sent.
+    for (size_t k = FPos; k + 3 < end; ++k) {
+      size_t length = 0;
+      if (!FTokens[k].IsWord() || (k > FPos && FTokens[k - 1].Is("."))) continue;
+      int collection = CollectionAt(k, &length);
+      size_t open = k + length;
+      if (collection < 0 || open + 2 >= end || !FTokens[open].Is("(") || !FTokens[open + 1].IsWord() ||
+          NameOf(FTokens[open + 1]) != name || !FTokens[open + 2].Is(")"))
+        continue;
+      if (std::find(node->sources.begin(), node->sources.end(), collection) == node->sources.end())
+        node->sources.push_back(collection);
+    }
     auto statement = std::make_unique<Node>();
     statement->line = FTokens[FPos].line;
     SimpleStatement(*statement, FPos, end);
@@ -2828,6 +3062,7 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   const Token& source = FTokens[from];
   if (Var(slot).constant)
     CompileFailure(source, "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
+  if (ObjectConstructor(node, slot, from, to)) return;
   // record := collection(i): a record element copied out.
   size_t named = 1;
   if (int collection = CollectionAt(from, &named);
@@ -2837,6 +3072,7 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
       CompileFailure(source, "PLS-00382: expression is of wrong type");
     node.op = Op::ElementToRecord;
     node.slot = collection;
+    node.record = slot;
     node.fields = Var(slot).fields;
     node.exprs.push_back(Compile(from + named + 1, to - 1));
     return;
@@ -2847,6 +3083,7 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
       !sources.empty() && from + length == to && Lookup(NameOf(source)) < 0) {
     if (sources.size() != Var(slot).fields.size()) CompileFailure(source, "PLS-00382: expression is of wrong type");
     node.op = Op::CopyRecord;
+    node.record = slot;
     node.inputs = std::move(sources);
     for (int field : Var(slot).fields) node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(field));
     return;
@@ -2864,6 +3101,8 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   node.op = Op::CopyRecord;
   node.fields = Var(slot).fields;
   node.sources = Var(other).fields;
+  node.record = slot;
+  node.fromRecord = other;
 }
 
 std::vector<std::string> Interpreter::ElementTargetBinds(size_t& at, size_t to) const {

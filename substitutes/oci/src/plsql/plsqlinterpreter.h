@@ -18,6 +18,8 @@
 #include "sql/translator.h"
 
 namespace ocisub {
+
+struct ObjType;
 namespace pl {
 
 // Parameter names the compiler gives a block's own values: a variable's
@@ -78,6 +80,9 @@ struct Variable {
   bool notNull = false;
   // NATURAL, POSITIVE, SIGNTYPE and their N forms: the whole numbers it takes.
   bool ranged = false;
+  // A record of an object type: NULL as a whole (its own value NULL) until
+  // a constructor, a copy or a call gives it a value.
+  bool object = false;
   int64_t low = 0, high = 0;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
@@ -210,6 +215,9 @@ struct Node {
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor (-1: the cursor variable `slot`)
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
+  // CopyRecord, ElementToRecord: the record assigned whole and the record
+  // it is copied from (-1: a value, never NULL), for an object's NULL.
+  int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
   // Construct: which arguments are records (their fields' slots) instead of values.
@@ -593,11 +601,24 @@ private:
   // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
   // TYPE, record%TYPE), read past; null when FPos names none.
   std::shared_ptr<const RecordType> RecordTypeAt();
+  // An object type CREATE TYPE made, as the record of its attributes; null
+  // when the schema has no object type of that name.
+  std::shared_ptr<const RecordType> SchemaObjectType(const Token& at);
+  std::shared_ptr<const RecordType> ObjectRecord(const Token& at, const ObjType& type);
+  // rec := type(value, ...): an object type's constructor; false when the
+  // text is no such call.
+  bool ObjectConstructor(Node& node, int slot, size_t from, size_t to);
+  // Whether [from, to) is a call of the constructor of an object type;
+  // PLS-00382 when that type is not `record`'s.
+  bool ObjectCall(size_t from, size_t to, const std::shared_ptr<const RecordType>& record);
   // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
   void TypeDeclaration(Node& block);
   // The PL/SQL table type named at FPos (a TYPE, DBMS_OUTPUT.CHARARR),
   // read past; null when FPos names none.
   const Variable* CollectionTypeAt();
+  // A nested table or VARRAY type CREATE TYPE made, known to this code by
+  // its name once the code names it; null when the schema has none.
+  const Variable* SchemaCollectionType(const Token& at);
   // v(i) := value; v.DELETE[(i)];
   bool CollectionStatement(Node& node, size_t from, size_t to);
   // The collection variable named by token `at`, or -1.
@@ -760,6 +781,9 @@ private:
   static Value PackCollection(const Variable& v);
   // A collection of `type` made of scalar values (its constructor called in an expression).
   Value Construct(const Variable& type, const std::vector<Value>& args);
+  // An object type's constructor called in an expression: the packed record
+  // of its attributes.
+  Value ConstructObject(size_t index, const std::vector<Value>& args);
   void Unpack(int slot, const Value& packed);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
@@ -911,6 +935,12 @@ private:
   std::vector<std::unique_ptr<LocalSub>> FSubs;
   uint64_t FSerial = NextSerial();  // names this code to SQL calling its local functions
   std::vector<std::map<std::string, int>> FScopes;
+  // The schema's collection types this code names, after all its scopes.
+  std::map<std::string, int> FSchemaTypes;
+  std::map<std::string, std::shared_ptr<const RecordType>> FSchemaObjects;  // by "OWNER.NAME"
+  // The object types whose constructors this code's expressions call, by
+  // the index their calls name.
+  std::vector<std::shared_ptr<const RecordType>> FObjectConstructors;
   std::vector<std::string> FLoopLabels;
   int FHandlerDepth = 0;
   // The open work areas of cursor variables, by number (while this is the

@@ -113,6 +113,7 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
     v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
     if (v.ranged) CheckRange(v, v.value);
+    if (auto init = block.initNodes.find(slot); init != block.initNodes.end()) Exec(*init->second);
   }
   // The variables move into the package; what follows sees them there.
   std::map<int, int> moved;
@@ -130,6 +131,7 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
     for (int& field : state.vars[static_cast<size_t>(to - kPackageSlots)].fields)
       if (auto it = moved.find(field); it != moved.end()) field = it->second;
   FVars.clear();
+  FSchemaTypes.clear();  // their slots went with FVars
   FScopes.pop_back();
   if (Accept("BEGIN")) {
     NodeList init;

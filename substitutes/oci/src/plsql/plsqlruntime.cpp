@@ -119,6 +119,7 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
     for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
       if ((*it)->FSerial == serial) {
         Interpreter& code = **it;
+        if (ref[0] == '*') return code.ConstructObject(std::stoul(ref.substr(1)), args);
         const Variable& type = ref[0] == kPackageMark ? code.PackageVariableOf(ref) : code.Var(std::stoi(ref));
         return code.Construct(type, args);
       }
@@ -565,11 +566,21 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::CopyRecord:
+      if (!n.exprs.empty()) {
+        // An object type's constructor: every argument is read before any
+        // attribute is written, so that one may name the object itself.
+        std::vector<Value> values;
+        for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
+        for (size_t i = 0; i < values.size(); ++i) SetValue(Var(n.fields[i]), std::move(values[i]));
+        Var(n.record).value = Value::OfInt(1);
+        return Flow::Next;
+      }
       if (!n.inputs.empty()) {
         // From or into a package's record: all values read before any is written.
         std::vector<Value> values;
         for (const std::string& input : n.inputs) values.push_back(Input(input));
         for (size_t i = 0; i < values.size(); ++i) Store(n.outputs[i], CellView::Of(values[i]), OraType::Unknown());
+        if (n.record >= 0) Var(n.record).value = Value::OfInt(1);
         return Flow::Next;
       }
       for (size_t i = 0; i < n.fields.size(); ++i) {
@@ -578,6 +589,7 @@ Flow Interpreter::ExecOne(Node& n) {
         if (target.notNull && v.kind == Value::Null) Raise(6502, {""});
         target.value = v;
       }
+      if (n.record >= 0) Var(n.record).value = n.fromRecord >= 0 ? Var(n.fromRecord).value : Value::OfInt(1);
       return Flow::Next;
     case Op::BindAssign: {
       Value v = n.target[0] == kPackageMark ? AssignedValue(*n.exprs[0]) : Evaluate(*n.exprs[0]);
@@ -643,6 +655,16 @@ Flow Interpreter::ExecOne(Node& n) {
       Variable& errors = Live(n.fields[1]);
       errors.data.elements.clear();
       if (low > high) return Flow::Next;
+      // The statement is bound to every element of the range at once: a
+      // gap anywhere fails the whole statement before it runs once.
+      for (int source : n.sources) {
+        const Variable& collection = Live(source);
+        if (collection.data.null) throw OraError(6531, "ORA-06531: Reference to uninitialized collection");
+        for (int64_t i = low; i <= high; ++i) {
+          if (collection.textKeys) break;
+          if (!collection.data.elements.count(ElementKey{i, {}})) Raise(22160, {std::to_string(i)});
+        }
+      }
       int64_t total = 0;
       for (int64_t i = low; i <= high; ++i) {
         CheckBreak();
@@ -1289,6 +1311,8 @@ Flow Interpreter::RunBlockBody(Node& n) {
     v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
     if (v.ranged) CheckRange(v, v.value);
+    // An object made by its constructor where it is declared.
+    if (auto init = n.initNodes.find(slot); init != n.initNodes.end()) Exec(*init->second);
   }
   if (n.handlers.empty()) return Run(n.bodies[0]);
   const Handler* handler = nullptr;

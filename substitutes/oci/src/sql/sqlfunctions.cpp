@@ -97,9 +97,11 @@ OraDate DateOf(sqlite3_context* ctx, sqlite3_value* v) {
   Raise(932, {"DATE", sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER"});
 }
 
+// A whole-number argument of a SQL function: its fraction is dropped, never
+// rounded (SUBSTR('abcdef', 2.7, 2.9) starts at 2 and takes 2).
 int64_t IntOf(sqlite3_context* ctx, sqlite3_value* v) {
   int64_t i = 0;
-  if (!NumberOf(ctx, v).Rounded(0).ToInt64(i)) Raise(1426);
+  if (!NumberOf(ctx, v).Truncated(0).ToInt64(i)) Raise(1426);
   return i;
 }
 
@@ -1115,7 +1117,10 @@ void CharsetName(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void Sqlerrm(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (IsNull(argv[0])) return sqlite3_result_null(ctx);
-    ResultText(ctx, SqlerrmOf(IntOf(ctx, argv[0])));
+    // Its argument is PL/SQL's PLS_INTEGER, which a fraction rounds to.
+    int64_t number = 0;
+    if (!NumberOf(ctx, argv[0]).Rounded(0).ToInt64(number)) Raise(1426);
+    ResultText(ctx, SqlerrmOf(number));
   });
 }
 
