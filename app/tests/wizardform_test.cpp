@@ -634,6 +634,34 @@ TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
   EXPECT_EQ(texts("RzCheckProcedure"), std::vector<std::string>{"B_PROC"});
 }
 
+// A trigger compiled through the wizard's session that does not compile
+// fails with the trigger's own errors, read by its type (a procedure of
+// the same name keeps its errors to itself), its lines counted from the
+// body's BEGIN; one that compiles runs.
+TEST(WizardOverOracle, ATriggersCompileErrorsAreItsOwn) {
+  TOdbServer server;
+  server.Exec("CREATE TABLE audit_log (id NUMBER, who VARCHAR2(30))");
+  EXPECT_NE(WizardScriptError("ODB", "qzvkrul", "CREATE OR REPLACE PROCEDURE audit_bi IS\nBEGIN\n  proc_missing;\nEND;"),
+            "");
+  std::string message = WizardScriptError(
+      "ODB", "qzvkrul",
+      "CREATE OR REPLACE TRIGGER audit_bi\nBEFORE INSERT ON audit_log\nFOR EACH ROW\nBEGIN\n  :new.who := v_missing;\nEND;");
+  EXPECT_NE(message.find("2/15    PLS-00201: identifier 'V_MISSING' must be declared\r"), std::string::npos) << message;
+  EXPECT_EQ(message.find("PROC_MISSING"), std::string::npos) << message;
+  EXPECT_EQ(server.Column("SELECT type FROM user_errors WHERE name = 'AUDIT_BI' AND text LIKE 'PLS-00201%' ORDER BY type",
+                          "TYPE"),
+            (std::vector<std::string>{"PROCEDURE", "TRIGGER"}));
+  EXPECT_EQ(server.Column("SELECT status FROM user_objects WHERE object_name = 'AUDIT_BI' AND object_type = 'TRIGGER'",
+                          "STATUS"),
+            std::vector<std::string>{"INVALID"});
+  EXPECT_EQ(WizardScriptError("ODB", "qzvkrul",
+                              "CREATE OR REPLACE TRIGGER audit_bi BEFORE INSERT ON audit_log FOR EACH ROW\n"
+                              "BEGIN\n  :new.who := USER;\nEND;"),
+            "");
+  server.Exec("INSERT INTO audit_log (id) VALUES (1)");
+  EXPECT_EQ(server.Column("SELECT who FROM audit_log", "WHO"), std::vector<std::string>{"ODB"});
+}
+
 TEST(WizardOverOracle, WrapOutputThatDoesNotCompileLeavesTheUnitValid) {
   struct TCase {
     const char* name;

@@ -530,6 +530,79 @@ TEST_F(ClientCallsTest, SessionPoolsReuseSessionsByTagAndBoundTheirNumber) {
   Oci().HandleFree(pool, OCI_HTYPE_SPOOL);
 }
 
+// The two get modes that never wait, on a pool of at most two sessions:
+// with room both hand out a session; when full, NOWAIT refuses and leaves
+// the pool as it was, FORCEGET opens one more that works; a session given
+// back is handed out again in either mode.
+TEST_F(ClientCallsTest, NowaitAndForcegetOnAFullSessionPool) {
+  auto create = OCI_ENTRY(OCISessionPoolCreate);
+  auto destroy = OCI_ENTRY(OCISessionPoolDestroy);
+  auto get = OCI_ENTRY(OCISessionGet);
+  auto release = OCI_ENTRY(OCISessionRelease);
+  struct Case {
+    const char* name;
+    ub1 mode;
+    sword fullStatus;
+    sb4 code;
+    ub4 busyAfter, openAfter;
+  };
+  const Case cases[] = {
+      {"NOWAIT", OCI_SPOOL_ATTRVAL_NOWAIT, OCI_ERROR, 24418, 2, 2},
+      {"FORCEGET", OCI_SPOOL_ATTRVAL_FORCEGET, OCI_SUCCESS, 0, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCISPool* pool = nullptr;
+    ASSERT_EQ(Oci().HandleAlloc(db->env, reinterpret_cast<void**>(&pool), OCI_HTYPE_SPOOL, 0, nullptr), OCI_SUCCESS);
+    OraText* name = nullptr;
+    ub4 nameLength = 0;
+    char user[] = "test", password[] = "test";
+    ASSERT_EQ(create(db->env, db->err, pool, &name, &nameLength, T("test"), 4, 1, 2, 1,
+                     reinterpret_cast<OraText*>(user), 4, reinterpret_cast<OraText*>(password), 4, OCI_SPC_HOMOGENEOUS),
+              OCI_SUCCESS)
+        << Error();
+    ub1 mode = c.mode;
+    ASSERT_EQ(Oci().AttrSet(pool, OCI_HTYPE_SPOOL, &mode, 0, OCI_ATTR_SPOOL_GETMODE, db->err), OCI_SUCCESS) << Error();
+    auto count = [&](ub4 attribute) {
+      ub4 value = 0;
+      EXPECT_EQ(Oci().AttrGet(pool, OCI_HTYPE_SPOOL, &value, nullptr, attribute, db->err), OCI_SUCCESS) << Error();
+      return value;
+    };
+    auto take = [&](OCISvcCtx*& svc) {
+      svc = nullptr;
+      return get(db->env, db->err, &svc, nullptr, name, nameLength, nullptr, 0, nullptr, nullptr, nullptr,
+                 OCI_SESSGET_SPOOL);
+    };
+    std::vector<OCISvcCtx*> out(2);
+    for (OCISvcCtx*& svc : out) ASSERT_EQ(take(svc), OCI_SUCCESS) << Error();
+    OCISvcCtx* extra = nullptr;
+    EXPECT_EQ(take(extra), c.fullStatus);
+    if (c.fullStatus == OCI_SUCCESS) {
+      ASSERT_NE(extra, nullptr);
+      EXPECT_EQ(UserOf(db->env, db->err, extra), "TEST");
+      out.push_back(extra);
+    } else {
+      EXPECT_EQ(Code(), c.code);
+      EXPECT_EQ(extra, nullptr);
+    }
+    EXPECT_EQ(count(OCI_ATTR_SPOOL_BUSY_COUNT), c.busyAfter);
+    EXPECT_EQ(count(OCI_ATTR_SPOOL_OPEN_COUNT), c.openAfter);
+    // A session given back goes out again, in this mode too.
+    OCISvcCtx* back = out.back();
+    out.pop_back();
+    ASSERT_EQ(release(back, db->err, nullptr, 0, OCI_DEFAULT), OCI_SUCCESS) << Error();
+    OCISvcCtx* again = nullptr;
+    ASSERT_EQ(take(again), OCI_SUCCESS) << Error();
+    EXPECT_EQ(UserOf(db->env, db->err, again), "TEST");
+    EXPECT_EQ(count(OCI_ATTR_SPOOL_OPEN_COUNT), c.openAfter);
+    out.push_back(again);
+    for (OCISvcCtx* svc : out) ASSERT_EQ(release(svc, db->err, nullptr, 0, OCI_DEFAULT), OCI_SUCCESS) << Error();
+    EXPECT_EQ(count(OCI_ATTR_SPOOL_BUSY_COUNT), 0u);
+    ASSERT_EQ(destroy(pool, db->err, OCI_DEFAULT), OCI_SUCCESS) << Error();
+    Oci().HandleFree(pool, OCI_HTYPE_SPOOL);
+  }
+}
+
 TEST_F(ClientCallsTest, AFullSessionPoolWaitsForcesOrFailsAsItsGetModeSays) {
   auto create = OCI_ENTRY(OCISessionPoolCreate);
   auto destroy = OCI_ENTRY(OCISessionPoolDestroy);

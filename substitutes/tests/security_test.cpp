@@ -119,6 +119,73 @@ TEST_F(Security, AFileNameNeverLeavesItsDirectory) {
   EXPECT_EQ(Read(inside, 1, 6), "inside");
 }
 
+// The host's name of a file under Wine; empty elsewhere.
+std::string HostFileName(const std::wstring& path) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* name = unixName ? unixName(path.c_str()) : nullptr;
+  if (!name) return {};
+  std::string out = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+
+// Symbolic links (target, name) made on the host in `folder` by one host
+// shell (Wine runs host programs too): false when the host cannot make them.
+bool HostSymlinks(const std::wstring& folder, const std::vector<std::pair<std::string, std::string>>& links) {
+  std::string where = HostFileName(folder);
+  if (where.empty()) return false;
+  std::wstring script = L"cd '" + Wide(where) + L"'";
+  for (const auto& [target, name] : links) script += L" && ln -s '" + Wide(target) + L"' '" + Wide(name) + L"'";
+  std::wstring command = L"Z:\\bin\\sh -c \"" + script + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  // Wine neither waits for a host program nor passes its exit code on:
+  // the links themselves tell, once they are there.
+  std::wstring last = folder + L"\\" + Wide(links.back().second);
+  for (int i = 0; i < 200; ++i) {
+    if (GetFileAttributesW(last.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(25);
+  }
+  return false;
+}
+
+TEST_F(Security, ALinkInTheFolderLeadsNowhereOutsideIt) {
+  ASSERT_TRUE(CreateDirectoryW((server->Folder() + L"\\files").c_str(), nullptr));
+  server->WriteFile(L"files\\a.txt", "inside");
+  server->WriteFile(L"secret.txt", "beside the folder");
+  std::string secretPath = HostFileName(server->Folder() + L"\\secret.txt");
+  if (secretPath.empty()) GTEST_SKIP() << "no host file names to link to";
+  if (!HostSymlinks(server->Folder() + L"\\files", {{secretPath, "out.txt"},
+                                                      {"../secret.txt", "relative.txt"},
+                                                      {"a.txt", "alias.txt"}}))
+    GTEST_SKIP() << "no symbolic links on this host";
+  AsSys({"CREATE DIRECTORY docs AS 'files'", "GRANT READ ON DIRECTORY docs TO test"});
+  for (const char* name : {"out.txt", "relative.txt"}) {
+    SCOPED_TRACE(name);
+    OCILobLocator* file = FileNamed("DOCS", name);
+    boolean exists = TRUE;
+    EXPECT_EQ(Oci().LobFileExists(db->svc, db->err, file, &exists), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 22288) << db->Error();
+    EXPECT_EQ(Oci().LobFileOpen(db->svc, db->err, file, OCI_FILE_READONLY), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 22288) << db->Error();
+    ub4 length = 0;
+    EXPECT_EQ(Oci().LobGetLength(db->svc, db->err, file, &length), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 22288) << db->Error();
+  }
+  // A link to a file of the folder itself is that file.
+  OCILobLocator* alias = FileNamed("DOCS", "alias.txt");
+  ASSERT_EQ(Oci().LobFileOpen(db->svc, db->err, alias, OCI_FILE_READONLY), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Read(alias, 1, 6), "inside");
+}
+
 TEST_F(Security, ADirectoryIsReadOnlyWithReadOnIt) {
   ASSERT_TRUE(CreateDirectoryW((server->Folder() + L"\\files").c_str(), nullptr));
   server->WriteFile(L"files\\a.txt", "content");

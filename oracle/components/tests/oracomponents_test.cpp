@@ -175,6 +175,48 @@ TEST_F(OraComponents, WizardListsUnitsReadsSourceAndListsCompileErrors) {
   EXPECT_EQ(compile.Params()->Count(), 0);
 }
 
+// A trigger's errors are read by its own type and name: its lines count
+// from the body's BEGIN, and a procedure of the same name (another name
+// space) brings none of its own errors in.
+TEST_F(OraComponents, ATriggerThatDoesNotCompileListsItsOwnErrors) {
+  Exec("CREATE TABLE audit_log (id NUMBER, who VARCHAR2(30))");
+  TOraSQL procedure(nullptr);
+  procedure.SetSession(session.get());
+  procedure.SQL()->SetText("CREATE OR REPLACE PROCEDURE audit_bi IS\nBEGIN\n  proc_missing;\nEND;");
+  EXPECT_THROW(procedure.Execute(), EOraError);
+
+  const char* const texts[] = {
+      "CREATE OR REPLACE TRIGGER audit_bi\nBEFORE INSERT ON audit_log\nFOR EACH ROW\nBEGIN\n  :new.who := v_missing;\nEND;",
+      "create or replace trigger test.audit_bi before insert on audit_log for each row\nbegin\n"
+      "  :new.who := v_missing;\nend;",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TOraSQL compile(nullptr);
+    compile.SetSession(session.get());
+    compile.SQL()->SetText(text);
+    try {
+      compile.Execute();
+      ADD_FAILURE() << "no error";
+    } catch (EOraError& e) {
+      EXPECT_EQ(e.ErrorCode(), 24344);
+      EXPECT_NE(e.Message().find("2/15    PLS-00201: identifier 'V_MISSING' must be declared\r"), std::string::npos)
+          << e.Message();
+      EXPECT_EQ(e.Message().find("PROC_MISSING"), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Message().back(), '\r') << e.Message();
+    }
+  }
+  // The trigger compiles: no errors are left to read.
+  TOraSQL fixed(nullptr);
+  fixed.SetSession(session.get());
+  fixed.SQL()->SetText("CREATE OR REPLACE TRIGGER audit_bi BEFORE INSERT ON audit_log FOR EACH ROW\nBEGIN\n"
+                       "  :new.who := USER;\nEND;");
+  fixed.Execute();
+  EXPECT_EQ(session->GetCompileErrors(fixed.SQL()->Text()), "No errors");
+  EXPECT_EQ(session->GetCompileErrors("CREATE OR REPLACE TRIGGER \"Mixed\" BEFORE INSERT ON audit_log BEGIN NULL; END;"),
+            "No errors");
+}
+
 TEST_F(OraComponents, QueryWritesChangesWithItsOwnStatements) {
   People();
   auto query = Query("SELECT id, name FROM people ORDER BY id");

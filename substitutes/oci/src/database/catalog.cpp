@@ -12,6 +12,7 @@
 #include "database/catalog_internal.h"
 #include "database/database.h"
 #include "database/privileges.h"
+#include "database/temporarytables.h"
 #include "objects/objtypes.h"
 #include "errors/oraerror.h"
 #include "database/session.h"
@@ -121,7 +122,8 @@ const std::vector<DictionaryView>& Views() {
              "SELECT object_name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", object_id AS \"OBJECT_ID\", "
              "object_id AS \"DATA_OBJECT_ID\", object_type AS \"OBJECT_TYPE\", created AS \"CREATED\", "
              "last_ddl_time AS \"LAST_DDL_TIME\", timestamp AS \"TIMESTAMP\", status AS \"STATUS\", "
-             "'N' AS \"TEMPORARY\", 'N' AS \"GENERATED\", 'N' AS \"SECONDARY\" FROM ora_objects "
+             "CASE WHEN object_type = 'TABLE' AND definition LIKE 'TEMPORARY %' THEN 'Y' ELSE 'N' END AS \"TEMPORARY\", "
+             "'N' AS \"GENERATED\", 'N' AS \"SECONDARY\" FROM ora_objects "
              "WHERE owner = $USER",
              s);
        },
@@ -253,6 +255,30 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
         }
   }
   std::string schema = owner.empty() ? session.Schema() : owner;
+  // A private synonym stands for the object it names.
+  std::string targetOwner, targetName;
+  if (FindSynonym(session, schema, name, targetOwner, targetName)) {
+    // A chain of synonyms that comes back to itself ends here.
+    static thread_local int depth = 0;
+    if (depth > 32) Raise(1775);
+    ++depth;
+    std::optional<TableRef> target;
+    try {
+      target = FindTable(session, targetOwner, targetName);
+    } catch (...) {
+      --depth;
+      throw;
+    }
+    --depth;
+    // A synonym whose object is gone no longer stands for anything; one
+    // whose object the session may not see hides it as the name would.
+    if (!target) {
+      SqlStatement object(session.Db(), "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type <> 'SYNONYM'");
+      object.Bind(1, targetOwner).Bind(2, targetName);
+      if (!object.Step()) Raise(980);
+    }
+    return target;
+  }
   // Another schema's object the session holds no privilege on is hidden.
   if (!CanSee(session, schema, name)) return std::nullopt;
   // The object and its columns in one statement: one read of the catalog,
@@ -261,7 +287,7 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
   // than having SQLite sort them.
   SqlStatement found(session.Db(),
                      "SELECT o.object_id, o.sqlite_name, o.object_type, c.column_id, c.column_name, c.data_type, "
-                     "c.data_length, c.data_precision, c.data_scale, c.nullable, c.data_default FROM ora_objects o "
+                     "c.data_length, c.data_precision, c.data_scale, c.nullable, c.data_default, o.definition FROM ora_objects o "
                      "LEFT JOIN ora_columns c ON c.owner = o.owner AND c.table_name = o.object_name "
                      "WHERE o.owner = ? AND o.object_name = ? AND o.object_type IN ('TABLE', 'VIEW')");
   found.Bind(1, schema).Bind(2, name);
@@ -273,6 +299,7 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
   t.sqliteName = found.Text(1);
   t.isTable = found.Text(2) == "TABLE";
   t.source = QuoteName(t.sqliteName);
+  if (t.isTable && IsTemporaryDefinition(found.Text(11))) EnsureTemporaryTable(session, t.sqliteName, found.Text(11));
   std::vector<std::pair<int64_t, CatalogColumn>> columns;
   do {
     if (found.Int(0) != t.objectId || sqlite3_column_type(found.Handle(), 4) == SQLITE_NULL) continue;
@@ -306,6 +333,16 @@ bool TableHasTriggers(Session& session, const std::string& owner, const std::str
                  "SELECT 1 FROM ora_triggers WHERE table_owner = ? AND table_name = ? AND status = 'ENABLED' LIMIT 1");
   q.Bind(1, owner).Bind(2, table);
   return q.Step();
+}
+
+bool FindSynonym(Session& session, const std::string& owner, const std::string& name, std::string& targetOwner,
+                 std::string& targetName) {
+  SqlStatement q(session.Db(), "SELECT table_owner, table_name FROM ora_synonyms WHERE owner = ? AND synonym_name = ?");
+  q.Bind(1, owner).Bind(2, name);
+  if (!q.Step()) return false;
+  targetOwner = q.Text(0);
+  targetName = q.Text(1);
+  return true;
 }
 
 bool SequenceExists(Session& session, const std::string& owner, const std::string& name) {

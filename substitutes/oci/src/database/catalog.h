@@ -51,6 +51,9 @@ struct TableRef {
 // found too, also when written with the SYS prefix).
 std::optional<TableRef> FindTable(Session& session, const std::string& owner, const std::string& name);
 bool SequenceExists(Session& session, const std::string& owner, const std::string& name);
+// The object a private synonym of `owner` names; false when it is none.
+bool FindSynonym(Session& session, const std::string& owner, const std::string& name, std::string& targetOwner,
+                 std::string& targetName);
 // Whether the user exists.
 bool UserExists(Session& session, const std::string& name);
 // Whether the table has an enabled trigger: its changes then run row by row.

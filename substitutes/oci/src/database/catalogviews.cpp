@@ -53,8 +53,11 @@ const char* const kTableColumns =
     "10 AS \"PCT_FREE\", 40 AS \"PCT_USED\", 1 AS \"INI_TRANS\", 255 AS \"MAX_TRANS\", 'YES' AS \"LOGGING\", "
     "'N' AS \"BACKED_UP\", NULL AS \"NUM_ROWS\", NULL AS \"BLOCKS\", NULL AS \"AVG_ROW_LEN\", NULL AS \"LAST_ANALYZED\", "
     "'1' AS \"DEGREE\", '1' AS \"INSTANCES\", 'N' AS \"CACHE\", 'ENABLED' AS \"TABLE_LOCK\", 'NO' AS \"PARTITIONED\", "
-    "NULL AS \"IOT_TYPE\", 'N' AS \"TEMPORARY\", 'N' AS \"SECONDARY\", 'NO' AS \"NESTED\", 'DEFAULT' AS \"BUFFER_POOL\", "
-    "'DISABLED' AS \"ROW_MOVEMENT\", 'NO' AS \"GLOBAL_STATS\", 'NO' AS \"USER_STATS\", 'NO' AS \"MONITORING\", "
+    "NULL AS \"IOT_TYPE\", CASE WHEN o.definition LIKE 'TEMPORARY %' THEN 'Y' ELSE 'N' END AS \"TEMPORARY\", "
+    "'N' AS \"SECONDARY\", 'NO' AS \"NESTED\", 'DEFAULT' AS \"BUFFER_POOL\", "
+    "'DISABLED' AS \"ROW_MOVEMENT\", 'NO' AS \"GLOBAL_STATS\", 'NO' AS \"USER_STATS\", "
+    "CASE WHEN o.definition LIKE 'TEMPORARY DELETE%' THEN 'SYS$TRANSACTION' "
+    "WHEN o.definition LIKE 'TEMPORARY PRESERVE%' THEN 'SYS$SESSION' END AS \"DURATION\", 'NO' AS \"MONITORING\", "
     "'DISABLED' AS \"DEPENDENCIES\", 'DISABLED' AS \"COMPRESSION\"";
 
 std::vector<ColumnDesc> TableColumns() {
@@ -64,7 +67,8 @@ std::vector<ColumnDesc> TableColumns() {
           N("AVG_ROW_LEN"),     D("LAST_ANALYZED"),       V("DEGREE", 10),       V("INSTANCES", 10),
           V("CACHE", 5),        V("TABLE_LOCK", 8),       V("PARTITIONED", 3),   V("IOT_TYPE", 12),
           V("TEMPORARY", 1),    V("SECONDARY", 1),        V("NESTED", 3),        V("BUFFER_POOL", 7),
-          V("ROW_MOVEMENT", 8), V("GLOBAL_STATS", 3),     V("USER_STATS", 3),    V("MONITORING", 3),
+          V("ROW_MOVEMENT", 8), V("GLOBAL_STATS", 3),     V("USER_STATS", 3),    V("DURATION", 15),
+          V("MONITORING", 3),
           V("DEPENDENCIES", 8), V("COMPRESSION", 8)};
 }
 
@@ -262,7 +266,8 @@ std::vector<DictionaryView> MakeViews() {
               "o.object_name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", o.object_id AS \"OBJECT_ID\", "
               "o.object_id AS \"DATA_OBJECT_ID\", o.object_type AS \"OBJECT_TYPE\", o.created AS \"CREATED\", "
               "o.last_ddl_time AS \"LAST_DDL_TIME\", o.timestamp AS \"TIMESTAMP\", o.status AS \"STATUS\", "
-              "'N' AS \"TEMPORARY\", 'N' AS \"GENERATED\", 'N' AS \"SECONDARY\"",
+              "CASE WHEN o.object_type = 'TABLE' AND o.definition LIKE 'TEMPORARY %' THEN 'Y' ELSE 'N' END AS \"TEMPORARY\", "
+              "'N' AS \"GENERATED\", 'N' AS \"SECONDARY\"",
               "ora_objects o", "", "o.owner",
               "CASE o.object_type WHEN 'PACKAGE BODY' THEN o.object_name WHEN 'INDEX' THEN "
               "substr(o.definition, instr(o.definition, '.') + 1) ELSE o.object_name END",
@@ -278,16 +283,21 @@ std::vector<DictionaryView> MakeViews() {
               "ora_errors", "", "owner", "name",
               {V("NAME", 30), V("TYPE", 12), N("SEQUENCE"), N("LINE"), N("POSITION"), V("TEXT", 4000)}});
   Add(views, {"USER_TAB_COMMENTS", "ALL_TAB_COMMENTS", "OWNER", false,
-              "o.object_name AS \"TABLE_NAME\", o.object_type AS \"TABLE_TYPE\", NULL AS \"COMMENTS\"", "ora_objects o",
+              "o.object_name AS \"TABLE_NAME\", o.object_type AS \"TABLE_TYPE\", (SELECT m.comments FROM ora_comments m "
+              "WHERE m.owner = o.owner AND m.table_name = o.object_name AND m.column_name = '') AS \"COMMENTS\"",
+              "ora_objects o",
               "o.object_type IN ('TABLE', 'VIEW')", "o.owner", "o.object_name",
               {V("TABLE_NAME", 30), V("TABLE_TYPE", 11), V("COMMENTS", 4000)}});
   Add(views, {"USER_COL_COMMENTS", "ALL_COL_COMMENTS", "OWNER", false,
-              "c.table_name AS \"TABLE_NAME\", c.column_name AS \"COLUMN_NAME\", NULL AS \"COMMENTS\"", "ora_columns c", "",
+              "c.table_name AS \"TABLE_NAME\", c.column_name AS \"COLUMN_NAME\", (SELECT m.comments FROM ora_comments m "
+              "WHERE m.owner = c.owner AND m.table_name = c.table_name AND m.column_name = c.column_name) AS \"COMMENTS\"",
+              "ora_columns c", "",
               "c.owner", "c.table_name", {V("TABLE_NAME", 30), V("COLUMN_NAME", 30), V("COMMENTS", 4000)}});
-  // No synonyms are kept: the views are there, empty.
+  // Private synonyms (no public ones are kept).
   Add(views, {"USER_SYNONYMS", "ALL_SYNONYMS", "OWNER", false,
-              "NULL AS \"SYNONYM_NAME\", NULL AS \"TABLE_OWNER\", NULL AS \"TABLE_NAME\", NULL AS \"DB_LINK\"",
-              "ora_dual", "0", "'SYS'", "'DUAL'",
+              "y.synonym_name AS \"SYNONYM_NAME\", y.table_owner AS \"TABLE_OWNER\", y.table_name AS \"TABLE_NAME\", "
+              "NULL AS \"DB_LINK\"",
+              "ora_synonyms y", "", "y.owner", "y.synonym_name",
               {V("SYNONYM_NAME", 30), V("TABLE_OWNER", 30), V("TABLE_NAME", 30), V("DB_LINK", 128)}});
   views.push_back({"ALL_USERS",
                    [](Session&) {

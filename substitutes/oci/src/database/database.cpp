@@ -67,7 +67,8 @@ INSERT INTO ora_dual VALUES('X');
 // Added to the catalog later (older files get them on their first open):
 // object privileges (`directory` 1 for a directory's, owner SYS, else the
 // object of that owner and name), and triggers with the text they were
-// created from (`source`, from TRIGGER on).
+// created from (`source`, from TRIGGER on), comments on tables and columns
+// (`column_name` empty for the table's own) and private synonyms.
 const char* const kPrivilegesSql = R"SQL(
 CREATE TABLE IF NOT EXISTS ora_privileges(
   grantee TEXT NOT NULL, owner TEXT NOT NULL, object_name TEXT NOT NULL, directory INTEGER NOT NULL,
@@ -78,6 +79,12 @@ CREATE TABLE IF NOT EXISTS ora_triggers(
   timing TEXT NOT NULL, each_row INTEGER NOT NULL, events TEXT NOT NULL, columns TEXT NOT NULL,
   referencing TEXT NOT NULL, when_clause TEXT, status TEXT NOT NULL, description TEXT NOT NULL,
   action_type TEXT NOT NULL, body TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY(owner, trigger_name));
+CREATE TABLE IF NOT EXISTS ora_comments(
+  owner TEXT NOT NULL, table_name TEXT NOT NULL, column_name TEXT NOT NULL, comments TEXT NOT NULL,
+  PRIMARY KEY(owner, table_name, column_name));
+CREATE TABLE IF NOT EXISTS ora_synonyms(
+  owner TEXT NOT NULL, synonym_name TEXT NOT NULL, table_owner TEXT NOT NULL, table_name TEXT NOT NULL,
+  PRIMARY KEY(owner, synonym_name));
 )SQL";
 
 std::mutex& RegistryMutex() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "database/catalog.h"
 #include "database/passwords.h"
 #include "sql/lexer.h"
 #include "values/oradate.h"
@@ -164,6 +165,9 @@ void Session::BeginWrite(LockWait wait) {
 void Session::Commit() {
   if (!FFrames.empty()) return CommitAutonomous();
   if (FWriteTransaction) {
+    // A temporary table's rows of the transaction go with its commit.
+    for (const std::string& table : FTransactionTemporaries)
+      sqlite3_exec(FDb, ("DELETE FROM temp." + QuoteName(table)).c_str(), nullptr, nullptr, nullptr);
     int rc = sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) RaiseSqlite(rc);
   }

@@ -90,6 +90,9 @@ public:
   // `wait` says (ORA-00054 without waiting, ORA-30006 after the time).
   void BeginWrite(LockWait wait = {});
   bool InWriteTransaction() const { return FWriteTransaction; }
+  // The session's tables of global temporary tables whose rows last until
+  // the transaction ends (ON COMMIT DELETE ROWS): emptied by every commit.
+  std::vector<std::string>& TransactionTemporaries() { return FTransactionTemporaries; }
   void Commit();
   void Rollback();
   // Stores a new password for the session's user (stored upper case, as
@@ -313,6 +316,7 @@ private:
   std::map<std::string, std::shared_ptr<PackageState>> FPackages;
   std::shared_ptr<PlsqlUnitCache> FPlsqlUnits;
   std::shared_ptr<DbmsSqlState> FDbmsSql;
+  std::vector<std::string> FTransactionTemporaries;
 };
 
 }  // namespace ocisub

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 
 #include "database/privileges.h"
 #include "handles/handles.h"
@@ -43,6 +44,39 @@ struct FileHandle {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
 };
+
+// What a handle's folder or file finally is, links and junctions followed;
+// empty when the system cannot say.
+std::wstring FinalPath(HANDLE h) {
+  DWORD n = GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0) return {};
+  std::wstring path(n, L'\0');
+  n = GetFinalPathNameByHandleW(h, path.data(), n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= path.size()) return {};
+  path.resize(n);
+  for (wchar_t& c : path) c = static_cast<wchar_t>(towlower(c));
+  return path;
+}
+
+// Opens a directory's file for reading. A name that leads through a link
+// to a file outside the directory's folder is refused, however the link
+// was made: only the folder's own files are the directory's.
+void OpenDirectoryFile(const LobHandle& lob, const std::wstring& path, const char* operation, FileHandle& f) {
+  f.h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f.h == INVALID_HANDLE_VALUE) return;
+  FileHandle folder;
+  folder.h = CreateFileW(path.substr(0, path.find_last_of(L'\\')).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::wstring base = folder.h == INVALID_HANDLE_VALUE ? std::wstring() : FinalPath(folder.h);
+  std::wstring file = FinalPath(f.h);
+  bool inside = !base.empty() && file.size() > base.size() + 1 && file.compare(0, base.size(), base) == 0 &&
+                file[base.size()] == L'\\' && file.find(L'\\', base.size() + 1) == std::wstring::npos;
+  if (!inside)
+    throw OraError(22288, OraMessage(22288, {operation, lob.directory + ":" + lob.fileName}) +
+                              "\ninvalid file name: it leads outside the directory");
+}
 
 const char* ExternalName(ub2 type) {
   switch (type) {
@@ -227,22 +261,25 @@ std::wstring LobFilePath(const LobHandle& lob, Session& session, const char* ope
 
 bool LobFileExists(const LobHandle& lob, Session& session, const char* operation) {
   if (lob.fileName.empty()) return false;
-  DWORD attributes = GetFileAttributesW(LobFilePath(lob, session, operation).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  std::wstring path = LobFilePath(lob, session, operation);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  FileHandle f;
+  OpenDirectoryFile(lob, path, operation, f);
+  return true;
 }
 
 uint64_t LobFileLength(const LobHandle& lob, Session& session, const char* operation) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(LobFilePath(lob, session, operation).c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    Raise(22288, {operation, lob.directory + ":" + lob.fileName});
-  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  FileHandle f;
+  OpenDirectoryFile(lob, LobFilePath(lob, session, operation), operation, f);
+  LARGE_INTEGER size;
+  if (f.h == INVALID_HANDLE_VALUE || !GetFileSizeEx(f.h, &size)) Raise(22288, {operation, lob.directory + ":" + lob.fileName});
+  return static_cast<uint64_t>(size.QuadPart);
 }
 
 std::string LobFileRange(const LobHandle& lob, Session& session, uint64_t offset, size_t count) {
   FileHandle f;
-  f.h = CreateFileW(LobFilePath(lob, session, "FILEREAD").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  OpenDirectoryFile(lob, LobFilePath(lob, session, "FILEREAD"), "FILEREAD", f);
   if (f.h == INVALID_HANDLE_VALUE) Raise(22288, {"FILEREAD", lob.directory + ":" + lob.fileName});
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);

@@ -408,6 +408,8 @@ std::string TrimEnd(std::string s) {
   return s;
 }
 
+}  // namespace
+
 // A unit changed or went: the procedures and functions whose text names it
 // turn INVALID and compile again when they are next called.
 void InvalidateDependants(Session& s, const std::string& owner, const std::string& name, const std::string& type) {
@@ -442,6 +444,8 @@ void InvalidateDependants(Session& s, const std::string& owner, const std::strin
   }
   StoredUnitsChanged();
 }
+
+namespace {
 
 void SaveUnit(Session& s, const std::string& owner, const std::string& name, const std::string& type,
               const std::string& stored, const std::vector<CompileError>& errors) {

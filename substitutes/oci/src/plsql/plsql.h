@@ -68,6 +68,11 @@ struct UnitOutcome {
   bool compiledWithErrors = false;
 };
 
+// An object changed or went (a unit, or a table's definition): the
+// procedures and functions whose text names it turn INVALID and compile
+// again when they are next called.
+void InvalidateDependants(Session& session, const std::string& owner, const std::string& name, const std::string& type);
+
 // Whether tokens start CREATE [OR REPLACE] PROCEDURE | FUNCTION | PACKAGE.
 bool IsUnitDefinition(const std::vector<Token>& tokens);
 // Stores and compiles the unit; `text` is the whole statement as sent.

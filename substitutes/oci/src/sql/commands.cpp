@@ -13,40 +13,26 @@
 #include "database/database.h"
 #include "database/passwords.h"
 #include "database/privileges.h"
+#include "database/temporarytables.h"
 #include "objects/objtypes.h"
 #include "values/oradate.h"
 #include "errors/oraerror.h"
 #include "plsql/plsql.h"
 #include "plsql/plsqltriggers.h"
 #include "database/session.h"
+#include "sql/ddlcommon.h"
 #include "sql/sqlstatement.h"
 #include "sql/tokenreader.h"
 #include "sql/translator.h"
 
 namespace ocisub {
 
-namespace {
+// The DDL helpers are shared with the other DDL files (sql/ddlcommon.h).
+namespace ddl {
 
 constexpr ub2 kFnCreateTable = 1;
 
-// Runs DDL the Oracle way: the open transaction is committed first, the
-// statement is atomic, and statements translated earlier are redone.
-template <class Work>
-void RunDdl(Session& s, Work&& work) {
-  s.Commit();
-  s.BeginWrite();
-  try {
-    work();
-    s.Commit();
-  } catch (...) {
-    s.Rollback();
-    throw;
-  }
-  s.Data().BumpCatalog();
-}
-
-void Exec(Session& s, const std::string& sql, StatementAction action = StatementAction::Other,
-          const std::string& table = {}) {
+void Exec(Session& s, const std::string& sql, StatementAction action, const std::string& table) {
   int rc = sqlite3_exec(s.Db(), sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) s.RaiseSqlite(rc, action, table);
 }
@@ -68,7 +54,7 @@ void CheckNameFree(Session& s, const std::string& owner, const std::string& name
 }
 
 void AddObject(Session& s, const std::string& owner, const std::string& name, const char* type,
-               const std::string& sqliteName, const std::string& definition = {}) {
+               const std::string& sqliteName, const std::string& definition) {
   std::string now = OraDate::Now().ToStorage();
   SqlStatement q(s.Db(),
              "INSERT INTO ora_objects(object_id, owner, object_name, object_type, created, last_ddl_time, timestamp, "
@@ -124,20 +110,6 @@ std::string JoinNames(const std::vector<std::string>& names, bool quote) {
   return out;
 }
 
-struct NewColumn {
-  std::string name;
-  OraType type;
-  bool notNull = false;
-  std::string defaultText;
-};
-
-struct ForeignKey {
-  std::vector<std::string> columns;
-  std::string parentSqlite;
-  std::vector<std::string> parentColumns;
-  std::string onDelete;
-};
-
 // The referenced table and columns of REFERENCES t [(cols)] [ON DELETE ...].
 ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> columns) {
   ForeignKey fk;
@@ -176,7 +148,7 @@ ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> 
   return fk;
 }
 
-void CreateTable(Session& s, TokenReader& r, const std::string& text) {
+void CreateTable(Session& s, TokenReader& r, const std::string& text, bool temporary) {
   std::string schema, name;
   r.QualifiedName(schema, name);
   std::string owner = Owner(s, schema);
@@ -253,6 +225,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
           r.Expect("KEY", 905);
           std::vector<std::string> cols = NameList(r);
           r.Expect("REFERENCES", 905);
+          if (temporary) r.Fail(14455);
           ForeignKey fk = ParseReferences(s, r, cols);
           constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " FOREIGN KEY (" +
                                    JoinNames(cols, true) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
@@ -307,6 +280,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
           deferredNames.push_back(inlineName);
           pending.push_back({inlineName, "C", "", SourceText(r.tokens, from, to, text)});
         } else if (r.Accept("REFERENCES")) {
+          if (temporary) Raise(14455, {}, r.tokens[r.pos - 1].offset);
           if (inlineName.empty()) inlineName = NextConstraintName(s);
           ForeignKey fk = ParseReferences(s, r, {c.name});
           constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " FOREIGN KEY (" +
@@ -333,6 +307,15 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
     r.Expect("AS", 905);
     r.Name(903);
   }
+  // A temporary table's rows last until the commit unless they are kept
+  // for the session.
+  std::string duration = "DELETE";
+  if (temporary && r.Accept("ON")) {
+    r.Expect("COMMIT", 905);
+    if (r.Accept("PRESERVE")) duration = "PRESERVE";
+    else r.Expect("DELETE", 905);
+    r.Expect("ROWS", 905);
+  }
   r.ExpectEnd();
   if (columns.empty()) Raise(904, {"\"\""});
   for (const std::string& pk : primaryKey) {
@@ -347,15 +330,21 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
 
   RunDdl(s, [&] {
     CheckNameFree(s, owner, name);
-    std::string sql = "CREATE TABLE " + QuoteName(sqliteName) + " (";
+    std::string body = "(";
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (i) sql += ", ";
-      sql += QuoteName(columns[i].name) + " " + columns[i].type.Affinity() + (columns[i].notNull ? " NOT NULL" : "");
+      if (i) body += ", ";
+      body += QuoteName(columns[i].name) + " " + columns[i].type.Affinity() + (columns[i].notNull ? " NOT NULL" : "");
     }
-    for (const std::string& c : constraintsSql) sql += ", " + c;
-    sql += ")";
-    Exec(s, sql);
-    AddObject(s, owner, name, "TABLE", sqliteName, objectTable);
+    for (const std::string& c : constraintsSql) body += ", " + c;
+    body += ")";
+    if (temporary) {
+      // Each session makes its own table from the definition when it first names it.
+      if (!objectTable.empty()) Raise(14451);
+      AddObject(s, owner, name, "TABLE", NewTemporarySqliteName(s, owner, name), TemporaryDefinition(duration, body));
+    } else {
+      Exec(s, "CREATE TABLE " + QuoteName(sqliteName) + " " + body);
+      AddObject(s, owner, name, "TABLE", sqliteName, objectTable);
+    }
     SqlStatement q(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t i = 0; i < columns.size(); ++i) {
       const NewColumn& c = columns[i];
@@ -516,17 +505,22 @@ bool SetTableAside(Session& s, const std::string& sqliteName) {
 
 void DropTableOrView(Session& s, const std::string& owner, const std::string& name, bool view) {
   std::string sqliteName = owner + "." + name;
-  if (!view) {
-    ReleaseCursorsOver(s, sqliteName);
-    DropSetAsideTables(s);
+  // A global temporary table drops the session's own table; any other is
+  // dropped here, set aside when a cursor of the session still reads it.
+  if (view || !ForgetTemporaryTable(s, owner, name)) {
+    if (!view) {
+      ReleaseCursorsOver(s, sqliteName);
+      DropSetAsideTables(s);
+    }
+    const std::string drop = std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName);
+    const int rc = sqlite3_exec(s.Db(), drop.c_str(), nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_LOCKED) {
+      if (view || !SetTableAside(s, sqliteName)) Raise(54);
+    } else if (rc != SQLITE_OK) {
+      s.RaiseSqlite(rc, StatementAction::Delete, sqliteName);
+    }
   }
-  const std::string drop = std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName);
-  const int rc = sqlite3_exec(s.Db(), drop.c_str(), nullptr, nullptr, nullptr);
-  if ((rc & 0xFF) == SQLITE_LOCKED) {
-    if (view || !SetTableAside(s, sqliteName)) Raise(54);
-  } else if (rc != SQLITE_OK) {
-    s.RaiseSqlite(rc, StatementAction::Delete, sqliteName);
-  }
+  ForgetTableExtras(s, owner, name);
   DropObjectRows(s, owner, name, view ? "VIEW" : "TABLE");
   DropObjectGrants(s, owner, name);
   if (!view) DropTableTriggers(s, owner, name);
@@ -648,7 +642,8 @@ void DropUser(Session& s, TokenReader& r) {
     // Views first, then tables (foreign keys between them are dropped with them).
     Exec(s, "PRAGMA defer_foreign_keys = ON");
     for (const auto& [object, type] : relations) DropTableOrView(s, name, object, type == "VIEW");
-    for (const char* table : {"ora_objects", "ora_source", "ora_errors", "ora_columns", "ora_constraints", "ora_sequences"}) {
+    for (const char* table : {"ora_objects", "ora_source", "ora_errors", "ora_columns", "ora_constraints", "ora_sequences",
+                              "ora_synonyms", "ora_comments"}) {
       SqlStatement q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ?").c_str());
       q.Bind(1, name).Run();
     }
@@ -791,7 +786,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
   });
 }
 
-}  // namespace
+}  // namespace ddl
 
 // LOCK TABLE name, ... IN mode MODE [NOWAIT | WAIT n]. Every mode takes the
 // database's write lock until the transaction ends: this store has one
@@ -850,8 +845,10 @@ int64_t NextObjectId(Session& s) {
 std::string ObjectTimestamp() { return OraDate::Now().Format("YYYY-MM-DD:HH24:MI:SS"); }
 
 CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, const std::string& text) {
+  using namespace ddl;
   TokenReader r(tokens);
   CommandOutcome outcome;
+  if (RunSchemaDdl(s, tokens, text, outcome)) return outcome;
   if (r.Accept("CREATE")) {
     if (IsTriggerDefinition(tokens)) {
       UnitOutcome u;
@@ -871,7 +868,7 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       replace = true;
     }
     if (!replace && r.Accept("TABLE")) {
-      CreateTable(s, r, text);
+      CreateTable(s, r, text, false);
       outcome.functionCode = kFnCreateTable;
     } else if (!replace && r.Accept("UNIQUE")) {
       r.Expect("INDEX", 901);

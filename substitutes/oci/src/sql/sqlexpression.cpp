@@ -689,6 +689,12 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
   if (!lastQuoted && (lastPart == "NEXTVAL" || lastPart == "CURRVAL") && parts.size() >= 2) {
     std::string owner = parts.size() == 3 ? parts[0] : FSession.Schema();
     std::string name = parts[parts.size() - 2];
+    // A private synonym may stand for the sequence.
+    if (std::string targetOwner, targetName; parts.size() <= 3 && !SequenceExists(FSession, owner, name) &&
+                                             FindSynonym(FSession, owner, name, targetOwner, targetName)) {
+      owner = targetOwner;
+      name = targetName;
+    }
     if (parts.size() > 3 || !SequenceExists(FSession, owner, name)) FailAt(start, 2289);
     RequirePrivilege(FSession, owner, name, "SELECT", 2289, start.offset);
     Expr e;

@@ -1,0 +1,1 @@
+ALTER TABLE employees ADD (bonus NUMBER(7,2) DEFAULT 0 NOT NULL CHECK (bonus >= 0), note VARCHAR2(20))

@@ -1,0 +1,1 @@
+ALTER TABLE departments ADD CONSTRAINT dept_name_uk UNIQUE (dept_name)

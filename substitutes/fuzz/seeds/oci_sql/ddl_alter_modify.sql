@@ -1,0 +1,1 @@
+ALTER TABLE employees MODIFY (last_name VARCHAR2(60) NOT NULL)

@@ -1,0 +1,1 @@
+ALTER TABLE employees RENAME COLUMN last_name TO surname

@@ -1,0 +1,1 @@
+COMMENT ON COLUMN employees.salary IS 'Monthly'

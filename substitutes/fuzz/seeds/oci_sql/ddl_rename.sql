@@ -1,0 +1,1 @@
+RENAME departments TO depts

@@ -1,0 +1,1 @@
+CREATE OR REPLACE SYNONYM staff FOR odb.employees
