@@ -3,7 +3,8 @@
 // and inputs, in the same run, mask by mask (a total would be the time
 // std::regex spends backtracking on two of them); then, for the masks
 // without a length bound, the automaton's time per character on short and
-// on long inputs.
+// on long inputs, and the compile and one key of runs of 1,000 to 16,000
+// optional items; each growth check takes its sizes in turns.
 //
 //   editors_mask_bench [rounds]     (medians over the rounds, default 21)
 #include <algorithm>
