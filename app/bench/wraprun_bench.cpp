@@ -4,15 +4,19 @@
 // and the wrapped file read back by plain file calls, Wrap.exe started with
 // CreateProcess as a hidden tool is started most cheaply (DETACHED_PROCESS:
 // no console) and waited for, the wrapped file compiled by raw OCI; in the
-// same run over the same throw-away server of the installed client. A
-// second lean loop starts it with CREATE_NO_WINDOW, which gives it a console
-// of its own as the shell's open verb the run must use does; a third with
-// CREATE_NEW_CONSOLE, hidden, the console the shell's request gives (it
-// cannot ask for none). All run without a pause: that figure is the one to
-// judge. With "pause" they
-// run again with the 500 ms settle pause the shipped run keeps after each
-// utility (the loop then sleeps as long), so that the table shows the
-// pause's share. The sides take turns round by round; medians.
+// same run over the same throw-away server of the installed client. The
+// headline is the whole run, utility starts included, against that loop:
+// the median of the rounds' ratios, the sides taking turns round by round.
+// Both run without the settle pause. With "pause" they run again with the
+// 500 ms settle pause the shipped run keeps after each utility (the loop
+// then sleeps as long), so that the table shows the pause's share. With
+// "consoles" two more lean loops start the utility with a console of its
+// own (CREATE_NO_WINDOW) and with a hidden new console (CREATE_NEW_CONSOLE),
+// what a hidden shell start gives a process that has a console.
+//
+// Every round's starts happen in this one process: "2000 1" wraps 2,000
+// units in one run of the wizard (and as many in the loop). The process's
+// threads and the system's processes are counted before and after.
 //
 // With "starts" it also times three ways of starting the utility alone on
 // one script, in turns: the launcher the run uses (the shell's
@@ -38,7 +42,8 @@
 // this is the figure without them, what the run itself adds. 9 passes, each
 // into folders of its own, sides in turns unit by unit.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause|starts|steps|query|nostart] (default 200, 3). Run by hand.
+// Usage: wraprun_bench.exe [units] [rounds] [pause|consoles|starts|steps|query|nostart] (default 200, 3). Run by
+// hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +69,8 @@
 #include "platform/oci/ociapi.h"
 #include "platform/testing/benchclock.h"
 #include "platform/win32.h"
+
+#include <tlhelp32.h>
 
 using namespace tarnel::controls;
 using namespace tarnel::app;
@@ -348,12 +355,34 @@ double WizardRun(TBenchSession& session, const std::vector<std::string>& names, 
   return Seconds(start);
 }
 
+// What a long run could use up: this process's threads and the system's
+// processes (a start that leaves a process or a console host behind shows
+// here).
+struct TCensus {
+  int Threads = 0, Processes = 0;
+};
+
+TCensus Census() {
+  TCensus census;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return census;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    ++census.Processes;
+    if (entry.th32ProcessID == GetCurrentProcessId()) census.Threads = static_cast<int>(entry.cntThreads);
+  }
+  CloseHandle(snapshot);
+  return census;
+}
+
 } // namespace
 
 int Main(int argc, char** argv) {
   int units = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const bool pause = argc > 3 && std::string(argv[3]) == "pause";
+  const bool consoles = argc > 3 && std::string(argv[3]) == "consoles";
   const bool starts = argc > 3 && std::string(argv[3]) == "starts";
   const bool steps = argc > 3 && std::string(argv[3]) == "steps";
   const bool query = argc > 3 && std::string(argv[3]) == "query";
@@ -468,53 +497,59 @@ int Main(int argc, char** argv) {
     return 0;
   }
   constexpr uint32_t kSettle = 500;
-  std::vector<double> plain, plainConsole, plainNewConsole, run, plainPause, runPause;
+  std::vector<double> plain, plainConsole, plainNewConsole, run, ratios, plainPause, runPause;
   int wrapped = 0, wrappedPause = 0;
   const std::string loadBefore = LoadAverage();
+  const TCensus censusBefore = Census();
   for (int round = 0; round < rounds; ++round) {
     const std::string r = std::to_string(round);
-    storePlain();
-    plain.push_back(PlainLoop(oci, names, folder / ("plain" + r), 0));
-    storePlain();
-    plainConsole.push_back(PlainLoop(oci, names, folder / ("plainconsole" + r), 0, CREATE_NO_WINDOW));
-    storePlain();
-    plainNewConsole.push_back(PlainLoop(oci, names, folder / ("plainnewconsole" + r), 0, CREATE_NEW_CONSOLE));
-    storePlain();
-    run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, wrapped));
+    // The side that goes first changes round by round.
+    for (int side = 0; side < 2; ++side) {
+      storePlain();
+      if ((side == 0) == (round % 2 == 0)) plain.push_back(PlainLoop(oci, names, folder / ("plain" + r), 0));
+      else run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, wrapped));
+    }
+    ratios.push_back(run.back() / plain.back());
+    if (consoles) {
+      storePlain();
+      plainConsole.push_back(PlainLoop(oci, names, folder / ("plainconsole" + r), 0, CREATE_NO_WINDOW));
+      storePlain();
+      plainNewConsole.push_back(PlainLoop(oci, names, folder / ("plainnewconsole" + r), 0, CREATE_NEW_CONSOLE));
+    }
     if (!pause) continue;
     storePlain();
     plainPause.push_back(PlainLoop(oci, names, folder / ("plainpause" + r), kSettle));
     storePlain();
     runPause.push_back(WizardRun(*session, names, folder.Path() + "\\runpause" + r + "\\%s", kSettle, wrappedPause));
   }
+  const TCensus censusAfter = Census();
   const double p = median(plain), w = median(run);
-  std::printf("units: %d; medians of %d rounds, sides interleaved; load %s before, %s after\n", units, rounds,
+  std::printf("units: %d; %d rounds, sides in turns round by round; load %s before, %s after\n", units, rounds,
               loadBefore.c_str(), LoadAverage().c_str());
-  std::printf("%-28s %12s %12s %8s\n", "", "lean loop", "wizard run", "ratio");
-  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "no settle pause", p, w, w / p,
-              p * 1000 / units, w * 1000 / units, wrapped);
-  // The run must start the utility through the shell's open verb, which
-  // gives a console program a console of its own: this lean loop does the
-  // same, so that the ratio shows what the run adds beyond the shell.
-  const double pc = median(plainConsole);
-  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit\n", "no pause, utility's console", pc, w,
-              w / pc, pc * 1000 / units, w * 1000 / units);
-  // The shell's request has no "no console" flag: the console it gives is a
-  // new one, started hidden as the request asks, which this loop starts.
-  const double pn = median(plainNewConsole);
-  std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit\n", "no pause, hidden new console", pn, w,
-              w / pn, pn * 1000 / units, w * 1000 / units);
+  std::printf("whole run against the cheapest lean loop, utility starts included, no settle pause: %.2fx "
+              "(median of the rounds' ratios); medians %.2f s against %.2f s, %.1f / %.1f ms a unit (%d of %d "
+              "wrapped in the last run)\n",
+              median(ratios), w, p, p * 1000 / units, w * 1000 / units, wrapped, units);
   auto rows = [](const std::vector<double>& v) {
     std::string text;
-    for (double seconds : v) {
+    for (double value : v) {
       char one[32];
-      std::snprintf(one, sizeof one, " %.2f", seconds);
+      std::snprintf(one, sizeof one, " %.2f", value);
       text += one;
     }
     return text;
   };
-  std::printf("rounds, s: lean%s; console%s; new console%s; run%s\n", rows(plain).c_str(), rows(plainConsole).c_str(),
-              rows(plainNewConsole).c_str(), rows(run).c_str());
+  std::printf("rounds, s: lean%s; run%s; ratios%s\n", rows(plain).c_str(), rows(run).c_str(), rows(ratios).c_str());
+  std::printf("this process's threads %d before, %d after; processes on the system %d before, %d after; %d utility "
+              "starts in this process\n",
+              censusBefore.Threads, censusAfter.Threads, censusBefore.Processes, censusAfter.Processes,
+              2 * units * rounds * (pause ? 2 : 1) + (consoles ? 2 * units * rounds : 0));
+  if (consoles) {
+    const double pc = median(plainConsole), pn = median(plainNewConsole);
+    std::printf("lean loop with a console of the utility's own (CREATE_NO_WINDOW): %.2f s, %.1f ms a unit; with a "
+                "hidden new console (CREATE_NEW_CONSOLE): %.2f s, %.1f ms a unit\n",
+                pc, pc * 1000 / units, pn, pn * 1000 / units);
+  }
   if (pause) {
     const double pp = median(plainPause), wp = median(runPause);
     std::printf("%-28s %9.2f s  %9.2f s  %7.2fx   %.1f / %.1f ms a unit (%d wrapped)\n", "500 ms settle pause a unit",

@@ -60,6 +60,21 @@ int ShowCommand(TShowMode mode) {
   static constexpr int table[] = {SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED, SW_HIDE};
   return table[mode];
 }
+
+// Whether this process has a console a started console program could share.
+bool HasConsole() { return GetConsoleWindow() != nullptr || GetConsoleCP() != 0; }
+
+// A console program started by a process without a console gets a new
+// console either way; asked for hidden, nobody sees it. Saying so spares
+// the console host where the system would start one for nothing (Wine
+// starts a host process for each new console, hidden or not). A caller
+// with a console keeps the plain request: sharing it would show the
+// program's output there.
+unsigned ShellMask(TShowMode mode) {
+  unsigned mask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
+  if (mode == smHide && !HasConsole()) mask |= SEE_MASK_NO_CONSOLE;
+  return mask;
+}
 } // namespace
 
 TRzLauncher::TRzLauncher(TComponent* owner) : TComponent(owner) {}
@@ -86,7 +101,7 @@ void TRzLauncher::CloseProcess() {
 
 bool TRzLauncher::Execute() {
   TShellExecuteInfo info;
-  info.Mask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
+  info.Mask = ShellMask(FShowMode);
   info.Verb = FAction;
   info.File = FFileName;
   info.Parameters = FParameters;

@@ -3,7 +3,8 @@
 // beside the raw OCI array fetch and a plain sqlite3_step loop over the same
 // database file, in the same run:
 //   oraquery_bench.exe [rows-per-fetch]
-// Prints the three medians and the ratios; the three sides run in turns
+// Prints the medians, the ratios (each the median of the rounds' own ratios)
+// and the load; the sides run in turns, each first in its turn,
 // round by round so that all meet the same load. With TARNEL_BENCH_PROFILE=N
 // in the environment it runs only the dataset's side (the raw OCI side with
 // TARNEL_BENCH_SIDE=oci as well, the open with its first block with
@@ -22,7 +23,6 @@
 #include "dataaccess/components/daconnection.h"
 #include "dataaccess/store/data.h"
 #include "oracle/client/ociclient.h"
-#include "oracle/connection/ocicommand.h"
 #include "oracle/connection/ociconnection.h"
 #include "oracle/connection/oracursor.h"
 #include "oracle/components/oradataset.h"
@@ -34,6 +34,7 @@
 #include "platform/rtl/startup.h"
 #include "platform/db/field.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/benchclock.h"
 #include "platform/win32.h"
 
 using namespace tarnel::dataaccess;
@@ -151,20 +152,25 @@ int Run(int argc, char** argv) {
     scanSeconds = Seconds(start);
   }
 
-  // The raw OCI array fetch through the same client entry points.
+  // The raw OCI array fetch: the client's entry points called directly on
+  // the session's server context, none of the layer's classes in between.
   TOCIConnection& connection = *session.OCIConnection();
+  OCIEnv* env = connection.GetEnvironmentHandle();
+  OCISvcCtx* svc = connection.GetServiceContext();
+  OCIError* err = connection.GetErrorHandle();
   int ociRows = 0;
   long long ociSum = 0;
   auto ociRun = [&] {
     ociRows = 0;
     ociSum = 0;
-    TOCICommand command;
-    command.SetConnection(&connection);
-    command.SetSQL(sql);
-    command.Prepare();
-    command.Execute(1);
-    OCIStmt* stmt = command.GetCursor()->GetStatementHandle();
-    OCIError* err = connection.GetErrorHandle();
+    OCIStmt* stmt = nullptr;
+    OCI.OCIHandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    if (OCI.OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(sql), static_cast<ub4>(std::strlen(sql)),
+                           OCI_NTV_SYNTAX, OCI_DEFAULT) != OCI_SUCCESS ||
+        OCI.OCIStmtExecute(svc, stmt, err, 0, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) {
+      std::fprintf(stderr, "raw OCI: the query failed\n");
+      std::exit(1);
+    }
     std::vector<int32_t> ids(static_cast<size_t>(block));
     std::vector<char> names(static_cast<size_t>(block) * 121);
     std::vector<double> amounts(static_cast<size_t>(block));
@@ -192,6 +198,7 @@ int Run(int argc, char** argv) {
       ociRows += got;
       if (rc != OCI_SUCCESS) break;
     }
+    OCI.OCIHandleFree(stmt, OCI_HTYPE_STMT);
   };
 
   // The same rows with sqlite3_step on the same file.
@@ -238,27 +245,40 @@ int Run(int argc, char** argv) {
     return 0;
   }
 
-  // The three take turns round by round, so that all meet the same load of
-  // a shared machine; the median of each counts.
-  std::vector<double> queryTimes, ociTimes, rawTimes, openTimes;
+  // The sides take turns round by round, each going first in its turn, so
+  // that all meet the same load of a shared machine.
+  std::vector<double> queryTimes, ociTimes, rawTimes, openTimes, queryOci, ociRaw, queryRaw;
+  const std::string loadBefore = LoadAverage();
   for (int i = 0; i < kRounds; ++i) {
-    queryTimes.push_back(Timed(queryRun));
-    ociTimes.push_back(Timed(ociRun));
-    rawTimes.push_back(Timed(rawRun));
-    openTimes.push_back(Timed(openRun));
+    double q = 0, o = 0, r = 0, op = 0;
+    for (int turn = 0; turn < 4; ++turn) switch ((i + turn) % 4) {
+        case 0: q = Timed(queryRun); break;
+        case 1: o = Timed(ociRun); break;
+        case 2: r = Timed(rawRun); break;
+        default: op = Timed(openRun); break;
+      }
+    queryTimes.push_back(q);
+    ociTimes.push_back(o);
+    rawTimes.push_back(r);
+    openTimes.push_back(op);
+    queryOci.push_back(q / o);
+    ociRaw.push_back(o / r);
+    queryRaw.push_back(q / r);
   }
   const double querySeconds = Median(queryTimes), ociSeconds = Median(ociTimes), rawSeconds = Median(rawTimes);
   sqlite3_close(db);
   session.Disconnect();
 
-  std::printf("rows per fetch: %d (medians of %d rounds, sides interleaved)\n", block, kRounds);
+  std::printf("rows per fetch: %d (medians of %d rounds, sides in turns); load %s before, %s after\n", block, kRounds,
+              loadBefore.c_str(), LoadAverage().c_str());
   std::printf("TOraQuery into the record store: %d rows in %.3f s\n", queryRows, querySeconds);
   std::printf("  of which opening, first block:  %.3f s\n", Median(openTimes));
   std::printf("  and a scan of its ID field:    %.3f s\n", scanSeconds);
   std::printf("raw OCI array fetch:             %d rows in %.3f s\n", ociRows, ociSeconds);
   std::printf("sqlite3_step loop:               %d rows in %.3f s\n", rawRows, rawSeconds);
-  std::printf("ratio TOraQuery / OCI: %.2f, OCI / sqlite3: %.2f, TOraQuery / sqlite3: %.2f\n",
-              querySeconds / ociSeconds, ociSeconds / rawSeconds, querySeconds / rawSeconds);
+  std::printf("ratios, medians of the rounds' own: TOraQuery / OCI: %.2f, OCI / sqlite3: %.2f, TOraQuery / sqlite3: "
+              "%.2f\n",
+              Median(queryOci), Median(ociRaw), Median(queryRaw));
   if (queryRows != kRows || ociRows != kRows || rawRows != kRows || ociSum != rawSum || querySum != rawSum)
     std::printf("warning: the reads differ\n");
   RemoveFiles();

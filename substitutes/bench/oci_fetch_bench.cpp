@@ -88,13 +88,14 @@ int main(int argc, char** argv) {
 
   // The OCI array fetch and the sqlite3_step loop, in turns, several times.
   auto ociFetch = [&](long long& sum, int& rows) {
-    OCIStmt* query = run("SELECT id, name, amount, day FROM rows_", 0);
     std::vector<int32_t> fid(block);
     std::vector<char> fname(block * 31);
     std::vector<double> famount(block);
     std::vector<ub1> fday(block * 7);
     std::vector<sb2> ind(block * 4);
+    // The statement is prepared inside the clock, as SQLite's is.
     auto start = std::chrono::steady_clock::now();
+    OCIStmt* query = run("SELECT id, name, amount, day FROM rows_", 0);
     check(oci.StmtExecute(svc, query, err, 0, 0, nullptr, nullptr, OCI_DEFAULT), "query");
     OCIDefine* d = nullptr;
     oci.DefineByPos(query, &d, err, 1, fid.data(), 4, SQLT_INT, &ind[0], nullptr, nullptr, OCI_DEFAULT);

@@ -10,7 +10,8 @@
 // function from a query over a table, against the same query in SQLite over
 // the same table calling a C function registered with
 // sqlite3_create_function, and a C++ loop as the floor. The sides take
-// turns round by round; prints medians and ratios, and the machine's load.
+// turns round by round; prints medians, each ratio as the median of the rounds'
+// own ratios, and the machine's load.
 // With TARNEL_BENCH_PROFILE=N in the environment it runs only the stored
 // function calls (N,fraction: the fraction loop; N,shapeK: the K-th other
 // shape, from 0), N times, printing each time: a steady load for a
@@ -255,17 +256,28 @@ int main(int argc, char** argv) {
   double lo = Median(loopOci), lc = Median(loopCte), co = Median(callOci), cc = Median(callC);
   const double fo = Median(fractionOci), fl = Median(fractionLite);
   std::printf("%d rounds, medians, sides interleaved; load %s\n", rounds, LoadAverage().c_str());
-  std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc, lo / lc);
+  // Each ratio is the median of the rounds' own ratios.
+  auto ratio = [](const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::vector<double> each;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) each.push_back(ours[i] / theirs[i]);
+    return Median(each);
+  };
+  std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc,
+              ratio(loopOci, loopCte));
   std::printf("PL/SQL loop of %d steps x := x + 0.1 on a NUMBER: %.3f s (sum %s); recursive CTE in doubles %.3f s "
               "(sum %s); ratio %.2fx\n",
-              kLoop, fo, fractionSum.c_str(), fl, fractionCteSum.c_str(), fo / fl);
+              kLoop, fo, fractionSum.c_str(), fl, fractionCteSum.c_str(), ratio(fractionOci, fractionLite));
   for (const Shape& shape : shapes) {
     const double so = Median(shape.oci), sl = Median(shape.lite);
     std::printf("  %d steps %s: %.3f s (%s); recursive CTE %.3f s (%s); ratio %.2fx\n", kLoop, shape.name, so,
-                shape.ociResult.c_str(), sl, shape.liteResult.c_str(), so / sl);
+                shape.ociResult.c_str(), sl, shape.liteResult.c_str(), ratio(shape.oci, shape.lite));
   }
-  std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); SQLite calling a registered C function "
-              "%.4f s; ratio %.1fx (median of the rounds' ratios %.1fx); C++ loop %.6f s\n",
-              kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callRatios), Median(callFloor));
+  // The headline is the median of the rounds' own ratios: a ratio of two
+  // medians may pair a slow round of one side with a fast one of the other.
+  std::printf("%d stored function calls from SQL against SQLite calling a registered C function: ratio %.2fx "
+              "(median of the rounds' ratios, %.2f-%.2f); medians %.3f s (%.2f us a call) and %.4f s; C++ loop "
+              "%.6f s\n",
+              kCalls, Median(callRatios), *std::min_element(callRatios.begin(), callRatios.end()),
+              *std::max_element(callRatios.begin(), callRatios.end()), co, co / kCalls * 1e6, cc, Median(callFloor));
   return 0;
 }

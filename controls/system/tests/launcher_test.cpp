@@ -91,7 +91,35 @@ TEST(Launcher, WaitsInEachModeAndReportsTheExitCode) {
     EXPECT_EQ(r.Verb, "Open");
     EXPECT_EQ(r.Parameters, "7 100");
     EXPECT_EQ(r.Show, SW_HIDE);
-    EXPECT_EQ(r.Mask, 0x540u);
+    EXPECT_EQ(r.Mask & ~static_cast<unsigned>(SEE_MASK_NO_CONSOLE), 0x540u);
+  }
+}
+
+// The shell request of each show mode. A hidden start from a process with
+// no console of its own asks for no console: the new one the plain request
+// gives would be hidden anyway, and under Wine it costs a host process a
+// start. Every other request is the plain one.
+TEST(Launcher, ShellRequestOfEachShowMode) {
+  const bool ownConsole = GetConsoleWindow() != nullptr || GetConsoleCP() != 0;
+  const struct {
+    TShowMode mode;
+    int show;
+    unsigned mask;
+  } cases[] = {{smNormal, SW_SHOWNORMAL, 0x540u},
+               {smMaximized, SW_SHOWMAXIMIZED, 0x540u},
+               {smMinimized, SW_SHOWMINIMIZED, 0x540u},
+               {smHide, SW_HIDE, ownConsole ? 0x540u : 0x8540u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TShellRecorder shell;
+    shell.FailWith = SE_ERR_FNF;
+    TRzLauncher launcher(nullptr);
+    launcher.SetFileName("C:\\nowhere\\missing.exe");
+    launcher.SetShowMode(c.mode);
+    EXPECT_EQ(launcher.StartOnly(), static_cast<uint32_t>(SE_ERR_FNF));
+    ASSERT_EQ(shell.Requests.size(), 1u);
+    EXPECT_EQ(shell.Requests[0].Show, c.show);
+    EXPECT_EQ(shell.Requests[0].Mask, c.mask);
   }
 }
 

@@ -3,7 +3,8 @@
 // and inputs, in the same run, mask by mask (a total would be the time
 // std::regex spends backtracking on two of them); then, for the masks
 // without a length bound, the automaton's time per character on short and
-// on long inputs.
+// on long inputs, and the compile and one key of runs of 1,000 to 16,000
+// optional items; each growth check takes its sizes in turns.
 //
 //   editors_mask_bench [rounds]     (medians over the rounds, default 21)
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -223,71 +226,80 @@ int main(int argc, char** argv) {
               ratios.front(), Median(ratios), ratios.back(), LoadAverage().c_str());
 
   // Growth: the time per character of fitting inputs of 100 and of 3,200
-  // characters; a ratio near 1 is linear.
+  // characters, the two lengths timed in turns round by round; a ratio near
+  // 1 is linear.
   std::printf("%-20s %14s %14s %8s\n", "mask", "ns/char @100", "ns/char @3200", "growth");
   for (size_t m = 0; m < masks.size(); ++m) {
     if (!masks[m].unbounded) continue;
-    double perChar[2];
     const int lengths[2] = {100, 3200};
-    for (int k = 0; k < 2; ++k) {
-      std::vector<std::u32string> batch;
-      size_t chars = 0;
-      while (chars < 200000) {
-        batch.push_back(ToUtf32(masks[m].make(rng, lengths[k])));
-        chars += batch.back().size();
+    std::vector<std::u32string> batches[2];
+    size_t chars[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+      while (chars[k] < 200000) {
+        batches[k].push_back(ToUtf32(masks[m].make(rng, lengths[k])));
+        chars[k] += batches[k].back().size();
       }
-      std::vector<double> times;
-      int sink = 0;
-      for (int round = 0; round < rounds; ++round) {
+    std::vector<double> times[2];
+    int sink = 0;
+    for (int round = 0; round < rounds; ++round)
+      for (int turn = 0; turn < 2; ++turn) {
+        // The length that goes first changes round by round.
+        const int k = (turn + round) % 2;
         auto start = Clock::now();
-        for (const std::u32string& input : batch) sink += MatchOurs(*ours[m], input);
-        times.push_back(Seconds(start));
+        for (const std::u32string& input : batches[k]) sink += MatchOurs(*ours[m], input);
+        times[k].push_back(Seconds(start));
       }
-      perChar[k] = Median(times) * 1e9 / static_cast<double>(chars) + (sink < 0 ? 1 : 0);
-    }
+    double perChar[2];
+    for (int k = 0; k < 2; ++k)
+      perChar[k] = Median(times[k]) * 1e9 / static_cast<double>(chars[k]) + (sink < 0 ? 1 : 0);
     std::printf("%-20s %14.1f %14.1f %8.2f\n", masks[m].name, perChar[0], perChar[1], perChar[1] / perChar[0]);
   }
 
-  // Runs of optional items ("a?" n times, then "b"): the compile and one
-  // typed character after ten, which may stand at any of the items, should
-  // grow with n, not its square.
-  std::printf("\n%-20s %14s %14s\n", "optional run", "compile ms", "us/char");
-  for (int n : {1000, 2000, 4000, 8000}) {
+  // Runs of optional items ("a?" n times, then "b"): the compile, and one
+  // typed character taken back again after ten, which may stand at any of
+  // the items, should grow with n, not its square. The sizes take turns
+  // round by round; "per n" divides by n, so a linear cost keeps it flat.
+  const int sizes[] = {1000, 2000, 4000, 8000, 16000};
+  constexpr int kSizes = static_cast<int>(std::size(sizes));
+  std::vector<std::string> patterns;
+  std::vector<std::unique_ptr<TcxRegExpr>> typed;
+  for (int n : sizes) {
     std::string pattern;
     for (int i = 0; i < n; ++i) pattern += "a?";
-    pattern += "b";
-    std::vector<double> compiles, steps;
-    for (int round = 0; round < rounds; ++round) {
+    patterns.push_back(pattern + "b");
+    typed.push_back(std::make_unique<TcxRegExpr>());
+    typed.back()->Compile(patterns.back());
+    for (int i = 0; i < 10; ++i) {
+      char32_t c = U'a';
+      typed.back()->Next(c);
+    }
+  }
+  std::vector<double> compiles[kSizes], steps[kSizes];
+  for (int round = 0; round < rounds; ++round)
+    for (int turn = 0; turn < kSizes; ++turn) {
+      const int k = (turn + round) % kSizes;
       TcxRegExpr expr;
       auto start = Clock::now();
-      expr.Compile(pattern);
-      compiles.push_back(Seconds(start));
-      for (int i = 0; i < 10; ++i) {
-        char32_t c = U'a';
-        expr.Next(c);
-      }
+      expr.Compile(patterns[static_cast<size_t>(k)]);
+      compiles[k].push_back(Seconds(start));
       start = Clock::now();
       for (int i = 0; i < 100; ++i) {
         char32_t c = U'a';
-        expr.Next(c);
-        expr.Prev();
+        typed[static_cast<size_t>(k)]->Next(c);
+        typed[static_cast<size_t>(k)]->Prev();
       }
-      steps.push_back(Seconds(start) / 100);
+      steps[k].push_back(Seconds(start) / 100);
     }
-    TcxRegExpr expr;
-    expr.Compile(pattern);
-    auto start = Clock::now();
-    for (int i = 0; i < 300; ++i) {
-      char32_t c = U'a';
-      expr.Next(c);
-    }
-    double fwd = Seconds(start) / 300;
-    start = Clock::now();
-    while (expr.Prev()) {
-    }
-    double back = Seconds(start) / 300;
-    std::printf("%-20d %14.2f %14.1f fwd %.1f back %.1f\n", n, Median(compiles) * 1000, Median(steps) * 1e6, fwd * 1e6, back * 1e6);
+  std::printf("\noptional run, medians of %d rounds, sizes in turns; load %s\n", rounds, LoadAverage().c_str());
+  std::printf("%-8s %12s %14s %14s %14s\n", "n", "compile ms", "compile ns/n", "us a key", "key ns/n");
+  for (int k = 0; k < kSizes; ++k) {
+    const double c = Median(compiles[k]), t = Median(steps[k]);
+    std::printf("%-8d %12.2f %14.1f %14.1f %14.2f\n", sizes[k], c * 1000, c * 1e9 / sizes[k], t * 1e6,
+                t * 1e9 / sizes[k]);
   }
+  std::printf("growth from %d to %d, per n (1 is linear): compile %.2f, key %.2f\n", sizes[0], sizes[kSizes - 1],
+              Median(compiles[kSizes - 1]) / Median(compiles[0]) * sizes[0] / sizes[kSizes - 1],
+              Median(steps[kSizes - 1]) / Median(steps[0]) * sizes[0] / sizes[kSizes - 1]);
   Shutdown();
   return 0;
 }
