@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "datacontroller/controller/databinding.h"
 #include "datacontroller/controller/datacontroller.h"
@@ -442,16 +444,21 @@ double AddAsVariants(double sum, double x) {
   return static_cast<double>(static_cast<long double>(sum) + x);
 }
 
-// Whether partial[i + 1] = partial[i] + xs[i] for i in 0..n - 1 are each
-// what the Variant addition makes of that step; checked two at a time.
-bool BlockAgrees(const double* partial, const double* xs, int n) {
-  __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  int i = 0;
-  for (; i + 1 < n; i += 2)
-    agree = _mm_and_pd(agree, AgreeingLanes(_mm_loadu_pd(partial + i), _mm_loadu_pd(xs + i), _mm_loadu_pd(partial + i + 1)));
-  if (i < n)
-    agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(partial[i]), _mm_set1_pd(xs[i]), _mm_set1_pd(partial[i + 1])));
-  return _mm_movemask_pd(agree) == 3;
+// sum + x0 + x1 as the Variant additions make it, the two steps checked
+// at once: the common case costs one packed check for two values.
+double AddPairAsVariants(double sum, double x0, double x1) {
+  const double t0 = sum + x0, t1 = t0 + x1;
+  const __m128d agree = AgreeingLanes(_mm_set_pd(t0, sum), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0));
+  if (_mm_movemask_pd(agree) == 3) return t1;
+  return AddAsVariants(AddAsVariants(sum, x0), x1);
+}
+
+// A null's slot in a float column holds -0.0; only a value with those bits
+// needs a look at the presence flags.
+bool NegativeZeroBits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits == 0x8000000000000000u;
 }
 
 // The sum or average of a float column over the record list's positions
@@ -499,30 +506,54 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
       ++added;
     }
   }
-  // Then block by block: the double sums in order, nulls adding the column's
-  // -0.0 (which changes no sum), then the check of every step; a block with
-  // a step in doubt is added again step by step.
+  // Then block by block, two steps at a time in list order. Nulls add the
+  // column's -0.0, which changes no sum, and are counted apart. A block of
+  // records in a run (the list unsorted) is added as it is read; any other
+  // block's values are read into a buffer first, with the next block's asked
+  // for ahead: read out of order, the reads would otherwise wait on the
+  // additions.
   constexpr int kBlock = 256;
-  double xs[kBlock], partial[kBlock + 1];
+  double xs[kBlock];
+  int nulls = 0;
+  const int first = p;
+  auto take = [&](int at, double& x) {
+    const size_t r = static_cast<size_t>(records[at]);
+    if (r >= n) return false;
+    x = values[r];
+    if (NegativeZeroBits(x)) nulls += present[r] == 0;
+    return true;
+  };
+  auto askAhead = [&](int from, int end) {
+    for (int i = from; i < end; ++i)
+      if (const size_t r = static_cast<size_t>(records[i]); r < n) __builtin_prefetch(values + r);
+  };
+  bool asked = false;
   while (p <= to) {
-    const int end = std::min(to + 1, p + kBlock), size = end - p;
-    int presentCount = 0;
-    partial[0] = sum;
-    for (int i = 0; i < size; ++i) {
-      const size_t r = static_cast<size_t>(records[p + i]);
-      if (r >= n) return false;
-      xs[i] = values[r];
-      partial[i + 1] = partial[i] + xs[i];
-      presentCount += present[r] != 0;
+    const int size = std::min(to + 1 - p, kBlock);
+    int i = 0;
+    if (records[p + size - 1] - records[p] == size - 1) {
+      for (; i + 1 < size; i += 2) {
+        double x0, x1;
+        if (!take(p + i, x0) || !take(p + i + 1, x1)) return false;
+        sum = AddPairAsVariants(sum, x0, x1);
+      }
+      if (i < size) {
+        if (!take(p + i, xs[i])) return false;
+        sum = AddAsVariants(sum, xs[i]);
+      }
+      asked = false;
+    } else {
+      if (!asked) askAhead(p, p + size);
+      for (int k = 0; k < size; ++k)
+        if (!take(p + k, xs[k])) return false;
+      askAhead(p + size, std::min(to + 1, p + 2 * size));
+      asked = true;
+      for (; i + 1 < size; i += 2) sum = AddPairAsVariants(sum, xs[i], xs[i + 1]);
+      if (i < size) sum = AddAsVariants(sum, xs[i]);
     }
-    sum = partial[size];
-    if (!BlockAgrees(partial, xs, size)) {
-      sum = partial[0];
-      for (int i = 0; i < size; ++i) sum = AddAsVariants(sum, xs[i]);
-    }
-    added += nullIgnore ? presentCount : size;
-    p = end;
+    p += size;
   }
+  added += (p - first) - (nullIgnore ? nulls : 0);
   if (state == TState::Sum && std::isinf(sum)) return false;
   count += added;
   if (state == TState::Sum) value = Variant(sum);
