@@ -444,13 +444,16 @@ double AddAsVariants(double sum, double x) {
   return static_cast<double>(static_cast<long double>(sum) + x);
 }
 
-// sum + x0 + x1 as the Variant additions make it, the two steps checked
-// at once: the common case costs one packed check for two values.
-double AddPairAsVariants(double sum, double x0, double x1) {
-  const double t0 = sum + x0, t1 = t0 + x1;
-  const __m128d agree = AgreeingLanes(_mm_set_pd(t0, sum), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0));
-  if (_mm_movemask_pd(agree) == 3) return t1;
-  return AddAsVariants(AddAsVariants(sum, x0), x1);
+// Whether partial[i + 1] = partial[i] + xs[i] for i in 0..n - 1 are each
+// what the Variant addition makes of that step; checked two at a time.
+bool BlockAgrees(const double* partial, const double* xs, int n) {
+  __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  int i = 0;
+  for (; i + 1 < n; i += 2)
+    agree = _mm_and_pd(agree, AgreeingLanes(_mm_loadu_pd(partial + i), _mm_loadu_pd(xs + i), _mm_loadu_pd(partial + i + 1)));
+  if (i < n)
+    agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(partial[i]), _mm_set1_pd(xs[i]), _mm_set1_pd(partial[i + 1])));
+  return _mm_movemask_pd(agree) == 3;
 }
 
 // A null's slot in a float column holds -0.0; only a value with those bits
@@ -506,52 +509,71 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
       ++added;
     }
   }
-  // Then block by block, two steps at a time in list order. Nulls add the
-  // column's -0.0, which changes no sum, and are counted apart. A block of
-  // records in a run (the list unsorted) is added as it is read; any other
-  // block's values are read into a buffer first, with the next block's asked
-  // for ahead: read out of order, the reads would otherwise wait on the
-  // additions.
+  // Then block by block, in list order: the double sums, each step checked
+  // against the Variant addition; a block with a step in doubt is added
+  // again step by step. Nulls add the column's -0.0, which changes no sum,
+  // and are counted apart, so the presence flags are read only for values
+  // with those bits.
+  //   A block of records in a run (the list unsorted) is added two steps at
+  // a time as it is read, the checks gathered into a mask that no addition
+  // waits on. Any other block's values are read out of order: they are
+  // copied out first with the next block's asked for ahead, since reads
+  // that wait on the additions would come one at a time.
   constexpr int kBlock = 256;
-  double xs[kBlock];
+  double xs[kBlock], partial[kBlock + 1];
   int nulls = 0;
   const int first = p;
-  auto take = [&](int at, double& x) {
+  auto read = [&](int at, double& x) {
     const size_t r = static_cast<size_t>(records[at]);
     if (r >= n) return false;
     x = values[r];
     if (NegativeZeroBits(x)) nulls += present[r] == 0;
     return true;
   };
-  auto askAhead = [&](int from, int end) {
-    for (int i = from; i < end; ++i)
-      if (const size_t r = static_cast<size_t>(records[i]); r < n) __builtin_prefetch(values + r);
-  };
-  bool asked = false;
   while (p <= to) {
-    const int size = std::min(to + 1 - p, kBlock);
-    int i = 0;
-    if (records[p + size - 1] - records[p] == size - 1) {
-      for (; i + 1 < size; i += 2) {
+    const int end = std::min(to + 1, p + kBlock), size = end - p;
+    const int blockNulls = nulls;
+    bool agrees;
+    if (records[end - 1] - records[p] == size - 1) {
+      __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+      double s = sum;
+      int i = p;
+      for (; i + 1 < end; i += 2) {
         double x0, x1;
-        if (!take(p + i, x0) || !take(p + i + 1, x1)) return false;
-        sum = AddPairAsVariants(sum, x0, x1);
+        if (!read(i, x0) || !read(i + 1, x1)) return false;
+        const double t0 = s + x0, t1 = t0 + x1;
+        agree = _mm_and_pd(agree, AgreeingLanes(_mm_set_pd(t0, s), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0)));
+        s = t1;
       }
-      if (i < size) {
-        if (!take(p + i, xs[i])) return false;
-        sum = AddAsVariants(sum, xs[i]);
+      if (i < end) {
+        double x;
+        if (!read(i, x)) return false;
+        const double t = s + x;
+        agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(s), _mm_set1_pd(x), _mm_set1_pd(t)));
+        s = t;
       }
-      asked = false;
+      agrees = _mm_movemask_pd(agree) == 3;
+      if (agrees) sum = s;
     } else {
-      if (!asked) askAhead(p, p + size);
-      for (int k = 0; k < size; ++k)
-        if (!take(p + k, xs[k])) return false;
-      askAhead(p + size, std::min(to + 1, p + 2 * size));
-      asked = true;
-      for (; i + 1 < size; i += 2) sum = AddPairAsVariants(sum, xs[i], xs[i + 1]);
-      if (i < size) sum = AddAsVariants(sum, xs[i]);
+      for (int i = end; i < std::min(to + 1, end + kBlock); ++i)
+        if (const size_t r = static_cast<size_t>(records[i]); r < n) __builtin_prefetch(values + r);
+      partial[0] = sum;
+      for (int i = 0; i < size; ++i) {
+        if (!read(p + i, xs[i])) return false;
+        partial[i + 1] = partial[i] + xs[i];
+      }
+      agrees = BlockAgrees(partial, xs, size);
+      if (agrees) sum = partial[size];
     }
-    p += size;
+    if (!agrees) {
+      nulls = blockNulls;
+      for (int i = p; i < end; ++i) {
+        double x = 0;
+        read(i, x);
+        sum = AddAsVariants(sum, x);
+      }
+    }
+    p = end;
   }
   added += (p - first) - (nullIgnore ? nulls : 0);
   if (state == TState::Sum && std::isinf(sum)) return false;
