@@ -1,6 +1,7 @@
 // Benchmark, run by hand: sorting and grouping 1,000,000 records of an
 // unbound controller beside std::sort and std::stable_sort of an index
-// array, a footer summary beside a plain loop over the doubles, and LIKE
+// array, a footer summary (the records in their natural order and sorted by
+// a date column) beside a plain loop over the doubles, and LIKE
 // with many '%' on long texts beside a linear-time matcher; the sides of
 // each take turns round by round in the same run.
 #include <algorithm>
@@ -98,6 +99,25 @@ int main() {
   dc.EndUpdate();
   std::printf("%-44s %9.3f s\n", "loading 1,000,000 records", Seconds(t));
 
+  // The footer's first calculation makes the store's column of the float
+  // field from the record buffers; sorting by that field makes it too, so
+  // it is timed here, before any sort. The item goes away again so that the
+  // sorts below are not followed by footer calculations.
+  TObject floatItem;
+  dc.GetItemField(2)->SetItem(&floatItem);
+  auto addFooterSum = [&] {
+    TcxDataSummaryItem* sum = dc.Summary().FooterSummaryItems()->Add();
+    sum->SetKind(skSum);
+    sum->SetItemLink(&floatItem);
+  };
+  addFooterSum();
+  t = Clock::now();
+  dc.Summary().Calculate();
+  const double firstFooter = Seconds(t);
+  Variant firstValue;
+  dc.Summary().GetFooterSummaryValue(0, firstValue);
+  dc.Summary().FooterSummaryItems()->Clear();
+
   // Every side of a measurement runs once per round, the sides taking
   // turns (ours, std::sort, std::stable_sort, ours, ...), and each side's
   // median over the rounds counts: the machine is shared, and turns make the
@@ -166,23 +186,25 @@ int main() {
   }
 
   // The footer: the controller's summary calculation beside a plain loop
-  // over the same doubles.
-  TcxDataSummaryItem* sum = dc.Summary().FooterSummaryItems()->Add();
-  sum->SetKind(skSum);
-  TObject floatItem;
-  dc.GetItemField(2)->SetItem(&floatItem);
-  sum->SetItemLink(&floatItem);
-  {
-    // The first calculation also makes the store's column of the field
-    // from the record buffers; later ones read the kept column.
-    t = Clock::now();
+  // over the same doubles in their natural order, first over the records in
+  // their natural order, then sorted by the date column (the values are then
+  // read out of order).
+  addFooterSum();
+  std::printf("footer sum of a float column: the first calculation, making the column from the record buffers: "
+              "%.5f s (sum %s)\n",
+              firstFooter, VarToStr(firstValue).c_str());
+  // A pass takes about a millisecond: many rounds, so that the median
+  // stands clear of the machine's other work.
+  const int footerRounds = 301;
+  volatile double raw = 0;
+  // Sorted, a plain loop reading the doubles through the same order (the
+  // stable sort of an index by date) is printed beside as well: what
+  // reading out of order costs any program.
+  sortIndexes(3, true);
+  for (bool sortedByDate : {false, true}) {
+    dc.ChangeSorting(3, sortedByDate ? soAscending : soNone);
     dc.Summary().Calculate();
-    const double first = Seconds(t);
-    // A pass takes about a millisecond: many rounds, so that the median
-    // stands clear of the machine's other work.
-    const int footerRounds = 301;
-    std::vector<double> ours, plain;
-    volatile double raw = 0;
+    std::vector<double> ours, plain, ratios, gathered;
     for (int round = 0; round < footerRounds; ++round) {
       t = Clock::now();
       dc.Summary().Calculate();
@@ -192,15 +214,27 @@ int main() {
       for (double f : floats) total += f;
       raw = total;
       plain.push_back(Seconds(t));
+      ratios.push_back(ours.back() / plain.back());
+      if (sortedByDate) {
+        t = Clock::now();
+        total = 0;
+        for (int r : index) total += floats[static_cast<size_t>(r)];
+        raw = total;
+        gathered.push_back(Seconds(t));
+      }
     }
     Variant footer;
     dc.Summary().GetFooterSummaryValue(0, footer);
-    std::printf("%-36s %9.5f s  plain loop over the doubles %9.5f s  ratio %6.2f  (medians of %d rounds, load %s)\n",
-                "footer sum of a float column", Median(ours), Median(plain), Median(ours) / Median(plain), footerRounds,
-                LoadAverage().c_str());
-    std::printf("  first calculation, making the column from the record buffers: %9.5f s\n", first);
-    std::printf("  (sum %.2f, controller %s)\n", static_cast<double>(raw), VarToStr(footer).c_str());
+    std::printf("%-36s %9.5f s  plain loop over the doubles %9.5f s  ratio %6.2f, median of the rounds' ratios %6.2f"
+                "  (medians of %d rounds, load %s)\n",
+                sortedByDate ? "  sorted by the date column" : "  records in their natural order", Median(ours),
+                Median(plain), Median(ours) / Median(plain), Median(ratios), footerRounds, LoadAverage().c_str());
+    std::printf("    (plain sum %.2f, controller %s)\n", static_cast<double>(raw), VarToStr(footer).c_str());
+    if (sortedByDate)
+      std::printf("    a plain loop over the doubles in the sorted order: %.5f s; ours beside it %.2f\n",
+                  Median(gathered), Median(ours) / Median(gathered));
   }
+  dc.ChangeSorting(3, soNone);
 
   for (int length : {1000, 10000, 100000}) {
     // No 'b' anywhere: a backtracking matcher retries every split of the

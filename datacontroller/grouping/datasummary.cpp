@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "datacontroller/controller/databinding.h"
 #include "datacontroller/controller/datacontroller.h"
@@ -454,6 +456,14 @@ bool BlockAgrees(const double* partial, const double* xs, int n) {
   return _mm_movemask_pd(agree) == 3;
 }
 
+// A null's slot in a float column holds -0.0; only a value with those bits
+// needs a look at the presence flags.
+bool NegativeZeroBits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits == 0x8000000000000000u;
+}
+
 // The sum or average of a float column over the record list's positions
 // from..to, read from the storage's column of the field: the additions of
 // the Variant path, in the same order, with the same handling of nulls.
@@ -499,30 +509,73 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
       ++added;
     }
   }
-  // Then block by block: the double sums in order, nulls adding the column's
-  // -0.0 (which changes no sum), then the check of every step; a block with
-  // a step in doubt is added again step by step.
+  // Then block by block, in list order: the double sums, each step checked
+  // against the Variant addition; a block with a step in doubt is added
+  // again step by step. Nulls add the column's -0.0, which changes no sum,
+  // and are counted apart, so the presence flags are read only for values
+  // with those bits.
+  //   A block of records in a run (the list unsorted) is added two steps at
+  // a time as it is read, the checks gathered into a mask that no addition
+  // waits on. Any other block's values are read out of order: they are
+  // copied out first with the next block's asked for ahead, since reads
+  // that wait on the additions would come one at a time.
   constexpr int kBlock = 256;
   double xs[kBlock], partial[kBlock + 1];
+  int nulls = 0;
+  const int first = p;
+  auto read = [&](int at, double& x) {
+    const size_t r = static_cast<size_t>(records[at]);
+    if (r >= n) return false;
+    x = values[r];
+    if (NegativeZeroBits(x)) nulls += present[r] == 0;
+    return true;
+  };
   while (p <= to) {
     const int end = std::min(to + 1, p + kBlock), size = end - p;
-    int presentCount = 0;
-    partial[0] = sum;
-    for (int i = 0; i < size; ++i) {
-      const size_t r = static_cast<size_t>(records[p + i]);
-      if (r >= n) return false;
-      xs[i] = values[r];
-      partial[i + 1] = partial[i] + xs[i];
-      presentCount += present[r] != 0;
+    const int blockNulls = nulls;
+    bool agrees;
+    if (records[end - 1] - records[p] == size - 1) {
+      __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+      double s = sum;
+      int i = p;
+      for (; i + 1 < end; i += 2) {
+        double x0, x1;
+        if (!read(i, x0) || !read(i + 1, x1)) return false;
+        const double t0 = s + x0, t1 = t0 + x1;
+        agree = _mm_and_pd(agree, AgreeingLanes(_mm_set_pd(t0, s), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0)));
+        s = t1;
+      }
+      if (i < end) {
+        double x;
+        if (!read(i, x)) return false;
+        const double t = s + x;
+        agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(s), _mm_set1_pd(x), _mm_set1_pd(t)));
+        s = t;
+      }
+      agrees = _mm_movemask_pd(agree) == 3;
+      if (agrees) sum = s;
+    } else {
+      for (int i = end; i < std::min(to + 1, end + kBlock); ++i)
+        if (const size_t r = static_cast<size_t>(records[i]); r < n) __builtin_prefetch(values + r);
+      partial[0] = sum;
+      for (int i = 0; i < size; ++i) {
+        if (!read(p + i, xs[i])) return false;
+        partial[i + 1] = partial[i] + xs[i];
+      }
+      agrees = BlockAgrees(partial, xs, size);
+      if (agrees) sum = partial[size];
     }
-    sum = partial[size];
-    if (!BlockAgrees(partial, xs, size)) {
-      sum = partial[0];
-      for (int i = 0; i < size; ++i) sum = AddAsVariants(sum, xs[i]);
+    if (!agrees) {
+      nulls = blockNulls;
+      for (int i = p; i < end; ++i) {
+        double x = 0;
+        read(i, x);
+        sum = AddAsVariants(sum, x);
+      }
     }
-    added += nullIgnore ? presentCount : size;
     p = end;
   }
+  added += (p - first) - (nullIgnore ? nulls : 0);
   if (state == TState::Sum && std::isinf(sum)) return false;
   count += added;
   if (state == TState::Sum) value = Variant(sum);

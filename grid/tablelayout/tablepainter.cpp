@@ -247,11 +247,13 @@ void TcxGridTablePainter::ScrollSite(int dx, int dy, const TRect& source, const 
     TRect area;
     UnionRect(area, source, moved);
     UnionRect(area, area, repaint);
+    // The area holds every row shown, the focused one among them: asking
+    // for that row again would cost the window system another round.
     site->InvalidateRect(area, true);
-  } else {
-    if (site->HandleAllocated()) ScrollWindowPixels(site->Handle(), dx, dy, &source, nullptr, SW_INVALIDATE | SW_ERASE);
-    site->InvalidateRect(repaint, true);
+    return;
   }
+  if (site->HandleAllocated()) ScrollWindowPixels(site->Handle(), dx, dy, &source, nullptr, SW_INVALIDATE | SW_ERASE);
+  site->InvalidateRect(repaint, true);
   GridTableViewInfo()->GridTableView()->Controller()->InvalidateFocusedRecord();
 }
 

@@ -52,9 +52,21 @@ void TCustomdxTreeList::Paint() {
 
 TdxTreeListPainter::TdxTreeListPainter(TCustomdxTreeList& tl, TCanvas* canvas)
     : FTreeList(tl), FCanvas(canvas), FDC(canvas->Handle()), FInfo(tl.CalcDrawInfo()),
-      FBitmap(std::make_unique<TBitmap>()), FFocused(tl.HasFocus()) {
+      FBitmap(std::make_unique<TBitmap>()) {
   FBitmap->SetPixelFormat(pf32bit);
   ReadClip();
+}
+
+// Asking the window system where the focus is costs a round trip to it, so
+// a paint asks only when something it draws looks different with focus:
+// a selected cell, the focused node, the new-item row.
+bool TdxTreeListPainter::Focused() {
+  if (FFocusedKnown < 0) FFocusedKnown = FTreeList.HasFocus() ? 1 : 0;
+  return FFocusedKnown != 0;
+}
+
+bool TdxTreeListPainter::FocusedFor(TdxTreeListNode* node, bool selected) {
+  return (selected || (node && node == FTreeList.FFocusedNode)) && Focused();
 }
 
 void TdxTreeListPainter::ReadClip() { FClipKind = GetClipBox(FDC, &FClipBox); }
@@ -246,16 +258,16 @@ void TdxTreeListPainter::PaintNewItemRow() {
     if (grids) r.Right -= 1;
     const bool focusedCell = tl.GetVisibleIndexOfColumn(h.Column) == tl.FFocusedColumn;
     bool selected = false;
-    if (active && !(!FFocused && tl.FHideSelection)) {
+    if (active && !(tl.FHideSelection && !Focused())) {
       if (tl.FOptions.Contains(tloRowSelect) ||
           (tl.FOptions.Contains(tloMultiSelect) && !tl.FOptionsEx.Contains(tlxRowFocusFrame)))
         selected = true;
       else
         selected = tl.FOptionsEx.Contains(tlxRowFocusFrame) ? !focusedCell : focusedCell;
     }
-    const TCellColors c = CellColors(node, selected, FFocused, h.Column, 0, false, false);
+    const TCellColors c = CellColors(node, selected, FocusedFor(node, selected), h.Column, 0, false, false);
     tl.DrawCell(FCanvas, r, Brush(tl.GetColumnColor(h.Column)), tl.GetColumnColor(h.Column), h.LastOfLastBand,
-                h.FirstOfFirstBand, 2, tl.IsColumnMultiLine(h.Column), c.Brush, c.Text, c.Back, FFocused && focusedCell,
+                h.FirstOfFirstBand, 2, tl.IsColumnMultiLine(h.Column), c.Brush, c.Text, c.Back, focusedCell && Focused(),
                 selected, h.Column, node, FBitmap.get());
     if (selected && focusedCell && !tl.FOptions.Contains(tloRowSelect) && !tl.FOptionsEx.Contains(tlxRowFocusFrame))
       FocusMark(r);
@@ -378,9 +390,10 @@ TdxTreeListPainter::TCellColors TdxTreeListPainter::CellColors(TdxTreeListNode* 
 
 void TdxTreeListPainter::FocusMark(const TRect& r) {
   TCustomdxTreeList& tl = FTreeList;
-  if (FFocused && !tl.FOptions.Contains(tloHideFocusRect))
+  const bool focused = Focused();
+  if (focused && !tl.FOptions.Contains(tloHideFocusRect))
     dxDrawFocusMark(FDC, r);
-  else if (!FFocused && !tl.FHideFocusFrame && !tl.DragObjectOver())
+  else if (!focused && !tl.FHideFocusFrame && !tl.DragObjectOver())
     dxDrawInactiveFocusMark(FDC, r);
 }
 
@@ -645,7 +658,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
     tl.BreakCellTexts();
     TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
     const bool selected = CellDrawnSelected(node, row.Selected, true);
-    const TCellColors c = CellColors(node, selected, FFocused, -1, level, parentRow, true);
+    const TCellColors c = CellColors(node, selected, FocusedFor(node, selected), -1, level, parentRow, true);
     tl.DrawFooterCell(FCanvas, r, c.Brush, c.Text, c.Back, 3, -1, -1, node, selected, FBitmap.get());
     if (!newItem && nodeFocused) FocusMark(r);
   } else {
@@ -681,9 +694,9 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       if (IsRectEmpty(clipped) || !Visible(clipped)) continue;
       const bool focusedCell = h.Column == focusedColumn;
       const bool selected = CellDrawnSelected(node, row.Selected, focusedCell);
-      const TCellColors c = CellColors(node, selected, FFocused, h.Column, level, parentRow, false);
+      const TCellColors c = CellColors(node, selected, FocusedFor(node, selected), h.Column, level, parentRow, false);
       const bool multiLine = h.RowSpan > 1 || row.LineCount > 1 || tl.IsColumnMultiLine(h.Column);
-      const bool cellFocused = FFocused && nodeFocused && (tl.FOptions.Contains(tloRowSelect) || focusedCell);
+      const bool cellFocused = nodeFocused && (tl.FOptions.Contains(tloRowSelect) || focusedCell) && Focused();
       // A cell wholly inside its band that draws only inside itself needs
       // no clip region of its own.
       const bool ownClip = clipped != r || !tl.CellContentStaysInside(h.Column) || tl.IsCellCustomDrawn(node, h.Column);
@@ -708,8 +721,9 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
     }
     // Row colours under cells that end above the last header row, and
     // under bands without columns.
+    const bool rowSelected = CellDrawnSelected(node, row.Selected, false);
     const TCellColors rowColors =
-        CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level, parentRow, false);
+        CellColors(node, rowSelected, FocusedFor(node, rowSelected), -1, level, parentRow, false);
     const int rowsEnd = top + tl.FRowHeight * tl.FHeaderPanelRows - (grids ? 1 : 0);
     if (tl.FHeaderPanelRows > 1)
       for (const TdxTreeListHeaderInfo& h : d.Headers)
@@ -725,8 +739,7 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
     if (row.PreviewLines > 0) {
       tl.BreakCellTexts();
       TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};
-      const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level,
-                                       parentRow, false);
+      const TCellColors c = CellColors(node, rowSelected, FocusedFor(node, rowSelected), -1, level, parentRow, false);
       tl.DrawPreview(FCanvas, r, node, row.Selected, c.Brush, c.Text, c.Back, FBitmap.get());
     }
   }

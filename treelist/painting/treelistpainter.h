@@ -43,6 +43,8 @@ public:
 
 private:
   HBRUSH Brush(TColor color);
+  bool Focused();
+  bool FocusedFor(TdxTreeListNode* node, bool selected);
   HBRUSH LevelBrush(int level, TColor& color);
   bool Visible(const TRect& r);
   void PaintBandRow();
@@ -71,7 +73,8 @@ private:
   std::vector<std::pair<TColor, HBRUSH>> FBrushes;
   HBRUSH FLevelBrush = nullptr;
   TColor FLevelBrushColor = clNone;
-  bool FFocused = false;
+  // Whether the control has the focus: -1 until a paint first needs it.
+  int FFocusedKnown = -1;
   std::vector<POINT> FLinePoints;
   // The clip's bounds and kind: a rectangle is visible when it meets a
   // simple clip's bounds, which spares the device a question per cell.

@@ -244,6 +244,7 @@ TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
       {"average ignoring nulls", skAverage, true, {Null(), 1.0, 2.0}},
       {"negative zero alone", skSum, false, {-0.0}},
       {"negative zero, then nulls", skSum, false, {-0.0, Null(), Null(), -0.0, Null()}},
+      {"negative zeros among ignored nulls", skAverage, true, {1.0, -0.0, Null(), -0.0, Null(), 2.0, -0.0}},
       {"overflow", skSum, false, {1e308, 1e308}},
       {"no records", skAverage, false, {}},
       {"extended rounding to the even neighbour", skSum, false, {1.0, 0x1.0000002p-53, 0x1.0000002p-53}},
@@ -280,6 +281,10 @@ TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
       return Exactly(Footer(t.dc, 0));
     };
     EXPECT_EQ(footer(false), footer(true));
+    // Sorted, the records are added in the list's order, read out of place.
+    t.dc.ChangeSorting(0, soDescending);
+    EXPECT_EQ(footer(false), footer(true)) << "sorted";
+    t.dc.ChangeSorting(0, soNone);
     // Group sums add up the rows of each group, in parts.
     if (c.values.size() < 2 || std::string(c.name) == "overflow") continue;
     TcxDataSummaryItem* groupItem = t.dc.Summary().DefaultGroupSummaryItems()->Add();

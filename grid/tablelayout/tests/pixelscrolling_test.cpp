@@ -422,6 +422,8 @@ TEST_F(PixelScrolling, TheWindowShowsAfterAScrollWhatAFullRepaintShows) {
       {"a page down", [] {}, 4, 8, false},
       {"a page up", [] {}, 8, 4, false},
       {"a page down past the focused row", [this] { View->DataController()->SetFocusedRowIndex(5); }, 4, 8, false},
+      {"a page down onto the focused row", [this] { View->DataController()->SetFocusedRowIndex(9); }, 4, 8, false},
+      {"a page up onto the focused row", [this] { View->DataController()->SetFocusedRowIndex(5); }, 8, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
