@@ -15,6 +15,7 @@
 #include "editors_ext/extbase/formatlistener.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/floattext.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
@@ -41,14 +42,7 @@ std::string WithoutThousandSeparators(const std::string& text) {
 // the same number, 17 significant digits at most.
 std::string FocusedAmountText(const Variant& value) {
   if (VarType(value) == varCurrency) return CurrToStr(value.AsCurrency());
-  const double number = value.AsDouble();
-  std::string text;
-  for (int digits = 15; digits <= 17; ++digits) {
-    text = FloatToStrF(number, ffGeneral, digits, 0);
-    double back = 0;
-    if (TryStrToFloat(text, back) && back == number) break;
-  }
-  return text;
+  return FloatToRoundTripText(value.AsDouble());
 }
 
 } // namespace
