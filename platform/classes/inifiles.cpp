@@ -187,15 +187,22 @@ TIniFile::~TIniFile() {
   }
 }
 
+namespace {
+// The file the profile functions use: a plain name lives in the Windows
+// folder. Empty when that folder cannot be found.
+std::wstring ProfileFilePath(const std::string& fileName) {
+  std::wstring name = Utf8ToWide(fileName);
+  if (!ExtractFilePath(fileName).empty()) return name;
+  wchar_t windows[MAX_PATH];
+  UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  return std::wstring(windows, n) + L"\\" + name;
+}
+} // namespace
+
 void TIniFile::CreateUnicodeFile() {
-  std::wstring name = Utf8ToWide(FileName());
-  if (ExtractFilePath(FileName()).empty()) {
-    // Where the profile functions keep a plain name.
-    wchar_t windows[MAX_PATH];
-    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return;
-    name = std::wstring(windows, n) + L"\\" + name;
-  }
+  const std::wstring name = ProfileFilePath(FileName());
+  if (name.empty()) return;
   if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return;
   HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;  // the write that follows reports the failure
@@ -225,13 +232,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
 void TIniFile::RefuseReadOnly() {
   // The system writes through a read-only mark when the program may (as an
   // administrator, or root under Wine); a user who set it meant it.
-  std::wstring name = Utf8ToWide(FileName());
-  if (ExtractFilePath(FileName()).empty()) {
-    wchar_t windows[MAX_PATH];
-    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return;
-    name = std::wstring(windows, n) + L"\\" + name;
-  }
+  const std::wstring name = ProfileFilePath(FileName());
+  if (name.empty()) return;
   DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     throw EIniFileException("Unable to write to " + FileName() + ": the file is read-only");
