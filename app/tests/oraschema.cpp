@@ -1,10 +1,6 @@
 // A throw-away server of the installed client for the wizard's tests.
 #include "app/tests/oraschema.h"
 
-#include <exception>
-
-#include "app/orawizardsession.h"
-
 #include "oracle/components/oradataset.h"
 #include "oracle/components/orasession.h"
 #include "oracle/tests/ocialiasfile.h"
@@ -38,24 +34,6 @@ std::vector<std::string> QueryColumn(TOraSession& session, const std::string& sq
   std::vector<std::string> values;
   for (query.First(); !query.Eof(); query.Next()) values.push_back(query.FieldByName(column)->AsString());
   return values;
-}
-
-std::string WizardScriptError(const std::string& user, const std::string& password, const std::string& script) {
-  auto session = LogonOdb(user, password);
-  TOraQuery list(nullptr), source(nullptr);
-  TOraSQL sql(nullptr);
-  list.SetSession(session.get());
-  source.SetSession(session.get());
-  sql.SetSession(session.get());
-  sql.SetParamCheck(false);
-  sql.SetAutoCommit(true);
-  tarnel::app::TOraWizardSession wizard(*session, list, source, sql);
-  try {
-    wizard.ExecuteScript(script);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
 }
 
 namespace {

@@ -17,11 +17,6 @@ std::unique_ptr<TOraSession> LogonOdb(const std::string& user, const std::string
 // One column of a query run in `session`, every value as text.
 std::vector<std::string> QueryColumn(TOraSession& session, const std::string& sql, const std::string& column);
 
-// What the wizard's own session (its OraSQL as the form sets it: no
-// parameter check, auto-commit) reports for a script as `user`: the
-// message of the error it raises, empty when the script ran.
-std::string WizardScriptError(const std::string& user, const std::string& password, const std::string& script);
-
 class TOdbServer {
 public:
   // Creates the server and its user ODB (password qzvkrul).

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "app/tests/fakesession.h"
 #include "app/tests/oraschema.h"
 #include "app/detailtextform.h"
+#include "app/orawizardsession.h"
 #include "app/wizardform.h"
 #include "controls/framed/checktree.h"
 #include "controls/framed/framededit.h"
@@ -18,6 +20,8 @@
 #include "controls/panels/rzlabel.h"
 #include "memo/memo.h"
 #include "memo/memostrings.h"
+#include "oracle/components/oradataset.h"
+#include "oracle/components/orasession.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/printers.h"
 #include "platform/controls/actions.h"
@@ -560,6 +564,28 @@ TEST_F(WizardTest, ViewerWithoutAPrinterSaysSoAndStaysOpen) {
   EXPECT_EQ(Boxes.Boxes[0].Text, "Не вибрано принтер за замовчуванням: друкувати нема на чому.");
   EXPECT_EQ(Boxes.Boxes[0].Owner, viewerWindow);
   EXPECT_TRUE(noPrinter.Documents.empty());
+}
+
+// What the wizard's own session (its OraSQL as the form sets it: no
+// parameter check, auto-commit) reports for a script as `user`: the
+// message of the error it raises, empty when the script ran. (The schema
+// helpers stay free of the wizard: the grid's programs share them.)
+std::string WizardScriptError(const std::string& user, const std::string& password, const std::string& script) {
+  auto session = LogonOdb(user, password);
+  TOraQuery list(nullptr), source(nullptr);
+  TOraSQL sql(nullptr);
+  list.SetSession(session.get());
+  source.SetSession(session.get());
+  sql.SetSession(session.get());
+  sql.SetParamCheck(false);
+  sql.SetAutoCommit(true);
+  TOraWizardSession wizard(*session, list, source, sql);
+  try {
+    wizard.ExecuteScript(script);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
 }
 
 // The wizard on its own Oracle session, writing under `outputRoot` and
