@@ -94,8 +94,31 @@ bool TEditCharLimit::Handle(const TWindow& window, int limit, TMessage& message)
   }
   switch (message.Msg) {
   case WM_CHAR:
+    // The character of Ctrl+V: the key's press pasted already.
+    if (message.WParam == 0x16) {
+      FHighSurrogate = 0;
+      message.Result = 0;
+      return true;
+    }
     Type(window, message, limit);
     return true;
+  case WM_KEYDOWN: {
+    // The paste keys: the window would paste by itself, past WM_PASTE.
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    if (message.WParam == VK_RETURN && window.BreakOnKeyDown && !ctrl && !alt && HasStyle(window.Handle, ES_MULTILINE)) {
+      // A line break counts two and goes in whole or not at all.
+      int chars, units;
+      MeasureOutsideSelection(window, chars, units);
+      if (limit - chars >= 2) return false;
+      message.Result = 0;
+      return true;
+    }
+    const bool paste = !alt && ((message.WParam == VK_INSERT && shift && !ctrl) || (message.WParam == 'V' && ctrl && !shift));
+    if (!paste) return false;
+    if (!HasStyle(window.Handle, ES_READONLY)) Paste(window, limit);
+    message.Result = 0;
+    return true;
+  }
   case WM_PASTE:
     if (HasStyle(window.Handle, ES_READONLY)) return false;
     Paste(window, limit);

@@ -29,15 +29,19 @@ public:
     // A break the window keeps as one '\r' (a rich edit) counts two
     // characters, as the text the window gives out holds it.
     bool ReturnCountsTwo = false;
+    // The window puts a line break in on the Enter key's press (a rich
+    // edit), not on its character.
+    bool BreakOnKeyDown = false;
   };
 
-  // Handles typing (WM_CHAR), pasting (WM_PASTE) and the replacement of
-  // the selection (EM_REPLACESEL) of `window` within `limit` characters.
+  // Handles typing (WM_CHAR), pasting (WM_PASTE and the paste keys, which
+  // the window would serve past WM_PASTE) and the replacement of the
+  // selection (EM_REPLACESEL) of `window` within `limit` characters.
   // False leaves the message to the caller: another message, or no limit
   // (`limit` 0).
   bool Handle(const TWindow& window, int limit, TMessage& message);
   // Whether Handle takes messages of this kind.
-  static bool Limits(UINT msg) { return msg == WM_CHAR || msg == WM_PASTE || msg == EM_REPLACESEL; }
+  static bool Limits(UINT msg) { return msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == EM_REPLACESEL; }
   // Forgets a held half of a pair (the limit went away).
   void Reset() { FHighSurrogate = 0; }
   // The window's own limit for no limit kept here.
