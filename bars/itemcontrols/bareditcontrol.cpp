@@ -93,8 +93,10 @@ TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink
   SetPropW(FEditWindow, ControlProp, this);
   FOldProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(FEditWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TdxBarEditControl::EditProc)));
-  if (TdxBarEdit* edit = Edit(); edit && edit->MaxLength() > 0)
-    SendMessageW(FEditWindow, EM_LIMITTEXT, static_cast<WPARAM>(edit->MaxLength()), 0);
+  // The item's MaxLength is kept in characters as the user types and
+  // pastes (CallLimited): the window's own limit counts UTF-16 units and
+  // would split a character.
+  TEditCharLimit::LiftWindowLimit(LimitedWindow());
 }
 
 TdxBarEditControl::~TdxBarEditControl() {
@@ -406,6 +408,22 @@ LRESULT TdxBarEditControl::CallOld(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(FOldProc, FEditWindow, msg, wParam, lParam);
 }
 
+TEditCharLimit::TWindow TdxBarEditControl::LimitedWindow() {
+  TEditCharLimit::TWindow window;
+  window.Handle = FEditWindow;
+  window.CallDefault = [this](TMessage& m) { m.Result = CallOld(m.Msg, m.WParam, m.LParam); };
+  return window;
+}
+
+LRESULT TdxBarEditControl::CallLimited(UINT msg, WPARAM wParam, LPARAM lParam) {
+  TdxBarEdit* edit = Edit();
+  const int limit = edit ? edit->MaxLength() : 0;
+  TMessage m{msg, wParam, lParam, 0};
+  if (limit <= 0) FCharLimit.Reset();
+  else if (FCharLimit.Handle(LimitedWindow(), limit, m)) return m.Result;
+  return CallOld(msg, wParam, lParam);
+}
+
 LRESULT CALLBACK TdxBarEditControl::EditProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* control = static_cast<TdxBarEditControl*>(GetPropW(window, ControlProp));
   if (!control) return DefWindowProcW(window, msg, wParam, lParam);
@@ -491,7 +509,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       if (life.Alive()) FEscaping = false;
       return 0;
     }
-    LRESULT r = CallOld(msg, key, lParam);
+    LRESULT r = CallLimited(msg, key, lParam);
     CheckTextChanged();
     return r;
   }
@@ -506,7 +524,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     if (item) item->DoKeyPress(ch);
     // Enter, Tab and Escape did their work on the key press.
     if (ch == 0 || ch == L'\r' || ch == L'\t' || ch == 27) return 0;
-    LRESULT r = CallOld(msg, ch, lParam);
+    LRESULT r = CallLimited(msg, ch, lParam);
     CheckTextChanged();
     return r;
   }
@@ -550,7 +568,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
   case WM_UNDO:
   case EM_REPLACESEL:
   case WM_SETTEXT: {
-    LRESULT r = CallOld(msg, wParam, lParam);
+    LRESULT r = CallLimited(msg, wParam, lParam);
     CheckTextChanged();
     return r;
   }

@@ -8,6 +8,7 @@
 
 #include "bars/itemcontrols/itemcontrol.h"
 #include "platform/win32.h"
+#include "platform/controls/editcharlimit.h"
 #include "platform/rtl/lifetoken.h"
 #include "bars/namespace.h"
 
@@ -62,6 +63,10 @@ private:
   static LRESULT CALLBACK EditProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT CallOld(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Typing, pasting and replacing the selection within the item's
+  // MaxLength, counted in characters; anything else as CallOld.
+  LRESULT CallLimited(UINT msg, WPARAM wParam, LPARAM lParam);
+  TEditCharLimit::TWindow LimitedWindow();
   // WM_SYSKEYDOWN and WM_SYSKEYUP: Alt stays the edit's; any other system
   // key closes the edit and goes to the bars' keyboard handling.
   LRESULT HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -87,6 +92,7 @@ private:
   TLifeToken FLife;
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
+  TEditCharLimit FCharLimit;
   mutable TRect FEditRect;
   mutable TRect FButtonRect;  // the combo's drop-down button, as painted
   // Whether the window's last press was on the drop-down button.

@@ -62,6 +62,18 @@ TClass TcxCustomTextEditProperties::GetAssignedValuesClass() const {
   return &TcxTextEditPropertiesValues::StaticClass();
 }
 
+namespace {
+// Equal texts with equal objects, in the same order.
+bool SameLookupItems(TStrings* a, TStrings* b) {
+  if (!a || !b) return a == b;
+  const int count = a->Count();
+  if (count != b->Count()) return false;
+  for (int i = 0; i < count; ++i)
+    if (a->Strings(i) != b->Strings(i) || a->Objects(i) != b->Objects(i)) return false;
+  return true;
+}
+} // namespace
+
 void TcxCustomTextEditProperties::Assign(TPersistent* source) {
   auto* p = dynamic_cast<TcxCustomTextEditProperties*>(source);
   if (!p) {
@@ -85,9 +97,14 @@ void TcxCustomTextEditProperties::Assign(TPersistent* source) {
     if (p->AssignedValues()->MinValue()) SetMinValue(p->FMinValue);
     SetOEMConvert(p->OEMConvert());
     FImmediateUpdateText = p->FImmediateUpdateText;
-    FLookupItems->SetSorted(false);
-    FLookupItems->Assign(p->LookupItems());
-    FLookupItems->SetSorted(p->LookupItemsSorted());
+    // A grid hands its column's settings over at every activation: the
+    // same items are not copied again, which would notify every editor of
+    // them and have each lay its list out anew.
+    if (!SameLookupItems(FLookupItems.get(), p->LookupItems()) || FLookupItems->Sorted() != p->LookupItemsSorted()) {
+      FLookupItems->SetSorted(false);
+      FLookupItems->Assign(p->LookupItems());
+      FLookupItems->SetSorted(p->LookupItemsSorted());
+    }
     OnNewLookupDisplayText = p->OnNewLookupDisplayText;
   } catch (...) {
     EndUpdate(false);

@@ -10,7 +10,9 @@
 #include "lookandfeel/containers/containerhelpers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/variant.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
@@ -109,6 +111,31 @@ TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
   if (FLargeImages) FLargeImages->UnRegisterChanges(FLargeImagesLink.get());
 }
 
+namespace {
+// Values of the same type that compare equal; values that cannot be
+// compared differ.
+bool SameValue(const Variant& a, const Variant& b) {
+  if (VarType(a) != VarType(b)) return false;
+  try {
+    return VarSameValue(a, b);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// What an item's Assign copies is equal for every item, in the same order.
+bool SameItems(TcxImageComboBoxItems* a, TcxImageComboBoxItems* b) {
+  if (a->Count() != b->Count()) return false;
+  for (int i = 0; i < a->Count(); ++i) {
+    TcxImageComboBoxItem* x = a->Items(i);
+    TcxImageComboBoxItem* y = b->Items(i);
+    if (x->Description() != y->Description() || x->ImageIndex() != y->ImageIndex() || !SameValue(x->Value(), y->Value()))
+      return false;
+  }
+  return true;
+}
+} // namespace
+
 void TcxCustomImageComboBoxProperties::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TcxCustomImageComboBoxProperties*>(source);
   if (!other) {
@@ -122,7 +149,10 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* source) {
   SetDefaultImageIndex(other->FDefaultImageIndex);
   SetImageAlign(other->FImageAlign);
   SetImages(other->FImages);
-  SetItems(other->FItems.get());
+  // A grid hands its column's settings over at every activation: the same
+  // items are not made again, which would have the editor lay out its
+  // list anew each time.
+  if (!SameItems(FItems.get(), other->FItems.get())) SetItems(other->FItems.get());
   SetLargeImages(other->FLargeImages);
   SetMultiLineText(other->FMultiLineText);
   SetShowDescriptions(other->FShowDescriptions);

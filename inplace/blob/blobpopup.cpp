@@ -2,6 +2,7 @@
 // keys, the picture commands and the context menu.
 #include "inplace/blob/blobpopup.h"
 
+#include <algorithm>
 #include <richedit.h>
 
 #include "inplace/core/inplaceedit.h"
@@ -125,7 +126,38 @@ void TCustomdxBlobPopup::DefaultHandler(TMessage& message) {
     message.Result = 1;
     return;
   }
+  const int limit = IsMemo() && HandleAllocated() ? FMaxLength : 0;
+  if (limit <= 0) FCharLimit.Reset();
+  else if (TEditCharLimit::Limits(message.Msg) && FCharLimit.Handle(LimitedWindow(), limit, message)) return;
   TdxInplacePopupControl::DefaultHandler(message);
+}
+
+TEditCharLimit::TWindow TCustomdxBlobPopup::LimitedWindow() {
+  TEditCharLimit::TWindow window;
+  window.Handle = Handle();
+  window.CallDefault = [this](TMessage& m) { TdxInplacePopupControl::DefaultHandler(m); };
+  window.PositionText = [this] { return WindowText(); };
+  window.SetWindowLimit = [this](int units) {
+    // 0 would mean the control's small default, not no limit.
+    SendMessageW(Handle(), EM_EXLIMITTEXT, 0, units > 0 ? units : 0x7FFFFFFE);
+  };
+  // The control keeps a line break as one '\r'; the memo's value, and so
+  // its MaxLength, holds it as a pair.
+  window.ReturnCountsTwo = true;
+  window.BreakOnKeyDown = true;
+  return window;
+}
+
+std::wstring TCustomdxBlobPopup::WindowText() {
+  GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  const auto length = SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GETTEXTEX get{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+  const auto copied =
+      SendMessageW(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
+  return text;
 }
 
 // --- Modified, changes and saving ------------------------------------------------------------
@@ -196,44 +228,67 @@ void TCustomdxBlobPopup::ShowPopup() {
 
 // --- Text operations --------------------------------------------------------------------------
 
-void TCustomdxBlobPopup::ApplyMaxLength(int value) {
-  if (HandleAllocated() && IsMemo()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, value > 0 ? value : 0x7FFFFFFE);
+void TCustomdxBlobPopup::ApplyMaxLength(int) {
+  // MaxLength is kept in characters as the user types and pastes
+  // (DefaultHandler): the control's own limit counts UTF-16 units and would
+  // split a character, so it is lifted.
+  if (HandleAllocated() && IsMemo()) TEditCharLimit::LiftWindowLimit(LimitedWindow());
+}
+
+// The control counts UTF-16 units; positions a user sees count characters,
+// a character outside the basic plane being one.
+void TCustomdxBlobPopup::GetSelection(int& start, int& stop) {
+  start = stop = 0;
+  if (!HandleAllocated() || !IsMemo()) return;
+  CHARRANGE range{};
+  SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  const std::wstring text = WindowText();
+  const LONG size = static_cast<LONG>(text.size());
+  start = EditUnitsToChars(text, std::clamp<LONG>(range.cpMin, 0, size));
+  stop = EditUnitsToChars(text, std::clamp<LONG>(range.cpMax, 0, size));
+}
+
+void TCustomdxBlobPopup::SetSelection(int start, int stop) {
+  const std::wstring text = WindowText();
+  CHARRANGE range{EditCharsToUnits(text, std::max(start, 0)), EditCharsToUnits(text, std::max(stop, 0))};
+  SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
 int TCustomdxBlobPopup::GetSelStart() {
-  CHARRANGE range{};
-  if (HandleAllocated() && IsMemo()) SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-  return range.cpMin;
+  int start, stop;
+  GetSelection(start, stop);
+  return start;
 }
 
 int TCustomdxBlobPopup::GetSelLength() {
-  CHARRANGE range{};
-  if (HandleAllocated() && IsMemo()) SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-  return range.cpMax - range.cpMin;
+  int start, stop;
+  GetSelection(start, stop);
+  return stop - start;
 }
 
 void TCustomdxBlobPopup::GetSelText(std::string& s) {
   s.clear();
-  const int length = GetSelLength();
+  if (!HandleAllocated() || !IsMemo()) return;
+  CHARRANGE range{};
+  SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  const LONG length = range.cpMax - range.cpMin;
   if (length <= 0) return;
   std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
   const auto got = SendMessageW(Handle(), EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
-  buffer.resize(static_cast<size_t>(std::max<LRESULT>(0, std::min<LRESULT>(got, length))));
+  buffer.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, length)));
   s = WideToUtf8(buffer);
 }
 
 void TCustomdxBlobPopup::SetSelLength(int value) {
   if (!HandleAllocated() || !IsMemo()) return;
   const int start = GetSelStart();
-  CHARRANGE range{start, start + value};
-  SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  SetSelection(start, start + value);
   SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
 void TCustomdxBlobPopup::SetSelStart(int value) {
   if (!HandleAllocated() || !IsMemo()) return;
-  CHARRANGE range{value, value};
-  SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  SetSelection(value, value);
 }
 
 // --- Settings --------------------------------------------------------------------------------
@@ -274,7 +329,7 @@ void TCustomdxBlobPopup::SetHideScrollBars(bool value) {
 
 void TCustomdxBlobPopup::SetMaxLength(int value) {
   FMaxLength = value;
-  if (HandleAllocated() && IsMemo()) SendMessageW(Handle(), EM_LIMITTEXT, value, 0);
+  ApplyMaxLength(value);
 }
 
 void TCustomdxBlobPopup::SetOEMConvert(bool value) {
@@ -460,6 +515,14 @@ void TCustomdxBlobPopup::KeyDown(uint16_t& key, TShiftState shift) {
     if (okAccel && HandleAllocated()) DestroyHandle();
     return;
   }
+  // The rich edit pastes on its paste keys by itself, past WM_PASTE and so
+  // past the character limit kept there.
+  const bool onlyShiftKey = shift.Contains(ssShift) && !ctrl && !alt;
+  if (IsMemo() && ((key == 'V' && ctrl && !alt && !shift.Contains(ssShift)) || (key == VK_INSERT && onlyShiftKey))) {
+    PasteFromClipboard();
+    key = 0;
+    return;
+  }
   TdxInplacePopupControl::KeyDown(key, shift);
   if (IsMemo() || key == 0) return;
   const bool onlyShift = shift.Contains(ssShift) && !ctrl && !alt;
@@ -470,6 +533,8 @@ void TCustomdxBlobPopup::KeyDown(uint16_t& key, TShiftState shift) {
 
 void TCustomdxBlobPopup::KeyPress(wchar_t& key) {
   if (key == L'\n' && (FButtons & dxBlobButton::OKBit)) key = 0;
+  // The memo pasted on the key's press (KeyDown).
+  if (key == 22 && IsMemo()) key = 0;
   if (key == L'\t' && !FWantTabs) key = 0;
   TdxInplacePopupControl::KeyPress(key);
   if (IsMemo()) return;

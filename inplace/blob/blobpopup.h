@@ -14,6 +14,7 @@
 #include "inplace/container/popupcontrol.h"
 #include "inplace/graphic/graphicedit.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/editcharlimit.h"
 #include "platform/graphics/graphic.h"
 #include "inplace/namespace.h"
 
@@ -183,6 +184,13 @@ private:
   void ScrollTo(int left, int top);
   void HandleScroll(int bar, int code);
   bool AcceleratorOf(int button, uint16_t key);
+  // The memo window as the character limit sees it.
+  TEditCharLimit::TWindow LimitedWindow();
+  // The control's text in the units its positions count.
+  std::wstring WindowText();
+  // The memo's selection in characters.
+  void GetSelection(int& start, int& stop);
+  void SetSelection(int start, int stop);
 
   bool FAlwaysSaveText = true;
   bool FAutoSize = false;
@@ -207,6 +215,7 @@ private:
   int FLeftCoord = 0;
   int FTopCoord = 0;
   int FMaxLength = 0;
+  TEditCharLimit FCharLimit;
   bool FModified = false;
   bool FOEMConvert = false;
   std::unique_ptr<TPicture> FPicture;

@@ -234,6 +234,14 @@ void TdxInplaceEdit::ValidateEdit() {
   std::string errorText = LoadStr(38948);
   if (OnValidate) OnValidate(this, errorText, accept);
   if (accept) return;
+  // The program is closing the edit (its row, column or control going, a
+  // refresh): nobody is left to correct the value, and a raise could leave
+  // a destructor. The refused value is dropped, as the masked and numeric
+  // editors drop a text they cannot read.
+  if (CloseFlag()) {
+    CancelEdit();
+    return;
+  }
   inplace_detail::RefusalBeep();
   if (HandleAllocated() && IsWindowVisible(Handle())) ::SetFocus(Handle());
   throw EdxEditInvalidInput(errorText);

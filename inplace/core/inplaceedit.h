@@ -106,7 +106,8 @@ public:
   // Puts a text into the open editor (when it may change) and marks it modified.
   virtual void ReplaceText(const std::string& s);
   virtual void ShowEditWindow();
-  // Raises EdxEditInvalidInput when OnValidate refuses a modified value.
+  // Raises EdxEditInvalidInput when OnValidate refuses a modified value;
+  // under the close flag the refused value is dropped (CancelEdit) instead.
   virtual void ValidateEdit();
   virtual void CalcDrawInfo(TdxEditViewData* viewData, bool calcSize, TdxEditDrawInfo& drawInfo);
   // Border and content; removes the painted area from `region` when given.

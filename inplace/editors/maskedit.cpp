@@ -28,40 +28,12 @@ constexpr const char* kMaskError = "Invalid input value.  Use escape key to aban
 
 TdxInplaceMaskEdit::TdxInplaceMaskEdit(TComponent* owner) : TdxInplaceTextEdit(owner) {}
 
-namespace {
-// The window counts UTF-16 units, the mask characters: a character outside
-// the basic plane is two units and one position.
-int UnitsToChars(const std::wstring& text, int units) {
-  int chars = 0;
-  for (int i = 0; i < units && i < static_cast<int>(text.size()); ++i)
-    if (!IS_LOW_SURROGATE(text[static_cast<size_t>(i)])) ++chars;
-  return chars;
-}
-
-int CharsToUnits(const std::wstring& text, int chars) {
-  int units = 0;
-  const int size = static_cast<int>(text.size());
-  for (; chars > 0 && units < size; --chars) {
-    ++units;
-    if (units < size && IS_LOW_SURROGATE(text[static_cast<size_t>(units)])) ++units;
-  }
-  return units;
-}
-} // namespace
-
 void TdxInplaceMaskEdit::GetSel(int& start, int& stop) {
   start = stop = 0;
-  if (!HandleAllocated()) return;
-  GetSelection(start, stop);
-  const std::wstring text = Utf8ToWide(GetText());
-  start = UnitsToChars(text, start);
-  stop = UnitsToChars(text, stop);
+  if (HandleAllocated()) GetSelection(start, stop);
 }
 
-void TdxInplaceMaskEdit::SelectChars(int start, int stop) {
-  const std::wstring text = Utf8ToWide(GetText());
-  SetSelection(CharsToUnits(text, start), CharsToUnits(text, stop));
-}
+void TdxInplaceMaskEdit::SelectChars(int start, int stop) { SetSelection(start, stop); }
 
 void TdxInplaceMaskEdit::SetEditMask(const std::string& value) {
   SetStoredValues(StoredValues() | dxStoredValue::EditMask);

@@ -10,6 +10,7 @@
 #include "inplace/drawing/textdrawing.h"
 #include "inplace/editors/texteditmenu.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/controls/editcharlimit.h"
 #include "platform/controls/richedit.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/clipboard.h"
@@ -183,18 +184,24 @@ bool TdxInplaceTextEdit::HasRoomFor(int chars) {
 
 int TdxInplaceTextEdit::CharsBesideSelection() {
   if (!HandleAllocated()) return static_cast<int>(Utf8Length(GetText()));
-  // The window's own text, in the units its selection counts.
-  GETTEXTLENGTHEX how{GTL_DEFAULT, 1200};
-  const auto length = static_cast<size_t>(SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
-  std::wstring text(length + 1, L'\0');
-  GETTEXTEX get{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
-  text.resize(static_cast<size_t>(
-      SendMessageW(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()))));
+  const std::wstring text = PositionText();
   CHARRANGE selection{};
   SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   const auto from = static_cast<size_t>(std::max<LONG>(0, selection.cpMin));
   const auto to = static_cast<size_t>(std::max<LONG>(selection.cpMin, selection.cpMax));
   return CodePoints(text, 0, from) + CodePoints(text, to, text.size());
+}
+
+std::wstring TdxInplaceTextEdit::PositionText() {
+  if (!HandleAllocated()) return Utf8ToWide(GetText());
+  GETTEXTLENGTHEX how{GTL_DEFAULT, 1200};
+  const auto length = static_cast<size_t>(SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+  std::wstring text(length + 1, L'\0');
+  GETTEXTEX get{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+  const auto copied =
+      SendMessageW(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(length))));
+  return text;
 }
 
 void TdxInplaceTextEdit::WMChar(TMessage& m) {
@@ -448,21 +455,24 @@ void TdxInplaceTextEdit::DoSelectionChange() {
 
 // --- Selection and clipboard ----------------------------------------------------------------
 
+// The control counts UTF-16 units; positions a user sees count characters,
+// a character outside the basic plane being one.
 void TdxInplaceTextEdit::GetSelection(int& start, int& stop) {
+  start = stop = 0;
+  if (!HandleAllocated()) return;
   CHARRANGE r{0, 0};
-  if (HandleAllocated()) {
-    SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
-    // The control's final paragraph mark is no character of the text.
-    const int length = GetTextLength();
-    r.cpMin = std::min<LONG>(r.cpMin, length);
-    r.cpMax = std::min<LONG>(r.cpMax, length);
-  }
-  start = r.cpMin;
-  stop = r.cpMax;
+  SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  const std::wstring text = PositionText();
+  // The control's final paragraph mark is no character of the text.
+  const LONG size = static_cast<LONG>(text.size());
+  start = EditUnitsToChars(text, std::clamp<LONG>(r.cpMin, 0, size));
+  stop = EditUnitsToChars(text, std::clamp<LONG>(r.cpMax, 0, size));
 }
 
 void TdxInplaceTextEdit::SetSelection(int start, int stop) {
-  CHARRANGE r{start, stop};
+  const std::wstring text = PositionText();
+  // A negative position keeps the control's meaning (-1: the end).
+  CHARRANGE r{start < 0 ? start : EditCharsToUnits(text, start), stop < 0 ? stop : EditCharsToUnits(text, stop)};
   SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
 }
 
@@ -486,12 +496,13 @@ void TdxInplaceTextEdit::SetSelLength(int value) {
 }
 
 std::string TdxInplaceTextEdit::GetSelText() {
-  int start, stop;
-  GetSelection(start, stop);
-  if (stop <= start) return {};
-  std::wstring buffer(static_cast<size_t>(stop - start) + 1, L'\0');
+  if (!HandleAllocated()) return {};
+  CHARRANGE r{0, 0};
+  SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  if (r.cpMax <= r.cpMin) return {};
+  std::wstring buffer(static_cast<size_t>(r.cpMax - r.cpMin) + 1, L'\0');
   LRESULT n = SendMessageW(Handle(), EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
-  buffer.resize(static_cast<size_t>(n));
+  buffer.resize(static_cast<size_t>(std::clamp<LRESULT>(n, 0, r.cpMax - r.cpMin)));
   return WideToUtf8(buffer);
 }
 
@@ -516,8 +527,8 @@ bool TdxInplaceTextEdit::CanPaste() {
 
 int TdxInplaceTextEdit::GetTextLength() {
   if (!HandleAllocated()) return static_cast<int>(Utf8Length(GetText()));
-  GETTEXTLENGTHEX how{GTL_DEFAULT, 1200};
-  return static_cast<int>(SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+  const std::wstring text = PositionText();
+  return EditUnitsToChars(text, static_cast<int>(text.size()));
 }
 
 // --- Settings ----------------------------------------------------------------------------------

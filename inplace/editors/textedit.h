@@ -64,6 +64,8 @@ public:
   bool CanUndo();
   bool CanRedo();
   bool CanPaste();
+  // Positions and lengths count characters (a character outside the basic
+  // plane is one; a line break one, as the control keeps it).
   void GetSelection(int& start, int& stop);
   void SetSelection(int start, int stop);
   int GetTextLength();
@@ -129,6 +131,9 @@ private:
   // The characters of the text outside the selection: what the length
   // limit counts against. A line break counts two.
   int CharsBesideSelection();
+  // The control's text in the units its positions count (a line break
+  // one '\r').
+  std::wstring PositionText();
   bool IsMultiLine();
   void WMGetDlgCode(TMessage& m);
   void WMRButtonUp(TMessage& m);

@@ -155,117 +155,20 @@ void TCustomEdit::SetWindowLimit(int units) {
   if (HandleAllocated()) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(units), 0);
 }
 
-void TCustomEdit::MeasureOutsideSelection(int& chars, int& units) {
-  std::wstring text = PositionText();
-  int start, end;
-  GetSelection(start, end);
-  const int size = static_cast<int>(text.size());
-  start = std::clamp(std::min(start, end), 0, size);
-  end = std::clamp(std::max(start, end), start, size);
-  units = size - (end - start);
-  chars = UnitsToChars(text, size) - (UnitsToChars(text, end) - UnitsToChars(text, start));
+TEditCharLimit::TWindow TCustomEdit::LimitedWindow() {
+  TEditCharLimit::TWindow window;
+  window.Handle = Handle();
+  window.CallDefault = [this](TMessage& m) { TWinControl::DefaultHandler(m); };
+  window.PositionText = [this] { return PositionText(); };
+  window.SetWindowLimit = [this](int units) { SetWindowLimit(units); };
+  return window;
 }
-
-namespace {
-
-// The longest start of `text` of at most `room` characters that splits
-// neither a surrogate pair nor a line break's pair.
-std::wstring LimitedPrefix(const std::wstring& text, int room) {
-  if (room <= 0) return {};
-  size_t cut = static_cast<size_t>(CharsToUnits(text, room));
-  if (cut >= text.size()) return text;
-  if (cut > 0 && text[cut - 1] == L'\r' && text[cut] == L'\n') --cut;
-  return text.substr(0, cut);
-}
-
-} // namespace
 
 void TCustomEdit::DefaultHandler(TMessage& message) {
   const int limit = HandleAllocated() ? CharLimit() : 0;
-  if (limit <= 0) {
-    FHighSurrogate = 0;
-    TWinControl::DefaultHandler(message);
-    return;
-  }
-  const bool readOnly = (GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_READONLY) != 0;
-  switch (message.Msg) {
-  case WM_CHAR:
-    TypeWithinLimit(message, limit);
-    return;
-  case WM_PASTE:
-    if (readOnly) break;
-    PasteWithinLimit(limit);
-    message.Result = 0;
-    return;
-  case EM_REPLACESEL:
-    if (!message.LParam) break;
-    ReplaceWithinLimit(reinterpret_cast<const wchar_t*>(message.LParam), message.WParam != 0, limit);
-    message.Result = 0;
-    return;
-  default: break;
-  }
+  if (limit <= 0) FCharLimit.Reset();
+  else if (TEditCharLimit::Limits(message.Msg) && FCharLimit.Handle(LimitedWindow(), limit, message)) return;
   TWinControl::DefaultHandler(message);
-}
-
-void TCustomEdit::TypeWithinLimit(TMessage& m, int limit) {
-  const auto typed = static_cast<wchar_t>(m.WParam);
-  const wchar_t high = std::exchange(FHighSurrogate, 0);
-  if (controls_internal::IsHighSurrogate(typed)) {
-    // Held until its partner comes: the pair goes in whole or not at all.
-    FHighSurrogate = typed;
-    m.Result = 0;
-    return;
-  }
-  if (controls_internal::IsLowSurrogate(typed)) {
-    m.Result = 0;
-    if (!high || (GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_READONLY)) return;
-    const wchar_t pair[] = {high, typed, 0};
-    if (ReplaceWithinLimit(pair, true, limit)) SendMessageW(Handle(), EM_SETMODIFY, TRUE, 0);
-    return;
-  }
-  // Any other key goes to the window with a limit in its own units that
-  // lets in exactly the characters that fit: a line break's pair counts
-  // two, as the window stores it.
-  int chars, units;
-  MeasureOutsideSelection(chars, units);
-  const int room = std::max(limit - chars, 0);
-  // The window cuts a line break to its first half where only one
-  // character fits: the break goes in whole or not at all.
-  if ((typed == L'\r' || typed == L'\n') && room < 2 && (GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_MULTILINE)) {
-    m.Result = 0;
-    return;
-  }
-  SetWindowLimit(units + room);
-  try {
-    TWinControl::DefaultHandler(m);
-  } catch (...) {
-    SetWindowLimit(0);
-    throw;
-  }
-  SetWindowLimit(0);
-}
-
-bool TCustomEdit::ReplaceWithinLimit(const std::wstring& text, bool canUndo, int limit) {
-  int chars, units;
-  MeasureOutsideSelection(chars, units);
-  std::wstring fitting = LimitedPrefix(text, limit - chars);
-  if (fitting.empty() && !text.empty()) return false;
-  TMessage replace{EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(fitting.c_str()), 0};
-  TWinControl::DefaultHandler(replace);
-  return true;
-}
-
-void TCustomEdit::PasteWithinLimit(int limit) {
-  if (!Clipboard()->HasFormat(CF_UNICODETEXT)) return;
-  std::wstring text = Utf8ToWide(Clipboard()->AsText());
-  // A single line takes the clipboard's text up to its first line feed
-  // (and the carriage return before it), as the window's own paste does.
-  if (!(GetWindowLongPtrW(Handle(), GWL_STYLE) & ES_MULTILINE)) {
-    const size_t feed = text.find(L'\n');
-    if (feed != std::wstring::npos) text.resize(feed > 0 && text[feed - 1] == L'\r' ? feed - 1 : feed);
-  }
-  if (text.empty()) return;
-  if (ReplaceWithinLimit(text, true, limit)) SendMessageW(Handle(), EM_SETMODIFY, TRUE, 0);
 }
 
 void TCustomEdit::SetOEMConvert(bool value) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/controls/editcharlimit.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/textlayout.h"
 #include "platform/controls/wincontrol.h"
@@ -108,19 +109,10 @@ private:
   void CMFontChanged(TMessage& m);
   void CNCommand(TMessage& m);
   void WMPaint(TMessage& m);
-  // The parts of the text outside the selection: its characters and its
-  // window units.
-  void MeasureOutsideSelection(int& chars, int& units);
-  void TypeWithinLimit(TMessage& m, int limit);
-  // Puts `text`, cut to the room the limit leaves, in place of the
-  // selection; false when no character fits.
-  bool ReplaceWithinLimit(const std::wstring& text, bool canUndo, int limit);
-  void PasteWithinLimit(int limit);
+  TEditCharLimit::TWindow LimitedWindow();
 
   int FMaxLength = 0;
-  // The first half of a character typed as a surrogate pair, waiting for
-  // the second.
-  wchar_t FHighSurrogate = 0;
+  TEditCharLimit FCharLimit;
   // The selection of a window destroyed to be made again, in its units.
   int FSavedSelStart = 0;
   int FSavedSelEnd = 0;

@@ -25,6 +25,7 @@
 #include "bars/painters/itemcontrolpainter.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
@@ -130,6 +131,71 @@ TEST(EditItem, TypedTextIsStoredWholeOnEnterAndDroppedOnEscape) {
   EXPECT_FALSE(control->Focused());
   EXPECT_EQ(t.Edit->Text(), long_text + "z");
   EXPECT_EQ(std::count(t.Log.begin(), t.Log.end(), "change " + long_text + "z"), 0);
+}
+
+// MaxLength counts characters: a character outside the basic plane is one,
+// typed as two halves, pasted or put in place of the selection, and goes
+// in whole or not at all.
+TEST(EditItem, MaxLengthCountsCharactersAndNeverSplitsOne) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring smileWide = Utf8ToWide(smile);
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Text;
+    std::function<void(HWND)> Input;
+    std::string Expected;
+  };
+  auto type = [](HWND window, const std::wstring& text) {
+    for (wchar_t c : text) SendMessageW(window, WM_CHAR, c, 1);
+  };
+  auto paste = [](const std::string& text) {
+    return [text](HWND window) {
+      Clipboard()->SetAsText(text);
+      SendMessageW(window, WM_PASTE, 0, 0);
+    };
+  };
+  const TCase cases[] = {
+      {"typed into the last place", 3, "ab", [&](HWND w) { type(w, smileWide); }, "ab" + smile},
+      {"typed as the only character", 1, "", [&](HWND w) { type(w, smileWide); }, smile},
+      {"typed with no place left", 3, "abc", [&](HWND w) { type(w, smileWide + L"x"); }, "abc"},
+      {"typing stops at the limit", 3, "", [&](HWND w) { type(w, L"a" + smileWide + L"bc"); }, "a" + smile + "b"},
+      {"pasted, cut after the last whole character", 3, "a", paste("x" + smile + "y"), "ax" + smile},
+      {"pasted with one place left", 2, "a", paste(smile + smile), "a" + smile},
+      {"pasted by Ctrl+V", 2, "a",
+       [&](HWND w) {
+         Clipboard()->SetAsText(smile + smile);
+         PressKey('V', TShiftState{ssCtrl});
+       },
+       "a" + smile},
+      {"pasted by Shift+Insert", 2, "a",
+       [&](HWND) {
+         Clipboard()->SetAsText(smile + smile);
+         PressKey(VK_INSERT, TShiftState{ssShift});
+       },
+       "a" + smile},
+      {"a replacement of the selection", 2, "a",
+       [&](HWND w) {
+         const std::wstring text = smileWide + L"z";
+         SendMessageW(w, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+       },
+       "a" + smile},
+  };
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  ASSERT_TRUE(control);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.Edit->SetMaxLength(c.MaxLength);
+    t.Edit->SetText(c.Text);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    HWND window = control->EditWindow();
+    SendMessageW(window, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+    c.Input(window);
+    SendMessageW(window, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(t.Edit->Text(), c.Expected);
+  }
 }
 
 TEST(EditItem, TheBoxShowsTheTextWhenClosed) {

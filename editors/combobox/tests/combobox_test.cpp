@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editors/core/inplaceeditlist.h"
 #include "editors/properties/registeredproperties.h"
 #include "editors/styles/editstyle.h"
 #include "editors/viewinfo/editviewinfo.h"
@@ -24,6 +26,50 @@
 using namespace tarnel::editors;
 
 namespace {
+
+// A grid hands a column's settings to its cell editor at every activation:
+// items handed over again unchanged are not copied again (each copy tells
+// the editor its list changed); changed ones are.
+TEST(ComboBoxProperties, ItemsHandedOverAgainAreNotTakenAgain) {
+  TcxComboBoxProperties column(nullptr);
+  column.Items()->SetText("Apple\nBanana\nCherry\n");
+  TcxInplaceEditList list;
+  auto* edit = dynamic_cast<TcxCustomComboBox*>(list.GetEdit(&column));
+  ASSERT_TRUE(edit);
+  ASSERT_EQ(edit->Properties()->Items()->Count(), 3);
+  int refills = 0;
+  auto* editItems = dynamic_cast<TStringList*>(edit->Properties()->Items());
+  ASSERT_TRUE(editItems);
+  editItems->OnChanging = [&](TObject*) { ++refills; };
+  for (int i = 0; i < 5; ++i) list.GetEdit(&column);
+  EXPECT_EQ(refills, 0) << "the same items again";
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> expected;
+  };
+  TObject marker;
+  const Case cases[] = {
+      {"an item added", [&] { column.Items()->Add("Damson"); }, {"Apple", "Banana", "Cherry", "Damson"}},
+      {"an item renamed", [&] { column.Items()->SetStrings(0, "Apricot"); }, {"Apricot", "Banana", "Cherry", "Damson"}},
+      {"an object attached", [&] { column.Items()->SetObjects(1, &marker); }, {"Apricot", "Banana", "Cherry", "Damson"}},
+      {"sorted", [&] { column.SetLookupItemsSorted(true); }, {"Apricot", "Banana", "Cherry", "Damson"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    refills = 0;
+    list.GetEdit(&column);
+    EXPECT_GT(refills, 0);
+    TStrings* items = edit->Properties()->Items();
+    std::vector<std::string> got;
+    for (int i = 0; i < items->Count(); ++i) got.push_back(items->Strings(i));
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(items->Objects(1), column.Items()->Objects(1));
+    EXPECT_EQ(edit->Properties()->LookupItemsSorted(), column.LookupItemsSorted());
+  }
+}
 
 TEST(ComboBoxProperties, ListStylesAndTheDropDownNames) {
   struct Case {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "editors/core/inplaceeditlist.h"
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "platform/controls/forms.h"
 #include "platform/db/numericfields.h"
@@ -112,6 +114,53 @@ TEST_F(ImageComboPropertiesTest, DataValueSourceIsTheTextOnlyWithDataAtHand) {
     EXPECT_EQ(properties.GetDataValueSource(true), c.source);
   }
   properties.SetDefaultValuesProvider(nullptr);
+}
+
+// A grid hands a column's settings to its cell editor at every activation:
+// items handed over again unchanged are not made again; a change of any
+// part of an item is taken.
+TEST(ImageComboItemsTest, ItemsHandedOverAgainAreNotTakenAgain) {
+  TcxImageComboBoxProperties column(nullptr);
+  AddItem(&column, Variant(1), "One");
+  AddItem(&column, Variant(2), "Two");
+  tarnel::editors::TcxInplaceEditList list;
+  TcxCustomEdit* edit = list.GetEdit(&column);
+  auto* properties = dynamic_cast<TcxCustomImageComboBoxProperties*>(edit->Properties());
+  ASSERT_TRUE(properties);
+  ASSERT_EQ(properties->Items()->Count(), 2);
+  // Taking the items makes them again: a refill shows as new item ids.
+  int refills = 0;
+  int first = properties->Items()->Items(0)->ID();
+  auto activate = [&] {
+    list.GetEdit(&column);
+    if (properties->Items()->Items(0)->ID() != first) ++refills;
+    first = properties->Items()->Items(0)->ID();
+  };
+  for (int i = 0; i < 5; ++i) activate();
+  EXPECT_EQ(refills, 0) << "the same items again";
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a description", [&] { column.Items()->Items(1)->SetDescription("Zwei"); }},
+      {"an image index", [&] { column.Items()->Items(1)->SetImageIndex(4); }},
+      {"a value of another type", [&] { column.Items()->Items(1)->SetValue(Variant(std::string("2"))); }},
+      {"an item added", [&] { AddItem(&column, Variant(3), "Three"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    refills = 0;
+    activate();
+    EXPECT_EQ(refills, 1);
+    ASSERT_EQ(properties->Items()->Count(), column.Items()->Count());
+    TcxImageComboBoxItem* got = properties->Items()->Items(1);
+    EXPECT_EQ(got->Description(), column.Items()->Items(1)->Description());
+    EXPECT_EQ(got->ImageIndex(), column.Items()->Items(1)->ImageIndex());
+    EXPECT_EQ(VarType(got->Value()), VarType(column.Items()->Items(1)->Value()));
+  }
 }
 
 TEST(ImageComboItemsTest, NewItemsTakeTheirIndexWhileImagesLast) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "inplace/drawing/workarea.h"
 #include "inplace/editors/textedit.h"
 #include "inplace/graphic/pictureblob.h"
@@ -207,6 +209,68 @@ TEST_F(BlobPopup, UpperCaseStoresUpperCaseTextEvenWhenPasted) {
   const std::string text = Popup->GetText();
   EXPECT_NE(text.find("DEF"), std::string::npos) << text;
   EXPECT_EQ(text, AnsiUpperCase(text));
+}
+
+// The memo's MaxLength counts characters: a character outside the basic
+// plane is one, typed as two halves, pasted (by the command or its keys) or
+// put in place of the selection, and goes in whole or not at all; a line
+// break counts two, as the value holds it.
+TEST_F(BlobPopup, MaxLengthCountsCharactersAndNeverSplitsOne) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Text;
+    std::function<void()> Input;
+    std::string Expected;
+  };
+  auto paste = [this](const std::string& text, std::function<void()> how) {
+    return [this, text, how] {
+      Clipboard()->SetAsText(text);
+      how();
+    };
+  };
+  auto byCommand = [this] { Popup->PasteFromClipboard(); };
+  const TCase cases[] = {
+      {"typed into the last place", 3, "ab", [&] { TypeText(smile); }, "ab" + smile},
+      {"typed as the only character", 1, "", [&] { TypeText(smile); }, smile},
+      {"typed with no place left", 3, "abc", [&] { TypeText(smile + "x"); }, "abc"},
+      {"typing stops at the limit", 3, "", [&] { TypeText("a" + smile + "bc"); }, "a" + smile + "b"},
+      {"pasted, cut after the last whole character", 3, "a", paste("x" + smile + "y", byCommand), "ax" + smile},
+      {"pasted with one place left", 2, "a", paste(smile + smile, byCommand), "a" + smile},
+      {"pasted by Ctrl+V", 2, "a", paste(smile + smile, [] { PressKey('V', TShiftState{ssCtrl}); }), "a" + smile},
+      {"pasted by Shift+Insert", 2, "a", paste(smile + smile, [] { PressKey(VK_INSERT, TShiftState{ssShift}); }),
+       "a" + smile},
+      {"a replacement of the selection", 2, "a",
+       [&] {
+         const std::wstring text = Utf8ToWide(smile + "z");
+         SendMessageW(Popup->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+       },
+       "a" + smile},
+      {"a line break needs two places", 3, "ab", [&] { PressKey(VK_RETURN); }, "ab"},
+      {"a pasted line break needs two places", 3, "ab", paste("\r\nc", byCommand), "ab"},
+      {"a line break takes two places", 3, "a",
+       [&] {
+         PressKey(VK_RETURN);
+         TypeText("xy");
+       },
+       "a\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Popup->SetMaxLength(c.MaxLength);
+    Open();
+    SetWindowTextW(Popup->Handle(), Utf8ToWide(c.Text).c_str());
+    Popup->SetSelStart(static_cast<int>(Utf8Length(c.Text)));
+    c.Input();
+    PumpMessages();
+    std::string text = Popup->GetText();
+    // The control may give a break as a lone '\r'.
+    if (text.find("\r\n") == std::string::npos)
+      for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 2)) text.insert(i + 1, "\n");
+    EXPECT_EQ(text, c.Expected);
+    Popup->ClosePopup(false);
+  }
 }
 
 TEST_F(BlobPopup, APictureScrollsWithinItsExtent) {

@@ -76,6 +76,71 @@ TEST_F(TextEdit, MaxLengthLimitsTypingAndNegativeMeansNone) {
   EXPECT_EQ(Edit->MaxLength(), 0);
 }
 
+// The window counts UTF-16 units; the selection and the length a user sees
+// count characters, a character outside the basic plane being one.
+TEST_F(TextEdit, SelectionAndLengthCountCharactersOutsideTheBasicPlane) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  Edit->SetEditValue(Variant("a" + smile + "bc"));
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  PumpMessages();
+  EXPECT_EQ(Edit->GetTextLength(), 4);
+  EXPECT_EQ(Edit->GetSelLength(), 4) << "ShowEdit selects all";
+  Edit->SetSelStart(2);
+  Edit->SetSelLength(1);
+  EXPECT_EQ(Edit->GetSelStart(), 2);
+  EXPECT_EQ(Edit->GetSelLength(), 1);
+  EXPECT_EQ(Edit->GetSelText(), "b");
+  int start = 0, stop = 0;
+  Edit->GetSelection(start, stop);
+  EXPECT_EQ(std::make_pair(start, stop), std::make_pair(2, 3));
+  // The caret put after the character stays whole: typing goes there.
+  Edit->SetSelStart(2);
+  TypeText("X");
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "a" + smile + "Xbc");
+  EXPECT_EQ(Edit->GetSelStart(), 3);
+  PressKey(VK_END);
+  EXPECT_EQ(Edit->GetSelStart(), 5);
+}
+
+// A close the program makes (the row or the column going, a refresh) has
+// nobody to correct a refused value: it is dropped instead of raising out
+// of the close. A close the user makes still raises with the editor open.
+TEST_F(TextEdit, ARefusedValueIsDroppedWhenTheProgramClosesTheEdit) {
+  int asked = 0;
+  Edit->OnValidate = [&](TObject*, std::string& errorText, bool& accept) {
+    ++asked;
+    accept = Edit->GetText() != "bad";
+    errorText = "refused: " + Edit->GetText();
+  };
+  Edit->SetEditValue(Variant(std::string("good")));
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  PumpMessages();
+  Edit->SetActive(true);
+  TypeText("bad");
+  PumpMessages();
+  ASSERT_TRUE(Edit->GetModified());
+  EXPECT_THROW(Edit->ValidateEdit(), EdxEditInvalidInput);
+  EXPECT_EQ(Edit->GetText(), "bad") << "the user may still correct it";
+
+  Edit->SetCloseFlag(true);
+  EXPECT_NO_THROW(Edit->ValidateEdit());
+  Edit->SetCloseFlag(false);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Edit->GetText(), "good");
+  EXPECT_FALSE(Edit->GetModified()) << "nothing is left to store";
+
+  // A value the handler accepts is kept for storing as before.
+  Edit->SelectAll();
+  TypeText("fine");
+  PumpMessages();
+  Edit->SetCloseFlag(true);
+  Edit->ValidateEdit();
+  Edit->SetCloseFlag(false);
+  EXPECT_EQ(Edit->GetText(), "fine");
+  EXPECT_TRUE(Edit->GetModified());
+}
+
 TEST_F(TextEdit, F2PutsTheCaretAtTheEndWithoutASelection) {
   Edit->SetEditValue(Variant(std::string("hello")));
   Edit->ShowEdit(Rect(10, 10, 150, 30));

@@ -54,6 +54,23 @@ TEST_F(PickEdit, TypingCompletesFromTheItemsAndBackspaceGoesBack) {
   EXPECT_TRUE(Edit->GetModified());
 }
 
+// A completion selects the completed part in characters: a character
+// outside the basic plane before the caret is one.
+TEST_F(PickEdit, CompletionAfterACharacterOutsideTheBasicPlaneSelectsTheCompletedPart) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  auto items = MakeList({"\xF0\x9F\x98\x80" "apple", "\xF0\x9F\x98\x80" "banana"});
+  Edit->SetItems(items.get());
+  Edit->SetText(smile);
+  Edit->SetSelStart(1);
+  TypeText("b");
+  EXPECT_EQ(Edit->GetText(), smile + "banana");
+  EXPECT_EQ(Selection(), std::make_pair(2, 7));
+  EXPECT_EQ(Edit->GetSelText(), "anana");
+  TypeText("a");
+  EXPECT_EQ(Edit->GetText(), smile + "banana");
+  EXPECT_EQ(Selection(), std::make_pair(3, 7));
+}
+
 TEST_F(PickEdit, AnUnmatchedCharacterIsTypedAsItIs) {
   TypeText("bx");
   EXPECT_EQ(Edit->GetText(), "Bx") << "the x replaced the completed part";

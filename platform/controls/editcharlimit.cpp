@@ -1,0 +1,205 @@
+// TEditCharLimit: typing, pasting and replacing within a character limit.
+#include "platform/controls/editcharlimit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/controls/textpositions_internal.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/strings.h"
+
+using controls_internal::IsHighSurrogate;
+using controls_internal::IsLowSurrogate;
+
+int EditUnitsToChars(const std::wstring& text, int units) { return controls_internal::UnitsToChars(text, units); }
+
+int EditCharsToUnits(const std::wstring& text, int chars) { return controls_internal::CharsToUnits(text, chars); }
+
+namespace {
+
+bool HasStyle(HWND window, LONG_PTR style) { return (GetWindowLongPtrW(window, GWL_STYLE) & style) != 0; }
+
+// The units of the character at `i` and what it counts: a surrogate pair
+// is one character, a "\r\n" pair two that never part, and a break kept
+// as a lone '\r' or '\n' two where the window's text gives it out as a
+// pair.
+void NextChar(const std::wstring& text, size_t i, bool returnCountsTwo, size_t& units, int& cost) {
+  const wchar_t c = text[i];
+  const bool hasNext = i + 1 < text.size();
+  if (IsHighSurrogate(c) && hasNext && IsLowSurrogate(text[i + 1])) {
+    units = 2;
+    cost = 1;
+  } else if (c == L'\r' && hasNext && text[i + 1] == L'\n') {
+    units = 2;
+    cost = 2;
+  } else {
+    units = 1;
+    cost = returnCountsTwo && (c == L'\r' || c == L'\n') ? 2 : 1;
+  }
+}
+
+// The characters of units [from, to) of `text`.
+int CountChars(const std::wstring& text, size_t from, size_t to, bool returnCountsTwo) {
+  int chars = 0;
+  for (size_t i = from; i < to && i < text.size();) {
+    size_t units;
+    int cost;
+    NextChar(text, i, returnCountsTwo, units, cost);
+    // A selection edge inside a pair (the window never leaves one there)
+    // counts the half that is inside.
+    if (i + units > to) units = to - i, cost = 1;
+    chars += cost;
+    i += units;
+  }
+  return chars;
+}
+
+// The longest start of `text` of at most `room` characters that splits
+// neither a surrogate pair nor a line break's pair.
+std::wstring LimitedPrefix(const std::wstring& text, int room, bool returnCountsTwo) {
+  size_t cut = 0;
+  for (int used = 0; cut < text.size();) {
+    size_t units;
+    int cost;
+    NextChar(text, cut, returnCountsTwo, units, cost);
+    if (used + cost > room) break;
+    used += cost;
+    cut += units;
+  }
+  return text.substr(0, cut);
+}
+
+std::wstring PositionTextOf(const TEditCharLimit::TWindow& window) {
+  if (window.PositionText) return window.PositionText();
+  const int length = GetWindowTextLengthW(window.Handle);
+  std::wstring text(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
+  const int got = GetWindowTextW(window.Handle, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return text;
+}
+
+void SetLimitOf(const TEditCharLimit::TWindow& window, int units) {
+  if (window.SetWindowLimit) window.SetWindowLimit(units);
+  else SendMessageW(window.Handle, EM_LIMITTEXT, static_cast<WPARAM>(units), 0);
+}
+
+} // namespace
+
+void TEditCharLimit::LiftWindowLimit(const TWindow& window) { SetLimitOf(window, 0); }
+
+bool TEditCharLimit::Handle(const TWindow& window, int limit, TMessage& message) {
+  if (limit <= 0 || !window.Handle) {
+    FHighSurrogate = 0;
+    return false;
+  }
+  switch (message.Msg) {
+  case WM_CHAR:
+    // The character of Ctrl+V: the key's press pasted already.
+    if (message.WParam == 0x16) {
+      FHighSurrogate = 0;
+      message.Result = 0;
+      return true;
+    }
+    Type(window, message, limit);
+    return true;
+  case WM_KEYDOWN: {
+    // The paste keys: the window would paste by itself, past WM_PASTE.
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    if (message.WParam == VK_RETURN && window.BreakOnKeyDown && !ctrl && !alt && HasStyle(window.Handle, ES_MULTILINE)) {
+      // A line break counts two and goes in whole or not at all.
+      int chars, units;
+      MeasureOutsideSelection(window, chars, units);
+      if (limit - chars >= 2) return false;
+      message.Result = 0;
+      return true;
+    }
+    const bool paste = !alt && ((message.WParam == VK_INSERT && shift && !ctrl) || (message.WParam == 'V' && ctrl && !shift));
+    if (!paste) return false;
+    if (!HasStyle(window.Handle, ES_READONLY)) Paste(window, limit);
+    message.Result = 0;
+    return true;
+  }
+  case WM_PASTE:
+    if (HasStyle(window.Handle, ES_READONLY)) return false;
+    Paste(window, limit);
+    message.Result = 0;
+    return true;
+  case EM_REPLACESEL:
+    if (!message.LParam) return false;
+    Replace(window, reinterpret_cast<const wchar_t*>(message.LParam), message.WParam != 0, limit);
+    message.Result = 0;
+    return true;
+  default: return false;
+  }
+}
+
+void TEditCharLimit::MeasureOutsideSelection(const TWindow& window, int& chars, int& units) {
+  const std::wstring text = PositionTextOf(window);
+  DWORD s = 0, e = 0;
+  SendMessageW(window.Handle, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  const size_t size = text.size();
+  const size_t start = std::min<size_t>(std::min(s, e), size);
+  const size_t end = std::clamp<size_t>(std::max(s, e), start, size);
+  units = static_cast<int>(size - (end - start));
+  chars = CountChars(text, 0, start, window.ReturnCountsTwo) + CountChars(text, end, size, window.ReturnCountsTwo);
+}
+
+void TEditCharLimit::Type(const TWindow& window, TMessage& m, int limit) {
+  const auto typed = static_cast<wchar_t>(m.WParam);
+  const wchar_t high = std::exchange(FHighSurrogate, 0);
+  if (IsHighSurrogate(typed)) {
+    // Held until its partner comes: the pair goes in whole or not at all.
+    FHighSurrogate = typed;
+    m.Result = 0;
+    return;
+  }
+  if (IsLowSurrogate(typed)) {
+    m.Result = 0;
+    if (!high || HasStyle(window.Handle, ES_READONLY)) return;
+    const wchar_t pair[] = {high, typed, 0};
+    if (Replace(window, pair, true, limit)) SendMessageW(window.Handle, EM_SETMODIFY, TRUE, 0);
+    return;
+  }
+  // Any other key goes to the window with a limit in its own units that
+  // lets in exactly the characters that fit.
+  int chars, units;
+  MeasureOutsideSelection(window, chars, units);
+  const int room = std::max(limit - chars, 0);
+  // A line break counts two, and the window would cut it to its first
+  // half where only one character fits: it goes in whole or not at all.
+  if ((typed == L'\r' || typed == L'\n') && room < 2 && HasStyle(window.Handle, ES_MULTILINE)) {
+    m.Result = 0;
+    return;
+  }
+  SetLimitOf(window, units + room);
+  try {
+    window.CallDefault(m);
+  } catch (...) {
+    SetLimitOf(window, 0);
+    throw;
+  }
+  SetLimitOf(window, 0);
+}
+
+bool TEditCharLimit::Replace(const TWindow& window, const std::wstring& text, bool canUndo, int limit) {
+  int chars, units;
+  MeasureOutsideSelection(window, chars, units);
+  const std::wstring fitting = LimitedPrefix(text, limit - chars, window.ReturnCountsTwo);
+  if (fitting.empty() && !text.empty()) return false;
+  TMessage replace{EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(fitting.c_str()), 0};
+  window.CallDefault(replace);
+  return true;
+}
+
+void TEditCharLimit::Paste(const TWindow& window, int limit) {
+  if (!Clipboard()->HasFormat(CF_UNICODETEXT)) return;
+  std::wstring text = Utf8ToWide(Clipboard()->AsText());
+  // A single line takes the clipboard's text up to its first line feed
+  // (and the carriage return before it), as the window's own paste does.
+  if (!HasStyle(window.Handle, ES_MULTILINE)) {
+    const size_t feed = text.find(L'\n');
+    if (feed != std::wstring::npos) text.resize(feed > 0 && text[feed - 1] == L'\r' ? feed - 1 : feed);
+  }
+  if (text.empty()) return;
+  if (Replace(window, text, true, limit)) SendMessageW(window.Handle, EM_SETMODIFY, TRUE, 0);
+}
