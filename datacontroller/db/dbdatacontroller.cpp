@@ -359,6 +359,8 @@ void TcxDBDataProvider::First() {
 void TcxDBDataProvider::SetDetailPositioned() {
   TcxCustomDataController* dc = DataController();
   for (TcxDBDataProvider* p : ProvidersOf(DataSet())) {
+    // Taking the focus from one detail may free others of the list.
+    if (std::find(DBProviders().begin(), DBProviders().end(), p) == DBProviders().end()) continue;
     TcxDBDataController* other = p->DBDataController();
     if (p == this || other->GetDetailMode() != 2 || other->GetMasterRelation() != dc->GetMasterRelation()) continue;
     p->FDetailPositioned = false;
