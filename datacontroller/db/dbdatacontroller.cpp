@@ -359,6 +359,8 @@ void TcxDBDataProvider::First() {
 void TcxDBDataProvider::SetDetailPositioned() {
   TcxCustomDataController* dc = DataController();
   for (TcxDBDataProvider* p : ProvidersOf(DataSet())) {
+    // Taking the focus from one detail may free others of the list.
+    if (std::find(DBProviders().begin(), DBProviders().end(), p) == DBProviders().end()) continue;
     TcxDBDataController* other = p->DBDataController();
     if (p == this || other->GetDetailMode() != 2 || other->GetMasterRelation() != dc->GetMasterRelation()) continue;
     p->FDetailPositioned = false;
@@ -579,6 +581,7 @@ bool TcxDBDataProvider::CanDelete() { return CanModify() && !DataSet()->IsEmpty(
 
 bool TcxDBDataProvider::Edit(int recordIndex) {
   DataController()->CheckRecordIndex(recordIndex);
+  if (!PositionOnRecord(recordIndex)) return false;
   FEditingThroughLink = true;
   bool editing = false;
   try {
@@ -590,6 +593,54 @@ bool TcxDBDataProvider::Edit(int recordIndex) {
   FEditingThroughLink = false;
   if (editing) SetChanged();
   return editing;
+}
+
+// The details of one pattern share its dataset, which stands where the last
+// of them put it: a detail made on expanding focuses its first row without
+// moving the dataset, and focusing a row already focused moves nothing. An
+// edit starts from the dataset, so it is put on the row's own record first;
+// a record the dataset no longer holds is not edited at all.
+bool TcxDBDataProvider::IsOffRecord(int recordIndex) {
+  TDataSet* ds = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  if (!ds || recordIndex < 0 || IsEditing() || !dc->IsDetailMode() || !IsSyncMode() || !IsKeyNavigation())
+    return false;
+  std::vector<TField*> keyFields;
+  for (TcxDBDataField* f : dc->KeyFields()) {
+    if (!f->Field()) return false;
+    keyFields.push_back(f->Field());
+  }
+  if (keyFields.empty() || recordIndex >= dc->GetRecordCount()) return false;
+  const Variant key = dc->GetRecordKeyValue(recordIndex);
+  Variant current;
+  cxGetFieldValues(ds, keyFields, current);
+  bool same = true;
+  if (VarIsArray(key) && VarIsArray(current)) {
+    for (int i = VarArrayLowBound(key, 1); i <= VarArrayHighBound(key, 1) && same; ++i)
+      same = cxVarEquals(VarArrayGet(key, {i}), VarArrayGet(current, {i}));
+  } else {
+    same = cxVarEquals(key, current);
+  }
+  return !same;
+}
+
+bool TcxDBDataProvider::PositionOnRecord(int recordIndex) {
+  if (!IsOffRecord(recordIndex)) return true;
+  TDataSet* ds = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  // A mere move: no provider of the dataset reloads under the editor
+  // that is starting the edit.
+  bool found = false;
+  LockDataChanged();
+  try {
+    found = ds->Locate(dc->KeyFieldNames(), dc->GetRecordKeyValue(recordIndex), TLocateOptions());
+    if (found) CurrentRecordIndex = recordIndex;
+  } catch (...) {
+    UnlockDataChanged();
+    throw;
+  }
+  UnlockDataChanged();
+  return found;
 }
 
 void TcxDBDataProvider::EditFocused() {
@@ -661,9 +712,14 @@ void TcxDBDataProvider::Post() {
 
 void TcxDBDataProvider::ResetChanged() { FDataLink->UpdateData(); }
 
-void TcxDBDataProvider::GetEditValue(int, TcxCustomDataField* field, Variant& value, int valueKind) {
+void TcxDBDataProvider::GetEditValue(int recordIndex, TcxCustomDataField* field, Variant& value, int valueKind) {
   TcxDBDataField* f = AsDBField(field);
-  if (!f || !f->Field()) {
+  // The shared dataset standing on another detail's record: the editor
+  // opens on the row's own value, and the edit itself moves the dataset.
+  if (f && f->Field() && IsOffRecord(recordIndex)) {
+    TcxCustomDataProvider::GetEditValue(recordIndex, field, value, valueKind);
+    if (valueKind == 1 && !VarIsNull(value)) value = VarToStr(value);
+  } else if (!f || !f->Field()) {
     value = Null();
   } else if (valueKind == 1) {
     value = f->Field()->Text();

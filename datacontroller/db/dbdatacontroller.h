@@ -186,6 +186,8 @@ public:
   bool CanModify() override;
   bool CanDelete() override;
   bool Edit(int recordIndex) override;
+  bool PositionOnRecord(int recordIndex);
+  bool IsOffRecord(int recordIndex);
   void EditFocused() override;
   void Append() override;
   void Insert() override;

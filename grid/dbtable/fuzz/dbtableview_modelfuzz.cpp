@@ -407,11 +407,12 @@ public:
   // A note typed in a person's detail, the detail then collapsed in code
   // through the row or through the data controller: the note is posted
   // and the person's row focused.
-  void TypeANoteAndCollapse() {
+  // `only`: that note, for the scenarios; otherwise one drawn by the run.
+  void TypeANoteAndCollapse(int only = -1) {
     if (!FWithNotes || Grouped) return;
     std::vector<const TPeopleTable::TNote*> candidates;
     for (const auto& n : Notes)
-      if (RowOf(n.PersonId) >= 0) candidates.push_back(&n);
+      if (RowOf(n.PersonId) >= 0 && (only < 0 || n.Id == only)) candidates.push_back(&n);
     if (candidates.empty()) return;
     const TPeopleTable::TNote& note = *R.Pick(candidates);
     const int personId = note.PersonId, noteId = note.Id;
@@ -430,19 +431,10 @@ public:
     for (int r = 0; r < data->GetRowCount() && noteRow < 0; ++r)
       if (data->GetValue(data->GetRowInfo(r).RecordIndex, 0).AsInteger() == noteId) noteRow = r;
     R.Check(noteRow >= 0, "the note shows in no row of its person's notes");
-    // A detail made on expanding leaves the shared notes dataset where it
-    // was, and focusing the row it already focuses moves nothing: the
-    // editor would start on another person's note. The user comes to the
-    // note from another row of the notes; a lone note is left alone.
-    if (data->GetRowCount() < 2) {
-      R.Note("(a lone note: skipped)");
-      View->ViewData()->Records(RowOf(personId))->Collapse(false);
-      Forget();
-      CheckAll();
-      return;
-    }
+    // A detail made on expanding finds the shared notes dataset on another
+    // person's note: the note is focused straight away, its row often the
+    // one the detail already focuses.
     notes->SetFocused(true);
-    notes->Controller()->FocusRecordWithSelection(noteRow == 0 ? 1 : 0, true);
     R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
     R.Check(notes->Controller()->SetFocusedItem(notes->Columns(1)), "the note's text takes no focus");
     R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
@@ -854,6 +846,10 @@ int main(int argc, char** argv) {
              TPeopleRun people(run, oracle, false, false, true);
              people.RestoreALayoutWithoutAge(keep);
            }});
+    target.Scenarios.push_back({"a note typed in a detail made on expanding" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, true, true);
+                                  people.TypeANoteAndCollapse(51);
+                                }});
     target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, true, true);
                                   people.CollapseANoteBeingTyped();

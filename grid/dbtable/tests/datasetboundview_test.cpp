@@ -528,3 +528,57 @@ TEST_P(DatasetBoundView, CollapsingRowsInCodeKeepsTheNoteBeingTyped) {
     TearDown();
   }
 }
+
+// A notes view made on expanding shares the notes dataset with the others,
+// which stands on another person's note: the editor opens on the row's own
+// note and what is typed goes into it, whichever note the dataset stood on
+// and however the edit is closed.
+TEST_P(DatasetBoundView, ANoteTypedInANewDetailGoesIntoItsOwnRecord) {
+  using TNote = TPeopleTable::TNote;
+  const std::vector<TNote> notes = {{3, 31, "Cid one"}, {5, 51, "Eve one"}, {7, 71, "Gus one"}, {8, 81, "Hal one"}};
+  const TTexts eight = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"};
+  struct Case {
+    const char* name;
+    int person, note;
+    const char* before;
+    bool collapse;
+  };
+  const Case cases[] = {
+      {"Gus's note, the row collapsed", 7, 71, "Gus one", true},
+      {"Gus's note, Enter", 7, 71, "Gus one", false},
+      {"Hal's note, the row collapsed", 8, 81, "Hal one", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    ShowWithNotes(eight, notes);
+    TcxGridDBTableView* own = NotesOf(c.person);
+    ASSERT_NE(own, nullptr);
+    own->SetFocused(true);
+    ASSERT_TRUE(own->Controller()->FocusRecordWithSelection(0, true));
+    ASSERT_TRUE(own->Controller()->SetFocusedItem(own->Columns(1)));
+    ASSERT_TRUE(HoldFocus(own->GetSite()));
+    Key(VK_F2);
+    TcxGridEditingController* editing = own->Controller()->EditingController();
+    ASSERT_TRUE(editing->IsEditing());
+    auto* edit = dynamic_cast<TcxCustomTextEdit*>(editing->Edit());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Text(), c.before) << "the editor opens on the row's own note";
+    edit->SelectAll();
+    TypeText("Zed");
+    if (c.collapse) {
+      View->ViewData()->Records(RowOf(c.person))->Collapse(false);
+    } else {
+      Key(VK_RETURN);
+      own->DataController()->Post();
+    }
+    PumpMessages();
+    EXPECT_EQ(NotesDataSet->State(), dsBrowse);
+    TTexts expected;
+    for (const TNote& n : notes)
+      expected.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" +
+                         (n.Id == c.note ? std::string("Zed") : n.Text));
+    EXPECT_EQ(Table->StoredNotes(), expected);
+    TearDown();
+  }
+}
