@@ -100,6 +100,13 @@ public:
     WriteProcessMemory(FProcess, At(offset), data, size, nullptr);
   }
   void Read(size_t offset, void* data, size_t size) { ReadProcessMemory(FProcess, At(offset), data, size, nullptr); }
+  // A text of at most `room` characters that the window wrote at `offset`.
+  std::wstring Text(size_t offset, size_t room) {
+    std::vector<wchar_t> text(room);
+    Read(offset, text.data(), room * sizeof(wchar_t));
+    text.back() = L'\0';
+    return text.data();
+  }
 
 private:
   HANDLE FProcess = nullptr;
@@ -121,10 +128,7 @@ void PrintTree(HWND tree) {
     data.cchTextMax = static_cast<int>(room);
     remote.Write(0, &data, sizeof data);
     SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)));
-    std::vector<wchar_t> text(room);
-    remote.Read(textAt, text.data(), room * sizeof(wchar_t));
-    text.back() = L'\0';
-    std::printf("node %s\n", Utf8(text.data()).c_str());
+    std::printf("node %s\n", Utf8(remote.Text(textAt, room)).c_str());
   }
 }
 
@@ -148,9 +152,7 @@ void PrintList(HWND list) {
     item.cchTextMax = static_cast<int>(room);
     remote.Write(0, &item, sizeof item);
     SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)));
-    std::vector<wchar_t> text(room);
-    remote.Read(textAt, text.data(), room * sizeof(wchar_t));
-    text.back() = L'\0';
+    const std::wstring text = remote.Text(textAt, room);
     // The image stands on the item, not on its sub-item.
     LVITEMW image{};
     image.mask = LVIF_IMAGE;
@@ -158,8 +160,8 @@ void PrintList(HWND list) {
     remote.Write(0, &image, sizeof image);
     SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)));
     remote.Read(0, &image, sizeof image);
-    lines.emplace_back(image.iImage, text.data());
-    remote.Write(textAt, text.data(), (wcslen(text.data()) + 1) * sizeof(wchar_t));
+    lines.emplace_back(image.iImage, text);
+    remote.Write(textAt, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote.At(textAt))));
     if (width > needed) needed = width;
   }

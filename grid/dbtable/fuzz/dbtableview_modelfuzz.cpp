@@ -436,12 +436,7 @@ public:
     // one the detail already focuses.
     notes->SetFocused(true);
     R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
-    R.Check(notes->Controller()->SetFocusedItem(notes->Columns(1)), "the note's text takes no focus");
-    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
-    Key(VK_F2);
-    TcxGridEditingController* editing = notes->Controller()->EditingController();
-    R.Check(editing->IsEditing(), "F2 opened no editor on the note");
-    editing->Edit()->SelectAll();
+    EditFocusedNote(notes);
     TypeText(typed);
     if (throughData) {
       View->DataController()->ChangeDetailExpanding(record, false);
@@ -579,12 +574,7 @@ public:
     notes->SetFocused(true);
     notes->Controller()->FocusRecordWithSelection(0, true);
     R.Check(notes->Controller()->FocusRecordWithSelection(1, true), "note 22 takes no focus");
-    R.Check(notes->Controller()->SetFocusedItem(notes->Columns(1)), "the note's text takes no focus");
-    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
-    Key(VK_F2);
-    TcxGridEditingController* editing = notes->Controller()->EditingController();
-    R.Check(editing->IsEditing(), "F2 opened no editor on the note");
-    editing->Edit()->SelectAll();
+    TcxGridEditingController* editing = EditFocusedNote(notes);
     TypeText("Zed");
     View->DataController()->ChangeDetailExpanding(record, false);
     PumpMessages();
@@ -686,6 +676,16 @@ private:
   }
   TcxCustomGridTableController* Controller() { return View->Controller(); }
   TcxGridEditingController* Editing() { return View->Controller()->EditingController(); }
+  // F2 on the text of the focused note, its whole text selected for typing.
+  TcxGridEditingController* EditFocusedNote(TcxGridDBTableView* notes) {
+    R.Check(notes->Controller()->SetFocusedItem(notes->Columns(1)), "the note's text takes no focus");
+    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
+    Key(VK_F2);
+    TcxGridEditingController* editing = notes->Controller()->EditingController();
+    R.Check(editing->IsEditing(), "F2 opened no editor on the note");
+    editing->Edit()->SelectAll();
+    return editing;
+  }
 
   int IdOfRow(int row) {
     TcxCustomDataController* data = View->DataController();
