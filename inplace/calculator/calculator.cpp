@@ -34,6 +34,11 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxCalculator) {
 
 std::string dxCalcErrorText() { return LoadStr(38951); }
 
+bool dxCalcHolds(long double value) {
+  if (!std::isfinite(value) || std::fabs(value) > 1.7E+308L) return false;
+  return value == 0 || static_cast<double>(value) != 0;
+}
+
 namespace {
 struct TButtonLook {
   const char* Caption;
@@ -99,8 +104,10 @@ long double TCustomdxCalculator::GetValue() {
 }
 
 bool TCustomdxCalculator::ShowResult(long double value) {
-  // A value past the number range would show as text no entry can read.
-  if (!std::isfinite(value)) {
+  // The display is the editor's value, which its host keeps as a double: a
+  // result past a double's range would be stored as infinity or, when it
+  // is not 0 but below the smallest double, as 0.
+  if (!dxCalcHolds(value)) {
     Error();
     return false;
   }
@@ -226,7 +233,7 @@ void TCustomdxCalculator::ExecuteButton(TdxCalcButtonKind button) {
     if (button == cbMS) {
       FMemory = v;
     } else if (button == cbMP) {
-      if (!std::isfinite(FMemory + v)) {
+      if (!dxCalcHolds(FMemory + v)) {
         Error();
         return;
       }
@@ -254,15 +261,36 @@ void TCustomdxCalculator::PasteFromClipboard() {
   const std::string& currency = FormatSettings().CurrencyString;
   if (!currency.empty()) s = StringReplace(s, currency, "", rfReplaceAll);
   long double value = 0;
-  if (!TryStrToFloat(Trim(s), value)) value = 0;
+  // A number the display may not show converts no better than a word.
+  if (!TryStrToFloat(Trim(s), value) || !dxCalcHolds(value)) value = 0;
   FStatus = TdxCalcStatus::Valid;
   SetValue(value);
 }
 
 // --- Keys -------------------------------------------------------------------------------------
 
+void TCustomdxCalculator::WndProc(TMessage& message) {
+  if (message.Msg != WM_KEYDOWN && message.Msg != WM_CHAR) {
+    TdxInplacePopupControl::WndProc(message);
+    return;
+  }
+  // Bit 30: the key was already down, so this is an auto-repeat.
+  const bool previous = FKeyRepeats;
+  FKeyRepeats = (message.LParam & (LPARAM{1} << 30)) != 0;
+  try {
+    TdxInplacePopupControl::WndProc(message);
+  } catch (...) {
+    FKeyRepeats = previous;
+    throw;
+  }
+  FKeyRepeats = previous;
+}
+
 void TCustomdxCalculator::PressKeyButton(TdxCalcButtonKind kind) {
-  if (kind == FPressedButton) return;
+  // A held key acts once, when it goes down: its auto-repeats are left
+  // out. The same character again without them is typed again, whether its
+  // key's release came first or not (characters need not come from keys).
+  if (kind == FPressedButton && FKeyRepeats) return;
   ReleasePressedButton();
   FPressedButton = kind;
   FButtons[kind].Down = true;

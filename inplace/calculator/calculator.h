@@ -92,6 +92,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& params) override;
+  void WndProc(TMessage& message) override;
   void Paint() override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
@@ -146,6 +147,8 @@ private:
   long double FOperand = 0;
   long double FMemory = 0;
   TdxCalcStatus FStatus = TdxCalcStatus::First;
+  // The key message being handled is an auto-repeat of a held key.
+  bool FKeyRepeats = false;
   // The display holds a value recalled from memory: it is the operand of a
   // pending operator, and a digit starts a new entry over it.
   bool FRecalled = false;
@@ -162,5 +165,8 @@ private:
 
 // The calculator's error text.
 std::string dxCalcErrorText();
+// A number the display may show: 0, or a magnitude a double keeps, from
+// the smallest double to 1.7E+308, the bound of the editors' numbers.
+bool dxCalcHolds(long double value);
 
 }  // namespace tarnel::inplace

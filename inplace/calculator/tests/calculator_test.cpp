@@ -111,9 +111,13 @@ TEST_F(Calculator, AResultPastTheNumberRangeIsAnError) {
     const char* pasted;
     const char* keys;  // "paste" pastes again
   } cases[] = {
-      {"a product", "1E4000", "* paste ="},
-      {"a reciprocal", "1E-4935", "1/x"},
-      {"the memory", "1E4932", "MS M+"},
+      {"a product", "1E300", "* paste ="},
+      {"a reciprocal", "1E-310", "1/x"},
+      {"the memory", "1E308", "MS M+"},
+      // The display is a value its host keeps as a double: not 0, it would
+      // be stored as 0.
+      {"a product below the smallest double", "1E-200", "* paste ="},
+      {"a quotient below the smallest double", "1E-300", "/ 1 0 0 0 0 0 0 0 0 0 0 0 0 = / 1 0 0 0 0 0 0 0 0 0 0 0 0 ="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +194,8 @@ TEST_F(Calculator, PasteDropsTheCurrencyString) {
       {"number with currency", "1234грн ", "1234"},
       {"currency in front", " грн12.5", "12.5"},
       {"not a number", "abc", "0"},
+      {"a number past a double", "1E400", "0"},
+      {"a number not 0 below the smallest double", "1E-400", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +276,30 @@ TEST_F(Calculator, KeysAndMousePressButtons) {
   EXPECT_EQ(calc->Display, "7");
   auto picture = RenderControl(calc);
   EXPECT_TRUE(AreaHasColor(*picture, ClientOnPicture(calc, Rect(0, 0, 4, 4)), clBtnFace)) << "the gap is the background";
+}
+
+// A character acts each time it comes, with or without its key's press
+// and release around it (characters need not come from keys); only the
+// auto-repeats of a held key are left out.
+TEST_F(Calculator, EveryCharacterActsButAHeldKeysRepeats) {
+  auto form = MakeForm<TForm>();
+  form->SetBounds(40, 40, 300, 220);
+  auto* calc = new TTestCalculator(form.get());
+  calc->SetParent(form.get());
+  form->Show();
+  calc->SetFocus();
+  PumpMessages();
+  TypeText("1000");
+  EXPECT_EQ(calc->Display, "1000");
+  // A held "0": its first character, then auto-repeats (bit 30 of the key
+  // data).
+  const LPARAM first = 1, repeat = 1 | (LPARAM{1} << 30);
+  for (LPARAM flags : {first, repeat, repeat}) PostMessageW(calc->Handle(), WM_CHAR, '0', flags);
+  PumpMessages();
+  EXPECT_EQ(calc->Display, "10000") << "the auto-repeats of a held key";
+  PostMessageW(calc->Handle(), WM_CHAR, '0', first);
+  PumpMessages();
+  EXPECT_EQ(calc->Display, "100000") << "pressed again";
 }
 
 } // namespace
