@@ -63,20 +63,41 @@ void TcxInnerEditLink::KeyDown(TcxCustomTextEdit* edit, uint16_t& key, TShiftSta
   if (edit && key != 0) edit->KeyDown(key, shift);
   if (!edit || key == 0) return;
   // The native control would paste, copy and cut these keys itself, past
-  // the editing permission, the mask and the length limit: they go the way
-  // of the clipboard messages instead.
+  // the editing permission, the mask, the length limit and the editor's own
+  // paste (the calc edit's goes through its keypad): they go the way of the
+  // clipboard messages instead.
   uint32_t clipboard = 0;
-  if (key == VK_INSERT && shift == TShiftState{ssShift})
+  // The character TranslateMessage made of a Ctrl+letter key.
+  wchar_t character = 0;
+  const bool ctrl = shift == TShiftState{ssCtrl};
+  const bool selection = edit->InnerTextEdit() && edit->InnerTextEdit()->GetSelLength() > 0;
+  if (key == VK_INSERT && shift == TShiftState{ssShift}) {
     clipboard = WM_PASTE;
-  else if (key == VK_INSERT && shift == TShiftState{ssCtrl})
+  } else if (key == 'V' && ctrl) {
+    clipboard = WM_PASTE;
+    character = 0x16;
+  } else if (key == VK_INSERT && ctrl) {
     clipboard = WM_COPY;
-  else if (key == VK_DELETE && shift == TShiftState{ssShift} && edit->InnerTextEdit() &&
-           edit->InnerTextEdit()->GetSelLength() > 0)
+  } else if (key == 'C' && ctrl) {
+    clipboard = WM_COPY;
+    character = 0x03;
+  } else if (key == VK_DELETE && shift == TShiftState{ssShift} && selection) {
     clipboard = WM_CUT;
+  } else if (key == 'X' && ctrl && selection) {
+    clipboard = WM_CUT;
+    character = 0x18;
+  }
   if (!clipboard) return;
   key = 0;
-  if (TWinControl* inner = edit->InnerTextEdit()->GetControl(); inner && inner->HandleAllocated())
-    SendMessageW(inner->Handle(), clipboard, 0, 0);
+  TWinControl* inner = edit->InnerTextEdit()->GetControl();
+  if (!inner || !inner->HandleAllocated()) return;
+  // The key's character is queued already: the native control would act
+  // on it a second time.
+  MSG pending;
+  if (character && PeekMessageW(&pending, inner->Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
+      pending.wParam == static_cast<WPARAM>(character))
+    PeekMessageW(&pending, inner->Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+  SendMessageW(inner->Handle(), clipboard, 0, 0);
 }
 
 void TcxInnerEditLink::KeyPress(TcxCustomTextEdit* edit, wchar_t& key) {

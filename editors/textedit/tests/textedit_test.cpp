@@ -394,6 +394,8 @@ TEST_F(GuardedTextEditTest, NativeChangesAskTheEditingPermission) {
   const Case cases[] = {
       {"Shift+Insert pastes", [](GuardedTextEditTest&) { PressKey(VK_INSERT, {ssShift}); }},
       {"Shift+Delete cuts", [](GuardedTextEditTest&) { PressKey(VK_DELETE, {ssShift}); }},
+      {"Ctrl+V pastes", [](GuardedTextEditTest&) { PressKey('V', {ssCtrl}); }},
+      {"Ctrl+X cuts", [](GuardedTextEditTest&) { PressKey('X', {ssCtrl}); }},
       {"Ctrl+Z undoes", [](GuardedTextEditTest&) { PressKey('Z', {ssCtrl}); }},
       {"WM_UNDO", [](GuardedTextEditTest& t) { SendMessageW(t.Inner(), WM_UNDO, 0, 0); }},
       {"EM_UNDO", [](GuardedTextEditTest& t) { SendMessageW(t.Inner(), EM_UNDO, 0, 0); }},
@@ -401,8 +403,21 @@ TEST_F(GuardedTextEditTest, NativeChangesAskTheEditingPermission) {
          SendMessageW(t.Inner(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"replaced"));
        }},
   };
-  for (bool byBinding : {true, false}) {
-    SCOPED_TRACE(byBinding ? "the binding refuses edit mode" : "OnEditing refuses");
+  struct Refusal {
+    const char* name;
+    bool byBinding;
+    int maxLength;  // with a limit the window counts the characters of its changes
+  };
+  const Refusal refusals[] = {
+      {"the binding refuses edit mode", true, 0},
+      {"OnEditing refuses", false, 0},
+      {"the binding refuses, with MaxLength", true, 20},
+      {"OnEditing refuses, with MaxLength", false, 20},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    const bool byBinding = r.byBinding;
+    Edit->Properties()->SetMaxLength(r.maxLength);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       Edit->Binding()->AllowsEditing = true;
@@ -435,24 +450,40 @@ TEST_F(GuardedTextEditTest, NativeChangesAskTheEditingPermission) {
   Edit->OnEditing = nullptr;
 }
 
-// Allowed, the same keys go the editor's way: Shift+Insert pastes through
-// the editor (its length limit holds), Shift+Delete cuts through it.
-TEST_F(GuardedTextEditTest, ShiftInsertAndShiftDeleteGoThroughTheEditor) {
+// Allowed, the same keys go the editor's way: Shift+Insert and Ctrl+V
+// paste through the editor (its length limit holds, and the pasted text
+// comes in once), Shift+Delete and Ctrl+X cut through it, Ctrl+Insert and
+// Ctrl+C copy.
+TEST_F(GuardedTextEditTest, ClipboardKeysGoThroughTheEditor) {
+  struct Keys {
+    const char* name;
+    uint16_t paste, cut, copy;
+    TShiftState pasteShift, cutShift, copyShift;
+  };
+  const Keys keys[] = {
+      {"Insert and Delete", VK_INSERT, VK_DELETE, VK_INSERT, {ssShift}, {ssShift}, {ssCtrl}},
+      {"Ctrl+letters", 'V', 'X', 'C', {ssCtrl}, {ssCtrl}, {ssCtrl}},
+  };
   Edit->Properties()->SetMaxLength(5);
-  Clipboard()->SetAsText("pasted text");
-  Edit->SetEditValue(Variant(""));
-  PressKey(VK_INSERT, {ssShift});
-  PumpMessages();
-  EXPECT_EQ(Edit->Text(), "paste");
-  EXPECT_TRUE(Edit->ModifiedAfterEnter());
-  Edit->SetSelection(1, 2);
-  PressKey(VK_DELETE, {ssShift});
-  PumpMessages();
-  EXPECT_EQ(Edit->Text(), "pte");
-  EXPECT_EQ(Clipboard()->AsText(), "as");
-  Edit->SetSelection(0, 3);
-  PressKey(VK_INSERT, {ssCtrl});
-  EXPECT_EQ(Clipboard()->AsText(), "pte");
+  for (const Keys& k : keys) {
+    SCOPED_TRACE(k.name);
+    Clipboard()->SetAsText("pasted text");
+    Edit->SetEditValue(Variant(""));
+    PressKey(k.paste, k.pasteShift);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "paste");
+    EXPECT_TRUE(Edit->ModifiedAfterEnter());
+    Edit->SetSelection(1, 2);
+    PressKey(k.cut, k.cutShift);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "pte");
+    EXPECT_EQ(Clipboard()->AsText(), "as");
+    Edit->SetSelection(0, 3);
+    PressKey(k.copy, k.copyShift);
+    PumpMessages();
+    EXPECT_EQ(Clipboard()->AsText(), "pte");
+    EXPECT_EQ(Edit->Text(), "pte");
+  }
 }
 
 // The settings changing under a focused editor (its repository item set

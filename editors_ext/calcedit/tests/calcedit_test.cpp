@@ -356,6 +356,29 @@ TEST_F(CalcEditTest, APasteGoesThroughTheKeypad) {
   Clipboard()->SetAsText("two");
   Edit->PasteFromClipboard();
   EXPECT_EQ(Edit->Text(), "0");
+  // The paste keys too: the edit's window would take a text that is no
+  // number, which would then be stored as Null.
+  struct Case {
+    const char* name;
+    uint16_t key;
+    TShiftState shift;
+  };
+  const Case keys[] = {{"Ctrl+V", 'V', {ssCtrl}}, {"Shift+Insert", VK_INSERT, {ssShift}}};
+  // The edit's window then counts characters against its MaxLength.
+  Edit->Properties()->SetPrecision(12);
+  for (const Case& c : keys) {
+    SCOPED_TRACE(c.name);
+    Edit->SetText("1");
+    Edit->SelectAll();
+    Clipboard()->SetAsText("two");
+    PressKey(c.key, c.shift);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "0");
+    Clipboard()->SetAsText("$2.5");
+    PressKey(c.key, c.shift);
+    PumpMessages();
+    EXPECT_EQ(Edit->Text(), "2.5");
+  }
 }
 
 TEST_F(CalcEditTest, StreamedWithItsSettings) {
