@@ -1,9 +1,11 @@
 // Model fuzzing of the values users type into editors, standalone and
 // in-place: random texts typed or pasted into a text edit with MaxLength,
-// the date editors, the number editors and the mask editor, left by Enter,
-// Tab, a focus change or a host's validation, and compared with what the
-// typed text says as the editor's type reads it. The editor either stores
-// exactly that or refuses with a message; it never stores another value
+// the date editors, the number editors, the mask editor and the calc
+// editors (typed, pasted and computed on their keypads), left by Enter,
+// Tab, a focus change, the form closing or a host's validation, and
+// compared with what the typed text says as the editor's type reads it.
+// The editor either stores exactly that or refuses with a message (a form
+// closed around a refused value stays open); it never stores another value
 // and never splits a character.
 #include <cmath>
 #include <cstdio>
@@ -18,11 +20,13 @@
 #include "editors/formats/formatcontroller.h"
 #include "editors/spin/spinedit.h"
 #include "editors/textedit/textedit.h"
+#include "editors_ext/calcedit/calcedit.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/currencyedit/currencyedit.h"
 #include "editors_ext/dateedit/dateedit.h"
 #include "editors_ext/module/editorsextmodule.h"
 #include "inplace/container/container.h"
+#include "inplace/calculator/calcedit.h"
 #include "inplace/core/editseams_internal.h"
 #include "inplace/editors/dateedit.h"
 #include "inplace/editors/maskedit.h"
@@ -156,9 +160,10 @@ std::string Refusal(TFixture& f, const std::function<void()>& action) {
 }
 
 // Leaves a standalone editor by one of the ways users close an edit; the
-// refusal's message, if any.
+// refusal's message, if any. Closing the form leaves the editor as a click
+// elsewhere does: a refused value keeps the form open with the message.
 std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit) {
-  switch (run.Below(4)) {
+  switch (run.Below(5)) {
   case 0: {
     run.Note("Enter, then a click elsewhere");
     // Enter leaves only an editor that validates on it: the user then
@@ -173,6 +178,17 @@ std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit
   case 2:
     run.Note("focus to another control");
     return Refusal(f, [&] { f.Other->SetFocus(); });
+  case 3: {
+    run.Note("the form closes");
+    std::string error = Refusal(f, [&] { f.Form->Close(); });
+    run.Check(!error.empty() || !f.Form->Visible(), "the form stayed open without a word");
+    // The next step finds the form open again.
+    if (!f.Form->Visible()) {
+      f.Form->Show();
+      PumpMessages();
+    }
+    return error;
+  }
   default:
     run.Note("validated by the program");
     return Refusal(f, [&] { edit->ValidateEdit(true); });
@@ -383,6 +399,278 @@ void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
   PumpMessages();
 }
 
+// --- The calculators --------------------------------------------------------------------------
+
+// The keys a scenario presses on a keypad, and the text it starts from.
+const std::string* gForcedKeys = nullptr;
+const std::string* gForcedStart = nullptr;
+// The text a scenario pastes into the standalone calc edit.
+const std::string* gForcedClip = nullptr;
+
+// A number a calc editor's value holds: 0, or a magnitude the double keeps
+// (not 0, not infinite) up to 1.7E308, the editors' bound.
+bool CalcHolds(long double x) {
+  if (!std::isfinite(x) || std::fabs(x) > 1.7E308L) return false;
+  return x == 0 || static_cast<double>(x) != 0;
+}
+
+// A text read by the locale's rules, as both calculators read their
+// display; false for a text that is no finite number.
+bool ReadNumber(const std::string& text, long double& value) {
+  std::string s = Trim(text);
+  if (s.empty()) s = "0";
+  return TryStrToFloat(s, value, FormatSettings()) && std::isfinite(value);
+}
+
+// The keypad as users read it off the display: operators act at once, left
+// to right; a result the value cannot hold, a division by 0, the square
+// root of a negative number are "Error", after which only a close helps.
+struct TKeypadModel {
+  enum class TStatus { First, Valid, Error };
+  std::string Display;
+  TStatus Status = TStatus::First;
+  char Operator = '=';
+  long double Operand = 0;
+  // The standalone keypad: no "-0", and an operator that finds no
+  // arithmetic one pending leaves the display as typed.
+  bool Standalone = false;
+
+  std::string Format(long double x) const {
+    if (Standalone && x == 0) x = 0;
+    return FloatToStrF(x, ffGeneral, 13, 0, FormatSettings());
+  }
+  void Error() {
+    Status = TStatus::Error;
+    Display = dxCalcErrorText();
+  }
+  void Result(long double x) {
+    if (CalcHolds(x)) Display = Format(x);
+    else Error();
+  }
+  void StartEntry() {
+    if (Status != TStatus::First) return;
+    Status = TStatus::Valid;
+    Display = "0";
+  }
+  static bool Arithmetic(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
+
+  void Press(char key) {
+    if (Status == TStatus::Error) return;
+    long double v = 0;
+    const bool reads = key == '@' || key == '%' || key == '=' || Arithmetic(key);
+    if (reads && !ReadNumber(Display, v)) {
+      Error();
+      return;
+    }
+    if (key == '.') {
+      StartEntry();
+      if (Display.find('.') == std::string::npos) Display += '.';
+    } else if (key >= '0' && key <= '9') {
+      StartEntry();
+      std::string shown = Display == "0" ? std::string() : Display;
+      const size_t limit = 13 + (!shown.empty() && shown[0] == '-' ? 1 : 0);
+      if (shown.size() < limit) Display = shown + key;
+    } else if (key == '@') {
+      Status = Arithmetic(Operator) ? TStatus::Valid : TStatus::First;
+      if (v < 0) Error();
+      else Result(std::sqrt(v));
+    } else {
+      if (Status == TStatus::Valid) {
+        Status = TStatus::First;
+        if (key == '%') {
+          if (Operator == '/' || Operator == '*') v = v / 100;
+          else if (Operator == '-' || Operator == '+') v = Operand * v / 100;
+        }
+        long double result = v;
+        switch (Operator) {
+        case '/':
+          if (v == 0) {
+            Error();
+            return;
+          }
+          result = Operand / v;
+          break;
+        case '*': result = Operand * v; break;
+        case '-': result = Operand - v; break;
+        case '+': result = Operand + v; break;
+        default: break;
+        }
+        if (!Standalone || Arithmetic(Operator)) Result(result);
+        if (Status == TStatus::Error) return;
+      }
+      Operator = key;
+      if (!ReadNumber(Display, Operand)) Operand = 0;
+    }
+  }
+};
+
+// What a paste through the keypad shows: the clipboard's number without
+// the currency sign, or 0 for a text that is none the value could hold.
+std::string PastedOnKeypad(const TKeypadModel& model, const std::string& clip) {
+  std::string s = clip;
+  const std::string& currency = FormatSettings().CurrencyString;
+  if (!currency.empty()) s = StringReplace(s, currency, "", rfReplaceAll);
+  long double value = 0;
+  if (!TryStrToFloat(Trim(s), value, FormatSettings()) || !CalcHolds(value)) value = 0;
+  return model.Format(value);
+}
+
+// Keys pressed on a keypad: numbers (some longer than its 13 digits),
+// operators, "=", the square root and the percent key, to results past
+// both ends of a double.
+std::string KeypadKeys(TModelRun& run) {
+  if (gForcedKeys) return *gForcedKeys;
+  static const std::vector<std::string> numbers = {"0", "7", "12", "2.5", "0.001", "1000000000000", "9999999999999",
+                                                   "12345678901234", "3", "100", "."};
+  static const std::vector<std::string> keys = {"+", "-", "*", "/", "=", "@", "%"};
+  std::string typed;
+  const size_t n = run.Below(8);
+  for (size_t i = 0; i < n; ++i) typed += run.Chance(50) ? run.Pick(numbers) : run.Pick(keys);
+  if (run.Chance(50)) typed += "=";
+  return typed;
+}
+
+// With quick close the first "=" closes the keypad: keys after it would go
+// to the edit. True when the keys end by closing it so.
+bool ClosesByQuickClose(bool quickClose, std::string& keys) {
+  const size_t equal = keys.find('=');
+  if (!quickClose || equal == std::string::npos) return false;
+  keys.resize(equal + 1);
+  return true;
+}
+
+// Texts users type into a calc edit: numbers with exponents, signs and
+// characters it has no place for.
+std::string CalcTyping(TModelRun& run) {
+  if (gForced) return *gForced;
+  static const std::vector<std::string> pieces = {"1", "7", "0", "9", ".", ",", "-", "+", "E", "e", "a", " ", "\xF0\x9F\x98\x80"};
+  if (run.Chance(50)) return NumberTyping(run, 6);
+  std::string typed;
+  const size_t n = run.Below(12);
+  for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
+  return typed;
+}
+
+// Clipboard texts pasted into a calc edit.
+std::string CalcClip(TModelRun& run) {
+  static const std::vector<std::string> clips = {"2.5", "1E400", "1E-400", "-1E300", "$12", "two", "", "  42 ",
+                                                 "12345678901234.56", "1.7E308", "4.9E-324"};
+  return run.Pick(clips);
+}
+
+// Whether `shown` keeps characters of `typed` in their order, as a filter
+// that drops what it has no place for would ("," typed is the point).
+bool KeptInOrder(const std::string& typed, const std::string& shown) {
+  size_t at = 0;
+  for (char c : shown) {
+    while (at < typed.size() && (typed[at] == ',' ? '.' : typed[at]) != c) ++at;
+    if (at == typed.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// The standalone calc edit: typed, pasted or computed on its keypad, the
+// keypad left by each of its keys, the edit by each way. The value stored
+// is the number of the text shown (Null for none), or the value it had
+// with "Value out of bounds"; "Error" left on the keypad is 0.
+void StandaloneCalcStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ext::TcxCalcEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->PopupWindow()->SetModalLoop(false);
+  const bool quickClose = run.Chance(30);
+  edit->Properties()->SetQuickClose(quickClose);
+  static const std::vector<double> starts = {1.5, 12, 0, 1E300, -1E300, 1E-300, 1.7E308};
+  const double before = gForcedStart ? std::strtod(gForcedStart->c_str(), nullptr) : run.Pick(starts);
+  edit->SetValue(before);
+  run.Note("standalone calc edit at " + FloatToStr(before) + (quickClose ? ", quick close" : ""));
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  const bool forced = gForced || gForcedKeys || gForcedClip;
+  if (gForced || (!forced && run.Chance(50))) {
+    const std::string typed = CalcTyping(run);
+    const std::string start = edit->Text();
+    TypeText(typed);
+    PumpMessages();
+    run.Note("typed '" + typed + "', shows '" + edit->Text() + "'");
+    // The first character taken replaces the selected text.
+    run.Check(edit->Text() == start || KeptInOrder(typed, edit->Text()),
+              "'" + edit->Text() + "' is not what was typed: '" + typed + "'");
+  } else if (gForcedClip || (!forced && run.Chance(30))) {
+    const std::string clip = gForcedClip ? *gForcedClip : CalcClip(run);
+    Clipboard()->SetAsText(clip);
+    TKeypadModel model;
+    model.Standalone = true;
+    PressKey('V', {ssCtrl});
+    PumpMessages();
+    run.Note("pasted '" + clip + "', shows '" + edit->Text() + "'");
+    run.CheckEqual("the pasted number", PastedOnKeypad(model, clip), edit->Text());
+  }
+  if (gForcedKeys || run.Chance(60)) {
+    const std::string start = edit->Text();
+    Refusal(f, [] { PressKey(VK_F4); });
+    run.Check(edit->HasPopupWindow(), "F4 opened no keypad");
+    TKeypadModel model;
+    model.Standalone = true;
+    model.Display = start;
+    std::string keys = KeypadKeys(run);
+    const bool closedByEqual = ClosesByQuickClose(quickClose, keys);
+    for (char key : keys) model.Press(key);
+    TypeText(keys);
+    PumpMessages();
+    run.Note("keypad '" + keys + "' shows '" + edit->Text() + "'");
+    std::string expected = model.Display;
+    if (!closedByEqual) run.CheckEqual("the keypad's display", model.Display, edit->Text());
+    switch (closedByEqual ? 5 : run.Below(quickClose ? 5 : 4)) {
+    case 5: run.Note("closed by = with quick close"); break;
+    case 0:
+      run.Note("Enter");
+      model.Press('=');
+      expected = model.Display;
+      PressKey(VK_RETURN);
+      break;
+    case 1: run.Note("F4"); PressKey(VK_F4); break;
+    case 2: run.Note("Alt+Down"); PressKey(VK_DOWN, {ssAlt}); break;
+    case 3:
+      run.Note("Esc");
+      expected = start;
+      PressKey(VK_ESCAPE);
+      break;
+    default:
+      run.Note("= with quick close");
+      model.Press('=');
+      expected = model.Display;
+      TypeText("=");
+      break;
+    }
+    PumpMessages();
+    if (expected == dxCalcErrorText()) expected = "0";
+    run.Check(!edit->HasPopupWindow(), "the keypad stayed open");
+    run.CheckEqual("the text the keypad left", expected, edit->Text());
+  }
+  const std::string shown = edit->Text();
+  const std::string error = LeaveStandalone(run, f, edit);
+  const Variant stored = edit->EditValue();
+  run.Note("shows '" + shown + "', stores " + (VarIsNull(stored) ? std::string("Null") : VarToStr(stored)) +
+           (error.empty() ? "" : ", refused: " + error));
+  long double number = 0;
+  const bool isNumber = !Trim(shown).empty() && ReadNumber(shown, number);
+  if (!error.empty() || (isNumber && !CalcHolds(number))) {
+    run.Check(!error.empty(), "'" + shown + "' is beyond the value's range, yet it was taken");
+    run.Check(!VarIsNull(stored) && stored.AsDouble() == before, "a refused number changed the value");
+  } else if (!isNumber) {
+    run.Check(VarIsNull(stored), "'" + shown + "' is no number, yet " + VarToStr(stored) + " was stored");
+  } else {
+    run.Check(!VarIsNull(stored) && stored.AsDouble() == static_cast<double>(number),
+              "'" + shown + "' stored as " + (VarIsNull(stored) ? std::string("Null") : VarToStr(stored)));
+  }
+  edit->ValidateEdit(false);
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
 // --- In-place editors -------------------------------------------------------------------------
 
 // A host ends an in-place edit: its validation, or its close that abandons
@@ -463,6 +751,76 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
     run.Check(edit->GetValue() == meant, "'" + typed + "' stored as '" + edit->GetText() + "'");
   }
+  EndInplace(edit);
+}
+
+// The in-place calc edit: its text is its value, typed as it stands or
+// written by the keypad, whose results are only numbers the host's value
+// holds; "Error" left on the keypad is "0".
+void InplaceCalcStep(TModelRun& run, TFixture& f) {
+  auto* edit = ShowInplace<TdxInplaceCalcEdit>(f);
+  const bool quickClose = run.Chance(30);
+  edit->SetQuickClose(quickClose);
+  static const std::vector<std::string> starts = {"1.5", "12", "", "1E300", "-1E300", "1E-300", "abc"};
+  const std::string before = gForcedStart ? *gForcedStart : run.Pick(starts);
+  edit->SetText(before);
+  edit->SetModified(false);
+  run.Note("in-place calc edit at '" + before + "'" + (quickClose ? ", quick close" : ""));
+  edit->SetFocus();
+  PumpMessages();
+  if (gForced || (!gForcedKeys && run.Chance(40))) {
+    const std::string typed = CalcTyping(run);
+    edit->SelectAll();
+    TypeText(typed);
+    PumpMessages();
+    run.Note("typed '" + typed + "'");
+    run.CheckEqual("the typed text", typed.empty() ? before : typed, edit->GetText());
+  }
+  if (gForcedKeys || run.Chance(70)) {
+    const std::string start = edit->GetText();
+    PressKey(VK_F4);
+    PumpMessages();
+    TdxPopupCalculator* calc = edit->Calculator();
+    run.Check(calc && calc->HandleAllocated() && IsWindowVisible(calc->Handle()), "F4 opened no keypad");
+    TKeypadModel model;
+    model.Display = start;
+    std::string keys = KeypadKeys(run);
+    std::string clip;
+    if (!gForcedKeys && run.Chance(20)) {
+      // A paste starts an entry of its own.
+      clip = CalcClip(run);
+      Clipboard()->SetAsText(clip);
+      PressKey(VK_INSERT, {ssShift});
+      model.Display = PastedOnKeypad(model, clip);
+      model.Status = TKeypadModel::TStatus::Valid;
+      run.Note("pasted '" + clip + "'");
+    }
+    const bool closedByEqual = ClosesByQuickClose(quickClose, keys);
+    for (char key : keys) model.Press(key);
+    TypeText(keys);
+    PumpMessages();
+    run.Note("keypad '" + keys + "' shows '" + edit->GetText() + "'");
+    if (!closedByEqual) run.CheckEqual("the keypad's display", model.Display, edit->GetText());
+    switch (closedByEqual ? 5 : run.Below(quickClose ? 5 : 4)) {
+    case 5: run.Note("closed by = with quick close"); break;
+    case 0: run.Note("Enter"); model.Press('='); PressKey(VK_RETURN); break;
+    case 1: run.Note("F4"); PressKey(VK_F4); break;
+    case 2: run.Note("Alt+Up"); PressKey(VK_UP, {ssAlt}); break;
+    case 3: run.Note("Esc"); PressKey(VK_ESCAPE); break;
+    default: run.Note("= with quick close"); model.Press('='); TypeText("="); break;
+    }
+    PumpMessages();
+    const std::string expected = model.Display == dxCalcErrorText() ? "0" : model.Display;
+    run.Check(!(calc->HandleAllocated() && IsWindowVisible(calc->Handle())), "the keypad stayed open");
+    run.CheckEqual("the text the keypad left", expected, edit->GetText());
+  }
+  const std::string shown = edit->GetText();
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  run.Note("stores '" + edit->GetText() + "'" + (error.empty() ? "" : ", refused: " + error));
+  run.Check(error.empty(), "a text edit refused '" + shown + "': " + error);
+  run.Check(Whole(edit->GetText()), "a character was split: '" + edit->GetText() + "'");
+  run.CheckEqual("the stored text", shown, edit->GetText());
   EndInplace(edit);
 }
 
@@ -578,7 +936,7 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
-  switch (run.Below(8)) {
+  switch (run.Below(10)) {
   case 0: run.Step("type into a text edit"); TextEditStep(run, f); break;
   case 1: run.Step("type a date into the date editor"); StandaloneDateStep(run, f, ukrainian); break;
   case 2: run.Step("type a number into the spin editor"); StandaloneSpinStep(run, f); break;
@@ -592,6 +950,8 @@ void Step(TModelRun& run, TFixture& f) {
     InplaceNumberStep<TdxInplaceSpinEdit>(run, f, "in-place float spin");
     break;
   case 6: run.Step("type an amount into the currency editor"); StandaloneCurrencyStep(run, f); break;
+  case 7: run.Step("type or compute a number in the calc edit"); StandaloneCalcStep(run, f); break;
+  case 8: run.Step("type or compute a number in the in-place calc edit"); InplaceCalcStep(run, f); break;
   default: run.Step("type or set a value in the in-place mask editor"); InplaceMaskStep(run, f); break;
   }
   ed::cxFreeFormatController();
@@ -666,6 +1026,29 @@ void InplaceSpin(TModelRun& run, TFixture& f, bool) {
 }
 void TextEdit(TModelRun& run, TFixture& f, bool) { TextEditStep(run, f); }
 
+// A fixed run of a calc edit: the text it starts from and the keys pressed
+// on its keypad, or the text pasted into the standalone one.
+std::function<void(TModelRun&)> CalcScenario(bool inplace, std::string start, std::string keys, bool paste = false) {
+  return [=](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(false);
+    gForcedStart = &start;
+    (paste ? gForcedClip : gForcedKeys) = &keys;
+    try {
+      run.Step((paste ? "paste '" : "keypad '") + keys + "' on '" + start + "'");
+      if (inplace) InplaceCalcStep(run, f);
+      else StandaloneCalcStep(run, f);
+    } catch (...) {
+      gForcedStart = gForcedKeys = gForcedClip = nullptr;
+      throw;
+    }
+    gForcedStart = gForcedKeys = gForcedClip = nullptr;
+  };
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -689,6 +1072,11 @@ int main(int argc, char** argv) {
       {"a float of seventeen digits", Scenario(false, "1234567890123.4567", InplaceSpin)},
       {"a character outside the BMP at MaxLength", Scenario(false, "ab\xF0\x9F\x98\x80", TextEdit)},
       {"characters outside the BMP typed into a mask", MaskScenario("CCCC;1;_", "\xF0\x9F\x98\x80x\xF0\x9F\x98\x80", false)},
+      {"a quotient below the smallest double", CalcScenario(false, "1E-300", "/1000000000000=/1000000000000=")},
+      {"a quotient below the smallest double in place", CalcScenario(true, "1E-300", "/1000000000000=/1000000000000=")},
+      {"a product beyond the largest double in place", CalcScenario(true, "1E300", "*99999999=")},
+      {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
+      {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
   };
   target.Run = [](TModelRun& run) {
     TMemoryClipboard clipboard;
