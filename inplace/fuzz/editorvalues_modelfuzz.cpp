@@ -623,8 +623,22 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
     run.Note("keypad '" + keys + "' shows '" + edit->Text() + "'");
     std::string expected = model.Display;
     if (!closedByEqual) run.CheckEqual("the keypad's display", model.Display, edit->Text());
-    switch (closedByEqual ? 5 : run.Below(quickClose ? 5 : 4)) {
-    case 5: run.Note("closed by = with quick close"); break;
+    // The form closed with the keypad open ends the keypad as a click
+    // elsewhere would: keeping its result or dropping it, never another.
+    bool formClosed = false;
+    switch (closedByEqual ? 6 : run.Below(quickClose ? 6 : 5)) {
+    case 6: run.Note("closed by = with quick close"); break;
+    case 4: {
+      run.Note("the form closes");
+      formClosed = true;
+      const std::string error = Refusal(f, [&] { f.Form->Close(); });
+      if (!error.empty()) run.Note("refused: " + error);
+      if (!f.Form->Visible()) {
+        f.Form->Show();
+        PumpMessages();
+      }
+      break;
+    }
     case 0:
       run.Note("Enter");
       model.Press('=');
@@ -648,7 +662,21 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
     PumpMessages();
     if (expected == dxCalcErrorText()) expected = "0";
     run.Check(!edit->HasPopupWindow(), "the keypad stayed open");
-    run.CheckEqual("the text the keypad left", expected, edit->Text());
+    if (!formClosed) {
+      run.CheckEqual("the text the keypad left", expected, edit->Text());
+    } else {
+      // The edit was left too: it shows the number it took in its own way,
+      // and nothing for a text that is none.
+      auto shows = [&](const std::string& text) {
+        long double a = 0, b = 0;
+        if (edit->Text() == text) return true;
+        if (Trim(text).empty() || !ReadNumber(text, b)) return edit->Text().empty();
+        return ReadNumber(edit->Text(), a) && a == b;
+      };
+      if (!shows(expected)) run.Note("the keypad's result dropped");
+      run.Check(shows(expected) || shows(start),
+                "the keypad left '" + edit->Text() + "', not '" + expected + "' or '" + start + "'");
+    }
   }
   const std::string shown = edit->Text();
   const std::string error = LeaveStandalone(run, f, edit);
