@@ -153,9 +153,8 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   const int bw = W + shift;
   // The picture holds the part that shows: its top-left is the logical
   // point (ox, oy), so that everything below draws in the whole label's
-  // coordinates. What shows through a transparent label is painted for the
-  // whole label, as its parent paints it.
-  const bool partial = !transparent && visible != LabelRect;
+  // coordinates, the parent's painting behind a transparent label too.
+  const bool partial = visible != LabelRect;
   const int ox = partial ? visible.Left - LabelRect.Left + shift : 0;
   const int oy = partial ? visible.Top - LabelRect.Top : 0;
   const int pw = partial ? visible.Width() : bw, ph = partial ? visible.Height() : H;
@@ -174,8 +173,9 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   // 8. The background: the colour, or what shows through. A stand-alone
   // label asks its parent to paint there; in place the cell's canvas
   // already holds it.
-  cxPaintBackdrop(bc, {0, 0, bw, H}, BackgroundColor, transparent, IsInplace ? nullptr : Edit, canvas,
-                  {LabelRect.Left - shift, LabelRect.Top, LabelRect.Right, LabelRect.Bottom});
+  cxPaintBackdrop(bc, {ox, oy, ox + pw, oy + ph}, BackgroundColor, transparent, IsInplace ? nullptr : Edit, canvas,
+                  {LabelRect.Left - shift + ox, LabelRect.Top + oy, LabelRect.Left - shift + ox + pw,
+                   LabelRect.Top + oy + ph});
   bc->Brush()->SetStyle(bsClear);
 
   const uint32_t flags = cxPrepareTextFlags(0, HorzAlignment == taRightJustify ? taRightJustify : taLeftJustify,
