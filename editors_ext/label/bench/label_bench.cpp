@@ -1,5 +1,6 @@
 // Benchmark, run by hand: repainting a window-sized part of a transparent
-// label whose extrude trail grows it by Depth, beside a floor that paints
+// label whose extrude trail grows it by Depth, its letters plain or
+// outlined by a very wide pen, beside a floor that paints
 // the same part with plain GDI (the parent's background behind it and the
 // caption once), in the same run. Arguments: the depths to measure
 // (30, 300, 3000 and 8000 without any).
@@ -37,7 +38,8 @@ constexpr int kRounds = 5;
 // What a repaint of a window shows of the label: its top-left corner.
 constexpr int kPartWidth = 400, kPartHeight = 200;
 
-void Measure(TcxLabel* label, int depth) {
+void Measure(TcxLabel* label, int depth, bool outline) {
+  label->Properties()->SetLabelStyle(outline ? cxlsOutLine : cxlsNormal);
   label->Properties()->SetDepth(depth);
   const int w = label->Width(), h = label->Height();
   TBitmap bitmap;
@@ -66,7 +68,8 @@ void Measure(TcxLabel* label, int depth) {
     base.Run(floor);
   }
   const double a = ours.WallMedian() * 1000, f = base.WallMedian() * 1000;
-  std::printf("%8d %6dx%-6d %12.3f %12.3f %8.1fx\n", depth, w, h, a, f, f > 0 ? a / f : 0.0);
+  std::printf("%-9s %8d %6dx%-6d %12.3f %12.3f %8.1fx\n", outline ? "outline" : "plain", depth, w, h, a, f,
+              f > 0 ? a / f : 0.0);
 }
 
 } // namespace
@@ -96,14 +99,17 @@ int main(int argc, char** argv) {
     label->Properties()->SetTransparent(true);
     label->Properties()->SetLabelEffect(cxleExtrude);
     label->Properties()->SetShadowedColor(clGray);
+    // The outline rows: a pen far wider than anything it could show.
+    label->Properties()->SetPenWidth(1000000);
     label->SetAutoSize(true);
     std::printf("transparent label, a %dx%d part repainted: median of %d rounds, machine load %s\n", kPartWidth,
                 kPartHeight, kRounds, LoadAverage().c_str());
-    std::printf("%8s %13s %12s %12s %9s\n", "depth", "label size", "label ms", "floor ms", "ratio");
+    std::printf("%-9s %8s %13s %12s %12s %9s\n", "letters", "depth", "label size", "label ms", "floor ms", "ratio");
     std::vector<int> depths;
     for (int i = 1; i < argc; ++i) depths.push_back(std::atoi(argv[i]));
     if (depths.empty()) depths = {30, 300, 3000, 8000};
-    for (int depth : depths) Measure(label, depth);
+    for (bool outline : {false, true})
+      for (int depth : depths) Measure(label, depth, outline);
   }
   Shutdown();
   return 0;

@@ -372,6 +372,38 @@ TEST_F(LabelLookTest, AnOutlinePenWiderThanThePicturePaintsAsOneThatCoversIt) {
   EXPECT_GT(CountColor(*huge, {0, 0, 160, 60}, kInk), 0);
 }
 
+// An outline pen paints in a part of the label what it paints there in
+// the whole label, whether it reaches all of the part, some or none; on a
+// label far larger than the part, a pen that reaches all of it fills it
+// and one that reaches none leaves it alone.
+TEST_F(LabelLookTest, AnOutlinePenPaintsThePartAsTheWholeLabel) {
+  Label->Properties()->SetLabelStyle(cxlsOutLine);
+  for (int pen : {1, 9, 41, 120, 440}) {
+    SCOPED_TRACE(testing::Message() << "pen " << pen);
+    Label->Properties()->SetPenWidth(pen);
+    auto whole = Paint();
+    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
+      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
+      auto shown = PaintPart({160, 60}, part);
+      auto expected = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
+      expected->Canvas()->CopyRect({0, 0, part.Width(), part.Height()}, whole->Canvas(), part);
+      EXPECT_TRUE(SamePicture(*shown, *expected));
+    }
+  }
+  // The text sits at the left edge, halfway down (y near 35000).
+  Label->Properties()->SetPenWidth(1000000);
+  auto covered = PaintPart({70000, 70000}, {0, 0, 200, 100});
+  // The label area starts inside the border room.
+  TRect inside{};
+  IntersectRect(inside, View->LabelRect, {0, 0, 200, 100});
+  ASSERT_FALSE(IsRectEmpty(inside));
+  EXPECT_EQ(CountColor(*covered, inside, kInk), inside.Width() * inside.Height());
+  Label->Properties()->SetPenWidth(2000);
+  auto clear = PaintPart({70000, 70000}, {0, 0, 200, 100});
+  EXPECT_EQ(CountColor(*clear, {0, 0, 200, 100}, kInk), 0);
+  EXPECT_EQ(CountColor(*clear, inside, kLabelParent), inside.Width() * inside.Height());
+}
+
 TEST_F(LabelLookTest, PictureFillsTheLetters) {
   Label->SetCaption("WWWW");
   Label->Style()->Font()->SetSize(24);
