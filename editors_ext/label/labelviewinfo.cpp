@@ -8,6 +8,7 @@
 #include <numbers>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/painting/editpainting.h"
 #include "editors_ext/extbase/extdrawing.h"
@@ -70,6 +71,63 @@ private:
   uint32_t FFlags;
   bool FWordWrap;
 };
+
+// Strokes the context's path (the letters' outline) with a pen `width`
+// wide, as far as it shows in `picture`. A wide pen covers the points
+// within half its width of the outline, at a cost that grows with its
+// width wherever the outline lies: a pen that reaches every point of the
+// picture from every point of the outline fills the picture, one that
+// reaches none paints nothing, and only a pen whose edge crosses the
+// picture is stroked, no wider than covering the picture needs.
+void StrokeOutline(HDC dc, const TRect& picture, int width, TColor color) {
+  width = std::max(width, 1);
+  // The outline lies inside the box of its points (a curve inside its
+  // control points).
+  const int count = GetPath(dc, nullptr, nullptr, 0);
+  if (count <= 0) {
+    AbortPath(dc);
+    return;
+  }
+  std::vector<POINT> points(static_cast<size_t>(count));
+  std::vector<BYTE> kinds(static_cast<size_t>(count));
+  GetPath(dc, points.data(), kinds.data(), count);
+  TRect box{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const POINT& p : points) {
+    box.Left = std::min<int>(box.Left, p.x);
+    box.Top = std::min<int>(box.Top, p.y);
+    box.Right = std::max<int>(box.Right, p.x);
+    box.Bottom = std::max<int>(box.Bottom, p.y);
+  }
+  auto length = [](double dx, double dy) { return std::sqrt(dx * dx + dy * dy); };
+  // The farthest any point of the picture lies from any point of the box,
+  // and the nearest; two pixels of slack for how pixels are covered.
+  const double farthest = length(std::max(std::abs(static_cast<double>(picture.Right) - box.Left),
+                                          std::abs(static_cast<double>(box.Right) - picture.Left)),
+                                 std::max(std::abs(static_cast<double>(picture.Bottom) - box.Top),
+                                          std::abs(static_cast<double>(box.Bottom) - picture.Top)));
+  const double nearest = length(std::max({0.0, static_cast<double>(box.Left) - picture.Right,
+                                          static_cast<double>(picture.Left) - box.Right}),
+                                std::max({0.0, static_cast<double>(box.Top) - picture.Bottom,
+                                          static_cast<double>(picture.Top) - box.Bottom}));
+  const double reach = width / 2.0;
+  if (reach >= farthest + 2) {
+    AbortPath(dc);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
+    RECT all{picture.Left, picture.Top, picture.Right, picture.Bottom};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    return;
+  }
+  if (reach + 2 < nearest) {
+    AbortPath(dc);
+    return;
+  }
+  HPEN pen = CreatePen(PS_SOLID, width, static_cast<COLORREF>(ColorToRGB(color)));
+  HGDIOBJ old = SelectObject(dc, pen);
+  StrokePath(dc);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
 
 } // namespace
 
@@ -153,9 +211,8 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   const int bw = W + shift;
   // The picture holds the part that shows: its top-left is the logical
   // point (ox, oy), so that everything below draws in the whole label's
-  // coordinates. What shows through a transparent label is painted for the
-  // whole label, as its parent paints it.
-  const bool partial = !transparent && visible != LabelRect;
+  // coordinates, the parent's painting behind a transparent label too.
+  const bool partial = visible != LabelRect;
   const int ox = partial ? visible.Left - LabelRect.Left + shift : 0;
   const int oy = partial ? visible.Top - LabelRect.Top : 0;
   const int pw = partial ? visible.Width() : bw, ph = partial ? visible.Height() : H;
@@ -174,8 +231,9 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   // 8. The background: the colour, or what shows through. A stand-alone
   // label asks its parent to paint there; in place the cell's canvas
   // already holds it.
-  cxPaintBackdrop(bc, {0, 0, bw, H}, BackgroundColor, transparent, IsInplace ? nullptr : Edit, canvas,
-                  {LabelRect.Left - shift, LabelRect.Top, LabelRect.Right, LabelRect.Bottom});
+  cxPaintBackdrop(bc, {ox, oy, ox + pw, oy + ph}, BackgroundColor, transparent, IsInplace ? nullptr : Edit, canvas,
+                  {LabelRect.Left - shift + ox, LabelRect.Top + oy, LabelRect.Left - shift + ox + pw,
+                   LabelRect.Top + oy + ph});
   bc->Brush()->SetStyle(bsClear);
 
   const uint32_t flags = cxPrepareTextFlags(0, HorzAlignment == taRightJustify ? taRightJustify : taLeftJustify,
@@ -212,16 +270,7 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   case cxlsOutLine:
     if (trueType) {
       writer.Path(x, y);
-      // A pen wider than twice the picture's width and height together
-      // covers all of it from any point of the outline: wider pens paint
-      // the same pixels, at a cost that grows with their width.
-      const int widest = 2 * (bw + H);
-      HPEN pen = CreatePen(PS_SOLID, std::clamp(PenWidth, 1, std::max(widest, 1)),
-                           static_cast<COLORREF>(ColorToRGB(textColor)));
-      HGDIOBJ old = SelectObject(dc, pen);
-      StrokePath(dc);
-      SelectObject(dc, old);
-      DeleteObject(pen);
+      StrokeOutline(dc, {ox, oy, ox + pw, oy + ph}, PenWidth, textColor);
     } else {
       writer.Draw(x, y, textColor);
     }

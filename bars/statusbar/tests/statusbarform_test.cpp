@@ -2,7 +2,10 @@
 // standard, flat, Office11 and themed painters; written back unchanged;
 // made and freed many times without leaking windows, GDI objects or
 // threads. With STATUSBAR_SHOW_SECONDS set the form stays on screen that
-// long, to be looked at (tools/screenshot.sh).
+// long, to be looked at. A test program moves itself to a desktop of its
+// own unless it starts on one named "tarnel-test-...", so for a picture
+// start it with explorer /desktop=tarnel-test-shot,800x300,x11 under a
+// virtual display (tools/screenshot.sh names its desktop otherwise).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

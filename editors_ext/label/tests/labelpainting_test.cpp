@@ -266,6 +266,66 @@ TEST_F(LabelLookTest, ALabelPaintsThePartThatShows) {
   EXPECT_GT(CountColor(*deep, {0, 0, 200, 100}, kShadow), 0);
 }
 
+// A transparent label paints only what shows as well: its parent paints
+// behind that part alone, the pixels there are the whole label's, and a
+// trail too deep for a picture of the whole label still paints over the
+// parent's picture.
+TEST_F(LabelLookTest, ATransparentLabelPaintsThePartThatShows) {
+  AddParentBox(Form.get(), {0, 0, 100, 200}, clRed);
+  // A windowless probe over the whole form, in front of the box, that
+  // paints nothing and keeps the area it was asked to paint.
+  TRect asked{};
+  auto* probe = new TPaintBox(Form.get());
+  probe->SetParent(Form.get());
+  probe->SetBounds(0, 0, 400, 300);
+  probe->OnPaint = [probe, &asked](TObject*) {
+    RECT box{};
+    GetClipBox(probe->Canvas()->Handle(), &box);
+    asked = {box.left, box.top, box.right, box.bottom};
+  };
+  Label->Style()->SetColor(clWhite);
+  Label->Properties()->SetTransparent(true);
+  Label->Properties()->SetDepth(30);
+  Label->Properties()->SetShadowedColor(kShadow);
+  auto clipped = [&](const TRect& part) {
+    auto bitmap = MakeBitmap(Label->Width(), Label->Height(), kLabelPaper);
+    TcxCanvas canvas(bitmap->Canvas());
+    IntersectClipRect(bitmap->Canvas()->Handle(), part.Left, part.Top, part.Right, part.Bottom);
+    std::unique_ptr<TcxCustomEditViewData> viewData(Label->CreateViewData());
+    View = std::make_unique<TcxCustomLabelViewInfo>();
+    viewData->Calculate(&canvas, {0, 0, Label->Width(), Label->Height()}, false, View.get(), {}, 0, {-1, -1});
+    View->Paint(&canvas);
+    return bitmap;
+  };
+  for (TcxLabelEffect effect : {cxleExtrude, cxleFun}) {
+    SCOPED_TRACE(effect == cxleExtrude ? "extrude" : "fun");
+    Label->Properties()->SetLabelEffect(effect);
+    auto whole = Paint();
+    ASSERT_GT(CountColor(*whole, View->LabelRect, clRed), 0);
+    ASSERT_GT(CountColor(*whole, View->LabelRect, kShadow), 0);
+    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
+      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
+      asked = {};
+      auto shown = clipped(part);
+      auto expected = MakeBitmap(Label->Width(), Label->Height(), kLabelPaper);
+      expected->Canvas()->CopyRect(part, whole->Canvas(), part);
+      EXPECT_TRUE(SamePicture(*shown, *expected));
+      // The parent was asked for the part of the label area that shows,
+      // where the label sits on it.
+      TRect shows{};
+      IntersectRect(shows, part, View->LabelRect);
+      OffsetRect(shows, Label->Left(), Label->Top());
+      EXPECT_EQ(asked, shows);
+    }
+  }
+  Label->Properties()->SetLabelEffect(cxleExtrude);
+  Label->Properties()->SetDepth(65535);
+  auto deep = PaintPart({70000, 70000}, {200, 2424, 400, 2524});
+  EXPECT_GT(CountColor(*deep, {0, 0, 200, 100}, kShadow), 0);
+  EXPECT_GT(CountColor(*deep, {0, 0, 200, 100}, clRed) + CountColor(*deep, {0, 0, 200, 100}, kLabelParent), 0);
+  EXPECT_EQ(CountColor(*deep, {0, 0, 200, 100}, clWhite), 0);
+}
+
 TEST_F(LabelLookTest, FunEffectFadesTowardsTheBackground) {
   Label->Properties()->SetDepth(4);
   Label->Properties()->SetLabelEffect(cxleFun);
@@ -310,6 +370,38 @@ TEST_F(LabelLookTest, AnOutlinePenWiderThanThePicturePaintsAsOneThatCoversIt) {
   auto huge = Paint();
   EXPECT_TRUE(SamePicture(*covering, *huge));
   EXPECT_GT(CountColor(*huge, {0, 0, 160, 60}, kInk), 0);
+}
+
+// An outline pen paints in a part of the label what it paints there in
+// the whole label, whether it reaches all of the part, some or none; on a
+// label far larger than the part, a pen that reaches all of it fills it
+// and one that reaches none leaves it alone.
+TEST_F(LabelLookTest, AnOutlinePenPaintsThePartAsTheWholeLabel) {
+  Label->Properties()->SetLabelStyle(cxlsOutLine);
+  for (int pen : {1, 9, 41, 120, 440}) {
+    SCOPED_TRACE(testing::Message() << "pen " << pen);
+    Label->Properties()->SetPenWidth(pen);
+    auto whole = Paint();
+    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
+      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
+      auto shown = PaintPart({160, 60}, part);
+      auto expected = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
+      expected->Canvas()->CopyRect({0, 0, part.Width(), part.Height()}, whole->Canvas(), part);
+      EXPECT_TRUE(SamePicture(*shown, *expected));
+    }
+  }
+  // The text sits at the left edge, halfway down (y near 35000).
+  Label->Properties()->SetPenWidth(1000000);
+  auto covered = PaintPart({70000, 70000}, {0, 0, 200, 100});
+  // The label area starts inside the border room.
+  TRect inside{};
+  IntersectRect(inside, View->LabelRect, {0, 0, 200, 100});
+  ASSERT_FALSE(IsRectEmpty(inside));
+  EXPECT_EQ(CountColor(*covered, inside, kInk), inside.Width() * inside.Height());
+  Label->Properties()->SetPenWidth(2000);
+  auto clear = PaintPart({70000, 70000}, {0, 0, 200, 100});
+  EXPECT_EQ(CountColor(*clear, {0, 0, 200, 100}, kInk), 0);
+  EXPECT_EQ(CountColor(*clear, inside, kLabelParent), inside.Width() * inside.Height());
 }
 
 TEST_F(LabelLookTest, PictureFillsTheLetters) {
