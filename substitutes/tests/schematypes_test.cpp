@@ -145,6 +145,110 @@ TEST_F(SchemaTypes, WhatIsNoCollectionTypeIsNotDeclared) {
              {"ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"}}});
 }
 
+// Values of the schema's types handed to SQL and filled from it: columns
+// of those types, TABLE() over a collection, object tables.
+class SchemaTypesInSql : public SchemaTypes {
+protected:
+  void SetUp() override {
+    SchemaTypes::SetUp();
+    for (const char* sql : {"CREATE TABLE lists (id NUMBER, l numlist, n namelist) NESTED TABLE l STORE AS lists_l",
+                            "CREATE TABLE pts OF point", "CREATE TABLE shapes (id NUMBER, p point)"})
+      ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << db->Error();
+  }
+};
+
+TEST_F(SchemaTypesInSql, CollectionsGoIntoColumnsAndComeBackReadableAndWrapped) {
+  RunUnitCases({
+      {"INSERT of a nested table and a VARRAY, SELECT INTO",
+       {"CREATE OR REPLACE PROCEDURE keep (i NUMBER, l numlist, n namelist) IS BEGIN INSERT INTO lists VALUES (i, l, n); END;",
+        "CREATE OR REPLACE FUNCTION kept (i NUMBER) RETURN numlist IS r numlist;\n"
+        "BEGIN SELECT l INTO r FROM lists WHERE id = i; RETURN r; END;"},
+       "DECLARE v numlist := numlist(1, 2, 3); w namelist; BEGIN DELETE FROM lists;\n"
+       "keep(1, v, namelist('a', 'b')); v.DELETE(2); keep(2, v, NULL); v := kept(2);\n"
+       "DBMS_OUTPUT.PUT_LINE(v.COUNT || ':' || v(1) || ',' || v(2)); v := kept(1); DBMS_OUTPUT.PUT_LINE(v.COUNT);\n"
+       "SELECT n INTO w FROM lists WHERE id = 1; DBMS_OUTPUT.PUT_LINE(w.COUNT || w(2) || w.LIMIT);\n"
+       "SELECT n INTO w FROM lists WHERE id = 2; IF w IS NULL THEN DBMS_OUTPUT.PUT_LINE('null'); END IF; END;",
+       {"2:1,3", "3", "2b3", "null"}},
+      {"UPDATE ... SET and INSERT with a column list",
+       {"CREATE OR REPLACE PROCEDURE grow (i NUMBER, x NUMBER) IS cur numlist;\n"
+        "BEGIN SELECT l INTO cur FROM lists WHERE id = i; cur.EXTEND; cur(cur.COUNT) := x;\n"
+        "UPDATE lists SET l = cur WHERE id = i; END;"},
+       "DECLARE w numlist; BEGIN DELETE FROM lists; INSERT INTO lists (id, l) VALUES (3, numlist(5));\n"
+       "grow(3, 6); grow(3, 7); SELECT l INTO w FROM lists WHERE id = 3; DBMS_OUTPUT.PUT_LINE(w.COUNT || ' ' || w(3)); END;",
+       {"3 7"}},
+      {"TABLE() over a variable, a CAST and a column",
+       {"CREATE OR REPLACE FUNCTION total (l numlist) RETURN NUMBER IS s NUMBER;\n"
+        "BEGIN SELECT SUM(column_value) INTO s FROM TABLE(l); RETURN s; END;",
+        "CREATE OR REPLACE FUNCTION above (l numlist, m NUMBER) RETURN NUMBER IS c NUMBER;\n"
+        "BEGIN SELECT COUNT(*) INTO c FROM TABLE(CAST(l AS numlist)) t WHERE t.column_value > m; RETURN c; END;"},
+       "DECLARE v numlist := numlist(4, 5, 6); c NUMBER; BEGIN DELETE FROM lists;\n"
+       "DBMS_OUTPUT.PUT_LINE(total(v) || ' ' || above(v, 4) || ' [' || total(numlist()) || ']');\n"
+       "FOR r IN (SELECT t.column_value c FROM TABLE(v) t ORDER BY 1 DESC) LOOP DBMS_OUTPUT.PUT_LINE(r.c); END LOOP;\n"
+       "INSERT INTO lists (id, l) VALUES (1, v);\n"
+       "SELECT COUNT(*) INTO c FROM TABLE(SELECT l FROM lists WHERE id = 1); DBMS_OUTPUT.PUT_LINE(c); END;",
+       {"15 2 []", "6", "5", "4", "3"}},
+      {"BULK COLLECT into schema collections",
+       {"CREATE OR REPLACE FUNCTION ids RETURN numlist IS r numlist;\n"
+        "BEGIN SELECT id BULK COLLECT INTO r FROM emp ORDER BY id DESC; RETURN r; END;",
+        "CREATE OR REPLACE FUNCTION corners RETURN points IS r points;\n"
+        "BEGIN SELECT VALUE(p) BULK COLLECT INTO r FROM pts p ORDER BY p.x; RETURN r; END;"},
+       "DECLARE v numlist := ids; c points; BEGIN DELETE FROM pts; INSERT INTO pts VALUES (point(3, 4));\n"
+       "INSERT INTO pts VALUES (1, 2); c := corners;\n"
+       "DBMS_OUTPUT.PUT_LINE(v.COUNT || ' ' || v(1) || ' ' || c.COUNT || ' ' || c(1).y || c(2).x);\n"
+       "SELECT x, y BULK COLLECT INTO c FROM pts ORDER BY y DESC; DBMS_OUTPUT.PUT_LINE(c(1).y || c(2).y); END;",
+       {"3 3 2 23", "42"}},
+  });
+}
+
+TEST_F(SchemaTypesInSql, ObjectsGoIntoTablesAndComeBackReadableAndWrapped) {
+  RunUnitCases({
+      {"an object table and an object column",
+       {"CREATE OR REPLACE PROCEDURE put_point (p point) IS BEGIN INSERT INTO pts VALUES (p); INSERT INTO shapes VALUES (p.x, p); END;",
+        "CREATE OR REPLACE FUNCTION point_at (x0 NUMBER) RETURN point IS r point;\n"
+        "BEGIN SELECT VALUE(p) INTO r FROM pts p WHERE p.x = x0; RETURN r; END;"},
+       "DECLARE q point; n NUMBER; BEGIN DELETE FROM pts; DELETE FROM shapes; put_point(point(3, 4));\n"
+       "INSERT INTO pts VALUES (point(5, NULL)); q := point_at(5); DBMS_OUTPUT.PUT_LINE(q.x || ',' || NVL(TO_CHAR(q.y), 'null'));\n"
+       "SELECT p INTO q FROM shapes WHERE id = 3; DBMS_OUTPUT.PUT_LINE(q.x || q.y);\n"
+       "UPDATE shapes SET p = point(q.y, q.x); SELECT p INTO q FROM shapes; DBMS_OUTPUT.PUT_LINE(q.x || q.y);\n"
+       "SELECT x, y INTO q FROM pts WHERE x = 3; SELECT COUNT(*) INTO n FROM pts; DBMS_OUTPUT.PUT_LINE(q.y || ' ' || n); END;",
+       {"5,null", "34", "43", "4 2"}},
+      {"TABLE() over a collection of objects",
+       {"CREATE OR REPLACE FUNCTION area (l points) RETURN NUMBER IS s NUMBER;\n"
+        "BEGIN SELECT SUM(x * y) INTO s FROM TABLE(l) WHERE y > 1; RETURN s; END;"},
+       "BEGIN DBMS_OUTPUT.PUT_LINE(area(points(point(1, 2), point(3, 4), point(5, 1)))); END;", {"14"}},
+  });
+}
+
+// The same in plain SQL, and what is no collection.
+TEST_F(SchemaTypesInSql, SqlReadsCollectionsAsRowsAndObjectsAsRows) {
+  ASSERT_EQ(db->Exec("INSERT INTO lists (id, l) VALUES (1, numlist(3, 1, 2))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO lists (id, l) VALUES (2, numlist(9))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO pts VALUES (point(3, 4))"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT s.id, t.column_value FROM lists s, TABLE(s.l) t ORDER BY 1, 2"),
+            (Table{{"1", "1"}, {"1", "2"}, {"1", "3"}, {"2", "9"}}));
+  EXPECT_EQ(db->Rows("SELECT * FROM TABLE(points(point(1, 2), point(3, NULL))) WHERE ROWNUM < 3"),
+            (Table{{"1", "2"}, {"3", "<null>"}}));
+  EXPECT_EQ(db->Rows("SELECT column_value FROM TABLE(CAST(numlist(7, 8) AS numlist)) ORDER BY 1 DESC"),
+            (Table{{"8"}, {"7"}}));
+  EXPECT_EQ(db->Rows("SELECT x, y FROM pts"), (Table{{"3", "4"}}));
+  struct Fault {
+    const char* sql;
+    sb4 code;
+  } faults[] = {
+      {"SELECT * FROM TABLE(1)", 22905},
+      {"SELECT * FROM TABLE(point(1, 2))", 22905},
+      {"SELECT CAST(1 AS numlist) FROM dual", 932},
+      {"SELECT CAST(namelist('a') AS numlist) FROM dual", 932},
+      {"INSERT INTO pts VALUES (numlist(1, 2))", 947},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.sql);
+    EXPECT_EQ(db->Exec(f.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), f.code) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM pts"), (Table{{"1"}}));
+}
+
 // A script sends a CREATE TYPE with the ";" that ends it, as a type's text
 // is compiled as PL/SQL is; other statements still refuse it.
 TEST_F(SchemaTypes, CreateTypeTakesTheSemicolonThatEndsIt) {

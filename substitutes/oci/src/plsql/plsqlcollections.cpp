@@ -1,6 +1,7 @@
 // Collections and records at run time: elements by key with the server's
 // errors, the methods, constructors, and records and collections packed
 // into one value to cross a call.
+#include "objects/objcache.h"
 #include "plsql/plsqlinterpreter.h"
 #include "values/oranumber.h"
 
@@ -362,11 +363,25 @@ Value Interpreter::ConstructObject(size_t index, const std::vector<Value>& args)
 }
 
 Value Interpreter::Construct(const Variable& type, const std::vector<Value>& args) {
-  if (type.kind == CollectionKind::IndexBy || type.elementRecord)
+  if (type.kind == CollectionKind::IndexBy || (type.elementRecord && !type.sqlType))
     Raise(6550, {});  // the compiler lets no such call through
   Variable v = CollectionOf(type, type.name);
   v.data.null = false;
   if (v.kind == CollectionKind::Varray && static_cast<int64_t>(args.size()) > v.limit) OutsideLimit();
+  if (v.elementRecord) {
+    // Objects of a schema type: each argument an object made by its
+    // constructor (packed) or by SQL (stored), or NULL.
+    size_t leaves = RecordLeaves(*v.elementRecord).size();
+    for (const Value& arg : args) {
+      Element e;
+      if (arg.kind == Value::Null) e.resize(leaves);
+      else if (!ObjectElement(v, arg, e)) e = UnpackRecord(arg, leaves);
+      ElementKey key;
+      key.i = ++v.data.size;
+      v.data.elements[key] = std::move(e);
+    }
+    return PackCollection(v);
+  }
   for (const Value& arg : args) {
     Value value = arg;
     // The element's type, as an assignment to an element would take it.
@@ -387,6 +402,8 @@ void Interpreter::Unpack(int slot, const Value& packed) {
     SetParameter(slot, Value{});
     return;
   }
+  // SQL hands a value of a schema type over in its stored form.
+  if (v.sqlType && packed.kind == Value::Blob && StoredTypeId(packed.s) != 0) return TakeSqlValue(slot, packed);
   Reader in(packed.s);
   if (packed.kind != Value::Blob || in.Byte() != (v.IsRecord() ? kPackedRecord : kPackedCollection)) Reader::Wrong();
   if (v.IsRecord()) {

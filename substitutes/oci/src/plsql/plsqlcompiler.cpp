@@ -632,7 +632,8 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
         FPos = end;
       }
       if (node->cursor >= 0)
-        CheckBulkColumns(Peek(), node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size());
+        if (!WholeElementsFit(node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns))
+          CheckBulkColumns(Peek(), node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size());
       Expect(";");
       return node;
     }
@@ -1070,6 +1071,7 @@ std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, con
     record->push_back(std::move(f));
   }
   FSchemaObjects[key] = record;
+  FObjectTypes[record.get()] = &type;
   return record;
 }
 
@@ -1310,6 +1312,7 @@ const Variable* Interpreter::SchemaCollectionType(const Token& at) {
   v.limit = type->kind == TypeDefinition::Kind::Varray ? type->maxElements : 0;
   v.elementType = element.type;
   v.elementRecord = elementRecord;
+  v.sqlType = type;
   int slot = static_cast<int>(FVars.size());
   FVars.push_back(std::move(v));
   FSchemaTypes[name] = slot;
@@ -1515,8 +1518,10 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   Variable record;
   record.name = name;
   record.recordType = type;
-  record.object = std::any_of(FSchemaObjects.begin(), FSchemaObjects.end(),
-                              [&](const auto& known) { return known.second == type; });
+  if (auto known = FObjectTypes.find(type.get()); known != FObjectTypes.end()) {
+    record.object = true;
+    record.sqlType = known->second;
+  }
   for (const RecordField& f : *type) {
     if (f.variable.recordType) {
       int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
@@ -2066,6 +2071,10 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
           listBind(t, std::string(1, kBulkMark) + std::to_string(slot) + ":" + std::to_string(leaf));
         continue;
       }
+      if (slot >= 0 && intoList && Var(slot).sqlType && (Var(slot).IsCollection() || (FWholeObjects && Var(slot).IsRecord()))) {
+        listBind(t, std::string(1, kSqlValueMark) + std::to_string(slot));
+        continue;
+      }
       if (slot >= 0 && intoList && Var(slot).IsRecord()) {
         for (int field : Var(slot).fields) listBind(t, std::string(1, kVariableMark) + std::to_string(field));
         continue;
@@ -2096,11 +2105,13 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
   return out;
 }
 
-void Interpreter::CheckCollectionComparisons(size_t from, size_t to) const {
+void Interpreter::CheckCollectionComparisons(size_t from, size_t to, bool sql) const {
   auto comparison = [](const Token& t) { return t.Is("=") || t.Is("<>") || t.Is("!=") || t.Is("^=") || t.Is("~="); };
   for (size_t i = from; i < to; ++i) {
     size_t named = 1;
     if (!FTokens[i].IsWord() || (i > from && FTokens[i - 1].Is(".")) || CollectionAt(i, &named) < 0) continue;
+    // SQL takes a collection of a schema type as a value (SET c = v).
+    if (sql && Var(CollectionAt(i, &named)).sqlType) continue;
     size_t after = i + named;
     if (after < to && (FTokens[after].Is("(") || FTokens[after].Is("."))) continue;
     const Token* op = after < to && comparison(FTokens[after]) ? &FTokens[after]
@@ -2118,7 +2129,7 @@ void Interpreter::CheckCalledUnit(const Token& at, const std::string& owner, con
 SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (from >= to)
     CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
-  CheckCollectionComparisons(from, to);
+  CheckCollectionComparisons(from, to, !expression);
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
     else if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_EXCEPTIONS")) BulkExceptionsSlot();
@@ -2149,7 +2160,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     names.package = FPackage->owner + "." + FPackage->name;
     for (const auto& [name, slot] : FPackage->names) {
       if (Var(slot).IsCollection()) CollectionNames(names, name, slot);
-      if (Var(slot).IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
+      if (Var(slot).IsComposite()) CompositeName(names, name, slot, expression);
       if (!Var(slot).IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -2174,7 +2185,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
           Lookup(NameOf(FTokens[i])) < 0)
         SchemaCollectionType(FTokens[i]);
     for (const auto& [name, slot] : FSchemaTypes)
-      if (Lookup(name) == slot && !Var(slot).elementRecord) names.functions[name] = Constructor(std::to_string(slot));
+      if (Lookup(name) == slot) names.functions[name] = Constructor(std::to_string(slot));
     // type(...) of an object type: the packed record its attributes make.
     for (size_t i = from; i + 1 < to; ++i) {
       if (!FTokens[i].IsWord() || !FTokens[i + 1].Is("(") || (i > from && FTokens[i - 1].Is(".")) ||
@@ -2232,7 +2243,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         names.functions[name] = Constructor(std::to_string(slot));
       // A record or collection named whole (an argument of a function) is
       // the packed value of all of it.
-      if (v.IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
+      if (v.IsComposite()) CompositeName(names, name, slot, expression);
       if (!v.IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -2283,6 +2294,18 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
+}
+
+void Interpreter::CompositeName(BlockNames& names, const std::string& name, int slot, bool expression) const {
+  const Variable& v = Var(slot);
+  if (expression || !v.sqlType) {
+    names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
+    return;
+  }
+  // A SQL statement reads and writes it as a value of its SQL type.
+  std::string bind = std::string(1, kSqlValueMark) + std::to_string(slot);
+  names.variables[name] = bind;
+  names.types[bind] = SqlTypeOf(*v.sqlType);
 }
 
 LocalFunction Interpreter::Constructor(const std::string& type) const {
@@ -2911,11 +2934,22 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
         throw;
       }
       FSkip = {};
-      CheckBulkColumns(first, node.fields, node.sql.columns.size());
+      if (!WholeElementsFit(node.fields, node.sql.columns)) CheckBulkColumns(first, node.fields, node.sql.columns.size());
       return;
     }
     node.op = Op::Select;
-    node.sql = Translate(from, to, false);
+    // An object INTO target takes a column of its type whole, or else one
+    // column per attribute.
+    FWholeObjects = true;
+    try {
+      node.sql = Translate(from, to, false);
+    } catch (...) {
+      FWholeObjects = false;
+      throw;
+    }
+    FWholeObjects = false;
+    if (node.sql.intoBinds.size() != node.sql.columns.size() || !WholeObjectsFit(node.sql))
+      node.sql = Translate(from, to, false);
     if (node.sql.intoBinds.empty())
       CompileFailure(first, "PLS-00428: an INTO clause is expected in this SELECT statement");
     if (node.sql.intoBinds.size() != node.sql.columns.size())
@@ -3487,16 +3521,27 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
       node.exprs.push_back(nullptr);
       continue;
     }
-    if (param.IsComposite()) {
-      // A record or a collection goes by its variable, IN as a copy of it.
-      auto [a, z] = bound[i];
+    auto composite = [&](size_t a, size_t z) {
       size_t length = 0;
       int slot = DottedSlot(a, z, length);
       bool fits = slot >= 0 && a + length == z &&
                   (param.IsRecord() ? Var(slot).IsRecord() && Var(slot).fields.size() == param.fields.size()
                                     : Var(slot).IsCollection() && Var(slot).kind == param.kind &&
                                           Var(slot).typeName == param.typeName);
-      if (!fits) wrong();
+      return fits ? slot : -1;
+    };
+    // An IN parameter of a schema type also takes a value: a constructor,
+    // a function's result, NULL.
+    if (param.IsComposite() && given[i] && param.sqlType && !p.out && composite(bound[i].first, bound[i].second) < 0) {
+      node.outputs.emplace_back();
+      node.exprs.push_back(Compile(bound[i].first, bound[i].second));
+      continue;
+    }
+    if (param.IsComposite()) {
+      // A record or a collection goes by its variable, IN as a copy of it.
+      auto [a, z] = bound[i];
+      int slot = composite(a, z);
+      if (slot < 0) wrong();
       if (p.out && Var(slot).constant)
         CompileFailure(FTokens[a], "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);

@@ -22,6 +22,9 @@ namespace ocisub {
 struct ObjType;
 namespace pl {
 
+// The SQL type of a value of a schema type: OBJECT of its object number.
+OraType SqlTypeOf(const ObjType& type);
+
 // Parameter names the compiler gives a block's own values: a variable's
 // slot, or one of the values the runner keeps (SQLCODE, SQL%ROWCOUNT).
 constexpr char kVariableMark = '\x01';
@@ -83,6 +86,9 @@ struct Variable {
   // A record of an object type: NULL as a whole (its own value NULL) until
   // a constructor, a copy or a call gives it a value.
   bool object = false;
+  // A collection or object of a type CREATE TYPE made (or such a type):
+  // SQL takes and gives its value in that type's stored form.
+  const ObjType* sqlType = nullptr;
   int64_t low = 0, high = 0;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
@@ -298,6 +304,9 @@ constexpr char kCursorParamMark = '\x08';
 constexpr char kElementMark = '\x09';
 // A collection RETURNING BULK COLLECT INTO fills: "\x0B<slot>:<leaf>" (leaf -1: the element itself).
 constexpr char kBulkMark = '\x0B';
+// A composite of a schema type as SQL sees it, its value in the type's
+// stored form: "\x0C<slot>".
+constexpr char kSqlValueMark = '\x0C';
 
 // An INTO target that is a collection's element (or a record element's leaf).
 struct ElementTarget {
@@ -592,6 +601,17 @@ private:
   // How SQL inside this code calls the constructor of a collection type
   // (a slot of this code, or a package's type bind).
   LocalFunction Constructor(const std::string& type) const;
+  // How a SQL statement (or, `expression`, the code's own expression) names
+  // a record or collection: its packed value, or a schema type's SQL value.
+  void CompositeName(BlockNames& names, const std::string& name, int slot, bool expression) const;
+  // Whether each object INTO target of a query takes a column of its type.
+  bool WholeObjectsFit(const SqlTranslation& t) const;
+  // Whether a query fills one collection of objects with one column of
+  // their type (VALUE(p), an object column) instead of one per attribute.
+  bool WholeElementsFit(const std::vector<int>& targets, const std::vector<ColumnDesc>& columns) const;
+  // An element of such a collection made of the object a row brings; false
+  // when the value is no stored object of the element's type.
+  bool ObjectElement(const Variable& v, const Value& column, Element& e);
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
   // Of the local subprograms named by `v`, the one a call with these
@@ -686,7 +706,7 @@ private:
 
   // Whole collections compared with = or <>: the server has no such
   // comparison (PLS-00306 for the operator).
-  void CheckCollectionComparisons(size_t from, size_t to) const;
+  void CheckCollectionComparisons(size_t from, size_t to, bool sql = false) const;
 
   SqlTranslation Translate(size_t from, size_t to, bool expression);
   // PLS-00905 for a stored unit the code calls that is INVALID and does not compile now.
@@ -779,6 +799,11 @@ public:
 private:
   Value Pack(int slot);
   static Value PackCollection(const Variable& v);
+  // The value SQL keeps of a composite of a schema type: its object or
+  // collection in the type's stored form (NULL when it is NULL).
+  Value SqlValue(int slot);
+  // A composite of a schema type takes a value SQL gave in the stored form.
+  void TakeSqlValue(int slot, const Value& stored);
   // A collection of `type` made of scalar values (its constructor called in an expression).
   Value Construct(const Variable& type, const std::vector<Value>& args);
   // An object type's constructor called in an expression: the packed record
@@ -938,6 +963,8 @@ private:
   // The schema's collection types this code names, after all its scopes.
   std::map<std::string, int> FSchemaTypes;
   std::map<std::string, std::shared_ptr<const RecordType>> FSchemaObjects;  // by "OWNER.NAME"
+  std::map<const RecordType*, const ObjType*> FObjectTypes;  // the object type of each of those records
+  bool FWholeObjects = false;  // INTO an object record: its value whole, not its attributes
   // The object types whose constructors this code's expressions call, by
   // the index their calls name.
   std::vector<std::shared_ptr<const RecordType>> FObjectConstructors;

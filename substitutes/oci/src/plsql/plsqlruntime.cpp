@@ -286,6 +286,7 @@ std::string Interpreter::StackText() {
 Value Interpreter::Input(const std::string& name) {
   if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
   if (!name.empty() && name[0] == kVariableMark) return SlotValue(std::stoi(name.substr(1)));
+  if (!name.empty() && name[0] == kSqlValueMark) return SqlValue(std::stoi(name.substr(1)));
   if (!name.empty() && name[0] == kCursorParamMark && FOpening) {
     size_t index = static_cast<size_t>(std::stoul(name.substr(1)));
     if (index < FOpening->paramValues.size()) return FOpening->paramValues[index];
@@ -361,6 +362,7 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     e[t.leaf < 0 ? 0 : static_cast<size_t>(t.leaf)] = std::move(value);
     return;
   }
+  if (!target.empty() && target[0] == kSqlValueMark) return TakeSqlValue(std::stoi(target.substr(1)), ValueOf(cell));
   if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
@@ -997,7 +999,8 @@ int64_t Interpreter::BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, 
       const Variable& v = Live(targets[k]);
       size_t width = v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1;
       Element e;
-      for (size_t w = 0; w < width; ++w) e.push_back(Value::FromColumn(q, column++));
+      if (!(v.sqlType && targets.size() == 1 && ObjectElement(v, Value::FromColumn(q, 0), e)))
+        for (size_t w = 0; w < width; ++w) e.push_back(Value::FromColumn(q, column++));
       CheckElement(v, e);
       rows[k].push_back(std::move(e));
     }
