@@ -249,6 +249,57 @@ TEST_F(SchemaTypesInSql, SqlReadsCollectionsAsRowsAndObjectsAsRows) {
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM pts"), (Table{{"1"}}));
 }
 
+// An object whose attributes are objects: its constructor takes objects
+// (constructors, variables, NULL) and the object crosses into SQL whole.
+TEST_F(SchemaTypesInSql, ObjectsOfObjectsAreMadeByTheirConstructorsReadableAndWrapped) {
+  ASSERT_EQ(db->Exec("CREATE TYPE line AS OBJECT (a point, b point, name VARCHAR2(10))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE lines OF line"), OCI_SUCCESS) << db->Error();
+  RunUnitCases({
+      {"constructors, attributes of attributes, a table of them",
+       {"CREATE OR REPLACE FUNCTION span (l line) RETURN NUMBER IS BEGIN RETURN l.b.x - l.a.x; END;",
+        "CREATE OR REPLACE PROCEDURE keep_line (l line) IS BEGIN INSERT INTO lines VALUES (l); END;"},
+       "DECLARE p point := point(7, 8); l line := line(point(0, 1), point(2, 3), 'd'); m line; BEGIN DELETE FROM lines;\n"
+       "DBMS_OUTPUT.PUT_LINE(l.a.y || l.b.x || l.name || ' ' || span(line(point(1, 1), p, NULL)));\n"
+       "l := line(p, NULL, 'x'); DBMS_OUTPUT.PUT_LINE(l.a.x || ',' || NVL(TO_CHAR(l.b.x), 'null') || l.name);\n"
+       "keep_line(line(p, point(1, 2), 'q')); SELECT VALUE(t) INTO m FROM lines t; DBMS_OUTPUT.PUT_LINE(m.a.y || m.b.x || m.name); END;",
+       {"12d 6", "7,nullx", "81q"}},
+  });
+  ExpectCompileFaults({
+      {"a collection for an object attribute", "DECLARE l line := line(numlist(1), NULL, 'x'); BEGIN NULL; END;",
+       "PLS-00306: wrong number or types of arguments in call to 'LINE'"},
+      {"a number for an object attribute", "DECLARE n NUMBER := 1; l line := line(n, NULL, 'x'); BEGIN NULL; END;",
+       "PLS-00306: wrong number or types of arguments in call to 'LINE'"},
+      {"too few arguments", "DECLARE l line := line(point(1, 2), 'x'); BEGIN NULL; END;", "PLS-00306"},
+  });
+}
+
+// owner.type: the session's own schema, and another schema's type it was
+// granted EXECUTE on.
+TEST_F(SchemaTypesInSql, TypesAreNamedWithTheirSchemaReadableAndWrapped) {
+  {
+    Connection sys("SYS", "change_on_install");
+    ASSERT_EQ(sys.Exec("CREATE USER bob IDENTIFIED BY bob"), OCI_SUCCESS) << sys.Error();
+  }
+  {
+    Connection bob("BOB", "BOB");
+    for (const char* sql : {"CREATE TYPE codes AS TABLE OF VARCHAR2(5)", "CREATE TYPE secret AS TABLE OF NUMBER",
+                            "GRANT EXECUTE ON codes TO test"})
+      ASSERT_EQ(bob.Exec(sql), OCI_SUCCESS) << bob.Error();
+  }
+  RunUnitCases({
+      {"qualified declarations, constructors and parameters",
+       {"CREATE OR REPLACE FUNCTION firsts (c bob.codes) RETURN VARCHAR2 IS BEGIN RETURN c(1) || c.COUNT; END;"},
+       "DECLARE v bob.codes := bob.codes('x', 'y'); n test.numlist := test.numlist(1); p test.point := test.point(1, 2);\n"
+       "w numlist; BEGIN DELETE FROM lists; w := test.numlist(6, 7, 8); n := w; DBMS_OUTPUT.PUT_LINE(firsts(v) || n.COUNT || p.y);\n"
+       "INSERT INTO lists (id, l) VALUES (9, test.numlist(4, 5)); SELECT l INTO n FROM lists WHERE id = 9;\n"
+       "DBMS_OUTPUT.PUT_LINE(n(2)); END;",
+       {"x232", "5"}},
+  });
+  ExpectCompileFaults({
+      {"a type not granted", "DECLARE v bob.secret; BEGIN NULL; END;", "PLS-00201"},
+  });
+}
+
 // A script sends a CREATE TYPE with the ";" that ends it, as a type's text
 // is compiled as PL/SQL is; other statements still refuse it.
 TEST_F(SchemaTypes, CreateTypeTakesTheSemicolonThatEndsIt) {

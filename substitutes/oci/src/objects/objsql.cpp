@@ -206,7 +206,7 @@ void MakeRef(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
-                        std::string& sql, OraType& type) {
+                        std::string& sql, OraType& type, const std::string& owner) {
   if (name == "XMLTYPE") {
     if (args.size() != 1) Raise(909);
     type = OraType();
@@ -217,7 +217,7 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
     sql = StoreExpression(args[0], type);
     return true;
   }
-  const ObjType* t = LoadType(session, session.Schema(), name);
+  const ObjType* t = LoadType(session, owner.empty() ? session.Schema() : owner, name);
   if (!t) return false;
   if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
   if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);

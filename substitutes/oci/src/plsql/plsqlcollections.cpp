@@ -352,6 +352,13 @@ Value Interpreter::ConstructObject(size_t index, const std::vector<Value>& args)
   for (size_t i = 0; i < type.size(); ++i) {
     Value value = i < args.size() ? args[i] : Value{};
     const Variable& field = type[i].variable;
+    if (field.recordType) {
+      // An object attribute: the leaves of the object given for it.
+      auto known = FObjectTypes.find(&type);
+      AppendObjectLeaves(known != FObjectTypes.end() ? known->second->attrs[i].objType : nullptr, value,
+                         RecordLeaves(*field.recordType).size(), fields);
+      continue;
+    }
     // The attribute's type, as an assignment to the attribute would take it.
     if (value.kind == Value::Text && field.type.IsNumber()) value = NumberOfText(value.s);
     if (value.kind == Value::Text && field.type.IsString() && field.type.size > 0 &&

@@ -1015,6 +1015,11 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
     ++FPos;
     return Var(slot).recordType;
   }
+  if (std::string owner, name; QualifiedType(FPos, owner, name)) {
+    std::shared_ptr<const RecordType> object = SchemaObjectTypeOf(t, owner, name);
+    if (object) FPos += 3;
+    return object;
+  }
   bool qualified = Peek(1).Is(".");
   if (qualified ? !(Peek(3).Is("%") && Peek(4).Is("ROWTYPE")) : !(Peek(2).Is("ROWTYPE") || Peek(2).Is("TYPE")))
     return nullptr;
@@ -1046,10 +1051,23 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
 
 std::shared_ptr<const RecordType> Interpreter::SchemaObjectType(const Token& at) {
   if (!at.IsWord()) return nullptr;
-  std::string name = NameOf(at);
-  if (auto it = FSchemaObjects.find(FSession.Schema() + "." + name); it != FSchemaObjects.end()) return it->second;
-  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
-  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  return SchemaObjectTypeOf(at, FSession.Schema(), NameOf(at));
+}
+
+bool Interpreter::QualifiedType(size_t at, std::string& owner, std::string& name) const {
+  if (at + 3 >= FTokens.size() || !FTokens[at].IsWord() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
+      (at > 0 && FTokens[at - 1].Is(".")))
+    return false;
+  owner = NameOf(FTokens[at]);
+  name = NameOf(FTokens[at + 2]);
+  return Lookup(owner) < 0 && FindObject(FSession, owner, name, "TYPE") != 0;
+}
+
+std::shared_ptr<const RecordType> Interpreter::SchemaObjectTypeOf(const Token& at, const std::string& owner,
+                                                                  const std::string& name) {
+  if (auto it = FSchemaObjects.find(owner + "." + name); it != FSchemaObjects.end()) return it->second;
+  if (!FindObject(FSession, owner, name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, owner, name);
   if (!type || type->kind != TypeDefinition::Kind::Object) return nullptr;
   return ObjectRecord(at, *type);
 }
@@ -1094,36 +1112,63 @@ bool Interpreter::ObjectCall(size_t from, size_t to, const std::shared_ptr<const
 }
 
 bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to) {
+  std::shared_ptr<const RecordType> type;
+  // owner.type(...): the same as type(...) from the type's name on.
+  if (std::string owner, qualified; QualifiedType(from, owner, qualified) && from + 3 < to && FTokens[from + 3].Is("(")) {
+    if (SchemaCollectionTypeOf(FTokens[from], owner, qualified, owner + "." + qualified))
+      CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+    if (!SchemaObjectTypeOf(FTokens[from], owner, qualified)) return false;
+    type = SchemaObjectTypeOf(FTokens[from], owner, qualified);
+    if (Var(slot).recordType != type) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+    from += 2;
+  }
   const Token& name = FTokens[from];
   if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")")) return false;
   // A collection's constructor makes no record.
-  if (int known = Lookup(NameOf(name)); known >= 0) {
-    if (Var(known).isType && Var(known).collection) CompileFailure(name, "PLS-00382: expression is of wrong type");
-    return false;
+  if (!type) {
+    if (int known = Lookup(NameOf(name)); known >= 0) {
+      if (Var(known).isType && Var(known).collection) CompileFailure(name, "PLS-00382: expression is of wrong type");
+      return false;
+    }
+    if (SchemaCollectionType(name)) CompileFailure(name, "PLS-00382: expression is of wrong type");
   }
-  if (SchemaCollectionType(name)) CompileFailure(name, "PLS-00382: expression is of wrong type");
   // The parentheses after the name must be the whole rest of the text.
   int depth = 0;
   for (size_t k = from + 1; k < to; ++k) {
     if (FTokens[k].Is("(")) ++depth;
     if (FTokens[k].Is(")") && --depth == 0 && k + 1 != to) return false;
   }
-  std::shared_ptr<const RecordType> type = SchemaObjectType(name);
+  if (!type) type = SchemaObjectType(name);
   if (!type) return false;
   const Variable& target = Var(slot);
   const std::string wrongArguments = "PLS-00306: wrong number or types of arguments in call to '" + NameOf(name) + "'";
   if (target.recordType != type) CompileFailure(name, "PLS-00382: expression is of wrong type");
-  if (target.fields.size() != type->size())
-    CompileFailure(name, PlsMessage(999, {"constructors of objects with object attributes"}));
   std::vector<std::pair<size_t, size_t>> args = SplitArguments(from + 2, to - 1);
   if (args.size() != type->size()) CompileFailure(name, wrongArguments);
   node.op = Op::CopyRecord;
   node.record = slot;
   node.fields = target.fields;
+  bool nested = target.fields.size() != type->size();
   for (size_t k = 0; k < args.size(); ++k) {
     const Variable& field = (*type)[k].variable;
+    if (field.recordType) {
+      // An object attribute: an object of its type whole (a constructor, a
+      // variable, NULL), spread over its leaves when the constructor runs.
+      auto [a, z] = args[k];
+      size_t length = 0;
+      int given = DottedSlot(a, z, length);
+      bool variable = given >= 0 && a + length == z;
+      if ((variable && Var(given).recordType != field.recordType) ||
+          (!variable && FTokens[a].IsWord() && a + 1 < z && FTokens[a + 1].Is("(") && SchemaCollectionType(FTokens[a])))
+        CompileFailure(FTokens[a], wrongArguments);
+      ObjectCall(a, z, field.recordType);
+      node.exprs.push_back(Compile(a, z));
+      node.recordArgs.emplace_back(RecordLeaves(*field.recordType).size());
+      continue;
+    }
     CheckKind(field, args[k].first, args[k].second);
     node.exprs.push_back(CompileValue(args[k].first, args[k].second, field));
+    if (nested) node.recordArgs.emplace_back();
   }
   return true;
 }
@@ -1278,6 +1323,11 @@ const Variable* Interpreter::CollectionTypeAt() {
     FPos += 3;
     return &Var(slot);
   }
+  if (std::string owner, name; QualifiedType(FPos, owner, name)) {
+    const Variable* schemaType = SchemaCollectionTypeOf(Peek(), owner, name, owner + "." + name);
+    if (schemaType) FPos += 3;
+    return schemaType;
+  }
   if (!Peek().IsWord() || Peek(1).Is(".") || Peek(1).Is("%")) return nullptr;
   int slot = Lookup(NameOf(Peek()));
   if (slot < 0) {
@@ -1292,10 +1342,14 @@ const Variable* Interpreter::CollectionTypeAt() {
 
 const Variable* Interpreter::SchemaCollectionType(const Token& at) {
   if (!at.IsWord()) return nullptr;
-  std::string name = NameOf(at);
-  if (auto it = FSchemaTypes.find(name); it != FSchemaTypes.end()) return &Var(it->second);
-  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
-  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  return SchemaCollectionTypeOf(at, FSession.Schema(), NameOf(at), NameOf(at));
+}
+
+const Variable* Interpreter::SchemaCollectionTypeOf(const Token& at, const std::string& owner, const std::string& name,
+                                                    const std::string& key) {
+  if (auto it = FSchemaTypes.find(key); it != FSchemaTypes.end()) return &Var(it->second);
+  if (!FindObject(FSession, owner, name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, owner, name);
   if (!type || !type->IsCollection()) return nullptr;
   const ObjAttr& element = type->Element();
   std::shared_ptr<const RecordType> elementRecord;
@@ -1315,7 +1369,7 @@ const Variable* Interpreter::SchemaCollectionType(const Token& at) {
   v.sqlType = type;
   int slot = static_cast<int>(FVars.size());
   FVars.push_back(std::move(v));
-  FSchemaTypes[name] = slot;
+  FSchemaTypes[key] = slot;
   return &FVars.back();
 }
 
@@ -1449,6 +1503,12 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
 }
 
 void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t to) {
+  // A schema type named here for the first time joins the variables now,
+  // before a reference to one of them is held.
+  size_t at = FPos;
+  FPos = from;
+  CollectionTypeAt();
+  FPos = at;
   const Variable& v = Var(slot);
   const Token& source = FTokens[from];
   node.slot = slot;
@@ -1471,7 +1531,6 @@ void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t
     return;
   }
   // The type's constructor: type(element, ...).
-  size_t at = FPos;
   FPos = from;
   const Variable* type = CollectionTypeAt();
   size_t after = FPos;
@@ -2184,6 +2243,9 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       if (FTokens[i].IsWord() && FTokens[i + 1].Is("(") && !(i > from && FTokens[i - 1].Is(".")) &&
           Lookup(NameOf(FTokens[i])) < 0)
         SchemaCollectionType(FTokens[i]);
+    for (size_t i = from; i + 3 < to; ++i)
+      if (std::string owner, name; FTokens[i + 3].Is("(") && QualifiedType(i, owner, name))
+        SchemaCollectionTypeOf(FTokens[i], owner, name, owner + "." + name);
     for (const auto& [name, slot] : FSchemaTypes)
       if (Lookup(name) == slot) names.functions[name] = Constructor(std::to_string(slot));
     // type(...) of an object type: the packed record its attributes make.
@@ -2192,13 +2254,26 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
           Lookup(NameOf(FTokens[i])) >= 0 || names.functions.count(NameOf(FTokens[i])))
         continue;
       std::shared_ptr<const RecordType> object = SchemaObjectType(FTokens[i]);
-      if (!object || RecordLeaves(*object).size() != object->size()) continue;
+      if (!object) continue;
       size_t index = std::find(FObjectConstructors.begin(), FObjectConstructors.end(), object) - FObjectConstructors.begin();
       if (index == FObjectConstructors.size()) FObjectConstructors.push_back(object);
       LocalFunction f = Constructor("*" + std::to_string(index));
       f.result = OraType::Raw(32767);
       f.minArgs = f.maxArgs = object->size();
       names.functions[NameOf(FTokens[i])] = f;
+    }
+    // owner.type(...) of an object type.
+    for (size_t i = from; i + 3 < to; ++i) {
+      std::string owner, name;
+      if (!FTokens[i + 3].Is("(") || !QualifiedType(i, owner, name) || names.functions.count(owner + "." + name)) continue;
+      std::shared_ptr<const RecordType> object = SchemaObjectTypeOf(FTokens[i], owner, name);
+      if (!object) continue;
+      size_t index = std::find(FObjectConstructors.begin(), FObjectConstructors.end(), object) - FObjectConstructors.begin();
+      if (index == FObjectConstructors.size()) FObjectConstructors.push_back(object);
+      LocalFunction f = Constructor("*" + std::to_string(index));
+      f.result = OraType::Raw(32767);
+      f.minArgs = f.maxArgs = object->size();
+      names.functions[owner + "." + name] = f;
     }
   }
   for (const auto& scope : FScopes)

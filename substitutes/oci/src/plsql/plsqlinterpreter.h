@@ -226,7 +226,10 @@ struct Node {
   int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
-  // Construct: which arguments are records (their fields' slots) instead of values.
+  // Construct: which arguments are records (their fields' slots) instead of
+  // values; CopyRecord of an object's constructor with object attributes:
+  // per argument as many entries as the object it gives has leaves (none
+  // for a scalar attribute).
   std::vector<std::vector<int>> recordArgs;
   std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
   // CallUnit, CallLocal: host arrays passed for index-by table parameters,
@@ -612,6 +615,13 @@ private:
   // An element of such a collection made of the object a row brings; false
   // when the value is no stored object of the element's type.
   bool ObjectElement(const Variable& v, const Value& column, Element& e);
+  // The leaves of an object of `type` from its constructor's arguments: an
+  // object attribute's argument (`nested[k]` its number of leaves, 0 for a
+  // scalar attribute) is an object packed, stored or NULL.
+  std::vector<Value> ObjectLeaves(const ObjType* type, const std::vector<std::vector<int>>& nested,
+                                  std::vector<Value>&& args);
+  // Appends the `width` leaves of an object of `type` given packed, stored or NULL.
+  void AppendObjectLeaves(const ObjType* type, const Value& object, size_t width, std::vector<Value>& leaves);
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
   // Of the local subprograms named by `v`, the one a call with these
@@ -624,6 +634,10 @@ private:
   // An object type CREATE TYPE made, as the record of its attributes; null
   // when the schema has no object type of that name.
   std::shared_ptr<const RecordType> SchemaObjectType(const Token& at);
+  std::shared_ptr<const RecordType> SchemaObjectTypeOf(const Token& at, const std::string& owner, const std::string& name);
+  // owner.type at token `at` (the owner no name of the code): the type's
+  // owner and name; false when the tokens name no schema's type.
+  bool QualifiedType(size_t at, std::string& owner, std::string& name) const;
   std::shared_ptr<const RecordType> ObjectRecord(const Token& at, const ObjType& type);
   // rec := type(value, ...): an object type's constructor; false when the
   // text is no such call.
@@ -639,6 +653,9 @@ private:
   // A nested table or VARRAY type CREATE TYPE made, known to this code by
   // its name once the code names it; null when the schema has none.
   const Variable* SchemaCollectionType(const Token& at);
+  // The same of an owner's type, known to this code by `key`.
+  const Variable* SchemaCollectionTypeOf(const Token& at, const std::string& owner, const std::string& name,
+                                         const std::string& key);
   // v(i) := value; v.DELETE[(i)];
   bool CollectionStatement(Node& node, size_t from, size_t to);
   // The collection variable named by token `at`, or -1.

@@ -573,6 +573,7 @@ Flow Interpreter::ExecOne(Node& n) {
         // attribute is written, so that one may name the object itself.
         std::vector<Value> values;
         for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
+        if (!n.recordArgs.empty()) values = ObjectLeaves(Var(n.record).sqlType, n.recordArgs, std::move(values));
         for (size_t i = 0; i < values.size(); ++i) SetValue(Var(n.fields[i]), std::move(values[i]));
         Var(n.record).value = Value::OfInt(1);
         return Flow::Next;

@@ -300,5 +300,40 @@ bool Interpreter::ObjectElement(const Variable& v, const Value& column, Element&
   return true;
 }
 
+void Interpreter::AppendObjectLeaves(const ObjType* type, const Value& object, size_t width, std::vector<Value>& leaves) {
+  if (object.kind == Value::Null) {
+    leaves.resize(leaves.size() + width);
+    return;
+  }
+  if (type && object.kind == Value::Blob && StoredTypeId(object.s) != 0) {
+    if (StoredTypeId(object.s) != type->id) Raise(932, {type->owner + "." + type->name, "another type"});
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    void* instance = NewInstance(type);
+    try {
+      OCIInd* ind = nullptr;
+      InstanceType(instance, &ind);
+      DecodeInstance(type, object.s, instance, ind);
+      GetObject(type, instance, ind, true, leaves);
+    } catch (...) {
+      FreeInstance(instance);
+      throw;
+    }
+    FreeInstance(instance);
+    return;
+  }
+  for (Value& leaf : UnpackRecord(object, width)) leaves.push_back(std::move(leaf));
+}
+
+std::vector<Value> Interpreter::ObjectLeaves(const ObjType* type, const std::vector<std::vector<int>>& nested,
+                                             std::vector<Value>&& args) {
+  std::vector<Value> leaves;
+  for (size_t k = 0; k < args.size(); ++k) {
+    size_t width = k < nested.size() ? nested[k].size() : 0;
+    if (width == 0) leaves.push_back(std::move(args[k]));
+    else AppendObjectLeaves(type && k < type->attrs.size() ? type->attrs[k].objType : nullptr, args[k], width, leaves);
+  }
+  return leaves;
+}
+
 }  // namespace pl
 }  // namespace ocisub

@@ -435,6 +435,13 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
         if (star || distinct) FailAt(start, 936);
         return StoredFunctionCall(stored, args, start, names);
       }
+      // owner.type(...): the constructor of another schema's type.
+      if (parts.size() == 2 && !star && !distinct) {
+        std::vector<std::string> argSql;
+        for (const Expr& arg : args) argSql.push_back(Sql(arg));
+        Expr constructed;
+        if (TypeConstructorSql(FSession, name, argSql, constructed.sql, constructed.type, qualifier)) return constructed;
+      }
       FPos = mark;
     }
     FailAt(start, 904, {"\"" + qualifier + "\".\"" + name + "\""});
