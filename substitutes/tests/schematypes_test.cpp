@@ -273,6 +273,25 @@ TEST_F(SchemaTypesInSql, ObjectsOfObjectsAreMadeByTheirConstructorsReadableAndWr
   });
 }
 
+// A REF attribute is a value: made by REF(), kept, compared with NULL,
+// followed by DEREF in SQL.
+TEST_F(SchemaTypesInSql, ObjectsKeepReferencesToRowsReadableAndWrapped) {
+  ASSERT_EQ(db->Exec("CREATE TYPE resident AS OBJECT (name VARCHAR2(10), home REF point)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE residents OF resident"), OCI_SUCCESS) << db->Error();
+  RunUnitCases({
+      {"REF attributes into an object table and back",
+       {"CREATE OR REPLACE FUNCTION home_of (n VARCHAR2) RETURN point IS r resident; q point;\n"
+        "BEGIN SELECT VALUE(t) INTO r FROM residents t WHERE t.name = n; IF r.home IS NULL THEN RETURN NULL; END IF;\n"
+        "SELECT DEREF(r.home) INTO q FROM dual; RETURN q; END;"},
+       "DECLARE e resident := resident('bo', NULL); q point; BEGIN DELETE FROM residents; DELETE FROM pts;\n"
+       "INSERT INTO pts VALUES (point(3, 4)); INSERT INTO residents VALUES (e);\n"
+       "SELECT resident('ann', REF(p)) INTO e FROM pts p WHERE p.x = 3; INSERT INTO residents VALUES (e);\n"
+       "q := home_of('ann'); DBMS_OUTPUT.PUT_LINE(q.x || q.y); q := home_of('bo'); IF q IS NULL THEN DBMS_OUTPUT.PUT_LINE('none'); END IF;\n"
+       "UPDATE residents r SET r.home = e.home WHERE r.name = 'bo'; q := home_of('bo'); DBMS_OUTPUT.PUT_LINE(q.y); END;",
+       {"34", "none", "4"}},
+  });
+}
+
 // owner.type: the session's own schema, and another schema's type it was
 // granted EXECUTE on.
 TEST_F(SchemaTypesInSql, TypesAreNamedWithTheirSchemaReadableAndWrapped) {
@@ -321,6 +340,11 @@ TEST_F(SchemaTypes, CreateTypeTakesTheSemicolonThatEndsIt) {
             (Table{{"SEMI_ARRAY", "TYPE", "VALID"}, {"SEMI_LIST", "TYPE", "VALID"}, {"SEMI_POINT", "TYPE", "VALID"}}));
   EXPECT_EQ(Run("DECLARE v semi_list := semi_list(1, 2, 3); BEGIN DBMS_OUTPUT.PUT_LINE(v.COUNT); END;"),
             (Lines_{"3"}));
+  // Types have no methods here: a type body is refused and says why.
+  EXPECT_EQ(db->Exec("CREATE TYPE BODY semi_point AS MEMBER FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; END;"),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 3001);
+  EXPECT_NE(db->Error().find("object types have no methods here"), std::string::npos) << db->Error();
 }
 
 }  // namespace

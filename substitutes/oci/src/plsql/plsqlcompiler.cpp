@@ -1081,8 +1081,14 @@ std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, con
     f.variable.name = a.name;
     if (a.kind == AttrKind::Object && a.objType && a.objType->kind == TypeDefinition::Kind::Object) {
       f.variable.recordType = ObjectRecord(at, *a.objType);
+    } else if (a.kind == AttrKind::Ref && a.objType) {
+      // A REF is a value: the stored REF of a row of an object table.
+      f.variable.type.code = OraTypeCode::Ref;
+      f.variable.type.size = 0;
+      f.variable.type.precision = static_cast<int>(a.objType->id);
+      f.variable.type.scale = 0;
     } else if (a.kind == AttrKind::Object || a.kind == AttrKind::Collection || a.kind == AttrKind::Ref) {
-      CompileFailure(at, PlsMessage(999, {"object attributes of collection and REF types"}));
+      CompileFailure(at, PlsMessage(999, {"object attributes of collection types"}));
     } else {
       f.variable.type = a.type;
     }

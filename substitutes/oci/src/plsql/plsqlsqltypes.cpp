@@ -32,6 +32,13 @@ OCIInd& IndicatorAt(OCIInd* ind, ub4 offset) {
 
 [[noreturn]] void ValueError() { Raise(6502, {""}); }
 
+Value Blob(std::string bytes) {
+  Value v;
+  v.kind = Value::Blob;
+  v.s = std::move(bytes);
+  return v;
+}
+
 // One scalar PL/SQL value into the place of an attribute or element; false
 // when it is NULL.
 bool PutScalar(const ObjAttr& a, const Value& value, void* place) {
@@ -69,6 +76,13 @@ bool PutScalar(const ObjAttr& a, const Value& value, void* place) {
       std::memcpy(place, &out, sizeof out);
       return true;
     }
+    case AttrKind::Ref: {
+      RefValue* ref = CheckRef(*static_cast<void**>(place));
+      if (!ref || value.kind != Value::Blob || StoredRefTypeId(value.s) == 0) Raise(932, {"REF", "CHAR"});
+      DecodeRef(value.s, *ref);
+      if (ref->typeId != a.objType->id) Raise(932, {"REF " + a.objType->owner + "." + a.objType->name, "REF"});
+      return true;
+    }
     default:
       Raise(3001);  // the compiler lets no record of such attributes through
   }
@@ -88,6 +102,11 @@ Value GetScalar(const ObjAttr& a, const void* place) {
       OCIDate d;
       std::memcpy(&d, place, sizeof d);
       return Value::OfText(FromOCIDate(d).ToStorage());
+    }
+    case AttrKind::Ref: {
+      RefValue* ref = CheckRef(*static_cast<void* const*>(place));
+      if (!ref || ref->table.empty()) return Value{};
+      return Blob(EncodeRef(*ref));
     }
     default:
       Raise(3001);
@@ -133,13 +152,6 @@ void GetObject(const ObjType* type, const void* area, const OCIInd* ind, bool pr
     }
     leaves.push_back(present && attrInd == OCI_IND_NOTNULL ? GetScalar(a, place) : Value{});
   }
-}
-
-Value Blob(std::string bytes) {
-  Value v;
-  v.kind = Value::Blob;
-  v.s = std::move(bytes);
-  return v;
 }
 
 }  // namespace
