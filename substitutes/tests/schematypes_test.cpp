@@ -197,6 +197,16 @@ TEST_F(SchemaTypesInSql, CollectionsGoIntoColumnsAndComeBackReadableAndWrapped) 
        "DBMS_OUTPUT.PUT_LINE(v.COUNT || ' ' || v(1) || ' ' || c.COUNT || ' ' || c(1).y || c(2).x);\n"
        "SELECT x, y BULK COLLECT INTO c FROM pts ORDER BY y DESC; DBMS_OUTPUT.PUT_LINE(c(1).y || c(2).y); END;",
        {"3 3 2 23", "42"}},
+      {"cursors and dynamic SQL",
+       {"CREATE OR REPLACE FUNCTION first_point RETURN point IS CURSOR c IS SELECT VALUE(p) FROM pts p ORDER BY p.x;\n"
+        "r point; BEGIN OPEN c; FETCH c INTO r; CLOSE c; RETURN r; END;",
+        "CREATE OR REPLACE FUNCTION stored_count (i NUMBER) RETURN NUMBER IS v numlist;\n"
+        "BEGIN EXECUTE IMMEDIATE 'SELECT l FROM lists WHERE id = :1' INTO v USING i; RETURN v.COUNT; END;"},
+       "DECLARE v numlist := numlist(1, 2); p point; CURSOR c IS SELECT x, y FROM pts ORDER BY x DESC;\n"
+       "BEGIN DELETE FROM lists; DELETE FROM pts; INSERT INTO pts VALUES (point(3, 4)); INSERT INTO pts VALUES (point(1, 2));\n"
+       "EXECUTE IMMEDIATE 'INSERT INTO lists (id, l) VALUES (7, :1)' USING v; p := first_point;\n"
+       "DBMS_OUTPUT.PUT_LINE(stored_count(7) || ' ' || p.y); OPEN c; FETCH c INTO p; CLOSE c; DBMS_OUTPUT.PUT_LINE(p.x); END;",
+       {"2 2", "3"}},
   });
 }
 

@@ -638,9 +638,35 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
       return node;
     }
     Expect("INTO");
+    size_t intoAt = FPos;
     do {
       for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
     } while (Accept(","));
+    // An object INTO target takes a column of its type whole, or else one
+    // column per attribute.
+    if (node->cursor >= 0) {
+      const std::vector<ColumnDesc>& row = FCursors[static_cast<size_t>(node->cursor)]->sql.columns;
+      if (node->outputs.size() != row.size()) {
+        size_t after = FPos;
+        FPos = intoAt;
+        FWholeObjects = true;
+        std::vector<std::string> whole;
+        try {
+          do {
+            for (std::string& target : Targets()) whole.push_back(std::move(target));
+          } while (Accept(","));
+        } catch (...) {
+          FWholeObjects = false;
+          throw;
+        }
+        FWholeObjects = false;
+        SqlTranslation probe;
+        probe.intoBinds = whole;
+        probe.columns = row;
+        if (whole.size() == row.size() && WholeObjectsFit(probe)) node->outputs = std::move(whole);
+        FPos = after;
+      }
+    }
     // A weak cursor variable's row is known only when it runs.
     size_t columns = node->cursor >= 0                ? FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size()
                      : Var(node->slot).cursorRow ? Var(node->slot).cursorRow->size()
@@ -783,6 +809,12 @@ void Interpreter::ExecuteImmediateStatement(Node& node, size_t end) {
         target = got[0];
       }
       node.exprs.push_back(in ? Compile(start, i) : nullptr);
+      // A record or collection of a schema type goes to SQL in its stored form.
+      size_t length = 0;
+      if (int slot = in ? DottedSlot(start, i, length) : -1; slot >= 0 && start + length == i && Var(slot).sqlType)
+        for (std::string& param : node.exprs.back()->sql.params)
+          if (param == std::string(1, kVariableMark) + std::to_string(slot))
+            param = std::string(1, kSqlValueMark) + std::to_string(slot);
       node.outputs.push_back(target);
       start = i + 1;
     }
@@ -1682,6 +1714,13 @@ std::vector<std::string> Interpreter::Targets() {
     FPos += length;
   } else {
     Word();
+  }
+  // A collection of a schema type takes its stored value, an object its
+  // value whole where the caller asks for that.
+  if (slot >= 0 && Var(slot).sqlType && (Var(slot).IsCollection() || (FWholeObjects && Var(slot).IsRecord()))) {
+    if (Var(slot).constant)
+      CompileFailure(t, "PLS-00403: expression '" + name + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+    return {std::string(1, kSqlValueMark) + std::to_string(slot)};
   }
   std::vector<int> slots;
   if (slot >= 0 && Var(slot).IsRecord()) slots = Var(slot).fields;
