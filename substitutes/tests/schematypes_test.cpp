@@ -283,6 +283,33 @@ TEST_F(SchemaTypesInSql, ObjectsOfObjectsAreMadeByTheirConstructorsReadableAndWr
   });
 }
 
+// A collection attribute is a collection of the object: its methods and
+// elements by the attribute's name, copied with the object, into SQL and back.
+TEST_F(SchemaTypesInSql, ObjectsHoldCollectionsReadableAndWrapped) {
+  for (const char* sql : {"CREATE TYPE person AS OBJECT (name VARCHAR2(10), phones numlist, home point)",
+                          "CREATE TABLE people OF person", "CREATE TABLE folks (id NUMBER, p person)"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << db->Error();
+  RunUnitCases({
+      {"a collection attribute made, changed, copied, stored and read back",
+       {"CREATE OR REPLACE FUNCTION calls (p person) RETURN NUMBER IS BEGIN RETURN p.phones.COUNT; END;",
+        "CREATE OR REPLACE PROCEDURE add_phone (p IN OUT person, n NUMBER) IS\n"
+        "BEGIN p.phones.EXTEND; p.phones(p.phones.COUNT) := n; END;"},
+       "DECLARE p person := person('ann', numlist(1, 2), point(3, 4)); q person; s NUMBER;\n"
+       "BEGIN DELETE FROM people; DELETE FROM folks;\n"
+       "DBMS_OUTPUT.PUT_LINE(p.name || p.phones.COUNT || p.phones(2) || p.home.y || calls(person('b', numlist(5), NULL)));\n"
+       "add_phone(p, 7); q := p; q.phones(1) := 9; DBMS_OUTPUT.PUT_LINE(p.phones(1) || q.phones(1) || q.phones(3));\n"
+       "INSERT INTO people VALUES (q); SELECT VALUE(x) INTO p FROM people x; SELECT SUM(column_value) INTO s FROM TABLE(p.phones);\n"
+       "DBMS_OUTPUT.PUT_LINE(p.phones.COUNT || ' ' || s);\n"
+       "p := person('bo', NULL, NULL); INSERT INTO folks VALUES (1, p); SELECT f.p INTO q FROM folks f;\n"
+       "IF q.phones IS NULL THEN DBMS_OUTPUT.PUT_LINE('no phones'); END IF; END;",
+       {"ann2241", "197", "3 18", "no phones"}},
+  });
+  ExpectCompileFaults({
+      {"a number for a collection attribute", "DECLARE n NUMBER; p person := person('a', n, NULL); BEGIN NULL; END;",
+       "PLS-00306: wrong number or types of arguments in call to 'PERSON'"},
+  });
+}
+
 // A REF attribute is a value: made by REF(), kept, compared with NULL,
 // followed by DEREF in SQL.
 TEST_F(SchemaTypesInSql, ObjectsKeepReferencesToRowsReadableAndWrapped) {

@@ -325,7 +325,7 @@ Value Interpreter::Pack(int slot) {
   if (!v.IsRecord()) return PackCollection(v);
   if (v.object && v.value.kind == Value::Null) return Value{};  // a NULL object is NULL whole
   std::vector<Value> fields;
-  for (int field : v.fields) fields.push_back(Var(field).value);
+  for (int field : v.fields) fields.push_back(SlotValue(field));
   return PackRecord(fields);
 }
 
@@ -419,6 +419,10 @@ void Interpreter::Unpack(int slot, const Value& packed) {
     for (size_t i = 0; i < v.fields.size(); ++i) values.push_back(in.Get());
     for (size_t i = 0; i < v.fields.size(); ++i) {
       Variable& field = Var(v.fields[i]);
+      if (field.IsCollection()) {
+        Unpack(v.fields[i], values[i]);
+        continue;
+      }
       if (field.notNull && values[i].kind == Value::Null) Raise(6502, {""});
       field.value = std::move(values[i]);
     }
@@ -453,7 +457,10 @@ void Interpreter::SetParameter(int slot, Value&& value) {
   }
   if (value.kind != Value::Null) return Unpack(slot, value);
   if (v.IsRecord()) {
-    for (int field : v.fields) Var(field).value = Value{};
+    for (int field : v.fields) {
+      if (Var(field).IsCollection()) SetParameter(field, Value{});
+      else Var(field).value = Value{};
+    }
     v.value = Value{};
     return;
   }

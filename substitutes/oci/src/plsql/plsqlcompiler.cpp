@@ -1119,8 +1119,14 @@ std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, con
       f.variable.type.size = 0;
       f.variable.type.precision = static_cast<int>(a.objType->id);
       f.variable.type.scale = 0;
+    } else if (a.kind == AttrKind::Collection && a.objType && a.objType->IsCollection()) {
+      // A collection attribute is a collection variable of the record.
+      const Variable* collection = SchemaCollectionTypeOf(at, a.objType->owner, a.objType->name,
+                                                          a.objType->owner + "." + a.objType->name);
+      if (!collection) CompileFailure(at, PlsMessage(201, {a.objType->owner + "." + a.objType->name}));
+      f.variable = CollectionOf(*collection, a.name);
     } else if (a.kind == AttrKind::Object || a.kind == AttrKind::Collection || a.kind == AttrKind::Ref) {
-      CompileFailure(at, PlsMessage(999, {"object attributes of collection types"}));
+      CompileFailure(at, PlsMessage(999, {"object attributes of this type"}));
     } else {
       f.variable.type = a.type;
     }
@@ -1202,6 +1208,17 @@ bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to
       ObjectCall(a, z, field.recordType);
       node.exprs.push_back(Compile(a, z));
       node.recordArgs.emplace_back(RecordLeaves(*field.recordType).size());
+      continue;
+    }
+    if (field.collection) {
+      // A collection attribute: a collection of its type whole.
+      auto [a, z] = args[k];
+      size_t length = 0;
+      int given = DottedSlot(a, z, length);
+      if (given >= 0 && a + length == z && (!Var(given).IsCollection() || Var(given).typeName != field.typeName))
+        CompileFailure(FTokens[a], wrongArguments);
+      node.exprs.push_back(Compile(a, z));
+      if (nested) node.recordArgs.emplace_back();
       continue;
     }
     CheckKind(field, args[k].first, args[k].second);
@@ -1395,6 +1412,10 @@ const Variable* Interpreter::SchemaCollectionTypeOf(const Token& at, const std::
     elementRecord = ObjectRecord(at, *element.objType);
   else if (element.kind == AttrKind::Object || element.kind == AttrKind::Collection || element.kind == AttrKind::Ref)
     CompileFailure(at, PlsMessage(999, {"collections of collections and REFs"}));
+  if (elementRecord)
+    for (const auto& leaf : RecordLeaves(*elementRecord))
+      if (leaf.second->collection)
+        CompileFailure(at, PlsMessage(999, {"collections of objects with collection attributes"}));
   Variable v;
   v.name = name;
   v.typeName = name;
@@ -1415,6 +1436,14 @@ int Interpreter::CollectionAt(size_t at, size_t* length) const {
   if (!FTokens[at].IsWord()) return -1;
   if (length) *length = 1;
   int slot = Lookup(NameOf(FTokens[at]));
+  // record.collection: a collection attribute of an object
+  if (slot >= 0 && length && Var(slot).IsRecord() && Var(slot).object && at + 2 < FTokens.size() &&
+      FTokens[at + 1].Is(".") && FTokens[at + 2].IsWord()) {
+    int field = Lookup(NameOf(FTokens[at]) + "." + NameOf(FTokens[at + 2]));
+    if (field < 0 || !Var(field).IsCollection()) return -1;
+    *length = 3;
+    return field;
+  }
   if (slot >= 0) return Var(slot).IsCollection() ? slot : -1;
   // package.collection, known by the name of its alias
   if (!length || at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord()) return -1;

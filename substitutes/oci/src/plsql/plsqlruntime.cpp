@@ -574,7 +574,9 @@ Flow Interpreter::ExecOne(Node& n) {
         std::vector<Value> values;
         for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
         if (!n.recordArgs.empty()) values = ObjectLeaves(Var(n.record).sqlType, n.recordArgs, std::move(values));
-        for (size_t i = 0; i < values.size(); ++i) SetValue(Var(n.fields[i]), std::move(values[i]));
+        for (size_t i = 0; i < values.size(); ++i)
+          if (Var(n.fields[i]).IsCollection()) Unpack(n.fields[i], values[i]);
+          else SetValue(Var(n.fields[i]), std::move(values[i]));
         Var(n.record).value = Value::OfInt(1);
         return Flow::Next;
       }
@@ -588,6 +590,10 @@ Flow Interpreter::ExecOne(Node& n) {
       }
       for (size_t i = 0; i < n.fields.size(); ++i) {
         Variable& target = Var(n.fields[i]);
+        if (target.IsCollection()) {
+          target.data = Var(n.sources[i]).data;  // an object's collection attribute
+          continue;
+        }
         const Value& v = Var(n.sources[i]).value;
         if (target.notNull && v.kind == Value::Null) Raise(6502, {""});
         target.value = v;

@@ -76,6 +76,13 @@ bool PutScalar(const ObjAttr& a, const Value& value, void* place) {
       std::memcpy(place, &out, sizeof out);
       return true;
     }
+    case AttrKind::Collection: {
+      CollValue* c = CheckCollection(*static_cast<void**>(place));
+      if (!c || value.kind != Value::Blob || StoredTypeId(value.s) != a.objType->id)
+        Raise(932, {a.objType->owner + "." + a.objType->name, "another type"});
+      DecodeCollection(value.s, *c);
+      return true;
+    }
     case AttrKind::Ref: {
       RefValue* ref = CheckRef(*static_cast<void**>(place));
       if (!ref || value.kind != Value::Blob || StoredRefTypeId(value.s) == 0) Raise(932, {"REF", "CHAR"});
@@ -102,6 +109,11 @@ Value GetScalar(const ObjAttr& a, const void* place) {
       OCIDate d;
       std::memcpy(&d, place, sizeof d);
       return Value::OfText(FromOCIDate(d).ToStorage());
+    }
+    case AttrKind::Collection: {
+      CollValue* c = CheckCollection(*static_cast<void* const*>(place));
+      if (!c) return Value{};
+      return Blob(EncodeCollection(*c));
     }
     case AttrKind::Ref: {
       RefValue* ref = CheckRef(*static_cast<void* const*>(place));
@@ -162,7 +174,9 @@ Value Interpreter::SqlValue(int slot) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   if (v.IsRecord()) {
     if (v.value.kind == Value::Null) return Value{};  // a NULL object
-    std::vector<Value> leaves = FieldValues(v.fields);
+    // A collection attribute goes as its stored form, as the object keeps it.
+    std::vector<Value> leaves;
+    for (int field : v.fields) leaves.push_back(Var(field).IsCollection() ? SqlValue(field) : Var(field).value);
     void* instance = NewInstance(type);
     std::string out;
     try {
@@ -237,6 +251,10 @@ void Interpreter::TakeSqlValue(int slot, const Value& stored) {
     FreeInstance(instance);
     if (leaves.size() != v.fields.size()) Raise(6502, {""});
     for (size_t i = 0; i < leaves.size(); ++i) {
+      if (Var(v.fields[i]).IsCollection()) {
+        TakeSqlValue(v.fields[i], leaves[i]);
+        continue;
+      }
       Variable& field = Var(v.fields[i]);
       if (field.notNull && leaves[i].kind == Value::Null) Raise(6502, {""});
       field.value = std::move(leaves[i]);
