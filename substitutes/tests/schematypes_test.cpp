@@ -105,6 +105,8 @@ TEST_F(SchemaTypes, ObjectTypesAreRecordsWithConstructors) {
       {"too few arguments", "DECLARE p point := point(1); BEGIN NULL; END;",
        "PLS-00306: wrong number or types of arguments in call to 'POINT'"},
       {"another type's constructor", "DECLARE p point; BEGIN p := numlist(1, 2); END;", "PLS-00382"},
+      {"a schema type first named by a constructor for a local collection",
+       "DECLARE TYPE t IS TABLE OF NUMBER; v t; BEGIN v := numlist(1, 2); END;", "PLS-00382"},
   });
 }
 

@@ -1161,8 +1161,8 @@ bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to
   if (std::string owner, qualified; QualifiedType(from, owner, qualified) && from + 3 < to && FTokens[from + 3].Is("(")) {
     if (SchemaCollectionTypeOf(FTokens[from], owner, qualified, owner + "." + qualified))
       CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
-    if (!SchemaObjectTypeOf(FTokens[from], owner, qualified)) return false;
     type = SchemaObjectTypeOf(FTokens[from], owner, qualified);
+    if (!type) return false;
     if (Var(slot).recordType != type) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
     from += 2;
   }
