@@ -39,8 +39,8 @@ Value Blob(std::string bytes) {
   return v;
 }
 
-// One scalar PL/SQL value into the place of an attribute or element; false
-// when it is NULL.
+// One leaf of a record (a scalar, or a collection or REF in its stored
+// form) into the place of an attribute or element; false when it is NULL.
 bool PutScalar(const ObjAttr& a, const Value& value, void* place) {
   if (value.kind == Value::Null) return false;
   switch (a.kind) {
@@ -95,6 +95,8 @@ bool PutScalar(const ObjAttr& a, const Value& value, void* place) {
   }
 }
 
+// The leaf a present attribute or element gives a record (a collection or
+// REF in its stored form).
 Value GetScalar(const ObjAttr& a, const void* place) {
   switch (a.kind) {
     case AttrKind::String: {
