@@ -176,8 +176,9 @@ TEST_F(SchemaTypesInSql, CollectionsGoIntoColumnsAndComeBackReadableAndWrapped) 
         "BEGIN SELECT l INTO cur FROM lists WHERE id = i; cur.EXTEND; cur(cur.COUNT) := x;\n"
         "UPDATE lists SET l = cur WHERE id = i; END;"},
        "DECLARE w numlist; BEGIN DELETE FROM lists; INSERT INTO lists (id, l) VALUES (3, numlist(5));\n"
-       "grow(3, 6); grow(3, 7); SELECT l INTO w FROM lists WHERE id = 3; DBMS_OUTPUT.PUT_LINE(w.COUNT || ' ' || w(3)); END;",
-       {"3 7"}},
+       "grow(3, 6); grow(3, 7); SELECT l INTO w FROM lists WHERE id = 3; DBMS_OUTPUT.PUT_LINE(w.COUNT || ' ' || w(3));\n"
+       "w.TRIM(2); UPDATE lists s SET s.id = 4, s.l = w; SELECT l INTO w FROM lists WHERE id = 4; DBMS_OUTPUT.PUT_LINE(w.COUNT); END;",
+       {"3 7", "1"}},
       {"TABLE() over a variable, a CAST and a column",
        {"CREATE OR REPLACE FUNCTION total (l numlist) RETURN NUMBER IS s NUMBER;\n"
         "BEGIN SELECT SUM(column_value) INTO s FROM TABLE(l); RETURN s; END;",
@@ -209,6 +210,17 @@ TEST_F(SchemaTypesInSql, CollectionsGoIntoColumnsAndComeBackReadableAndWrapped) 
        "EXECUTE IMMEDIATE 'INSERT INTO lists (id, l) VALUES (7, :1)' USING v; p := first_point;\n"
        "DBMS_OUTPUT.PUT_LINE(stored_count(7) || ' ' || p.y); OPEN c; FETCH c INTO p; CLOSE c; DBMS_OUTPUT.PUT_LINE(p.x); END;",
        {"2 2", "3"}},
+  });
+}
+
+// SQL takes a collection as a value to store; = anywhere but SET compares,
+// which nested tables and VARRAYs do not.
+TEST_F(SchemaTypesInSql, CollectionsAreAssignedInSqlButNotCompared) {
+  ExpectCompileFaults({
+      {"in WHERE", "DECLARE v numlist := numlist(1); n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM lists WHERE l = v; END;",
+       "PLS-00306: wrong number or types of arguments in call to '='"},
+      {"in an UPDATE's WHERE", "DECLARE v numlist := numlist(1); BEGIN UPDATE lists SET id = 2 WHERE l = v; END;",
+       "PLS-00306: wrong number or types of arguments in call to '='"},
   });
 }
 

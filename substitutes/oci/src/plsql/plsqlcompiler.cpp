@@ -2243,8 +2243,14 @@ void Interpreter::CheckCollectionComparisons(size_t from, size_t to, bool sql) c
   for (size_t i = from; i < to; ++i) {
     size_t named = 1;
     if (!FTokens[i].IsWord() || (i > from && FTokens[i - 1].Is(".")) || CollectionAt(i, &named) < 0) continue;
-    // SQL takes a collection of a schema type as a value (SET c = v).
-    if (sql && Var(CollectionAt(i, &named)).sqlType) continue;
+    // UPDATE ... SET c = v assigns a collection of a schema type; anywhere
+    // else = compares.
+    if (sql && Var(CollectionAt(i, &named)).sqlType && FTokens[from].Is("UPDATE") && i >= from + 3 &&
+        FTokens[i - 1].Is("=")) {
+      size_t column = i - 2;  // [alias.]column
+      while (column >= from + 3 && FTokens[column].IsWord() && FTokens[column - 1].Is(".")) column -= 2;
+      if (FTokens[column].IsWord() && (FTokens[column - 1].Is("SET") || FTokens[column - 1].Is(","))) continue;
+    }
     size_t after = i + named;
     if (after < to && (FTokens[after].Is("(") || FTokens[after].Is("."))) continue;
     const Token* op = after < to && comparison(FTokens[after]) ? &FTokens[after]
