@@ -246,6 +246,7 @@ const std::map<int, const char*>& OraTexts() {
       {22806, "not an object or REF"},
       {22303, "type \"%s\".\"%s\" not found"},
       {22902, "CURSOR expression not allowed"},
+      {22905, "cannot access rows from a non-nested table item"},
       {22908, "reference to NULL table value"},
       {22909, "exceeded maximum VARRAY limit"},
       {31011, "XML parsing failed"},

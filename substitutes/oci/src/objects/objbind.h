@@ -29,9 +29,9 @@ bool DescribeType(Session& session, DescribeHandle& describe, const std::string&
 bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep);
 
 // The SQL of a constructor call "name(args)" when `name` is a type of the
-// session's user (ORA-02315 for a wrong argument count); false otherwise.
+// session's user (or of `owner`) (ORA-02315 for a wrong argument count); false otherwise.
 bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
-                        std::string& sql, OraType& type);
+                        std::string& sql, OraType& type, const std::string& owner = std::string());
 // The SQL of REF(alias) for a row of the table `tableObjectId` ("OWNER.NAME"
 // `sqliteName`, the row's SQLite rowid `rowidSql`); false when the table is
 // no object table.

@@ -206,7 +206,7 @@ void MakeRef(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
-                        std::string& sql, OraType& type) {
+                        std::string& sql, OraType& type, const std::string& owner) {
   if (name == "XMLTYPE") {
     if (args.size() != 1) Raise(909);
     type = OraType();
@@ -217,7 +217,7 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
     sql = StoreExpression(args[0], type);
     return true;
   }
-  const ObjType* t = LoadType(session, session.Schema(), name);
+  const ObjType* t = LoadType(session, owner.empty() ? session.Schema() : owner, name);
   if (!t) return false;
   if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
   if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);
@@ -434,6 +434,145 @@ void Deref(sqlite3_context* ctx, int, sqlite3_value** argv) {
   });
 }
 
+// ora_elements(stored collection): a table function whose rows are the
+// collection's elements in order, its column COLUMN_VALUE a scalar
+// element's text (as an attribute reads) or an object element's stored form.
+struct ElementsTable {
+  sqlite3_vtab base{};
+  Session* session = nullptr;
+};
+
+struct ElementsCursor {
+  sqlite3_vtab_cursor base{};
+  struct Row {
+    bool present = false, blob = false;
+    std::string value;
+  };
+  std::vector<Row> rows;
+  size_t at = 0;
+};
+
+int ElementsConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+  int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(COLUMN_VALUE, src HIDDEN)");
+  if (rc != SQLITE_OK) return rc;
+  auto* table = new ElementsTable;
+  table->session = static_cast<Session*>(aux);
+  *out = &table->base;
+  return SQLITE_OK;
+}
+
+int ElementsDisconnect(sqlite3_vtab* vtab) {
+  delete reinterpret_cast<ElementsTable*>(vtab);
+  return SQLITE_OK;
+}
+
+int ElementsBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.iColumn == 1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
+      info->aConstraintUsage[i].argvIndex = 1;
+      info->aConstraintUsage[i].omit = 1;
+      info->idxNum = 1;
+      info->estimatedCost = 10;
+      info->estimatedRows = 10;
+      return SQLITE_OK;
+    }
+  }
+  // Without its collection the function has no rows to give.
+  info->idxNum = 0;
+  info->estimatedCost = 1e12;
+  return SQLITE_OK;
+}
+
+int ElementsOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  *out = &(new ElementsCursor)->base;
+  return SQLITE_OK;
+}
+
+int ElementsClose(sqlite3_vtab_cursor* cursor) {
+  delete reinterpret_cast<ElementsCursor*>(cursor);
+  return SQLITE_OK;
+}
+
+int ElementsFilter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<ElementsCursor*>(cursor);
+  Session& s = *reinterpret_cast<ElementsTable*>(cursor->pVtab)->session;
+  c->rows.clear();
+  c->at = 0;
+  if (idxNum != 1 || argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) return SQLITE_OK;
+  try {
+    std::string bytes = BytesOf(argv[0]);
+    const ObjType* type = sqlite3_value_type(argv[0]) == SQLITE_BLOB ? LoadTypeById(s, StoredTypeId(bytes)) : nullptr;
+    if (!type || !type->IsCollection()) Raise(22905);
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    CollValue* coll = NewCollection(type);
+    try {
+      DecodeCollection(bytes, *coll);
+      const ObjAttr& e = type->Element();
+      for (auto& element : coll->elements) {
+        if (element->deleted) continue;
+        ElementsCursor::Row row;
+        if (element->ind == OCI_IND_NOTNULL) {
+          if (e.kind == AttrKind::Object) {
+            OCIInd* ind = nullptr;
+            const void* instance = *reinterpret_cast<void* const*>(element->data);
+            InstanceType(instance, &ind);
+            row.value = EncodeInstance(e.objType, instance, ind);
+            row.present = row.blob = true;
+          } else {
+            OCIInd ind = element->ind;
+            row.present = StoredAttribute(s, e, element->data, &ind, row.value, row.blob);
+          }
+        }
+        c->rows.push_back(std::move(row));
+      }
+    } catch (...) {
+      FreeCollection(coll);
+      throw;
+    }
+    FreeCollection(coll);
+  } catch (const OraError& error) {
+    sqlite3_free(cursor->pVtab->zErrMsg);
+    cursor->pVtab->zErrMsg = sqlite3_mprintf("%s", error.Message().c_str());
+    return SQLITE_ERROR;
+  } catch (const std::bad_alloc&) {
+    return SQLITE_NOMEM;
+  }
+  return SQLITE_OK;
+}
+
+int ElementsNext(sqlite3_vtab_cursor* cursor) {
+  ++reinterpret_cast<ElementsCursor*>(cursor)->at;
+  return SQLITE_OK;
+}
+
+int ElementsEof(sqlite3_vtab_cursor* cursor) {
+  auto* c = reinterpret_cast<ElementsCursor*>(cursor);
+  return c->at >= c->rows.size();
+}
+
+int ElementsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column) {
+  auto* c = reinterpret_cast<ElementsCursor*>(cursor);
+  const ElementsCursor::Row& row = c->rows[c->at];
+  if (column != 0 || !row.present) sqlite3_result_null(ctx);
+  else if (row.blob) sqlite3_result_blob(ctx, row.value.data(), static_cast<int>(row.value.size()), SQLITE_TRANSIENT);
+  else sqlite3_result_text(ctx, row.value.data(), static_cast<int>(row.value.size()), SQLITE_TRANSIENT);
+  return SQLITE_OK;
+}
+
+int ElementsRowid(sqlite3_vtab_cursor* cursor, sqlite_int64* rowid) {
+  *rowid = static_cast<sqlite_int64>(reinterpret_cast<ElementsCursor*>(cursor)->at + 1);
+  return SQLITE_OK;
+}
+
+const sqlite3_module kElementsModule = {
+    0,                  // iVersion
+    nullptr,            // xCreate: eponymous only
+    ElementsConnect,    ElementsBestIndex, ElementsDisconnect, nullptr,       ElementsOpen,  ElementsClose,
+    ElementsFilter,     ElementsNext,      ElementsEof,        ElementsColumn, ElementsRowid, nullptr,
+    nullptr,            nullptr,           nullptr,            nullptr,        nullptr,       nullptr,
+    nullptr,            nullptr,           nullptr,            nullptr};
+
 }  // namespace
 
 bool ObjectAttributeSql(Session& session, const std::string& objectSql, const OraType& objectType,
@@ -578,7 +717,8 @@ void RegisterObjectFunctions(sqlite3* db, Session* session) {
       sqlite3_create_function_v2(db, "ora_attr", 3, SQLITE_UTF8, session, AttributeOf, nullptr, nullptr, nullptr) !=
           SQLITE_OK ||
       sqlite3_create_function_v2(db, "ora_deref", 1, SQLITE_UTF8, session, Deref, nullptr, nullptr, nullptr) !=
-          SQLITE_OK)
+          SQLITE_OK ||
+      sqlite3_create_module(db, "ora_elements", &kElementsModule, session) != SQLITE_OK)
     Raise(600, {"cannot register the object functions"});
 }
 

@@ -1,6 +1,7 @@
 // Collections and records at run time: elements by key with the server's
 // errors, the methods, constructors, and records and collections packed
 // into one value to cross a call.
+#include "objects/objcache.h"
 #include "plsql/plsqlinterpreter.h"
 #include "values/oranumber.h"
 
@@ -324,7 +325,7 @@ Value Interpreter::Pack(int slot) {
   if (!v.IsRecord()) return PackCollection(v);
   if (v.object && v.value.kind == Value::Null) return Value{};  // a NULL object is NULL whole
   std::vector<Value> fields;
-  for (int field : v.fields) fields.push_back(Var(field).value);
+  for (int field : v.fields) fields.push_back(SlotValue(field));
   return PackRecord(fields);
 }
 
@@ -351,6 +352,13 @@ Value Interpreter::ConstructObject(size_t index, const std::vector<Value>& args)
   for (size_t i = 0; i < type.size(); ++i) {
     Value value = i < args.size() ? args[i] : Value{};
     const Variable& field = type[i].variable;
+    if (field.recordType) {
+      // An object attribute: the leaves of the object given for it.
+      auto known = FObjectTypes.find(&type);
+      AppendObjectLeaves(known != FObjectTypes.end() ? known->second->attrs[i].objType : nullptr, value,
+                         RecordLeaves(*field.recordType).size(), fields);
+      continue;
+    }
     // The attribute's type, as an assignment to the attribute would take it.
     if (value.kind == Value::Text && field.type.IsNumber()) value = NumberOfText(value.s);
     if (value.kind == Value::Text && field.type.IsString() && field.type.size > 0 &&
@@ -362,11 +370,25 @@ Value Interpreter::ConstructObject(size_t index, const std::vector<Value>& args)
 }
 
 Value Interpreter::Construct(const Variable& type, const std::vector<Value>& args) {
-  if (type.kind == CollectionKind::IndexBy || type.elementRecord)
+  if (type.kind == CollectionKind::IndexBy || (type.elementRecord && !type.sqlType))
     Raise(6550, {});  // the compiler lets no such call through
   Variable v = CollectionOf(type, type.name);
   v.data.null = false;
   if (v.kind == CollectionKind::Varray && static_cast<int64_t>(args.size()) > v.limit) OutsideLimit();
+  if (v.elementRecord) {
+    // Objects of a schema type: each argument an object made by its
+    // constructor (packed) or by SQL (stored), or NULL.
+    size_t leaves = RecordLeaves(*v.elementRecord).size();
+    for (const Value& arg : args) {
+      Element e;
+      if (arg.kind == Value::Null) e.resize(leaves);
+      else if (!ObjectElement(v, arg, e)) e = UnpackRecord(arg, leaves);
+      ElementKey key;
+      key.i = ++v.data.size;
+      v.data.elements[key] = std::move(e);
+    }
+    return PackCollection(v);
+  }
   for (const Value& arg : args) {
     Value value = arg;
     // The element's type, as an assignment to an element would take it.
@@ -387,6 +409,8 @@ void Interpreter::Unpack(int slot, const Value& packed) {
     SetParameter(slot, Value{});
     return;
   }
+  // SQL hands a value of a schema type over in its stored form.
+  if (v.sqlType && packed.kind == Value::Blob && StoredTypeId(packed.s) != 0) return TakeSqlValue(slot, packed);
   Reader in(packed.s);
   if (packed.kind != Value::Blob || in.Byte() != (v.IsRecord() ? kPackedRecord : kPackedCollection)) Reader::Wrong();
   if (v.IsRecord()) {
@@ -395,6 +419,10 @@ void Interpreter::Unpack(int slot, const Value& packed) {
     for (size_t i = 0; i < v.fields.size(); ++i) values.push_back(in.Get());
     for (size_t i = 0; i < v.fields.size(); ++i) {
       Variable& field = Var(v.fields[i]);
+      if (field.IsCollection()) {
+        Unpack(v.fields[i], values[i]);
+        continue;
+      }
       if (field.notNull && values[i].kind == Value::Null) Raise(6502, {""});
       field.value = std::move(values[i]);
     }
@@ -429,7 +457,10 @@ void Interpreter::SetParameter(int slot, Value&& value) {
   }
   if (value.kind != Value::Null) return Unpack(slot, value);
   if (v.IsRecord()) {
-    for (int field : v.fields) Var(field).value = Value{};
+    for (int field : v.fields) {
+      if (Var(field).IsCollection()) SetParameter(field, Value{});
+      else Var(field).value = Value{};
+    }
     v.value = Value{};
     return;
   }

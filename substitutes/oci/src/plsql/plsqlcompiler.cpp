@@ -632,14 +632,41 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
         FPos = end;
       }
       if (node->cursor >= 0)
-        CheckBulkColumns(Peek(), node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size());
+        if (!WholeElementsFit(node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns))
+          CheckBulkColumns(Peek(), node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size());
       Expect(";");
       return node;
     }
     Expect("INTO");
+    size_t intoAt = FPos;
     do {
       for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
     } while (Accept(","));
+    // An object INTO target takes a column of its type whole, or else one
+    // column per attribute.
+    if (node->cursor >= 0) {
+      const std::vector<ColumnDesc>& row = FCursors[static_cast<size_t>(node->cursor)]->sql.columns;
+      if (node->outputs.size() != row.size()) {
+        size_t after = FPos;
+        FPos = intoAt;
+        FWholeObjects = true;
+        std::vector<std::string> whole;
+        try {
+          do {
+            for (std::string& target : Targets()) whole.push_back(std::move(target));
+          } while (Accept(","));
+        } catch (...) {
+          FWholeObjects = false;
+          throw;
+        }
+        FWholeObjects = false;
+        SqlTranslation probe;
+        probe.intoBinds = whole;
+        probe.columns = row;
+        if (whole.size() == row.size() && WholeObjectsFit(probe)) node->outputs = std::move(whole);
+        FPos = after;
+      }
+    }
     // A weak cursor variable's row is known only when it runs.
     size_t columns = node->cursor >= 0                ? FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size()
                      : Var(node->slot).cursorRow ? Var(node->slot).cursorRow->size()
@@ -782,6 +809,12 @@ void Interpreter::ExecuteImmediateStatement(Node& node, size_t end) {
         target = got[0];
       }
       node.exprs.push_back(in ? Compile(start, i) : nullptr);
+      // A record or collection of a schema type goes to SQL in its stored form.
+      size_t length = 0;
+      if (int slot = in ? DottedSlot(start, i, length) : -1; slot >= 0 && start + length == i && Var(slot).sqlType)
+        for (std::string& param : node.exprs.back()->sql.params)
+          if (param == std::string(1, kVariableMark) + std::to_string(slot))
+            param = std::string(1, kSqlValueMark) + std::to_string(slot);
       node.outputs.push_back(target);
       start = i + 1;
     }
@@ -1014,6 +1047,11 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
     ++FPos;
     return Var(slot).recordType;
   }
+  if (std::string owner, name; QualifiedType(FPos, owner, name)) {
+    std::shared_ptr<const RecordType> object = SchemaObjectTypeOf(t, owner, name);
+    if (object) FPos += 3;
+    return object;
+  }
   bool qualified = Peek(1).Is(".");
   if (qualified ? !(Peek(3).Is("%") && Peek(4).Is("ROWTYPE")) : !(Peek(2).Is("ROWTYPE") || Peek(2).Is("TYPE")))
     return nullptr;
@@ -1045,10 +1083,23 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
 
 std::shared_ptr<const RecordType> Interpreter::SchemaObjectType(const Token& at) {
   if (!at.IsWord()) return nullptr;
-  std::string name = NameOf(at);
-  if (auto it = FSchemaObjects.find(FSession.Schema() + "." + name); it != FSchemaObjects.end()) return it->second;
-  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
-  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  return SchemaObjectTypeOf(at, FSession.Schema(), NameOf(at));
+}
+
+bool Interpreter::QualifiedType(size_t at, std::string& owner, std::string& name) const {
+  if (at + 3 >= FTokens.size() || !FTokens[at].IsWord() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
+      (at > 0 && FTokens[at - 1].Is(".")))
+    return false;
+  owner = NameOf(FTokens[at]);
+  name = NameOf(FTokens[at + 2]);
+  return Lookup(owner) < 0 && FindObject(FSession, owner, name, "TYPE") != 0;
+}
+
+std::shared_ptr<const RecordType> Interpreter::SchemaObjectTypeOf(const Token& at, const std::string& owner,
+                                                                  const std::string& name) {
+  if (auto it = FSchemaObjects.find(owner + "." + name); it != FSchemaObjects.end()) return it->second;
+  if (!FindObject(FSession, owner, name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, owner, name);
   if (!type || type->kind != TypeDefinition::Kind::Object) return nullptr;
   return ObjectRecord(at, *type);
 }
@@ -1062,14 +1113,27 @@ std::shared_ptr<const RecordType> Interpreter::ObjectRecord(const Token& at, con
     f.variable.name = a.name;
     if (a.kind == AttrKind::Object && a.objType && a.objType->kind == TypeDefinition::Kind::Object) {
       f.variable.recordType = ObjectRecord(at, *a.objType);
+    } else if (a.kind == AttrKind::Ref && a.objType) {
+      // A REF is a value: the stored REF of a row of an object table.
+      f.variable.type.code = OraTypeCode::Ref;
+      f.variable.type.size = 0;
+      f.variable.type.precision = static_cast<int>(a.objType->id);
+      f.variable.type.scale = 0;
+    } else if (a.kind == AttrKind::Collection && a.objType && a.objType->IsCollection()) {
+      // A collection attribute is a collection variable of the record.
+      const Variable* collection = SchemaCollectionTypeOf(at, a.objType->owner, a.objType->name,
+                                                          a.objType->owner + "." + a.objType->name);
+      if (!collection) CompileFailure(at, PlsMessage(201, {a.objType->owner + "." + a.objType->name}));
+      f.variable = CollectionOf(*collection, a.name);
     } else if (a.kind == AttrKind::Object || a.kind == AttrKind::Collection || a.kind == AttrKind::Ref) {
-      CompileFailure(at, PlsMessage(999, {"object attributes of collection and REF types"}));
+      CompileFailure(at, PlsMessage(999, {"object attributes of this type"}));
     } else {
       f.variable.type = a.type;
     }
     record->push_back(std::move(f));
   }
   FSchemaObjects[key] = record;
+  FObjectTypes[record.get()] = &type;
   return record;
 }
 
@@ -1092,36 +1156,74 @@ bool Interpreter::ObjectCall(size_t from, size_t to, const std::shared_ptr<const
 }
 
 bool Interpreter::ObjectConstructor(Node& node, int slot, size_t from, size_t to) {
+  std::shared_ptr<const RecordType> type;
+  // owner.type(...): the same as type(...) from the type's name on.
+  if (std::string owner, qualified; QualifiedType(from, owner, qualified) && from + 3 < to && FTokens[from + 3].Is("(")) {
+    if (SchemaCollectionTypeOf(FTokens[from], owner, qualified, owner + "." + qualified))
+      CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+    type = SchemaObjectTypeOf(FTokens[from], owner, qualified);
+    if (!type) return false;
+    if (Var(slot).recordType != type) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+    from += 2;
+  }
   const Token& name = FTokens[from];
   if (!name.IsWord() || from + 2 >= to || !FTokens[from + 1].Is("(") || !FTokens[to - 1].Is(")")) return false;
   // A collection's constructor makes no record.
-  if (int known = Lookup(NameOf(name)); known >= 0) {
-    if (Var(known).isType && Var(known).collection) CompileFailure(name, "PLS-00382: expression is of wrong type");
-    return false;
+  if (!type) {
+    if (int known = Lookup(NameOf(name)); known >= 0) {
+      if (Var(known).isType && Var(known).collection) CompileFailure(name, "PLS-00382: expression is of wrong type");
+      return false;
+    }
+    if (SchemaCollectionType(name)) CompileFailure(name, "PLS-00382: expression is of wrong type");
   }
-  if (SchemaCollectionType(name)) CompileFailure(name, "PLS-00382: expression is of wrong type");
   // The parentheses after the name must be the whole rest of the text.
   int depth = 0;
   for (size_t k = from + 1; k < to; ++k) {
     if (FTokens[k].Is("(")) ++depth;
     if (FTokens[k].Is(")") && --depth == 0 && k + 1 != to) return false;
   }
-  std::shared_ptr<const RecordType> type = SchemaObjectType(name);
+  if (!type) type = SchemaObjectType(name);
   if (!type) return false;
   const Variable& target = Var(slot);
   const std::string wrongArguments = "PLS-00306: wrong number or types of arguments in call to '" + NameOf(name) + "'";
   if (target.recordType != type) CompileFailure(name, "PLS-00382: expression is of wrong type");
-  if (target.fields.size() != type->size())
-    CompileFailure(name, PlsMessage(999, {"constructors of objects with object attributes"}));
   std::vector<std::pair<size_t, size_t>> args = SplitArguments(from + 2, to - 1);
   if (args.size() != type->size()) CompileFailure(name, wrongArguments);
   node.op = Op::CopyRecord;
   node.record = slot;
   node.fields = target.fields;
+  bool nested = target.fields.size() != type->size();
   for (size_t k = 0; k < args.size(); ++k) {
     const Variable& field = (*type)[k].variable;
+    if (field.recordType) {
+      // An object attribute: an object of its type whole (a constructor, a
+      // variable, NULL), spread over its leaves when the constructor runs.
+      auto [a, z] = args[k];
+      size_t length = 0;
+      int given = DottedSlot(a, z, length);
+      bool variable = given >= 0 && a + length == z;
+      if ((variable && Var(given).recordType != field.recordType) ||
+          (!variable && FTokens[a].IsWord() && a + 1 < z && FTokens[a + 1].Is("(") && SchemaCollectionType(FTokens[a])))
+        CompileFailure(FTokens[a], wrongArguments);
+      ObjectCall(a, z, field.recordType);
+      node.exprs.push_back(Compile(a, z));
+      node.recordArgs.emplace_back(RecordLeaves(*field.recordType).size());
+      continue;
+    }
+    if (field.collection) {
+      // A collection attribute: a collection of its type whole.
+      auto [a, z] = args[k];
+      size_t length = 0;
+      int given = DottedSlot(a, z, length);
+      if (given >= 0 && a + length == z && (!Var(given).IsCollection() || Var(given).typeName != field.typeName))
+        CompileFailure(FTokens[a], wrongArguments);
+      node.exprs.push_back(Compile(a, z));
+      if (nested) node.recordArgs.emplace_back();
+      continue;
+    }
     CheckKind(field, args[k].first, args[k].second);
     node.exprs.push_back(CompileValue(args[k].first, args[k].second, field));
+    if (nested) node.recordArgs.emplace_back();
   }
   return true;
 }
@@ -1276,6 +1378,11 @@ const Variable* Interpreter::CollectionTypeAt() {
     FPos += 3;
     return &Var(slot);
   }
+  if (std::string owner, name; QualifiedType(FPos, owner, name)) {
+    const Variable* schemaType = SchemaCollectionTypeOf(Peek(), owner, name, owner + "." + name);
+    if (schemaType) FPos += 3;
+    return schemaType;
+  }
   if (!Peek().IsWord() || Peek(1).Is(".") || Peek(1).Is("%")) return nullptr;
   int slot = Lookup(NameOf(Peek()));
   if (slot < 0) {
@@ -1290,10 +1397,14 @@ const Variable* Interpreter::CollectionTypeAt() {
 
 const Variable* Interpreter::SchemaCollectionType(const Token& at) {
   if (!at.IsWord()) return nullptr;
-  std::string name = NameOf(at);
-  if (auto it = FSchemaTypes.find(name); it != FSchemaTypes.end()) return &Var(it->second);
-  if (!FindObject(FSession, FSession.Schema(), name, "TYPE")) return nullptr;
-  const ObjType* type = LoadType(FSession, FSession.Schema(), name);
+  return SchemaCollectionTypeOf(at, FSession.Schema(), NameOf(at), NameOf(at));
+}
+
+const Variable* Interpreter::SchemaCollectionTypeOf(const Token& at, const std::string& owner, const std::string& name,
+                                                    const std::string& key) {
+  if (auto it = FSchemaTypes.find(key); it != FSchemaTypes.end()) return &Var(it->second);
+  if (!FindObject(FSession, owner, name, "TYPE")) return nullptr;
+  const ObjType* type = LoadType(FSession, owner, name);
   if (!type || !type->IsCollection()) return nullptr;
   const ObjAttr& element = type->Element();
   std::shared_ptr<const RecordType> elementRecord;
@@ -1301,6 +1412,10 @@ const Variable* Interpreter::SchemaCollectionType(const Token& at) {
     elementRecord = ObjectRecord(at, *element.objType);
   else if (element.kind == AttrKind::Object || element.kind == AttrKind::Collection || element.kind == AttrKind::Ref)
     CompileFailure(at, PlsMessage(999, {"collections of collections and REFs"}));
+  if (elementRecord)
+    for (const auto& leaf : RecordLeaves(*elementRecord))
+      if (leaf.second->collection)
+        CompileFailure(at, PlsMessage(999, {"collections of objects with collection attributes"}));
   Variable v;
   v.name = name;
   v.typeName = name;
@@ -1310,9 +1425,10 @@ const Variable* Interpreter::SchemaCollectionType(const Token& at) {
   v.limit = type->kind == TypeDefinition::Kind::Varray ? type->maxElements : 0;
   v.elementType = element.type;
   v.elementRecord = elementRecord;
+  v.sqlType = type;
   int slot = static_cast<int>(FVars.size());
   FVars.push_back(std::move(v));
-  FSchemaTypes[name] = slot;
+  FSchemaTypes[key] = slot;
   return &FVars.back();
 }
 
@@ -1320,6 +1436,14 @@ int Interpreter::CollectionAt(size_t at, size_t* length) const {
   if (!FTokens[at].IsWord()) return -1;
   if (length) *length = 1;
   int slot = Lookup(NameOf(FTokens[at]));
+  // record.collection: a collection attribute of an object
+  if (slot >= 0 && length && Var(slot).IsRecord() && Var(slot).object && at + 2 < FTokens.size() &&
+      FTokens[at + 1].Is(".") && FTokens[at + 2].IsWord()) {
+    int field = Lookup(NameOf(FTokens[at]) + "." + NameOf(FTokens[at + 2]));
+    if (field < 0 || !Var(field).IsCollection()) return -1;
+    *length = 3;
+    return field;
+  }
   if (slot >= 0) return Var(slot).IsCollection() ? slot : -1;
   // package.collection, known by the name of its alias
   if (!length || at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord()) return -1;
@@ -1446,6 +1570,12 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
 }
 
 void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t to) {
+  // A schema type named here for the first time joins the variables now,
+  // before a reference to one of them is held.
+  size_t at = FPos;
+  FPos = from;
+  CollectionTypeAt();
+  FPos = at;
   const Variable& v = Var(slot);
   const Token& source = FTokens[from];
   node.slot = slot;
@@ -1468,7 +1598,6 @@ void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t
     return;
   }
   // The type's constructor: type(element, ...).
-  size_t at = FPos;
   FPos = from;
   const Variable* type = CollectionTypeAt();
   size_t after = FPos;
@@ -1515,8 +1644,10 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   Variable record;
   record.name = name;
   record.recordType = type;
-  record.object = std::any_of(FSchemaObjects.begin(), FSchemaObjects.end(),
-                              [&](const auto& known) { return known.second == type; });
+  if (auto known = FObjectTypes.find(type.get()); known != FObjectTypes.end()) {
+    record.object = true;
+    record.sqlType = known->second;
+  }
   for (const RecordField& f : *type) {
     if (f.variable.recordType) {
       int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
@@ -1612,6 +1743,13 @@ std::vector<std::string> Interpreter::Targets() {
     FPos += length;
   } else {
     Word();
+  }
+  // A collection of a schema type takes its stored value, an object its
+  // value whole where the caller asks for that.
+  if (slot >= 0 && Var(slot).sqlType && (Var(slot).IsCollection() || (FWholeObjects && Var(slot).IsRecord()))) {
+    if (Var(slot).constant)
+      CompileFailure(t, "PLS-00403: expression '" + name + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+    return {std::string(1, kSqlValueMark) + std::to_string(slot)};
   }
   std::vector<int> slots;
   if (slot >= 0 && Var(slot).IsRecord()) slots = Var(slot).fields;
@@ -2066,6 +2204,10 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
           listBind(t, std::string(1, kBulkMark) + std::to_string(slot) + ":" + std::to_string(leaf));
         continue;
       }
+      if (slot >= 0 && intoList && Var(slot).sqlType && (Var(slot).IsCollection() || (FWholeObjects && Var(slot).IsRecord()))) {
+        listBind(t, std::string(1, kSqlValueMark) + std::to_string(slot));
+        continue;
+      }
       if (slot >= 0 && intoList && Var(slot).IsRecord()) {
         for (int field : Var(slot).fields) listBind(t, std::string(1, kVariableMark) + std::to_string(field));
         continue;
@@ -2096,11 +2238,19 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
   return out;
 }
 
-void Interpreter::CheckCollectionComparisons(size_t from, size_t to) const {
+void Interpreter::CheckCollectionComparisons(size_t from, size_t to, bool sql) const {
   auto comparison = [](const Token& t) { return t.Is("=") || t.Is("<>") || t.Is("!=") || t.Is("^=") || t.Is("~="); };
   for (size_t i = from; i < to; ++i) {
     size_t named = 1;
     if (!FTokens[i].IsWord() || (i > from && FTokens[i - 1].Is(".")) || CollectionAt(i, &named) < 0) continue;
+    // UPDATE ... SET c = v assigns a collection of a schema type; anywhere
+    // else = compares.
+    if (sql && Var(CollectionAt(i, &named)).sqlType && FTokens[from].Is("UPDATE") && i >= from + 3 &&
+        FTokens[i - 1].Is("=")) {
+      size_t column = i - 2;  // [alias.]column
+      while (column >= from + 3 && FTokens[column].IsWord() && FTokens[column - 1].Is(".")) column -= 2;
+      if (FTokens[column].IsWord() && (FTokens[column - 1].Is("SET") || FTokens[column - 1].Is(","))) continue;
+    }
     size_t after = i + named;
     if (after < to && (FTokens[after].Is("(") || FTokens[after].Is("."))) continue;
     const Token* op = after < to && comparison(FTokens[after]) ? &FTokens[after]
@@ -2118,7 +2268,7 @@ void Interpreter::CheckCalledUnit(const Token& at, const std::string& owner, con
 SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (from >= to)
     CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
-  CheckCollectionComparisons(from, to);
+  CheckCollectionComparisons(from, to, !expression);
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
     else if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_EXCEPTIONS")) BulkExceptionsSlot();
@@ -2149,7 +2299,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     names.package = FPackage->owner + "." + FPackage->name;
     for (const auto& [name, slot] : FPackage->names) {
       if (Var(slot).IsCollection()) CollectionNames(names, name, slot);
-      if (Var(slot).IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
+      if (Var(slot).IsComposite()) CompositeName(names, name, slot, expression);
       if (!Var(slot).IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -2173,21 +2323,37 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       if (FTokens[i].IsWord() && FTokens[i + 1].Is("(") && !(i > from && FTokens[i - 1].Is(".")) &&
           Lookup(NameOf(FTokens[i])) < 0)
         SchemaCollectionType(FTokens[i]);
+    for (size_t i = from; i + 3 < to; ++i)
+      if (std::string owner, name; FTokens[i + 3].Is("(") && QualifiedType(i, owner, name))
+        SchemaCollectionTypeOf(FTokens[i], owner, name, owner + "." + name);
     for (const auto& [name, slot] : FSchemaTypes)
-      if (Lookup(name) == slot && !Var(slot).elementRecord) names.functions[name] = Constructor(std::to_string(slot));
+      if (Lookup(name) == slot) names.functions[name] = Constructor(std::to_string(slot));
     // type(...) of an object type: the packed record its attributes make.
     for (size_t i = from; i + 1 < to; ++i) {
       if (!FTokens[i].IsWord() || !FTokens[i + 1].Is("(") || (i > from && FTokens[i - 1].Is(".")) ||
           Lookup(NameOf(FTokens[i])) >= 0 || names.functions.count(NameOf(FTokens[i])))
         continue;
       std::shared_ptr<const RecordType> object = SchemaObjectType(FTokens[i]);
-      if (!object || RecordLeaves(*object).size() != object->size()) continue;
+      if (!object) continue;
       size_t index = std::find(FObjectConstructors.begin(), FObjectConstructors.end(), object) - FObjectConstructors.begin();
       if (index == FObjectConstructors.size()) FObjectConstructors.push_back(object);
       LocalFunction f = Constructor("*" + std::to_string(index));
       f.result = OraType::Raw(32767);
       f.minArgs = f.maxArgs = object->size();
       names.functions[NameOf(FTokens[i])] = f;
+    }
+    // owner.type(...) of an object type.
+    for (size_t i = from; i + 3 < to; ++i) {
+      std::string owner, name;
+      if (!FTokens[i + 3].Is("(") || !QualifiedType(i, owner, name) || names.functions.count(owner + "." + name)) continue;
+      std::shared_ptr<const RecordType> object = SchemaObjectTypeOf(FTokens[i], owner, name);
+      if (!object) continue;
+      size_t index = std::find(FObjectConstructors.begin(), FObjectConstructors.end(), object) - FObjectConstructors.begin();
+      if (index == FObjectConstructors.size()) FObjectConstructors.push_back(object);
+      LocalFunction f = Constructor("*" + std::to_string(index));
+      f.result = OraType::Raw(32767);
+      f.minArgs = f.maxArgs = object->size();
+      names.functions[owner + "." + name] = f;
     }
   }
   for (const auto& scope : FScopes)
@@ -2232,7 +2398,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         names.functions[name] = Constructor(std::to_string(slot));
       // A record or collection named whole (an argument of a function) is
       // the packed value of all of it.
-      if (v.IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
+      if (v.IsComposite()) CompositeName(names, name, slot, expression);
       if (!v.IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -2283,6 +2449,18 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
+}
+
+void Interpreter::CompositeName(BlockNames& names, const std::string& name, int slot, bool expression) const {
+  const Variable& v = Var(slot);
+  if (expression || !v.sqlType) {
+    names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
+    return;
+  }
+  // A SQL statement reads and writes it as a value of its SQL type.
+  std::string bind = std::string(1, kSqlValueMark) + std::to_string(slot);
+  names.variables[name] = bind;
+  names.types[bind] = SqlTypeOf(*v.sqlType);
 }
 
 LocalFunction Interpreter::Constructor(const std::string& type) const {
@@ -2911,11 +3089,22 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
         throw;
       }
       FSkip = {};
-      CheckBulkColumns(first, node.fields, node.sql.columns.size());
+      if (!WholeElementsFit(node.fields, node.sql.columns)) CheckBulkColumns(first, node.fields, node.sql.columns.size());
       return;
     }
     node.op = Op::Select;
-    node.sql = Translate(from, to, false);
+    // An object INTO target takes a column of its type whole, or else one
+    // column per attribute.
+    FWholeObjects = true;
+    try {
+      node.sql = Translate(from, to, false);
+    } catch (...) {
+      FWholeObjects = false;
+      throw;
+    }
+    FWholeObjects = false;
+    if (node.sql.intoBinds.size() != node.sql.columns.size() || !WholeObjectsFit(node.sql))
+      node.sql = Translate(from, to, false);
     if (node.sql.intoBinds.empty())
       CompileFailure(first, "PLS-00428: an INTO clause is expected in this SELECT statement");
     if (node.sql.intoBinds.size() != node.sql.columns.size())
@@ -3487,16 +3676,27 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
       node.exprs.push_back(nullptr);
       continue;
     }
-    if (param.IsComposite()) {
-      // A record or a collection goes by its variable, IN as a copy of it.
-      auto [a, z] = bound[i];
+    auto composite = [&](size_t a, size_t z) {
       size_t length = 0;
       int slot = DottedSlot(a, z, length);
       bool fits = slot >= 0 && a + length == z &&
                   (param.IsRecord() ? Var(slot).IsRecord() && Var(slot).fields.size() == param.fields.size()
                                     : Var(slot).IsCollection() && Var(slot).kind == param.kind &&
                                           Var(slot).typeName == param.typeName);
-      if (!fits) wrong();
+      return fits ? slot : -1;
+    };
+    // An IN parameter of a schema type also takes a value: a constructor,
+    // a function's result, NULL.
+    if (param.IsComposite() && given[i] && param.sqlType && !p.out && composite(bound[i].first, bound[i].second) < 0) {
+      node.outputs.emplace_back();
+      node.exprs.push_back(Compile(bound[i].first, bound[i].second));
+      continue;
+    }
+    if (param.IsComposite()) {
+      // A record or a collection goes by its variable, IN as a copy of it.
+      auto [a, z] = bound[i];
+      int slot = composite(a, z);
+      if (slot < 0) wrong();
       if (p.out && Var(slot).constant)
         CompileFailure(FTokens[a], "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);

@@ -22,6 +22,9 @@ namespace ocisub {
 struct ObjType;
 namespace pl {
 
+// The SQL type of a value of a schema type: OBJECT of its object number.
+OraType SqlTypeOf(const ObjType& type);
+
 // Parameter names the compiler gives a block's own values: a variable's
 // slot, or one of the values the runner keeps (SQLCODE, SQL%ROWCOUNT).
 constexpr char kVariableMark = '\x01';
@@ -83,6 +86,9 @@ struct Variable {
   // A record of an object type: NULL as a whole (its own value NULL) until
   // a constructor, a copy or a call gives it a value.
   bool object = false;
+  // A collection or object of a type CREATE TYPE made (or such a type):
+  // SQL takes and gives its value in that type's stored form.
+  const ObjType* sqlType = nullptr;
   int64_t low = 0, high = 0;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
@@ -220,7 +226,10 @@ struct Node {
   int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
-  // Construct: which arguments are records (their fields' slots) instead of values.
+  // Construct: which arguments are records (their fields' slots) instead of
+  // values; CopyRecord of an object's constructor with object attributes:
+  // per argument as many entries as the object it gives has leaves (none
+  // for a scalar attribute).
   std::vector<std::vector<int>> recordArgs;
   std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
   // CallUnit, CallLocal: host arrays passed for index-by table parameters,
@@ -298,6 +307,9 @@ constexpr char kCursorParamMark = '\x08';
 constexpr char kElementMark = '\x09';
 // A collection RETURNING BULK COLLECT INTO fills: "\x0B<slot>:<leaf>" (leaf -1: the element itself).
 constexpr char kBulkMark = '\x0B';
+// A composite of a schema type as SQL sees it, its value in the type's
+// stored form: "\x0C<slot>".
+constexpr char kSqlValueMark = '\x0C';
 
 // An INTO target that is a collection's element (or a record element's leaf).
 struct ElementTarget {
@@ -592,6 +604,24 @@ private:
   // How SQL inside this code calls the constructor of a collection type
   // (a slot of this code, or a package's type bind).
   LocalFunction Constructor(const std::string& type) const;
+  // How a SQL statement (or, `expression`, the code's own expression) names
+  // a record or collection: its packed value, or a schema type's SQL value.
+  void CompositeName(BlockNames& names, const std::string& name, int slot, bool expression) const;
+  // Whether each object INTO target of a query takes a column of its type.
+  bool WholeObjectsFit(const SqlTranslation& t) const;
+  // Whether a query fills one collection of objects with one column of
+  // their type (VALUE(p), an object column) instead of one per attribute.
+  bool WholeElementsFit(const std::vector<int>& targets, const std::vector<ColumnDesc>& columns) const;
+  // An element of such a collection made of the object a row brings; false
+  // when the value is no stored object of the element's type.
+  bool ObjectElement(const Variable& v, const Value& column, Element& e);
+  // The leaves of an object of `type` from its constructor's arguments: an
+  // object attribute's argument (`nested[k]` its number of leaves, 0 for a
+  // scalar attribute) is an object packed, stored or NULL.
+  std::vector<Value> ObjectLeaves(const ObjType* type, const std::vector<std::vector<int>>& nested,
+                                  std::vector<Value>&& args);
+  // Appends the `width` leaves of an object of `type` given packed, stored or NULL.
+  void AppendObjectLeaves(const ObjType* type, const Value& object, size_t width, std::vector<Value>& leaves);
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
   // Of the local subprograms named by `v`, the one a call with these
@@ -604,6 +634,10 @@ private:
   // An object type CREATE TYPE made, as the record of its attributes; null
   // when the schema has no object type of that name.
   std::shared_ptr<const RecordType> SchemaObjectType(const Token& at);
+  std::shared_ptr<const RecordType> SchemaObjectTypeOf(const Token& at, const std::string& owner, const std::string& name);
+  // owner.type at token `at` (the owner no name of the code): the type's
+  // owner and name; false when the tokens name no schema's type.
+  bool QualifiedType(size_t at, std::string& owner, std::string& name) const;
   std::shared_ptr<const RecordType> ObjectRecord(const Token& at, const ObjType& type);
   // rec := type(value, ...): an object type's constructor; false when the
   // text is no such call.
@@ -619,6 +653,9 @@ private:
   // A nested table or VARRAY type CREATE TYPE made, known to this code by
   // its name once the code names it; null when the schema has none.
   const Variable* SchemaCollectionType(const Token& at);
+  // The same of an owner's type, known to this code by `key`.
+  const Variable* SchemaCollectionTypeOf(const Token& at, const std::string& owner, const std::string& name,
+                                         const std::string& key);
   // v(i) := value; v.DELETE[(i)];
   bool CollectionStatement(Node& node, size_t from, size_t to);
   // The collection variable named by token `at`, or -1.
@@ -686,7 +723,7 @@ private:
 
   // Whole collections compared with = or <>: the server has no such
   // comparison (PLS-00306 for the operator).
-  void CheckCollectionComparisons(size_t from, size_t to) const;
+  void CheckCollectionComparisons(size_t from, size_t to, bool sql = false) const;
 
   SqlTranslation Translate(size_t from, size_t to, bool expression);
   // PLS-00905 for a stored unit the code calls that is INVALID and does not compile now.
@@ -779,6 +816,11 @@ public:
 private:
   Value Pack(int slot);
   static Value PackCollection(const Variable& v);
+  // The value SQL keeps of a composite of a schema type: its object or
+  // collection in the type's stored form (NULL when it is NULL).
+  Value SqlValue(int slot);
+  // A composite of a schema type takes a value SQL gave in the stored form.
+  void TakeSqlValue(int slot, const Value& stored);
   // A collection of `type` made of scalar values (its constructor called in an expression).
   Value Construct(const Variable& type, const std::vector<Value>& args);
   // An object type's constructor called in an expression: the packed record
@@ -938,6 +980,8 @@ private:
   // The schema's collection types this code names, after all its scopes.
   std::map<std::string, int> FSchemaTypes;
   std::map<std::string, std::shared_ptr<const RecordType>> FSchemaObjects;  // by "OWNER.NAME"
+  std::map<const RecordType*, const ObjType*> FObjectTypes;  // the object type of each of those records
+  bool FWholeObjects = false;  // INTO an object record: its value whole, not its attributes
   // The object types whose constructors this code's expressions call, by
   // the index their calls name.
   std::vector<std::shared_ptr<const RecordType>> FObjectConstructors;

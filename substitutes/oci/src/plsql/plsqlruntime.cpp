@@ -286,6 +286,7 @@ std::string Interpreter::StackText() {
 Value Interpreter::Input(const std::string& name) {
   if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
   if (!name.empty() && name[0] == kVariableMark) return SlotValue(std::stoi(name.substr(1)));
+  if (!name.empty() && name[0] == kSqlValueMark) return SqlValue(std::stoi(name.substr(1)));
   if (!name.empty() && name[0] == kCursorParamMark && FOpening) {
     size_t index = static_cast<size_t>(std::stoul(name.substr(1)));
     if (index < FOpening->paramValues.size()) return FOpening->paramValues[index];
@@ -361,6 +362,7 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     e[t.leaf < 0 ? 0 : static_cast<size_t>(t.leaf)] = std::move(value);
     return;
   }
+  if (!target.empty() && target[0] == kSqlValueMark) return TakeSqlValue(std::stoi(target.substr(1)), ValueOf(cell));
   if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
@@ -571,7 +573,10 @@ Flow Interpreter::ExecOne(Node& n) {
         // attribute is written, so that one may name the object itself.
         std::vector<Value> values;
         for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
-        for (size_t i = 0; i < values.size(); ++i) SetValue(Var(n.fields[i]), std::move(values[i]));
+        if (!n.recordArgs.empty()) values = ObjectLeaves(Var(n.record).sqlType, n.recordArgs, std::move(values));
+        for (size_t i = 0; i < values.size(); ++i)
+          if (Var(n.fields[i]).IsCollection()) Unpack(n.fields[i], values[i]);
+          else SetValue(Var(n.fields[i]), std::move(values[i]));
         Var(n.record).value = Value::OfInt(1);
         return Flow::Next;
       }
@@ -585,6 +590,10 @@ Flow Interpreter::ExecOne(Node& n) {
       }
       for (size_t i = 0; i < n.fields.size(); ++i) {
         Variable& target = Var(n.fields[i]);
+        if (target.IsCollection()) {
+          target.data = Var(n.sources[i]).data;  // an object's collection attribute
+          continue;
+        }
         const Value& v = Var(n.sources[i]).value;
         if (target.notNull && v.kind == Value::Null) Raise(6502, {""});
         target.value = v;
@@ -997,7 +1006,8 @@ int64_t Interpreter::BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, 
       const Variable& v = Live(targets[k]);
       size_t width = v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1;
       Element e;
-      for (size_t w = 0; w < width; ++w) e.push_back(Value::FromColumn(q, column++));
+      if (!(v.sqlType && targets.size() == 1 && ObjectElement(v, Value::FromColumn(q, 0), e)))
+        for (size_t w = 0; w < width; ++w) e.push_back(Value::FromColumn(q, column++));
       CheckElement(v, e);
       rows[k].push_back(std::move(e));
     }

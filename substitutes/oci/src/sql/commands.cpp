@@ -696,7 +696,7 @@ void CreateType(Session& s, TokenReader& r, bool replace) {
   const Token& start = r.Peek();
   // Types have no methods here, so there is no body to give them.
   if (start.Is("BODY") && r.Peek(1).IsWord() && !r.Peek(1).Is("AS") && !r.Peek(1).Is("IS") && !r.Peek(1).Is("FORCE"))
-    Raise(3001, {}, start.offset);
+    throw OraError(3001, OraMessage(3001) + "\nCREATE TYPE BODY: object types have no methods here", start.offset);
   ParseTypeDefinition(s, r, schema, name, definition);
   std::string owner = Owner(s, schema);
   RunDdl(s, [&] {

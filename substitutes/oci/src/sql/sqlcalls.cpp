@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "objects/objtypes.h"
 #include "plsql/plsqlrun.h"
 
 namespace ocisub {
@@ -434,6 +435,13 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
         if (star || distinct) FailAt(start, 936);
         return StoredFunctionCall(stored, args, start, names);
       }
+      // owner.type(...): the constructor of another schema's type.
+      if (parts.size() == 2 && !star && !distinct) {
+        std::vector<std::string> argSql;
+        for (const Expr& arg : args) argSql.push_back(Sql(arg));
+        Expr constructed;
+        if (TypeConstructorSql(FSession, name, argSql, constructed.sql, constructed.type, qualifier)) return constructed;
+      }
       FPos = mark;
     }
     FailAt(start, 904, {"\"" + qualifier + "\".\"" + name + "\""});
@@ -642,6 +650,35 @@ Expr SqlParser::ParseCast(Scope* scope) {
   ++FPos;  // (
   Expr value = ParseExpr(scope);
   Expect("AS", 905);
+  // CAST(value AS [schema.]type) of a type CREATE TYPE made: a value of that type.
+  if ((Peek().kind == TokenKind::Identifier || Peek().kind == TokenKind::QuotedIdentifier) && !Peek(1).Is("(")) {
+    size_t at = FPos;
+    const Token& typeAt = Peek();
+    std::string owner = FSession.Schema(), name = Name();
+    if (Accept(".")) {
+      owner = name;
+      name = Name();
+    }
+    const ObjType* t = FindObject(FSession, owner, name, "TYPE") ? LoadType(FSession, owner, name) : nullptr;
+    if (t && !t->IsXml()) {
+      Expect(")", 907);
+      Expr e;
+      e.type.code = OraTypeCode::Object;
+      e.type.size = 0;
+      e.type.precision = static_cast<int>(t->id);
+      e.type.scale = 0;
+      e.type.typeUnknown = false;
+      bool typed = !value.type.typeUnknown && value.lit != Expr::Lit::Null;
+      if (typed && (value.type.code != OraTypeCode::Object || value.type.precision != e.type.precision))
+        FailAt(typeAt, 932, {t->owner + "." + t->name, value.type.IsUserType() ? "another type"
+                                                       : value.type.IsNumber()   ? "NUMBER"
+                                                       : value.type.IsDate()     ? "DATE"
+                                                                                 : "CHAR"});
+      e.sql = StoreExpression(Sql(value), e.type);
+      return e;
+    }
+    FPos = at;
+  }
   OraType type = ParseColumnType(FTokens, FPos);
   Expect(")", 907);
   Expr e;

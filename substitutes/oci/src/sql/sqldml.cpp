@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "database/privileges.h"
+#include "objects/objbind.h"
+#include "objects/objtypes.h"
 
 namespace ocisub {
 
@@ -91,11 +93,25 @@ std::string SqlParser::ParseReturning(SqlTranslation& out, const FromItem& targe
   return sql;
 }
 
+bool SqlParser::ObjectRowValues(const TableRef& table, const Expr& object, std::vector<std::string>& values) {
+  int64_t typeId = ObjectTableType(FSession, table.objectId);
+  if (!typeId || object.type.code != OraTypeCode::Object || object.type.precision != typeId) return false;
+  // A row of an object table from one object: a column per attribute.
+  for (const CatalogColumn& c : table.columns) {
+    std::string sql;
+    OraType type;
+    if (!ObjectAttributeSql(FSession, Sql(object), object.type, {c.desc.name}, sql, type)) return false;
+    values.push_back(StoreExpression(sql, c.desc.type));
+  }
+  return true;
+}
+
 std::string SqlParser::ParseInsert(SqlTranslation& out) {
   Expect("INSERT", 900);
   Expect("INTO", 925);
   FromItem item;
   TableRef table = ParseTarget(out, item, "INSERT");
+  bool listed = At("(");
   std::vector<size_t> targets = ParseColumnList(table);  // column indexes
   std::vector<size_t> defaults;
   for (size_t k = 0; k < table.columns.size(); ++k)
@@ -117,6 +133,10 @@ std::string SqlParser::ParseInsert(SqlTranslation& out) {
         values.push_back(StoreExpression(DefaultOf(c), c.desc.type));
       } else {
         Expr e = ParseExpr(&none);
+        if (i == 0 && !listed && At(")") && ObjectRowValues(table, e, values)) {
+          i = targets.size();
+          break;
+        }
         values.push_back(StoreExpression(Sql(e), c.desc.type));
       }
       ++i;

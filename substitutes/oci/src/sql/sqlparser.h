@@ -57,6 +57,11 @@ struct FromItem {
   // brings them as "ALIAS.COLUMN" (the rows a block numbers for ROWNUM).
   std::string via;
   bool hierarchical = false;  // the row source of CONNECT BY: PRIOR reads the parent row
+  // TABLE(collection): its rows are the elements, read from the column
+  // COLUMN_VALUE; the attributes of object elements (this object type) read
+  // from there too.
+  bool elements = false;
+  int64_t elementObject = 0;
 };
 
 // One comma-separated part of a FROM list and the items it brings.
@@ -180,6 +185,10 @@ public:
   std::string NumberedSource(Scope* scope, const std::string& from, WhereParts& where);
   std::string ParseOver(Scope* scope);
   std::string ColumnRef(const FromItem& item, const std::string& column) const;
+  // A column of a FROM item in its own row source (not through RN$).
+  std::string ItemColumnSql(const FromItem& item, const std::string& column) const;
+  // TABLE(collection) [alias] in a FROM list.
+  std::string ParseCollectionTable(Scope* scope, FromItem& item);
   std::string RowidRef(const FromItem& item) const;
   std::string ParseJoinedTable(Scope* scope);
   std::string ParseTableRef(Scope* scope);
@@ -246,6 +255,10 @@ public:
   TableRef ParseTarget(SqlTranslation& out, FromItem& item, const char* privilege);
   std::string DefaultOf(const CatalogColumn& c);
   std::string ParseReturning(SqlTranslation& out, const FromItem& target);
+  // INSERT INTO object_table VALUES (object): the values of the row's
+  // columns, one per attribute; false when `object` is no object of the
+  // table's type.
+  bool ObjectRowValues(const TableRef& table, const Expr& object, std::vector<std::string>& values);
   std::string ParseInsert(SqlTranslation& out);
   std::string ParseUpdate(SqlTranslation& out);
   std::string ParseDelete(SqlTranslation& out);

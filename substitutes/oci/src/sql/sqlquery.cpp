@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "database/privileges.h"
+#include "objects/objbind.h"
 #include "objects/objtypes.h"
 #include "sql/nestedrows.h"
 
@@ -443,7 +444,7 @@ std::string SqlParser::NumberedSource(Scope* scope, const std::string& from, Whe
   std::string columns;
   for (const FromItem& item : scope->items) {
     for (const ColumnDesc& c : item.columns)
-      columns += QuoteName(item.alias) + "." + QuoteName(c.name) + " AS " + QuoteName(item.alias + "." + c.name) + ", ";
+      columns += ItemColumnSql(item, c.name) + " AS " + QuoteName(item.alias + "." + c.name) + ", ";
     if (item.hasRowid) columns += QuoteName(item.alias) + ".rowid AS " + QuoteName(item.alias + ".ROWID$") + ", ";
   }
   std::string rows = where.rows.empty() ? "" : " WHERE " + BalancedChain(where.rows, 0, where.rows.size(), " AND ");
@@ -522,7 +523,59 @@ std::string SqlParser::LobOriginOf(const FromItem* item, const std::string& colu
 std::string SqlParser::ColumnRef(const FromItem& item, const std::string& column) const {
   if (FPrior && item.hierarchical) return "\"P$\"." + QuoteName(column);
   if (!item.via.empty()) return QuoteName(item.via) + "." + QuoteName(item.alias + "." + column);
-  return item.alias.empty() ? QuoteName(column) : QuoteName(item.alias) + "." + QuoteName(column);
+  return ItemColumnSql(item, column);
+}
+
+std::string SqlParser::ItemColumnSql(const FromItem& item, const std::string& column) const {
+  std::string ref = item.alias.empty() ? QuoteName(column) : QuoteName(item.alias) + "." + QuoteName(column);
+  if (!item.elements) return ref;
+  std::string value = QuoteName(item.alias) + ".\"COLUMN_VALUE\"";
+  if (item.elementObject) {
+    OraType object;
+    object.code = OraTypeCode::Object;
+    object.size = 0;
+    object.precision = static_cast<int>(item.elementObject);
+    object.scale = 0;
+    std::string sql;
+    OraType type;
+    if (ObjectAttributeSql(FSession, value, object, {column}, sql, type)) return sql;
+    return ref;
+  }
+  for (const ColumnDesc& c : item.columns)
+    if (c.name == column) return StoreExpression(value, c.type);
+  return ref;
+}
+
+std::string SqlParser::ParseCollectionTable(Scope* scope, FromItem& item) {
+  const Token& start = Peek();
+  Expr e;
+  if (Peek(2).Is("SELECT") || Peek(2).Is("WITH")) {
+    // TABLE(query): the parentheses are the scalar subquery's own.
+    ++FPos;
+    e = ParseExpr(scope);
+  } else {
+    FPos += 2;  // TABLE (
+    e = ParseExpr(scope);
+    Expect(")", 907);
+  }
+  const ObjType* type = e.type.code == OraTypeCode::Object ? LoadTypeById(FSession, e.type.precision) : nullptr;
+  if (!type || !type->IsCollection()) FailAt(start, 22905);
+  item.elements = true;
+  item.alias = "q$" + std::to_string(++FDerived);
+  const ObjAttr& element = type->Element();
+  if (element.kind == AttrKind::Object && element.objType && element.objType->kind == TypeDefinition::Kind::Object) {
+    item.elementObject = element.objType->id;
+    for (const auto& [name, columnType] : ObjectTableColumns(element.objType)) {
+      item.columns.push_back({name, columnType, true});
+      if (columnType.IsUserType())
+        ObjectTypeName(FSession, columnType.precision, item.columns.back().typeOwner, item.columns.back().typeName);
+    }
+  } else if (element.kind == AttrKind::Object || element.kind == AttrKind::Collection || element.kind == AttrKind::Ref) {
+    FailAt(start, 3001);  // collections of collections and of REFs
+  } else {
+    item.columns.push_back({"COLUMN_VALUE", element.type, true});
+  }
+  return "ora_elements(" + Sql(e) + ")";
 }
 
 std::string SqlParser::RowidRef(const FromItem& item) const {
@@ -699,7 +752,9 @@ std::string SqlParser::ParseJoinedTable(Scope* scope) {
 std::string SqlParser::ParseTableRef(Scope* scope) {
   FromItem item;
   std::string source;
-  if (At("(")) {
+  if (At("TABLE") && Peek(1).Is("(")) {
+    source = ParseCollectionTable(scope, item);
+  } else if (At("(")) {
     ++FPos;
     if (!(At("SELECT") || At("WITH") || At("("))) Fail(928);
     Query q = ParseQueryWithCtes(scope->outer, false);

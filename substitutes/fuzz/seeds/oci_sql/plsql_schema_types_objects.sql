@@ -1,0 +1,8 @@
+DECLARE
+  n NUMBER;
+BEGIN
+  EXECUTE IMMEDIATE 'CREATE OR REPLACE TYPE fz_nums AS TABLE OF NUMBER';
+  EXECUTE IMMEDIATE 'CREATE OR REPLACE TYPE fz_xy AS OBJECT (x NUMBER, y NUMBER)';
+  EXECUTE IMMEDIATE 'CREATE OR REPLACE TYPE fz_shape AS OBJECT (name VARCHAR2(10), corner fz_xy, marks fz_nums)';
+  EXECUTE IMMEDIATE 'DECLARE s fz_shape := fz_shape(''a'', fz_xy(1, 2), fz_nums(3, 4)); BEGIN s.marks.EXTEND; s.marks(3) := s.corner.y; SELECT COUNT(*) INTO :n FROM TABLE(s.marks); END;' USING OUT n;
+END;
