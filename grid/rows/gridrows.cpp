@@ -911,6 +911,21 @@ TcxGridTablePainter* TcxGridDataCellPainter::GridLinesCollector() {
   return painter->GridLines() ? painter : nullptr;
 }
 
+void TcxGridDataCellPainter::DrawBorders() {
+  // One look for the collector serves all the cell's borders.
+  TcxGridTablePainter* collector = GridLinesCollector();
+  for (TcxBorder side : {bLeft, bTop, bRight, bBottom}) {
+    if (!ViewInfo()->Borders.Contains(side)) continue;
+    if (!collector) {
+      TcxGridTableDataCellPainter::DrawBorder(side);
+      continue;
+    }
+    TRect r;
+    ViewInfo()->GetBorderBounds(side, r);
+    if (!IsRectEmpty(r)) collector->AddGridLine(r);
+  }
+}
+
 void TcxGridDataCellPainter::DrawBorder(TcxBorder side) {
   TcxGridTablePainter* collector = GridLinesCollector();
   if (!collector) {
@@ -957,12 +972,16 @@ void TcxGridDataRowPainter::PaintCells() {
   // neighbours (TcxGridRowBackgrounds).
   TRect span;
   TColor color = clNone;
-  const bool filled = CellsOfOneBackground(row, span, color);
+  bool filled = false;
   auto setTransparent = [row](bool value) {
     for (int i = 0; i < row->CellCount(); ++i) row->FindCell(i)->EditViewInfo()->Transparent = value;
   };
-  if (filled) {
-    if (!TcxGridRowBackgrounds::Filled(canvas, row, span, color)) FillRowBackground(canvas, span, color);
+  if (TcxGridRowBackgrounds::Looked(canvas, row, filled, span, color)) {
+    // Filled with its run already, or its cells fill themselves.
+    if (filled) setTransparent(true);
+  } else if (CellsOfOneBackground(row, span, color)) {
+    filled = true;
+    FillRowBackground(canvas, span, color);
     setTransparent(true);
   }
   auto opaqueAgain = TScopeExit([&] {

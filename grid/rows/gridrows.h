@@ -372,6 +372,7 @@ public:
   using TcxGridTableDataCellPainter::TcxGridTableDataCellPainter;
   TcxGridDataCellViewInfo* DataCellViewInfo() const { return static_cast<TcxGridDataCellViewInfo*>(ViewInfo()); }
   void DrawBorder(TcxBorder side) override;
+  void DrawBorders() override;
   bool ExcludeFromClipRect() override;
 
 protected:

@@ -118,6 +118,7 @@ void TcxGridRowBackgrounds::FillRuns(TcxCanvas* canvas, TcxCustomGridRecordsView
     TColor color = clNone;
     if (!CellsOfOneBackground(row, span, color)) {
       flush();
+      FRows.push_back(TFilledRow{row, TRect{}, clNone, false});
       continue;
     }
     const int bottom = UniformBorder(row, bBottom);
@@ -132,26 +133,43 @@ void TcxGridRowBackgrounds::FillRuns(TcxCanvas* canvas, TcxCustomGridRecordsView
       open = true;
     }
     run.BottomBorder = bottom;
-    FRows.push_back(TFilledRow{row, span, color});
+    FRows.push_back(TFilledRow{row, span, color, true});
   }
   flush();
 }
 
 TcxGridRowBackgrounds::~TcxGridRowBackgrounds() { gRowBackgrounds = FOuter; }
 
+const TcxGridRowBackgrounds::TFilledRow* TcxGridRowBackgrounds::Find(const TcxGridDataRowViewInfo* row) {
+  const size_t count = FRows.size();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t at = (FNext + k) % count;
+    const TFilledRow& filled = FRows[at];
+    if (filled.Row != row) continue;
+    FNext = at + 1;
+    return &filled;
+  }
+  return nullptr;
+}
+
 bool TcxGridRowBackgrounds::Filled(const TcxCanvas* canvas, const TcxGridDataRowViewInfo* row, const TRect& span,
                                    TColor color) {
   TcxGridRowBackgrounds* batch = gRowBackgrounds;
   if (!batch || batch->FCanvas != canvas) return false;
-  const size_t count = batch->FRows.size();
-  for (size_t k = 0; k < count; ++k) {
-    const size_t at = (batch->FNext + k) % count;
-    const TFilledRow& filled = batch->FRows[at];
-    if (filled.Row != row) continue;
-    batch->FNext = at + 1;
-    return filled.Span == span && filled.Color == color;
-  }
-  return false;
+  const TFilledRow* filled = batch->Find(row);
+  return filled && filled->OneBackground && filled->Span == span && filled->Color == color;
+}
+
+bool TcxGridRowBackgrounds::Looked(const TcxCanvas* canvas, const TcxGridDataRowViewInfo* row, bool& oneBackground,
+                                   TRect& span, TColor& color) {
+  TcxGridRowBackgrounds* batch = gRowBackgrounds;
+  if (!batch || batch->FCanvas != canvas) return false;
+  const TFilledRow* looked = batch->Find(row);
+  if (!looked) return false;
+  oneBackground = looked->OneBackground;
+  span = looked->Span;
+  color = looked->Color;
+  return true;
 }
 
 }  // namespace tarnel::grid

@@ -51,6 +51,13 @@ public:
   // a row whose span or colour changed since fills itself.
   static bool Filled(const lookandfeel::TcxCanvas* canvas, const TcxGridDataRowViewInfo* row, const TRect& span,
                      TColor color);
+  // Whether the live batch on `canvas` looked at the row when it filled
+  // the runs, and then what CellsOfOneBackground answered for it: the row
+  // paints without asking each cell again. Nothing that runs between the
+  // fill and the row's painting changes a cell of such a row: a row with
+  // anything drawn by an event, or a cell being edited, is of no run.
+  static bool Looked(const lookandfeel::TcxCanvas* canvas, const TcxGridDataRowViewInfo* row, bool& oneBackground,
+                     TRect& span, TColor& color);
 
 private:
   // Fills the runs of the rows and lists the rows filled.
@@ -59,7 +66,9 @@ private:
     const TcxGridDataRowViewInfo* Row;
     TRect Span;
     TColor Color;
+    bool OneBackground;  // false: the row's cells fill themselves
   };
+  const TFilledRow* Find(const TcxGridDataRowViewInfo* row);
   const lookandfeel::TcxCanvas* FCanvas;
   std::vector<TFilledRow> FRows;
   size_t FNext = 0;  // where the next row asked is looked for first: rows paint in order

@@ -128,7 +128,8 @@ void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize,
     FPosition = position;
   }
   CalcThumb();
-  if (redraw && !std::equal(std::begin(FParts), std::end(FParts), before)) InvalidateBar();
+  // The kept image stays: the parts that moved are told from its record.
+  if (redraw && !std::equal(std::begin(FParts), std::end(FParts), before)) Invalidate();
   if (changed) Change();
 }
 
@@ -412,6 +413,16 @@ TcxScrollBar::TDrawnState TcxScrollBar::DrawnState() const {
   return state;
 }
 
+bool TcxScrollBar::KeepsPartsOf(const TDrawnState& state) const {
+  const TDrawnState& kept = FDrawn;
+  if (!kept.Painter || kept.Painter != state.Painter || kept.Kind != state.Kind || kept.Width != state.Width ||
+      kept.Height != state.Height || IsRectEmpty(kept.Parts[sbpThumbnail]) || IsRectEmpty(state.Parts[sbpThumbnail]))
+    return false;
+  for (size_t part = 0; part < std::size(kept.States); ++part)
+    if (kept.States[part] == cxbsPressed || state.States[part] == cxbsPressed) return false;
+  return true;
+}
+
 void TcxScrollBar::Paint() {
   if (FBitmap->Empty()) return;
   TDrawnState state = DrawnState();
@@ -423,14 +434,24 @@ void TcxScrollBar::Paint() {
     auto draw = [&](TcxScrollBarPart part) {
       painter->DrawScrollBarPart(c, horizontal, state.Parts[part], part, state.States[part]);
     };
+    // A scroll moves the thumb and the two page areas; the arrow buttons
+    // stay as they were drawn. The parts tile the bar, so a part whose
+    // place and state are those of the kept image still shows right. A
+    // pressed button draws a pixel past its place, and a bar without a
+    // thumb is drawn as one track: those are drawn whole.
+    const bool partly = KeepsPartsOf(state);
+    auto changed = [&](TcxScrollBarPart part) {
+      return !partly || state.Parts[part] != FDrawn.Parts[part] || state.States[part] != FDrawn.States[part];
+    };
     if (IsRectEmpty(state.Parts[sbpThumbnail])) {
       painter->DrawScrollBarPart(c, horizontal, Rect(0, 0, state.Width, state.Height), sbpPageUp, cxbsNormal);
     } else {
-      draw(sbpThumbnail);
+      if (changed(sbpThumbnail)) draw(sbpThumbnail);
       for (TcxScrollBarPart part : {sbpPageUp, sbpPageDown})
-        if (!IsRectEmpty(state.Parts[part])) draw(part);
+        if (!IsRectEmpty(state.Parts[part]) && changed(part)) draw(part);
     }
-    for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown}) draw(part);
+    for (TcxScrollBarPart part : {sbpLineUp, sbpLineDown})
+      if (changed(part)) draw(part);
     FDrawn = state;
   }
   Canvas()->CopyRect(Rect(0, 0, Width(), Height()), FBitmap->Canvas(), Rect(0, 0, Width(), Height()));

@@ -108,6 +108,9 @@ private:
     bool operator==(const TDrawnState&) const = default;
   };
   TDrawnState DrawnState() const;
+  // Whether the kept image was drawn for a bar laid out as `state` is, so
+  // that only the parts that moved or changed state need drawing.
+  bool KeepsPartsOf(const TDrawnState& state) const;
   void WMEraseBkgnd(TMessage& m);
   void CMMouseEnter(TMessage& m);
   void CMMouseLeave(TMessage& m);

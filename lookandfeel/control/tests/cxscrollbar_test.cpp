@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/controls/forms.h"
@@ -267,6 +268,8 @@ TEST_F(ScrollBarTest, ShowsEachChangeAsAFreshlyDrawnBarWould) {
   const std::vector<std::pair<const char*, TChange>> steps = {
       {"position", [](TcxScrollBar* bar) { bar->SetScrollParams(0, 100, 10, 20); }},
       {"thumb moved", [](TcxScrollBar* bar) { bar->SetPosition(70); }},
+      {"thumb at the end", [](TcxScrollBar* bar) { bar->SetPosition(100); }},
+      {"thumb at the start", [](TcxScrollBar* bar) { bar->SetPosition(0); }},
       {"page size", [](TcxScrollBar* bar) { bar->SetPageSize(50); }},
       {"look and feel", [](TcxScrollBar* bar) { bar->LookAndFeel()->SetKind(lfUltraFlat); }},
       {"disabled", [](TcxScrollBar* bar) { bar->SetEnabled(false); }},
@@ -277,6 +280,7 @@ TEST_F(ScrollBarTest, ShowsEachChangeAsAFreshlyDrawnBarWould) {
          bar->SetBounds(bar->Left(), bar->Top(), 240, 17);
        }},
       {"vertical", [](TcxScrollBar* bar) { bar->SetKind(sbVertical); }},
+      {"vertical thumb moved", [](TcxScrollBar* bar) { bar->SetPosition(30); }},
   };
   std::vector<TChange> done;
   for (const auto& [name, change] : steps) {
@@ -296,5 +300,56 @@ TEST_F(ScrollBarTest, ShowsEachChangeAsAFreshlyDrawnBarWould) {
                      picture->Canvas()->Pixels(fresh->Left() + x, fresh->Top() + y);
     EXPECT_EQ(differing, 0);
     delete fresh;
+  }
+}
+
+TEST_F(ScrollBarTest, AScrollDrawsOnlyThePartsThatMoved) {
+  // The theme library records each part the bar draws.
+  TFakeThemeLibrary library;
+  Bar->LookAndFeel()->SetNativeStyle(true);
+  Bar->SetScrollParams(0, 100, 10, 20);
+  RenderControl(Form.get());
+  auto partsDrawnBy = [&](const std::function<void()>& change) {
+    const size_t before = library.CallsOf("DrawThemeBackground").size();
+    change();
+    RenderControl(Form.get());
+    std::set<int> parts;
+    const auto calls = library.CallsOf("DrawThemeBackground");
+    for (size_t i = before; i < calls.size(); ++i) parts.insert(calls[i].Part);
+    return parts;
+  };
+  constexpr int arrowButton = 1, thumb = 2;  // SBP_ARROWBTN, SBP_THUMBBTNHORZ
+  const std::set<int> moved = partsDrawnBy([&] { Bar->SetPosition(60); });
+  EXPECT_TRUE(moved.count(thumb));
+  EXPECT_FALSE(moved.count(arrowButton)) << "the arrows did not change";
+  // A change of the arrows' state draws them again.
+  EXPECT_TRUE(partsDrawnBy([&] { Bar->SetEnabled(false); }).count(arrowButton));
+}
+
+TEST_F(ScrollBarTest, APressedArrowShowsAsDrawnWholeWhileTheThumbMoves) {
+  // A pressed arrow draws a pixel past its place, over its neighbour; a
+  // bar repainted while it is held must look as one drawn whole.
+  Bar->SetScrollParams(0, 100, 50, 10);
+  for (auto [kind, arrow] : {std::pair{lfStandard, sbpLineUp}, std::pair{lfStandard, sbpLineDown},
+                             std::pair{lfFlat, sbpLineUp}, std::pair{lfUltraFlat, sbpLineUp}}) {
+    SCOPED_TRACE(std::to_string(kind) + (arrow == sbpLineUp ? " line up" : " line down"));
+    Bar->LookAndFeel()->SetKind(kind);
+    const TPoint at = Centre(arrow);
+    MouseDown(Bar, mbLeft, at);
+    ASSERT_EQ(Bar->PressedPart(), arrow);
+    RenderControl(Form.get());
+    Bar->SetPosition(arrow == sbpLineUp ? 20 : 80);
+    auto partly = RenderControl(Form.get());
+    // Bounds set to another size and back make the image anew.
+    Bar->SetBounds(Bar->Left(), Bar->Top(), Bar->Width() + 1, Bar->Height());
+    Bar->SetBounds(Bar->Left(), Bar->Top(), Bar->Width() - 1, Bar->Height());
+    auto whole = RenderControl(Form.get());
+    int differing = 0;
+    for (int y = 0; y < Bar->Height(); ++y)
+      for (int x = 0; x < Bar->Width(); ++x)
+        differing += partly->Canvas()->Pixels(Bar->Left() + x, Bar->Top() + y) !=
+                     whole->Canvas()->Pixels(Bar->Left() + x, Bar->Top() + y);
+    EXPECT_EQ(differing, 0);
+    MouseUp(Bar, mbLeft, at);
   }
 }
