@@ -853,8 +853,12 @@ void TcxCustomDataControllerInfo::ChangeExpanding(int rowIndex, bool expanded, b
     DataGroups.ChangeExpanding(rowIndex, expanded, recursive);
     ExpandingChanged();
     if (!expanded) {
+      // Not forced: in sync mode the data set must move to the record of
+      // the group row taking the focus, or the focus is read back from the
+      // data set's record, still inside the closed group, and the group
+      // opens again.
       int row = FindFocusedRow(true);
-      if (row != before) ChangeFocusedRow(row, true);
+      if (row != before) ChangeFocusedRow(row, false);
       else FocusingInfo.RowIndex = row;
     } else if (FocusingInfo.RecordIndex >= 0) {
       // Rows below the expanded group moved: follow the focused record.

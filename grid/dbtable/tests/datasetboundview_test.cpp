@@ -239,6 +239,60 @@ TEST_P(DatasetBoundView, TypedInputIsKeptThroughLayoutChanges) {
     }
 }
 
+// Groups collapsed in code close whichever of their records holds the
+// focus, not only their first one: the focus goes up to the group's row
+// and the group stays closed, with or without key fields.
+TEST_P(DatasetBoundView, CollapsingGroupsInCodeClosesTheGroupOfTheFocusedRecord) {
+  struct Way {
+    const char* name;
+    bool every;
+  };
+  const Way ways[] = {{"every group", true}, {"the focused record's group", false}};
+  // Grouped by NAME: Ann holds 1, 3 and 5 (row 0), Bob 2 and 4.
+  struct Focused {
+    int id;
+    const char* group;
+  };
+  const Focused focused[] = {{1, "Ann"}, {3, "Ann"}, {5, "Ann"}, {4, "Bob"}};
+  for (bool keyed : {false, true})
+    for (const Way& way : ways)
+      for (const Focused& f : focused) {
+        SCOPED_TRACE(std::string(way.name) + " collapsed, " + std::to_string(f.id) + " focused" +
+                     (keyed ? ", key ID" : ", no key fields"));
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        if (keyed) Data()->SetKeyFieldNames("ID");
+        Show({"Ann", "Bob", "Ann", "Bob", "Ann"});
+        Column("NAME")->SetGroupIndex(0);
+        View->ViewData()->Expand(true);
+        PumpMessages();
+        ASSERT_NO_FATAL_FAILURE(Focus(f.id));
+        if (way.every) {
+          View->ViewData()->Collapse(true);
+        } else {
+          int groupRow = -1;
+          for (int row = RowOf(f.id); row >= 0 && groupRow < 0; --row)
+            if (!View->ViewData()->Records(row)->IsDataRowKind()) groupRow = row;
+          ASSERT_GE(groupRow, 0);
+          View->ViewData()->Records(groupRow)->Collapse(false);
+        }
+        PumpMessages();
+        EXPECT_EQ(RowOf(f.id), -1) << "the focused record's group is open";
+        const int row = Data()->GetFocusedRowIndex();
+        ASSERT_GE(row, 0) << "nothing is focused";
+        TcxCustomGridRecord* record = View->ViewData()->Records(row);
+        EXPECT_FALSE(record->IsDataRowKind()) << "a data row is focused";
+        std::string group;
+        record->GetDisplayText(Column("NAME")->Index(), group);
+        EXPECT_EQ(group, f.group);
+        if (way.every) {
+          EXPECT_EQ(Rows(), (TTexts{"Ann:Ann", "Bob:Bob"}));
+        }
+        EXPECT_EQ(DataSet->State(), dsBrowse);
+        EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Ann", "4:Bob", "5:Ann"}));
+        TearDown();
+      }
+}
+
 // In grid mode, an editor key right after a move opens the editor on the
 // record moved to, and characters typed ahead reach it.
 TEST_P(DatasetBoundView, GridModeKeepsTheEditorKeyThatFollowsAMove) {
