@@ -315,7 +315,6 @@ public:
                            "the navigator's First", "the navigator's Last", "a click on another row",
                            "a click on a header"};
     int close = static_cast<int>(R.Below(8));
-    if (Grouped && (close == First || close == Last)) close = Post;
     const int other = R.Pick(shown);
     if (close == OtherRow && other == id) close = Enter;
     R.Step("type '" + typed + "' into " + std::to_string(id) + "'s name, closed by " + names[close]);
@@ -349,10 +348,11 @@ public:
     if (DataSet->State() != dsBrowse) ClickNavigator(accepted ? nbPost : nbCancel);
     if (accepted) Person(id)->Name = typed;
     Forget();
-    // A post that moves the edited record among sorted rows leaves the
-    // focus on it (a fault not mended yet): only an unsorted name is
-    // checked.
-    if ((close == First || close == Last) && Column("NAME")->SortOrder() == soNone) {
+    if ((close == First || close == Last) && Grouped) {
+      // The ends are rows, a group's or a person's.
+      const int rows = View->DataController()->GetRowCount();
+      R.CheckEqual("the row focused", close == First ? 0 : rows - 1, View->DataController()->GetFocusedRowIndex());
+    } else if (close == First || close == Last) {
       std::vector<int> rows = ShownIds();
       if (!rows.empty()) FocusedId = close == First ? rows.front() : rows.back();
     } else if (close == OtherRow) {
@@ -384,23 +384,26 @@ public:
   }
 
   // A navigator move with nothing typed.
+  // From no record (a filter hid it) First and Next go to the first row,
+  // Last and Prior to the last; under groups the rows are a group's or a
+  // person's.
   void Navigate() {
-    if (Grouped || ShownIds().empty()) return;
+    TcxCustomDataController* data = View->DataController();
+    const int rowCount = data->GetRowCount();
+    if (rowCount == 0) return;
     const int kinds[] = {nbFirst, nbLast, nbNext, nbPrior};
     const char* names[] = {"First", "Last", "Next", "Prior"};
     const size_t k = R.Below(4);
     R.Step(std::string("the navigator's ") + names[k]);
-    std::vector<int> rows = ShownIds();
-    const int from = FocusedPersonId();
-    auto at = std::find(rows.begin(), rows.end(), from);
+    const int fromRow = data->GetFocusedRowIndex();
     ClickNavigator(kinds[k]);
     Forget();
-    // With no record focused (a filter hid it) First and Last stay where
-    // they are (a fault not mended yet): only moves from a record are checked.
-    if (k == 0 && from >= 0) FocusedId = rows.front();
-    if (k == 1 && from >= 0) FocusedId = rows.back();
-    if (k == 2 && at != rows.end()) FocusedId = at + 1 == rows.end() ? *at : *(at + 1);
-    if (k == 3 && at != rows.end()) FocusedId = at == rows.begin() ? *at : *(at - 1);
+    int row = k == 0 ? 0 : rowCount - 1;
+    if (k == 2 && fromRow >= 0) row = std::min(fromRow + 1, rowCount - 1);
+    if (k == 3 && fromRow >= 0) row = std::max(fromRow - 1, 0);
+    if (k == 2 && fromRow < 0) row = 0;
+    if (Grouped) R.CheckEqual("the row focused", row, data->GetFocusedRowIndex());
+    else FocusedId = IdOfRow(row);
     CheckAll();
   }
 

@@ -417,21 +417,46 @@ TEST_P(DatasetBoundView, TheNavigatorsButtonsActOnTheDataset) {
 
 // A name typed and left in the editor when a navigator button moves the
 // focus: the name is posted to its record and the focus lands where the
-// button says, not a step away from the edited record.
+// button says, not a step away from the edited record. Under a sort by
+// NAME the post moves the record: First and Last go to the ends of the new
+// order, the edited record only when it is now there.
 TEST_P(DatasetBoundView, TheNavigatorsMovesPostTheTypedNameAndLandRight) {
   struct Case {
     const char* name;
+    TcxDataSortOrder sort;
+    int id;
+    const char* typed;
     int button;
     int focused;
   };
   const Case cases[] = {
-      {"First", nbFirst, 1}, {"Last", nbLast, 5}, {"Next", nbNext, 4}, {"Prior", nbPrior, 2}};
-  for (bool mouse : {false, true})
+      {"First", soNone, 3, "Zed", nbFirst, 1},
+      {"Last", soNone, 3, "Zed", nbLast, 5},
+      {"Next", soNone, 3, "Zed", nbNext, 4},
+      {"Prior", soNone, 3, "Zed", nbPrior, 2},
+      {"First, the first record moved to the end", soAscending, 1, "Zed", nbFirst, 2},
+      {"Last, the last record moved to the start", soAscending, 5, "Abe", nbLast, 4},
+      {"First, a record moved to the start", soAscending, 3, "Abe", nbFirst, 3},
+      {"Last, a record moved to the end", soAscending, 3, "Zed", nbLast, 3},
+      {"Last, the first record moved to the end", soAscending, 1, "Zed", nbLast, 1},
+      {"First, the last record moved to the start", soAscending, 5, "Abe", nbFirst, 5},
+      {"First, descending, the first record moved to the end", soDescending, 5, "Abe", nbFirst, 4},
+      {"Last, descending, a record moved to the end", soDescending, 2, "Abe", nbLast, 2},
+  };
+  struct Way {
+    bool mouse, keyed;
+  };
+  for (Way way : {Way{false, false}, Way{true, false}, Way{false, true}})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()"));
+      const bool mouse = way.mouse, keyed = way.keyed;
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()") +
+                   (keyed ? ", key ID" : ", no key fields"));
       ASSERT_NO_FATAL_FAILURE(SetUp());
+      if (keyed) Data()->SetKeyFieldNames("ID");
       Show(kFive);
-      ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Zed"));
+      if (c.sort != soNone) Column("NAME")->SetSortOrder(c.sort);
+      PumpMessages();
+      ASSERT_NO_FATAL_FAILURE(TypeInto(c.id, c.typed));
       if (mouse) {
         ASSERT_NO_FATAL_FAILURE(ClickNavigator(c.button));
       } else {
@@ -441,9 +466,52 @@ TEST_P(DatasetBoundView, TheNavigatorsMovesPostTheTypedNameAndLandRight) {
       EXPECT_EQ(DataSet->State(), dsBrowse);
       int r = Data()->GetFocusedRecordIndex();
       EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, c.focused);
-      EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.focused));
+      TTexts stored = {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"};
+      stored[static_cast<size_t>(c.id - 1)] = std::to_string(c.id) + ":" + c.typed;
+      EXPECT_EQ(Table->Stored(), stored);
       TearDown();
     }
+}
+
+// The navigator's moves with no record focused (a filter hid the focused
+// one): First and Next go to the first row shown, Last and Prior to the
+// last.
+TEST_P(DatasetBoundView, TheNavigatorsMovesGoToTheEndsWhenNoRecordIsFocused) {
+  struct Case {
+    const char* name;
+    int button;
+    int focused;
+  };
+  const Case cases[] = {{"First", nbFirst, 1}, {"Last", nbLast, 5}, {"Next", nbNext, 1}, {"Prior", nbPrior, 5}};
+  for (bool keyed : {false, true})
+    for (bool mouse : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()") +
+                     (keyed ? ", key ID" : ", no key fields"));
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        if (keyed) Data()->SetKeyFieldNames("ID");
+        Show(kFive);
+        ASSERT_NO_FATAL_FAILURE(Focus(3));
+        TcxDataFilterCriteria& filter = Data()->Filter();
+        filter.BeginUpdate();
+        filter.Root()->Clear();
+        filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(3));
+        filter.SetActive(true);
+        filter.EndUpdate();
+        PumpMessages();
+        ASSERT_EQ(Data()->GetFocusedRowIndex(), -1) << "the filter left a row focused";
+        if (mouse) {
+          ASSERT_NO_FATAL_FAILURE(ClickNavigator(c.button));
+        } else {
+          ASSERT_TRUE(Navigate(c.button));
+        }
+        EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.focused));
+        int r = Data()->GetFocusedRecordIndex();
+        EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, c.focused);
+        EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), c.focused) << "the dataset stays elsewhere";
+        TearDown();
+      }
 }
 
 // A post the dataset refuses leaves the record in edit; the navigator's
