@@ -106,6 +106,49 @@ TEST_P(DatasetBoundView, TheSelectionFollowsItsRecordsWhenOthersGo) {
   EXPECT_EQ(Rows(), expected);
 }
 
+// Ctrl+Del of every row a filter shows, the focused record hidden by it:
+// the dataset ends on a record the rows do not show, and when the filter
+// goes the focus is on that record, so what is typed next goes where the
+// user sees it.
+TEST_P(DatasetBoundView, AfterCtrlDelTheFocusFollowsTheDatasetsRecord) {
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) Data()->SetKeyFieldNames("ID");
+    Show({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"});
+    ASSERT_NO_FATAL_FAILURE(Focus(1));
+    TcxDataFilterCriteria& filter = Data()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(6));
+    filter.SetActive(true);
+    filter.EndUpdate();
+    PumpMessages();
+    ASSERT_EQ(Data()->GetFocusedRowIndex(), -1);
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    Key('A', TShiftState{ssCtrl});
+    ASSERT_EQ(SelectedIds(), (TIds{7, 8}));
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    ASSERT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Fay"}));
+    filter.SetActive(false);
+    PumpMessages();
+    const int r = Data()->GetFocusedRecordIndex();
+    ASSERT_GE(r, 0) << "no record is focused";
+    EXPECT_EQ(Data()->GetValue(r, Column("ID")->Index()).AsInteger(), DataSet->FieldByName("ID")->AsInteger());
+    // A name typed into the focused row goes into the record it shows.
+    const int id = Data()->GetValue(r, Column("ID")->Index()).AsInteger();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(id, "Zed"));
+    Key(VK_RETURN);
+    if (DataSet->State() != dsBrowse) {
+      ASSERT_TRUE(Navigate(nbPost));
+    }
+    TTexts stored = {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Fay"};
+    stored[static_cast<size_t>(id - 1)] = std::to_string(id) + ":Zed";
+    EXPECT_EQ(Table->Stored(), stored);
+    TearDown();
+  }
+}
+
 // Ctrl+Del deletes the records selected and no other, whether the rows
 // show them in the dataset's order or not, a filter hides others, or the
 // view knows no key fields and must find them by position.
