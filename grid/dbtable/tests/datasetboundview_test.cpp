@@ -336,6 +336,32 @@ TEST_P(DatasetBoundView, CollapsingGroupsInCodeClosesTheGroupOfTheFocusedRecord)
       }
 }
 
+// A name typed under a grouping by NAME and a click on another person's
+// row: the post regroups the rows before the click focuses, and the focus
+// goes to the person clicked, not to whatever row took the place of theirs.
+TEST_P(DatasetBoundView, AClickAfterATypedNameThatRegroupsFocusesThePersonClicked) {
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) Data()->SetKeyFieldNames("ID");
+    Show(kFive);
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    // Ann's group goes and 1 joins Bob's: Cid's row, clicked, becomes Dan's group row.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(1, "Bob"));
+    ASSERT_NO_FATAL_FAILURE(Click(3));
+    if (Editing()->IsEditing()) Key(VK_ESCAPE);
+    EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+    const int r = Data()->GetFocusedRecordIndex();
+    EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, 3);
+    EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(DataSet->State(), dsBrowse);
+    EXPECT_EQ(Table->Stored(), (TTexts{"1:Bob", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+    TearDown();
+  }
+}
+
 // In grid mode, an editor key right after a move opens the editor on the
 // record moved to, and characters typed ahead reach it.
 TEST_P(DatasetBoundView, GridModeKeepsTheEditorKeyThatFollowsAMove) {
