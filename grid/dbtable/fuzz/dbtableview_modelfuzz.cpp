@@ -591,6 +591,91 @@ public:
     CheckAll();
   }
 
+  // Cid and Eve renamed Ann, the rows grouped by NAME, the second Ann
+  // clicked and every group collapsed in code: no person's row shows.
+  void CollapseTheGroupOfAFocusedRecord() {
+    R.Step("Cid and Eve renamed Ann in the table, group by NAME in code, every group expanded");
+    Person(3)->Name = "Ann";
+    Person(5)->Name = "Ann";
+    Open(false);
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    Grouped = true;
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+    R.Step("click 3, collapse every group in code");
+    Click(3, {});
+    View->ViewData()->Collapse(true);
+    GroupsCollapsed = true;
+    Forget();
+    CheckAll();
+  }
+
+  // NAME sorted, 'Zed' typed into Ann's name, the navigator's First: the
+  // name is posted and Bob, now the first, focused; then 'Abe' typed into
+  // Zed's name, now the last, and Last: Fay, now the last, focused.
+  void TypeANameThatSortsAwayAndGoToAnEnd() {
+    R.Step("click the header of NAME");
+    ClickHeader("NAME", {});
+    Forget();
+    CheckAll();
+    const struct {
+      int id;
+      const char* typed;
+      int button;
+      int focused;
+    } moves[] = {{1, "Zed", nbFirst, 2}, {1, "Abe", nbLast, 6}};
+    for (const auto& m : moves) {
+      R.Step("type '" + std::string(m.typed) + "' into " + std::to_string(m.id) + "'s name, closed by the navigator's " +
+             (m.button == nbFirst ? "First" : "Last"));
+      Click(m.id, {});
+      Controller()->SetFocusedItem(Column("NAME"));
+      Key(VK_F2);
+      R.Check(Editing()->IsEditing(), "F2 opened no editor");
+      Editing()->Edit()->SelectAll();
+      TypeText(m.typed);
+      ClickNavigator(m.button);
+      Person(m.id)->Name = m.typed;
+      Forget();
+      FocusedId = m.focused;
+      CheckAll();
+    }
+  }
+
+  // Cid focused and then hidden by a filter: the navigator's First goes to
+  // the first row, and, Cid hidden again, Prior to the last.
+  void NavigateWithNoRecordFocused() {
+    const struct {
+      int button;
+      const char* name;
+      int focused;
+    } moves[] = {{nbFirst, "First", 1}, {nbPrior, "Prior", 6}};
+    for (const auto& m : moves) {
+      R.Step(std::string("click 3, filter in code: NAME <> 'Cid', the navigator's ") + m.name);
+      Click(3, {});
+      TcxDataFilterCriteria& filter = View->DataController()->Filter();
+      filter.BeginUpdate();
+      filter.Root()->Clear();
+      filter.AddItem(nullptr, Column("NAME"), fokNotEqual, Variant(std::string("Cid")));
+      filter.SetActive(true);
+      FFilter = TFilterKind::NameNot;
+      FName = "Cid";
+      filter.EndUpdate();
+      PumpMessages();
+      R.CheckEqual("the record focused under the filter", -1, FocusedPersonId());
+      ClickNavigator(m.button);
+      Forget();
+      FocusedId = m.focused;
+      CheckAll();
+      filter.SetActive(false);
+      FFilter = TFilterKind::None;
+      PumpMessages();
+      Forget();
+      CheckAll();
+    }
+  }
+
   TModelRun& R;
   std::unique_ptr<TPeopleTable> Table;
   TDataSet* DataSet = nullptr;
@@ -856,6 +941,19 @@ int main(int argc, char** argv) {
     target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, true, true);
                                   people.CollapseANoteBeingTyped();
+                                }});
+    target.Scenarios.push_back({"every group collapsed, a second record of its group focused" + on,
+                                [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.CollapseTheGroupOfAFocusedRecord();
+                                }});
+    target.Scenarios.push_back({"a typed name sorted away, then First or Last" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.TypeANameThatSortsAwayAndGoToAnEnd();
+                                }});
+    target.Scenarios.push_back({"First and Prior with no record focused" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.NavigateWithNoRecordFocused();
                                 }});
   }
   return ModelFuzzMain(argc, argv, target);
