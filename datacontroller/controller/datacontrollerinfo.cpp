@@ -822,7 +822,24 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(int rowIndex, bool force) {
     }
   };
   try {
-    allowed = force || dc->CanFocusRecord(rowIndex == -1 ? -1 : GetRowRecordIndex(rowIndex));
+    // Leaving a record may post it, and the post may move rows (a sort or
+    // a grouping by the value typed): a data row asked for is followed to
+    // where its record now stands, not left to whatever row took its place.
+    TcxRowInfo asked{};
+    if (rowIndex != -1) GetRowInfo(rowIndex, asked);
+    const bool dataRow = rowIndex != -1 && asked.RecordIndex >= 0 &&
+                         (!IsGrouped() || asked.Level >= GroupingFieldList.GetCount());
+    auto stillThere = [&] {
+      if (rowIndex >= GetRowCount()) return false;
+      TcxRowInfo now{};
+      GetRowInfo(rowIndex, now);
+      return now.RecordIndex == asked.RecordIndex && now.Level == asked.Level;
+    };
+    allowed = force || dc->CanFocusRecord(rowIndex == -1 ? -1 : asked.RecordIndex);
+    if (allowed && !force && dataRow && !stillThere()) {
+      const int row = GetRowIndexByRecordIndex(asked.RecordIndex, false);
+      if (row != -1) rowIndex = row;
+    }
     if (allowed) {
       dc->FocusChanging(rowIndex);
       FocusingInfo.RowIndex = std::clamp(rowIndex, -1, GetRowCount() - 1);
@@ -853,8 +870,12 @@ void TcxCustomDataControllerInfo::ChangeExpanding(int rowIndex, bool expanded, b
     DataGroups.ChangeExpanding(rowIndex, expanded, recursive);
     ExpandingChanged();
     if (!expanded) {
+      // Not forced: in sync mode the data set must move to the record of
+      // the group row taking the focus, or the focus is read back from the
+      // data set's record, still inside the closed group, and the group
+      // opens again.
       int row = FindFocusedRow(true);
-      if (row != before) ChangeFocusedRow(row, true);
+      if (row != before) ChangeFocusedRow(row, false);
       else FocusingInfo.RowIndex = row;
     } else if (FocusingInfo.RecordIndex >= 0) {
       // Rows below the expanded group moved: follow the focused record.

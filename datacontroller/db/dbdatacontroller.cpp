@@ -1887,16 +1887,25 @@ void TcxDBDataController::SyncFocusWithDataSet() {
   if (FSyncingFocus || p.LocateLockCount() > 0 || !p.IsActive()) return;
   // The new-item row keeps its focus while the window reloads around it.
   int r = p.GetDataSetRecordIndex();
+  bool stale = false;
   if (p.IsKeyNavigation()) {
+    const int kept = r;
     r = LocateByKeyFields([this](std::vector<TcxCustomDataField*>& fields) {
       fields.assign(FKeyFields.begin(), FKeyFields.end());
     });
     if (r != -1) p.CurrentRecordIndex = r;
+    stale = r != -1 && r != kept;
   }
   if (r < 0 || r >= GetRecordCount()) return;
   FSyncingFocus = true;
   p.ExternalMoving = true;
   try {
+    // The position the provider kept was not the dataset's (deletes by key
+    // leave the cursor where the dataset puts it): the focus takes the
+    // record found even when a filter hides it and no row changes, or a
+    // later rebuild focuses the old record while the dataset stands on
+    // this one, and what is typed there goes into this one.
+    if (stale) TcxCustomDataController::ResyncFocus();
     ChangeFocusedRecordIndex(r);
   } catch (...) {
     FSyncingFocus = false;

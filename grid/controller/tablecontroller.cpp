@@ -392,9 +392,15 @@ bool TcxCustomGridTableController::GoToPrev(bool goIntoDetail, bool selection) {
   return FocusNextRecordWithSelection(FocusedRecordIndex(), false, selection, goIntoDetail, false);
 }
 
+// With no record focused (a filter hid it, say) neither end is reached
+// while some record can take the focus: the navigator's First and Last
+// stay enabled and go there. The new item row, when focused, stands above
+// the first record.
 bool TcxCustomGridTableController::IsFirstRecordFocused() {
   bool cycled;
-  return FindNextRecord(FocusedRecordIndex(), false, false, cycled) == -1;
+  const int focused = FocusedRecordIndex();
+  if (focused == -1 && !DataController()->NewItemRowFocused()) return FindNextRecord(-1, true, false, cycled) == -1;
+  return FindNextRecord(focused, false, false, cycled) == -1;
 }
 
 bool TcxCustomGridTableController::IsLastRecordFocused() {

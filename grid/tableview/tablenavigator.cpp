@@ -24,14 +24,21 @@ bool TcxGridTableViewNavigatorTarget::CanDelete() { return FView->Controller()->
 bool TcxGridTableViewNavigatorTarget::CanEdit() { return FView->Controller()->CanEdit(); }
 bool TcxGridTableViewNavigatorTarget::CanInsert() { return FView->Controller()->CanInsert(true); }
 
+bool TcxGridTableViewNavigatorTarget::IsChangePending() {
+  return FView->DataController()->IsEditing() || FView->Controller()->EditingController()->IsEditing();
+}
+
+// The moves stay enabled while a change is pending: each posts it first and
+// then goes where the button says in the order the post left, so First on
+// a first record renamed to the end of a sort goes to the new first one.
 bool TcxGridTableViewNavigatorTarget::IsBof() {
   IcxGridDataControllerServices* services = Services(FView);
-  return !services || services->GetNavigatorIsBOF();
+  return !services || (!IsChangePending() && services->GetNavigatorIsBOF());
 }
 
 bool TcxGridTableViewNavigatorTarget::IsEof() {
   IcxGridDataControllerServices* services = Services(FView);
-  return !services || services->GetNavigatorIsEOF();
+  return !services || (!IsChangePending() && services->GetNavigatorIsEOF());
 }
 
 bool TcxGridTableViewNavigatorTarget::IsBookmarkAvailable() { return FView->DataController()->IsBookmarkAvailable(); }
@@ -46,7 +53,12 @@ void TcxGridTableViewNavigatorTarget::ExecuteButtonAction(int buttonIndex) {
   switch (buttonIndex) {
     case nbFirst: controller->GoToFirst(); break;
     case nbPriorPage: controller->FocusPrevPage(true); break;
-    case nbPrior: controller->GoToPrev(false, true); break;
+    case nbPrior:
+      // From no record Next goes to the first row; Prior, enabled alike,
+      // goes to the last.
+      if (controller->FocusedRecordIndex() == -1 && !data->NewItemRowFocused()) controller->GoToLast(false);
+      else controller->GoToPrev(false, true);
+      break;
     case nbNext: controller->GoToNext(false, true); break;
     case nbNextPage: controller->FocusNextPage(true); break;
     case nbLast: controller->GoToLast(false); break;

@@ -26,6 +26,10 @@ public:
   bool IsActive() override { return true; }
 
 private:
+  // A value typed or a record in edit: its post may move the record among
+  // sorted or grouped rows, so neither end is known to be reached yet.
+  bool IsChangePending();
+
   TcxCustomGridTableView* FView;
 };
 

@@ -315,7 +315,6 @@ public:
                            "the navigator's First", "the navigator's Last", "a click on another row",
                            "a click on a header"};
     int close = static_cast<int>(R.Below(8));
-    if (Grouped && (close == First || close == Last)) close = Post;
     const int other = R.Pick(shown);
     if (close == OtherRow && other == id) close = Enter;
     R.Step("type '" + typed + "' into " + std::to_string(id) + "'s name, closed by " + names[close]);
@@ -349,10 +348,11 @@ public:
     if (DataSet->State() != dsBrowse) ClickNavigator(accepted ? nbPost : nbCancel);
     if (accepted) Person(id)->Name = typed;
     Forget();
-    // A post that moves the edited record among sorted rows leaves the
-    // focus on it (a fault not mended yet): only an unsorted name is
-    // checked.
-    if ((close == First || close == Last) && Column("NAME")->SortOrder() == soNone) {
+    if ((close == First || close == Last) && Grouped) {
+      // The ends are rows, a group's or a person's.
+      const int rows = View->DataController()->GetRowCount();
+      R.CheckEqual("the row focused", close == First ? 0 : rows - 1, View->DataController()->GetFocusedRowIndex());
+    } else if (close == First || close == Last) {
       std::vector<int> rows = ShownIds();
       if (!rows.empty()) FocusedId = close == First ? rows.front() : rows.back();
     } else if (close == OtherRow) {
@@ -384,23 +384,26 @@ public:
   }
 
   // A navigator move with nothing typed.
+  // From no record (a filter hid it) First and Next go to the first row,
+  // Last and Prior to the last; under groups the rows are a group's or a
+  // person's.
   void Navigate() {
-    if (Grouped || ShownIds().empty()) return;
+    TcxCustomDataController* data = View->DataController();
+    const int rowCount = data->GetRowCount();
+    if (rowCount == 0) return;
     const int kinds[] = {nbFirst, nbLast, nbNext, nbPrior};
     const char* names[] = {"First", "Last", "Next", "Prior"};
     const size_t k = R.Below(4);
     R.Step(std::string("the navigator's ") + names[k]);
-    std::vector<int> rows = ShownIds();
-    const int from = FocusedPersonId();
-    auto at = std::find(rows.begin(), rows.end(), from);
+    const int fromRow = data->GetFocusedRowIndex();
     ClickNavigator(kinds[k]);
     Forget();
-    // With no record focused (a filter hid it) First and Last stay where
-    // they are (a fault not mended yet): only moves from a record are checked.
-    if (k == 0 && from >= 0) FocusedId = rows.front();
-    if (k == 1 && from >= 0) FocusedId = rows.back();
-    if (k == 2 && at != rows.end()) FocusedId = at + 1 == rows.end() ? *at : *(at + 1);
-    if (k == 3 && at != rows.end()) FocusedId = at == rows.begin() ? *at : *(at - 1);
+    int row = k == 0 ? 0 : rowCount - 1;
+    if (k == 2 && fromRow >= 0) row = std::min(fromRow + 1, rowCount - 1);
+    if (k == 3 && fromRow >= 0) row = std::max(fromRow - 1, 0);
+    if (k == 2 && fromRow < 0) row = 0;
+    if (Grouped) R.CheckEqual("the row focused", row, data->GetFocusedRowIndex());
+    else FocusedId = IdOfRow(row);
     CheckAll();
   }
 
@@ -586,6 +589,91 @@ public:
     Forget();
     FocusedId = 2;
     CheckAll();
+  }
+
+  // Cid and Eve renamed Ann, the rows grouped by NAME, the second Ann
+  // clicked and every group collapsed in code: no person's row shows.
+  void CollapseTheGroupOfAFocusedRecord() {
+    R.Step("Cid and Eve renamed Ann in the table, group by NAME in code, every group expanded");
+    Person(3)->Name = "Ann";
+    Person(5)->Name = "Ann";
+    Open(false);
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    Grouped = true;
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+    R.Step("click 3, collapse every group in code");
+    Click(3, {});
+    View->ViewData()->Collapse(true);
+    GroupsCollapsed = true;
+    Forget();
+    CheckAll();
+  }
+
+  // NAME sorted, 'Zed' typed into Ann's name, the navigator's First: the
+  // name is posted and Bob, now the first, focused; then 'Abe' typed into
+  // Zed's name, now the last, and Last: Fay, now the last, focused.
+  void TypeANameThatSortsAwayAndGoToAnEnd() {
+    R.Step("click the header of NAME");
+    ClickHeader("NAME", {});
+    Forget();
+    CheckAll();
+    const struct {
+      int id;
+      const char* typed;
+      int button;
+      int focused;
+    } moves[] = {{1, "Zed", nbFirst, 2}, {1, "Abe", nbLast, 6}};
+    for (const auto& m : moves) {
+      R.Step("type '" + std::string(m.typed) + "' into " + std::to_string(m.id) + "'s name, closed by the navigator's " +
+             (m.button == nbFirst ? "First" : "Last"));
+      Click(m.id, {});
+      Controller()->SetFocusedItem(Column("NAME"));
+      Key(VK_F2);
+      R.Check(Editing()->IsEditing(), "F2 opened no editor");
+      Editing()->Edit()->SelectAll();
+      TypeText(m.typed);
+      ClickNavigator(m.button);
+      Person(m.id)->Name = m.typed;
+      Forget();
+      FocusedId = m.focused;
+      CheckAll();
+    }
+  }
+
+  // Cid focused and then hidden by a filter: the navigator's First goes to
+  // the first row, and, Cid hidden again, Prior to the last.
+  void NavigateWithNoRecordFocused() {
+    const struct {
+      int button;
+      const char* name;
+      int focused;
+    } moves[] = {{nbFirst, "First", 1}, {nbPrior, "Prior", 6}};
+    for (const auto& m : moves) {
+      R.Step(std::string("click 3, filter in code: NAME <> 'Cid', the navigator's ") + m.name);
+      Click(3, {});
+      TcxDataFilterCriteria& filter = View->DataController()->Filter();
+      filter.BeginUpdate();
+      filter.Root()->Clear();
+      filter.AddItem(nullptr, Column("NAME"), fokNotEqual, Variant(std::string("Cid")));
+      filter.SetActive(true);
+      FFilter = TFilterKind::NameNot;
+      FName = "Cid";
+      filter.EndUpdate();
+      PumpMessages();
+      R.CheckEqual("the record focused under the filter", -1, FocusedPersonId());
+      ClickNavigator(m.button);
+      Forget();
+      FocusedId = m.focused;
+      CheckAll();
+      filter.SetActive(false);
+      FFilter = TFilterKind::None;
+      PumpMessages();
+      Forget();
+      CheckAll();
+    }
   }
 
   TModelRun& R;
@@ -853,6 +941,19 @@ int main(int argc, char** argv) {
     target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, true, true);
                                   people.CollapseANoteBeingTyped();
+                                }});
+    target.Scenarios.push_back({"every group collapsed, a second record of its group focused" + on,
+                                [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.CollapseTheGroupOfAFocusedRecord();
+                                }});
+    target.Scenarios.push_back({"a typed name sorted away, then First or Last" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.TypeANameThatSortsAwayAndGoToAnEnd();
+                                }});
+    target.Scenarios.push_back({"First and Prior with no record focused" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.NavigateWithNoRecordFocused();
                                 }});
   }
   return ModelFuzzMain(argc, argv, target);

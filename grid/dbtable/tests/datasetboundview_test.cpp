@@ -106,6 +106,49 @@ TEST_P(DatasetBoundView, TheSelectionFollowsItsRecordsWhenOthersGo) {
   EXPECT_EQ(Rows(), expected);
 }
 
+// Ctrl+Del of every row a filter shows, the focused record hidden by it:
+// the dataset ends on a record the rows do not show, and when the filter
+// goes the focus is on that record, so what is typed next goes where the
+// user sees it.
+TEST_P(DatasetBoundView, AfterCtrlDelTheFocusFollowsTheDatasetsRecord) {
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) Data()->SetKeyFieldNames("ID");
+    Show({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"});
+    ASSERT_NO_FATAL_FAILURE(Focus(1));
+    TcxDataFilterCriteria& filter = Data()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(6));
+    filter.SetActive(true);
+    filter.EndUpdate();
+    PumpMessages();
+    ASSERT_EQ(Data()->GetFocusedRowIndex(), -1);
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    Key('A', TShiftState{ssCtrl});
+    ASSERT_EQ(SelectedIds(), (TIds{7, 8}));
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    ASSERT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Fay"}));
+    filter.SetActive(false);
+    PumpMessages();
+    const int r = Data()->GetFocusedRecordIndex();
+    ASSERT_GE(r, 0) << "no record is focused";
+    EXPECT_EQ(Data()->GetValue(r, Column("ID")->Index()).AsInteger(), DataSet->FieldByName("ID")->AsInteger());
+    // A name typed into the focused row goes into the record it shows.
+    const int id = Data()->GetValue(r, Column("ID")->Index()).AsInteger();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(id, "Zed"));
+    Key(VK_RETURN);
+    if (DataSet->State() != dsBrowse) {
+      ASSERT_TRUE(Navigate(nbPost));
+    }
+    TTexts stored = {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Fay"};
+    stored[static_cast<size_t>(id - 1)] = std::to_string(id) + ":Zed";
+    EXPECT_EQ(Table->Stored(), stored);
+    TearDown();
+  }
+}
+
 // Ctrl+Del deletes the records selected and no other, whether the rows
 // show them in the dataset's order or not, a filter hides others, or the
 // view knows no key fields and must find them by position.
@@ -239,6 +282,86 @@ TEST_P(DatasetBoundView, TypedInputIsKeptThroughLayoutChanges) {
     }
 }
 
+// Groups collapsed in code close whichever of their records holds the
+// focus, not only their first one: the focus goes up to the group's row
+// and the group stays closed, with or without key fields.
+TEST_P(DatasetBoundView, CollapsingGroupsInCodeClosesTheGroupOfTheFocusedRecord) {
+  struct Way {
+    const char* name;
+    bool every;
+  };
+  const Way ways[] = {{"every group", true}, {"the focused record's group", false}};
+  // Grouped by NAME: Ann holds 1, 3 and 5 (row 0), Bob 2 and 4.
+  struct Focused {
+    int id;
+    const char* group;
+  };
+  const Focused focused[] = {{1, "Ann"}, {3, "Ann"}, {5, "Ann"}, {4, "Bob"}};
+  for (bool keyed : {false, true})
+    for (const Way& way : ways)
+      for (const Focused& f : focused) {
+        SCOPED_TRACE(std::string(way.name) + " collapsed, " + std::to_string(f.id) + " focused" +
+                     (keyed ? ", key ID" : ", no key fields"));
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        if (keyed) Data()->SetKeyFieldNames("ID");
+        Show({"Ann", "Bob", "Ann", "Bob", "Ann"});
+        Column("NAME")->SetGroupIndex(0);
+        View->ViewData()->Expand(true);
+        PumpMessages();
+        ASSERT_NO_FATAL_FAILURE(Focus(f.id));
+        if (way.every) {
+          View->ViewData()->Collapse(true);
+        } else {
+          int groupRow = -1;
+          for (int row = RowOf(f.id); row >= 0 && groupRow < 0; --row)
+            if (!View->ViewData()->Records(row)->IsDataRowKind()) groupRow = row;
+          ASSERT_GE(groupRow, 0);
+          View->ViewData()->Records(groupRow)->Collapse(false);
+        }
+        PumpMessages();
+        EXPECT_EQ(RowOf(f.id), -1) << "the focused record's group is open";
+        const int row = Data()->GetFocusedRowIndex();
+        ASSERT_GE(row, 0) << "nothing is focused";
+        TcxCustomGridRecord* record = View->ViewData()->Records(row);
+        EXPECT_FALSE(record->IsDataRowKind()) << "a data row is focused";
+        std::string group;
+        record->GetDisplayText(Column("NAME")->Index(), group);
+        EXPECT_EQ(group, f.group);
+        if (way.every) {
+          EXPECT_EQ(Rows(), (TTexts{"Ann:Ann", "Bob:Bob"}));
+        }
+        EXPECT_EQ(DataSet->State(), dsBrowse);
+        EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Ann", "4:Bob", "5:Ann"}));
+        TearDown();
+      }
+}
+
+// A name typed under a grouping by NAME and a click on another person's
+// row: the post regroups the rows before the click focuses, and the focus
+// goes to the person clicked, not to whatever row took the place of theirs.
+TEST_P(DatasetBoundView, AClickAfterATypedNameThatRegroupsFocusesThePersonClicked) {
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) Data()->SetKeyFieldNames("ID");
+    Show(kFive);
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    // Ann's group goes and 1 joins Bob's: Cid's row, clicked, becomes Dan's group row.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(1, "Bob"));
+    ASSERT_NO_FATAL_FAILURE(Click(3));
+    if (Editing()->IsEditing()) Key(VK_ESCAPE);
+    EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+    const int r = Data()->GetFocusedRecordIndex();
+    EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, 3);
+    EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_EQ(DataSet->State(), dsBrowse);
+    EXPECT_EQ(Table->Stored(), (TTexts{"1:Bob", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+    TearDown();
+  }
+}
+
 // In grid mode, an editor key right after a move opens the editor on the
 // record moved to, and characters typed ahead reach it.
 TEST_P(DatasetBoundView, GridModeKeepsTheEditorKeyThatFollowsAMove) {
@@ -363,21 +486,46 @@ TEST_P(DatasetBoundView, TheNavigatorsButtonsActOnTheDataset) {
 
 // A name typed and left in the editor when a navigator button moves the
 // focus: the name is posted to its record and the focus lands where the
-// button says, not a step away from the edited record.
+// button says, not a step away from the edited record. Under a sort by
+// NAME the post moves the record: First and Last go to the ends of the new
+// order, the edited record only when it is now there.
 TEST_P(DatasetBoundView, TheNavigatorsMovesPostTheTypedNameAndLandRight) {
   struct Case {
     const char* name;
+    TcxDataSortOrder sort;
+    int id;
+    const char* typed;
     int button;
     int focused;
   };
   const Case cases[] = {
-      {"First", nbFirst, 1}, {"Last", nbLast, 5}, {"Next", nbNext, 4}, {"Prior", nbPrior, 2}};
-  for (bool mouse : {false, true})
+      {"First", soNone, 3, "Zed", nbFirst, 1},
+      {"Last", soNone, 3, "Zed", nbLast, 5},
+      {"Next", soNone, 3, "Zed", nbNext, 4},
+      {"Prior", soNone, 3, "Zed", nbPrior, 2},
+      {"First, the first record moved to the end", soAscending, 1, "Zed", nbFirst, 2},
+      {"Last, the last record moved to the start", soAscending, 5, "Abe", nbLast, 4},
+      {"First, a record moved to the start", soAscending, 3, "Abe", nbFirst, 3},
+      {"Last, a record moved to the end", soAscending, 3, "Zed", nbLast, 3},
+      {"Last, the first record moved to the end", soAscending, 1, "Zed", nbLast, 1},
+      {"First, the last record moved to the start", soAscending, 5, "Abe", nbFirst, 5},
+      {"First, descending, the first record moved to the end", soDescending, 5, "Abe", nbFirst, 4},
+      {"Last, descending, a record moved to the end", soDescending, 2, "Abe", nbLast, 2},
+  };
+  struct Way {
+    bool mouse, keyed;
+  };
+  for (Way way : {Way{false, false}, Way{true, false}, Way{false, true}})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()"));
+      const bool mouse = way.mouse, keyed = way.keyed;
+      SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()") +
+                   (keyed ? ", key ID" : ", no key fields"));
       ASSERT_NO_FATAL_FAILURE(SetUp());
+      if (keyed) Data()->SetKeyFieldNames("ID");
       Show(kFive);
-      ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Zed"));
+      if (c.sort != soNone) Column("NAME")->SetSortOrder(c.sort);
+      PumpMessages();
+      ASSERT_NO_FATAL_FAILURE(TypeInto(c.id, c.typed));
       if (mouse) {
         ASSERT_NO_FATAL_FAILURE(ClickNavigator(c.button));
       } else {
@@ -387,9 +535,52 @@ TEST_P(DatasetBoundView, TheNavigatorsMovesPostTheTypedNameAndLandRight) {
       EXPECT_EQ(DataSet->State(), dsBrowse);
       int r = Data()->GetFocusedRecordIndex();
       EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, c.focused);
-      EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.focused));
+      TTexts stored = {"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"};
+      stored[static_cast<size_t>(c.id - 1)] = std::to_string(c.id) + ":" + c.typed;
+      EXPECT_EQ(Table->Stored(), stored);
       TearDown();
     }
+}
+
+// The navigator's moves with no record focused (a filter hid the focused
+// one): First and Next go to the first row shown, Last and Prior to the
+// last.
+TEST_P(DatasetBoundView, TheNavigatorsMovesGoToTheEndsWhenNoRecordIsFocused) {
+  struct Case {
+    const char* name;
+    int button;
+    int focused;
+  };
+  const Case cases[] = {{"First", nbFirst, 1}, {"Last", nbLast, 5}, {"Next", nbNext, 1}, {"Prior", nbPrior, 5}};
+  for (bool keyed : {false, true})
+    for (bool mouse : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (mouse ? ", clicked with the mouse" : ", Click()") +
+                     (keyed ? ", key ID" : ", no key fields"));
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        if (keyed) Data()->SetKeyFieldNames("ID");
+        Show(kFive);
+        ASSERT_NO_FATAL_FAILURE(Focus(3));
+        TcxDataFilterCriteria& filter = Data()->Filter();
+        filter.BeginUpdate();
+        filter.Root()->Clear();
+        filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(3));
+        filter.SetActive(true);
+        filter.EndUpdate();
+        PumpMessages();
+        ASSERT_EQ(Data()->GetFocusedRowIndex(), -1) << "the filter left a row focused";
+        if (mouse) {
+          ASSERT_NO_FATAL_FAILURE(ClickNavigator(c.button));
+        } else {
+          ASSERT_TRUE(Navigate(c.button));
+        }
+        EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.focused));
+        int r = Data()->GetFocusedRecordIndex();
+        EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, c.focused);
+        EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), c.focused) << "the dataset stays elsewhere";
+        TearDown();
+      }
 }
 
 // A post the dataset refuses leaves the record in edit; the navigator's
