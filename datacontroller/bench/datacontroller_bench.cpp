@@ -203,8 +203,13 @@ int main() {
   sortIndexes(3, true);
   for (bool sortedByDate : {false, true}) {
     dc.ChangeSorting(3, sortedByDate ? soAscending : soNone);
+    // The first calculation after the sort reads the column in the new
+    // order once (sorted, a copy in list order is made); the rounds read
+    // what it kept.
+    t = Clock::now();
     dc.Summary().Calculate();
-    std::vector<double> ours, plain, ratios, gathered;
+    const double firstAfterSort = Seconds(t);
+    std::vector<double> ours, plain, ratios, gathered, remade;
     for (int round = 0; round < footerRounds; ++round) {
       t = Clock::now();
       dc.Summary().Calculate();
@@ -221,6 +226,12 @@ int main() {
         for (int r : index) total += floats[static_cast<size_t>(r)];
         raw = total;
         gathered.push_back(Seconds(t));
+        // A value edited (the same value stored again) makes the copy in
+        // list order stale: the next calculation makes it again.
+        storage.SetValue(0, dc.GetItemField(2)->ValueDef(), Variant(floats[0]));
+        t = Clock::now();
+        dc.Summary().Calculate();
+        remade.push_back(Seconds(t));
       }
     }
     Variant footer;
@@ -229,10 +240,13 @@ int main() {
                 "  (medians of %d rounds, load %s)\n",
                 sortedByDate ? "  sorted by the date column" : "  records in their natural order", Median(ours),
                 Median(plain), Median(ours) / Median(plain), Median(ratios), footerRounds, LoadAverage().c_str());
-    std::printf("    (plain sum %.2f, controller %s)\n", static_cast<double>(raw), VarToStr(footer).c_str());
+    std::printf("    (plain sum %.2f, controller %s); the first calculation after the sort %.5f s\n",
+                static_cast<double>(raw), VarToStr(footer).c_str(), firstAfterSort);
     if (sortedByDate)
-      std::printf("    a plain loop over the doubles in the sorted order: %.5f s; ours beside it %.2f\n",
-                  Median(gathered), Median(ours) / Median(gathered));
+      std::printf("    a plain loop over the doubles in the sorted order: %.5f s; ours beside it %.2f; ours after a value\n"
+                  "    was edited (the copy in list order made again) %.5f s, beside the sorted plain loop %.2f\n",
+                  Median(gathered), Median(ours) / Median(gathered), Median(remade),
+                  Median(remade) / Median(gathered));
   }
   dc.ChangeSorting(3, soNone);
 
