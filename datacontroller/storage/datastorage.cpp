@@ -479,7 +479,7 @@ bool TcxDataStorage::ListFloatColumn(TcxValueDef* valueDef, const std::vector<in
     // order: fresh pages cost more than the copying.
     copy.InPlace = p == count && count <= n;
     if (!copy.InPlace) {
-      if (copy.Values.size() != count) {
+      if (copy.Values.size() != count || copy.Present.size() != count) {
         copy.Values.resize(count);
         copy.Present.resize(count);
       }
