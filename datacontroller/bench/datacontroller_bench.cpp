@@ -195,7 +195,7 @@ int main() {
               firstFooter, VarToStr(firstValue).c_str());
   // A pass takes about a millisecond: many rounds, so that the median
   // stands clear of the machine's other work.
-  const int footerRounds = 301;
+  const int footerRounds = 301, sortedRounds = 51;
   volatile double raw = 0;
   // Sorted, a plain loop reading the doubles through the same order (the
   // stable sort of an index by date) is printed beside as well: what
@@ -203,8 +203,13 @@ int main() {
   sortIndexes(3, true);
   for (bool sortedByDate : {false, true}) {
     dc.ChangeSorting(3, sortedByDate ? soAscending : soNone);
+    // The first calculation after the sort reads the column in the new
+    // order once (sorted, a copy in list order is made); the rounds read
+    // what it kept.
+    t = Clock::now();
     dc.Summary().Calculate();
-    std::vector<double> ours, plain, ratios, gathered;
+    const double firstAfterSort = Seconds(t);
+    std::vector<double> ours, plain, ratios, gathered, remade;
     for (int round = 0; round < footerRounds; ++round) {
       t = Clock::now();
       dc.Summary().Calculate();
@@ -215,13 +220,23 @@ int main() {
       raw = total;
       plain.push_back(Seconds(t));
       ratios.push_back(ours.back() / plain.back());
-      if (sortedByDate) {
-        t = Clock::now();
-        total = 0;
-        for (int r : index) total += floats[static_cast<size_t>(r)];
-        raw = total;
-        gathered.push_back(Seconds(t));
-      }
+    }
+    // Sorted, the sides that read out of order take turns in rounds of
+    // their own: run between the two above, their long reads would leave
+    // ours to start each round just after them, when a busy machine
+    // preempts it most.
+    for (int round = 0; sortedByDate && round < sortedRounds; ++round) {
+      t = Clock::now();
+      double total = 0;
+      for (int r : index) total += floats[static_cast<size_t>(r)];
+      raw = total;
+      gathered.push_back(Seconds(t));
+      // A value edited (the same value stored again) makes the copy in
+      // list order stale: the next calculation makes it again.
+      storage.SetValue(0, dc.GetItemField(2)->ValueDef(), Variant(floats[0]));
+      t = Clock::now();
+      dc.Summary().Calculate();
+      remade.push_back(Seconds(t));
     }
     Variant footer;
     dc.Summary().GetFooterSummaryValue(0, footer);
@@ -229,10 +244,14 @@ int main() {
                 "  (medians of %d rounds, load %s)\n",
                 sortedByDate ? "  sorted by the date column" : "  records in their natural order", Median(ours),
                 Median(plain), Median(ours) / Median(plain), Median(ratios), footerRounds, LoadAverage().c_str());
-    std::printf("    (plain sum %.2f, controller %s)\n", static_cast<double>(raw), VarToStr(footer).c_str());
+    std::printf("    (plain sum %.2f, controller %s); the first calculation after the sort %.5f s\n",
+                static_cast<double>(raw), VarToStr(footer).c_str(), firstAfterSort);
     if (sortedByDate)
-      std::printf("    a plain loop over the doubles in the sorted order: %.5f s; ours beside it %.2f\n",
-                  Median(gathered), Median(ours) / Median(gathered));
+      std::printf("    a plain loop over the doubles in the sorted order: %.5f s; ours beside it %.2f; ours after a value\n"
+                  "    was edited (the copy in list order made again) %.5f s, beside the sorted plain loop %.2f\n"
+                  "    (medians of %d rounds of their own, load %s)\n",
+                  Median(gathered), Median(ours) / Median(gathered), Median(remade),
+                  Median(remade) / Median(gathered), sortedRounds, LoadAverage().c_str());
   }
   dc.ChangeSorting(3, soNone);
 

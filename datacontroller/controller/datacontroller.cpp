@@ -275,6 +275,7 @@ void TcxCustomDataController::SetRecordCount(int count) {
   // Entries for records cut off are gone until the next rebuild.
   for (int& r : FInfo->RecordList)
     if (r >= count) r = -1;
+  FInfo->RecordListChanged();
   FInfo->RecordCountChanged();
   CheckBookmarkValid(-1);
   ResetEditingRecord(-1);

@@ -630,6 +630,7 @@ void TcxCustomDataControllerInfo::RecordsShifted(int recordIndex, int delta) {
     }
   };
   for (int& r : RecordList) shift(r);
+  RecordListChanged();
   // A deleted focused record leaves the focus on the record that took its place.
   for (TcxDataFocusingInfo* info : {&FocusingInfo, &PrevFocusingInfo})
     if (info->RecordIndex > recordIndex || (delta > 0 && info->RecordIndex == recordIndex)) info->RecordIndex += delta;
@@ -928,6 +929,8 @@ void TcxCustomDataControllerInfo::Update() {
   TcxCustomDataController* dc = FDataController;
   FUpdating = true;
   uint16_t changes = Changes;
+  // The change bits under which the record list is filled and sorted anew.
+  const uint16_t arrangingList = cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting;
   std::exception_ptr failure;
   try {
     bool gridModeBefore = dc->Provider().IsGridMode();
@@ -961,6 +964,9 @@ void TcxCustomDataControllerInfo::Update() {
     }
     sel.ReloadedAnchorRecord = -1;
     FArranging = true;
+    // The list is rebuilt below, with the controller's compare event called
+    // on the way: stamped before as well as after.
+    if (changes & arrangingList) RecordListChanged();
     if (changes & cxInfoChange::Reload) {
       int count = dc->GetRecordCount();
       RecordList.resize(static_cast<size_t>(count));
@@ -984,6 +990,7 @@ void TcxCustomDataControllerInfo::Update() {
   } catch (...) {
     failure = std::current_exception();
   }
+  if (changes & arrangingList) RecordListChanged();
   FArranging = false;
   for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) TotalSortingFieldList.GetItem(i).Field->SortConversion = 0;
   ExpandingInfo.Clear();

@@ -148,7 +148,12 @@ public:
   TcxCustomDataController* DataController() const { return FDataController; }
   uint16_t Changes = 0;
   int LockCount() const { return FLockCount; }
+  // The records shown, in row order. Whoever changes it calls
+  // RecordListChanged after (and before, where code that may call back runs
+  // in between): bulk readers keep copies of values made in its order.
   std::vector<int> RecordList;
+  uint64_t RecordListStamp() const { return FRecordListStamp; }
+  void RecordListChanged() { ++FRecordListStamp; }
   TcxGroupingFieldList GroupingFieldList;
   TcxSortingFieldList SortingFieldList;
   TcxSortingFieldList TotalSortingFieldList;
@@ -226,6 +231,7 @@ private:
   // is checked against the list on each use, so the list's many writers need
   // not keep it up to date.
   mutable std::vector<int> FListIndexHint;
+  uint64_t FRecordListStamp = 1;
   int FLockCount = 0;
   bool FUpdating = false;
   bool FArranging = false;

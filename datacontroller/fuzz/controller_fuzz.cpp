@@ -1,7 +1,9 @@
 // Fuzzes an unbound controller with sequences of operations (editing,
 // deleting, sorting, grouping, expanding, focusing, selecting, filtering,
 // searching, update locks) and checks after each one that rows, focus,
-// selection and the footer summary still agree with the records.
+// selection and the footer summaries still agree with the records.
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +55,27 @@ void CheckInvariants(TcxDataController& dc, int countSummaryIndex) {
   if (count.AsInteger() != dc.Info().GetRecordListCount()) Broken("footer count differs from the filtered records");
 }
 
+// The float footer read in bulk (from the store's column, copied in list
+// order when sorted or filtered) against the same footer value by value,
+// bit for bit; checked under update locks too, where values change while
+// the list stands.
+void CheckFloatFooter(TcxDataController& dc, int sumIndex) {
+  TcxDataFooterSummaryItems* items = dc.Summary().FooterSummaryItems();
+  auto footer = [&](bool valueByValue) {
+    items->OnSummary = valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+    dc.Summary().Calculate();
+    items->OnSummary = nullptr;
+    Variant v;
+    dc.Summary().GetFooterSummaryValue(sumIndex, v);
+    if (VarType(v) != varDouble) return std::to_string(VarType(v)) + " " + VarToStr(v);
+    double d = v.AsDouble();
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return std::to_string(bits);
+  };
+  if (footer(false) != footer(true)) Broken("float footer differs from its value-by-value sum");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,17 +90,23 @@ int main(int argc, char** argv) {
     TObject items[3];
     dc.AddItem(&items[0])->SetValueTypeClass(TcxIntegerValueType::Instance());
     dc.AddItem(&items[1])->SetValueTypeClass(TcxStringValueType::Instance());
-    dc.AddItem(&items[2])->SetValueTypeClass(TcxIntegerValueType::Instance());
+    dc.AddItem(&items[2])->SetValueTypeClass(TcxFloatValueType::Instance());
     dc.SetMultiSelect(true);
     TcxDataSummaryItem* countItem = dc.Summary().FooterSummaryItems()->Add();
     countItem->SetKind(skCount);
     countItem->SetItemLink(&items[0]);
+    TcxDataSummaryItem* sumItem = dc.Summary().FooterSummaryItems()->Add();
+    sumItem->SetKind(skSum);
+    sumItem->SetItemLink(&items[2]);
     size_t pos = 0;
     auto next = [&]() -> int { return pos < input.size() ? static_cast<uint8_t>(input[pos++]) : 0; };
     auto value = [&](int item) {
       int v = next() % 8;
       if (v == 7) return Null();
-      return item == 1 ? Variant(std::string(1, static_cast<char>('a' + v))) : Variant(v);
+      if (item == 1) return Variant(std::string(1, static_cast<char>('a' + v)));
+      // Large values and small ones whose sum rounds differently in each order.
+      static const double floats[] = {1e16, -1e16, 0.375, 0.7, -0.0, 3.0, 9007199254740993.0};
+      return item == 2 ? Variant(floats[v]) : Variant(v);
     };
     int locks = 0;
     while (pos < input.size()) {
@@ -117,7 +146,7 @@ int main(int argc, char** argv) {
               int v = (r * 7 + seed) % 9;
               dc.SetValue(r, 0, v == 8 ? Null() : Variant(v - 4));
               dc.SetValue(r, 1, v == 8 ? Null() : Variant(std::string(static_cast<size_t>(r % 3), 'x') + char('a' + v)));
-              dc.SetValue(r, 2, Variant(r % 5));
+              dc.SetValue(r, 2, Variant(r % 5 == 0 ? (r % 2 ? 1e16 : -1e16) : 0.1 * (r % 5)));
             }
             dc.EndUpdate();
             break;
@@ -139,9 +168,11 @@ int main(int argc, char** argv) {
         // that are gone; the controller refuses them.
       }
       if (locks == 0) CheckInvariants(dc, 0);
+      CheckFloatFooter(dc, 1);
     }
     while (locks-- > 0) dc.EndUpdate();
     CheckInvariants(dc, 0);
+    CheckFloatFooter(dc, 1);
   };
   return FuzzMain(argc, argv, target);
 }

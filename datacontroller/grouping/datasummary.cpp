@@ -444,18 +444,6 @@ double AddAsVariants(double sum, double x) {
   return static_cast<double>(static_cast<long double>(sum) + x);
 }
 
-// Whether partial[i + 1] = partial[i] + xs[i] for i in 0..n - 1 are each
-// what the Variant addition makes of that step; checked two at a time.
-bool BlockAgrees(const double* partial, const double* xs, int n) {
-  __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  int i = 0;
-  for (; i + 1 < n; i += 2)
-    agree = _mm_and_pd(agree, AgreeingLanes(_mm_loadu_pd(partial + i), _mm_loadu_pd(xs + i), _mm_loadu_pd(partial + i + 1)));
-  if (i < n)
-    agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(partial[i]), _mm_set1_pd(xs[i]), _mm_set1_pd(partial[i + 1])));
-  return _mm_movemask_pd(agree) == 3;
-}
-
 // A null's slot in a float column holds -0.0; only a value with those bits
 // needs a look at the presence flags.
 bool NegativeZeroBits(double x) {
@@ -465,11 +453,12 @@ bool NegativeZeroBits(double x) {
 }
 
 // The sum or average of a float column over the record list's positions
-// from..to, read from the storage's column of the field: the additions of
-// the Variant path, in the same order, with the same handling of nulls.
-// Answers false, changing nothing, where that path must run: another kind
-// or type, a summary event, values from the provider, or a sum that
-// overflows (the Variant path raises there).
+// from..to, read from the storage's copy of the field's column in list
+// order: the additions of the Variant path, in the same order, with the
+// same handling of nulls. Answers false, changing nothing, where that path
+// must run: another kind or type, a summary event, values from the
+// provider, a list entry that is no record, or a sum that overflows (the
+// Variant path raises there).
 bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryItem* item, int from, int to,
                   int& count, Variant& value) {
   if (item->SummaryItems()->OnSummary || (item->Kind() != skSum && item->Kind() != skAverage)) return false;
@@ -477,12 +466,9 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
   if (!field || !field->ValueDef() || field->ValueDef()->ValueTypeClass() != TcxFloatValueType::Instance())
     return false;
   if (dc->IsProviderField(field) && (dc->IsProviderMode() || dc->IsGridMode())) return false;
-  const std::vector<int>& list = dc->Info().RecordList;
+  TcxCustomDataControllerInfo& info = dc->Info();
+  const std::vector<int>& list = info.RecordList;
   if (from < 0 || from > to || to >= static_cast<int>(list.size())) return false;
-  const TcxFloatColumn* column = dc->Storage().FloatColumn(field->ValueDef());
-  if (!column) return false;
-  const int* records = list.data();
-  const size_t n = column->Values.size();
   // The running value: none yet, the integer 0 (only nulls so far) or a double.
   enum class TState { Empty, Zero, Sum } state;
   double sum = 0;
@@ -490,18 +476,18 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
   else if (VarType(value) == varDouble) state = TState::Sum, sum = value.AsDouble();
   else if (VarType(value) == varInteger && value.AsInteger() == 0) state = TState::Zero;
   else return false;
-  const double* values = column->Values.data();
-  const uint8_t* present = column->Present.data();
+  TcxListFloatColumn column;
+  if (!dc->Storage().ListFloatColumn(field->ValueDef(), list, info.RecordListStamp(), column)) return false;
+  const double* values = column.Values;
+  const uint8_t* present = column.Present;
   int p = from, added = 0;
   // Up to the first value the state changes; after it every null is
   // skipped or merely counted and every value added.
   for (; p <= to && state != TState::Sum; ++p) {
-    const size_t r = static_cast<size_t>(records[p]);
-    if (r >= n) return false;
-    if (present[r]) {
+    if (present[p]) {
       // The integer 0 adds as 0.0, which leaves the value as it is but
       // for the sign of a negative zero.
-      sum = state == TState::Empty ? values[r] : AddAsVariants(0, values[r]);
+      sum = state == TState::Empty ? values[p] : AddAsVariants(0, values[p]);
       state = TState::Sum;
       ++added;
     } else if (!nullIgnore) {
@@ -509,69 +495,43 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
       ++added;
     }
   }
-  // Then block by block, in list order: the double sums, each step checked
-  // against the Variant addition; a block with a step in doubt is added
-  // again step by step. Nulls add the column's -0.0, which changes no sum,
-  // and are counted apart, so the presence flags are read only for values
-  // with those bits.
-  //   A block of records in a run (the list unsorted) is added two steps at
-  // a time as it is read, the checks gathered into a mask that no addition
-  // waits on. Any other block's values are read out of order: they are
-  // copied out first with the next block's asked for ahead, since reads
-  // that wait on the additions would come one at a time.
+  // Then block by block: the double sums, two steps at a time, each step
+  // checked against the Variant addition, the checks gathered into a mask
+  // that no addition waits on; a block with a step in doubt is added again
+  // step by step. Nulls add the column's -0.0, which changes no sum, and
+  // are counted apart, so the presence flags are read only for values with
+  // those bits.
   constexpr int kBlock = 256;
-  double xs[kBlock], partial[kBlock + 1];
   int nulls = 0;
   const int first = p;
-  auto read = [&](int at, double& x) {
-    const size_t r = static_cast<size_t>(records[at]);
-    if (r >= n) return false;
-    x = values[r];
-    if (NegativeZeroBits(x)) nulls += present[r] == 0;
-    return true;
+  auto read = [&](int at) {
+    const double x = values[at];
+    if (NegativeZeroBits(x)) nulls += present[at] == 0;
+    return x;
   };
   while (p <= to) {
-    const int end = std::min(to + 1, p + kBlock), size = end - p;
+    const int end = std::min(to + 1, p + kBlock);
     const int blockNulls = nulls;
-    bool agrees;
-    if (records[end - 1] - records[p] == size - 1) {
-      __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-      double s = sum;
-      int i = p;
-      for (; i + 1 < end; i += 2) {
-        double x0, x1;
-        if (!read(i, x0) || !read(i + 1, x1)) return false;
-        const double t0 = s + x0, t1 = t0 + x1;
-        agree = _mm_and_pd(agree, AgreeingLanes(_mm_set_pd(t0, s), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0)));
-        s = t1;
-      }
-      if (i < end) {
-        double x;
-        if (!read(i, x)) return false;
-        const double t = s + x;
-        agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(s), _mm_set1_pd(x), _mm_set1_pd(t)));
-        s = t;
-      }
-      agrees = _mm_movemask_pd(agree) == 3;
-      if (agrees) sum = s;
-    } else {
-      for (int i = end; i < std::min(to + 1, end + kBlock); ++i)
-        if (const size_t r = static_cast<size_t>(records[i]); r < n) __builtin_prefetch(values + r);
-      partial[0] = sum;
-      for (int i = 0; i < size; ++i) {
-        if (!read(p + i, xs[i])) return false;
-        partial[i + 1] = partial[i] + xs[i];
-      }
-      agrees = BlockAgrees(partial, xs, size);
-      if (agrees) sum = partial[size];
+    __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    double s = sum;
+    int i = p;
+    for (; i + 1 < end; i += 2) {
+      const double x0 = read(i), x1 = read(i + 1);
+      const double t0 = s + x0, t1 = t0 + x1;
+      agree = _mm_and_pd(agree, AgreeingLanes(_mm_set_pd(t0, s), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0)));
+      s = t1;
     }
-    if (!agrees) {
+    if (i < end) {
+      const double x = read(i);
+      const double t = s + x;
+      agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(s), _mm_set1_pd(x), _mm_set1_pd(t)));
+      s = t;
+    }
+    if (_mm_movemask_pd(agree) == 3) {
+      sum = s;
+    } else {
       nulls = blockNulls;
-      for (int i = p; i < end; ++i) {
-        double x = 0;
-        read(i, x);
-        sum = AddAsVariants(sum, x);
-      }
+      for (i = p; i < end; ++i) sum = AddAsVariants(sum, read(i));
     }
     p = end;
   }

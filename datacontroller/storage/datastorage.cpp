@@ -2,8 +2,10 @@
 #include "datacontroller/storage/datastorage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "datacontroller/controller/dcmessages.h"
@@ -264,7 +266,10 @@ TcxValueDef* TcxDataStorage::CheckValueDef(int recordIndex, TcxValueDef* valueDe
 template <class F>
 void TcxDataStorage::ChangeColumns(F&& change) {
   try {
-    for (auto& [def, column] : FFloatColumns) change(column);
+    for (auto& [def, column] : FFloatColumns) {
+      column.Stamp = ++FColumnStamp;
+      change(column);
+    }
   } catch (...) {
     DropColumns();
   }
@@ -371,6 +376,7 @@ void TcxDataStorage::SetValue(int recordIndex, TcxValueDef* valueDef, const Vari
     auto it = FFloatColumns.find(def);
     if (it != FFloatColumns.end()) {
       const size_t r = static_cast<size_t>(recordIndex);
+      it->second.Stamp = ++FColumnStamp;
       it->second.Present[r] = *flag;
       it->second.Values[r] = *flag ? cxLoadSlot<double>(static_cast<const uint8_t*>(data)) : -0.0;
     }
@@ -439,6 +445,7 @@ const TcxFloatColumn* TcxDataStorage::FloatColumn(TcxValueDef* valueDef) {
   auto it = FFloatColumns.find(valueDef);
   if (it != FFloatColumns.end()) return &it->second;
   TcxFloatColumn column;
+  column.Stamp = ++FColumnStamp;
   column.Values.resize(FRecords.size(), -0.0);
   column.Present.resize(FRecords.size(), 0);
   const size_t offset = valueDef->Offset();
@@ -449,6 +456,62 @@ const TcxFloatColumn* TcxDataStorage::FloatColumn(TcxValueDef* valueDef) {
     column.Values[r] = cxLoadSlot<double>(buffer + offset + 1);
   }
   return &FFloatColumns.emplace(valueDef, std::move(column)).first->second;
+}
+
+bool TcxDataStorage::ListFloatColumn(TcxValueDef* valueDef, const std::vector<int>& records, uint64_t listStamp,
+                                     TcxListFloatColumn& view) {
+  const TcxFloatColumn* column = FloatColumn(valueDef);
+  if (!column) return false;
+  // Copies of columns that are gone (their definitions may be freed: only
+  // the keys are compared) are let go.
+  for (auto it = FListColumns.begin(); it != FListColumns.end();)
+    it = FFloatColumns.count(it->first) ? std::next(it) : FListColumns.erase(it);
+  TListColumn& copy = FListColumns[valueDef];
+  const size_t count = records.size(), n = column->Values.size();
+  if (copy.ColumnStamp != column->Stamp || copy.ListStamp != listStamp || copy.Count != count) {
+    // Marked stale first: a failure below leaves no copy that looks current.
+    copy.ColumnStamp = 0;
+    const int* list = records.data();
+    size_t p = 0;
+    while (p < count && static_cast<size_t>(list[p]) == p) ++p;
+    // The list in record order (unsorted, nothing filtered out ahead of the
+    // end) is the column's own prefix. A copy's memory is kept for the next
+    // order: fresh pages cost more than the copying.
+    copy.InPlace = p == count && count <= n;
+    if (!copy.InPlace) {
+      if (copy.Values.size() != count || copy.Present.size() != count) {
+        copy.Values.resize(count);
+        copy.Present.resize(count);
+      }
+      const double* values = column->Values.data();
+      const uint8_t* present = column->Present.data();
+      // The reads jump about the column: each is asked for well ahead, so
+      // that they overlap instead of waiting one after another. A null's
+      // -0.0 is told from a value -0.0 by its flag, which is read only for
+      // those bits: every other value is present.
+      constexpr size_t kAhead = 64;
+      for (size_t i = 0; i < std::min(count, kAhead); ++i)
+        if (static_cast<size_t>(list[i]) < n) __builtin_prefetch(values + list[i]);
+      for (p = 0; p < count; ++p) {
+        const size_t r = static_cast<size_t>(list[p]);
+        if (r >= n) {
+          FListColumns.erase(valueDef);
+          return false;
+        }
+        if (p + kAhead < count && static_cast<size_t>(list[p + kAhead]) < n)
+          __builtin_prefetch(values + list[p + kAhead]);
+        const double x = values[r];
+        copy.Values[p] = x;
+        copy.Present[p] = x == 0 && std::signbit(x) ? present[r] : 1;
+      }
+    }
+    copy.ColumnStamp = column->Stamp;
+    copy.ListStamp = listStamp;
+    copy.Count = count;
+  }
+  view.Values = copy.InPlace ? column->Values.data() : copy.Values.data();
+  view.Present = copy.InPlace ? column->Present.data() : copy.Present.data();
+  return true;
 }
 
 void TcxDataStorage::GetPresentSlots(const std::vector<int>& records, TcxValueDef* valueDef,
@@ -565,6 +628,7 @@ void TcxDataStorage::InsertValueDef(TcxValueDefs* defs, TcxValueDef* def) {
 
 void TcxDataStorage::RemoveValueDef(TcxValueDefs* defs, TcxValueDef* def) {
   FFloatColumns.erase(def);
+  FListColumns.erase(def);
   if (!defs->IsInternal()) FInternalValueDefs->RemoveByLinkObject(def);
   auto it = std::find(defs->FItems.begin(), defs->FItems.end(), def);
   if (it == defs->FItems.end()) return;

@@ -28,9 +28,20 @@ class TcxValueDefs;
 // record r's value where Present[r] is non-zero, else -0.0 (adding it leaves
 // any sum as it was), and both are as long as the record list. Reading them
 // is a walk over two arrays instead of a visit to every record's buffer.
+// Stamp changes with every change of the column and never repeats within
+// its storage, so a copy made from the column can tell that it is stale.
 struct TcxFloatColumn {
   std::vector<double> Values;
   std::vector<uint8_t> Present;
+  uint64_t Stamp = 0;
+};
+
+// A float or date column read in the order of a record list: Values[p] and
+// Present[p] are those of the list's p-th record (Values -0.0 for a null,
+// as in the column).
+struct TcxListFloatColumn {
+  const double* Values = nullptr;
+  const uint8_t* Present = nullptr;
 };
 
 // One slot of a record layout. Freeing a definition takes it (and its slot
@@ -205,6 +216,18 @@ public:
   // them; nullptr for any other definition. The column stays valid until
   // the next change of the storage.
   const TcxFloatColumn* FloatColumn(TcxValueDef* valueDef);
+  // The column of `valueDef` (as FloatColumn) in the order of `records`, a
+  // record list whose contents `listStamp` names: a reader that walks the
+  // list then reads its values one after another instead of jumping through
+  // the column. Unless the list holds its records in their own order (the
+  // column is then read in place), the values are copied out on first use
+  // and the copy is kept until the column changes or another stamp is
+  // given; the list's owner gives a new stamp whenever it changes the list.
+  // False where FloatColumn gives no column or the list holds an entry
+  // that is not a normal record. The view stays valid until the next change
+  // of the storage or the next call.
+  bool ListFloatColumn(TcxValueDef* valueDef, const std::vector<int>& records, uint64_t listStamp,
+                       TcxListFloatColumn& column);
 
   void ReadRecord(int recordIndex, TcxValueDefReader* reader, bool skipInternal);
   void ForEachValueDef(int recordIndex, void* data, const TcxValueDefProc& proc, TObject* controller,
@@ -237,7 +260,10 @@ private:
   // column; when it fails every column is dropped (they are remade on use).
   template <class F>
   void ChangeColumns(F&& change);
-  void DropColumns() { FFloatColumns.clear(); }
+  void DropColumns() {
+    FFloatColumns.clear();
+    FListColumns.clear();
+  }
 
   bool FDestroying = false;
   bool FStoredValuesOnly = false;
@@ -247,6 +273,18 @@ private:
   std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
   std::unique_ptr<TcxValueDefs> FValueDefs;
   std::map<const TcxValueDef*, TcxFloatColumn> FFloatColumns;
+  uint64_t FColumnStamp = 0;
+  // A float column copied out in the order of a record list, and what it
+  // was copied from. InPlace: the list was in record order and the column
+  // itself is read (the vectors keep their memory for the next order).
+  struct TListColumn {
+    uint64_t ColumnStamp = 0, ListStamp = 0;
+    size_t Count = 0;
+    bool InPlace = false;
+    std::vector<double> Values;
+    std::vector<uint8_t> Present;
+  };
+  std::map<const TcxValueDef*, TListColumn> FListColumns;
 };
 
 template <class F>

@@ -347,6 +347,120 @@ TEST(Summary, FloatFooterFollowsEditsInsertsAndDeletes) {
   }
 }
 
+// Sorted or filtered, the bulk path reads a copy of the column made in the
+// list's order. Every change of the values or of the order after a first
+// footer must reach it: the values here round differently in every order,
+// so a copy left over from before gives a sum the value-by-value path does
+// not. Values are also changed under an update lock, where the list is not
+// rebuilt and only the change of the column tells that the copy is stale.
+TEST(Summary, FloatSumsFollowChangesOfValuesAndOfTheListOrder) {
+  for (bool nullIgnore : {false, true}) {
+    SCOPED_TRACE(nullIgnore ? "nulls ignored" : "nulls counted");
+    TTestController t({TcxFloatValueType::Instance(), TcxDateTimeValueType::Instance(), TcxIntegerValueType::Instance()});
+    if (nullIgnore) t.dc.Summary().SetOptions({soNullIgnore});
+    TcxDataFooterSummaryItems* items = t.dc.Summary().FooterSummaryItems();
+    for (TcxSummaryKind kind : {skSum, skAverage}) {
+      TcxDataSummaryItem* item = items->Add();
+      item->SetKind(kind);
+      item->SetItemLink(t.Item(0));
+    }
+    TcxDataSummaryItem* groupItem = t.dc.Summary().DefaultGroupSummaryItems()->Add();
+    groupItem->SetKind(skSum);
+    groupItem->SetItemLink(t.Item(0));
+    // Large values of both signs keep the running sum where a double's
+    // spacing is several units; the small ones between have bits below that
+    // and are rounded anew at each step, differently in each order. Now and
+    // then a null, and a negative zero, which only its flag tells from a null.
+    std::mt19937 random(7531);
+    auto value = [&](int r) {
+      if (r % 50 == 7) return Variant(-0.0);
+      if (r % 50 == 13) return Null();
+      if (r % 5 == 0)
+        return Variant(std::ldexp(random() % 2 ? 1.0 : -1.0, 53 + static_cast<int>(random() % 3)) *
+                       (1.0 + static_cast<double>(random() % 1000) / 1000.0));
+      return Variant(static_cast<double>(random() % 100000) / 64.0 + std::ldexp(static_cast<double>(random() % 7), -20));
+    };
+    const int count = 600;
+    t.dc.BeginUpdate();
+    t.dc.SetRecordCount(count);
+    for (int r = 0; r < count; ++r) {
+      t.dc.SetValue(r, 0, value(r));
+      t.dc.SetValue(r, 1, VarFromDateTime(40000.0 + static_cast<double>(random() % 400)));
+      t.dc.SetValue(r, 2, Variant(r % 3));
+    }
+    t.dc.EndUpdate();
+    auto calculate = [&](bool valueByValue) {
+      const TcxSummaryEvent event = valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+      items->OnSummary = event;
+      t.dc.Summary().DefaultGroupSummaryItems()->OnSummary = event;
+      t.dc.Summary().Calculate();
+      std::string all = Exactly(Footer(t.dc, 0)) + "; " + Exactly(Footer(t.dc, 1));
+      for (int g = 0; g < t.dc.Info().DataGroups.Count(); ++g)
+        all += "; " + Exactly(VarArrayGet(t.dc.Summary().GetGroupSummaryValues(g), {0}));
+      return all;
+    };
+    auto locked = [&](const std::function<void()>& change) {
+      t.dc.BeginUpdate();
+      change();
+      const std::string bulk = calculate(false);
+      EXPECT_EQ(bulk, calculate(true)) << "under the lock";
+      t.dc.EndUpdate();
+    };
+    struct Step {
+      const char* name;
+      std::function<void()> change;
+    } steps[] = {
+        {"sorted by the date column", [&] { t.dc.ChangeSorting(1, soAscending); }},
+        {"the other way", [&] { t.dc.ChangeSorting(1, soDescending); }},
+        {"a value edited under a lock", [&] { locked([&] { t.dc.SetValue(5, 0, Variant(1e15)); }); }},
+        {"a value cleared under a lock", [&] { locked([&] { t.dc.SetValue(10, 0, Null()); }); }},
+        {"a value edited", [&] { t.dc.SetValue(11, 0, Variant(-3e14)); }},
+        {"sorted by the float column itself", [&] {
+           t.dc.ChangeSorting(1, soNone);
+           t.dc.ChangeSorting(0, soAscending);
+         }},
+        {"sorted by the date column, then the float", [&] {
+           t.dc.ChangeSorting(0, soNone);
+           t.dc.ChangeSorting(1, soAscending);
+           t.dc.ChangeSorting(0, soDescending);
+         }},
+        {"filtered", [&] {
+           t.dc.Filter().AddItem(nullptr, t.Item(2), fokNotEqual, Variant(1));
+           t.dc.Filter().SetActive(true);
+         }},
+        {"filtered the other way, as many records", [&] {
+           t.dc.Filter().Clear();
+           t.dc.Filter().AddItem(nullptr, t.Item(2), fokNotEqual, Variant(2));
+           t.dc.Filter().SetActive(true);
+         }},
+        {"a record inserted", [&] {
+           t.dc.InternalInsertRecord(3);
+           t.dc.SetValue(3, 0, Variant(3.5e15));
+         }},
+        {"a record deleted", [&] { t.dc.InternalDeleteRecord(20); }},
+        {"unfiltered", [&] { t.dc.Filter().SetActive(false); }},
+        {"grouped by the integer column", [&] { t.dc.Groups().ChangeGrouping(2, 0); }},
+        {"a grouped value edited", [&] { t.dc.SetValue(30, 0, Variant(7e14)); }},
+        {"ungrouped, unsorted", [&] {
+           t.dc.Groups().ChangeGrouping(2, -1);
+           t.dc.ChangeSorting(0, soNone);
+           t.dc.ChangeSorting(1, soNone);
+         }},
+        {"a value edited in record order", [&] { t.dc.SetValue(41, 0, Variant(9e14)); }},
+    };
+    std::string before = calculate(false);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.change();
+      const std::string bulk = calculate(false);
+      EXPECT_EQ(bulk, calculate(true));
+      // The order or the values changed, so the sums did.
+      EXPECT_NE(bulk, before);
+      before = bulk;
+    }
+  }
+}
+
 TEST(Summary, FooterTextsUseTheDefaultFormats) {
   TTestController t({TcxFloatValueType::Instance()});
   t.Fill({{1000.0}, {234.5}});
