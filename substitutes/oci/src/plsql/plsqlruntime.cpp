@@ -28,10 +28,10 @@ constexpr int kMaxCallDepth = 50;
 // The slot a variable's name gives after its mark. Read without the C
 // runtime's conversion: that one asks for the thread's locale, which cost
 // more than the rest of binding a variable to an expression.
+// As before, the digits that follow the mark are the slot.
 int MarkedSlot(const std::string& name) {
   int slot = 0;
-  const char* end = name.data() + name.size();
-  if (name.size() < 2 || std::from_chars(name.data() + 1, end, slot).ptr != end)
+  if (name.size() < 2 || std::from_chars(name.data() + 1, name.data() + name.size(), slot).ec != std::errc())
     Raise(600, {"a variable name without its slot"});
   return slot;
 }
