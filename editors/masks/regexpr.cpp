@@ -104,6 +104,10 @@ void TcxRegExprAutomat::Link() {
   for (auto& alt : FExpr->Items) {
     LinkAlt(*alt);
     alt->SetFinal();
+    // Every item up to the first that cannot be missing is a way in.
+    size_t entries = 0;
+    while (entries < alt->Items.size() && alt->Items[entries++]->CanMissing()) {}
+    FStartState->States.reserve(FStartState->States.size() + entries);
     for (auto& item : alt->Items) {
       FStartState->States.push_back(item->Entry());
       if (!item->CanMissing()) break;
@@ -119,19 +123,31 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
   // pass-through state when item j can be missing: it leads to item j and
   // on into the items after it, so that a run of n optional items costs
   // some n edges instead of n squared, to link and at every step.
-  std::vector<TcxRegExprState*> into(items.size());
+  // One pass from the end links them, with no list of the ways in aside:
+  // a long run's transient lists and lists grown by doubling put the heap's
+  // free blocks among the states, and each compile then paid more per item
+  // the longer the run.
+  size_t junctions = 0;
+  for (size_t j = 0; j + 1 < items.size(); ++j) junctions += items[j]->CanMissing();
+  alt.Junctions.reserve(alt.Junctions.size() + junctions);
+  TcxRegExprState* next = nullptr;  // the way into the item after j
   for (size_t j = items.size(); j-- > 0;) {
-    into[j] = items[j]->Entry();
-    if (!items[j]->CanMissing() || j + 1 == items.size()) continue;
-    auto junction = std::make_unique<TcxRegExprBlockState>();
-    junction->States = {items[j]->Entry(), into[j + 1]};
-    into[j] = junction.get();
-    alt.Junctions.push_back(std::move(junction));
-  }
-  for (size_t i = 0; i + 1 < items.size(); ++i) items[i]->Exit()->States.push_back(into[i + 1]);
-  for (auto& item : items) {
-    if (item->CanRepeat()) item->Exit()->States.push_back(item->Entry());
-    if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(item.get())) LinkBlock(*block);
+    TcxRegExprParserItem& item = *items[j];
+    TcxRegExprState* entry = item.Entry();
+    TcxRegExprState* exit = item.Exit();
+    // The exit leads on to the next item first, then back into a repeated
+    // one: the order the walk takes them in.
+    if (next) exit->States.push_back(next);
+    if (item.CanRepeat()) exit->States.push_back(entry);
+    if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(&item)) LinkBlock(*block);
+    if (next && item.CanMissing()) {
+      auto junction = std::make_unique<TcxRegExprBlockState>();
+      junction->States = {entry, next};
+      next = junction.get();
+      alt.Junctions.push_back(std::move(junction));
+    } else {
+      next = entry;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +64,11 @@ public:
   void Clear() { FItems.clear(); }
 
 private:
-  std::vector<TcxLexem> FItems;
+  // In blocks: a long expression's lexems in one array grown by doubling
+  // came to the size the heap serves from fresh pages each time (over a
+  // megabyte at 16,000 optional items), a cost per lexem that grew with
+  // the expression.
+  std::deque<TcxLexem> FItems;
 };
 
 // One compilation error. Its text reads "Line3, Char5: message" (no blank

@@ -1550,4 +1550,39 @@ TEST_F(Programs, BulkCollect) {
   });
 }
 
+// A formula called from SQL row by row, readable and wrapped: the values it
+// works out itself and the ones it leaves to SQL (a quotient without end,
+// a product past 64 bits, NULL) come out alike; numbers joined to text read
+// as their default text, whole or not, in either decimal character.
+TEST_F(Programs, FormulasFromSqlAndNumbersJoinedToText) {
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "readable");
+    Store("CREATE OR REPLACE FUNCTION twice_plus(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2 + 1; END;", wrapped);
+    Store("CREATE OR REPLACE FUNCTION third(x NUMBER) RETURN NUMBER IS BEGIN RETURN x / 3; END;", wrapped);
+    RunCases({
+        {"row by row, worked out or left to SQL",
+         "DECLARE s VARCHAR2(400); BEGIN\n"
+         "  FOR r IN (SELECT twice_plus(v) t, third(v) d FROM (SELECT 1 k, 3 v FROM dual UNION ALL SELECT 2, -4 FROM dual\n"
+         "    UNION ALL SELECT 3, 0.25 FROM dual UNION ALL SELECT 4, NULL FROM dual UNION ALL SELECT 5, 1e30 FROM dual\n"
+         "    UNION ALL SELECT 6, 9223372036854775807 FROM dual) ORDER BY k) LOOP\n"
+         "    s := s || '|' || r.t || ' ' || r.d; END LOOP;\n"
+         "  DBMS_OUTPUT.PUT_LINE(s); END;",
+         {"|7 1|-7 -1.33333333333333333333333333333333333333|1.5 .0833333333333333333333333333333333333333| "
+          "|2000000000000000000000000000001 333333333333333333333333333333.3333333333|18446744073709551615 "
+          "3074457345618258602.33333333333333333333"}},
+        {"a sum over a table", "DECLARE n NUMBER; BEGIN SELECT SUM(twice_plus(id)) INTO n FROM emp; DBMS_OUTPUT.PUT_LINE(n); END;",
+         {"15"}},
+    });
+  }
+  const char* joined =
+      "DECLARE x NUMBER := 0; s VARCHAR2(200); BEGIN\n"
+      "  FOR i IN 1..3 LOOP x := x - 0.25; s := s || '|' || x; END LOOP;\n"
+      "  s := s || '|' || 0 || '|' || 100 || '|' || -9223372036854775807 || '|' || 12345.6 || '|' || 1e70;\n"
+      "  DBMS_OUTPUT.PUT_LINE(s); END;";
+  RunCases({{"numbers joined to text", joined, {"|-.25|-.5|-.75|0|100|-9223372036854775807|12345.6|1E+70"}}});
+  ASSERT_EQ(db->Exec("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'"), OCI_SUCCESS) << db->Error();
+  RunCases({{"numbers joined to text with a decimal comma", joined,
+             {"|-,25|-,5|-,75|0|100|-9223372036854775807|12345,6|1E+70"}}});
+}
+
 }  // namespace

@@ -123,14 +123,18 @@ void Session::SetNls(const std::string& name, const std::string& value) {
   ++FNlsGeneration;
 }
 
+// Asked for every number turned into text: found in place, with no copy of
+// the name or the value made on the way.
 char Session::DecimalChar() const {
-  std::string chars = Nls("NLS_NUMERIC_CHARACTERS");
-  return chars.size() == 2 ? chars[0] : '.';
+  for (const auto& [key, chars] : FNls)
+    if (key == "NLS_NUMERIC_CHARACTERS") return chars.size() == 2 ? chars[0] : '.';
+  return '.';
 }
 
 char Session::GroupChar() const {
-  std::string chars = Nls("NLS_NUMERIC_CHARACTERS");
-  return chars.size() == 2 ? chars[1] : ',';
+  for (const auto& [key, chars] : FNls)
+    if (key == "NLS_NUMERIC_CHARACTERS") return chars.size() == 2 ? chars[1] : ',';
+  return ',';
 }
 
 int Session::WaitForLock(void* self, int count) {

@@ -500,6 +500,10 @@ public:
   static Value BuiltinFunction(Session& s, const std::string& name, std::vector<Value>& args);
 
 private:
+  // Runs a statement list that is one RETURN of a native expression into
+  // the result; false, the result untouched, for any other list or when
+  // the expression cannot be worked out natively.
+  bool ReturnsNatively(const NodeList& list);
   // ---------------------------------------------------------------- compiling
 
   const Token& Peek(size_t k = 0) const {
@@ -1008,6 +1012,11 @@ private:
   bool FResultBoolean = false;
   std::shared_ptr<const Variable> FResultShape;
   std::unique_ptr<Node> FBody;
+  // ReturnsNatively's find for the list it last looked at (a body is compiled
+  // once and never changes under the code that runs it).
+  const NodeList* FNativeReturnList = nullptr;
+  Expression* FNativeReturn = nullptr;
+  int FNativeReturnLine = 0;
   Value FResult;
 
   // Tokens Rewrite leaves out (a BULK COLLECT INTO list).

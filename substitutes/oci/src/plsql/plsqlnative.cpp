@@ -152,10 +152,13 @@ int Digits(int64_t value) {
   return digits;
 }
 
-// A decimal: digits x 10^-scale.
+// A decimal: digits x 10^-scale. No member initialisers: the evaluation
+// stack below is made at every run of an expression, and zeroing all of
+// it cost more than the arithmetic; a step writes a slot before any reads
+// it.
 struct Decimal {
-  int64_t digits = 0;
-  int scale = 0;
+  int64_t digits;
+  int scale;
 };
 
 // The most digits after the point a native value has, and the most

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,17 @@ namespace {
 // How deep stored units may call each other (SQL calling functions
 // included) before the call fails instead of exhausting the stack.
 constexpr int kMaxCallDepth = 50;
+
+// The slot a variable's name gives after its mark. Read without the C
+// runtime's conversion: that one asks for the thread's locale, which cost
+// more than the rest of binding a variable to an expression.
+// As before, the digits that follow the mark are the slot.
+int MarkedSlot(const std::string& name) {
+  int slot = 0;
+  if (name.size() < 2 || std::from_chars(name.data() + 1, name.data() + name.size(), slot).ec != std::errc())
+    Raise(600, {"a variable name without its slot"});
+  return slot;
+}
 
 }  // namespace
 
@@ -225,6 +237,28 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
   return std::move(FResult);
 }
 
+bool Interpreter::ReturnsNatively(const NodeList& list) {
+  // A function that only returns a number it works out itself (a formula
+  // called from SQL row by row) skips the statement machinery: a native
+  // expression reads its variables and nothing else, and gives up, with
+  // the result untouched, on anything it cannot do exactly; the statement
+  // then runs the usual way. The expression is looked for once per body.
+  if (FNativeReturnList != &list) {
+    FNativeReturnList = &list;
+    FNativeReturn = nullptr;
+    if (list.size() == 1) {
+      Node& n = *list[0];
+      if (n.op == Op::Return && n.exprs.size() == 1 && n.bodies.empty() && !n.exprs[0]->native.empty()) {
+        FNativeReturn = n.exprs[0].get();
+        FNativeReturnLine = n.line;
+      }
+    }
+  }
+  if (!FNativeReturn) return false;
+  FLine = FNativeReturnLine;
+  return RunNative(*FNativeReturn, FResult);
+}
+
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
   if (FSession.BreakRequested()) CheckBreak();
   // The thread's state is looked up once for the call.
@@ -259,7 +293,9 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     // statements straight: each marks its own line when it fails.
     const Node& body = *FBody;
     bool plain = body.op == Op::Block && !body.autonomous && body.declared.empty() && body.handlers.empty();
-    Flow flow = plain ? Run(FBody->bodies[0]) : Exec(*FBody);
+    Flow flow;
+    if (plain && ReturnsNatively(body.bodies[0])) flow = Flow::Return;
+    else flow = plain ? Run(FBody->bodies[0]) : Exec(*FBody);
     if (FFunction && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
   } catch (const OraError& e) {
     if (e.Code() == 6550) throw;
@@ -285,8 +321,8 @@ std::string Interpreter::StackText() {
 
 Value Interpreter::Input(const std::string& name) {
   if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
-  if (!name.empty() && name[0] == kVariableMark) return SlotValue(std::stoi(name.substr(1)));
-  if (!name.empty() && name[0] == kSqlValueMark) return SqlValue(std::stoi(name.substr(1)));
+  if (!name.empty() && name[0] == kVariableMark) return SlotValue(MarkedSlot(name));
+  if (!name.empty() && name[0] == kSqlValueMark) return SqlValue(MarkedSlot(name));
   if (!name.empty() && name[0] == kCursorParamMark && FOpening) {
     size_t index = static_cast<size_t>(std::stoul(name.substr(1)));
     if (index < FOpening->paramValues.size()) return FOpening->paramValues[index];
@@ -362,11 +398,11 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     e[t.leaf < 0 ? 0 : static_cast<size_t>(t.leaf)] = std::move(value);
     return;
   }
-  if (!target.empty() && target[0] == kSqlValueMark) return TakeSqlValue(std::stoi(target.substr(1)), ValueOf(cell));
+  if (!target.empty() && target[0] == kSqlValueMark) return TakeSqlValue(MarkedSlot(target), ValueOf(cell));
   if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
-    Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
+    Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(MarkedSlot(target));
     Value value = ValueOf(cell);
-    if (target[0] == kVariableMark && v.IsComposite()) return Unpack(std::stoi(target.substr(1)), value);
+    if (target[0] == kVariableMark && v.IsComposite()) return Unpack(MarkedSlot(target), value);
     if (value.kind == Value::Text && v.IsValue() && !v.boolean && v.type.IsNumber()) value = NumberOfText(value.s);
     SetValue(v, std::move(value));
     return;
@@ -378,7 +414,7 @@ void Interpreter::StoreColumn(const std::string& target, const CellView& cell, c
                               const LobRow* row) {
   if (!column.type.IsNestedCursor() || !column.nested) return Store(target, cell, column.type, row);
   bool variable = !target.empty() && target[0] == kVariableMark;
-  if (variable && !Var(std::stoi(target.substr(1))).IsCursorVariable()) Raise(6504);
+  if (variable && !Var(MarkedSlot(target)).IsCursorVariable()) Raise(6504);
   auto area = std::make_unique<Cursor>();
   area->sql.columns = *column.nested;
   int rc = area->statement.Prepare(FSession.Db(), NestedRowsQuery(column.nested->size()));

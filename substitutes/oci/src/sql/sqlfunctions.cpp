@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -108,7 +109,12 @@ int64_t IntOf(sqlite3_context* ctx, sqlite3_value* v) {
 // The text form of any value, as Oracle converts it implicitly.
 std::string TextOf(sqlite3_context* ctx, sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
+    case SQLITE_INTEGER: {
+      // A whole number's text is its digits: no decimal character, no
+      // number made on the way.
+      char digits[24];
+      return std::string(digits, std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(v)).ptr);
+    }
     case SQLITE_FLOAT:
       return NumberOf(ctx, v).ToText(SessionOf(ctx).DecimalChar());
     case SQLITE_BLOB: {

@@ -442,13 +442,17 @@ bool OraNumber::FromStoredBlob(const void* bytes, size_t length, OraNumber& out)
 
 std::string OraNumber::ToText(char decimal) const {
   if (IsZero()) return "0";
-  std::string out = FNegative ? "-" : "";
+  // Built in one string: the text of a number in a loop of PL/SQL is made
+  // again at every turn.
+  std::string out;
   int count = static_cast<int>(FDigits.size());
+  out.reserve(static_cast<size_t>(count) + 8);
+  if (FNegative) out += '-';
   if (FExponent > 62 || FExponent < -62) {
-    out += FDigits.substr(0, 1);
+    out += FDigits[0];
     if (count > 1) {
       out += decimal;
-      out += FDigits.substr(1);
+      out.append(FDigits, 1);
     }
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%+03d", FExponent - 1);
@@ -462,9 +466,9 @@ std::string OraNumber::ToText(char decimal) const {
     out += FDigits;
     out.append(static_cast<size_t>(FExponent - count), '0');
   } else {
-    out += FDigits.substr(0, FExponent);
+    out.append(FDigits, 0, static_cast<size_t>(FExponent));
     out += decimal;
-    out += FDigits.substr(FExponent);
+    out.append(FDigits, static_cast<size_t>(FExponent));
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <new>
 
@@ -16,30 +17,52 @@ namespace ocisub {
 template <class T>
 class ThreadSlot {
 public:
-  ThreadSlot() : FIndex(FlsAlloc(&Destroy)) {}
+  ThreadSlot() : FIndex(FlsAlloc(&Destroy)), FFast(TlsAlloc()) {}
   ~ThreadSlot() {
+    // The fiber-local values go first: freeing the thread-local slot then
+    // clears what every thread kept of them.
     if (FIndex != FLS_OUT_OF_INDEXES) FlsFree(FIndex);
+    if (FFast != TLS_OUT_OF_INDEXES) TlsFree(FFast);
   }
   ThreadSlot(const ThreadSlot&) = delete;
   ThreadSlot& operator=(const ThreadSlot&) = delete;
 
   // The calling thread's value; std::bad_alloc when no slot or memory is left.
   T& Get() {
+    // Asked for at every stored function called from SQL, row by row: read
+    // from the thread's own block, where the system's lookup of a
+    // fiber-local value goes through three libraries.
+    if (FFast < kTebSlots) {
+      if (void* p = NtCurrentTeb()->TlsSlots[FFast]) return static_cast<Holder*>(p)->value;
+    }
     if (FIndex == FLS_OUT_OF_INDEXES) throw std::bad_alloc();
-    void* p = FlsGetValue(FIndex);
-    if (!p) {
-      p = new T();
-      if (!FlsSetValue(FIndex, p)) {
-        delete static_cast<T*>(p);
+    auto* holder = static_cast<Holder*>(FlsGetValue(FIndex));
+    if (!holder) {
+      holder = new Holder{T(), FFast};
+      if (!FlsSetValue(FIndex, holder)) {
+        delete holder;
         throw std::bad_alloc();
       }
     }
-    return *static_cast<T*>(p);
+    if (FFast < kTebSlots) TlsSetValue(FFast, holder);
+    return holder->value;
   }
 
 private:
-  static void WINAPI Destroy(void* p) { delete static_cast<T*>(p); }
+  static constexpr DWORD kTebSlots = 64;
+  struct Holder {
+    T value;
+    DWORD fast;  // the thread-local slot that may point at it
+  };
+  // Runs on the ending thread (or, from FlsFree, on the freeing one for
+  // every thread): the thread's quick pointer must not outlive the value.
+  static void WINAPI Destroy(void* p) {
+    auto* holder = static_cast<Holder*>(p);
+    if (holder->fast < kTebSlots && NtCurrentTeb()->TlsSlots[holder->fast] == holder) TlsSetValue(holder->fast, nullptr);
+    delete holder;
+  }
   DWORD FIndex;
+  DWORD FFast;
 };
 
 }  // namespace ocisub
