@@ -8,7 +8,6 @@
 #pragma once
 
 #include <windows.h>
-#include <winternl.h>
 
 #include <new>
 
@@ -29,11 +28,11 @@ public:
 
   // The calling thread's value; std::bad_alloc when no slot or memory is left.
   T& Get() {
-    // Asked for at every stored function called from SQL, row by row: read
-    // from the thread's own block, where the system's lookup of a
-    // fiber-local value goes through three libraries.
-    if (FFast < kTebSlots) {
-      if (void* p = NtCurrentTeb()->TlsSlots[FFast]) return static_cast<Holder*>(p)->value;
+    // Asked for at every stored function called from SQL, row by row: a
+    // thread-local slot is read in one step, where the system's lookup of
+    // a fiber-local value goes through three libraries.
+    if (FFast != TLS_OUT_OF_INDEXES) {
+      if (void* p = TlsGetValue(FFast)) return static_cast<Holder*>(p)->value;
     }
     if (FIndex == FLS_OUT_OF_INDEXES) throw std::bad_alloc();
     auto* holder = static_cast<Holder*>(FlsGetValue(FIndex));
@@ -44,12 +43,11 @@ public:
         throw std::bad_alloc();
       }
     }
-    if (FFast < kTebSlots) TlsSetValue(FFast, holder);
+    if (FFast != TLS_OUT_OF_INDEXES) TlsSetValue(FFast, holder);
     return holder->value;
   }
 
 private:
-  static constexpr DWORD kTebSlots = 64;
   struct Holder {
     T value;
     DWORD fast;  // the thread-local slot that may point at it
@@ -58,7 +56,7 @@ private:
   // every thread): the thread's quick pointer must not outlive the value.
   static void WINAPI Destroy(void* p) {
     auto* holder = static_cast<Holder*>(p);
-    if (holder->fast < kTebSlots && NtCurrentTeb()->TlsSlots[holder->fast] == holder) TlsSetValue(holder->fast, nullptr);
+    if (holder->fast != TLS_OUT_OF_INDEXES && TlsGetValue(holder->fast) == holder) TlsSetValue(holder->fast, nullptr);
     delete holder;
   }
   DWORD FIndex;
