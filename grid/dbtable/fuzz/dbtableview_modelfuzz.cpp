@@ -588,6 +588,40 @@ public:
     CheckAll();
   }
 
+  // Every person's notes expanded, 6's name typed and closed by a click on
+  // the ID header (the post makes the notes views again only for the rows
+  // laid out), then a person inserted: its row comes at the top, where the
+  // first people's notes views are made while the insert waits for typing.
+  void InsertWhileNotesViewsAreMade() {
+    R.Step("every person's notes expanded");
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    R.Step("type 'Fax' into 6's name, closed by a click on the header of ID");
+    Click(6, {});
+    Controller()->SetFocusedItem(Column("NAME"));
+    Key(VK_F2);
+    R.Check(Editing()->IsEditing(), "F2 opened no editor");
+    Editing()->Edit()->SelectAll();
+    TypeText("Fax");
+    ClickHeader("ID", {});
+    if (Editing()->IsEditing()) Key(VK_RETURN);
+    if (DataSet->State() != dsBrowse) ClickNavigator(nbPost);
+    Person(6)->Name = "Fax";
+    Forget();
+    CheckAll();
+    R.Step("insert 7 'Ivyn', posted");
+    ClickNavigator(nbInsert);
+    R.CheckEqual("the dataset's state after Insert", dsInsert, DataSet->State());
+    EnterText("ID", "7");
+    R.CheckEqual("the dataset's state after the ID", dsInsert, DataSet->State());
+    EnterText("NAME", "Ivyn");
+    ClickNavigator(nbPost);
+    People.push_back({7, "Ivyn", -1});
+    NextId = 8;
+    Forget();
+    CheckAll();
+  }
+
   TModelRun& R;
   std::unique_ptr<TPeopleTable> Table;
   TDataSet* DataSet = nullptr;
@@ -849,6 +883,10 @@ int main(int argc, char** argv) {
     target.Scenarios.push_back({"a note typed in a detail made on expanding" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, true, true);
                                   people.TypeANoteAndCollapse(51);
+                                }});
+    target.Scenarios.push_back({"an insert while notes views are made" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, true, true, true);
+                                  people.InsertWhileNotesViewsAreMade();
                                 }});
     target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, true, true);
