@@ -279,9 +279,11 @@ TcxGridMasterDataRow* TcxGridMasterDataRow::TakeFocusFromDetails() {
   TcxGridControl* grid = master->GridControl();
   TcxCustomGridView* focused = grid ? grid->FocusedView() : nullptr;
   const int recordIndex = RecordIndex();
-  // Is the focused view a detail of this row, or inside one?
+  // Is the focused view a detail of this row, or inside one? A detail
+  // knows its master by data record; the row's index differs from it once
+  // rows are sorted, filtered or grouped.
   TcxCustomGridView* detail = focused;
-  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterGridRecordIndex() == recordIndex))
+  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterRecordIndex() == recordIndex))
     detail = detail->GetMasterGridView();
   if (!detail) return this;
   HWND focus = GetFocus();

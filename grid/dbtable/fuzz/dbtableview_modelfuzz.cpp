@@ -436,7 +436,7 @@ public:
     // one the detail already focuses.
     notes->SetFocused(true);
     R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
-    EditFocusedNote(notes);
+    TcxGridEditingController* editing = EditFocusedNote(notes);
     TypeText(typed);
     if (throughData) {
       View->DataController()->ChangeDetailExpanding(record, false);
@@ -445,22 +445,16 @@ public:
     }
     PumpMessages();
     R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
-    // Where the focus goes is not checked: after some runs it comes back
-    // to a hidden detail, and the typed note is left in edit there, not
-    // posted (a fault not mended yet, left to the next change of that
-    // code); the note is then given up so that the run can go on.
-    if (NotesDataSet->State() != dsBrowse && Grid->FocusedView() != View) {
-      R.Note("(known fault: the note is left in edit in a hidden detail; given up)");
-      if (auto* focused = dynamic_cast<TcxCustomGridTableView*>(Grid->FocusedView()))
-        focused->Controller()->EditingController()->HideEdit(false);
-      NotesDataSet->Cancel();
-      Forget();
-      CheckAll();
-      return;
-    }
+    // The notes view may have been made anew meanwhile: its editor is
+    // asked only while it is still the person's.
+    TcxCustomDataController* people = View->DataController();
+    if (people->IsDetailCreated(record, 0) && people->GetDetailLinkObject(record, 0) == notes)
+      R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
+    R.Check(Grid->FocusedView() == View, "the focus stays in the hidden notes");
     for (auto& n : Notes)
       if (n.Id == noteId) n.Text = typed;
     Forget();
+    FocusedId = personId;
     CheckAll();
   }
 
@@ -563,8 +557,15 @@ public:
   }
 
   // A note typed in person 2's notes, which then collapse in code through
-  // the data controller: the note is posted, no editor is left.
-  void CollapseANoteBeingTyped() {
+  // the data controller: the note is posted, no editor is left. `sorted`:
+  // the people sorted by NAME descending first, so that 2's row index is
+  // not its record's.
+  void CollapseANoteBeingTyped(bool sorted) {
+    if (sorted) {
+      R.Step("click the header of NAME twice");
+      ClickHeader("NAME", {});
+      ClickHeader("NAME", {});
+    }
     R.Step("type 'Zed' into note 22 of 2, collapse with ChangeDetailExpanding");
     const int record = View->DataController()->GetRowInfo(RowOf(2)).RecordIndex;
     View->ViewData()->Records(RowOf(2))->Expand(false);
@@ -579,7 +580,11 @@ public:
     View->DataController()->ChangeDetailExpanding(record, false);
     PumpMessages();
     R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
-    R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
+    // The notes view may have been made anew meanwhile: its editor is
+    // asked only while it is still the person's.
+    TcxCustomDataController* people = View->DataController();
+    if (people->IsDetailCreated(record, 0) && people->GetDetailLinkObject(record, 0) == notes)
+      R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
     R.Check(Grid->FocusedView() == View, "the focus stays in the hidden notes");
     for (auto& n : Notes)
       if (n.Id == 22) n.Text = "Zed";
@@ -888,10 +893,13 @@ int main(int argc, char** argv) {
                                   TPeopleRun people(run, oracle, true, true, true);
                                   people.InsertWhileNotesViewsAreMade();
                                 }});
-    target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, true, true);
-                                  people.CollapseANoteBeingTyped();
-                                }});
+    for (bool sorted : {false, true}) {
+      const std::string name = std::string("a note being typed collapsed in code") + (sorted ? ", rows sorted" : "");
+      target.Scenarios.push_back({name + on, [oracle, sorted](TModelRun& run) {
+                                    TPeopleRun people(run, oracle, false, true, true);
+                                    people.CollapseANoteBeingTyped(sorted);
+                                  }});
+    }
   }
   return ModelFuzzMain(argc, argv, target);
 }

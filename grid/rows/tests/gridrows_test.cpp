@@ -702,23 +702,26 @@ TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
 // The master row of a detail whose cell is being edited, collapsed in
 // code (through its row or through the data controller): the editor closes
 // keeping what was typed, and the focus (the grid's and the keyboard's)
-// comes up to the master row, where keys work.
+// comes up to the master row, where keys work. Sorted, the row's index is
+// not its record's: the detail is still found as the row's own.
 TEST_F(GridRows, CollapsingAMasterRowInCodeTakesTheFocusOutOfItsDetail) {
   struct Case {
     const char* name;
     std::function<void()> collapse;
   };
   const Case cases[] = {
-      {"the row's Collapse", [this] { View->ViewData()->Records(1)->Collapse(false); }},
-      {"the row's Expanded cleared", [this] { View->ViewData()->Records(1)->SetExpanded(false); }},
+      {"the row's Collapse", [this] { View->ViewData()->GetRecordByRecordIndex(1)->Collapse(false); }},
+      {"the row's Expanded cleared", [this] { View->ViewData()->GetRecordByRecordIndex(1)->SetExpanded(false); }},
       {"the data controller's ChangeDetailExpanding",
        [this] { ASSERT_TRUE(View->DataController()->ChangeDetailExpanding(1, false)); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(SetUp());
-    ASSERT_NO_FATAL_FAILURE(CollapseWhileADetailCellIsTyped(c.collapse));
-  }
+  for (const Case& c : cases)
+    for (bool sorted : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (sorted ? ", rows sorted descending" : ""));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      if (sorted) View->Columns(0)->SetSortOrder(soDescending);
+      ASSERT_NO_FATAL_FAILURE(CollapseWhileADetailCellIsTyped(c.collapse));
+    }
 }
 
 void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse) {
@@ -735,6 +738,8 @@ void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& coll
   auto* detail = dynamic_cast<TcxGridTableView*>(data->GetDetailLinkObject(1, 0));
   ASSERT_NE(detail, nullptr);
   Relayout();
+  const int row = data->GetRowIndexByRecordIndex(1, false);
+  ASSERT_GE(row, 0);
   detail->SetFocused(true);
   ASSERT_TRUE(detail->Controller()->FocusRecordWithSelection(2, false));
   ASSERT_TRUE(detail->Controller()->SetFocusedItem(detail->Columns(0)));
@@ -752,10 +757,10 @@ void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& coll
   EXPECT_FALSE(editing->IsEditing()) << "no editor is left in the hidden detail";
   EXPECT_EQ(VarToStr(detailData->GetValue(2, 0)), "Zed");
   EXPECT_EQ(Grid->FocusedView(), View);
-  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), row);
   EXPECT_EQ(GetFocus(), View->GetSite()->Handle());
   PressKey(VK_DOWN);
-  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2) << "keys reach the master view";
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), row + 1) << "keys reach the master view";
 }
 
 TEST_F(GridRows, AMasterViewWithAnExpandedRowScrollsByRecords) {
