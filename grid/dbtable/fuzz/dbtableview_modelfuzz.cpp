@@ -405,11 +405,11 @@ public:
   }
 
   // A note typed in a person's detail, the detail then collapsed in code
-  // through the row or through the data controller: the note is posted
-  // and the person's row focused.
+  // through the row or through the data controller, or the person's group
+  // collapsed: the note is posted and the row collapsed focused.
   // `only`: that note, for the scenarios; otherwise one drawn by the run.
   void TypeANoteAndCollapse(int only = -1) {
-    if (!FWithNotes || Grouped) return;
+    if (!FWithNotes) return;
     std::vector<const TPeopleTable::TNote*> candidates;
     for (const auto& n : Notes)
       if (RowOf(n.PersonId) >= 0 && (only < 0 || n.Id == only)) candidates.push_back(&n);
@@ -417,9 +417,11 @@ public:
     const TPeopleTable::TNote& note = *R.Pick(candidates);
     const int personId = note.PersonId, noteId = note.Id;
     const std::string typed = "Zed" + std::string(1, static_cast<char>('a' + R.Below(26)));
-    const bool throughData = R.Chance(50);
+    enum { Row, ThroughData, Group };
+    const int collapse = static_cast<int>(R.Below(Grouped ? 3 : 2));
+    const char* ways[] = {"the row", "with ChangeDetailExpanding", "the person's group"};
     R.Step("type '" + typed + "' into note " + std::to_string(noteId) + " of " + std::to_string(personId) +
-           ", collapse " + (throughData ? "with ChangeDetailExpanding" : "the row"));
+           ", collapse " + ways[collapse]);
     const int row = RowOf(personId);
     const int record = View->DataController()->GetRowInfo(row).RecordIndex;
     View->ViewData()->Records(row)->Expand(false);
@@ -438,13 +440,23 @@ public:
     R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
     TcxGridEditingController* editing = EditFocusedNote(notes);
     TypeText(typed);
-    if (throughData) {
+    int groupRow = -1;
+    for (int r = RowOf(personId) - 1; r >= 0 && groupRow < 0; --r)
+      if (!View->ViewData()->Records(r)->IsDataRowKind()) groupRow = r;
+    if (collapse == ThroughData) {
       View->DataController()->ChangeDetailExpanding(record, false);
-    } else {
+    } else if (collapse == Row) {
       View->ViewData()->Records(RowOf(personId))->Collapse(false);
+    } else {
+      View->ViewData()->Records(groupRow)->Collapse(false);
     }
     PumpMessages();
-    R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    if (collapse == Group) {
+      R.Check(!View->ViewData()->Records(groupRow)->Expanded(), "the person's group stays expanded");
+      R.CheckEqual("the row focused", groupRow, View->DataController()->GetFocusedRowIndex());
+    } else {
+      R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    }
     // The notes view may have been made anew meanwhile: its editor is
     // asked only while it is still the person's.
     TcxCustomDataController* people = View->DataController();
@@ -454,7 +466,7 @@ public:
     for (auto& n : Notes)
       if (n.Id == noteId) n.Text = typed;
     Forget();
-    FocusedId = personId;
+    if (collapse != Group) FocusedId = personId;
     CheckAll();
   }
 
@@ -557,16 +569,25 @@ public:
   }
 
   // A note typed in person 2's notes, which then collapse in code through
-  // the data controller: the note is posted, no editor is left. `sorted`:
-  // the people sorted by NAME descending first, so that 2's row index is
-  // not its record's.
-  void CollapseANoteBeingTyped(bool sorted) {
-    if (sorted) {
+  // the data controller, or 2's group collapses: the note is posted, no
+  // editor is left, the row collapsed is focused. Sorted by NAME descending
+  // or grouped by NAME, 2's row index is not its record's.
+  enum class TArrangement { AsStored, SortedDown, Grouped };
+  void CollapseANoteBeingTyped(TArrangement arrangement) {
+    if (arrangement == TArrangement::SortedDown) {
       R.Step("click the header of NAME twice");
       ClickHeader("NAME", {});
       ClickHeader("NAME", {});
+    } else if (arrangement == TArrangement::Grouped) {
+      R.Step("group by NAME in code, every group expanded");
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      Grouped = true;
+      GroupsCollapsed = false;
     }
-    R.Step("type 'Zed' into note 22 of 2, collapse with ChangeDetailExpanding");
+    const bool group = arrangement == TArrangement::Grouped;
+    R.Step(std::string("type 'Zed' into note 22 of 2, collapse ") +
+           (group ? "2's group" : "with ChangeDetailExpanding"));
     const int record = View->DataController()->GetRowInfo(RowOf(2)).RecordIndex;
     View->ViewData()->Records(RowOf(2))->Expand(false);
     PumpMessages();
@@ -577,9 +598,16 @@ public:
     R.Check(notes->Controller()->FocusRecordWithSelection(1, true), "note 22 takes no focus");
     TcxGridEditingController* editing = EditFocusedNote(notes);
     TypeText("Zed");
-    View->DataController()->ChangeDetailExpanding(record, false);
+    const int groupRow = RowOf(2) - 1;
+    if (group) View->ViewData()->Records(groupRow)->Collapse(false);
+    else View->DataController()->ChangeDetailExpanding(record, false);
     PumpMessages();
-    R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    if (group) {
+      R.Check(!View->ViewData()->Records(groupRow)->Expanded(), "2's group stays expanded");
+      R.CheckEqual("the row focused", groupRow, View->DataController()->GetFocusedRowIndex());
+    } else {
+      R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    }
     // The notes view may have been made anew meanwhile: its editor is
     // asked only while it is still the person's.
     TcxCustomDataController* people = View->DataController();
@@ -589,7 +617,7 @@ public:
     for (auto& n : Notes)
       if (n.Id == 22) n.Text = "Zed";
     Forget();
-    FocusedId = 2;
+    if (!group) FocusedId = 2;
     CheckAll();
   }
 
@@ -794,6 +822,10 @@ private:
       auto* info = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
       if (!info || info->CellCount() < 1 || info->GridRecord()->Index() != row) continue;
       Press(Centre(info->Cells(0)->Bounds), shift);
+      // A click on the focused cell opens its editor after the double-click
+      // time, a wait a loaded machine may take before the next step: the
+      // model's user moves on at once.
+      Editing()->StopEditingByTimer();
       return;
     }
     R.Check(false, "the row of " + std::to_string(id) + " is not laid out");
@@ -893,11 +925,15 @@ int main(int argc, char** argv) {
                                   TPeopleRun people(run, oracle, true, true, true);
                                   people.InsertWhileNotesViewsAreMade();
                                 }});
-    for (bool sorted : {false, true}) {
-      const std::string name = std::string("a note being typed collapsed in code") + (sorted ? ", rows sorted" : "");
-      target.Scenarios.push_back({name + on, [oracle, sorted](TModelRun& run) {
+    using TArrangement = TPeopleRun::TArrangement;
+    for (TArrangement arrangement : {TArrangement::AsStored, TArrangement::SortedDown, TArrangement::Grouped}) {
+      const char* rows = arrangement == TArrangement::SortedDown ? ", rows sorted"
+                         : arrangement == TArrangement::Grouped  ? ", its group"
+                                                                 : "";
+      target.Scenarios.push_back({std::string("a note being typed collapsed in code") + rows + on,
+                                  [oracle, arrangement](TModelRun& run) {
                                     TPeopleRun people(run, oracle, false, true, true);
-                                    people.CollapseANoteBeingTyped(sorted);
+                                    people.CollapseANoteBeingTyped(arrangement);
                                   }});
     }
   }
