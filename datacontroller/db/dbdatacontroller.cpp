@@ -2294,6 +2294,23 @@ bool TcxDBDataController::CheckMasterBrowseMode() {
   if (!dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) return true;
   auto* master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
   if (!master) return true;
+  // A clone giving the shared dataset's position up to a sibling moves no
+  // record of the master: the master's pending edit stays as the user left
+  // it. A sibling is made whenever an expanded row is laid out, so posting
+  // or cancelling the master here would end an insert (not typed into yet)
+  // under the layout that shows its row.
+  if (FDetailReset) {
+    bool selfAlive = true;
+    WatchDestruction(&selfAlive);
+    try {
+      CheckBrowseMode();
+    } catch (...) {
+      if (selfAlive) UnwatchDestruction(&selfAlive);
+      throw;
+    }
+    if (selfAlive) UnwatchDestruction(&selfAlive);
+    return selfAlive;
+  }
   if (!master->CheckMasterBrowseMode()) return false;
   // The master's pending edit goes first. Posting it may reload the master
   // and free its details, this one among them.

@@ -279,9 +279,11 @@ TcxGridMasterDataRow* TcxGridMasterDataRow::TakeFocusFromDetails() {
   TcxGridControl* grid = master->GridControl();
   TcxCustomGridView* focused = grid ? grid->FocusedView() : nullptr;
   const int recordIndex = RecordIndex();
-  // Is the focused view a detail of this row, or inside one?
+  // Is the focused view a detail of this row, or inside one? A detail
+  // knows its master by data record; the row's index differs from it once
+  // rows are sorted, filtered or grouped.
   TcxCustomGridView* detail = focused;
-  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterGridRecordIndex() == recordIndex))
+  while (detail && !(detail->GetMasterGridView() == master && detail->GetMasterRecordIndex() == recordIndex))
     detail = detail->GetMasterGridView();
   if (!detail) return this;
   HWND focus = GetFocus();
@@ -358,7 +360,36 @@ void ChangeGroupExpanding(TcxCustomDataController* data, int rowIndex, bool expa
 }
 }  // namespace
 
-void TcxGridGroupRow::DoCollapse(bool recursive) { ChangeGroupExpanding(DataController(), Index(), false, recursive); }
+void TcxGridGroupRow::DoCollapse(bool recursive) {
+  TcxCustomGridTableViewData* viewData = ViewData();
+  const int index = Index();
+  if (TcxGridMasterDataRow* row = MasterRowOfFocusedDetail()) {
+    // The group hides the detail with the row: the detail gives its editor
+    // and the focus up first, as it does when its own row collapses.
+    if (!row->TakeFocusFromDetails()) return;
+    // Posting may have made the rows anew: the group is found again by its
+    // place, which the detail's post leaves as it was.
+    if (index >= viewData->RecordCount() || !dynamic_cast<TcxGridGroupRow*>(viewData->Records(index))) return;
+  }
+  ChangeGroupExpanding(viewData->DataController(), index, false, recursive);
+}
+
+TcxGridMasterDataRow* TcxGridGroupRow::MasterRowOfFocusedDetail() {
+  TcxCustomGridTableView* master = GridView();
+  TcxGridControl* grid = master->GridControl();
+  TcxCustomGridView* detail = grid ? grid->FocusedView() : nullptr;
+  while (detail && detail->GetMasterGridView() != master) detail = detail->GetMasterGridView();
+  if (!detail) return nullptr;
+  TcxCustomDataController* data = DataController();
+  const int row = data->GetRowIndexByRecordIndex(detail->GetMasterRecordIndex(), false);
+  // The group's rows follow it, each a level deeper, up to the next row of
+  // its own level or above.
+  const int level = Level();
+  if (row <= Index()) return nullptr;
+  for (int r = Index() + 1; r < row; ++r)
+    if (data->GetRowInfo(r).Level <= level) return nullptr;
+  return dynamic_cast<TcxGridMasterDataRow*>(ViewData()->GetRecordByRecordIndex(detail->GetMasterRecordIndex()));
+}
 
 void TcxGridGroupRow::DoExpand(bool recursive) { ChangeGroupExpanding(DataController(), Index(), true, recursive); }
 

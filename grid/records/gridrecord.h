@@ -181,6 +181,9 @@ public:
   bool IsGroupLevelKind() override;
   void DoCollapse(bool recursive) override;
   void DoExpand(bool recursive) override;
+  // The master row among the group's rows whose detail (or a detail inside
+  // it) holds the grid's focus; nullptr when none does.
+  TcxGridMasterDataRow* MasterRowOfFocusedDetail();
   // "<caption of the grouped item> : <group value>", then the group's
   // summary text when it has one.
   std::string GetGroupDisplayText();

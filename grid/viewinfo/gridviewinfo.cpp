@@ -188,15 +188,27 @@ void TcxCustomGridViewInfo::Calculate(const TRect& bounds) {
   ++FLayoutCount;
   BeforeCalculating();
   FIsCalculating = true;
-  auto done = TScopeExit([this] {
+  auto finish = [this] {
     FIsCalculating = false;
     AfterCalculating();
     UpdateSiteVisibility(true);
-  });
-  if (!FSite->IsParked()) FSite->SetBoundsRect(bounds);
-  TRect client = FSite->GetClientBounds();
-  Bounds = client;
-  CalculateContent();
+  };
+  try {
+    if (!FSite->IsParked()) FSite->SetBoundsRect(bounds);
+    TRect client = FSite->GetClientBounds();
+    Bounds = client;
+    CalculateContent();
+  } catch (...) {
+    // The finishing steps lay the view out again (the scroll bars count
+    // its rows) and so may fail the same way: their failure is dropped so
+    // that the first one reaches the caller instead of ending the program.
+    try {
+      finish();
+    } catch (...) {
+    }
+    throw;
+  }
+  finish();
 }
 
 void TcxCustomGridViewInfo::Recalculate() { Calculate(FSite->BoundsRect()); }

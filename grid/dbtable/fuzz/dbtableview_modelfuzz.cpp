@@ -408,11 +408,11 @@ public:
   }
 
   // A note typed in a person's detail, the detail then collapsed in code
-  // through the row or through the data controller: the note is posted
-  // and the person's row focused.
+  // through the row or through the data controller, or the person's group
+  // collapsed: the note is posted and the row collapsed focused.
   // `only`: that note, for the scenarios; otherwise one drawn by the run.
   void TypeANoteAndCollapse(int only = -1) {
-    if (!FWithNotes || Grouped) return;
+    if (!FWithNotes) return;
     std::vector<const TPeopleTable::TNote*> candidates;
     for (const auto& n : Notes)
       if (RowOf(n.PersonId) >= 0 && (only < 0 || n.Id == only)) candidates.push_back(&n);
@@ -420,9 +420,11 @@ public:
     const TPeopleTable::TNote& note = *R.Pick(candidates);
     const int personId = note.PersonId, noteId = note.Id;
     const std::string typed = "Zed" + std::string(1, static_cast<char>('a' + R.Below(26)));
-    const bool throughData = R.Chance(50);
+    enum { Row, ThroughData, Group };
+    const int collapse = static_cast<int>(R.Below(Grouped ? 3 : 2));
+    const char* ways[] = {"the row", "with ChangeDetailExpanding", "the person's group"};
     R.Step("type '" + typed + "' into note " + std::to_string(noteId) + " of " + std::to_string(personId) +
-           ", collapse " + (throughData ? "with ChangeDetailExpanding" : "the row"));
+           ", collapse " + ways[collapse]);
     const int row = RowOf(personId);
     const int record = View->DataController()->GetRowInfo(row).RecordIndex;
     View->ViewData()->Records(row)->Expand(false);
@@ -439,31 +441,35 @@ public:
     // one the detail already focuses.
     notes->SetFocused(true);
     R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
-    EditFocusedNote(notes);
+    TcxGridEditingController* editing = EditFocusedNote(notes);
     TypeText(typed);
-    if (throughData) {
+    int groupRow = -1;
+    for (int r = RowOf(personId) - 1; r >= 0 && groupRow < 0; --r)
+      if (!View->ViewData()->Records(r)->IsDataRowKind()) groupRow = r;
+    if (collapse == ThroughData) {
       View->DataController()->ChangeDetailExpanding(record, false);
-    } else {
+    } else if (collapse == Row) {
       View->ViewData()->Records(RowOf(personId))->Collapse(false);
+    } else {
+      View->ViewData()->Records(groupRow)->Collapse(false);
     }
     PumpMessages();
-    R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
-    // Where the focus goes is not checked: after some runs it comes back
-    // to a hidden detail, and the typed note is left in edit there, not
-    // posted (a fault not mended yet, left to the next change of that
-    // code); the note is then given up so that the run can go on.
-    if (NotesDataSet->State() != dsBrowse && Grid->FocusedView() != View) {
-      R.Note("(known fault: the note is left in edit in a hidden detail; given up)");
-      if (auto* focused = dynamic_cast<TcxCustomGridTableView*>(Grid->FocusedView()))
-        focused->Controller()->EditingController()->HideEdit(false);
-      NotesDataSet->Cancel();
-      Forget();
-      CheckAll();
-      return;
+    if (collapse == Group) {
+      R.Check(!View->ViewData()->Records(groupRow)->Expanded(), "the person's group stays expanded");
+      R.CheckEqual("the row focused", groupRow, View->DataController()->GetFocusedRowIndex());
+    } else {
+      R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
     }
+    // The notes view may have been made anew meanwhile: its editor is
+    // asked only while it is still the person's.
+    TcxCustomDataController* people = View->DataController();
+    if (people->IsDetailCreated(record, 0) && people->GetDetailLinkObject(record, 0) == notes)
+      R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
+    R.Check(Grid->FocusedView() == View, "the focus stays in the hidden notes");
     for (auto& n : Notes)
       if (n.Id == noteId) n.Text = typed;
     Forget();
+    if (collapse != Group) FocusedId = personId;
     CheckAll();
   }
 
@@ -566,9 +572,25 @@ public:
   }
 
   // A note typed in person 2's notes, which then collapse in code through
-  // the data controller: the note is posted, no editor is left.
-  void CollapseANoteBeingTyped() {
-    R.Step("type 'Zed' into note 22 of 2, collapse with ChangeDetailExpanding");
+  // the data controller, or 2's group collapses: the note is posted, no
+  // editor is left, the row collapsed is focused. Sorted by NAME descending
+  // or grouped by NAME, 2's row index is not its record's.
+  enum class TArrangement { AsStored, SortedDown, Grouped };
+  void CollapseANoteBeingTyped(TArrangement arrangement) {
+    if (arrangement == TArrangement::SortedDown) {
+      R.Step("click the header of NAME twice");
+      ClickHeader("NAME", {});
+      ClickHeader("NAME", {});
+    } else if (arrangement == TArrangement::Grouped) {
+      R.Step("group by NAME in code, every group expanded");
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      Grouped = true;
+      GroupsCollapsed = false;
+    }
+    const bool group = arrangement == TArrangement::Grouped;
+    R.Step(std::string("type 'Zed' into note 22 of 2, collapse ") +
+           (group ? "2's group" : "with ChangeDetailExpanding"));
     const int record = View->DataController()->GetRowInfo(RowOf(2)).RecordIndex;
     View->ViewData()->Records(RowOf(2))->Expand(false);
     PumpMessages();
@@ -579,15 +601,60 @@ public:
     R.Check(notes->Controller()->FocusRecordWithSelection(1, true), "note 22 takes no focus");
     TcxGridEditingController* editing = EditFocusedNote(notes);
     TypeText("Zed");
-    View->DataController()->ChangeDetailExpanding(record, false);
+    const int groupRow = RowOf(2) - 1;
+    if (group) View->ViewData()->Records(groupRow)->Collapse(false);
+    else View->DataController()->ChangeDetailExpanding(record, false);
     PumpMessages();
-    R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
-    R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
+    if (group) {
+      R.Check(!View->ViewData()->Records(groupRow)->Expanded(), "2's group stays expanded");
+      R.CheckEqual("the row focused", groupRow, View->DataController()->GetFocusedRowIndex());
+    } else {
+      R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
+    }
+    // The notes view may have been made anew meanwhile: its editor is
+    // asked only while it is still the person's.
+    TcxCustomDataController* people = View->DataController();
+    if (people->IsDetailCreated(record, 0) && people->GetDetailLinkObject(record, 0) == notes)
+      R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
     R.Check(Grid->FocusedView() == View, "the focus stays in the hidden notes");
     for (auto& n : Notes)
       if (n.Id == 22) n.Text = "Zed";
     Forget();
-    FocusedId = 2;
+    if (!group) FocusedId = 2;
+    CheckAll();
+  }
+
+  // Every person's notes expanded, 6's name typed and closed by a click on
+  // the ID header (the post makes the notes views again only for the rows
+  // laid out), then a person inserted: its row comes at the top, where the
+  // first people's notes views are made while the insert waits for typing.
+  void InsertWhileNotesViewsAreMade() {
+    R.Step("every person's notes expanded");
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    R.Step("type 'Fax' into 6's name, closed by a click on the header of ID");
+    Click(6, {});
+    Controller()->SetFocusedItem(Column("NAME"));
+    Key(VK_F2);
+    R.Check(Editing()->IsEditing(), "F2 opened no editor");
+    Editing()->Edit()->SelectAll();
+    TypeText("Fax");
+    ClickHeader("ID", {});
+    if (Editing()->IsEditing()) Key(VK_RETURN);
+    if (DataSet->State() != dsBrowse) ClickNavigator(nbPost);
+    Person(6)->Name = "Fax";
+    Forget();
+    CheckAll();
+    R.Step("insert 7 'Ivyn', posted");
+    ClickNavigator(nbInsert);
+    R.CheckEqual("the dataset's state after Insert", dsInsert, DataSet->State());
+    EnterText("ID", "7");
+    R.CheckEqual("the dataset's state after the ID", dsInsert, DataSet->State());
+    EnterText("NAME", "Ivyn");
+    ClickNavigator(nbPost);
+    People.push_back({7, "Ivyn", -1});
+    NextId = 8;
+    Forget();
     CheckAll();
   }
 
@@ -843,6 +910,10 @@ private:
       auto* info = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
       if (!info || info->CellCount() < 1 || info->GridRecord()->Index() != row) continue;
       Press(Centre(info->Cells(0)->Bounds), shift);
+      // A click on the focused cell opens its editor after the double-click
+      // time, a wait a loaded machine may take before the next step: the
+      // model's user moves on at once.
+      Editing()->StopEditingByTimer();
       return;
     }
     R.Check(false, "the row of " + std::to_string(id) + " is not laid out");
@@ -938,9 +1009,9 @@ int main(int argc, char** argv) {
                                   TPeopleRun people(run, oracle, false, true, true);
                                   people.TypeANoteAndCollapse(51);
                                 }});
-    target.Scenarios.push_back({"a note being typed collapsed in code" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, true, true);
-                                  people.CollapseANoteBeingTyped();
+    target.Scenarios.push_back({"an insert while notes views are made" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, true, true, true);
+                                  people.InsertWhileNotesViewsAreMade();
                                 }});
     target.Scenarios.push_back({"every group collapsed, a second record of its group focused" + on,
                                 [oracle](TModelRun& run) {
@@ -955,6 +1026,17 @@ int main(int argc, char** argv) {
                                   TPeopleRun people(run, oracle, false, false, true);
                                   people.NavigateWithNoRecordFocused();
                                 }});
+    using TArrangement = TPeopleRun::TArrangement;
+    for (TArrangement arrangement : {TArrangement::AsStored, TArrangement::SortedDown, TArrangement::Grouped}) {
+      const char* rows = arrangement == TArrangement::SortedDown ? ", rows sorted"
+                         : arrangement == TArrangement::Grouped  ? ", its group"
+                                                                 : "";
+      target.Scenarios.push_back({std::string("a note being typed collapsed in code") + rows + on,
+                                  [oracle, arrangement](TModelRun& run) {
+                                    TPeopleRun people(run, oracle, false, true, true);
+                                    people.CollapseANoteBeingTyped(arrangement);
+                                  }});
+    }
   }
   return ModelFuzzMain(argc, argv, target);
 }

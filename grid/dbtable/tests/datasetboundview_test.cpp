@@ -773,3 +773,36 @@ TEST_P(DatasetBoundView, ANoteTypedInANewDetailGoesIntoItsOwnRecord) {
     TearDown();
   }
 }
+
+// People whose notes are expanded, sorted while the last of them shows:
+// the sort makes the notes views again only for the rows laid out. A
+// person inserted then comes at the top, where the first people's notes
+// views are made as their rows are laid out; making them moves only the
+// notes dataset and leaves the people's insert as the user left it.
+TEST_P(DatasetBoundView, AnInsertKeepsItsRowWhileNotesViewsAreMadeAroundIt) {
+  using TNote = TPeopleTable::TNote;
+  const TTexts eight = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"};
+  std::vector<TNote> notes;
+  for (int id = 1; id <= 8; ++id) notes.push_back({id, id * 10 + 1, eight[static_cast<size_t>(id - 1)] + " one"});
+  View->DataController()->SetKeyFieldNames("ID");
+  ShowWithNotes(eight, notes);
+  View->ViewData()->Expand(true);
+  PumpMessages();
+  ASSERT_NO_FATAL_FAILURE(Focus(8));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(8, "Hax"));
+  ASSERT_NO_FATAL_FAILURE(ClickHeader("ID"));
+  ASSERT_NO_FATAL_FAILURE(ClickNavigator(nbInsert));
+  ASSERT_EQ(DataSet->State(), dsInsert);
+  ASSERT_NO_FATAL_FAILURE(Enter("ID", "9"));
+  EXPECT_EQ(DataSet->State(), dsInsert) << "the insert is still there to be typed into";
+  ASSERT_NO_FATAL_FAILURE(Enter("NAME", "Ivy"));
+  ASSERT_NO_FATAL_FAILURE(ClickNavigator(nbPost));
+  EXPECT_EQ(DataSet->State(), dsBrowse);
+  TTexts people;
+  for (int id = 1; id <= 8; ++id) people.push_back(std::to_string(id) + ":" + (id == 8 ? "Hax" : eight[static_cast<size_t>(id - 1)]));
+  people.push_back("9:Ivy");
+  EXPECT_EQ(Table->Stored(), people);
+  TTexts stored;
+  for (const TNote& n : notes) stored.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
+  EXPECT_EQ(Table->StoredNotes(), stored);
+}

@@ -10,6 +10,7 @@
 #include "grid/control/gridcontrol.h"
 #include "grid/framework/customgridview.h"
 #include "grid/viewinfo/gridviewinfo.h"
+#include "platform/rtl/exceptions.h"
 
 using namespace tarnel::datacontroller;
 using namespace tarnel::grid;
@@ -26,7 +27,17 @@ class TTestGridViewInfo : public TcxCustomGridViewInfo {
 public:
   using TcxCustomGridViewInfo::TcxCustomGridViewInfo;
   int Calculations = 0;
-  void CalculateContent() override { ++Calculations; }
+  // When set, the layout raises it, and so do its finishing steps, as a
+  // table view's do when they lay its failing rows out again.
+  std::string Failure;
+  void CalculateContent() override {
+    ++Calculations;
+    if (!Failure.empty()) throw Exception(Failure);
+  }
+  void AfterCalculating() override {
+    TcxCustomGridViewInfo::AfterCalculating();
+    if (!Failure.empty()) throw Exception(Failure + " (finishing)");
+  }
 };
 
 class TTestGridView : public TcxCustomGridView {

@@ -64,9 +64,12 @@ public:
     child->SetGridView(detail);
     View->OptionsView()->SetGroupByBox(false);
   }
-  // Master row 1 expanded over three detail lines, "Zed" typed into the
-  // last one's editor, then `collapse` run.
-  void CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse);
+  // Record 1's master row expanded over three detail lines, "Zed" typed
+  // into the last one's editor, then `collapse` run (collapsing the row or,
+  // with `collapsesGroup`, the group above it).
+  void CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse, bool collapsesGroup = false);
+  // The group row above record 1's row; -1 when the rows are not grouped.
+  int GroupRowOfRecord1 = -1;
   TColor ContentColor() {
     TcxStyleDrawParams params;
     View->Styles()->GetContentParams(nullptr, View->Columns(0), params);
@@ -700,28 +703,44 @@ TEST_F(GridRows, AnExpandedMasterRowShowsItsDetailUnderItsData) {
 }
 
 // The master row of a detail whose cell is being edited, collapsed in
-// code (through its row or through the data controller): the editor closes
-// keeping what was typed, and the focus (the grid's and the keyboard's)
-// comes up to the master row, where keys work.
+// code (through its row or through the data controller), or the group
+// holding that row: the editor closes keeping what was typed, and the focus
+// (the grid's and the keyboard's) comes up to the master view, onto the row
+// collapsed, where keys work. Sorted or grouped, the master row's index is
+// not its record's: the detail is still found as the row's own.
 TEST_F(GridRows, CollapsingAMasterRowInCodeTakesTheFocusOutOfItsDetail) {
+  enum class TRows { AsStored, Sorted, Grouped };
   struct Case {
     const char* name;
+    TRows rows;
     std::function<void()> collapse;
+    bool collapsesGroup = false;
   };
+  auto group = [this] { return View->ViewData()->Records(GroupRowOfRecord1); };
+  auto collapseRow = [this] { View->ViewData()->GetRecordByRecordIndex(1)->Collapse(false); };
+  auto clearExpanded = [this] { View->ViewData()->GetRecordByRecordIndex(1)->SetExpanded(false); };
+  auto changeDetailExpanding = [this] { ASSERT_TRUE(View->DataController()->ChangeDetailExpanding(1, false)); };
   const Case cases[] = {
-      {"the row's Collapse", [this] { View->ViewData()->Records(1)->Collapse(false); }},
-      {"the row's Expanded cleared", [this] { View->ViewData()->Records(1)->SetExpanded(false); }},
-      {"the data controller's ChangeDetailExpanding",
-       [this] { ASSERT_TRUE(View->DataController()->ChangeDetailExpanding(1, false)); }},
+      {"the row's Collapse", TRows::AsStored, collapseRow},
+      {"the row's Expanded cleared", TRows::AsStored, clearExpanded},
+      {"the data controller's ChangeDetailExpanding", TRows::AsStored, changeDetailExpanding},
+      {"the row's Collapse, rows sorted descending", TRows::Sorted, collapseRow},
+      {"the row's Expanded cleared, rows sorted descending", TRows::Sorted, clearExpanded},
+      {"the data controller's ChangeDetailExpanding, rows sorted descending", TRows::Sorted, changeDetailExpanding},
+      {"the row's Collapse, rows grouped", TRows::Grouped, collapseRow},
+      {"its group's Collapse", TRows::Grouped, [&] { group()->Collapse(false); }, true},
+      {"its group's Expanded cleared", TRows::Grouped, [&] { group()->SetExpanded(false); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(SetUp());
-    ASSERT_NO_FATAL_FAILURE(CollapseWhileADetailCellIsTyped(c.collapse));
+    if (c.rows == TRows::Sorted) View->Columns(0)->SetSortOrder(soDescending);
+    if (c.rows == TRows::Grouped) GroupByCity();
+    ASSERT_NO_FATAL_FAILURE(CollapseWhileADetailCellIsTyped(c.collapse, c.collapsesGroup));
   }
 }
 
-void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse) {
+void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& collapse, bool collapsesGroup) {
   AddDetailLevel();
   auto* pattern = static_cast<TcxGridTableView*>(Level->Items(0)->GridView());
   pattern->Columns(0)->DataBinding()->SetValueTypeClass(TcxStringValueType::Instance());
@@ -735,6 +754,11 @@ void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& coll
   auto* detail = dynamic_cast<TcxGridTableView*>(data->GetDetailLinkObject(1, 0));
   ASSERT_NE(detail, nullptr);
   Relayout();
+  const int row = data->GetRowIndexByRecordIndex(1, false);
+  ASSERT_GE(row, 0);
+  GroupRowOfRecord1 = -1;
+  for (int r = row - 1; r >= 0 && GroupRowOfRecord1 < 0; --r)
+    if (dynamic_cast<TcxGridGroupRow*>(View->ViewData()->Records(r))) GroupRowOfRecord1 = r;
   detail->SetFocused(true);
   ASSERT_TRUE(detail->Controller()->FocusRecordWithSelection(2, false));
   ASSERT_TRUE(detail->Controller()->SetFocusedItem(detail->Columns(0)));
@@ -748,14 +772,18 @@ void GridRows::CollapseWhileADetailCellIsTyped(const std::function<void()>& coll
 
   ASSERT_NO_FATAL_FAILURE(collapse());
   PumpMessages();
-  EXPECT_FALSE(data->GetDetailExpanding(1));
+  // The row collapsed: the master row, or the group row above it.
+  const int collapsed = collapsesGroup ? GroupRowOfRecord1 : row;
+  ASSERT_GE(collapsed, 0);
+  EXPECT_FALSE(View->ViewData()->Records(collapsed)->Expanded());
+  EXPECT_EQ(data->GetDetailExpanding(1), collapsesGroup) << "a group keeps its rows' details as they were";
   EXPECT_FALSE(editing->IsEditing()) << "no editor is left in the hidden detail";
   EXPECT_EQ(VarToStr(detailData->GetValue(2, 0)), "Zed");
   EXPECT_EQ(Grid->FocusedView(), View);
-  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), collapsed);
   EXPECT_EQ(GetFocus(), View->GetSite()->Handle());
   PressKey(VK_DOWN);
-  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2) << "keys reach the master view";
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), collapsed + 1) << "keys reach the master view";
 }
 
 TEST_F(GridRows, AMasterViewWithAnExpandedRowScrollsByRecords) {

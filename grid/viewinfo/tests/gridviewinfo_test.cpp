@@ -79,6 +79,23 @@ TEST_F(GridOnForm, TheActiveViewFillsTheGridAndRecalculatesOncePerBracket) {
   EXPECT_EQ(View->TestViewInfo()->Calculations, before + 1);
 }
 
+// A layout that fails, whose finishing steps fail again: the first failure
+// reaches the caller (the program goes on), and a later layout runs.
+TEST_F(GridOnForm, ALayoutThatFailsRaisesToItsCallerAndTheNextOneRuns) {
+  TTestGridViewInfo* info = View->TestViewInfo();
+  info->Failure = "no rows";
+  try {
+    View->LayoutChanged();
+    ADD_FAILURE() << "the layout's failure was lost";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "no rows");
+  }
+  info->Failure.clear();
+  const int before = info->Calculations;
+  View->LayoutChanged();
+  EXPECT_EQ(info->Calculations, before + 1);
+}
+
 TEST_F(GridOnForm, SiteResizeAsksTheViewAtOnceButNotOnItsFirstSizing) {
   auto* fresh = new TTestGridView(static_cast<TcxControl*>(Grid));
   TcxGridSite* site = fresh->GetSite();
