@@ -432,6 +432,15 @@ void TCustomRichEdit::SetWindowLimit(int units) {
   if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, units > 0 ? units : 0x7FFFFFF0);
 }
 
+TEditCharLimit::TWindow TCustomRichEdit::LimitedWindow() {
+  TEditCharLimit::TWindow window = TCustomMemo::LimitedWindow();
+  // The window keeps a paragraph break as one '\r' and puts it in on the
+  // Enter key's press; the text, and so MaxLength, holds it as a pair.
+  window.ReturnCountsTwo = true;
+  window.BreakOnKeyDown = true;
+  return window;
+}
+
 void TCustomRichEdit::CreateParams(TCreateParams& params) {
   if (!LoadRichEditLibrary()) RaiseLastOSError("LoadLibraryW 'RICHED20.DLL' for the rich edit control");
   TCustomMemo::CreateParams(params);

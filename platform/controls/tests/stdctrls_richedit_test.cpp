@@ -12,9 +12,11 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/richedit.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 #include "platform/testing/graphicstesting.h"
@@ -142,6 +144,58 @@ TEST_F(RichEditTest, ReadOnlyRefusesTypingButNotTheProgram) {
   Edit->SetSelStart(0);
   TypeText("Я");
   EXPECT_EQ(Edit->Lines()->Strings(0), "Яfixed");
+}
+
+// MaxLength counts characters as the text holds them: a line break is a
+// pair and needs two places, whichever way it comes in.
+TEST_F(RichEditTest, MaxLengthCountsALineBreakAsTwoCharacters) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Text;
+    std::function<void()> Input;
+    std::string Expected;
+  };
+  auto paste = [](const std::string& text) {
+    return [text] {
+      Clipboard()->SetAsText(text);
+      SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+    };
+  };
+  const TCase cases[] = {
+      {"Enter with one place left", 3, "ab", [] { PressKey(VK_RETURN); }, "ab"},
+      {"Enter with no place left", 2, "ab", [] { PressKey(VK_RETURN); }, "ab"},
+      {"Enter with two places left", 3, "a",
+       [] {
+         PressKey(VK_RETURN);
+         TypeText("xy");
+       },
+       "a\r\n"},
+      {"typing after a break", 4, "a",
+       [] {
+         PressKey(VK_RETURN);
+         TypeText("xy");
+       },
+       "a\r\nx"},
+      {"a pasted break with one place left", 3, "ab", paste("\r\nc"), "ab"},
+      {"a character outside the basic plane typed", 3, "ab", [&] { TypeText(smile + "x"); }, "ab" + smile},
+  };
+  Edit->SetFocus();
+  PumpMessages();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetMaxLength(c.MaxLength);
+    Edit->SetText(c.Text);
+    Edit->SetSelStart(static_cast<int>(Utf8Length(c.Text)));
+    c.Input();
+    PumpMessages();
+    std::string text = Edit->Text();
+    // The control may give a break as a lone '\r'.
+    if (text.find("\r\n") == std::string::npos)
+      for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 2)) text.insert(i + 1, "\n");
+    EXPECT_EQ(text, c.Expected);
+  }
 }
 
 TEST_F(RichEditTest, LinesStreamAsRichTextUnlessPlain) {
