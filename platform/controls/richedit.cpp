@@ -19,6 +19,7 @@
 
 #include <commdlg.h>
 #include <richedit.h>
+#include <richole.h>
 #undef FindText
 
 IMPLEMENT_ENUM_INFO(TNumberingStyle, "nsNone", "nsBullet")
@@ -461,6 +462,11 @@ void TCustomRichEdit::CreateWnd() {
   }
   ApplyAlignmentToAll();
   SendMessageW(window, EM_SETMODIFY, FALSE, 0);
+  // A drop, which the control takes in by itself, keeps MaxLength too.
+  IRichEditOleCallback* imports =
+      NewRichEditImportLimit([this] { return LimitedWindow(); }, [this] { return HandleAllocated() ? CharLimit() : 0; });
+  SendMessageW(window, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(imports));
+  imports->Release();
   // Changes are reported only from here on: making the window is none.
   SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_PROTECTED);
 }

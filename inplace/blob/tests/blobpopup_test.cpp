@@ -241,6 +241,8 @@ TEST_F(BlobPopup, MaxLengthCountsCharactersAndNeverSplitsOne) {
       {"pasted by Ctrl+V", 2, "a", paste(smile + smile, [] { PressKey('V', TShiftState{ssCtrl}); }), "a" + smile},
       {"pasted by Shift+Insert", 2, "a", paste(smile + smile, [] { PressKey(VK_INSERT, TShiftState{ssShift}); }),
        "a" + smile},
+      {"pasted as a chosen format", 2, "a",
+       paste(smile + smile, [this] { SendMessageW(Popup->Handle(), EM_PASTESPECIAL, CF_UNICODETEXT, 0); }), "a" + smile},
       {"a replacement of the selection", 2, "a",
        [&] {
          const std::wstring text = Utf8ToWide(smile + "z");
