@@ -188,6 +188,12 @@ TEST_F(BlobPopup, WhichWaysOfClosingSave) {
 TEST_F(BlobPopup, UpperCaseStoresUpperCaseTextEvenWhenPasted) {
   Popup->SetCharCase(ecUpperCase);
   Open();
+  // A character outside the basic plane goes in whole: its halves are not
+  // recased one by one.
+  TypeText("a\xF0\x9F\x98\x80");
+  PumpMessages();
+  EXPECT_EQ(Popup->GetText(), "A\xF0\x9F\x98\x80");
+  SetWindowTextW(Popup->Handle(), L"");
   TypeText("abc ");
   PumpMessages();
   // The control pastes from the system's clipboard itself.
