@@ -164,6 +164,12 @@ private:
   bool FPostingByLookup = false;
   bool FAdjustingInnerEditPosition = false;
   bool FLookupTyping = false;
+  // The first half of a character typed as a surrogate pair: completion
+  // waits for the second, as it goes by whole characters.
+  wchar_t FHighSurrogate = 0;
+  // Set while the held first half goes on to the inner edit after its
+  // pair completed nothing.
+  bool FPassingHighSurrogate = false;
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
   IcxInnerTextEdit* FInnerTextEdit = nullptr;
   // Set by a popup closed by a key; the inner edit drops the Enter after.

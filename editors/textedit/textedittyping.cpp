@@ -2,6 +2,8 @@
 // completed from the lookup items with the find selection.
 #include "editors/textedit/textedit.h"
 
+#include <utility>
+
 #include "editors/core/editdatabinding.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/strings.h"
@@ -126,10 +128,28 @@ bool TcxCustomTextEdit::CompleteText(std::string& s) {
 }
 
 void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
+  // The first half of a pair already went through here with its partner.
+  if (FPassingHighSurrogate) return;
+  const wchar_t high = std::exchange(FHighSurrogate, 0);
   TInternalUpdating updating(FInnerTextEdit);
   TcxCustomEdit::DoEditKeyPress(key);
   TcxCustomTextEditProperties* properties = ActiveProperties();
   if (key == 0 || !LookupData() || !FInnerTextEdit || !properties->UsesLookupData()) return;
+  // Completion sees whole characters: a first half waits for its partner,
+  // and a half without one is dropped.
+  std::wstring units(1, key);
+  if (IS_HIGH_SURROGATE(key)) {
+    FHighSurrogate = key;
+    key = 0;
+    return;
+  }
+  if (IS_LOW_SURROGATE(key)) {
+    if (!high) {
+      key = 0;
+      return;
+    }
+    units.insert(units.begin(), high);
+  }
   FLookupTyping = false;
   AsUserAction([&] {
     TcxEditEditingStyle style = properties->GetEditingStyle();
@@ -158,7 +178,7 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
         }
         if (style == esFixedList) key = 0;
       } else if (key > 31 && CanCompleteText()) {
-        std::string typed = WideToUtf8(std::wstring(1, key));
+        std::string typed = WideToUtf8(units);
         std::string s;
         if (selLength > 0)
           s = TypedCharsLeft(text, selStart) + typed;
@@ -185,6 +205,19 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
     if (LookupData()->CurrentKey() != oldKey) LookupKeyChanged();
     if (completed) key = 0;
   });
+  TWinControl* inner = FInnerTextEdit->GetControl();
+  if (key != 0 && units.size() == 2 && inner && inner->HandleAllocated()) {
+    // The inner edit takes the pair whole: its first half, held back so
+    // far, goes ahead of the second.
+    FPassingHighSurrogate = true;
+    try {
+      SendMessageW(inner->Handle(), WM_CHAR, units[0], 0);
+    } catch (...) {
+      FPassingHighSurrogate = false;
+      throw;
+    }
+    FPassingHighSurrogate = false;
+  }
 }
 
 void TcxCustomTextEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <richedit.h>
+#include <richole.h>
 
 #include "inplace/core/inplaceedit.h"
 #include "inplace/graphic/pictureblob.h"
@@ -104,6 +105,11 @@ void TCustomdxBlobPopup::CreateWnd() {
       SendMessageW(window, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
       SetWindowTextW(window, Utf8ToWide(text).c_str());
       ApplyMaxLength(FMaxLength);
+      // A drop, which the control takes in by itself, keeps MaxLength too.
+      IRichEditOleCallback* imports = NewRichEditImportLimit(
+          [this] { return LimitedWindow(); }, [this] { return IsMemo() && HandleAllocated() ? FMaxLength : 0; });
+      SendMessageW(window, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(imports));
+      imports->Release();
       SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
       ApplyCharCase();
     }

@@ -456,7 +456,9 @@ void TCustomdxBlobPopup::WndProc(TMessage& message) {
     ScrollTo(FLeftCoord, FTopCoord);
     return;
   case WM_CHAR:
-    if (IsMemo() && FCharCase != ecNormal && message.WParam >= 32) {
+    // A half of a surrogate pair has no case of its own; recased alone it
+    // would turn into a replacement character.
+    if (IsMemo() && FCharCase != ecNormal && message.WParam >= 32 && (message.WParam < 0xD800 || message.WParam > 0xDFFF)) {
       const std::string typed = WideToUtf8(std::wstring(1, static_cast<wchar_t>(message.WParam)));
       const std::wstring recased =
           Utf8ToWide(FCharCase == ecUpperCase ? AnsiUpperCase(typed) : AnsiLowerCase(typed));

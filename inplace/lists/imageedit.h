@@ -112,6 +112,9 @@ private:
   bool FShowDescription = true;
   std::unique_ptr<TStringList> FValues;
   TdxListFillCache FListFill;
+  // The first half of a character typed as a surrogate pair: the search
+  // waits for the second, as it goes by whole characters.
+  wchar_t FHighSurrogate = 0;
 };
 
 }  // namespace tarnel::inplace

@@ -2,6 +2,7 @@
 #include "inplace/lists/pickedit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "inplace/container/popupcontrol.h"
 #include "inplace/lists/popuplistbox.h"
@@ -169,10 +170,30 @@ void TdxInplacePickEdit::KeyDown(uint16_t& key, TShiftState shift) {
 }
 
 void TdxInplacePickEdit::KeyPress(wchar_t& key) {
+  if (FPassingHighSurrogate) {
+    TdxInplaceDropDownEdit::KeyPress(key);
+    return;
+  }
+  const wchar_t high = std::exchange(FHighSurrogate, 0);
   if (GetReadOnly()) {
     key = 0;
     TdxInplaceDropDownEdit::KeyPress(key);
     return;
+  }
+  // The search sees whole characters: a first half waits for its partner,
+  // and a half without one is dropped.
+  std::wstring typedUnits(1, key);
+  if (IS_HIGH_SURROGATE(key)) {
+    FHighSurrogate = key;
+    key = 0;
+    return;
+  }
+  if (IS_LOW_SURROGATE(key)) {
+    if (!high) {
+      key = 0;
+      return;
+    }
+    typedUnits.insert(typedUnits.begin(), high);
   }
   bool found = false;
   // The caret of a completion sits at the end of its selection.
@@ -204,7 +225,7 @@ void TdxInplacePickEdit::KeyPress(wchar_t& key) {
       }
     }
   } else if (key > 31) {
-    const std::string typed = WideToUtf8(std::wstring(1, key));
+    const std::string typed = WideToUtf8(typedUnits);
     if (caret < length || length != static_cast<int>(Utf8Length(FFindText))) ResetCompletion();
     if (FFinding && (MaxLength() == 0 || length < MaxLength())) {
       FFindText += typed;
@@ -221,7 +242,20 @@ void TdxInplacePickEdit::KeyPress(wchar_t& key) {
       SearchList(GetText());
     }
   }
-  if (found) key = 0;
+  if (found) {
+    key = 0;
+  } else if (typedUnits.size() == 2 && HandleAllocated()) {
+    // The window takes the pair whole: its first half, held back so far,
+    // goes ahead of the second.
+    FPassingHighSurrogate = true;
+    try {
+      SendMessageW(Handle(), WM_CHAR, typedUnits[0], 0);
+    } catch (...) {
+      FPassingHighSurrogate = false;
+      throw;
+    }
+    FPassingHighSurrogate = false;
+  }
   TdxInplaceDropDownEdit::KeyPress(key);
 }
 

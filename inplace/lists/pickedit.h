@@ -91,6 +91,12 @@ private:
   // progress survives it.
   int FRefreshLock = 0;
   bool FRevertable = false;
+  // The first half of a character typed as a surrogate pair: the search
+  // waits for the second, as it goes by whole characters.
+  wchar_t FHighSurrogate = 0;
+  // Set while the held first half goes on to the window after its pair
+  // matched no item.
+  bool FPassingHighSurrogate = false;
 };
 
 }  // namespace tarnel::inplace

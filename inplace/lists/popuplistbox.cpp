@@ -2,6 +2,7 @@
 #include "inplace/lists/popuplistbox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "inplace/container/popupcontrol.h"
 #include "inplace/drawing/bitmapdrawing.h"
@@ -188,14 +189,25 @@ void TdxPopupImageListBox::DrawItem(int index, const TRect& rect, TOwnerDrawStat
 // --- TCustomdxPopupPickListBox -------------------------------------------------------------------------
 
 void TCustomdxPopupPickListBox::KeyPress(wchar_t& key) {
+  const wchar_t high = std::exchange(FHighSurrogate, 0);
+  // The search sees whole characters: a first half waits for its partner,
+  // and a half without one is dropped.
+  std::wstring typed(1, key);
+  if (IS_HIGH_SURROGATE(key)) {
+    FHighSurrogate = key;
+    key = 0;
+  } else if (IS_LOW_SURROGATE(key)) {
+    if (high) typed.insert(typed.begin(), high);
+    else key = 0;
+  }
   if (key == VK_BACK || key == VK_ESCAPE) {
     FSearchText.clear();
   } else if (key >= L' ') {
     const uint32_t now = Service<TClockService>().TickCount();
     if (now - FSearchTickCount > 2000) FSearchText.clear();
     FSearchTickCount = now;
-    if (FSearchText.size() < 32) {
-      FSearchText += key;
+    if (Utf8Length(WideToUtf8(FSearchText)) < 32) {
+      FSearchText += typed;
       bool found = false;
       if (IsVirtual()) {
         // The window holds no texts to search.
@@ -209,7 +221,7 @@ void TCustomdxPopupPickListBox::KeyPress(wchar_t& key) {
         found = SendMessageW(Handle(), LB_SELECTSTRING, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>(FSearchText.c_str())) != LB_ERR;
       }
-      if (!found) FSearchText.pop_back();
+      if (!found) FSearchText.resize(FSearchText.size() - typed.size());
     }
     key = 0;
   }

@@ -100,6 +100,9 @@ protected:
 private:
   std::wstring FSearchText;
   uint32_t FSearchTickCount = 0;
+  // The first half of a character typed as a surrogate pair: the search
+  // waits for the second, as it goes by whole characters.
+  wchar_t FHighSurrogate = 0;
 };
 
 class TdxInplaceDropDownEdit;

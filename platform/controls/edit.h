@@ -102,6 +102,8 @@ protected:
   // True while the window is being made (its text set does not count as
   // a change).
   bool Creating() const { return FCreating; }
+  // How the character limit sees the window.
+  virtual TEditCharLimit::TWindow LimitedWindow();
 
 private:
   void CMEnter(TMessage& m);
@@ -109,7 +111,6 @@ private:
   void CMFontChanged(TMessage& m);
   void CNCommand(TMessage& m);
   void WMPaint(TMessage& m);
-  TEditCharLimit::TWindow LimitedWindow();
 
   int FMaxLength = 0;
   TEditCharLimit FCharLimit;

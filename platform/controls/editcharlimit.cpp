@@ -8,6 +8,10 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/strings.h"
 
+#include <ole2.h>
+#include <richedit.h>
+#include <richole.h>
+
 using controls_internal::IsHighSurrogate;
 using controls_internal::IsLowSurrogate;
 
@@ -124,6 +128,14 @@ bool TEditCharLimit::Handle(const TWindow& window, int limit, TMessage& message)
     Paste(window, limit);
     message.Result = 0;
     return true;
+  case EM_PASTESPECIAL:
+    // Only a rich edit (the window that breaks on the key's press) knows
+    // the message; it pastes the clipboard's text as WM_PASTE does, and
+    // nothing of a format without text is counted in.
+    if (!window.BreakOnKeyDown || HasStyle(window.Handle, ES_READONLY)) return false;
+    if (message.WParam == 0 || message.WParam == CF_UNICODETEXT || message.WParam == CF_TEXT) Paste(window, limit);
+    message.Result = 0;
+    return true;
   case EM_REPLACESEL:
     if (!message.LParam) return false;
     Replace(window, reinterpret_cast<const wchar_t*>(message.LParam), message.WParam != 0, limit);
@@ -202,4 +214,121 @@ void TEditCharLimit::Paste(const TWindow& window, int limit) {
   }
   if (text.empty()) return;
   if (Replace(window, text, true, limit)) SendMessageW(window.Handle, EM_SETMODIFY, TRUE, 0);
+}
+
+bool TEditCharLimit::Fits(const TWindow& window, const std::wstring& text, int limit) {
+  if (limit <= 0) return true;
+  int chars, units;
+  MeasureOutsideSelection(window, chars, units);
+  return LimitedPrefix(text, limit - chars, window.ReturnCountsTwo).size() == text.size();
+}
+
+namespace {
+
+// The text of an OLE data object; false when it holds none.
+bool TextOfData(IDataObject* data, std::wstring& text) {
+  if (!data) return false;
+  FORMATETC format{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  if (FAILED(data->GetData(&format, &medium))) return false;
+  bool got = false;
+  if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(medium.hGlobal))) {
+      const size_t room = GlobalSize(medium.hGlobal) / sizeof(wchar_t);
+      text.assign(chars, std::find(chars, chars + room, L'\0'));
+      GlobalUnlock(medium.hGlobal);
+      got = true;
+    }
+  }
+  ReleaseStgMedium(&medium);
+  return got;
+}
+
+bool HasText(IDataObject* data) {
+  FORMATETC format{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  return data && data->QueryGetData(&format) == S_OK;
+}
+
+class TRichEditImportLimit final : public IRichEditOleCallback {
+public:
+  TRichEditImportLimit(std::function<TEditCharLimit::TWindow()> window, std::function<int()> limit)
+      : FWindow(std::move(window)), FLimit(std::move(limit)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IRichEditOleCallback)) {
+      *object = static_cast<IRichEditOleCallback*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++FReferences; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --FReferences;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // Nothing but the import differs from a window without a callback.
+  HRESULT STDMETHODCALLTYPE GetNewStorage(LPSTORAGE*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetInPlaceContext(LPOLEINPLACEFRAME*, LPOLEINPLACEUIWINDOW*, LPOLEINPLACEFRAMEINFO) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE ShowContainerUI(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryInsertObject(LPCLSID, LPSTORAGE, LONG) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DeleteObject(LPOLEOBJECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetClipboardData(CHARRANGE*, DWORD, LPDATAOBJECT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetDragDropEffect(BOOL, DWORD, LPDWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetContextMenu(WORD, LPOLEOBJECT, CHARRANGE*, HMENU*) override { return E_NOTIMPL; }
+
+  HRESULT STDMETHODCALLTYPE QueryAcceptData(LPDATAOBJECT data, CLIPFORMAT*, DWORD reco, BOOL really, HGLOBAL) override {
+    const int limit = FLimit ? FLimit() : 0;
+    if (limit <= 0) return S_OK;
+    // Only text can be counted against the limit.
+    if (!really) return HasText(data) ? S_OK : E_FAIL;
+    const TEditCharLimit::TWindow window = FWindow();
+    std::wstring text;
+    if (!window.Handle || HasStyle(window.Handle, ES_READONLY) || !TextOfData(data, text)) return E_FAIL;
+    if (!HasStyle(window.Handle, ES_MULTILINE)) {
+      const size_t feed = text.find(L'\n');
+      if (feed != std::wstring::npos) text.resize(feed > 0 && text[feed - 1] == L'\r' ? feed - 1 : feed);
+    }
+    if (reco == RECO_DROP) {
+      // The text goes where the mouse let it go.
+      CHARRANGE saved{};
+      SendMessageW(window.Handle, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&saved));
+      POINT point{};
+      GetCursorPos(&point);
+      ScreenToClient(window.Handle, &point);
+      POINTL at{point.x, point.y};
+      const auto position = static_cast<LONG>(SendMessageW(window.Handle, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at)));
+      CHARRANGE target{position, position};
+      SendMessageW(window.Handle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&target));
+      if (!TEditCharLimit::Fits(window, text, limit)) {
+        SendMessageW(window.Handle, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&saved));
+        return E_FAIL;
+      }
+    }
+    if (text.empty()) return E_FAIL;
+    // Through the window's own handling of EM_REPLACESEL, which the limit
+    // keeps.
+    SendMessageW(window.Handle, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(window.Handle, EM_SETMODIFY, TRUE, 0);
+    // Imported here: the window takes nothing more.
+    return S_FALSE;
+  }
+
+private:
+  ULONG FReferences = 1;
+  std::function<TEditCharLimit::TWindow()> FWindow;
+  std::function<int()> FLimit;
+};
+
+} // namespace
+
+IRichEditOleCallback* NewRichEditImportLimit(std::function<TEditCharLimit::TWindow()> window, std::function<int()> limit) {
+  return new TRichEditImportLimit(std::move(window), std::move(limit));
 }

@@ -8,6 +8,8 @@
 #include "platform/rtl/object.h"
 #include "platform/win32.h"
 
+#include <richedit.h>
+
 // Keeps what the user types or pastes into an edit or rich edit window, and
 // what replaces its selection, within a limit counted in characters: a
 // surrogate pair counts one and goes in whole or not at all (a typed high
@@ -34,18 +36,23 @@ public:
     bool BreakOnKeyDown = false;
   };
 
-  // Handles typing (WM_CHAR), pasting (WM_PASTE and the paste keys, which
-  // the window would serve past WM_PASTE) and the replacement of the
+  // Handles typing (WM_CHAR), pasting (WM_PASTE, a rich edit's
+  // EM_PASTESPECIAL, and the paste keys, which the window would serve past
+  // WM_PASTE) and the replacement of the
   // selection (EM_REPLACESEL) of `window` within `limit` characters.
   // False leaves the message to the caller: another message, or no limit
   // (`limit` 0).
   bool Handle(const TWindow& window, int limit, TMessage& message);
   // Whether Handle takes messages of this kind.
-  static bool Limits(UINT msg) { return msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == EM_REPLACESEL; }
+  static bool Limits(UINT msg) {
+    return msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == EM_REPLACESEL || msg == EM_PASTESPECIAL;
+  }
   // Forgets a held half of a pair (the limit went away).
   void Reset() { FHighSurrogate = 0; }
   // The window's own limit for no limit kept here.
   static void LiftWindowLimit(const TWindow& window);
+  // Whether `text` fits whole in place of the selection of `window`.
+  static bool Fits(const TWindow& window, const std::wstring& text, int limit);
 
 private:
   // The characters and the window units of the text outside the selection.
@@ -60,6 +67,19 @@ private:
   // the second.
   wchar_t FHighSurrogate = 0;
 };
+
+struct IRichEditOleCallback;
+
+// A rich edit window imports dropped data (and data it pastes past
+// WM_PASTE) by itself, past the messages TEditCharLimit keeps within the
+// limit. This OLE callback, set on such a window, takes the text of such
+// an import and puts it in through the limit instead: a paste is cut as
+// any other, a drop goes in whole or not at all (a drop may move the text,
+// and a cut one would lose the rest at its source); data without text is
+// refused while a limit is kept. `window` gives how the limit sees the
+// window, `limit` the limit at the time (0: none, the window imports as
+// usual). Returned with one reference.
+IRichEditOleCallback* NewRichEditImportLimit(std::function<TEditCharLimit::TWindow()> window, std::function<int()> limit);
 
 // The characters before unit `units` of an edit window's `text` (a
 // surrogate pair counts one; units past the end count one each).

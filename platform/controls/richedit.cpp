@@ -19,6 +19,7 @@
 
 #include <commdlg.h>
 #include <richedit.h>
+#include <richole.h>
 #undef FindText
 
 IMPLEMENT_ENUM_INFO(TNumberingStyle, "nsNone", "nsBullet")
@@ -432,6 +433,15 @@ void TCustomRichEdit::SetWindowLimit(int units) {
   if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, units > 0 ? units : 0x7FFFFFF0);
 }
 
+TEditCharLimit::TWindow TCustomRichEdit::LimitedWindow() {
+  TEditCharLimit::TWindow window = TCustomMemo::LimitedWindow();
+  // The window keeps a paragraph break as one '\r' and puts it in on the
+  // Enter key's press; the text, and so MaxLength, holds it as a pair.
+  window.ReturnCountsTwo = true;
+  window.BreakOnKeyDown = true;
+  return window;
+}
+
 void TCustomRichEdit::CreateParams(TCreateParams& params) {
   if (!LoadRichEditLibrary()) RaiseLastOSError("LoadLibraryW 'RICHED20.DLL' for the rich edit control");
   TCustomMemo::CreateParams(params);
@@ -452,6 +462,11 @@ void TCustomRichEdit::CreateWnd() {
   }
   ApplyAlignmentToAll();
   SendMessageW(window, EM_SETMODIFY, FALSE, 0);
+  // A drop, which the control takes in by itself, keeps MaxLength too.
+  IRichEditOleCallback* imports =
+      NewRichEditImportLimit([this] { return LimitedWindow(); }, [this] { return HandleAllocated() ? CharLimit() : 0; });
+  SendMessageW(window, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(imports));
+  imports->Release();
   // Changes are reported only from here on: making the window is none.
   SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_PROTECTED);
 }

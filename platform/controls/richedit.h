@@ -125,6 +125,7 @@ protected:
   virtual void SelectionChange();
   std::wstring PositionText() override;
   void SetWindowLimit(int units) override;
+  TEditCharLimit::TWindow LimitedWindow() override;
   std::wstring LinesText() override;
   std::wstring LineBreak() const override;
   void ReplaceRange(int start, int end, const std::wstring& text) override;

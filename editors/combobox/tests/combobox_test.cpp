@@ -20,6 +20,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -228,6 +229,51 @@ TEST_F(ComboBoxTest, TypingCompletesByListStyle) {
     EXPECT_EQ(Combo->ItemIndex(), c.itemIndex);
     // Typing opened the list (ImmediateDropDown).
     EXPECT_TRUE(Open());
+    Combo->CloseUp(false);
+  }
+}
+
+// Completion goes by whole characters: a character outside the basic plane
+// typed as its two halves is one, and a half without its partner is dropped.
+TEST_F(ComboBoxTest, TypingCompletesByWholeCharacters) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring halves = Utf8ToWide(smile);
+  const std::string apple = smile + "apple", banana = smile + "banana";
+  SetItems({apple.c_str(), banana.c_str(), "Banana"});
+  struct Case {
+    const char* name;
+    TcxEditDropDownListStyle style;
+    std::function<void()> Input;
+    std::string text;
+    int itemIndex;
+  };
+  auto type = [](const std::string& text) { return [text] { TypeText(text); }; };
+  auto half = [](wchar_t unit) {
+    return [unit] {
+      SendMessageW(GetFocus(), WM_CHAR, unit, 0);
+      TypeText("b");
+    };
+  };
+  const Case cases[] = {
+      {"free text: the pair completes", lsEditList, type(smile), smile + "apple", 0},
+      {"free text: on after the pair", lsEditList, type(smile + "b"), smile + "banana", 1},
+      {"free text: a pair beyond the items", lsEditList, type("b" + smile), "B" + smile, -1},
+      {"free text: a second half alone", lsEditList, half(halves[1]), "Banana", 2},
+      {"free text: a first half alone", lsEditList, half(halves[0]), "Banana", 2},
+      {"restricted: a pair that fits no item is refused", lsEditFixedList, type("b" + smile), "Banana", 2},
+      {"selection only: the pair chooses", lsFixedList, type(smile), smile + "apple", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo->Properties()->SetDropDownListStyle(c.style);
+    Combo->SetEditValue(Variant(std::string()));
+    Combo->SetItemIndex(-1);
+    Combo->SetFocus();
+    PumpMessages();
+    c.Input();
+    PumpMessages();
+    EXPECT_EQ(Combo->Text(), c.text);
+    EXPECT_EQ(Combo->ItemIndex(), c.itemIndex);
     Combo->CloseUp(false);
   }
 }

@@ -188,6 +188,12 @@ TEST_F(BlobPopup, WhichWaysOfClosingSave) {
 TEST_F(BlobPopup, UpperCaseStoresUpperCaseTextEvenWhenPasted) {
   Popup->SetCharCase(ecUpperCase);
   Open();
+  // A character outside the basic plane goes in whole: its halves are not
+  // recased one by one.
+  TypeText("a\xF0\x9F\x98\x80");
+  PumpMessages();
+  EXPECT_EQ(Popup->GetText(), "A\xF0\x9F\x98\x80");
+  SetWindowTextW(Popup->Handle(), L"");
   TypeText("abc ");
   PumpMessages();
   // The control pastes from the system's clipboard itself.
@@ -241,6 +247,8 @@ TEST_F(BlobPopup, MaxLengthCountsCharactersAndNeverSplitsOne) {
       {"pasted by Ctrl+V", 2, "a", paste(smile + smile, [] { PressKey('V', TShiftState{ssCtrl}); }), "a" + smile},
       {"pasted by Shift+Insert", 2, "a", paste(smile + smile, [] { PressKey(VK_INSERT, TShiftState{ssShift}); }),
        "a" + smile},
+      {"pasted as a chosen format", 2, "a",
+       paste(smile + smile, [this] { SendMessageW(Popup->Handle(), EM_PASTESPECIAL, CF_UNICODETEXT, 0); }), "a" + smile},
       {"a replacement of the selection", 2, "a",
        [&] {
          const std::wstring text = Utf8ToWide(smile + "z");

@@ -185,6 +185,26 @@ TEST_F(ImageEdit, ALetterCyclesThroughTheDescriptionsThatStartWithIt) {
   EXPECT_EQ(Edit->GetText(), "3") << "no description starts with q";
 }
 
+// The search goes by whole characters: a character outside the basic plane
+// typed as its two halves is one, and a half without its partner is none.
+TEST_F(ImageEdit, ACharacterTypedAsTwoHalvesFindsItsDescription) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  auto values = MakeList({"1", "2", "3"});
+  auto descriptions = MakeList({"Blue", (smile + " happy").c_str(), "Red"});
+  Edit->SetValues(values.get());
+  Edit->SetDescriptions(descriptions.get());
+  Edit->SetEditValue(Variant(std::string("none")));
+  TypeText(smile);
+  EXPECT_EQ(Edit->GetText(), "2");
+  TypeText("r");
+  EXPECT_EQ(Edit->GetText(), "3");
+  SendMessageW(Edit->Handle(), WM_CHAR, 0xDE00, 0);
+  EXPECT_EQ(Edit->GetText(), "3") << "a second half alone";
+  SendMessageW(Edit->Handle(), WM_CHAR, 0xD83D, 0);
+  TypeText("b");
+  EXPECT_EQ(Edit->GetText(), "1") << "a first half alone is dropped, the next key still searches";
+}
+
 TEST_F(ImageEdit, TheListShowsEveryValueWithItsImage) {
   auto values = MakeList({"r", "g", "b", "x"});
   auto indexes = MakeList({"2", "1", "bad"});

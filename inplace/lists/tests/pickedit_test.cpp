@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "inplace/lists/popuplistbox.h"
 #include "listfixture.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 
 using namespace tarnel::inplace;
 
@@ -79,6 +82,47 @@ TEST_F(PickEdit, AnUnmatchedCharacterIsTypedAsItIs) {
   Edit->SetText("");
   TypeText("ch");
   EXPECT_EQ(Edit->GetText(), "Cherry") << "case is ignored, the item's own is kept";
+}
+
+// The search text holds whole characters: a character outside the basic
+// plane typed as its two halves is one, and a half without its partner is
+// dropped, never searched for nor put in the text.
+TEST_F(PickEdit, ACharacterTypedAsTwoHalvesIsSearchedWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring wsmile = Utf8ToWide(smile);
+  auto items = MakeList({(smile + "apple").c_str(), (smile + "banana").c_str(), "Banana"});
+  Edit->SetItems(items.get());
+  struct TCase {
+    const char* name;
+    std::function<void()> Input;
+    std::string Text;
+    std::pair<int, int> Selection;
+  };
+  const TCase cases[] = {
+      {"the pair completes", [&] { TypeText(smile); }, smile + "apple", {1, 6}},
+      {"and the search goes on after it", [&] { TypeText(smile + "b"); }, smile + "banana", {2, 7}},
+      {"a pair matching nothing goes in whole", [&] { TypeText("b" + smile); }, "B" + smile, {2, 2}},
+      {"a second half alone is dropped",
+       [&] {
+         SendMessageW(Edit->Handle(), WM_CHAR, wsmile[1], 0);
+         TypeText("b");
+       },
+       "Banana", {1, 6}},
+      {"a first half alone is dropped",
+       [&] {
+         SendMessageW(Edit->Handle(), WM_CHAR, wsmile[0], 0);
+         TypeText("b");
+       },
+       "Banana", {1, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetText("");
+    c.Input();
+    EXPECT_EQ(Edit->GetText(), c.Text);
+    EXPECT_EQ(Selection(), c.Selection);
+    EXPECT_EQ(Utf8ToWide(Edit->GetText()), Utf8ToWide(c.Text)) << "no half of a pair in the window";
+  }
 }
 
 TEST_F(PickEdit, FindItemMatchesPrefixesIgnoringCase) {
@@ -393,6 +437,38 @@ TEST_F(PickEdit, ItsListTypesAheadAndRestartsAfterAPause) {
   PressKey(VK_F4);
   for (int i = 0; i < 40; ++i) SendMessageW(list->Handle(), WM_CHAR, L'a', 0);
   EXPECT_EQ(list->SearchText().size(), 32u) << "never beyond 32 characters";
+}
+
+// Type-ahead goes by whole characters: the halves of a pair are joined, a
+// half alone is dropped, and the 32 counts characters.
+TEST_F(PickEdit, ItsListTypesAheadByWholeCharacters) {
+  TFakeClock clock(0, 10000);
+  TServiceOverride<TClockService> useClock(clock);
+  const std::wstring smile = L"\U0001F600";
+  std::wstring many;
+  for (int i = 0; i < 40; ++i) many += smile;
+  const std::string second = WideToUtf8(smile + L"b"), third = WideToUtf8(many);
+  auto items = MakeList({"apple", second.c_str(), third.c_str()});
+  Edit->SetItems(items.get());
+  TdxPopupPickListBox* list = Edit->PickList();
+  PressKey(VK_F4);
+  ASSERT_TRUE(Shown(list));
+  auto send = [&](std::wstring units) {
+    for (wchar_t u : units) SendMessageW(list->Handle(), WM_CHAR, u, 0);
+  };
+  send(smile);
+  EXPECT_EQ(list->SearchText(), smile);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  send(std::wstring(1, smile[1]));
+  EXPECT_EQ(list->SearchText(), smile) << "a second half alone";
+  send(L"x");
+  EXPECT_EQ(list->SearchText(), smile) << "a miss is taken back whole";
+  send(std::wstring(1, smile[0]) + L"b");
+  EXPECT_EQ(list->SearchText(), smile + L"b") << "a first half alone is dropped";
+  send(L"\b");
+  for (int i = 0; i < 40; ++i) send(smile);
+  EXPECT_EQ(list->SearchText().size(), 64u) << "32 characters, each of two units";
+  EXPECT_EQ(list->ItemIndex(), 2);
 }
 
 } // namespace

@@ -4,24 +4,30 @@
 // our own over the library's class switched to plain text.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/richedit.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
 
+#include <ole2.h>
 #include <richedit.h>
+#include <richole.h>
 
 namespace {
 
@@ -142,6 +148,185 @@ TEST_F(RichEditTest, ReadOnlyRefusesTypingButNotTheProgram) {
   Edit->SetSelStart(0);
   TypeText("Я");
   EXPECT_EQ(Edit->Lines()->Strings(0), "Яfixed");
+}
+
+// MaxLength counts characters as the text holds them: a line break is a
+// pair and needs two places, whichever way it comes in.
+TEST_F(RichEditTest, MaxLengthCountsALineBreakAsTwoCharacters) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Text;
+    std::function<void()> Input;
+    std::string Expected;
+  };
+  auto paste = [](const std::string& text) {
+    return [text] {
+      Clipboard()->SetAsText(text);
+      SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+    };
+  };
+  const TCase cases[] = {
+      {"Enter with one place left", 3, "ab", [] { PressKey(VK_RETURN); }, "ab"},
+      {"Enter with no place left", 2, "ab", [] { PressKey(VK_RETURN); }, "ab"},
+      {"Enter with two places left", 3, "a",
+       [] {
+         PressKey(VK_RETURN);
+         TypeText("xy");
+       },
+       "a\r\n"},
+      {"typing after a break", 4, "a",
+       [] {
+         PressKey(VK_RETURN);
+         TypeText("xy");
+       },
+       "a\r\nx"},
+      {"a pasted break with one place left", 3, "ab", paste("\r\nc"), "ab"},
+      {"a character outside the basic plane typed", 3, "ab", [&] { TypeText(smile + "x"); }, "ab" + smile},
+  };
+  Edit->SetFocus();
+  PumpMessages();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetMaxLength(c.MaxLength);
+    Edit->SetText(c.Text);
+    Edit->SetSelStart(static_cast<int>(Utf8Length(c.Text)));
+    c.Input();
+    PumpMessages();
+    std::string text = Edit->Text();
+    // The control may give a break as a lone '\r'.
+    if (text.find("\r\n") == std::string::npos)
+      for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 2)) text.insert(i + 1, "\n");
+    EXPECT_EQ(text, c.Expected);
+  }
+}
+
+namespace {
+
+// Data dragged or pasted into a rich edit: text, or an empty object of a
+// format that holds none.
+class TTestData final : public IDataObject {
+public:
+  explicit TTestData(const std::wstring* text) : FText(text ? *text : std::wstring()), FHasText(text != nullptr) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    const size_t bytes = (FText.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), FText.c_str(), bytes);
+    GlobalUnlock(memory);
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = memory;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    return FHasText && format->cfFormat == CF_UNICODETEXT && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+  std::wstring FText;
+  bool FHasText;
+};
+
+class TLimitedRichEdit : public TRichEdit {
+public:
+  using TRichEdit::TRichEdit;
+  using TRichEdit::CharLimit;
+  using TRichEdit::LimitedWindow;
+};
+
+} // namespace
+
+// What the control takes in by itself (a drop, or a paste it serves past
+// the paste messages) keeps MaxLength as typing and pasting do: a paste is
+// cut after the last whole character that fits, a drop goes in whole or not
+// at all, and data without text is refused while a limit is kept.
+TEST_F(RichEditTest, ADropOrAPasteTheControlTakesInKeepsMaxLength) {
+  const std::wstring smile = L"\U0001F600";
+  auto* edit = new TLimitedRichEdit(Form.get());
+  edit->SetBounds(8, 8, 380, 240);
+  edit->SetParent(Form.get());
+  edit->SetFocus();
+  PumpMessages();
+  IRichEditOleCallback* imports =
+      NewRichEditImportLimit([edit] { return edit->LimitedWindow(); }, [edit] { return edit->CharLimit(); });
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Text;
+    DWORD Reco;
+    bool Really;
+    std::optional<std::wstring> Data;
+    HRESULT Result;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"a drop that fits", 5, "ab", RECO_DROP, true, L"cd", S_FALSE, "cdab"},
+      {"a drop that does not fit whole", 3, "ab", RECO_DROP, true, L"cd", E_FAIL, "ab"},
+      {"a dropped character outside the basic plane", 3, "ab", RECO_DROP, true, smile, S_FALSE, WideToUtf8(smile) + "ab"},
+      {"a dropped line break takes two places", 3, "a", RECO_DROP, true, L"\r\n", S_FALSE, "\r\na"},
+      {"a dropped line break with one place", 3, "ab", RECO_DROP, true, L"\r\n", E_FAIL, "ab"},
+      {"dropped data without text", 9, "ab", RECO_DROP, true, std::nullopt, E_FAIL, "ab"},
+      {"a drag over the window with text", 2, "ab", RECO_DROP, false, L"cd", S_OK, "ab"},
+      {"a drag over the window without text", 2, "ab", RECO_DROP, false, std::nullopt, E_FAIL, "ab"},
+      {"a paste is cut as any other", 3, "a", RECO_PASTE, true, L"x" + smile + L"y", S_FALSE, "ax" + WideToUtf8(smile)},
+      {"without a limit the control takes it in", 0, "ab", RECO_DROP, true, L"cd", S_OK, "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetMaxLength(c.MaxLength);
+    edit->SetText(c.Text);
+    edit->SetSelStart(static_cast<int>(Utf8Length(c.Text)));
+    // A drop goes where the mouse is: before the first character.
+    POINT start{2, 2};
+    ClientToScreen(edit->Handle(), &start);
+    SetCursorPos(start.x, start.y);
+    TTestData data(c.Data ? &*c.Data : nullptr);
+    CLIPFORMAT format = 0;
+    EXPECT_EQ(imports->QueryAcceptData(&data, &format, c.Reco, c.Really, nullptr), c.Result);
+    std::string text = edit->Text();
+    // The control may give a break as a lone '\r'.
+    if (text.find("\r\n") == std::string::npos)
+      for (size_t i = text.find('\r'); i != std::string::npos; i = text.find('\r', i + 2)) text.insert(i + 1, "\n");
+    EXPECT_EQ(text, c.Expected);
+  }
+  imports->Release();
+}
+
+// The window's own paste of a chosen format goes through its import, which
+// keeps MaxLength as any other paste.
+TEST_F(RichEditTest, APasteOfAChosenFormatKeepsMaxLength) {
+  const std::wstring text = L"x\U0001F600y";
+  ASSERT_TRUE(OpenClipboard(Edit->Handle()));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  Edit->SetMaxLength(3);
+  Edit->SetText("a");
+  Edit->SetSelStart(1);
+  SendMessageW(Edit->Handle(), EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+  EXPECT_EQ(Edit->Text(), "ax\xF0\x9F\x98\x80");
 }
 
 TEST_F(RichEditTest, LinesStreamAsRichTextUnlessPlain) {
