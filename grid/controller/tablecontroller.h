@@ -234,6 +234,9 @@ private:
   std::unique_ptr<TcxGridEditingController> FEditingController;
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
+  // The first half of a character typed as a surrogate pair, waiting for
+  // its second before the incremental search sees it.
+  wchar_t FIncSearchHighSurrogate = 0;
   bool FCheckEditPending = false;
   bool FCheckingTopRecordIndex = false;
   bool FPullFocusing = false;

@@ -3,6 +3,8 @@
 // focusing, drag-and-drop and its timers.
 #include "grid/controller/tablecontroller.h"
 
+#include <utility>
+
 #include "datacontroller/controller/datacontroller.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/controller/controllerstrings.h"
@@ -135,7 +137,16 @@ void TcxCustomGridTableController::KeyPress(wchar_t& key) {
   if (key == 8 || key >= 32) {
     TcxCustomGridTableItem* item = GetItemForIncSearching();
     if (item && item->CanIncSearch() && !DataController()->IsEditing()) {
-      if (key != 8) SetIncSearchingText(IncSearchingText() + WideToUtf8(std::wstring(1, key)));
+      // The search goes by whole characters: the first half of a pair
+      // waits for its second, and a half without its partner is dropped.
+      const wchar_t high = std::exchange(FIncSearchHighSurrogate, 0);
+      if (IS_HIGH_SURROGATE(key)) {
+        FIncSearchHighSurrogate = key;
+      } else if (key != 8 && (!IS_LOW_SURROGATE(key) || high)) {
+        std::wstring typed(1, key);
+        if (IS_LOW_SURROGATE(key)) typed.insert(typed.begin(), high);
+        SetIncSearchingText(IncSearchingText() + WideToUtf8(typed));
+      }
       key = 0;
     }
   }

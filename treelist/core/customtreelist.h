@@ -1262,6 +1262,9 @@ private:
   // Incremental search.
   bool FSearching = false;
   std::string FSearchText;
+  // The first half of a character typed as a surrogate pair, waiting for
+  // its second before the search sees it.
+  wchar_t FSearchHighSurrogate = 0;
   int FSearchDepth = 0;
   // Editor hosting: the editors made so far (owned as components).
   TdxInplaceEdit* FInplaceEditor = nullptr;

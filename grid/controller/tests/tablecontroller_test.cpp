@@ -196,6 +196,15 @@ TEST_F(TcxCustomGridTableControllerTest, IncrementalSearchFollowsTypedCharacters
   EXPECT_FALSE(Controller()->IsIncSearching());
 }
 
+TEST_F(TcxCustomGridTableControllerTest, IncrementalSearchTakesACharacterTypedAsTwoHalvesWhole) {
+  View->OptionsBehavior()->SetIncSearch(true);
+  Data()->SetValue(12, NameItem->Index(), Variant(std::string("R\U0001F352")));
+  // The character outside the BMP arrives as two WM_CHARs, one per half.
+  TypeText("R\U0001F352");
+  EXPECT_EQ(Controller()->IncSearchingText(), "R\U0001F352");
+  EXPECT_EQ(Controller()->FocusedRecordIndex(), 12);
+}
+
 TEST_F(TcxCustomGridTableControllerTest, FindsTheNextFocusableIndex) {
   struct Case {
     const char* name;

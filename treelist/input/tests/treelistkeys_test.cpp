@@ -161,6 +161,7 @@ struct TSearchFixture : TKeysFixture {
     AddNode({"ébène"});
     AddNode({"plum"});
     AddNode({"prune"}, Node("plum"));
+    AddNode({"\U0001F352 bowl"});
     Node("plum")->SetExpanded(true);
     Tree->SetOptionsEx(Tree->OptionsEx() + TdxTreeListOptionsEx{tlxIncrementalSearch});
     Tree->SetOptions(Tree->Options() - TdxTreeListOptions{tloRowSelect});
@@ -208,6 +209,7 @@ TEST(TreeListSearch, TypedTextFindsRows) {
       {"Backspace takes back a letter", "apr#", "apricot", "ap"},
       {"a two-byte letter that matches nothing goes again whole", "éé", "ébène", "é"},
       {"Backspace takes back a two-byte letter whole", "ébè#", "ébène", "éb"},
+      {"a character typed as two halves is searched whole", "\U0001F352 b", "\U0001F352 bowl", "\U0001F352 b"},
   };
   for (bool collapsed : {true, false}) {
     for (const TCase& c : cases) {
