@@ -1651,6 +1651,7 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   for (const RecordField& f : *type) {
     if (f.variable.recordType) {
       int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
+      if (Var(inner).object) record.objects.push_back(inner);
       std::vector<int> leaves = Var(inner).fields;
       record.fields.insert(record.fields.end(), leaves.begin(), leaves.end());
       continue;
@@ -2902,6 +2903,7 @@ std::unique_ptr<Node> Interpreter::Statement() {
         node->bodies.emplace_back();
         node->bodies[0].push_back(std::move(assign));
         node->inputs = {std::string(1, kVariableMark) + std::to_string(hidden)};
+        if (Var(hidden).sqlType) FResultSlots.push_back(hidden);
         FPos = end;
         Expect(";");
         return node;
@@ -3021,6 +3023,10 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       CompileFailure(first, "PLS-00363: expression '" + Var(field).name + "' cannot be used as an assignment target");
     node.op = Op::Assign;
     node.slot = field;
+    // An attribute of an object that is NULL as a whole has nothing to go into.
+    if (size_t dot = Var(field).name.rfind('.'); dot != std::string::npos)
+      if (int owner = Lookup(Var(field).name.substr(0, dot)); owner >= 0 && Var(owner).IsRecord() && Var(owner).object)
+        node.record = owner;
     CheckKind(Var(field), from + dotted + 1, to);
     node.exprs.push_back(CompileValue(from + dotted + 1, to, Var(field)));
     return;

@@ -97,6 +97,9 @@ struct Variable {
   std::vector<int> overloads;  // all local subprograms of the name, `sub` first
   int packageCursor = -1; // a cursor of a package: its index in the package's state
   std::vector<int> fields;                  // a record: the slots of its fields
+  // An object: its attributes that are objects, in their order, each a
+  // record of its own (its leaves among `fields`) with a NULL of its own.
+  std::vector<int> objects;
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
   bool isType = false;                      // TYPE name IS RECORD | TABLE OF
   // A collection (TABLE OF, VARRAY OF), or its type: what its elements
@@ -222,7 +225,8 @@ struct Node {
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
   // CopyRecord, ElementToRecord: the record assigned whole and the record
-  // it is copied from (-1: a value, never NULL), for an object's NULL.
+  // it is copied from (-1: a value, never NULL), for an object's NULL;
+  // Assign to an object's attribute: that object, which must not be NULL.
   int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
@@ -439,6 +443,9 @@ public:
   int OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names = {}) const;
   bool IsFunction() const { return FFunction; }
   const OraType& ResultType() const { return FResultType; }
+  // The type SQL sees the result as: a collection or object of a schema
+  // type is a value of that type, which the unit gives in its stored form.
+  OraType SqlResultType() const;
   const std::string& UnitName() const { return FUnitName; }
   void SetPackage(PackageState* package) { FPackage = package; }
 
@@ -819,6 +826,8 @@ private:
   // The value SQL keeps of a composite of a schema type: its object or
   // collection in the type's stored form (NULL when it is NULL).
   Value SqlValue(int slot);
+  // A stored function's composite result, packed, in the stored form of its type.
+  Value StoredResult(Value&& packed);
   // A composite of a schema type takes a value SQL gave in the stored form.
   void TakeSqlValue(int slot, const Value& stored);
   // A collection of `type` made of scalar values (its constructor called in an expression).
@@ -827,6 +836,16 @@ private:
   // of its attributes.
   Value ConstructObject(size_t index, const std::vector<Value>& args);
   void Unpack(int slot, const Value& packed);
+  // Whether each object attribute of an object (at any depth, each before
+  // its own) is NULL: read from its records, set on them, or made from what
+  // an object's value holds. A packed object carries them after its leaves.
+  void ObjectFlags(int slot, std::vector<Value>& flags);
+  void SetObjectFlags(int slot, const std::vector<Value>& flags, size_t& at);
+  void ObjectFlagsFromLeaves(int slot);
+  // The flags an object's constructor gives: per attribute that is an
+  // object, its argument's NULL, then the flags of the object it gave.
+  static std::vector<Value> AttributeFlags(const RecordType& type, const std::vector<Value>& args,
+                                           const std::vector<Value>& leaves);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
   void SetParameter(int slot, Value&& value);
@@ -1007,6 +1026,9 @@ private:
   OraType FResultType;
   bool FResultBoolean = false;
   std::shared_ptr<const Variable> FResultShape;
+  // The variables RETURN makes a composite result in (the unit's and its
+  // local functions'): one of the unit's type turns it into the stored form.
+  std::vector<int> FResultSlots;
   std::unique_ptr<Node> FBody;
   Value FResult;
 
