@@ -586,6 +586,18 @@ void Interpreter::SetParameter(int slot, Value&& value) {
   v.data.null = v.kind != CollectionKind::IndexBy;
 }
 
+Value Interpreter::TakeResult(int slot, const std::string& method, std::vector<Value>& args) {
+  if (args.empty()) Raise(6550, {});
+  Unpack(slot, args[0]);
+  args.erase(args.begin());
+  Variable& v = Var(slot);
+  if (v.IsCollection()) return CollectionCall(v, method, args);
+  // An attribute of a NULL object reads as NULL.
+  size_t leaf = method.size() > 1 && method[0] == '@' ? std::stoul(method.substr(1)) : v.fields.size();
+  if (leaf >= v.fields.size()) Raise(6550, {});
+  return SlotValue(v.fields[leaf]);
+}
+
 Variable& Interpreter::CollectionRef(const std::string& ref) {
   if (!ref.empty() && ref[0] == kPackageMark) return PackageVariableOf(ref);
   return Live(std::stoi(ref));

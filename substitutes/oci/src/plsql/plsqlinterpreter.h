@@ -614,6 +614,15 @@ private:
   // How a SQL statement (or, `expression`, the code's own expression) names
   // a record or collection: its packed value, or a schema type's SQL value.
   void CompositeName(BlockNames& names, const std::string& name, int slot, bool expression) const;
+  // A function's result read at once (f(x).COUNT, f(x)(i), f().attr): the
+  // call goes into a function of the names that keeps the result in a
+  // variable of its own and gives what the selector asks of it.
+  void ResultSelectors(std::vector<Token>& tokens, BlockNames& names);
+  // The record or collection a local or stored function gives; null for another value.
+  std::shared_ptr<const Variable> FunctionResultShape(const Token& at, size_t arguments);
+  // Such a result taken into its variable `slot`, then `method` of it
+  // ("@<leaf>" a record's leaf or an element's; empty an element).
+  Value TakeResult(int slot, const std::string& method, std::vector<Value>& args);
   // Whether each object INTO target of a query takes a column of its type.
   bool WholeObjectsFit(const SqlTranslation& t) const;
   // Whether a query fills one collection of objects with one column of

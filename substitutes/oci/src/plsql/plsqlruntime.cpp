@@ -124,6 +124,15 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
         return code.Construct(type, args);
       }
   }
+  // "\x06.<serial>.%<slot>[\x07<method>]": a function's result, then its selector.
+  if (size_t percent = target.find(".%"); percent != std::string::npos &&
+                                          std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
+    size_t mark = target.find(kMethodMark, percent);
+    int slot = std::stoi(target.substr(percent + 2, mark == std::string::npos ? std::string::npos : mark - percent - 2));
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial)
+        return (*it)->TakeResult(slot, mark == std::string::npos ? std::string() : target.substr(mark + 1), args);
+  }
   // "\x06.<serial>.#<reference>[\x07<method>]": a collection's element or method.
   if (size_t hash = target.find(".#"); hash != std::string::npos && std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
     size_t mark = target.find(kMethodMark, hash);
