@@ -2454,17 +2454,22 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   }
 }
 
-std::shared_ptr<const Variable> Interpreter::FunctionResultShape(const Token& at, size_t arguments) {
-  int slot = Lookup(NameOf(at));
-  if (slot >= 0) {
+std::shared_ptr<const Variable> Interpreter::FunctionResultShape(const Token* package, const Token& at, size_t arguments) {
+  StoredFunction stored;
+  if (package) {
+    if (Lookup(NameOf(*package)) >= 0 || !FindObject(FSession, FSession.Schema(), NameOf(*package), "PACKAGE") ||
+        !FindStoredFunction(FSession, NameOf(*package), NameOf(at), stored, arguments) ||
+        stored.result.code != OraTypeCode::Object)
+      return nullptr;
+  } else if (int slot = Lookup(NameOf(at)); slot >= 0) {
     const Variable& v = Var(slot);
     if (v.sub < 0 || !FSubs[static_cast<size_t>(v.sub)]->function) return nullptr;
     return FSubs[static_cast<size_t>(v.sub)]->resultShape;
-  }
-  StoredFunction stored;
-  if (!FindObject(FSession, FSession.Schema(), NameOf(at), "FUNCTION") ||
-      !FindStoredFunction(FSession, "", NameOf(at), stored, arguments) || stored.result.code != OraTypeCode::Object)
+  } else if (!FindObject(FSession, FSession.Schema(), NameOf(at), "FUNCTION") ||
+             !FindStoredFunction(FSession, "", NameOf(at), stored, arguments) ||
+             stored.result.code != OraTypeCode::Object) {
     return nullptr;
+  }
   const ObjType* type = LoadTypeById(FSession, stored.result.precision);
   if (!type) return nullptr;
   if (type->IsCollection()) {
@@ -2510,7 +2515,15 @@ void Interpreter::ResultSelectors(std::vector<Token>& tokens, BlockNames& names)
   };
   for (size_t i = 0; i + 3 < tokens.size(); ++i) {
     const Token& name = tokens[i];
-    if (!name.IsWord() || !tokens[i + 1].Is("(") || (i > 0 && tokens[i - 1].Is("."))) continue;
+    if (!name.IsWord() || !tokens[i + 1].Is("(")) continue;
+    // package.function(...)
+    size_t start = i;
+    const Token* package = nullptr;
+    if (i > 0 && tokens[i - 1].Is(".")) {
+      if (i < 2 || !tokens[i - 2].IsWord() || (i > 2 && tokens[i - 3].Is("."))) continue;
+      start = i - 2;
+      package = &tokens[start];
+    }
     size_t close = closing(i + 1);
     if (close + 1 >= tokens.size() || !(tokens[close + 1].Is(".") || tokens[close + 1].Is("("))) continue;
     size_t arguments = 0;
@@ -2522,7 +2535,7 @@ void Interpreter::ResultSelectors(std::vector<Token>& tokens, BlockNames& names)
         if (depth == 0 && tokens[k].Is(",")) ++arguments;
       }
     }
-    std::shared_ptr<const Variable> shape = FunctionResultShape(name, arguments);
+    std::shared_ptr<const Variable> shape = FunctionResultShape(package, name, arguments);
     if (!shape) continue;
     // The result goes into a variable of its own, read as the selector asks.
     LocalFunction take;
@@ -2585,15 +2598,16 @@ void Interpreter::ResultSelectors(std::vector<Token>& tokens, BlockNames& names)
     call.kind = TokenKind::Identifier;
     call.text = call.upper = word;
     std::vector<Token> replaced = {call, symbol(name, "(")};
-    replaced.insert(replaced.end(), tokens.begin() + static_cast<long>(i), tokens.begin() + static_cast<long>(close + 1));
+    replaced.insert(replaced.end(), tokens.begin() + static_cast<long>(start), tokens.begin() + static_cast<long>(close + 1));
     if (indexTo > indexFrom) {
       replaced.push_back(symbol(name, ","));
       replaced.insert(replaced.end(), tokens.begin() + static_cast<long>(indexFrom), tokens.begin() + static_cast<long>(indexTo));
     }
     replaced.push_back(symbol(name, ")"));
-    tokens.erase(tokens.begin() + static_cast<long>(i), tokens.begin() + static_cast<long>(end));
-    tokens.insert(tokens.begin() + static_cast<long>(i), replaced.begin(), replaced.end());
-    // What the arguments hold is looked at again from the call on.
+    tokens.erase(tokens.begin() + static_cast<long>(start), tokens.begin() + static_cast<long>(end));
+    tokens.insert(tokens.begin() + static_cast<long>(start), replaced.begin(), replaced.end());
+    // The call's own arguments are looked at from the call on.
+    i = start;
   }
 }
 

@@ -619,7 +619,7 @@ private:
   // variable of its own and gives what the selector asks of it.
   void ResultSelectors(std::vector<Token>& tokens, BlockNames& names);
   // The record or collection a local or stored function gives; null for another value.
-  std::shared_ptr<const Variable> FunctionResultShape(const Token& at, size_t arguments);
+  std::shared_ptr<const Variable> FunctionResultShape(const Token* package, const Token& at, size_t arguments);
   // Such a result taken into its variable `slot`, then `method` of it
   // ("@<leaf>" a record's leaf or an element's; empty an element).
   Value TakeResult(int slot, const std::string& method, std::vector<Value>& args);
