@@ -118,6 +118,11 @@ TEST_F(SchemaTypeCalls, AnAttributeOfANullObjectIsNotAssigned) {
       {"an object attribute that is NULL",
        "DECLARE l line := line(NULL, point(1, 1), 'n'); BEGIN l.b.x := 5; DBMS_OUTPUT.PUT_LINE(l.b.x); l.a.x := 1; END;",
        {"5", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1"}},
+      {"objects filled column by column by SELECT INTO and FETCH",
+       "DECLARE q point; l line; CURSOR c IS SELECT 3, 4 FROM dual; BEGIN SELECT 1, 2 INTO q FROM dual;\n"
+       "q.x := 5; DBMS_OUTPUT.PUT_LINE(q.x || q.y); q := NULL; OPEN c; FETCH c INTO q; CLOSE c; q.y := 7;\n"
+       "DBMS_OUTPUT.PUT_LINE(q.x || q.y); SELECT 1, 2, 3, 4, 'n' INTO l FROM dual; l.a.x := 9; DBMS_OUTPUT.PUT_LINE(l.a.x || l.b.y); END;",
+       {"52", "37", "94"}},
   });
 }
 

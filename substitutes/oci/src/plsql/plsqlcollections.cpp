@@ -586,6 +586,21 @@ void Interpreter::SetParameter(int slot, Value&& value) {
   v.data.null = v.kind != CollectionKind::IndexBy;
 }
 
+void Interpreter::AttributeOwner(int slot) {
+  Variable& v = Live(slot);
+  if (v.value.kind != Value::Null) return;
+  // Rows fetched column by column into the attributes fill an object
+  // without making it: one that holds a value is there.
+  for (int field : v.fields) {
+    const Variable& f = Var(field);
+    if (f.IsCollection() ? !f.data.null : f.value.kind != Value::Null) {
+      v.value = Value::OfInt(1);
+      return;
+    }
+  }
+  throw OraError(6530, "ORA-06530: Reference to uninitialized composite");
+}
+
 Value Interpreter::TakeResult(int slot, const std::string& method, std::vector<Value>& args) {
   if (args.empty()) Raise(6550, {});
   Unpack(slot, args[0]);

@@ -623,6 +623,8 @@ private:
   // Such a result taken into its variable `slot`, then `method` of it
   // ("@<leaf>" a record's leaf or an element's; empty an element).
   Value TakeResult(int slot, const std::string& method, std::vector<Value>& args);
+  // An object one of whose attributes is assigned: ORA-06530 when it is not there.
+  void AttributeOwner(int slot);
   // Whether each object INTO target of a query takes a column of its type.
   bool WholeObjectsFit(const SqlTranslation& t) const;
   // Whether a query fills one collection of objects with one column of

@@ -568,8 +568,7 @@ Flow Interpreter::ExecOne(Node& n) {
       return RunBlockNode(n);
     case Op::Assign: {
       Value v = AssignedValue(*n.exprs[0]);
-      if (n.record >= 0 && Live(n.record).value.kind == Value::Null)
-        throw OraError(6530, "ORA-06530: Reference to uninitialized composite");
+      if (n.record >= 0) AttributeOwner(n.record);
       Variable& var = Var(n.slot);
       if (var.IsComposite()) {
         Unpack(n.slot, v);
