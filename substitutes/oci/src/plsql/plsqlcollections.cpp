@@ -81,6 +81,7 @@ public:
     }
     return v;
   }
+  bool More() const { return FAt < FText.size(); }
   [[noreturn]] static void Wrong() { throw OraError(6504, "ORA-06504: PL/SQL: Return types of Result Set variables or query do not match"); }
 
 private:
@@ -107,6 +108,50 @@ int64_t IntegerKey(const Value& key) {
 }
 
 Value KeyValue(const ElementKey& key, bool text) { return text ? Value::OfText(key.s) : Value::OfInt(key.i); }
+
+Value Flag(bool made) { return made ? Value::OfInt(1) : Value{}; }
+
+// The object attributes of a record type at any depth.
+size_t InnerObjects(const RecordType& type) {
+  size_t count = 0;
+  for (const RecordField& f : type)
+    if (f.variable.recordType) count += 1 + InnerObjects(*f.variable.recordType);
+  return count;
+}
+
+// Flags of a value that kept none: an object attribute is there when any
+// of its leaves holds something.
+void LeafFlags(const RecordType& type, const std::vector<Value>& leaves, size_t& leaf, std::vector<Value>& flags) {
+  for (const RecordField& f : type) {
+    if (!f.variable.recordType) {
+      ++leaf;
+      continue;
+    }
+    size_t width = RecordLeaves(*f.variable.recordType).size();
+    bool any = false;
+    for (size_t k = leaf; k < leaf + width && k < leaves.size(); ++k) any = any || leaves[k].kind != Value::Null;
+    flags.push_back(Flag(any));
+    LeafFlags(*f.variable.recordType, leaves, leaf, flags);
+  }
+}
+
+// The flags a packed object carries after its leaves; false when it has none.
+bool PackedFlags(const Value& packed, size_t count, std::vector<Value>& flags) {
+  if (packed.kind != Value::Blob || packed.s.empty() || packed.s[0] != kPackedRecord) return false;
+  Reader in(packed.s);
+  in.Byte();
+  int64_t leaves = in.Int();
+  for (int64_t k = 0; k < leaves; ++k) in.Get();
+  if (!in.More() || in.Int() != static_cast<int64_t>(count)) return false;
+  for (size_t k = 0; k < count; ++k) flags.push_back(in.Get());
+  return true;
+}
+
+void PutFlags(Value& packed, const std::vector<Value>& flags) {
+  if (flags.empty()) return;
+  PutInt(packed.s, static_cast<int64_t>(flags.size()));
+  for (const Value& f : flags) PutValue(packed.s, f);
+}
 
 }  // namespace
 
@@ -286,7 +331,10 @@ void Interpreter::RunCollectionNode(Node& n) {
         if (target.notNull && e[i].kind == Value::Null) Raise(6502, {""});
         target.value = std::move(e[i]);
       }
-      if (n.record >= 0) Var(n.record).value = Value::OfInt(1);
+      if (n.record >= 0) {
+        Var(n.record).value = Value::OfInt(1);
+        ObjectFlagsFromLeaves(n.record);
+      }
       return;
     }
     default:
@@ -326,7 +374,66 @@ Value Interpreter::Pack(int slot) {
   if (v.object && v.value.kind == Value::Null) return Value{};  // a NULL object is NULL whole
   std::vector<Value> fields;
   for (int field : v.fields) fields.push_back(SlotValue(field));
-  return PackRecord(fields);
+  Value packed = PackRecord(fields);
+  std::vector<Value> flags;
+  ObjectFlags(slot, flags);
+  PutFlags(packed, flags);
+  return packed;
+}
+
+void Interpreter::ObjectFlags(int slot, std::vector<Value>& flags) {
+  for (int inner : Live(slot).objects) {
+    flags.push_back(Flag(Var(inner).value.kind != Value::Null));
+    ObjectFlags(inner, flags);
+  }
+}
+
+void Interpreter::SetObjectFlags(int slot, const std::vector<Value>& flags, size_t& at) {
+  for (int inner : Live(slot).objects) {
+    Var(inner).value = at < flags.size() ? Flag(flags[at].kind != Value::Null) : Value{};
+    ++at;
+    SetObjectFlags(inner, flags, at);
+  }
+}
+
+void Interpreter::ObjectFlagsFromLeaves(int slot) {
+  Variable& v = Live(slot);
+  if (v.objects.empty()) return;
+  std::vector<Value> leaves;
+  for (int field : v.fields) {
+    const Variable& f = Var(field);
+    leaves.push_back(f.IsCollection() ? Flag(!f.data.null) : f.value);
+  }
+  std::vector<Value> flags;
+  size_t leaf = 0, at = 0;
+  LeafFlags(*v.recordType, leaves, leaf, flags);
+  SetObjectFlags(slot, flags, at);
+}
+
+std::vector<Value> Interpreter::AttributeFlags(const RecordType& type, const std::vector<Value>& args,
+                                               const std::vector<Value>& leaves) {
+  std::vector<Value> flags;
+  size_t leaf = 0;
+  for (size_t k = 0; k < type.size(); ++k) {
+    const Variable& field = type[k].variable;
+    if (!field.recordType) {
+      ++leaf;
+      continue;
+    }
+    size_t width = RecordLeaves(*field.recordType).size(), count = InnerObjects(*field.recordType);
+    bool given = k < args.size() && args[k].kind != Value::Null;
+    flags.push_back(Flag(given));
+    if (!given) {
+      flags.resize(flags.size() + count);
+    } else if (!PackedFlags(args[k], count, flags)) {
+      std::vector<Value> own(leaves.begin() + static_cast<long>(std::min(leaf, leaves.size())),
+                             leaves.begin() + static_cast<long>(std::min(leaf + width, leaves.size())));
+      size_t at = 0;
+      LeafFlags(*field.recordType, own, at, flags);
+    }
+    leaf += width;
+  }
+  return flags;
 }
 
 Value Interpreter::PackCollection(const Variable& v) {
@@ -366,7 +473,9 @@ Value Interpreter::ConstructObject(size_t index, const std::vector<Value>& args)
       Raise(6502, {": character string buffer too small"});
     fields.push_back(std::move(value));
   }
-  return PackRecord(fields);
+  Value packed = PackRecord(fields);
+  PutFlags(packed, AttributeFlags(type, args, fields));
+  return packed;
 }
 
 Value Interpreter::Construct(const Variable& type, const std::vector<Value>& args) {
@@ -417,6 +526,13 @@ void Interpreter::Unpack(int slot, const Value& packed) {
     if (in.Int() != static_cast<int64_t>(v.fields.size())) Reader::Wrong();
     std::vector<Value> values;
     for (size_t i = 0; i < v.fields.size(); ++i) values.push_back(in.Get());
+    std::vector<Value> flags;
+    if (in.More() && in.Int() == static_cast<int64_t>(InnerObjects(*v.recordType)))
+      for (size_t k = 0; k < InnerObjects(*v.recordType); ++k) flags.push_back(in.Get());
+    else if (size_t leaf = 0; !v.objects.empty())
+      LeafFlags(*v.recordType, values, leaf, flags);
+    size_t at = 0;
+    SetObjectFlags(slot, flags, at);
     for (size_t i = 0; i < v.fields.size(); ++i) {
       Variable& field = Var(v.fields[i]);
       if (field.IsCollection()) {
@@ -462,10 +578,39 @@ void Interpreter::SetParameter(int slot, Value&& value) {
       else Var(field).value = Value{};
     }
     v.value = Value{};
+    size_t at = 0;
+    SetObjectFlags(slot, {}, at);
     return;
   }
   v.data = CollectionData{};
   v.data.null = v.kind != CollectionKind::IndexBy;
+}
+
+void Interpreter::AttributeOwner(int slot) {
+  Variable& v = Live(slot);
+  if (v.value.kind != Value::Null) return;
+  // Rows fetched column by column into the attributes fill an object
+  // without making it: one that holds a value is there.
+  for (int field : v.fields) {
+    const Variable& f = Var(field);
+    if (f.IsCollection() ? !f.data.null : f.value.kind != Value::Null) {
+      v.value = Value::OfInt(1);
+      return;
+    }
+  }
+  throw OraError(6530, "ORA-06530: Reference to uninitialized composite");
+}
+
+Value Interpreter::TakeResult(int slot, const std::string& method, std::vector<Value>& args) {
+  if (args.empty()) Raise(6550, {});
+  Unpack(slot, args[0]);
+  args.erase(args.begin());
+  Variable& v = Var(slot);
+  if (v.IsCollection()) return CollectionCall(v, method, args);
+  // An attribute of a NULL object reads as NULL.
+  size_t leaf = method.size() > 1 && method[0] == '@' ? std::stoul(method.substr(1)) : v.fields.size();
+  if (leaf >= v.fields.size()) Raise(6550, {});
+  return SlotValue(v.fields[leaf]);
 }
 
 Variable& Interpreter::CollectionRef(const std::string& ref) {

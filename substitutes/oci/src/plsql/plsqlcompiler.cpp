@@ -1651,6 +1651,7 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   for (const RecordField& f : *type) {
     if (f.variable.recordType) {
       int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
+      if (Var(inner).object) record.objects.push_back(inner);
       std::vector<int> leaves = Var(inner).fields;
       record.fields.insert(record.fields.end(), leaves.begin(), leaves.end());
       continue;
@@ -1788,6 +1789,7 @@ std::shared_ptr<const Variable> Interpreter::ResultType(Variable& result) {
     result.type = OraType::Raw(32767);
     auto shape = std::make_shared<Variable>();
     shape->recordType = record;
+    if (auto known = FObjectTypes.find(record.get()); known != FObjectTypes.end()) shape->sqlType = known->second;
     return shape;
   }
   ParameterType(result);
@@ -2421,6 +2423,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
                     std::to_string(it->second - kPackageSlots));
   }
   if (!expression) RecordRows(tokens);
+  if (expression) ResultSelectors(tokens, names);
   try {
     return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &names)
                       : TranslateSql(FSession, tokens, 0, tokens.size() - 1, true, true, &names);
@@ -2448,6 +2451,163 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       CompileFailure(at, PlsMessage(201, {dotted}));
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
+  }
+}
+
+std::shared_ptr<const Variable> Interpreter::FunctionResultShape(const Token* package, const Token& at, size_t arguments) {
+  StoredFunction stored;
+  if (package) {
+    if (Lookup(NameOf(*package)) >= 0 || !FindObject(FSession, FSession.Schema(), NameOf(*package), "PACKAGE") ||
+        !FindStoredFunction(FSession, NameOf(*package), NameOf(at), stored, arguments) ||
+        stored.result.code != OraTypeCode::Object)
+      return nullptr;
+  } else if (int slot = Lookup(NameOf(at)); slot >= 0) {
+    const Variable& v = Var(slot);
+    if (v.sub < 0 || !FSubs[static_cast<size_t>(v.sub)]->function) return nullptr;
+    return FSubs[static_cast<size_t>(v.sub)]->resultShape;
+  } else if (!FindObject(FSession, FSession.Schema(), NameOf(at), "FUNCTION") ||
+             !FindStoredFunction(FSession, "", NameOf(at), stored, arguments) ||
+             stored.result.code != OraTypeCode::Object) {
+    return nullptr;
+  }
+  const ObjType* type = LoadTypeById(FSession, stored.result.precision);
+  if (!type) return nullptr;
+  if (type->IsCollection()) {
+    const Variable* collection = SchemaCollectionTypeOf(at, type->owner, type->name, type->owner + "." + type->name);
+    return collection ? std::make_shared<const Variable>(CollectionOf(*collection, std::string())) : nullptr;
+  }
+  std::shared_ptr<const RecordType> record = SchemaObjectTypeOf(at, type->owner, type->name);
+  if (!record) return nullptr;
+  auto shape = std::make_shared<Variable>();
+  shape->recordType = record;
+  shape->sqlType = type;
+  return shape;
+}
+
+void Interpreter::ResultSelectors(std::vector<Token>& tokens, BlockNames& names) {
+  auto closing = [&](size_t open) {
+    for (int depth = 0; open < tokens.size(); ++open) {
+      if (tokens[open].Is("(")) ++depth;
+      if (tokens[open].Is(")") && --depth == 0) return open;
+    }
+    return tokens.size();
+  };
+  auto symbol = [](const Token& like, const char* text) {
+    Token t = like;
+    t.kind = TokenKind::Symbol;
+    t.text = t.upper = text;
+    return t;
+  };
+  // A leaf of a record by its path after `at` (".a.x"); the index past it.
+  auto leafOf = [&](const RecordType& record, size_t at, size_t& end) -> int {
+    std::string path;
+    int found = -1;
+    auto leaves = RecordLeaves(record);
+    for (size_t k = at; k + 1 < tokens.size() && tokens[k].Is(".") && tokens[k + 1].IsWord(); k += 2) {
+      path += (path.empty() ? "" : ".") + NameOf(tokens[k + 1]);
+      for (size_t leaf = 0; leaf < leaves.size(); ++leaf)
+        if (leaves[leaf].first == path) {
+          found = static_cast<int>(leaf);
+          end = k + 2;
+        }
+    }
+    return found;
+  };
+  for (size_t i = 0; i + 3 < tokens.size(); ++i) {
+    const Token& name = tokens[i];
+    if (!name.IsWord() || !tokens[i + 1].Is("(")) continue;
+    // package.function(...)
+    size_t start = i;
+    const Token* package = nullptr;
+    if (i > 0 && tokens[i - 1].Is(".")) {
+      if (i < 2 || !tokens[i - 2].IsWord() || (i > 2 && tokens[i - 3].Is("."))) continue;
+      start = i - 2;
+      package = &tokens[start];
+    }
+    size_t close = closing(i + 1);
+    if (close + 1 >= tokens.size() || !(tokens[close + 1].Is(".") || tokens[close + 1].Is("("))) continue;
+    size_t arguments = 0;
+    if (close > i + 2) {
+      arguments = 1;
+      for (size_t k = i + 2, depth = 0; k < close; ++k) {
+        if (tokens[k].Is("(")) ++depth;
+        if (tokens[k].Is(")")) --depth;
+        if (depth == 0 && tokens[k].Is(",")) ++arguments;
+      }
+    }
+    std::shared_ptr<const Variable> shape = FunctionResultShape(package, name, arguments);
+    if (!shape) continue;
+    // The result goes into a variable of its own, read as the selector asks.
+    LocalFunction take;
+    std::string method;
+    size_t end = 0, indexFrom = 0, indexTo = 0;
+    if (shape->collection) {
+      if (tokens[close + 1].Is("(")) {
+        size_t indexClose = closing(close + 1);
+        if (indexClose >= tokens.size()) continue;
+        indexFrom = close + 2;
+        indexTo = indexClose;
+        end = indexClose + 1;
+        if (shape->elementRecord) {
+          int leaf = leafOf(*shape->elementRecord, end, end);
+          if (leaf < 0) continue;
+          const Variable& field = *RecordLeaves(*shape->elementRecord)[static_cast<size_t>(leaf)].second;
+          method = "@" + std::to_string(leaf);
+          take.result = field.boolean ? OraType::Number(1, 0) : field.type;
+        } else {
+          take.result = shape->elementBoolean ? OraType::Number(1, 0) : shape->elementType;
+        }
+      } else {
+        if (close + 2 >= tokens.size() || !tokens[close + 2].IsWord()) continue;
+        method = tokens[close + 2].upper;
+        bool takesIndex = method == "EXISTS" || method == "NEXT" || method == "PRIOR";
+        if (method != "COUNT" && method != "FIRST" && method != "LAST" && method != "LIMIT" && !takesIndex) continue;
+        end = close + 3;
+        if (takesIndex) {
+          if (end >= tokens.size() || !tokens[end].Is("(")) continue;
+          size_t indexClose = closing(end);
+          if (indexClose >= tokens.size()) continue;
+          indexFrom = end + 1;
+          indexTo = indexClose;
+          end = indexClose + 1;
+        }
+        take.result = OraType::Number(38, 0);
+      }
+    } else if (shape->recordType && tokens[close + 1].Is(".")) {
+      int leaf = leafOf(*shape->recordType, close + 1, end);
+      if (leaf < 0) continue;
+      const Variable& field = *RecordLeaves(*shape->recordType)[static_cast<size_t>(leaf)].second;
+      method = "@" + std::to_string(leaf);
+      take.result = field.boolean ? OraType::Number(1, 0) : field.type;
+    } else {
+      continue;
+    }
+    int hidden = static_cast<int>(FVars.size());
+    if (shape->collection) {
+      FVars.push_back(CollectionOf(*shape, "#TAKE"));
+    } else {
+      Node scope;
+      hidden = DeclareRecord(scope, "#TAKE", shape->recordType);
+    }
+    std::string word = "#TAKE" + std::to_string(hidden);
+    take.target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".%" + std::to_string(hidden) +
+                  (method.empty() ? std::string() : std::string(1, kMethodMark) + method);
+    take.minArgs = take.maxArgs = indexTo > indexFrom ? 2 : 1;
+    names.functions[word] = take;
+    Token call = name;
+    call.kind = TokenKind::Identifier;
+    call.text = call.upper = word;
+    std::vector<Token> replaced = {call, symbol(name, "(")};
+    replaced.insert(replaced.end(), tokens.begin() + static_cast<long>(start), tokens.begin() + static_cast<long>(close + 1));
+    if (indexTo > indexFrom) {
+      replaced.push_back(symbol(name, ","));
+      replaced.insert(replaced.end(), tokens.begin() + static_cast<long>(indexFrom), tokens.begin() + static_cast<long>(indexTo));
+    }
+    replaced.push_back(symbol(name, ")"));
+    tokens.erase(tokens.begin() + static_cast<long>(start), tokens.begin() + static_cast<long>(end));
+    tokens.insert(tokens.begin() + static_cast<long>(start), replaced.begin(), replaced.end());
+    // The call's own arguments are looked at from the call on.
+    i = start;
   }
 }
 
@@ -2902,6 +3062,7 @@ std::unique_ptr<Node> Interpreter::Statement() {
         node->bodies.emplace_back();
         node->bodies[0].push_back(std::move(assign));
         node->inputs = {std::string(1, kVariableMark) + std::to_string(hidden)};
+        if (Var(hidden).sqlType) FResultSlots.push_back(hidden);
         FPos = end;
         Expect(";");
         return node;
@@ -3021,6 +3182,10 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       CompileFailure(first, "PLS-00363: expression '" + Var(field).name + "' cannot be used as an assignment target");
     node.op = Op::Assign;
     node.slot = field;
+    // An attribute of an object that is NULL as a whole has nothing to go into.
+    if (size_t dot = Var(field).name.rfind('.'); dot != std::string::npos)
+      if (int owner = Lookup(Var(field).name.substr(0, dot)); owner >= 0 && Var(owner).IsRecord() && Var(owner).object)
+        node.record = owner;
     CheckKind(Var(field), from + dotted + 1, to);
     node.exprs.push_back(CompileValue(from + dotted + 1, to, Var(field)));
     return;

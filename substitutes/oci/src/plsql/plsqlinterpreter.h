@@ -97,6 +97,9 @@ struct Variable {
   std::vector<int> overloads;  // all local subprograms of the name, `sub` first
   int packageCursor = -1; // a cursor of a package: its index in the package's state
   std::vector<int> fields;                  // a record: the slots of its fields
+  // An object: its attributes that are objects, in their order, each a
+  // record of its own (its leaves among `fields`) with a NULL of its own.
+  std::vector<int> objects;
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
   bool isType = false;                      // TYPE name IS RECORD | TABLE OF
   // A collection (TABLE OF, VARRAY OF), or its type: what its elements
@@ -222,7 +225,8 @@ struct Node {
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
   // CopyRecord, ElementToRecord: the record assigned whole and the record
-  // it is copied from (-1: a value, never NULL), for an object's NULL.
+  // it is copied from (-1: a value, never NULL), for an object's NULL;
+  // Assign to an object's attribute: that object, which must not be NULL.
   int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
@@ -439,6 +443,9 @@ public:
   int OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names = {}) const;
   bool IsFunction() const { return FFunction; }
   const OraType& ResultType() const { return FResultType; }
+  // The type SQL sees the result as: a collection or object of a schema
+  // type is a value of that type, which the unit gives in its stored form.
+  OraType SqlResultType() const;
   const std::string& UnitName() const { return FUnitName; }
   void SetPackage(PackageState* package) { FPackage = package; }
 
@@ -611,6 +618,17 @@ private:
   // How a SQL statement (or, `expression`, the code's own expression) names
   // a record or collection: its packed value, or a schema type's SQL value.
   void CompositeName(BlockNames& names, const std::string& name, int slot, bool expression) const;
+  // A function's result read at once (f(x).COUNT, f(x)(i), f().attr): the
+  // call goes into a function of the names that keeps the result in a
+  // variable of its own and gives what the selector asks of it.
+  void ResultSelectors(std::vector<Token>& tokens, BlockNames& names);
+  // The record or collection a local or stored function gives; null for another value.
+  std::shared_ptr<const Variable> FunctionResultShape(const Token* package, const Token& at, size_t arguments);
+  // Such a result taken into its variable `slot`, then `method` of it
+  // ("@<leaf>" a record's leaf or an element's; empty an element).
+  Value TakeResult(int slot, const std::string& method, std::vector<Value>& args);
+  // An object one of whose attributes is assigned: ORA-06530 when it is not there.
+  void AttributeOwner(int slot);
   // Whether each object INTO target of a query takes a column of its type.
   bool WholeObjectsFit(const SqlTranslation& t) const;
   // Whether a query fills one collection of objects with one column of
@@ -823,6 +841,8 @@ private:
   // The value SQL keeps of a composite of a schema type: its object or
   // collection in the type's stored form (NULL when it is NULL).
   Value SqlValue(int slot);
+  // A stored function's composite result, packed, in the stored form of its type.
+  Value StoredResult(Value&& packed);
   // A composite of a schema type takes a value SQL gave in the stored form.
   void TakeSqlValue(int slot, const Value& stored);
   // A collection of `type` made of scalar values (its constructor called in an expression).
@@ -831,6 +851,16 @@ private:
   // of its attributes.
   Value ConstructObject(size_t index, const std::vector<Value>& args);
   void Unpack(int slot, const Value& packed);
+  // Whether each object attribute of an object (at any depth, each before
+  // its own) is NULL: read from its records, set on them, or made from what
+  // an object's value holds. A packed object carries them after its leaves.
+  void ObjectFlags(int slot, std::vector<Value>& flags);
+  void SetObjectFlags(int slot, const std::vector<Value>& flags, size_t& at);
+  void ObjectFlagsFromLeaves(int slot);
+  // The flags an object's constructor gives: per attribute that is an
+  // object, its argument's NULL, then the flags of the object it gave.
+  static std::vector<Value> AttributeFlags(const RecordType& type, const std::vector<Value>& args,
+                                           const std::vector<Value>& leaves);
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
   void SetParameter(int slot, Value&& value);
@@ -1011,6 +1041,9 @@ private:
   OraType FResultType;
   bool FResultBoolean = false;
   std::shared_ptr<const Variable> FResultShape;
+  // The variables RETURN makes a composite result in (the unit's and its
+  // local functions'): one of the unit's type turns it into the stored form.
+  std::vector<int> FResultSlots;
   std::unique_ptr<Node> FBody;
   // ReturnsNatively's find for the list it last looked at (a body is compiled
   // once and never changes under the code that runs it).

@@ -256,7 +256,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
       StoredFunction candidate;
       candidate.owner = owner;
       candidate.name = package + "@" + std::to_string(it->second);
-      candidate.result = unit.ResultType();
+      candidate.result = unit.SqlResultType();
       for (const Parameter& p : unit.Parameters()) {
         ++candidate.maxArgs;
         if (!p.defaultValue) candidate.minArgs = candidate.maxArgs;
@@ -289,7 +289,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     NoBinds none;
     Interpreter unit(session, tokens, none);
     unit.CompileHeader(owner);
-    out.result = unit.ResultType();
+    out.result = unit.SqlResultType();
     for (const Parameter& p : unit.Parameters()) {
       ++out.maxArgs;
       if (!p.defaultValue) out.minArgs = out.maxArgs;

@@ -136,6 +136,15 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
         return code.Construct(type, args);
       }
   }
+  // "\x06.<serial>.%<slot>[\x07<method>]": a function's result, then its selector.
+  if (size_t percent = target.find(".%"); percent != std::string::npos &&
+                                          std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
+    size_t mark = target.find(kMethodMark, percent);
+    int slot = std::stoi(target.substr(percent + 2, mark == std::string::npos ? std::string::npos : mark - percent - 2));
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial)
+        return (*it)->TakeResult(slot, mark == std::string::npos ? std::string() : target.substr(mark + 1), args);
+  }
   // "\x06.<serial>.#<reference>[\x07<method>]": a collection's element or method.
   if (size_t hash = target.find(".#"); hash != std::string::npos && std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
     size_t mark = target.find(kMethodMark, hash);
@@ -304,7 +313,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
   }
   for (size_t i = 0; i < FParameters.size(); ++i)
     if (FParameters[i].out) args[i] = SlotValue(FParameters[i].slot);
-  return std::move(FResult);
+  return StoredResult(std::move(FResult));
 }
 
 std::vector<std::string>& Interpreter::Stack() {
@@ -595,6 +604,7 @@ Flow Interpreter::ExecOne(Node& n) {
       return RunBlockNode(n);
     case Op::Assign: {
       Value v = AssignedValue(*n.exprs[0]);
+      if (n.record >= 0) AttributeOwner(n.record);
       Variable& var = Var(n.slot);
       if (var.IsComposite()) {
         Unpack(n.slot, v);
@@ -607,13 +617,19 @@ Flow Interpreter::ExecOne(Node& n) {
       if (!n.exprs.empty()) {
         // An object type's constructor: every argument is read before any
         // attribute is written, so that one may name the object itself.
-        std::vector<Value> values;
+        std::vector<Value> values, args;
         for (const ExpressionPtr& e : n.exprs) values.push_back(AssignedValue(*e));
-        if (!n.recordArgs.empty()) values = ObjectLeaves(Var(n.record).sqlType, n.recordArgs, std::move(values));
+        if (!n.recordArgs.empty()) {
+          args = values;
+          values = ObjectLeaves(Var(n.record).sqlType, n.recordArgs, std::move(values));
+        }
+        std::vector<Value> flags = args.empty() ? std::vector<Value>{} : AttributeFlags(*Var(n.record).recordType, args, values);
         for (size_t i = 0; i < values.size(); ++i)
           if (Var(n.fields[i]).IsCollection()) Unpack(n.fields[i], values[i]);
           else SetValue(Var(n.fields[i]), std::move(values[i]));
         Var(n.record).value = Value::OfInt(1);
+        size_t at = 0;
+        SetObjectFlags(n.record, flags, at);
         return Flow::Next;
       }
       if (!n.inputs.empty()) {
@@ -621,7 +637,10 @@ Flow Interpreter::ExecOne(Node& n) {
         std::vector<Value> values;
         for (const std::string& input : n.inputs) values.push_back(Input(input));
         for (size_t i = 0; i < values.size(); ++i) Store(n.outputs[i], CellView::Of(values[i]), OraType::Unknown());
-        if (n.record >= 0) Var(n.record).value = Value::OfInt(1);
+        if (n.record >= 0) {
+          Var(n.record).value = Value::OfInt(1);
+          ObjectFlagsFromLeaves(n.record);
+        }
         return Flow::Next;
       }
       for (size_t i = 0; i < n.fields.size(); ++i) {
@@ -635,6 +654,12 @@ Flow Interpreter::ExecOne(Node& n) {
         target.value = v;
       }
       if (n.record >= 0) Var(n.record).value = n.fromRecord >= 0 ? Var(n.fromRecord).value : Value::OfInt(1);
+      if (n.record >= 0 && n.fromRecord >= 0) {
+        std::vector<Value> flags;
+        size_t at = 0;
+        ObjectFlags(n.fromRecord, flags);
+        SetObjectFlags(n.record, flags, at);
+      }
       return Flow::Next;
     case Op::BindAssign: {
       Value v = n.target[0] == kPackageMark ? AssignedValue(*n.exprs[0]) : Evaluate(*n.exprs[0]);

@@ -170,6 +170,21 @@ void GetObject(const ObjType* type, const void* area, const OCIInd* ind, bool pr
 
 }  // namespace
 
+OraType Interpreter::SqlResultType() const {
+  return FResultShape && FResultShape->sqlType ? SqlTypeOf(*FResultShape->sqlType) : FResultType;
+}
+
+Value Interpreter::StoredResult(Value&& packed) {
+  if (!FResultShape || !FResultShape->sqlType || packed.kind != Value::Blob || StoredTypeId(packed.s) != 0) return packed;
+  for (int slot : FResultSlots) {
+    const Variable& v = Var(slot);
+    if (v.sqlType != FResultShape->sqlType || v.IsRecord() != static_cast<bool>(FResultShape->recordType)) continue;
+    Unpack(slot, packed);
+    return SqlValue(slot);
+  }
+  return packed;
+}
+
 Value Interpreter::SqlValue(int slot) {
   Variable& v = Live(slot);
   const ObjType* type = v.sqlType;
@@ -262,6 +277,7 @@ void Interpreter::TakeSqlValue(int slot, const Value& stored) {
       field.value = std::move(leaves[i]);
     }
     v.value = Value::OfInt(1);
+    ObjectFlagsFromLeaves(slot);
     return;
   }
   CollValue* c = NewCollection(type);

@@ -1,0 +1,129 @@
+// Results of functions that give a collection or an object, used at once:
+// their methods, elements and attributes in PL/SQL, their rows through
+// TABLE() in SQL; and objects held inside objects, NULL on their own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plsqlprograms.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+class SchemaTypeCalls : public Programs {
+protected:
+  void SetUp() override {
+    Programs::SetUp();
+    for (const char* sql : {"CREATE TYPE numlist AS TABLE OF NUMBER", "CREATE TYPE point AS OBJECT (x NUMBER, y NUMBER)",
+                            "CREATE TYPE points AS TABLE OF point",
+                            "CREATE TYPE line AS OBJECT (a point, b point, name VARCHAR2(10))",
+                            "CREATE TABLE lines OF line"})
+      ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << db->Error();
+  }
+
+  // Stored functions that give the schema's types, readable or wrapped.
+  static std::vector<const char*> Makers() {
+    return {"CREATE OR REPLACE FUNCTION upto (n NUMBER) RETURN numlist IS r numlist := numlist();\n"
+            "BEGIN FOR i IN 1 .. n LOOP r.EXTEND; r(i) := i; END LOOP; RETURN r; END;",
+            "CREATE OR REPLACE FUNCTION get_point RETURN point IS BEGIN RETURN point(4, 5); END;",
+            "CREATE OR REPLACE FUNCTION get_line RETURN line IS BEGIN RETURN line(NULL, point(1, 2), 'x'); END;",
+            "CREATE OR REPLACE FUNCTION corners (d NUMBER) RETURN points IS\n"
+            "BEGIN RETURN points(point(1, 2), point(3 + d, 4)); END;",
+            "CREATE OR REPLACE PACKAGE lists IS FUNCTION evens (n NUMBER) RETURN numlist; END;",
+            "CREATE OR REPLACE PACKAGE BODY lists IS FUNCTION evens (n NUMBER) RETURN numlist IS r numlist := numlist();\n"
+            "BEGIN FOR i IN 1 .. n LOOP r.EXTEND; r(i) := 2 * i; END LOOP; RETURN r; END; END;"};
+  }
+};
+
+TEST_F(SchemaTypeCalls, FunctionResultsTakeMethodsElementsAndAttributesReadableAndWrapped) {
+  std::vector<const char*> units = Makers();
+  units.push_back(
+      "CREATE OR REPLACE FUNCTION middle (n NUMBER) RETURN NUMBER IS\n"
+      "BEGIN IF upto(n).COUNT = 0 THEN RETURN NULL; END IF; RETURN upto(n)(CEIL(n / 2)) + get_point().y * 0; END;");
+  RunUnitCases({
+      {"stored functions of schema types", units,
+       "BEGIN DBMS_OUTPUT.PUT_LINE(upto(3).COUNT || ' ' || upto(3)(2) || ' ' || upto(5).NEXT(2) || upto(5).LAST);\n"
+       "DBMS_OUTPUT.PUT_LINE(get_point().x || ',' || get_point().y || ' ' || get_line().b.y || get_line().name);\n"
+       "DBMS_OUTPUT.PUT_LINE(corners(10)(2).x || ' ' || corners(0).COUNT || ' ' || middle(5) || ' [' || middle(0) || ']');\n"
+       "DBMS_OUTPUT.PUT_LINE(lists.evens(3)(2) || ' ' || lists.evens(upto(4).COUNT).LAST);\n"
+       "IF upto(2).EXISTS(2) AND NOT upto(2).EXISTS(3) AND get_line().a.x IS NULL THEN DBMS_OUTPUT.PUT_LINE('ok'); END IF; END;",
+       {"3 2 35", "4,5 2x", "13 2 3 []", "4 4", "ok"}},
+      {"local functions of schema and PL/SQL types", {},
+       "DECLARE TYPE nums IS TABLE OF NUMBER INDEX BY PLS_INTEGER; TYPE pair IS RECORD (a NUMBER, b VARCHAR2(5));\n"
+       "FUNCTION twice (n NUMBER) RETURN numlist IS BEGIN RETURN numlist(n, 2 * n); END;\n"
+       "FUNCTION here RETURN point IS BEGIN RETURN point(7, 8); END;\n"
+       "FUNCTION squares (n NUMBER) RETURN nums IS r nums; BEGIN FOR i IN 1 .. n LOOP r(i) := i * i; END LOOP; RETURN r; END;\n"
+       "FUNCTION named (n NUMBER) RETURN pair IS r pair; BEGIN r.a := n; r.b := 'n' || n; RETURN r; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(twice(4).COUNT || ' ' || twice(4)(2) || ' ' || here().y);\n"
+       "DBMS_OUTPUT.PUT_LINE(squares(4)(3) || ' ' || squares(4).LAST || ' ' || named(6).b || named(6).a); END;",
+       {"2 8 8", "9 4 n66"}},
+  });
+  RunCases({
+      {"an element that is not there",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(upto(2)(3)); END;",
+       {"ORA-06533: Subscript beyond count\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(SchemaTypeCalls, TableReadsTheCollectionAStoredFunctionGivesReadableAndWrapped) {
+  std::vector<const char*> units = Makers();
+  units.push_back(
+      "CREATE OR REPLACE FUNCTION total (n NUMBER) RETURN NUMBER IS s NUMBER;\n"
+      "BEGIN SELECT SUM(column_value) INTO s FROM TABLE(upto(n)); RETURN s; END;");
+  RunUnitCases({
+      {"TABLE() of a function, a package's function and a CAST, in code", units,
+       "DECLARE c NUMBER; BEGIN DBMS_OUTPUT.PUT_LINE(total(4));\n"
+       "SELECT COUNT(*) INTO c FROM TABLE(lists.evens(3)) t WHERE t.column_value > 2; DBMS_OUTPUT.PUT_LINE(c);\n"
+       "FOR r IN (SELECT x, y FROM TABLE(corners(1)) ORDER BY x DESC) LOOP DBMS_OUTPUT.PUT_LINE(r.x || r.y); END LOOP;\n"
+       "SELECT MAX(column_value) INTO c FROM TABLE(CAST(upto(6) AS numlist)); DBMS_OUTPUT.PUT_LINE(c); END;",
+       {"10", "2", "44", "12", "6"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT column_value FROM TABLE(upto(3)) ORDER BY 1 DESC"), (Table{{"3"}, {"2"}, {"1"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT t.column_value FROM TABLE(lists.evens(2)) t"), (Table{{"2"}, {"4"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM TABLE(CAST(upto(5) AS numlist))"), (Table{{"5"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT y FROM TABLE(corners(0)) WHERE x > 1"), (Table{{"4"}})) << db->Error();
+  // A function that gives an object has no rows to give.
+  EXPECT_EQ(db->Exec("SELECT * FROM TABLE(get_point())"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22905) << db->Error();
+}
+
+TEST_F(SchemaTypeCalls, ObjectsInObjectsAreNullOnTheirOwnReadableAndWrapped) {
+  RunUnitCases({
+      {"made, copied, passed, returned and stored",
+       {"CREATE OR REPLACE FUNCTION nulls (l line) RETURN VARCHAR2 IS\n"
+        "BEGIN RETURN CASE WHEN l.a IS NULL THEN 'a' END || CASE WHEN l.b IS NULL THEN 'b' END || '.'; END;",
+        "CREATE OR REPLACE FUNCTION flipped (l line) RETURN line IS BEGIN RETURN line(l.b, l.a, l.name); END;"},
+       "DECLARE l line; m line; p point; BEGIN DELETE FROM lines; l := line(NULL, point(1, 1), 'n');\n"
+       "m := l; DBMS_OUTPUT.PUT_LINE(nulls(l) || nulls(m) || nulls(flipped(l)) || nulls(line(point(NULL, NULL), p, 'q')));\n"
+       "m.a := point(2, 3); DBMS_OUTPUT.PUT_LINE(nulls(m) || nulls(l) || m.a.y);\n"
+       "INSERT INTO lines VALUES (l); SELECT VALUE(t) INTO m FROM lines t; DBMS_OUTPUT.PUT_LINE(nulls(m));\n"
+       "IF l.a IS NULL AND l.b IS NOT NULL AND m.a IS NULL THEN DBMS_OUTPUT.PUT_LINE('ok'); END IF; END;",
+       {"a.a.b.b.", ".a.3", "a.", "ok"}},
+  });
+}
+
+// An attribute of an object that is NULL as a whole is not there to take a value.
+TEST_F(SchemaTypeCalls, AnAttributeOfANullObjectIsNotAssigned) {
+  RunCases({
+      {"an object declared without a value",
+       "DECLARE p point; BEGIN p.x := 1; DBMS_OUTPUT.PUT_LINE('assigned'); END;",
+       {"ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1"}},
+      {"the object stays NULL, and a made object takes the value",
+       "DECLARE p point; q point := point(NULL, NULL); BEGIN BEGIN p.y := 2; EXCEPTION WHEN OTHERS THEN\n"
+       "DBMS_OUTPUT.PUT_LINE(SQLCODE); END; IF p IS NULL AND p.y IS NULL THEN DBMS_OUTPUT.PUT_LINE('still null'); END IF;\n"
+       "q.y := 2; p := q; p.x := 1; DBMS_OUTPUT.PUT_LINE(p.x || p.y || q.y); END;",
+       {"-6530", "still null", "122"}},
+      {"an object attribute that is NULL",
+       "DECLARE l line := line(NULL, point(1, 1), 'n'); BEGIN l.b.x := 5; DBMS_OUTPUT.PUT_LINE(l.b.x); l.a.x := 1; END;",
+       {"5", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1"}},
+      {"objects filled column by column by SELECT INTO and FETCH",
+       "DECLARE q point; l line; CURSOR c IS SELECT 3, 4 FROM dual; BEGIN SELECT 1, 2 INTO q FROM dual;\n"
+       "q.x := 5; DBMS_OUTPUT.PUT_LINE(q.x || q.y); q := NULL; OPEN c; FETCH c INTO q; CLOSE c; q.y := 7;\n"
+       "DBMS_OUTPUT.PUT_LINE(q.x || q.y); SELECT 1, 2, 3, 4, 'n' INTO l FROM dual; l.a.x := 9; DBMS_OUTPUT.PUT_LINE(l.a.x || l.b.y); END;",
+       {"52", "37", "94"}},
+  });
+}
+
+}  // namespace
