@@ -89,6 +89,10 @@ void SetLimitOf(const TEditCharLimit::TWindow& window, int units) {
 
 } // namespace
 
+bool TEditCharLimit::Limits(UINT msg) {
+  return msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == EM_REPLACESEL || msg == EM_PASTESPECIAL;
+}
+
 void TEditCharLimit::LiftWindowLimit(const TWindow& window) { SetLimitOf(window, 0); }
 
 bool TEditCharLimit::Handle(const TWindow& window, int limit, TMessage& message) {

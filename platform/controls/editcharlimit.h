@@ -8,8 +8,6 @@
 #include "platform/rtl/object.h"
 #include "platform/win32.h"
 
-#include <richedit.h>
-
 // Keeps what the user types or pastes into an edit or rich edit window, and
 // what replaces its selection, within a limit counted in characters: a
 // surrogate pair counts one and goes in whole or not at all (a typed high
@@ -44,9 +42,7 @@ public:
   // (`limit` 0).
   bool Handle(const TWindow& window, int limit, TMessage& message);
   // Whether Handle takes messages of this kind.
-  static bool Limits(UINT msg) {
-    return msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == EM_REPLACESEL || msg == EM_PASTESPECIAL;
-  }
+  static bool Limits(UINT msg);
   // Forgets a held half of a pair (the limit went away).
   void Reset() { FHighSurrogate = 0; }
   // The window's own limit for no limit kept here.
