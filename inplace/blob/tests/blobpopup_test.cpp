@@ -21,6 +21,8 @@
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 
+#include <richedit.h>
+
 #include <windowsx.h>
 
 using namespace tarnel::inplace;
