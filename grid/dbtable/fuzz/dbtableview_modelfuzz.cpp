@@ -203,8 +203,13 @@ public:
       R.Step("Ctrl+click " + std::to_string(id));
       Click(id, TShiftState{ssCtrl});
       // A Ctrl+click that takes a row out of the selection sets no anchor
-      // a later Shift+click could start from.
-      const bool removed = Selected.count(id) > 0;
+      // a later Shift+click could start from. Where the model lost track of
+      // the selection (a focus move in code may select the focused row),
+      // the view tells whether the click took the row out.
+      const std::vector<int> nowSelected = SelectionKnown ? std::vector<int>() : SelectedIds();
+      const bool removed = SelectionKnown
+                               ? Selected.count(id) > 0
+                               : std::find(nowSelected.begin(), nowSelected.end(), id) == nowSelected.end();
       if (SelectionKnown) {
         if (removed) Selected.erase(id);
         else Selected.insert(id);
