@@ -136,6 +136,14 @@ protected:
     Combo->SetFocus();
     PumpMessages();
   }
+  // The combo emptied, of `style`, and focused, ready for typing.
+  void StartEmpty(TcxEditDropDownListStyle style) {
+    Combo->Properties()->SetDropDownListStyle(style);
+    Combo->SetEditValue(Variant(std::string()));
+    Combo->SetItemIndex(-1);
+    Combo->SetFocus();
+    PumpMessages();
+  }
   void SetItems(std::initializer_list<const char*> items) {
     for (const char* item : items) Combo->Properties()->Items()->Add(item);
   }
@@ -218,11 +226,7 @@ TEST_F(ComboBoxTest, TypingCompletesByListStyle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Combo->Properties()->SetDropDownListStyle(c.style);
-    Combo->SetEditValue(Variant(std::string()));
-    Combo->SetItemIndex(-1);
-    Combo->SetFocus();
-    PumpMessages();
+    StartEmpty(c.style);
     TypeText(c.typed);
     PumpMessages();
     EXPECT_EQ(Combo->Text(), c.text);
@@ -265,11 +269,7 @@ TEST_F(ComboBoxTest, TypingCompletesByWholeCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Combo->Properties()->SetDropDownListStyle(c.style);
-    Combo->SetEditValue(Variant(std::string()));
-    Combo->SetItemIndex(-1);
-    Combo->SetFocus();
-    PumpMessages();
+    StartEmpty(c.style);
     c.Input();
     PumpMessages();
     EXPECT_EQ(Combo->Text(), c.text);

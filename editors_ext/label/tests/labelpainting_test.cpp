@@ -78,6 +78,18 @@ protected:
     View->Paint(&canvas);
     return bitmap;
   }
+  // Parts of the label (left, middle, right) painted alone have the pixels
+  // the whole label has there.
+  void ExpectPartsPaintAsTheWholeLabel() {
+    auto whole = Paint();
+    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
+      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
+      auto shown = PaintPart({160, 60}, part);
+      auto expected = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
+      expected->Canvas()->CopyRect({0, 0, part.Width(), part.Height()}, whole->Canvas(), part);
+      EXPECT_TRUE(SamePicture(*shown, *expected));
+    }
+  }
   std::unique_ptr<TBitmap> Paint(bool inplaceFocused = false) {
     auto bitmap = MakeBitmap(Label->Width(), Label->Height(), kLabelPaper);
     TcxCanvas canvas(bitmap->Canvas());
@@ -249,14 +261,7 @@ TEST_F(LabelLookTest, ALabelPaintsThePartThatShows) {
   for (TcxLabelEffect effect : {cxleExtrude, cxleFun}) {
     SCOPED_TRACE(effect == cxleExtrude ? "extrude" : "fun");
     Label->Properties()->SetLabelEffect(effect);
-    auto whole = Paint();
-    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
-      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
-      auto shown = PaintPart({160, 60}, part);
-      auto expected = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
-      expected->Canvas()->CopyRect({0, 0, part.Width(), part.Height()}, whole->Canvas(), part);
-      EXPECT_TRUE(SamePicture(*shown, *expected));
-    }
+    ExpectPartsPaintAsTheWholeLabel();
   }
   Label->Properties()->SetLabelEffect(cxleExtrude);
   Label->Properties()->SetDepth(65535);
@@ -381,14 +386,7 @@ TEST_F(LabelLookTest, AnOutlinePenPaintsThePartAsTheWholeLabel) {
   for (int pen : {1, 9, 41, 120, 440}) {
     SCOPED_TRACE(testing::Message() << "pen " << pen);
     Label->Properties()->SetPenWidth(pen);
-    auto whole = Paint();
-    for (const TRect& part : {TRect{30, 10, 90, 40}, TRect{100, 20, 160, 60}, TRect{0, 0, 20, 60}}) {
-      SCOPED_TRACE(testing::Message() << "part at " << part.Left << "," << part.Top);
-      auto shown = PaintPart({160, 60}, part);
-      auto expected = MakeBitmap(part.Width(), part.Height(), kLabelPaper);
-      expected->Canvas()->CopyRect({0, 0, part.Width(), part.Height()}, whole->Canvas(), part);
-      EXPECT_TRUE(SamePicture(*shown, *expected));
-    }
+    ExpectPartsPaintAsTheWholeLabel();
   }
   // The text sits at the left edge, halfway down (y near 35000).
   Label->Properties()->SetPenWidth(1000000);

@@ -459,7 +459,15 @@ public:
       View->ViewData()->Records(groupRow)->Collapse(false);
     }
     PumpMessages();
-    if (collapse == Group) {
+    CheckTheNoteCollapsed(collapse == Group, groupRow, record, notes, editing, personId, noteId, typed);
+  }
+
+  // After a person's notes, or the person's group, collapsed in code over a
+  // typed note: the notes closed, no editor left in them, the focus back in
+  // the people's view (on the group's row or the person's), the note stored.
+  void CheckTheNoteCollapsed(bool group, int groupRow, int record, TcxGridDBTableView* notes,
+                             TcxGridEditingController* editing, int personId, int noteId, const std::string& typed) {
+    if (group) {
       R.Check(!View->ViewData()->Records(groupRow)->Expanded(), "the person's group stays expanded");
       R.CheckEqual("the row focused", groupRow, View->DataController()->GetFocusedRowIndex());
     } else {
@@ -474,7 +482,7 @@ public:
     for (auto& n : Notes)
       if (n.Id == noteId) n.Text = typed;
     Forget();
-    if (collapse != Group) FocusedId = personId;
+    if (!group) FocusedId = personId;
     CheckAll();
   }
 
@@ -610,23 +618,7 @@ public:
     if (group) View->ViewData()->Records(groupRow)->Collapse(false);
     else View->DataController()->ChangeDetailExpanding(record, false);
     PumpMessages();
-    if (group) {
-      R.Check(!View->ViewData()->Records(groupRow)->Expanded(), "2's group stays expanded");
-      R.CheckEqual("the row focused", groupRow, View->DataController()->GetFocusedRowIndex());
-    } else {
-      R.Check(!View->DataController()->GetDetailExpanding(record), "the person's notes stay expanded");
-    }
-    // The notes view may have been made anew meanwhile: its editor is
-    // asked only while it is still the person's.
-    TcxCustomDataController* people = View->DataController();
-    if (people->IsDetailCreated(record, 0) && people->GetDetailLinkObject(record, 0) == notes)
-      R.Check(!editing->IsEditing(), "the editor stays open in the hidden notes");
-    R.Check(Grid->FocusedView() == View, "the focus stays in the hidden notes");
-    for (auto& n : Notes)
-      if (n.Id == 22) n.Text = "Zed";
-    Forget();
-    if (!group) FocusedId = 2;
-    CheckAll();
+    CheckTheNoteCollapsed(group, groupRow, record, notes, editing, 2, 22, "Zed");
   }
 
   // Every person's notes expanded, 6's name typed and closed by a click on
