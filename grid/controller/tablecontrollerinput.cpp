@@ -139,14 +139,8 @@ void TcxCustomGridTableController::KeyPress(wchar_t& key) {
     if (item && item->CanIncSearch() && !DataController()->IsEditing()) {
       // The search goes by whole characters: the first half of a pair
       // waits for its second, and a half without its partner is dropped.
-      const wchar_t high = std::exchange(FIncSearchHighSurrogate, 0);
-      if (IS_HIGH_SURROGATE(key)) {
-        FIncSearchHighSurrogate = key;
-      } else if (key != 8 && (!IS_LOW_SURROGATE(key) || high)) {
-        std::wstring typed(1, key);
-        if (IS_LOW_SURROGATE(key)) typed.insert(typed.begin(), high);
-        SetIncSearchingText(IncSearchingText() + WideToUtf8(typed));
-      }
+      const std::wstring typed = JoinTypedUnit(FIncSearchHighSurrogate, key);
+      if (key != 8 && !typed.empty()) SetIncSearchingText(IncSearchingText() + WideToUtf8(typed));
       key = 0;
     }
   }

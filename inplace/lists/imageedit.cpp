@@ -2,7 +2,6 @@
 #include "inplace/lists/imageedit.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "inplace/drawing/bitmapdrawing.h"
 #include "inplace/inplace_internal.h"
@@ -270,20 +269,11 @@ void TdxInplaceImageEdit::KeyDown(uint16_t& key, TShiftState shift) {
 
 void TdxInplaceImageEdit::KeyPress(wchar_t& key) {
   const wchar_t typedKey = key;
-  const wchar_t high = std::exchange(FHighSurrogate, 0);
-  TdxInplaceDropDownEdit::KeyPress(key);
-  if (typedKey < L' ' || FValues->Count() == 0) return;
   // The search sees whole characters: a first half waits for its partner,
   // and a half without one is dropped.
-  std::wstring units(1, typedKey);
-  if (IS_HIGH_SURROGATE(typedKey)) {
-    FHighSurrogate = typedKey;
-    return;
-  }
-  if (IS_LOW_SURROGATE(typedKey)) {
-    if (!high) return;
-    units.insert(units.begin(), high);
-  }
+  const std::wstring units = JoinTypedUnit(FHighSurrogate, typedKey);
+  TdxInplaceDropDownEdit::KeyPress(key);
+  if (typedKey < L' ' || FValues->Count() == 0 || units.empty()) return;
   const std::string typed = WideToUtf8(units);
   const int current = ValueIndex();
   const int count = FDescriptions->Count();

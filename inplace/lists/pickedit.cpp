@@ -2,7 +2,6 @@
 #include "inplace/lists/pickedit.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "inplace/container/popupcontrol.h"
 #include "inplace/lists/popuplistbox.h"
@@ -174,26 +173,18 @@ void TdxInplacePickEdit::KeyPress(wchar_t& key) {
     TdxInplaceDropDownEdit::KeyPress(key);
     return;
   }
-  const wchar_t high = std::exchange(FHighSurrogate, 0);
   if (GetReadOnly()) {
+    FHighSurrogate = 0;
     key = 0;
     TdxInplaceDropDownEdit::KeyPress(key);
     return;
   }
   // The search sees whole characters: a first half waits for its partner,
   // and a half without one is dropped.
-  std::wstring typedUnits(1, key);
-  if (IS_HIGH_SURROGATE(key)) {
-    FHighSurrogate = key;
+  const std::wstring typedUnits = JoinTypedUnit(FHighSurrogate, key);
+  if (typedUnits.empty()) {
     key = 0;
     return;
-  }
-  if (IS_LOW_SURROGATE(key)) {
-    if (!high) {
-      key = 0;
-      return;
-    }
-    typedUnits.insert(typedUnits.begin(), high);
   }
   bool found = false;
   // The caret of a completion sits at the end of its selection.

@@ -2,7 +2,6 @@
 #include "inplace/lists/popuplistbox.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "inplace/container/popupcontrol.h"
 #include "inplace/drawing/bitmapdrawing.h"
@@ -189,17 +188,10 @@ void TdxPopupImageListBox::DrawItem(int index, const TRect& rect, TOwnerDrawStat
 // --- TCustomdxPopupPickListBox -------------------------------------------------------------------------
 
 void TCustomdxPopupPickListBox::KeyPress(wchar_t& key) {
-  const wchar_t high = std::exchange(FHighSurrogate, 0);
   // The search sees whole characters: a first half waits for its partner,
   // and a half without one is dropped.
-  std::wstring typed(1, key);
-  if (IS_HIGH_SURROGATE(key)) {
-    FHighSurrogate = key;
-    key = 0;
-  } else if (IS_LOW_SURROGATE(key)) {
-    if (high) typed.insert(typed.begin(), high);
-    else key = 0;
-  }
+  const std::wstring typed = JoinTypedUnit(FHighSurrogate, key);
+  if (typed.empty()) key = 0;
   if (key == VK_BACK || key == VK_ESCAPE) {
     FSearchText.clear();
   } else if (key >= L' ') {

@@ -48,6 +48,17 @@ char32_t Utf8Next(std::string_view s, size_t& i) {
   return cp;
 }
 
+std::wstring JoinTypedUnit(wchar_t& held, wchar_t unit) {
+  const wchar_t high = held;
+  held = 0;
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    held = unit;
+    return {};
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return high ? std::wstring{high, unit} : std::wstring();
+  return std::wstring(1, unit);
+}
+
 std::string CodePointToUtf8(char32_t cp) {
   std::string out;
   if (cp < 0x80) {

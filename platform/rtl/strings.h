@@ -24,6 +24,11 @@ std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
 // One code point as UTF-8.
 std::string CodePointToUtf8(char32_t cp);
+// A character typed as UTF-16 units, one key message each, made whole: a
+// first half of a pair is kept in `held` for its partner and gives "", a
+// second half joins the held one or, alone, gives ""; any other unit is a
+// character of its own and drops a held half that got no partner.
+std::wstring JoinTypedUnit(wchar_t& held, wchar_t unit);
 
 // --- Code-point stepping ----------------------------------------------------------
 // Byte length of the code point starting with lead byte `c` (1 for invalid).

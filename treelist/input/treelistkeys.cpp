@@ -2,7 +2,6 @@
 // selection they extend or reset, and the characters that expand,
 // collapse, copy and open the editor.
 #include <algorithm>
-#include <utility>
 
 #include "platform/controls/inputservice.h"
 #include "platform/rtl/strings.h"
@@ -401,14 +400,8 @@ void TCustomdxTreeList::KeyPress(wchar_t& key) {
   if (FSearching && key > 31 && !ctrlOnly) {
     // The search goes by whole characters: the first half of a pair waits
     // for its second, and a half without its partner is dropped.
-    const wchar_t high = std::exchange(FSearchHighSurrogate, 0);
-    if (IS_HIGH_SURROGATE(key)) {
-      FSearchHighSurrogate = key;
-      return;
-    }
-    if (IS_LOW_SURROGATE(key) && !high) return;
-    std::wstring typed(1, key);
-    if (IS_LOW_SURROGATE(key)) typed.insert(typed.begin(), high);
+    const std::wstring typed = JoinTypedUnit(FSearchHighSurrogate, key);
+    if (typed.empty()) return;
     FSearchColumn = FFocusedColumn;
     std::string text = FSearchText + WideToUtf8(typed);
     Search(text, 0, false);
