@@ -118,11 +118,112 @@ TEST_F(SchemaTypeCalls, AnAttributeOfANullObjectIsNotAssigned) {
       {"an object attribute that is NULL",
        "DECLARE l line := line(NULL, point(1, 1), 'n'); BEGIN l.b.x := 5; DBMS_OUTPUT.PUT_LINE(l.b.x); l.a.x := 1; END;",
        {"5", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1"}},
-      {"objects filled column by column by SELECT INTO and FETCH",
-       "DECLARE q point; l line; CURSOR c IS SELECT 3, 4 FROM dual; BEGIN SELECT 1, 2 INTO q FROM dual;\n"
+      {"objects filled whole by SELECT INTO and FETCH",
+       "DECLARE q point; l line; CURSOR c IS SELECT point(3, 4) FROM dual; BEGIN SELECT point(1, 2) INTO q FROM dual;\n"
        "q.x := 5; DBMS_OUTPUT.PUT_LINE(q.x || q.y); q := NULL; OPEN c; FETCH c INTO q; CLOSE c; q.y := 7;\n"
-       "DBMS_OUTPUT.PUT_LINE(q.x || q.y); SELECT 1, 2, 3, 4, 'n' INTO l FROM dual; l.a.x := 9; DBMS_OUTPUT.PUT_LINE(l.a.x || l.b.y); END;",
+       "DBMS_OUTPUT.PUT_LINE(q.x || q.y); SELECT line(point(1, 2), point(3, 4), 'n') INTO l FROM dual; l.a.x := 9;\n"
+       "DBMS_OUTPUT.PUT_LINE(l.a.x || l.b.y); END;",
        {"52", "37", "94"}},
+  });
+}
+
+// An element of a collection of objects is an object of its own: EXTEND,
+// a NULL object and a NULL row give one that is NULL as a whole, which
+// reads NULL attributes and takes none until it is given an object.
+TEST_F(SchemaTypeCalls, AnAttributeOfANullElementIsNotAssigned) {
+  for (const char* sql : {"CREATE TYPE pointrow AS VARRAY(3) OF point", "CREATE TYPE lines_t AS TABLE OF line",
+                          "CREATE TABLE spots (id NUMBER, p point)", "INSERT INTO spots VALUES (1, point(1, 2))",
+                          "INSERT INTO spots VALUES (2, NULL)", "INSERT INTO spots VALUES (3, point(NULL, NULL))",
+                          "CREATE TABLE tracks (id NUMBER, l points) NESTED TABLE l STORE AS tracks_l"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << db->Error();
+  const char* uninitialized = "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1";
+  RunCases({
+      {"an attribute of an element EXTEND made reads NULL",
+       "DECLARE l points := points(); BEGIN l.EXTEND(2); l(1) := point(1, 2);\n"
+       "DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(1).x || ' [' || l(2).x || ']'); END;",
+       {"2 1 []"}},
+      {"a VARRAY's EXTEND", "DECLARE l pointrow := pointrow(); BEGIN l.EXTEND; l(1).y := 1; END;", {uninitialized}},
+      {"a table type of the block's own",
+       "DECLARE TYPE t IS TABLE OF point; l t := t(); BEGIN l.EXTEND; l(1).x := 1; END;", {uninitialized}},
+      {"an attribute of an object attribute",
+       "DECLARE l lines_t := lines_t(); BEGIN l.EXTEND; l(1).a.x := 1; END;", {uninitialized}},
+      {"SELECT INTO an attribute",
+       "DECLARE l points := points(); BEGIN l.EXTEND; SELECT 1 INTO l(1).x FROM dual; END;", {uninitialized}},
+      {"EXTEND copying a NULL element",
+       "DECLARE l points := points(); BEGIN l.EXTEND; l.EXTEND(1, 1); l(2).x := 1; END;", {uninitialized}},
+      {"a NULL object variable given to an element and to a constructor",
+       "DECLARE p point; q point := point(1, 2); l points := points(q, p); m points := points(); BEGIN\n"
+       "BEGIN l(2).x := 1; EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;\n"
+       "m.EXTEND(2); m(1) := q; m(2) := p; m(1).x := 3; DBMS_OUTPUT.PUT_LINE(m(1).x); m(2).x := 1; END;",
+       {"-6530", "3", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 3"}},
+      {"a NULL element copied out is a NULL object",
+       "DECLARE l points := points(); p point := point(1, 2); BEGIN l.EXTEND; p := l(1);\n"
+       "IF p IS NULL THEN DBMS_OUTPUT.PUT_LINE('null'); END IF; p.x := 1; END;",
+       {"null", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 2"}},
+      {"BULK COLLECT of NULL objects and of objects with NULL attributes",
+       "DECLARE r points; BEGIN SELECT p BULK COLLECT INTO r FROM spots ORDER BY id; r(3).x := 5;\n"
+       "DBMS_OUTPUT.PUT_LINE(r.COUNT || ' ' || r(1).x || ' [' || r(2).x || '] ' || r(3).x); r(2).x := 5; END;",
+       {"3 1 [] 5", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 2"}},
+      {"FETCH BULK COLLECT",
+       "DECLARE r points; CURSOR c IS SELECT p FROM spots ORDER BY id; BEGIN OPEN c; FETCH c BULK COLLECT INTO r; CLOSE c;\n"
+       "r(3).x := 5; DBMS_OUTPUT.PUT_LINE(r(3).x); r(2).x := 5; END;",
+       {"5", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 2"}},
+      {"a NULL element stored in a column comes back NULL",
+       "DECLARE l points := points(point(1, 2)); m points; BEGIN l.EXTEND; INSERT INTO tracks VALUES (1, l);\n"
+       "SELECT l INTO m FROM tracks WHERE id = 1; DBMS_OUTPUT.PUT_LINE(m.COUNT || ' ' || m(1).x); m(2).x := 1; END;",
+       {"2 1", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 2"}},
+      {"selecting columns into a NULL element makes it",
+       "DECLARE l points := points(); BEGIN l.EXTEND; SELECT 1, 2 INTO l(1) FROM dual; l(1).x := 3;\n"
+       "DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y); END;",
+       {"32"}},
+  });
+}
+
+// Stored code fills NULL elements the same way, readable and wrapped.
+TEST_F(SchemaTypeCalls, NullElementsInStoredCodeReadableAndWrapped) {
+  RunUnitCases({
+      {"EXTEND, then an object for one element",
+       {"CREATE OR REPLACE FUNCTION grown (n NUMBER) RETURN points IS l points := points();\n"
+        "BEGIN l.EXTEND(n); l(1) := point(NULL, NULL); l(1).x := 1;\n"
+        "BEGIN l(n).x := 2; EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END; RETURN l; END;"},
+       "DECLARE l points := grown(2); BEGIN DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(1).x || ' [' || l(2).x || ']');\n"
+       "l(2).y := 1; END;",
+       {"-6530", "2 1 []", "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 2"}},
+  });
+}
+
+// An object INTO target takes one value, the object whole: columns spread
+// over its attributes are refused, as too many columns for any target are,
+// instead of filling attributes of an object that stays NULL. A record is
+// filled column by column.
+TEST_F(SchemaTypeCalls, ColumnsDoNotFillAnObjectTarget) {
+  for (const char* sql : {"CREATE TABLE pts OF point", "INSERT INTO pts VALUES (1, 2)", "CREATE TYPE box AS OBJECT (w NUMBER)"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << db->Error();
+  ExpectCompileFaults({
+      {"SELECT INTO an object", "DECLARE q point; BEGIN SELECT x, y INTO q FROM pts; END;", "PL/SQL: ORA-00947: not enough values"},
+      {"SELECT INTO an object and a number", "DECLARE q point; n NUMBER; BEGIN SELECT x, y, 5 INTO q, n FROM pts; END;",
+       "PL/SQL: ORA-00947: not enough values"},
+      {"SELECT * of an object table", "DECLARE q point; BEGIN SELECT * INTO q FROM pts; END;", "PL/SQL: ORA-00947: not enough values"},
+      {"FETCH INTO an object", "DECLARE q point; CURSOR c IS SELECT x, y FROM pts; BEGIN OPEN c; FETCH c INTO q; END;",
+       "PLS-00394: wrong number of values in the INTO list of a FETCH statement"},
+      {"RETURNING INTO an object", "DECLARE q point; BEGIN UPDATE pts p SET p.x = 3 RETURNING x, y INTO q; END;",
+       "PL/SQL: ORA-00947: not enough values"},
+  });
+  RunCases({
+      {"EXECUTE IMMEDIATE", "DECLARE q point; BEGIN EXECUTE IMMEDIATE 'SELECT 1, 2 FROM dual' INTO q; END;",
+       {"ORA-01007: variable not in select list\nORA-06512: at line 1"}},
+      {"EXECUTE IMMEDIATE of an object",
+       "DECLARE q point; BEGIN EXECUTE IMMEDIATE 'SELECT VALUE(p) FROM pts p' INTO q; DBMS_OUTPUT.PUT_LINE(q.x || q.y); END;",
+       {"12"}},
+      {"a weak cursor variable",
+       "DECLARE q point; c SYS_REFCURSOR; BEGIN OPEN c FOR SELECT 1, 2 FROM dual; FETCH c INTO q; END;",
+       {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match\nORA-06512: at line 1"}},
+      {"one column that is no object for an object of one attribute",
+       "DECLARE b box; BEGIN SELECT 5 INTO b FROM dual; END;",
+       {"ORA-00932: inconsistent datatypes: expected BOX got CHAR\nORA-06512: at line 1"}},
+      {"a record", "DECLARE TYPE xy IS RECORD (x NUMBER, y NUMBER); r xy; BEGIN SELECT 1, 2 INTO r FROM dual;\n"
+       "DBMS_OUTPUT.PUT_LINE(r.x || r.y); END;",
+       {"12"}},
   });
 }
 

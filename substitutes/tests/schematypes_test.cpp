@@ -87,9 +87,13 @@ TEST_F(SchemaTypes, ObjectTypesAreRecordsWithConstructors) {
        "DBMS_OUTPUT.PUT_LINE(q.x || ',' || q.y); END;",
        {"2,1"}},
       {"a nested table of objects",
+       "DECLARE l points := points(); p point := point(3, 4); BEGIN l.EXTEND; l(1) := p; l.EXTEND; l(2) := point(NULL, NULL);\n"
+       "l(2).x := 7; DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y || ' ' || l(2).x || ' ' || l.COUNT); END;",
+       {"34 7 2"}},
+      {"an element EXTEND made is a NULL object, no attribute of it is there",
        "DECLARE l points := points(); p point := point(3, 4); BEGIN l.EXTEND; l(1) := p; l.EXTEND; l(2).x := 7;\n"
        "DBMS_OUTPUT.PUT_LINE(l(1).x || l(1).y || ' ' || l(2).x || ' ' || l.COUNT); END;",
-       {"34 7 2"}},
+       {"ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1"}},
       {"an object no constructor made is NULL as a whole",
        "DECLARE p point; q point := point(NULL, NULL); r point;\n"
        "FUNCTION state (o point) RETURN VARCHAR2 IS BEGIN IF o IS NULL THEN RETURN 'null'; END IF; RETURN 'made'; END;\n"
@@ -205,7 +209,7 @@ TEST_F(SchemaTypesInSql, CollectionsGoIntoColumnsAndComeBackReadableAndWrapped) 
         "r point; BEGIN OPEN c; FETCH c INTO r; CLOSE c; RETURN r; END;",
         "CREATE OR REPLACE FUNCTION stored_count (i NUMBER) RETURN NUMBER IS v numlist;\n"
         "BEGIN EXECUTE IMMEDIATE 'SELECT l FROM lists WHERE id = :1' INTO v USING i; RETURN v.COUNT; END;"},
-       "DECLARE v numlist := numlist(1, 2); p point; CURSOR c IS SELECT x, y FROM pts ORDER BY x DESC;\n"
+       "DECLARE v numlist := numlist(1, 2); p point; CURSOR c IS SELECT VALUE(t) FROM pts t ORDER BY t.x DESC;\n"
        "BEGIN DELETE FROM lists; DELETE FROM pts; INSERT INTO pts VALUES (point(3, 4)); INSERT INTO pts VALUES (point(1, 2));\n"
        "EXECUTE IMMEDIATE 'INSERT INTO lists (id, l) VALUES (7, :1)' USING v; p := first_point;\n"
        "DBMS_OUTPUT.PUT_LINE(stored_count(7) || ' ' || p.y); OPEN c; FETCH c INTO p; CLOSE c; DBMS_OUTPUT.PUT_LINE(p.x); END;",
@@ -234,7 +238,7 @@ TEST_F(SchemaTypesInSql, ObjectsGoIntoTablesAndComeBackReadableAndWrapped) {
        "INSERT INTO pts VALUES (point(5, NULL)); q := point_at(5); DBMS_OUTPUT.PUT_LINE(q.x || ',' || NVL(TO_CHAR(q.y), 'null'));\n"
        "SELECT p INTO q FROM shapes WHERE id = 3; DBMS_OUTPUT.PUT_LINE(q.x || q.y);\n"
        "UPDATE shapes SET p = point(q.y, q.x); SELECT p INTO q FROM shapes; DBMS_OUTPUT.PUT_LINE(q.x || q.y);\n"
-       "SELECT x, y INTO q FROM pts WHERE x = 3; SELECT COUNT(*) INTO n FROM pts; DBMS_OUTPUT.PUT_LINE(q.y || ' ' || n); END;",
+       "SELECT VALUE(t) INTO q FROM pts t WHERE t.x = 3; SELECT COUNT(*) INTO n FROM pts; DBMS_OUTPUT.PUT_LINE(q.y || ' ' || n); END;",
        {"5,null", "34", "43", "4 2"}},
       {"TABLE() over a collection of objects",
        {"CREATE OR REPLACE FUNCTION area (l points) RETURN NUMBER IS s NUMBER;\n"

@@ -17,6 +17,7 @@ namespace {
 [[noreturn]] void Uninitialized() { throw OraError(6531, "ORA-06531: Reference to uninitialized collection"); }
 [[noreturn]] void OutsideLimit() { throw OraError(6532, "ORA-06532: Subscript outside of limit"); }
 [[noreturn]] void BeyondCount() { throw OraError(6533, "ORA-06533: Subscript beyond count"); }
+[[noreturn]] void UninitializedComposite() { throw OraError(6530, "ORA-06530: Reference to uninitialized composite"); }
 
 // The packed form: a tag, then each value as its kind and its bytes.
 constexpr char kPackedRecord = 'R';
@@ -186,6 +187,20 @@ Element& Interpreter::ElementAt(Variable& v, const Value& key, bool write) {
   return d.elements[k] = Element(width);
 }
 
+Element& Interpreter::LeafOwner(Variable& v, const Value& key) {
+  Element& e = ElementAt(v, key, true);
+  if (e.empty()) UninitializedComposite();
+  return e;
+}
+
+Element Interpreter::RecordElement(const Variable& v, int record, const std::vector<int>& fields) {
+  if (v.elementObject && record >= 0) {
+    const Variable& r = Live(record);
+    if (r.object && r.value.kind == Value::Null) return {};
+  }
+  return FieldValues(fields);
+}
+
 void Interpreter::CheckElement(const Variable& v, const Element& e) {
   if (v.elementRecord) {
     auto leaves = RecordLeaves(*v.elementRecord);
@@ -239,13 +254,16 @@ void Interpreter::RunCollectionNode(Node& n) {
       Value key = Evaluate(*n.exprs[0]);
       if (v.kind != CollectionKind::IndexBy || d.null) ElementAt(v, key, true);  // the errors of a dense collection first
       if (n.code == -2) {  // a whole record element from a packed value
-        Element e = UnpackRecord(AssignedValue(*n.exprs[1]), RecordLeaves(*v.elementRecord).size());
+        Value packed = AssignedValue(*n.exprs[1]);
+        Element e = v.elementObject && packed.kind == Value::Null
+                        ? Element{}
+                        : UnpackRecord(packed, RecordLeaves(*v.elementRecord).size());
         CheckElement(v, e);
         ElementAt(v, key, true) = std::move(e);
         return;
       }
       if (n.code < 0 && !n.sources.empty()) {
-        Element e = FieldValues(n.sources);
+        Element e = RecordElement(v, n.fromRecord, n.sources);
         CheckElement(v, e);
         ElementAt(v, key, true) = std::move(e);
         return;
@@ -255,7 +273,7 @@ void Interpreter::RunCollectionNode(Node& n) {
         auto leaves = RecordLeaves(*v.elementRecord);
         if (leaves[static_cast<size_t>(n.code)].second->notNull && value.kind == Value::Null) Raise(6502, {""});
       }
-      Element& e = ElementAt(v, key, true);
+      Element& e = n.code < 0 ? ElementAt(v, key, true) : LeafOwner(v, key);
       e[n.code < 0 ? 0 : static_cast<size_t>(n.code)] = std::move(value);
       return;
     }
@@ -278,7 +296,9 @@ void Interpreter::RunCollectionNode(Node& n) {
       if (d.null) Uninitialized();
       int64_t count = n.exprs.empty() ? 1 : Integer(*n.exprs[0]);
       if (count < 0) Raise(6502, {""});
-      Element copy(v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1);
+      // New objects are NULL whole: their attributes take no value until
+      // the element is given an object.
+      Element copy(v.elementObject ? 0 : v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1);
       if (n.exprs.size() > 1) copy = ElementAt(v, Evaluate(*n.exprs[1]), false);
       if (v.kind == CollectionKind::Varray && d.size + count > v.limit) OutsideLimit();
       // Elements are made one by one: a count no session could hold ends
@@ -309,9 +329,16 @@ void Interpreter::RunCollectionNode(Node& n) {
       } else {
         if (v.kind == CollectionKind::Varray && static_cast<int64_t>(n.exprs.size()) > v.limit) OutsideLimit();
         for (size_t i = 0; i < n.exprs.size(); ++i) {
-          Element e = !n.exprs[i]        ? FieldValues(n.recordArgs[i])
-                      : v.elementRecord ? UnpackRecord(AssignedValue(*n.exprs[i]), RecordLeaves(*v.elementRecord).size())
-                                        : Element{AssignedValue(*n.exprs[i])};
+          Element e;
+          if (!n.exprs[i]) {
+            e = RecordElement(v, i < n.sources.size() ? n.sources[i] : -1, n.recordArgs[i]);
+          } else if (v.elementRecord) {
+            Value packed = AssignedValue(*n.exprs[i]);
+            if (!v.elementObject || packed.kind != Value::Null)
+              e = UnpackRecord(packed, RecordLeaves(*v.elementRecord).size());
+          } else {
+            e = Element{AssignedValue(*n.exprs[i])};
+          }
           CheckElement(v, e);
           ElementKey key;
           key.i = ++made.size;
@@ -326,6 +353,10 @@ void Interpreter::RunCollectionNode(Node& n) {
       return;
     case Op::ElementToRecord: {
       Element e = ElementAt(v, Evaluate(*n.exprs[0]), false);
+      if (e.empty() && n.record >= 0) {  // an object NULL as a whole
+        SetParameter(n.record, Value{});
+        return;
+      }
       for (size_t i = 0; i < n.fields.size() && i < e.size(); ++i) {
         Variable& target = Var(n.fields[i]);
         if (target.notNull && e[i].kind == Value::Null) Raise(6502, {""});
@@ -489,9 +520,8 @@ Value Interpreter::Construct(const Variable& type, const std::vector<Value>& arg
     // constructor (packed) or by SQL (stored), or NULL.
     size_t leaves = RecordLeaves(*v.elementRecord).size();
     for (const Value& arg : args) {
-      Element e;
-      if (arg.kind == Value::Null) e.resize(leaves);
-      else if (!ObjectElement(v, arg, e)) e = UnpackRecord(arg, leaves);
+      Element e;  // a NULL argument is a NULL object
+      if (arg.kind != Value::Null && !ObjectElement(v, arg, e)) e = UnpackRecord(arg, leaves);
       ElementKey key;
       key.i = ++v.data.size;
       v.data.elements[key] = std::move(e);

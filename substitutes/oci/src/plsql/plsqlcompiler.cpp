@@ -642,30 +642,24 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
     do {
       for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
     } while (Accept(","));
-    // An object INTO target takes a column of its type whole, or else one
-    // column per attribute.
-    if (node->cursor >= 0) {
-      const std::vector<ColumnDesc>& row = FCursors[static_cast<size_t>(node->cursor)]->sql.columns;
-      if (node->outputs.size() != row.size()) {
-        size_t after = FPos;
-        FPos = intoAt;
-        FWholeObjects = true;
-        std::vector<std::string> whole;
-        try {
-          do {
-            for (std::string& target : Targets()) whole.push_back(std::move(target));
-          } while (Accept(","));
-        } catch (...) {
-          FWholeObjects = false;
-          throw;
-        }
+    // An object INTO target takes one column, an object whole: columns
+    // spread over its attributes would fill them and leave the object NULL.
+    {
+      size_t after = FPos;
+      FPos = intoAt;
+      FWholeObjects = true;
+      std::vector<std::string> whole;
+      try {
+        do {
+          for (std::string& target : Targets()) whole.push_back(std::move(target));
+        } while (Accept(","));
+      } catch (...) {
         FWholeObjects = false;
-        SqlTranslation probe;
-        probe.intoBinds = whole;
-        probe.columns = row;
-        if (whole.size() == row.size() && WholeObjectsFit(probe)) node->outputs = std::move(whole);
-        FPos = after;
+        throw;
       }
+      FWholeObjects = false;
+      if (ObjectTargets(whole)) node->outputs = std::move(whole);
+      FPos = after;
     }
     // A weak cursor variable's row is known only when it runs.
     size_t columns = node->cursor >= 0                ? FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size()
@@ -773,11 +767,19 @@ void Interpreter::ExecuteImmediateStatement(Node& node, size_t end) {
   if (!textType.typeUnknown && !textType.IsString())
     CompileFailure(FTokens[FPos], "PLS-00382: expression is of wrong type");
   FPos = textEnd;
+  // An object INTO target takes one column, the object whole.
   auto targets = [&](std::vector<std::string>& into) {
-    do {
-      if (FPos >= end) CompileFailure(FTokens[end], PlsMessage(103, {FTokens[end].text, "<an identifier>"}));
-      for (std::string& target : Targets()) into.push_back(std::move(target));
-    } while (Accept(","));
+    FWholeObjects = true;
+    try {
+      do {
+        if (FPos >= end) CompileFailure(FTokens[end], PlsMessage(103, {FTokens[end].text, "<an identifier>"}));
+        for (std::string& target : Targets()) into.push_back(std::move(target));
+      } while (Accept(","));
+    } catch (...) {
+      FWholeObjects = false;
+      throw;
+    }
+    FWholeObjects = false;
   };
   if (Accept("INTO")) {
     targets(node.sql.intoBinds);
@@ -1255,6 +1257,7 @@ void Interpreter::TypeDeclaration(Node& block) {
     const Token& elementAt = Peek();
     if (std::shared_ptr<const RecordType> record = RecordTypeAt()) {
       v.elementRecord = record;
+      v.elementObject = FObjectTypes.count(record.get()) != 0;
     } else if (CollectionTypeAt()) {
       CompileFailure(elementAt, PlsMessage(999, {"collections of collections"}));
     } else {
@@ -1425,6 +1428,7 @@ const Variable* Interpreter::SchemaCollectionTypeOf(const Token& at, const std::
   v.limit = type->kind == TypeDefinition::Kind::Varray ? type->maxElements : 0;
   v.elementType = element.type;
   v.elementRecord = elementRecord;
+  v.elementObject = elementRecord != nullptr;
   v.sqlType = type;
   int slot = static_cast<int>(FVars.size());
   FVars.push_back(std::move(v));
@@ -1559,6 +1563,7 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
       if (record < 0 || assign + 1 + length != to || !Var(record).IsRecord() || Var(record).fields.size() != leaves.size())
         CompileFailure(FTokens[assign + 1], "PLS-00382: expression is of wrong type");
       node.sources = Var(record).fields;
+      node.fromRecord = record;
       return true;
     }
   } else if (!path.empty()) {
@@ -1620,17 +1625,20 @@ void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t
         int record = DottedSlot(a, z, length);
         if (record < 0 && ObjectCall(a, z, v.elementRecord)) {
           node.recordArgs.emplace_back();
+          node.sources.push_back(-1);
           node.exprs.push_back(Compile(a, z));
           continue;
         }
         if (record < 0 || a + length != z || !Var(record).IsRecord() || Var(record).fields.size() != leaves)
           CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to '" + v.typeName + "'");
         node.recordArgs.push_back(Var(record).fields);
+        node.sources.push_back(record);
         node.exprs.push_back(nullptr);
         continue;
       }
       CheckKind(element, a, z);
       node.recordArgs.emplace_back();
+      node.sources.push_back(-1);
       node.exprs.push_back(CompileValue(a, z, element));
     }
     return;
@@ -3258,8 +3266,8 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       return;
     }
     node.op = Op::Select;
-    // An object INTO target takes a column of its type whole, or else one
-    // column per attribute.
+    // An object INTO target takes one column, an object whole: columns
+    // spread over its attributes would fill them and leave the object NULL.
     FWholeObjects = true;
     try {
       node.sql = Translate(from, to, false);
@@ -3268,8 +3276,6 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       throw;
     }
     FWholeObjects = false;
-    if (node.sql.intoBinds.size() != node.sql.columns.size() || !WholeObjectsFit(node.sql))
-      node.sql = Translate(from, to, false);
     if (node.sql.intoBinds.empty())
       CompileFailure(first, "PLS-00428: an INTO clause is expected in this SELECT statement");
     if (node.sql.intoBinds.size() != node.sql.columns.size())
@@ -3322,7 +3328,15 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
           CompileFailure(first, "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
       return;
     }
-    node.sql = Translate(from, to, false);
+    // A RETURNING INTO object takes one value, the object whole.
+    FWholeObjects = true;
+    try {
+      node.sql = Translate(from, to, false);
+    } catch (...) {
+      FWholeObjects = false;
+      throw;
+    }
+    FWholeObjects = false;
     CheckTargets(first, node.sql.returningBinds);
     return;
   }
@@ -3507,6 +3521,7 @@ void Interpreter::ElementTargets(std::vector<std::string>& targets) {
     ElementTarget e;
     e.slot = slot;
     e.leaf = leaf;
+    e.attribute = to + 1 < FTokens.size() && FTokens[to + 1].Is(".");
     e.key = Compile(from, to);
     target = std::string(1, kElementMark) + std::to_string(FElementTargets.size());
     FElementTargets.push_back(std::move(e));

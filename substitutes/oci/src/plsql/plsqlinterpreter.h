@@ -113,6 +113,9 @@ struct Variable {
   OraType elementType;
   bool elementBoolean = false;
   std::shared_ptr<const RecordType> elementRecord;  // elements that are records
+  // Elements that are objects: an element NULL as a whole (EXTEND's, a
+  // NULL object's) is kept empty, apart from one whose attributes are NULL.
+  bool elementObject = false;
   CollectionData data;
   std::string alias;  // a package's collection named from outside: its package bind
   // A cursor variable (type REF CURSOR), or its type: the row its queries
@@ -224,9 +227,11 @@ struct Node {
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor (-1: the cursor variable `slot`)
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
+                                     // Construct: per argument the record it names (-1: none)
   // CopyRecord, ElementToRecord: the record assigned whole and the record
   // it is copied from (-1: a value, never NULL), for an object's NULL;
   // Assign to an object's attribute: that object, which must not be NULL.
+  // SetElement of a record: the record it copies (-1: none).
   int record = -1, fromRecord = -1;
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
@@ -319,6 +324,7 @@ constexpr char kSqlValueMark = '\x0C';
 struct ElementTarget {
   int slot = -1;
   int leaf = -1;  // -1: the element itself
+  bool attribute = false;  // an attribute named: an object element NULL whole takes none
   ExpressionPtr key;
 };
 
@@ -629,8 +635,8 @@ private:
   Value TakeResult(int slot, const std::string& method, std::vector<Value>& args);
   // An object one of whose attributes is assigned: ORA-06530 when it is not there.
   void AttributeOwner(int slot);
-  // Whether each object INTO target of a query takes a column of its type.
-  bool WholeObjectsFit(const SqlTranslation& t) const;
+  // Whether INTO targets (read with FWholeObjects) name an object whole.
+  bool ObjectTargets(const std::vector<std::string>& targets) const;
   // Whether a query fills one collection of objects with one column of
   // their type (VALUE(p), an object column) instead of one per attribute.
   bool WholeElementsFit(const std::vector<int>& targets, const std::vector<ColumnDesc>& columns) const;
@@ -795,10 +801,11 @@ private:
   // As many columns as the collections' elements take (a collection of
   // records alone takes all of a row).
   void CheckBulkColumns(const Token& at, const std::vector<int>& targets, size_t columns) const;
-  // The rows `next` steps `q` to (at most `limit`, -1: all) into the
-  // collections: each made anew, the rows its elements from 1 up; the
-  // number of rows.
-  int64_t BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, int64_t limit, const std::function<bool()>& next);
+  // The rows `next` steps `q` (of `columns`) to (at most `limit`, -1: all)
+  // into the collections: each made anew, the rows its elements from 1 up;
+  // the number of rows.
+  int64_t BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, const std::vector<ColumnDesc>& columns, int64_t limit,
+                   const std::function<bool()>& next);
   // The INTO targets "coll(i) [.field]" at `at` names (none when it names
   // none), `at` moved past them.
   std::vector<std::string> ElementTargetBinds(size_t& at, size_t to) const;
@@ -877,6 +884,12 @@ private:
   ElementKey KeyOf(const Variable& v, const Value& key);
   // Values for an element of `v` from a constructor's or assignment's argument.
   void CheckElement(const Variable& v, const Element& e);
+  // The element one of whose leaves is written: ORA-06530 for an object
+  // NULL as a whole, as for an object variable.
+  Element& LeafOwner(Variable& v, const Value& key);
+  // An element of `v` copied from the record `record` (its leaves `fields`):
+  // a NULL object gives a NULL element.
+  Element RecordElement(const Variable& v, int record, const std::vector<int>& fields);
   void RunCollectionNode(Node& n);
   // A collection's own record leaves' slot list of a variable.
   std::vector<Value> FieldValues(const std::vector<int>& fields);

@@ -403,7 +403,9 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     if (t.leaf >= 0 && RecordLeaves(*v.elementRecord)[static_cast<size_t>(t.leaf)].second->notNull &&
         value.kind == Value::Null)
       Raise(6502, {""});
-    Element& e = ElementAt(v, key, true);
+    Element& e = t.attribute ? LeafOwner(v, key) : ElementAt(v, key, true);
+    // The whole of an object element NULL until now, filled leaf by leaf.
+    if (e.empty() && v.elementRecord) e.resize(RecordLeaves(*v.elementRecord).size());
     e[t.leaf < 0 ? 0 : static_cast<size_t>(t.leaf)] = std::move(value);
     return;
   }
@@ -711,7 +713,7 @@ Flow Interpreter::ExecOne(Node& n) {
       if (n.sql.forUpdate) FSession.BeginWrite(n.sql.lockWait);
       SqlStatement statement = Open(n.sql);
       sqlite3_stmt* q = statement.Handle();
-      FRowCount = BulkInto(q, n.fields, -1, [&] {
+      FRowCount = BulkInto(q, n.fields, n.sql.columns, -1, [&] {
         int rc = sqlite3_step(q);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
         return rc == SQLITE_ROW;
@@ -767,7 +769,7 @@ Flow Interpreter::ExecOne(Node& n) {
       Cursor& c = CursorOf(n);
       int64_t limit = n.exprs.empty() ? -1 : Integer(*n.exprs[0]);
       if (!n.exprs.empty() && limit < 1) Raise(6502, {""});
-      BulkInto(c.statement.Handle(), n.fields, limit, [&] { return FetchRow(c); });
+      BulkInto(c.statement.Handle(), n.fields, c.sql.columns, limit, [&] { return FetchRow(c); });
       return Flow::Next;
     }
     case Op::Dml:
@@ -1054,8 +1056,10 @@ void Interpreter::OpenCursor(Node& n) {
   c.found = -1;
 }
 
-int64_t Interpreter::BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, int64_t limit,
-                              const std::function<bool()>& next) {
+int64_t Interpreter::BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, const std::vector<ColumnDesc>& columns,
+                              int64_t limit, const std::function<bool()>& next) {
+  // A column of the elements' object type brings each object whole, a NULL one too.
+  const bool whole = WholeElementsFit(targets, columns);
   // Every row is read before any collection changes: an error leaves them as they were.
   std::vector<std::vector<Element>> rows(targets.size());
   int64_t count = 0;
@@ -1067,8 +1071,11 @@ int64_t Interpreter::BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, 
       const Variable& v = Live(targets[k]);
       size_t width = v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1;
       Element e;
-      if (!(v.sqlType && targets.size() == 1 && ObjectElement(v, Value::FromColumn(q, 0), e)))
+      if (whole && sqlite3_column_type(q, 0) == SQLITE_NULL) {
+        // an object NULL as a whole: the element stays empty
+      } else if (!(v.sqlType && targets.size() == 1 && ObjectElement(v, Value::FromColumn(q, 0), e))) {
         for (size_t w = 0; w < width; ++w) e.push_back(Value::FromColumn(q, column++));
+      }
       CheckElement(v, e);
       rows[k].push_back(std::move(e));
     }
@@ -1282,7 +1289,7 @@ void Interpreter::ExecuteImmediate(Node& n) {
       if (wanted != sql.columns.size()) Raise(1007);
       SqlStatement statement = Open(sql);
       sqlite3_stmt* q = statement.Handle();
-      FRowCount = BulkInto(q, n.fields, -1, [&] {
+      FRowCount = BulkInto(q, n.fields, sql.columns, -1, [&] {
         int rc = sqlite3_step(q);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
         return rc == SQLITE_ROW;

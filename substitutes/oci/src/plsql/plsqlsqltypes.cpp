@@ -222,6 +222,11 @@ Value Interpreter::SqlValue(int slot) {
         void* instance = *reinterpret_cast<void**>(stored.data);
         OCIInd* ind = nullptr;
         InstanceType(instance, &ind);
+        if (element.empty()) {  // an object NULL as a whole
+          ind[0] = OCI_IND_NULL;
+          stored.ind = OCI_IND_NULL;
+          continue;
+        }
         size_t at = 0;
         PutObject(e.objType, instance, ind, element, at);
         stored.ind = OCI_IND_NOTNULL;
@@ -294,7 +299,8 @@ void Interpreter::TakeSqlValue(int slot, const Value& stored) {
         void* instance = *reinterpret_cast<void**>(element->data);
         OCIInd* ind = nullptr;
         InstanceType(instance, &ind);
-        GetObject(e.objType, instance, ind, element->ind == OCI_IND_NOTNULL, values);
+        // A NULL object stays NULL whole (an empty element).
+        if (element->ind == OCI_IND_NOTNULL && ind[0] == OCI_IND_NOTNULL) GetObject(e.objType, instance, ind, true, values);
       } else {
         values.push_back(element->ind == OCI_IND_NOTNULL ? GetScalar(e, element->data) : Value{});
       }
@@ -310,14 +316,10 @@ void Interpreter::TakeSqlValue(int slot, const Value& stored) {
   v.data = std::move(d);
 }
 
-bool Interpreter::WholeObjectsFit(const SqlTranslation& t) const {
-  for (size_t i = 0; i < t.intoBinds.size() && i < t.columns.size(); ++i) {
-    const std::string& bind = t.intoBinds[i];
-    if (bind.empty() || bind[0] != kSqlValueMark) continue;
-    const Variable& v = Var(std::stoi(bind.substr(1)));
-    if (v.IsRecord() && (!t.columns[i].type.IsUserType() || t.columns[i].type.precision != v.sqlType->id)) return false;
-  }
-  return true;
+bool Interpreter::ObjectTargets(const std::vector<std::string>& targets) const {
+  for (const std::string& bind : targets)
+    if (!bind.empty() && bind[0] == kSqlValueMark && Var(std::stoi(bind.substr(1))).IsRecord()) return true;
+  return false;
 }
 
 bool Interpreter::WholeElementsFit(const std::vector<int>& targets, const std::vector<ColumnDesc>& columns) const {
