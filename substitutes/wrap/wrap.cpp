@@ -72,18 +72,49 @@ bool ReadAll(const std::wstring& path, std::string& content, DWORD& error) {
   return ok;
 }
 
+// Writes the whole output into a fresh file beside the target, then
+// renames it over the target: an error half-way (a full disk, a write that
+// fails) leaves an earlier output as it was and no partial file behind.
 bool WriteAll(const std::wstring& path, const std::string& content, DWORD& error) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  // A rename replaces a read-only file as readily as any other; the user
+  // who marked it meant it to stay, as writing it in place would have.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  size_t slash = path.find_last_of(L"\\/");
+  std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
+  wchar_t temporary[MAX_PATH + 16];
+  if (!GetTempFileNameW(folder.c_str(), L"~wr", 0, temporary)) {
     error = GetLastError();
     return false;
   }
+  HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    DeleteFileW(temporary);
+    return false;
+  }
   DWORD written = 0;
+  SetLastError(ERROR_SUCCESS);
   bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-            written == content.size();
-  if (!ok) error = GetLastError();
-  CloseHandle(file);
-  if (!ok) DeleteFileW(path.c_str());
+            written == content.size() && FlushFileBuffers(file);
+  if (!ok) {
+    error = GetLastError();
+    // A short write, or one whose reason the system did not name (Wine
+    // names none for a file grown past its size limit).
+    if (error == ERROR_SUCCESS) error = ERROR_DISK_FULL;
+  }
+  if (!CloseHandle(file) && ok) {
+    error = GetLastError();
+    ok = false;
+  }
+  if (ok && !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+    ok = false;
+  }
+  if (!ok) DeleteFileW(temporary);
   return ok;
 }
 
