@@ -67,6 +67,51 @@ TEST_F(SchemaTypeCalls, FunctionResultsTakeMethodsElementsAndAttributesReadableA
   });
 }
 
+// The same named with their schema: owner.function and
+// owner.package.function, the session's own and another schema's, which
+// needs EXECUTE on it.
+TEST_F(SchemaTypeCalls, SchemaQualifiedFunctionResultsTakeSelectorsReadableAndWrapped) {
+  {
+    Connection sys("SYS", "change_on_install");
+    ASSERT_EQ(sys.Exec("CREATE USER bob IDENTIFIED BY bob"), OCI_SUCCESS) << sys.Error();
+  }
+  for (const char* sql : {"GRANT EXECUTE ON numlist TO bob", "GRANT EXECUTE ON point TO bob", "GRANT EXECUTE ON points TO bob"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << db->Error();
+  {
+    Connection bob("BOB", "BOB");
+    for (const char* sql : {
+             "CREATE FUNCTION tens (n NUMBER) RETURN test.numlist IS BEGIN RETURN test.numlist(n, 10 * n); END;",
+             "CREATE FUNCTION spots RETURN test.points IS p test.point := test.point(7, 8); BEGIN RETURN test.points(p); END;",
+             "CREATE PACKAGE kit IS FUNCTION spots RETURN test.points; END;",
+             "CREATE PACKAGE BODY kit IS FUNCTION spots RETURN test.points IS p test.point := test.point(5, 6);\n"
+             "BEGIN RETURN test.points(p, p); END; END;",
+             "CREATE FUNCTION hidden RETURN test.numlist IS BEGIN RETURN test.numlist(1); END;",
+             "CREATE PACKAGE safe IS FUNCTION hidden RETURN test.numlist; END;",
+             "CREATE PACKAGE BODY safe IS FUNCTION hidden RETURN test.numlist IS BEGIN RETURN test.numlist(1); END; END;",
+             "GRANT EXECUTE ON tens TO test", "GRANT EXECUTE ON spots TO test", "GRANT EXECUTE ON kit TO test"})
+      ASSERT_EQ(bob.Exec(sql), OCI_SUCCESS) << sql << ": " << bob.Error();
+  }
+  std::vector<const char*> units = Makers();
+  units.push_back(
+      "CREATE OR REPLACE FUNCTION tally (n NUMBER) RETURN NUMBER IS\n"
+      "BEGIN RETURN test.upto(n).COUNT + bob.tens(n).COUNT + test.lists.evens(n)(1) + bob.kit.spots()(2).x; END;");
+  RunUnitCases({
+      {"owner.function and owner.package.function", units,
+       "BEGIN DBMS_OUTPUT.PUT_LINE(test.upto(3).COUNT || ' ' || test.upto(3)(2) || ' ' || test.upto(5).NEXT(2) || test.upto(5).LAST);\n"
+       "DBMS_OUTPUT.PUT_LINE(test.corners(10)(2).x || ' ' || test.get_point().y || ' ' || test.get_line().b.y || test.get_line().name);\n"
+       "DBMS_OUTPUT.PUT_LINE(test.lists.evens(3)(2) || ' ' || test.lists.evens(4).COUNT || ' ' || tally(2));\n"
+       "DBMS_OUTPUT.PUT_LINE(bob.tens(4)(2) || ' ' || bob.tens(4).COUNT || ' ' || bob.spots()(1).y || ' ' ||\n"
+       "bob.kit.spots().COUNT || bob.kit.spots()(2).x); END;",
+       {"3 2 35", "13 5 2x", "4 4 11", "40 2 8 25"}},
+  });
+  ExpectCompileFaults({
+      {"a function not granted", "BEGIN DBMS_OUTPUT.PUT_LINE(bob.hidden().COUNT); END;",
+       "PLS-00201: identifier 'BOB.HIDDEN' must be declared"},
+      {"an element of it", "BEGIN DBMS_OUTPUT.PUT_LINE(bob.hidden()(1)); END;", "PLS-00201: identifier 'BOB.HIDDEN' must be declared"},
+      {"a package not granted", "BEGIN DBMS_OUTPUT.PUT_LINE(bob.safe.hidden().COUNT); END;", "PLS-00201: identifier 'BOB.SAFE.HIDDEN' must be declared"},
+  });
+}
+
 TEST_F(SchemaTypeCalls, TableReadsTheCollectionAStoredFunctionGivesReadableAndWrapped) {
   std::vector<const char*> units = Makers();
   units.push_back(

@@ -2462,11 +2462,15 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   }
 }
 
-std::shared_ptr<const Variable> Interpreter::FunctionResultShape(const Token* package, const Token& at, size_t arguments) {
+std::shared_ptr<const Variable> Interpreter::FunctionResultShape(const std::string& qualifier, const Token& at,
+                                                                 size_t arguments) {
   StoredFunction stored;
-  if (package) {
-    if (Lookup(NameOf(*package)) >= 0 || !FindObject(FSession, FSession.Schema(), NameOf(*package), "PACKAGE") ||
-        !FindStoredFunction(FSession, NameOf(*package), NameOf(at), stored, arguments) ||
+  if (!qualifier.empty()) {
+    // A name of the code (a record, a package's alias) is no qualifier.
+    // Another schema's function is found only with EXECUTE on it, as the
+    // call itself is.
+    if (Lookup(qualifier.substr(0, qualifier.find('.'))) >= 0 ||
+        !FindStoredFunction(FSession, qualifier, NameOf(at), stored, arguments) ||
         stored.result.code != OraTypeCode::Object)
       return nullptr;
   } else if (int slot = Lookup(NameOf(at)); slot >= 0) {
@@ -2524,14 +2528,15 @@ void Interpreter::ResultSelectors(std::vector<Token>& tokens, BlockNames& names)
   for (size_t i = 0; i + 3 < tokens.size(); ++i) {
     const Token& name = tokens[i];
     if (!name.IsWord() || !tokens[i + 1].Is("(")) continue;
-    // package.function(...)
+    // package.function(...), owner.function(...), owner.package.function(...)
     size_t start = i;
-    const Token* package = nullptr;
-    if (i > 0 && tokens[i - 1].Is(".")) {
-      if (i < 2 || !tokens[i - 2].IsWord() || (i > 2 && tokens[i - 3].Is("."))) continue;
-      start = i - 2;
-      package = &tokens[start];
+    std::string qualifier;
+    while (start > 0 && tokens[start - 1].Is(".")) {
+      if (start < 2 || !tokens[start - 2].IsWord() || i - start >= 4) break;
+      start -= 2;
+      qualifier = NameOf(tokens[start]) + (qualifier.empty() ? "" : ".") + qualifier;
     }
+    if (start > 0 && tokens[start - 1].Is(".")) continue;
     size_t close = closing(i + 1);
     if (close + 1 >= tokens.size() || !(tokens[close + 1].Is(".") || tokens[close + 1].Is("("))) continue;
     size_t arguments = 0;
@@ -2543,7 +2548,7 @@ void Interpreter::ResultSelectors(std::vector<Token>& tokens, BlockNames& names)
         if (depth == 0 && tokens[k].Is(",")) ++arguments;
       }
     }
-    std::shared_ptr<const Variable> shape = FunctionResultShape(package, name, arguments);
+    std::shared_ptr<const Variable> shape = FunctionResultShape(qualifier, name, arguments);
     if (!shape) continue;
     // The result goes into a variable of its own, read as the selector asks.
     LocalFunction take;

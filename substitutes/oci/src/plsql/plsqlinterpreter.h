@@ -628,8 +628,10 @@ private:
   // call goes into a function of the names that keeps the result in a
   // variable of its own and gives what the selector asks of it.
   void ResultSelectors(std::vector<Token>& tokens, BlockNames& names);
-  // The record or collection a local or stored function gives; null for another value.
-  std::shared_ptr<const Variable> FunctionResultShape(const Token* package, const Token& at, size_t arguments);
+  // The record or collection a local or stored function gives; null for
+  // another value. `qualifier`: the package, owner or owner.package named
+  // before the function ("" for none).
+  std::shared_ptr<const Variable> FunctionResultShape(const std::string& qualifier, const Token& at, size_t arguments);
   // Such a result taken into its variable `slot`, then `method` of it
   // ("@<leaf>" a record's leaf or an element's; empty an element).
   Value TakeResult(int slot, const std::string& method, std::vector<Value>& args);
