@@ -270,6 +270,22 @@ TEST_F(SchemaTypeCalls, ColumnsDoNotFillAnObjectTarget) {
        "DBMS_OUTPUT.PUT_LINE(r.x || r.y); END;",
        {"12"}},
   });
+  // A stored unit that does so is stored with the same error, readable and wrapped.
+  const std::string unit = "CREATE OR REPLACE FUNCTION pick RETURN point IS q point; BEGIN SELECT x, y INTO q FROM pts; RETURN q; END;";
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "readable");
+    std::string text = unit;
+    if (wrapped) {
+      server->WriteFile(L"pick.sql", unit + "\n/\n");
+      std::string errors;
+      ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=pick.sql", &errors), 0) << errors;
+      text = server->ReadFile(L"pick.plb");
+      text.erase(text.find_last_not_of("\r\n/ ") + 1);
+    }
+    EXPECT_EQ(db->Exec(text), OCI_SUCCESS_WITH_INFO) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT text FROM user_errors WHERE name = 'PICK' ORDER BY sequence"),
+              (Table{{"PL/SQL: ORA-00947: not enough values"}, {"PL/SQL: SQL Statement ignored"}}));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+DECLARE
+  n NUMBER;
+BEGIN
+  EXECUTE IMMEDIATE 'CREATE OR REPLACE TYPE fz_nums AS TABLE OF NUMBER';
+  EXECUTE IMMEDIATE 'CREATE OR REPLACE FUNCTION fz_upto (k NUMBER) RETURN fz_nums IS r fz_nums := fz_nums(); BEGIN FOR i IN 1 .. k LOOP r.EXTEND; r(i) := i; END LOOP; RETURN r; END;';
+  EXECUTE IMMEDIATE 'BEGIN :n := odb.fz_upto(3).COUNT + odb.fz_upto(4)(2) + odb.fz_upto(2).LAST; END;' USING OUT n;
+END;
