@@ -21,7 +21,8 @@
 // each figure is printed with its rounds and the load average. Times are
 // wall-clock seconds, with the calling thread's processor time beside them.
 // For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
-// only; TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
+// only (TARNEL_BENCH_PROFILE_FLOOR=n of the floor only);
+// TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
 // change through the view only, five times (see below for the count and
 // the other side). TARNEL_BENCH_CHANGES_ONLY set (to anything but nothing)
 // skips the scrolling and measures only the sorting and grouping sides.
@@ -295,6 +296,16 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     for (int i = std::atoi(profile); i > 0; --i) {
       TTiming t;
       t.Run(viewPass);
+      std::printf("%.3f\n", t.WallMedian());
+    }
+    std::exit(0);
+  }
+  // With TARNEL_BENCH_PROFILE_FLOOR set, only the floor's passes, for a
+  // profile to hold beside the view's.
+  if (const char* profile = BenchSetting("TARNEL_BENCH_PROFILE_FLOOR")) {
+    for (int i = std::atoi(profile); i > 0; --i) {
+      TTiming t;
+      t.Run(floorPass);
       std::printf("%.3f\n", t.WallMedian());
     }
     std::exit(0);
