@@ -21,7 +21,9 @@
 // each figure is printed with its rounds and the load average. Times are
 // wall-clock seconds, with the calling thread's processor time beside them.
 // For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
-// only; TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
+// only, each with its time split between moving to the pages and painting
+// them (TARNEL_BENCH_PROFILE_FLOOR=n runs the floor's passes only);
+// TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
 // change through the view only, five times (see below for the count and
 // the other side). TARNEL_BENCH_CHANGES_ONLY set (to anything but nothing)
 // skips the scrolling and measures only the sorting and grouping sides.
@@ -290,11 +292,33 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     SelectObject(dc, oldFont);
   };
 
-  // With TARNEL_BENCH_PROFILE set, only the view's passes, for a profiler.
+  // With TARNEL_BENCH_PROFILE set, only the view's passes, for a profiler;
+  // each pass says how much of it went to moving the view to the page (its
+  // layout) and how much to painting the page.
   if (const char* profile = BenchSetting("TARNEL_BENCH_PROFILE")) {
     for (int i = std::atoi(profile); i > 0; --i) {
+      double moving = 0, painting = 0;
       TTiming t;
-      t.Run(viewPass);
+      t.Run([&] {
+        for (int top = 0; top < records; top += step) {
+          const double start = WallSeconds();
+          controller->SetTopRecordIndex(top);
+          const double moved = WallSeconds();
+          site->PaintTo(canvas, 0, 0);
+          moving += moved - start;
+          painting += WallSeconds() - moved;
+        }
+      });
+      std::printf("%.3f  moving %.3f, painting %.3f\n", t.WallMedian(), moving, painting);
+    }
+    std::exit(0);
+  }
+  // With TARNEL_BENCH_PROFILE_FLOOR set, only the floor's passes, for a
+  // profile to hold beside the view's.
+  if (const char* profile = BenchSetting("TARNEL_BENCH_PROFILE_FLOOR")) {
+    for (int i = std::atoi(profile); i > 0; --i) {
+      TTiming t;
+      t.Run(floorPass);
       std::printf("%.3f\n", t.WallMedian());
     }
     std::exit(0);
