@@ -153,6 +153,7 @@ void TRzLabel::FramingChanged() {
   SetParentColor(FFrameController->ParentColor());
   FBorderHighlight = LightenColor(Color(), 100);
   FBorderShadow = DarkenColor(Color(), 50);
+  AdjustBounds();
   Invalidate();
 }
 
@@ -183,6 +184,7 @@ void TRzLabel::SetRotation(TRotation value) {
     FAngle = 0;
     FCenterPoint = cpCenter;
   }
+  AdjustBounds();
   Invalidate();
 }
 
@@ -246,15 +248,16 @@ void TRzLabel::GrowByBorders(TRect& rect) {
     if (FBorderSides.Contains(sdTop)) rect.Bottom += amount;
     if (FBorderSides.Contains(sdBottom)) rect.Bottom += amount;
   }
-  if (FRotation == roNone && FTextStyle == tsShadow) {
-    rect.Right += FShadowDepth;
-    rect.Bottom += FShadowDepth;
+  // Room for the copies drawn beside the text: the drop shadow, the raised
+  // or recessed copies, the disabled look. Rotated text places its own
+  // copy against the shadow's and needs the room on one side only.
+  if (FRotation != roCurve) {
+    const TRect reach = TextPassesReach();
+    const bool rotated = FRotation == roFlat && FAngle != 0;
+    rect.Right += reach.Right + (rotated ? 0 : reach.Left);
+    rect.Bottom += reach.Bottom + (rotated ? 0 : reach.Top);
   }
   if (FRotation == roFlat && FAngle != 0 && FAngle != 180) {
-    if (FTextStyle == tsShadow) {
-      rect.Right += FShadowDepth / 2;
-      rect.Bottom += FShadowDepth / 2;
-    }
     double w = rect.Right, h = rect.Bottom;
     double theta = (FAngle % 90) * Pi / 180;
     if (FAngle == 90 || FAngle == 270) theta += Pi / 2;
@@ -279,10 +282,8 @@ void TRzLabel::AdjustBounds() {
   TRect r = ClientRect();
   ShrinkByBorders(r, true);
   OffsetRect(r, -r.Left, -r.Top);
-  unsigned flags = DT_CALCRECT | DT_EXPANDTABS;
-  if (WordWrap()) flags |= DT_WORDBREAK;
-  if (FCondenseCaption == ccAtEnd) flags |= DT_END_ELLIPSIS;
-  if (FCondenseCaption == ccWithinPath) flags |= DT_PATH_ELLIPSIS;
+  // Measured with the flags the text is drawn with: without the no-prefix
+  // flag a caption shown with its '&' would measure narrower than it draws.
   std::string text = GetLabelText();
   if (text.empty()) text.push_back(' ');
   HDC screen = GetDC(nullptr);
@@ -290,10 +291,11 @@ void TRzLabel::AdjustBounds() {
     TCanvas canvas;
     canvas.SetHandle(screen);
     canvas.Font()->Assign(Font());
-    canvas.DrawText(text, r, flags);
+    canvas.DrawText(text, r, DrawFlags() | DT_CALCRECT);
     canvas.SetHandle(nullptr);
   }
   ReleaseDC(nullptr, screen);
+  r = TRect{0, 0, r.Width(), r.Height()};
   GrowByBorders(r);
   int left = Left();
   if (Alignment() == taRightJustify) left += Width() - r.Right;
@@ -332,14 +334,10 @@ void TRzLabel::Paint() {
   c->Brush()->SetStyle(bsSolid);
 }
 
-void TRzLabel::DrawLabelText(TCanvas* c, TRect t) {
-  std::string text = GetLabelText();
-  unsigned flags = DrawFlags();
-  c->Font()->Assign(Font());
-  int d = FShadowDepth / 2;
-  // Each pass: colour and offset.
+std::vector<std::pair<TColor, TPoint>> TRzLabel::TextPasses() const {
   std::vector<std::pair<TColor, TPoint>> passes;
-  bool rotated = FRotation == roFlat && FAngle != 0;
+  const int d = FShadowDepth / 2;
+  const bool rotated = FRotation == roFlat && FAngle != 0;
   if (Enabled()) {
     if (FTextStyle == tsRaised || FTextStyle == tsRecessed) {
       bool raised = FTextStyle == tsRaised;
@@ -355,16 +353,40 @@ void TRzLabel::DrawLabelText(TCanvas* c, TRect t) {
     passes.push_back({clBtnHighlight, {1, 1}});
     passes.push_back({clBtnShadow, {0, 0}});
   }
+  return passes;
+}
+
+TRect TRzLabel::TextPassesReach() const {
+  TRect reach{0, 0, 0, 0};
+  for (const auto& [color, offset] : TextPasses()) {
+    reach.Left = std::max(reach.Left, -offset.X);
+    reach.Top = std::max(reach.Top, -offset.Y);
+    reach.Right = std::max(reach.Right, offset.X);
+    reach.Bottom = std::max(reach.Bottom, offset.Y);
+  }
+  return reach;
+}
+
+void TRzLabel::DrawLabelText(TCanvas* c, TRect t) {
+  std::string text = GetLabelText();
+  unsigned flags = DrawFlags();
+  c->Font()->Assign(Font());
+  const int d = FShadowDepth / 2;
+  const std::vector<std::pair<TColor, TPoint>> passes = TextPasses();
+  const bool rotated = FRotation == roFlat && FAngle != 0;
   if (!rotated) {
+    // The copies drawn beside the text go with it wherever the alignment
+    // and the layout place it: the text keeps clear of the edges by as much
+    // as they reach past it.
+    const TRect reach = TextPassesReach();
+    t.Left += reach.Left;
+    t.Top += reach.Top;
+    t.Right -= reach.Right;
     if (Layout() != tlTop) {
       TRect measure = t;
       c->DrawText(text, measure, flags | DT_CALCRECT);
-      int offset = Height() - FBorderWidth - measure.Bottom;
+      int offset = Height() - FBorderWidth - measure.Bottom - reach.Bottom;
       OffsetRect(t, 0, Layout() == tlBottom ? offset : offset / 2);
-    }
-    if (FTextStyle == tsShadow) {
-      if (Alignment() == taRightJustify) OffsetRect(t, -FShadowDepth, 0);
-      if (Layout() == tlBottom) OffsetRect(t, 0, -FShadowDepth);
     }
     for (auto& [color, off] : passes) {
       TRect r = t;

@@ -3,6 +3,9 @@
 // every label of the program.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "controls/framed/framecontroller.h"
 #include "controls/drawing/framedrawing.h"
 #include "platform/controls/label.h"
@@ -47,13 +50,13 @@ public:
   uint16_t BlinkIntervalOn() const;
   void SetBlinkIntervalOn(uint16_t value);
   int BevelWidth() const { return FBevelWidth; }
-  virtual void SetBevelWidth(int v) { SetAndInvalidate(FBevelWidth, v); }
+  virtual void SetBevelWidth(int v) { SetAndResize(FBevelWidth, v); }
   TFrameStyleEx BorderInner() const { return FBorderInner; }
-  virtual void SetBorderInner(TFrameStyleEx v) { SetAndInvalidate(FBorderInner, v); }
+  virtual void SetBorderInner(TFrameStyleEx v) { SetAndResize(FBorderInner, v); }
   TFrameStyleEx BorderOuter() const { return FBorderOuter; }
-  virtual void SetBorderOuter(TFrameStyleEx v) { SetAndInvalidate(FBorderOuter, v); }
+  virtual void SetBorderOuter(TFrameStyleEx v) { SetAndResize(FBorderOuter, v); }
   TSides BorderSides() const { return FBorderSides; }
-  virtual void SetBorderSides(TSides v) { SetAndInvalidate(FBorderSides, v); }
+  virtual void SetBorderSides(TSides v) { SetAndResize(FBorderSides, v); }
   TColor BorderColor() const { return FBorderColor; }
   virtual void SetBorderColor(TColor v) { SetAndInvalidate(FBorderColor, v); }
   TColor BorderHighlight() const { return FBorderHighlight; }
@@ -61,7 +64,7 @@ public:
   TColor BorderShadow() const { return FBorderShadow; }
   virtual void SetBorderShadow(TColor v) { SetAndInvalidate(FBorderShadow, v); }
   int BorderWidth() const { return FBorderWidth; }
-  virtual void SetBorderWidth(int v) { SetAndInvalidate(FBorderWidth, v); }
+  virtual void SetBorderWidth(int v) { SetAndResize(FBorderWidth, v); }
   TColor FlatColor() const { return FFlatColor; }
   virtual void SetFlatColor(TColor v) { SetAndInvalidate(FFlatColor, v); }
   int FlatColorAdjustment() const { return FFlatColorAdjustment; }
@@ -73,15 +76,15 @@ public:
   TColor FlyByColor() const { return FFlyByColor; }
   virtual void SetFlyByColor(TColor v) { SetAndInvalidate(FFlyByColor, v); }
   bool LightTextStyle() const { return FLightTextStyle; }
-  virtual void SetLightTextStyle(bool v) { SetAndInvalidate(FLightTextStyle, v); }
+  virtual void SetLightTextStyle(bool v) { SetAndResize(FLightTextStyle, v); }
   TTextStyle TextStyle() const { return FTextStyle; }
-  virtual void SetTextStyle(TTextStyle v) { SetAndInvalidate(FTextStyle, v); }
+  virtual void SetTextStyle(TTextStyle v) { SetAndResize(FTextStyle, v); }
   TColor HighlightColor() const { return FHighlightColor; }
   virtual void SetHighlightColor(TColor v) { SetAndInvalidate(FHighlightColor, v); }
   TColor ShadowColor() const { return FShadowColor; }
   virtual void SetShadowColor(TColor v) { SetAndInvalidate(FShadowColor, v); }
   int ShadowDepth() const { return FShadowDepth; }
-  virtual void SetShadowDepth(int v) { SetAndInvalidate(FShadowDepth, v); }
+  virtual void SetShadowDepth(int v) { SetAndResize(FShadowDepth, v); }
   TRzCondenseCaption CondenseCaption() const { return FCondenseCaption; }
   virtual void SetCondenseCaption(TRzCondenseCaption value);
   TRzAboutInfo About() const { return aiQuenbyComponents; }
@@ -104,10 +107,23 @@ protected:
     field = value;
     Invalidate();
   }
+  // For the settings the auto size depends on.
+  template <class V>
+  void SetAndResize(V& field, V value) {
+    if (field == value) return;
+    field = value;
+    AdjustBounds();
+    Invalidate();
+  }
 
 private:
   int Inset(TFrameStyleEx style) const;
   unsigned DrawFlags();
+  // The copies of the text the painting draws, each in its colour at its
+  // offset: the auto size makes room for them all.
+  std::vector<std::pair<TColor, TPoint>> TextPasses() const;
+  // How far those copies reach past the text on each side (all >= 0).
+  TRect TextPassesReach() const;
   void DrawLabelText(TCanvas* c, TRect t);
   void DrawArcText(TCanvas* c);
   void FixFontForRotation();

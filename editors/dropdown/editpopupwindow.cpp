@@ -7,6 +7,7 @@
 #include "editors/dropdown/dropdownedit.h"
 #include "lookandfeel/classes/windowhelpers.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 #include "editors/namespace.h"
@@ -133,7 +134,34 @@ bool TcxCustomEditPopupWindow::CanResize(int& newWidth, int& newHeight) {
 }
 
 void TcxCustomEditPopupWindow::ForwardKeyChar(wchar_t ch) {
-  if (HWND focus = GetFocus()) SendMessageW(focus, WM_CHAR, ch, 0);
+  const std::wstring typed = ForwardedCharacter(ch);
+  HWND focus = GetFocus();
+  if (!focus) return;
+  for (wchar_t unit : typed) SendMessageW(focus, WM_CHAR, unit, 0);
+}
+
+std::wstring TcxCustomEditPopupWindow::ForwardedCharacter(wchar_t unit) {
+  return JoinTypedUnit(FForwardedHighSurrogate, unit);
+}
+
+void TcxCustomEditPopupWindow::KeyPress(wchar_t& key) {
+  if (FForwardedHighSurrogate && key != 0) {
+    // The first half opened the popup and was forwarded; the second, typed
+    // after the popup took the focus, came straight to the focused control
+    // and would land there alone.
+    if (IS_LOW_SURROGATE(key)) {
+      ForwardKeyChar(key);
+      key = 0;
+      return;
+    }
+    FForwardedHighSurrogate = 0;
+  }
+  TcxCustomPopupWindow::KeyPress(key);
+}
+
+void TcxCustomEditPopupWindow::DoShowing() {
+  FForwardedHighSurrogate = 0;
+  TcxCustomPopupWindow::DoShowing();
 }
 
 void TcxCustomEditPopupWindow::CMPopupControlKey(TMessage& message) {

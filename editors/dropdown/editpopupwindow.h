@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "editors/dropdown/popuplayout.h"
 #include "editors/popup/popupwindowpainting.h"
@@ -50,7 +51,9 @@ public:
   // Lays out the view info for the current bounds; returns the client
   // rectangle.
   virtual TRect CalculateViewInfo();
-  // Sends the character to the focused window.
+  // Sends the character to the focused window. A character typed as two
+  // halves goes as its whole pair once the second half came; a half without
+  // its partner goes nowhere.
   virtual void ForwardKeyChar(wchar_t ch);
   // Border extents; sizeable with a system panel, room for the close
   // button and the size grip too.
@@ -69,6 +72,14 @@ public:
   bool IsSizing() const { return FSizingEdges != 0; }
 
 protected:
+  // The unit handed to ForwardKeyChar made a whole character: the first
+  // half of a pair is held for its partner (nothing meanwhile), a half
+  // without one is dropped.
+  std::wstring ForwardedCharacter(wchar_t unit);
+  // Previews the keys of the hosted controls: the second half of a
+  // forwarded character joins the held first half.
+  void KeyPress(wchar_t& key) override;
+  void DoShowing() override;
   void Paint() override;
   void AdjustClientRect(TRect& rect) override;
   void Resize() override;
@@ -99,6 +110,7 @@ private:
   TRect FSizingRect;
   bool FSizingFrameShown = false;
   bool FCloseButtonPressed = false;
+  wchar_t FForwardedHighSurrogate = 0;
 };
 
 // Sets the window region of an editor popup: the window rectangle, or its

@@ -290,7 +290,9 @@ void TcxBlobEditPopupWindow::ForwardKeyChar(wchar_t ch) {
   auto* edit = dynamic_cast<TcxCustomBlobEdit*>(Edit());
   auto* memo = edit ? dynamic_cast<TcxPopupMemo*>(edit->PopupEditor()) : nullptr;
   if (memo && edit->ActiveProperties()->MemoAutoReplace() && memo->CanModify() && ch >= 32) {
-    memo->SetEditingText(WideToUtf8(std::wstring(1, ch)));
+    const std::wstring typed = ForwardedCharacter(ch);
+    if (typed.empty()) return;
+    memo->SetEditingText(WideToUtf8(typed));
     memo->SetSelStart(1);
     memo->SetSelLength(0);
     memo->SetModifiedAfterEnter(true);

@@ -275,7 +275,13 @@ TRect TcxCustomLabel::CalculateAutoSizeRect(int width, int height) {
       measured = {0, 0, W, H};
     }
   }
+  // Room for the depth trail and for the style's copies of the text.
   TPoint depth = properties->GetDepthExtent();
+  if (std::abs(properties->Angle()) % 360 == 0) {
+    const TRect reach = cxLabelStyleReach(properties->LabelStyle(), Style()->Font(), properties->PenWidth());
+    depth.X += reach.Left + reach.Right;
+    depth.Y += reach.Top + reach.Bottom;
+  }
   TWinControl* parent = Parent();
   switch (align) {
   case alTop:

@@ -131,6 +131,24 @@ void StrokeOutline(HDC dc, const TRect& picture, int width, TColor color) {
 
 } // namespace
 
+TRect cxLabelStyleReach(TcxLabelStyle style, TFont* font, int penWidth) {
+  switch (style) {
+  case cxlsRaised: {
+    const int reach = font && font->Size() > 11 ? 2 : 1;
+    return {0, 0, reach, reach};
+  }
+  case cxlsLowered: return {0, 0, 2, 2};
+  case cxlsOutLine: {
+    if (!cxIsTrueTypeFont(font)) return {};
+    // The pen covers half its width on either side of the letters' edges,
+    // and an edge runs along the far side of the last pixels of a letter.
+    const int half = std::max(penWidth, 1) / 2;
+    return {half, half, half + 1, half + 1};
+  }
+  default: return {};
+  }
+}
+
 // --- TcxCustomLabelViewInfo -------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxCustomLabelViewInfo)
@@ -175,7 +193,6 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   int a = Angle % 360;
   const bool trueType = cxIsTrueTypeFont(bc->Font());
   const bool picture = Glyph && !Glyph->Empty() && trueType;
-  const int cx = (DrawingOffset.X + W) / 2, cy = (H + DrawingOffset.Y) / 2;
   SIZE extent{};
   {
     std::wstring text = Utf8ToWide(Text);
@@ -184,6 +201,15 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
     SelectObject(dc, old);
   }
   const int tw = extent.cx, th = extent.cy;
+  // The style's copies count with the text where it is placed, as the
+  // depth trail does through the drawing offset, in a label with room for
+  // them (as an auto-sized one has); in one without, the text sits where
+  // the plain text would.
+  TRect reach = Angle % 360 == 0 ? cxLabelStyleReach(LabelStyle, bc->Font(), PenWidth) : TRect{};
+  if (W < tw + reach.Left + reach.Right) reach.Left = reach.Right = 0;
+  if (H < th + reach.Top + reach.Bottom) reach.Top = reach.Bottom = 0;
+  const int cx = (DrawingOffset.X + reach.Left - reach.Right + W) / 2;
+  const int cy = (H + DrawingOffset.Y + reach.Top - reach.Bottom) / 2;
   std::unique_ptr<TFont> rotated;
   if (trueType && a != 0)
     rotated = cxCreateRotatedFont(bc->Font(), ((a + 360) % 360) * 10);
@@ -197,8 +223,8 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
     x = cx - Round(c * tw / 2) - Round(s * th / 2);
     y = cy + Round(s * tw / 2) - Round(c * th / 2);
     if (HorzAlignment != taCenter) {
-      x = std::max(x, 0);
-      y = std::max(y, 0);
+      x = std::max(x, reach.Left);
+      y = std::max(y, reach.Top);
     }
   }
 
@@ -206,7 +232,7 @@ void TcxCustomLabelViewInfo::DrawLabel(TcxCanvas* canvas) {
   // the leftmost ink of a left-aligned text at the left edge.
   const bool transparent = Transparent && !(IsInplace && Focused);
   const int ex = Depth > 0 ? -DrawingOffset.X : 0, ey = Depth > 0 ? -DrawingOffset.Y : 0;
-  const int leftmost = x + std::min(ex, 0);
+  const int leftmost = x + std::min(ex, 0) - reach.Left;
   const int shift = a == 0 && !WordWrap && HorzAlignment == taLeftJustify ? std::max(leftmost, 0) : 0;
   const int bw = W + shift;
   // The picture holds the part that shows: its top-left is the logical
@@ -361,11 +387,15 @@ void TcxCustomLabelViewData::EditValueToDrawValue(TcxCanvas*, const Variant& edi
 
 TSize TcxCustomLabelViewData::GetContentSize(TcxCanvas* canvas, const Variant& editValue,
                                              const TcxEditSizeProperties&) {
-  TPoint depth = LabelProperties()->GetDepthExtent();
+  TcxCustomLabelProperties* properties = LabelProperties();
+  TPoint depth = properties->GetDepthExtent();
   canvas->SetFont(Style->Font());
-  std::string text = LabelProperties()->GetDisplayText(editValue);
+  std::string text = properties->GetDisplayText(editValue);
   TSize size{canvas->TextWidth(text), canvas->TextHeight(text.empty() ? std::string("Wg") : text)};
-  return {depth.X + size.cx + 2, depth.Y + size.cy};
+  const TRect reach = properties->Angle() % 360 == 0
+                          ? cxLabelStyleReach(properties->LabelStyle(), Style->Font(), properties->PenWidth())
+                          : TRect{};
+  return {depth.X + reach.Left + reach.Right + size.cx + 2, depth.Y + reach.Top + reach.Bottom + size.cy};
 }
 
 void TcxCustomLabelViewData::CalculateConstantPartSize(TcxCanvas* canvas, bool isInplace, TSize& size,

@@ -11,6 +11,12 @@
 
 namespace tarnel::editors_ext {
 
+// How far the copies of unturned text that a label style draws reach past
+// the plain text on each side (all >= 0): the raised and lowered copies and
+// the outline pen. The auto size makes room for them and the painting
+// keeps them inside the label.
+TRect cxLabelStyleReach(TcxLabelStyle style, TFont* font, int penWidth);
+
 class TcxCustomLabelViewInfo : public TcxCustomTextEditViewInfo {
   DECLARE_CLASS(TcxCustomLabelViewInfo, TcxCustomTextEditViewInfo)
 public:

@@ -13,6 +13,7 @@
 IMPLEMENT_PUBLISHED_CLASS(TCustomLabel) {
   p.Message<&TCustomLabel::CMTextChanged>(CM_TEXTCHANGED);
   p.Message<&TCustomLabel::CMFontChanged>(CM_FONTCHANGED);
+  p.Message<&TCustomLabel::CMEnabledChanged>(CM_ENABLEDCHANGED);
   p.Message<&TCustomLabel::CMDialogChar>(CM_DIALOGCHAR);
 }
 
@@ -62,6 +63,8 @@ void TCustomLabel::SetLayout(TTextLayout value) {
 void TCustomLabel::SetShowAccelChar(bool value) {
   if (FShowAccelChar == value) return;
   FShowAccelChar = value;
+  // A caption's "&" is measured as it will show.
+  AdjustBounds();
   Invalidate();
 }
 
@@ -104,7 +107,15 @@ void TCustomLabel::DoDrawText(TRect& rect, unsigned flags) {
   if (!FShowAccelChar) flags |= DT_NOPREFIX;
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
-  if (!Enabled()) {
+  if (flags & DT_CALCRECT) {
+    canvas->DrawText(text, rect, flags);
+    // The disabled look's light copy lies a pixel right of and below the
+    // text: the auto size and the vertical layout make room for it.
+    if (!Enabled()) {
+      rect.Right += 1;
+      rect.Bottom += 1;
+    }
+  } else if (!Enabled()) {
     TRect shifted = rect;
     OffsetRect(shifted, 1, 1);
     canvas->Font()->SetColor(clBtnHighlight);
@@ -156,6 +167,11 @@ void TCustomLabel::CMTextChanged(TMessage&) {
 }
 
 void TCustomLabel::CMFontChanged(TMessage& m) {
+  DispatchFrom(&TGraphicControl::StaticClass(), m);
+  AdjustBounds();
+}
+
+void TCustomLabel::CMEnabledChanged(TMessage& m) {
   DispatchFrom(&TGraphicControl::StaticClass(), m);
   AdjustBounds();
 }

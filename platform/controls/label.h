@@ -53,6 +53,7 @@ protected:
 private:
   void CMTextChanged(TMessage& m);
   void CMFontChanged(TMessage& m);
+  void CMEnabledChanged(TMessage& m);
   void CMDialogChar(TMessage& m);
 
   TWinControl* FFocusControl = nullptr;

@@ -3,6 +3,8 @@
 // blinking and auto-size, and the background's layers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/panels/background.h"
 #include "controls/panels/rzlabel.h"
 #include "controls/panels/paneldock.h"
@@ -146,6 +148,82 @@ TEST(RzLabel, AnglesRotationAndBorders) {
   EXPECT_EQ(label->Height(), h0 + 6);
   label->SetCondenseCaption(ccAtEnd);
   EXPECT_FALSE(label->AutoSize());
+}
+
+// An auto-sized label holds every pixel its painting draws: painted again
+// with room to spare around its text, nothing lands beyond the auto size.
+TEST(RzLabel, AutoSizeHoldsEveryPixelItPaints) {
+  struct Case {
+    const char* name;
+    std::function<void(TRzLabel*)> style;
+  };
+  const Case cases[] = {
+      {"plain", [](TRzLabel*) {}},
+      {"raised", [](TRzLabel* l) { l->SetTextStyle(tsRaised); }},
+      {"recessed", [](TRzLabel* l) { l->SetTextStyle(tsRecessed); }},
+      {"shadow", [](TRzLabel* l) { l->SetTextStyle(tsShadow); }},
+      {"deep shadow", [](TRzLabel* l) { l->SetTextStyle(tsShadow); l->SetShadowDepth(6); }},
+      {"disabled", [](TRzLabel* l) { l->SetEnabled(false); }},
+      {"raised in a border",
+       [](TRzLabel* l) {
+         l->SetTextStyle(tsRaised);
+         l->SetBorderOuter(fsxFlat);
+         l->SetBorderWidth(2);
+       }},
+      {"ampersands shown as typed", [](TRzLabel* l) { l->SetShowAccelChar(false); }},
+      {"right-aligned, raised", [](TRzLabel* l) { l->SetTextStyle(tsRaised); l->SetAlignment(taRightJustify); }},
+      {"centred shadow", [](TRzLabel* l) { l->SetTextStyle(tsShadow); l->SetAlignment(taCenter); }},
+      {"disabled at the bottom", [](TRzLabel* l) { l->SetEnabled(false); l->SetLayout(tlBottom); }},
+      {"recessed at the bottom", [](TRzLabel* l) { l->SetTextStyle(tsRecessed); l->SetLayout(tlBottom); }},
+      {"deep shadow in the middle",
+       [](TRzLabel* l) {
+         l->SetTextStyle(tsShadow);
+         l->SetShadowDepth(6);
+         l->SetLayout(tlCenter);
+       }},
+  };
+  auto form = MakeForm<TForm>();
+  form->SetBounds(10, 10, 450, 200);
+  form->SetColor(clYellow);
+  form->Show();
+  for (const Case& c : cases)
+    for (bool styledFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (styledFirst ? ", styled before the caption" : ", styled after it"));
+      auto* label = new TRzLabel(form.get());
+      label->SetParent(form.get());
+      label->SetLeft(150);
+      label->SetTop(60);
+      label->Font()->SetSize(14);
+      if (styledFirst) c.style(label);
+      label->SetCaption("Jumpy && Wow");
+      label->SetAutoSize(true);
+      if (!styledFirst) c.style(label);
+      const TRect fit = label->BoundsRect();
+      // The same label with room to spare, grown so that its text keeps its
+      // place on the form.
+      const int room = 20;
+      const int left = label->Alignment() == taRightJustify ? room : label->Alignment() == taCenter ? room / 2 : 0;
+      const int above = label->Layout() == tlBottom ? room : label->Layout() == tlCenter ? room / 2 : 0;
+      label->SetAutoSize(false);
+      label->SetBounds(fit.Left - left, fit.Top - above, fit.Width() + room, fit.Height() + room);
+      // The text's area, inside the borders, at both sizes.
+      auto textArea = [&](const TRect& bounds) {
+        TRect r{0, 0, bounds.Width(), bounds.Height()};
+        label->ShrinkByBorders(r, true);
+        OffsetRect(r, bounds.Left, bounds.Top);
+        return r;
+      };
+      const TRect fitText = textArea(fit), roomyText = textArea(label->BoundsRect());
+      auto picture = RenderControl(form.get());
+      int outside = 0;
+      for (int y = roomyText.Top; y < roomyText.Bottom; ++y)
+        for (int x = roomyText.Left; x < roomyText.Right; ++x) {
+          const bool fits = x >= fitText.Left && x < fitText.Right && y >= fitText.Top && y < fitText.Bottom;
+          if (!fits && picture->Canvas()->Pixels(x, y) != clYellow) ++outside;
+        }
+      EXPECT_EQ(outside, 0) << "auto size " << fit.Width() << "x" << fit.Height();
+      delete label;
+    }
 }
 
 TEST(RzLabel, BlinkingSharesOneTimer) {

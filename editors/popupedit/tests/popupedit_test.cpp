@@ -6,8 +6,10 @@
 
 #include "editors/properties/registeredproperties.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/panel.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -103,6 +105,46 @@ TEST_F(PopupEditTest, WithoutAutoSizeItOpensAtTheSetSize) {
   EXPECT_EQ(Edit->PopupWindow()->Height(), 200);
   Edit->CloseUp(true);
   EXPECT_EQ(Panel->Parent(), Form.get());
+}
+
+// The key that opens the popup goes on to the control in it. A character
+// beyond the first plane comes as two key messages: the second may be
+// queued for the editor with the first, or typed after the popup took the
+// focus. It goes in whole; a first half without its partner goes nowhere.
+TEST_F(PopupEditTest, TheOpeningCharacterReachesTheControlWhole) {
+  auto* typedInto = new TEdit(Form.get());
+  typedInto->SetParent(Form.get());
+  typedInto->SetVisible(false);
+  Edit->Properties()->SetPopupControl(typedInto);
+  const std::wstring smile = Utf8ToWide("\xF0\x9F\x98\x80");
+  struct Case {
+    const char* name;
+    std::wstring units;
+    bool queuedForTheEditor;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"halves queued for the editor", smile, true, "\xF0\x9F\x98\x80"},
+      {"halves typed where the focus is", smile, false, "\xF0\x9F\x98\x80"},
+      {"a first half, then a letter", std::wstring{smile[0], L'x'}, true, "x"},
+      {"a letter", L"y", true, "y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    typedInto->SetText("");
+    Edit->SetFocus();
+    PumpMessages();
+    const HWND editor = GetFocus();
+    for (wchar_t unit : c.units) {
+      PostMessageW(c.queuedForTheEditor ? editor : GetFocus(), WM_CHAR, unit, 1);
+      if (!c.queuedForTheEditor) PumpMessages();
+    }
+    PumpMessages();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(typedInto->Text(), c.text);
+    Edit->CloseUp(true);
+    PumpMessages();
+  }
 }
 
 TEST_F(PopupEditTest, CircularReferencesAreRefused) {

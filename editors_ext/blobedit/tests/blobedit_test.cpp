@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -465,6 +466,60 @@ TEST_F(BlobEditTest, MemoAutoReplaceTakesTheTypedCharacter) {
   PressKey(VK_RETURN, {ssCtrl});
   PumpMessages();
   EXPECT_EQ(VarToStr(Edit->EditValue()), "Z");
+}
+
+// A character beyond the first plane arrives as two key messages; the first
+// opens the popup. The second may come after the popup took the focus (typed
+// keys go where the focus is), or be queued for the editor with the first
+// (one key that makes both halves). A half without its partner is dropped.
+TEST_F(BlobEditTest, ACharacterTypedAsTwoHalvesOpensThePopupWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring halves = Utf8ToWide(smile);
+  ASSERT_EQ(halves.size(), 2u);
+  const std::wstring loneHalf{halves[0], L'x'};
+  const auto typeWhereTheFocusIs = [](const std::wstring& units) {
+    for (wchar_t unit : units) {
+      PostMessageW(GetFocus(), WM_CHAR, unit, 1);
+      PumpMessages();
+    }
+  };
+  const auto queueAllForTheEditor = [](const std::wstring& units) {
+    const HWND editor = GetFocus();
+    for (wchar_t unit : units) PostMessageW(editor, WM_CHAR, unit, 1);
+    PumpMessages();
+  };
+  struct Case {
+    const char* name;
+    bool autoReplace;
+    std::function<void(const std::wstring&)> type;
+    std::wstring units;
+    std::string memo;
+  };
+  // The memo opens with its caret at the start.
+  const Case cases[] = {
+      {"replacing, halves typed where the focus is", true, typeWhereTheFocusIs, halves, smile},
+      {"replacing, halves queued for the editor", true, queueAllForTheEditor, halves, smile},
+      {"replacing, a lone first half", true, queueAllForTheEditor, loneHalf, "x"},
+      {"inserting, halves typed where the focus is", false, typeWhereTheFocusIs, halves, smile + "old"},
+      {"inserting, halves queued for the editor", false, queueAllForTheEditor, halves, smile + "old"},
+      {"inserting, a lone first half", false, queueAllForTheEditor, loneHalf, "xold"},
+  };
+  Edit->Properties()->SetBlobEditKind(bekMemo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetMemoAutoReplace(c.autoReplace);
+    Edit->SetEditValue(Variant("old"));
+    Edit->SetFocus();
+    PumpMessages();
+    c.type(c.units);
+    ASSERT_TRUE(Open());
+    ASSERT_NE(Memo(), nullptr);
+    EXPECT_EQ(Memo()->Lines()->Text(), c.memo);
+    PressKey(VK_RETURN, {ssCtrl});
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(VarToStr(Edit->EditValue()), c.memo);
+  }
 }
 
 } // namespace

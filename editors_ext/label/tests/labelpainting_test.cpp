@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -143,6 +144,82 @@ TEST_F(LabelLookTest, HorizontalAlignment) {
     TRect ink = InkIn(*bitmap, View->LabelRect, kLabelParent);
     EXPECT_GE(ink.Left, c.left);
     EXPECT_LE(ink.Right, c.right);
+  }
+}
+
+// An auto-sized label holds every pixel its painting draws: painted with
+// room to spare around its text, no ink lies past the auto size.
+TEST_F(LabelLookTest, AnAutoSizedLabelHoldsEveryPixelItPaints) {
+  struct Case {
+    const char* name;
+    std::function<void(TcxCustomLabelProperties*)> style;
+  };
+  const Case cases[] = {
+      {"plain", [](TcxCustomLabelProperties*) {}},
+      {"raised", [](TcxCustomLabelProperties* p) { p->SetLabelStyle(cxlsRaised); }},
+      {"lowered", [](TcxCustomLabelProperties* p) { p->SetLabelStyle(cxlsLowered); }},
+      {"outlined", [](TcxCustomLabelProperties* p) { p->SetLabelStyle(cxlsOutLine); }},
+      {"outlined with a wide pen",
+       [](TcxCustomLabelProperties* p) {
+         p->SetLabelStyle(cxlsOutLine);
+         p->SetPenWidth(5);
+       }},
+      {"depth down and right",
+       [](TcxCustomLabelProperties* p) {
+         p->SetDepth(4);
+         p->SetLabelEffect(cxleExtrude);
+       }},
+      {"depth up and left",
+       [](TcxCustomLabelProperties* p) {
+         p->SetDepth(4);
+         p->SetLabelEffect(cxleExtrude);
+         p->SetOrientation(cxoLeftTop);
+       }},
+      {"raised, right-aligned",
+       [](TcxCustomLabelProperties* p) {
+         p->SetLabelStyle(cxlsRaised);
+         p->Alignment()->SetHorz(taRightJustify);
+       }},
+      {"lowered, centred",
+       [](TcxCustomLabelProperties* p) {
+         p->SetLabelStyle(cxlsLowered);
+         p->Alignment()->SetHorz(taCenter);
+       }},
+  };
+  Form->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.style(Label->Properties());
+    Label->SetCaption("Jumpy Wow");
+    Label->SetAutoSize(true);
+    Label->SetBounds(20, 30, 1, 1);
+    const TSize fit{Label->Width(), Label->Height()};
+    Paint();
+    const TRect fitArea = View->LabelRect;
+    // The text stays where it was when the label grows around it as its
+    // alignment places it.
+    const int room = 20;
+    const TAlignment horz = Label->Properties()->Alignment()->Horz();
+    const int left = horz == taRightJustify ? 2 * room : horz == taCenter ? room : 0;
+    auto bitmap = MakeBitmap(fit.cx + 2 * room, fit.cy + 2 * room, kLabelPaper);
+    TcxCanvas canvas(bitmap->Canvas());
+    std::unique_ptr<TcxCustomEditViewData> viewData(Label->CreateViewData());
+    View = std::make_unique<TcxCustomLabelViewInfo>();
+    viewData->Calculate(&canvas, {0, 0, fit.cx + 2 * room, fit.cy + 2 * room}, false, View.get(), {}, 0, {-1, -1});
+    View->Paint(&canvas);
+    TRect ink = InkIn(*bitmap, View->LabelRect, kLabelParent);
+    OffsetRect(ink, -left, -room);
+    EXPECT_GE(ink.Left, fitArea.Left);
+    EXPECT_GE(ink.Top, fitArea.Top);
+    EXPECT_LE(ink.Right, fitArea.Right);
+    EXPECT_LE(ink.Bottom, fitArea.Bottom);
+    Label->SetAutoSize(false);
+    Label->Properties()->SetLabelStyle(cxlsNormal);
+    Label->Properties()->SetDepth(0);
+    Label->Properties()->SetPenWidth(1);
+    Label->Properties()->SetOrientation(cxoRightBottom);
+    Label->Properties()->SetLabelEffect(cxleNormal);
+    Label->Properties()->Alignment()->SetHorz(taLeftJustify);
   }
 }
 

@@ -82,6 +82,60 @@ TEST_F(LabelTest, DrawsItsTextEmbossedWhenDisabledAndLaidOutVertically) {
   EXPECT_GT(inRows(40, 60, clBtnHighlight), 0);
 }
 
+// An auto-sized label holds every pixel it paints: painted again with room
+// to spare, nothing lands past its auto size.
+TEST_F(LabelTest, ItsAutoSizeHoldsEveryPixelItPaints) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    bool showAccelChar;
+    TTextLayout layout;
+  };
+  const Case cases[] = {
+      {"enabled", true, true, tlTop},
+      {"disabled", false, true, tlTop},
+      {"disabled, laid out at the bottom", false, true, tlBottom},
+      {"ampersands shown as typed", true, false, tlTop},
+  };
+  Form->SetColor(clYellow);
+  Form->Show();
+  Label->Font()->SetSize(14);
+  for (const Case& c : cases)
+    for (bool setFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (setFirst ? ", set before the caption" : ", set after it"));
+      Label->SetAutoSize(false);
+      Label->SetBounds(100, 40, 65, 17);
+      Label->SetEnabled(true);
+      Label->SetShowAccelChar(true);
+      Label->SetLayout(tlTop);
+      Label->SetCaption("");
+      auto style = [&] {
+        Label->SetEnabled(c.enabled);
+        Label->SetShowAccelChar(c.showAccelChar);
+        Label->SetLayout(c.layout);
+      };
+      if (setFirst) style();
+      Label->SetCaption("Jumpy && Wow");
+      Label->SetAutoSize(true);
+      if (!setFirst) style();
+      const TRect fit = Label->BoundsRect();
+      // With room to spare the text stays where it was, even at the bottom.
+      const int room = 20;
+      Label->SetAutoSize(false);
+      Label->SetBounds(fit.Left, fit.Top - (c.layout == tlBottom ? room : 0), fit.Width() + room,
+                       fit.Height() + room);
+      const TRect roomy = Label->BoundsRect();
+      auto picture = RenderControl(Form.get());
+      int outside = 0;
+      for (int y = roomy.Top; y < roomy.Bottom; ++y)
+        for (int x = roomy.Left; x < roomy.Right; ++x) {
+          const bool fits = x >= fit.Left && x < fit.Right && y >= fit.Top && y < fit.Bottom;
+          if (!fits && picture->Canvas()->Pixels(x, y) != clYellow) ++outside;
+        }
+      EXPECT_EQ(outside, 0) << "auto size " << fit.Width() << "x" << fit.Height();
+    }
+}
+
 TEST_F(LabelTest, ItsAcceleratorFocusesItsControl) {
   auto* edit = new TEdit(Form.get());
   edit->SetBounds(10, 100, 100, 21);
