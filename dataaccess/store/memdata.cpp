@@ -256,6 +256,27 @@ PItemHeader TBlockManager::AllocItem(uint32_t& link) {
   return item;
 }
 
+int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count) {
+  if (FFirstFree || count <= 1) {
+    items[0] = AllocItem(firstLink);
+    return 1;
+  }
+  if (!FFreshBlock || FFreshNext >= FFreshBlock->ItemCount) AddFreeBlock();
+  TBlockHeader* block = FFreshBlock;
+  const int n = std::min(count, block->ItemCount - FFreshNext);
+  firstLink = ((block->Index << ItemIndexBits) | static_cast<uint32_t>(FFreshNext)) + 1;
+  char* at = reinterpret_cast<char*>(ItemAt(block, FFreshNext));
+  const size_t stride = static_cast<size_t>(ItemHeaderSize + RecordSize);
+  for (int i = 0; i < n; ++i, at += stride) {
+    items[i] = reinterpret_cast<PItemHeader>(at);
+    MarkUsed(items[i]);
+  }
+  FFreshNext += n;
+  block->UsedItems = static_cast<uint16_t>(block->UsedItems + n);
+  FUsedItems += static_cast<size_t>(n);
+  return n;
+}
+
 PItemHeader TBlockManager::InitBlockItem(TBlockHeader* block, int index) {
   DA_ASSERT(index >= 0 && index < block->ItemCount, "Assertion failure: item index out of the block", "MemData");
   PItemHeader item = ItemAt(block, index);
@@ -633,9 +654,7 @@ void TMemData::PutRecord(void* recBuf) {
 
 // --- Items ------------------------------------------------------------------------
 
-PItemHeader TMemData::AppendItem() {
-  uint32_t link;
-  PItemHeader item = FBlockMan.AllocItem(link);
+inline void TMemData::LinkAtEnd(PItemHeader item, uint32_t link) {
   // Appending mostly takes the item after the last one in the same block,
   // whose link is one less: no look-up of the last item's block then.
   const bool besideLast = FLastItem && ((link - 1) & (TBlockManager::MaxItemCount - 1)) != 0 &&
@@ -651,7 +670,34 @@ PItemHeader TMemData::AppendItem() {
   else
     FFirstItem = item;
   FLastItem = item;
+}
+
+PItemHeader TMemData::AppendItem() {
+  uint32_t link;
+  PItemHeader item = FBlockMan.AllocItem(link);
+  LinkAtEnd(item, link);
   return item;
+}
+
+void TMemData::AppendItems(PItemHeader* items, int count) {
+  // Runs of items side by side from the fresh block: one call for a run,
+  // not one a record.
+  for (int done = 0; done < count;) {
+    uint32_t link;
+    const int n = FBlockMan.AllocRun(items + done, link, count - done);
+    LinkAtEnd(items[done], link);
+    // The rest of a run lie each beside the one before it, in one block.
+    int32_t order = items[done]->Order;
+    for (int i = 1; i < n; ++i) {
+      PItemHeader item = items[done + i];
+      const uint32_t itemLink = link + static_cast<uint32_t>(i);
+      item->PrevLink = itemLink - 1;
+      item->Order = ++order;
+      items[done + i - 1]->NextLink = itemLink;
+    }
+    FLastItem = items[done + n - 1];
+    done += n;
+  }
 }
 
 PItemHeader TMemData::InsertItem() {

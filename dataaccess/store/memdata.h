@@ -99,6 +99,11 @@ public:
   PItemHeader AllocItem();
   // The same, with the item's link.
   PItemHeader AllocItem(uint32_t& link);
+  // Up to `count` items in use (at least one) into `items`, as AllocItem
+  // makes them; when the free list is empty they are the fresh block's
+  // next ones, side by side, with the links firstLink, firstLink + 1, ...
+  // Returns how many.
+  int AllocRun(PItemHeader* items, uint32_t& firstLink, int count);
   // Item `index` of a block from AllocBlock (whose items all count as in
   // use), made an item in use as AllocItem makes one: unmodified, no
   // links, order 0, a new stamp.
@@ -289,6 +294,9 @@ public:
   // A new item before the current one (appended at EOF).
   PItemHeader InsertItem();
   PItemHeader AppendItem();
+  // `count` new items at the end of the list, into `items`, as that many
+  // calls of AppendItem make them.
+  void AppendItems(PItemHeader* items, int count);
   void DeleteItem(PItemHeader item);
   // Whether the item is hidden (by its status or the filter).
   bool OmitRecord(PItemHeader item);
@@ -304,6 +312,8 @@ protected:
   void MarkTopLevelFieldsNull(void* recBuf) override;
 
 private:
+  // Links an item just taken, with its link, after the last one.
+  inline void LinkAtEnd(PItemHeader item, uint32_t link);
   // The cached forms of a change: logged, with the old version kept.
   void UpdateCachedRecord(void* recBuf);
   // False when nothing changed (the record was deleted already).
