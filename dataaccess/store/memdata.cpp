@@ -256,9 +256,14 @@ PItemHeader TBlockManager::AllocItem(uint32_t& link) {
   return item;
 }
 
-int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count) {
+int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count, uint32_t prevLink,
+                            int32_t firstOrder, const void* record) {
   if (FFirstFree || count <= 1) {
-    items[0] = AllocItem(firstLink);
+    PItemHeader item = AllocItem(firstLink);
+    items[0] = item;
+    item->PrevLink = prevLink;
+    item->Order = firstOrder;
+    if (record) CopyBytes(GetRecordData(item), record, static_cast<size_t>(RecordSize));
     return 1;
   }
   if (!FFreshBlock || FFreshNext >= FFreshBlock->ItemCount) AddFreeBlock();
@@ -268,8 +273,16 @@ int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count) 
   char* at = reinterpret_cast<char*>(ItemAt(block, FFreshNext));
   const size_t stride = static_cast<size_t>(ItemHeaderSize + RecordSize);
   for (int i = 0; i < n; ++i, at += stride) {
-    items[i] = reinterpret_cast<PItemHeader>(at);
-    MarkUsed(items[i]);
+    auto* item = reinterpret_cast<PItemHeader>(at);
+    items[i] = item;
+    const uint32_t link = firstLink + static_cast<uint32_t>(i);
+    item->PrevLink = i == 0 ? prevLink : link - 1;
+    item->NextLink = i + 1 < n ? link + 1 : 0;
+    item->Order = firstOrder + i;
+    if (++FNextStamp == 0) ++FNextStamp;
+    item->Stamp = FNextStamp;
+    item->Status = usUnmodified;
+    if (record) CopyBytes(at + ItemHeaderSize, record, static_cast<size_t>(RecordSize));
   }
   FFreshNext += n;
   block->UsedItems = static_cast<uint16_t>(block->UsedItems + n);
@@ -654,7 +667,9 @@ void TMemData::PutRecord(void* recBuf) {
 
 // --- Items ------------------------------------------------------------------------
 
-inline void TMemData::LinkAtEnd(PItemHeader item, uint32_t link) {
+PItemHeader TMemData::AppendItem() {
+  uint32_t link;
+  PItemHeader item = FBlockMan.AllocItem(link);
   // Appending mostly takes the item after the last one in the same block,
   // whose link is one less: no look-up of the last item's block then.
   const bool besideLast = FLastItem && ((link - 1) & (TBlockManager::MaxItemCount - 1)) != 0 &&
@@ -670,31 +685,21 @@ inline void TMemData::LinkAtEnd(PItemHeader item, uint32_t link) {
   else
     FFirstItem = item;
   FLastItem = item;
-}
-
-PItemHeader TMemData::AppendItem() {
-  uint32_t link;
-  PItemHeader item = FBlockMan.AllocItem(link);
-  LinkAtEnd(item, link);
   return item;
 }
 
-void TMemData::AppendItems(PItemHeader* items, int count) {
-  // Runs of items side by side from the fresh block: one call for a run,
-  // not one a record.
+void TMemData::AppendItems(PItemHeader* items, int count, const void* record) {
+  // Runs of items side by side from the fresh block, each written in one
+  // pass, header and record: one call for a run, not one a record.
   for (int done = 0; done < count;) {
+    const uint32_t lastLink = FBlockMan.LinkOf(FLastItem);
+    const int32_t order = FLastItem ? FLastItem->Order + 1 : 1;
     uint32_t link;
-    const int n = FBlockMan.AllocRun(items + done, link, count - done);
-    LinkAtEnd(items[done], link);
-    // The rest of a run lie each beside the one before it, in one block.
-    int32_t order = items[done]->Order;
-    for (int i = 1; i < n; ++i) {
-      PItemHeader item = items[done + i];
-      const uint32_t itemLink = link + static_cast<uint32_t>(i);
-      item->PrevLink = itemLink - 1;
-      item->Order = ++order;
-      items[done + i - 1]->NextLink = itemLink;
-    }
+    const int n = FBlockMan.AllocRun(items + done, link, count - done, lastLink, order, record);
+    if (FLastItem)
+      FLastItem->NextLink = link;
+    else
+      FFirstItem = items[done];
     FLastItem = items[done + n - 1];
     done += n;
   }

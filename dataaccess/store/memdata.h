@@ -100,10 +100,15 @@ public:
   // The same, with the item's link.
   PItemHeader AllocItem(uint32_t& link);
   // Up to `count` items in use (at least one) into `items`, as AllocItem
-  // makes them; when the free list is empty they are the fresh block's
-  // next ones, side by side, with the links firstLink, firstLink + 1, ...
-  // Returns how many.
-  int AllocRun(PItemHeader* items, uint32_t& firstLink, int count);
+  // makes them, and returns how many: one from the free list while it has
+  // any, else the fresh block's next ones, side by side. They come linked
+  // as a run with the links firstLink, firstLink + 1, ...: the first one's
+  // previous link is `prevLink`, each one's next link the one after it
+  // (the last one's 0), and their orders run on from `firstOrder`. With
+  // `record`, each item's record starts as a copy of it. Header and record
+  // of an item are written together, a run in one pass.
+  int AllocRun(PItemHeader* items, uint32_t& firstLink, int count, uint32_t prevLink, int32_t firstOrder,
+               const void* record);
   // Item `index` of a block from AllocBlock (whose items all count as in
   // use), made an item in use as AllocItem makes one: unmodified, no
   // links, order 0, a new stamp.
@@ -295,8 +300,9 @@ public:
   PItemHeader InsertItem();
   PItemHeader AppendItem();
   // `count` new items at the end of the list, into `items`, as that many
-  // calls of AppendItem make them.
-  void AppendItems(PItemHeader* items, int count);
+  // calls of AppendItem make them; with `record`, each one's record starts
+  // as a copy of it (RecordSize bytes).
+  void AppendItems(PItemHeader* items, int count, const void* record = nullptr);
   void DeleteItem(PItemHeader item);
   // Whether the item is hidden (by its status or the filter).
   bool OmitRecord(PItemHeader item);
@@ -312,8 +318,6 @@ protected:
   void MarkTopLevelFieldsNull(void* recBuf) override;
 
 private:
-  // Links an item just taken, with its link, after the last one.
-  inline void LinkAtEnd(PItemHeader item, uint32_t link);
   // The cached forms of a change: logged, with the old version kept.
   void UpdateCachedRecord(void* recBuf);
   // False when nothing changed (the record was deleted already).

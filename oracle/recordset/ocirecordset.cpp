@@ -1006,13 +1006,12 @@ void TOCIRecordSet::AddRecords(int count) {
     for (int first = 0; first < count; first += kRowsPerPass) {
       const int rows = std::min(kRowsPerPass, count - first);
       added.resize(static_cast<size_t>(first + rows));
-      AppendItems(added.data() + first, rows);
       if (!FBlankRecord.empty()) {
-        for (int row = first; row < first + rows; ++row)
-          CopyBytes(TBlockManager::GetRecordData(added[static_cast<size_t>(row)]), FBlankRecord.data(),
-                    FBlankRecord.size());
+        // New records are blank copies, written with their items.
+        AppendItems(added.data() + first, rows, FBlankRecord.data());
         made = first + rows;
       } else {
+        AppendItems(added.data() + first, rows);
         for (int row = first; row < first + rows; ++row) {
           made = row + 1;
           NewRecord(TBlockManager::GetRecordData(added[static_cast<size_t>(row)]));

@@ -330,11 +330,14 @@ TEST_F(RecordList, AppendedRunsLinkAsSingleAppendsDo) {
     }
     int next = 1000;
     std::set<uint16_t> stamps;
+    // New records start as copies of this one.
+    void* blank = list.NewBuffer({-7});
     for (int run : c.runs) {
       std::vector<PItemHeader> items(static_cast<size_t>(run));
-      list.AppendItems(items.data(), run);
+      list.AppendItems(items.data(), run, blank);
       for (PItemHeader item : items) {
         ASSERT_NE(item, nullptr);
+        EXPECT_EQ(list.GetFieldAsVariant(1, TBlockManager::GetRecordData(item)).AsInteger(), -7);
         EXPECT_TRUE(list.BlockMan().IsLiveItem(item));
         EXPECT_EQ(item->Status, usUnmodified);
         EXPECT_TRUE(stamps.insert(item->Stamp).second) << "a stamp given twice";
@@ -343,6 +346,7 @@ TEST_F(RecordList, AppendedRunsLinkAsSingleAppendsDo) {
       }
       EXPECT_EQ(list.LastItem(), items.back());
     }
+    list.FreeRecBuf(blank);
     std::vector<int> forwards, backwards;
     int32_t order = 0;
     for (PItemHeader item = list.FirstItem(); item; item = list.BlockMan().Next(item)) {
