@@ -239,7 +239,8 @@ TEST_F(OCIRecordSet, PlainValuesAndNullMarksOfEveryColumn) {
 // characters outside the Basic Multilingual Plane, and some are too long
 // in bytes for their slot; floats keep their exact bits.
 TEST_F(OCIRecordSet, EveryRowOfLongBlocksKeepsItsOwnValues) {
-  Exec("CREATE TABLE w (k NUMBER(9) NOT NULL, id NUMBER(9), name VARCHAR2(30), amount NUMBER(10,2), day DATE)");
+  Exec("CREATE TABLE w (k NUMBER(9) NOT NULL, id NUMBER(9), name VARCHAR2(30), amount NUMBER(10,2), day DATE, "
+       "note CLOB)");
   constexpr int kRows = 230;
   struct TRow {
     bool idNull, nameNull, amountNull, dayNull;
@@ -264,7 +265,7 @@ TEST_F(OCIRecordSet, EveryRowOfLongBlocksKeepsItsOwnValues) {
          ", " + value(r.amountNull, r.amount) + ", " +
          value(r.dayNull, "TO_DATE('2023-12-" + std::to_string(1 + i % 31) + " " + std::to_string(r.hour) +
                               ":07:09', 'YYYY-MM-DD HH24:MI:SS')") +
-         ")");
+         ", " + value(r.nameNull, "'" + name + "'") + ")");
   }
   auto rs = RecordSet("SELECT id, name, amount, day FROM w ORDER BY k", 100);
   rs->SetProp(prFetchAll, true);
@@ -305,6 +306,22 @@ TEST_F(OCIRecordSet, EveryRowOfLongBlocksKeepsItsOwnValues) {
   EXPECT_TRUE(rs->GetEOF());
   rs->FreeRecBuf(buf);
   EXPECT_EQ(rs->GetRecordCount(), kRows);
+  rs->Close();
+
+  // Records that hold value objects are made row by row, each with the
+  // object fetched for its own row.
+  auto notes = RecordSet("SELECT note FROM w ORDER BY k", 100);
+  notes->SetProp(prFetchAll, true);
+  notes->Open();
+  auto read = ReadAll(*notes);
+  ASSERT_EQ(read.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("note of row " + std::to_string(i));
+    ASSERT_EQ(VarIsNull(read[i][0]), rows[i].nameNull);
+    if (!rows[i].nameNull) {
+      EXPECT_EQ(read[i][0].AsString(), rows[i].name);
+    }
+  }
 }
 
 TEST_F(OCIRecordSet, LongValueArrivesInPieces) {
