@@ -1024,7 +1024,8 @@ void TOCIRecordSet::AddRecords(int count) {
     // reached hold nothing to free.
     for (size_t i = added.size(); i-- > 0;) {
       if (!added[i]) continue;
-      if (HasComplexFields() && i < static_cast<size_t>(made)) FreeComplexFields(BlockMan().GetRecordData(added[i]), true);
+      if (HasComplexFields() && i < static_cast<size_t>(made))
+        FreeComplexFields(BlockMan().GetRecordData(added[i]), true);
       DeleteItem(added[i]);
     }
     throw;

@@ -261,10 +261,10 @@ TEST_F(OCIRecordSet, EveryRowOfLongBlocksKeepsItsOwnValues) {
     r.amount = (i % 2 ? "-" : "") + std::to_string(i * 37 % 100000) + "." + std::to_string(10 + i % 90);
     rows.push_back(r);
     auto value = [](bool isNull, const std::string& text) { return isNull ? std::string("NULL") : text; };
-    Exec("INSERT INTO w VALUES (" + std::to_string(i) + ", " + value(r.idNull, std::to_string(i)) + ", " + value(r.nameNull, "'" + name + "'") +
-         ", " + value(r.amountNull, r.amount) + ", " +
-         value(r.dayNull, "TO_DATE('2023-12-" + std::to_string(1 + i % 31) + " " + std::to_string(r.hour) +
-                              ":07:09', 'YYYY-MM-DD HH24:MI:SS')") +
+    const std::string day = "TO_DATE('2023-12-" + std::to_string(1 + i % 31) + " " + std::to_string(r.hour) +
+                            ":07:09', 'YYYY-MM-DD HH24:MI:SS')";
+    Exec("INSERT INTO w VALUES (" + std::to_string(i) + ", " + value(r.idNull, std::to_string(i)) + ", " +
+         value(r.nameNull, "'" + name + "'") + ", " + value(r.amountNull, r.amount) + ", " + value(r.dayNull, day) +
          ", " + value(r.nameNull, "'" + name + "'") + ")");
   }
   auto rs = RecordSet("SELECT id, name, amount, day FROM w ORDER BY k", 100);
@@ -298,8 +298,8 @@ TEST_F(OCIRecordSet, EveryRowOfLongBlocksKeepsItsOwnValues) {
       EXPECT_EQ(gotBits, expectedBits) << want.amount;
     }
     if (!want.dayNull) {
-      EXPECT_EQ(rs->GetFieldAsVariant(4, buf).AsDateTime(),
-                EncodeDate(2023, 12, static_cast<Word>(1 + i % 31)) + EncodeTime(static_cast<Word>(want.hour), 7, 9, 0));
+      const TDateTime day = EncodeDate(2023, 12, static_cast<Word>(1 + i % 31));
+      EXPECT_EQ(rs->GetFieldAsVariant(4, buf).AsDateTime(), day + EncodeTime(static_cast<Word>(want.hour), 7, 9, 0));
     }
   }
   rs->GetNextRecord(buf);
