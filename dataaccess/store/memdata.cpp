@@ -256,6 +256,40 @@ PItemHeader TBlockManager::AllocItem(uint32_t& link) {
   return item;
 }
 
+int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count, uint32_t prevLink,
+                            int32_t firstOrder, const void* record) {
+  if (FFirstFree || count <= 1) {
+    PItemHeader item = AllocItem(firstLink);
+    items[0] = item;
+    item->PrevLink = prevLink;
+    item->Order = firstOrder;
+    if (record) CopyBytes(GetRecordData(item), record, static_cast<size_t>(RecordSize));
+    return 1;
+  }
+  if (!FFreshBlock || FFreshNext >= FFreshBlock->ItemCount) AddFreeBlock();
+  TBlockHeader* block = FFreshBlock;
+  const int n = std::min(count, block->ItemCount - FFreshNext);
+  firstLink = ((block->Index << ItemIndexBits) | static_cast<uint32_t>(FFreshNext)) + 1;
+  char* at = reinterpret_cast<char*>(ItemAt(block, FFreshNext));
+  const size_t stride = static_cast<size_t>(ItemHeaderSize + RecordSize);
+  for (int i = 0; i < n; ++i, at += stride) {
+    auto* item = reinterpret_cast<PItemHeader>(at);
+    items[i] = item;
+    const uint32_t link = firstLink + static_cast<uint32_t>(i);
+    item->PrevLink = i == 0 ? prevLink : link - 1;
+    item->NextLink = i + 1 < n ? link + 1 : 0;
+    item->Order = firstOrder + i;
+    if (++FNextStamp == 0) ++FNextStamp;
+    item->Stamp = FNextStamp;
+    item->Status = usUnmodified;
+    if (record) CopyBytes(at + ItemHeaderSize, record, static_cast<size_t>(RecordSize));
+  }
+  FFreshNext += n;
+  block->UsedItems = static_cast<uint16_t>(block->UsedItems + n);
+  FUsedItems += static_cast<size_t>(n);
+  return n;
+}
+
 PItemHeader TBlockManager::InitBlockItem(TBlockHeader* block, int index) {
   DA_ASSERT(index >= 0 && index < block->ItemCount, "Assertion failure: item index out of the block", "MemData");
   PItemHeader item = ItemAt(block, index);
@@ -652,6 +686,23 @@ PItemHeader TMemData::AppendItem() {
     FFirstItem = item;
   FLastItem = item;
   return item;
+}
+
+void TMemData::AppendItems(PItemHeader* items, int count, const void* record) {
+  // Runs of items side by side from the fresh block, each written in one
+  // pass, header and record: one call for a run, not one a record.
+  for (int done = 0; done < count;) {
+    const uint32_t lastLink = FBlockMan.LinkOf(FLastItem);
+    const int32_t order = FLastItem ? FLastItem->Order + 1 : 1;
+    uint32_t link;
+    const int n = FBlockMan.AllocRun(items + done, link, count - done, lastLink, order, record);
+    if (FLastItem)
+      FLastItem->NextLink = link;
+    else
+      FFirstItem = items[done];
+    FLastItem = items[done + n - 1];
+    done += n;
+  }
 }
 
 PItemHeader TMemData::InsertItem() {

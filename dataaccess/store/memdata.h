@@ -99,6 +99,16 @@ public:
   PItemHeader AllocItem();
   // The same, with the item's link.
   PItemHeader AllocItem(uint32_t& link);
+  // Up to `count` items in use (at least one) into `items`, as AllocItem
+  // makes them, and returns how many: one from the free list while it has
+  // any, else the fresh block's next ones, side by side. They come linked
+  // as a run with the links firstLink, firstLink + 1, ...: the first one's
+  // previous link is `prevLink`, each one's next link the one after it
+  // (the last one's 0), and their orders run on from `firstOrder`. With
+  // `record`, each item's record starts as a copy of it. Header and record
+  // of an item are written together, a run in one pass.
+  int AllocRun(PItemHeader* items, uint32_t& firstLink, int count, uint32_t prevLink, int32_t firstOrder,
+               const void* record);
   // Item `index` of a block from AllocBlock (whose items all count as in
   // use), made an item in use as AllocItem makes one: unmodified, no
   // links, order 0, a new stamp.
@@ -289,6 +299,10 @@ public:
   // A new item before the current one (appended at EOF).
   PItemHeader InsertItem();
   PItemHeader AppendItem();
+  // `count` new items at the end of the list, into `items`, as that many
+  // calls of AppendItem make them; with `record`, each one's record starts
+  // as a copy of it (RecordSize bytes).
+  void AppendItems(PItemHeader* items, int count, const void* record = nullptr);
   void DeleteItem(PItemHeader item);
   // Whether the item is hidden (by its status or the filter).
   bool OmitRecord(PItemHeader item);

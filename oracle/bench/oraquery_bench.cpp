@@ -56,7 +56,9 @@ void Exec(TOraSession& session, const std::string& sql) {
   command.Execute();
 }
 
-constexpr int kRounds = 7;
+// A round takes a fraction of a second; seven rounds left the ratio's
+// median swinging by a tenth on a loaded machine.
+constexpr int kRounds = 25;
 
 // The time of one run of `work`, in seconds.
 template <class F>

@@ -3,6 +3,7 @@
 // fetch-all.
 #include "oracle/recordset/ocirecordset.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@ namespace tarnel::oracle {
 IMPLEMENT_CLASS(TOCIRecordSet)
 
 namespace {
+
+// Rows of a fetched block made records in one pass: their records and
+// fetch buffer rows stay in the first-level cache while each column's
+// values are stored.
+constexpr int kRowsPerPass = 32;
 
 // Bytes a LONG piece takes.
 constexpr ub4 kLongPieceSize = 64 * 1024;
@@ -163,19 +169,6 @@ size_t EntryTextLength(const char* text) {
     const uint64_t zero = (word - kLow) & ~word & kHigh;
     if (zero) return at + static_cast<size_t>(std::countr_zero(zero) >> 3);
   }
-}
-
-// A copy of a few bytes without the C runtime's call, whose set-up costs
-// more than a short text.
-void CopyShort(char* dest, const char* source, size_t count) {
-  if (count >= 8) {
-    // Whole words; the last one ends where the bytes end, overlapping the
-    // one before it.
-    for (size_t at = 0; at + 8 < count; at += 8) std::memcpy(dest + at, source + at, 8);
-    std::memcpy(dest + count - 8, source + count - 8, 8);
-    return;
-  }
-  for (; count > 0; --count) *dest++ = *source++;
 }
 
 } // namespace
@@ -847,10 +840,7 @@ bool TOCIRecordSet::NewRecordsTakeObjects() {
 
 void TOCIRecordSet::NewRecord(void* record) {
   if (!FBlankRecord.empty()) {
-    if (FBlankRecord.size() <= 256)
-      CopyShort(static_cast<char*>(record), FBlankRecord.data(), FBlankRecord.size());
-    else
-      std::memcpy(record, FBlankRecord.data(), FBlankRecord.size());
+    CopyBytes(record, FBlankRecord.data(), FBlankRecord.size());
     return;
   }
   InitRecord(record);
@@ -1009,17 +999,34 @@ void TOCIRecordSet::AddRecords(int count) {
   std::vector<PItemHeader>& added = FAddedItems;
   added.clear();
   added.reserve(static_cast<size_t>(count));
+  int made = 0;
   try {
-    for (int row = 0; row < count; ++row) {
-      PItemHeader item = AppendItem();
-      added.push_back(item);
-      NewRecord(BlockMan().GetRecordData(item));
+    // A few rows at a time, so that their new records and fetch buffer
+    // rows are still at hand when each column's values go in.
+    for (int first = 0; first < count; first += kRowsPerPass) {
+      const int rows = std::min(kRowsPerPass, count - first);
+      added.resize(static_cast<size_t>(first + rows));
+      if (!FBlankRecord.empty()) {
+        // New records are blank copies, written with their items.
+        AppendItems(added.data() + first, rows, FBlankRecord.data());
+        made = first + rows;
+      } else {
+        AppendItems(added.data() + first, rows);
+        for (int row = first; row < first + rows; ++row) {
+          made = row + 1;
+          NewRecord(TBlockManager::GetRecordData(added[static_cast<size_t>(row)]));
+        }
+      }
+      StoreRows(added.data() + first, first, rows);
     }
-    StoreRows(added.data(), count);
   } catch (...) {
-    for (auto it = added.rbegin(); it != added.rend(); ++it) {
-      if (HasComplexFields()) FreeComplexFields(BlockMan().GetRecordData(*it), true);
-      DeleteItem(*it);
+    // Items a failed append left unset are null; records NewRecord never
+    // reached hold nothing to free.
+    for (size_t i = added.size(); i-- > 0;) {
+      if (!added[i]) continue;
+      if (HasComplexFields() && i < static_cast<size_t>(made))
+        FreeComplexFields(BlockMan().GetRecordData(added[i]), true);
+      DeleteItem(added[i]);
     }
     throw;
   }
@@ -1032,10 +1039,14 @@ void TOCIRecordSet::AddRecords(int count) {
     while (before && OmitRecord(before)) before = BlockMan().Prev(before);
     order = before ? before->Order : 0;
   }
-  for (PItemHeader item : added) {
-    if (mayOmit && OmitRecord(item)) continue;
-    ++FRecordCount;
-    if (mayOmit) item->Order = ++order;
+  if (!mayOmit) {
+    FRecordCount += static_cast<int32_t>(added.size());
+  } else {
+    for (PItemHeader item : added) {
+      if (OmitRecord(item)) continue;
+      ++FRecordCount;
+      item->Order = ++order;
+    }
   }
   FLongValues.clear();
 }
@@ -1147,7 +1158,7 @@ void TOCIRecordSet::LinkScrollRow(bool backwards) {
   }
   try {
     NewRecord(BlockMan().GetRecordData(item));
-    StoreRows(&item, 1);
+    StoreRows(&item, 0, 1);
   } catch (...) {
     DropItem(item);
     throw;
@@ -1300,7 +1311,7 @@ void TOCIRecordSet::SetToBookmark(const TRecBookmark* bookmark) {
   GoToRow(bookmark->Order);
 }
 
-void TOCIRecordSet::StoreRows(const PItemHeader* items, int count) {
+void TOCIRecordSet::StoreRows(const PItemHeader* items, int firstRow, int count) {
   // Plain columns a column at a time, over the rows of the block: one
   // decision a column, and the rows' entries read in turn.
   bool general = false;
@@ -1309,9 +1320,10 @@ void TOCIRecordSet::StoreRows(const PItemHeader* items, int count) {
       general = true;
       continue;
     }
-    const char* entry = FFetchBuffer.data() + column.ValueOffset;
-    const char* indicators = FFetchBuffer.data() + column.IndicatorOffset;
     const size_t stride = static_cast<size_t>(FRowSize);
+    const char* rowBase = FFetchBuffer.data() + static_cast<size_t>(firstRow) * stride;
+    const char* entry = rowBase + column.ValueOffset;
+    const char* indicators = rowBase + column.IndicatorOffset;
     const int32_t slotOffset = column.Field->Offset;
     const int32_t nullByte = column.NullByte;
     const auto keepBits = static_cast<uint8_t>(~column.NullBit);
@@ -1363,11 +1375,11 @@ void TOCIRecordSet::StoreRows(const PItemHeader* items, int count) {
             while (length > 0 && value[length - 1] == ' ') --length;
           if (length == 0 && !keepEmpty) continue;
           if (length > fits || column.Field->Size == 0) {
-            StoreValue(column, 0, row, record);
+            StoreValue(column, 0, firstRow + row, record);
             continue;
           }
           char* slot = record + slotOffset;
-          CopyShort(slot, value, length);
+          CopyBytes(slot, value, length);
           slot[length] = 0;
           record[nullByte] = static_cast<char>(record[nullByte] & keepBits);
         }
@@ -1382,7 +1394,7 @@ void TOCIRecordSet::StoreRows(const PItemHeader* items, int count) {
     char* record = TBlockManager::GetRecordData(items[row]);
     size_t longIndex = 0;
     for (TColumn& column : FColumns) {
-      if (column.Store == TStoreKind::General) StoreValue(column, longIndex, row, record);
+      if (column.Store == TStoreKind::General) StoreValue(column, longIndex, firstRow + row, record);
       if (column.Long) ++longIndex;
     }
   }

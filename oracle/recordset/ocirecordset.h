@@ -231,9 +231,9 @@ private:
   // Whether CreateComplexFields puts anything into a record fresh from
   // InitRecord.
   bool NewRecordsTakeObjects();
-  // The rows 0 .. count - 1 of the fetch buffer into the records of
-  // `items`, which NewRecord has just made.
-  void StoreRows(const PItemHeader* items, int count);
+  // The rows firstRow .. firstRow + count - 1 of the fetch buffer into the
+  // records of `items`, which NewRecord has just made.
+  void StoreRows(const PItemHeader* items, int firstRow, int count);
   // One value of a row through the store's general calls; `longIndex`
   // counts the LONG columns before a LONG one.
   void StoreValue(TColumn& column, size_t longIndex, int row, void* record);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/testmemdata.h"
@@ -295,6 +296,69 @@ TEST_F(RecordList, ClosingReleasesEveryValue) {
   store.Close();
   EXPECT_TRUE(store.StringHeap().Empty());
   EXPECT_EQ(store.BlockMan().FirstBlock(), nullptr);
+}
+
+TEST_F(RecordList, AppendedRunsLinkAsSingleAppendsDo) {
+  // Records appended one at a time first, some deleted (their items wait
+  // on the free list), then runs of new items: the list must read the
+  // same both ways as if each had been appended alone.
+  struct TCase {
+    const char* name;
+    int before;
+    std::vector<int> deleted;  // record numbers, deleted in this order
+    std::vector<int> runs;
+  };
+  const TCase cases[] = {
+      {"an empty list, one run within the first block", 0, {}, {5}},
+      {"runs across blocks of several sizes", 0, {}, {7, 30, 1, 64, 200}},
+      {"after single appends", 3, {}, {20, 20}},
+      {"freed items taken before the fresh block's", 40, {5, 5, 17, 30}, {2, 25}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemData list({{"N", dtInt32, 4}});
+    list.OpenStore();
+    std::vector<int> model;
+    for (int i = 1; i <= c.before; ++i) {
+      list.AddRecord({i});
+      model.push_back(i);
+    }
+    for (int recNo : c.deleted) {
+      list.SetRecNo(recNo);
+      list.DeleteRecord();
+      model.erase(model.begin() + (recNo - 1));
+    }
+    int next = 1000;
+    std::set<uint16_t> stamps;
+    // New records start as copies of this one.
+    void* blank = list.NewBuffer({-7});
+    for (int run : c.runs) {
+      std::vector<PItemHeader> items(static_cast<size_t>(run));
+      list.AppendItems(items.data(), run, blank);
+      for (PItemHeader item : items) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(list.GetFieldAsVariant(1, TBlockManager::GetRecordData(item)).AsInteger(), -7);
+        EXPECT_TRUE(list.BlockMan().IsLiveItem(item));
+        EXPECT_EQ(item->Status, usUnmodified);
+        EXPECT_TRUE(stamps.insert(item->Stamp).second) << "a stamp given twice";
+        list.PutFieldAsVariant(1, TBlockManager::GetRecordData(item), next);
+        model.push_back(next++);
+      }
+      EXPECT_EQ(list.LastItem(), items.back());
+    }
+    list.FreeRecBuf(blank);
+    std::vector<int> forwards, backwards;
+    int32_t order = 0;
+    for (PItemHeader item = list.FirstItem(); item; item = list.BlockMan().Next(item)) {
+      forwards.push_back(list.GetFieldAsVariant(1, TBlockManager::GetRecordData(item)).AsInteger());
+      EXPECT_GT(item->Order, order) << "orders rise along the list";
+      order = item->Order;
+    }
+    for (PItemHeader item = list.LastItem(); item; item = list.BlockMan().Prev(item))
+      backwards.push_back(list.GetFieldAsVariant(1, TBlockManager::GetRecordData(item)).AsInteger());
+    EXPECT_EQ(forwards, model);
+    EXPECT_EQ(backwards, std::vector<int>(model.rbegin(), model.rend()));
+  }
 }
 
 TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {

@@ -4,6 +4,7 @@
 // last row, cancelled fetches and failures that leave the records whole.
 #include "oracle/tests/oratest.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "dataaccess/store/blob.h"
@@ -228,6 +229,97 @@ TEST_F(OCIRecordSet, PlainValuesAndNullMarksOfEveryColumn) {
         else
           EXPECT_EQ(rows[r][f].AsString(), want.AsString());
       }
+    }
+  }
+}
+
+// Blocks far longer than a handful of rows, over a record list that grows
+// block by block: every row's values and null marks land in the record of
+// that row, the second block's as well as the first's. Texts hold
+// characters outside the Basic Multilingual Plane, and some are too long
+// in bytes for their slot; floats keep their exact bits.
+TEST_F(OCIRecordSet, EveryRowOfLongBlocksKeepsItsOwnValues) {
+  Exec("CREATE TABLE w (k NUMBER(9) NOT NULL, id NUMBER(9), name VARCHAR2(30), amount NUMBER(10,2), day DATE, "
+       "note CLOB)");
+  constexpr int kRows = 230;
+  struct TRow {
+    bool idNull, nameNull, amountNull, dayNull;
+    std::string name, amount;
+    int hour;
+  };
+  std::vector<TRow> rows;
+  for (int i = 0; i < kRows; ++i) {
+    TRow r{i % 13 == 5, i % 7 == 3, i % 11 == 4, i % 17 == 9, "", "", i % 24};
+    std::string name = "row " + std::to_string(i);
+    if (i % 5 == 1) name += " \xF0\x9D\x84\x9E clef";
+    if (i % 9 == 2) name = std::string(10, ' ') + name;
+    if (i % 19 == 0) {
+      name.clear();
+      for (int k = 0; k < 30; ++k) name += k % 2 ? "\xF0\x9F\x98\x80" : "\xD0\xB6";  // 90 bytes, 30 characters
+    }
+    r.name = name;
+    r.amount = (i % 2 ? "-" : "") + std::to_string(i * 37 % 100000) + "." + std::to_string(10 + i % 90);
+    rows.push_back(r);
+    auto value = [](bool isNull, const std::string& text) { return isNull ? std::string("NULL") : text; };
+    const std::string day = "TO_DATE('2023-12-" + std::to_string(1 + i % 31) + " " + std::to_string(r.hour) +
+                            ":07:09', 'YYYY-MM-DD HH24:MI:SS')";
+    Exec("INSERT INTO w VALUES (" + std::to_string(i) + ", " + value(r.idNull, std::to_string(i)) + ", " +
+         value(r.nameNull, "'" + name + "'") + ", " + value(r.amountNull, r.amount) + ", " + value(r.dayNull, day) +
+         ", " + value(r.nameNull, "'" + name + "'") + ")");
+  }
+  auto rs = RecordSet("SELECT id, name, amount, day FROM w ORDER BY k", 100);
+  rs->SetProp(prFetchAll, true);
+  rs->Open();
+  ASSERT_EQ(rs->Fields().Items(1)->DataType, dtString);
+  ASSERT_EQ(rs->Fields().Items(2)->DataType, dtFloat);
+  ASSERT_EQ(rs->FetchCalls(), 3);
+  void* buf = rs->AllocRecBuf();
+  rs->SetToBegin();
+  for (const TRow& want : rows) {
+    const int i = static_cast<int>(&want - rows.data());
+    SCOPED_TRACE("row " + std::to_string(i));
+    rs->GetNextRecord(buf);
+    ASSERT_FALSE(rs->GetEOF());
+    ASSERT_EQ(rs->GetNull(1, buf), want.idNull);
+    ASSERT_EQ(rs->GetNull(2, buf), want.nameNull);
+    ASSERT_EQ(rs->GetNull(3, buf), want.amountNull);
+    ASSERT_EQ(rs->GetNull(4, buf), want.dayNull);
+    if (!want.idNull) {
+      EXPECT_EQ(rs->GetFieldAsVariant(1, buf).AsInteger(), i);
+    }
+    if (!want.nameNull) {
+      EXPECT_EQ(rs->GetFieldAsVariant(2, buf).AsString(), want.name);
+    }
+    if (!want.amountNull) {
+      const double got = rs->GetFieldAsVariant(3, buf).AsDouble(), expected = std::strtod(want.amount.c_str(), nullptr);
+      uint64_t gotBits, expectedBits;
+      std::memcpy(&gotBits, &got, 8);
+      std::memcpy(&expectedBits, &expected, 8);
+      EXPECT_EQ(gotBits, expectedBits) << want.amount;
+    }
+    if (!want.dayNull) {
+      const TDateTime day = EncodeDate(2023, 12, static_cast<Word>(1 + i % 31));
+      EXPECT_EQ(rs->GetFieldAsVariant(4, buf).AsDateTime(), day + EncodeTime(static_cast<Word>(want.hour), 7, 9, 0));
+    }
+  }
+  rs->GetNextRecord(buf);
+  EXPECT_TRUE(rs->GetEOF());
+  rs->FreeRecBuf(buf);
+  EXPECT_EQ(rs->GetRecordCount(), kRows);
+  rs->Close();
+
+  // Records that hold value objects are made row by row, each with the
+  // object fetched for its own row.
+  auto notes = RecordSet("SELECT note FROM w ORDER BY k", 100);
+  notes->SetProp(prFetchAll, true);
+  notes->Open();
+  auto read = ReadAll(*notes);
+  ASSERT_EQ(read.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("note of row " + std::to_string(i));
+    ASSERT_EQ(VarIsNull(read[i][0]), rows[i].nameNull);
+    if (!rows[i].nameNull) {
+      EXPECT_EQ(read[i][0].AsString(), rows[i].name);
     }
   }
 }
