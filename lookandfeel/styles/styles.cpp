@@ -374,7 +374,13 @@ void TcxCustomStyles::SetStyle(int index, TcxCustomStyle* style) {
   int position;
   if (FindSlot(index, position)) {
     auto& entry = FEntries[static_cast<size_t>(position)];
-    entry.second->RemoveListener(this);
+    // One style may fill several slots: the set keeps listening while any
+    // other slot still holds it, or freeing the style would leave that slot
+    // pointing at nothing.
+    TcxCustomStyle* old = entry.second;
+    const bool heldElsewhere = std::count_if(FEntries.begin(), FEntries.end(),
+                                             [old](const auto& e) { return e.second == old; }) > 1;
+    if (!heldElsewhere) old->RemoveListener(this);
     if (style) {
       entry.second = style;
       style->AddListener(this);

@@ -150,6 +150,29 @@ TEST_F(StylesTest, FreeingAStyleDetachesItFromEverySlot) {
   EXPECT_EQ(Repository->GetStyleCount(), 0);
 }
 
+// A style taken out of one of its two slots still fills the other: the
+// set goes on hearing of its changes and of its end.
+TEST_F(StylesTest, AStyleLeftInOneOfItsSlotsStaysFollowed) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "header slot given another style" : "header slot cleared");
+    TcxStyle* shared = NewStyle("Shared");
+    TcxStyle* other = NewStyle("Other");
+    TTestStyles set(nullptr);
+    set.SetContent(shared);
+    set.SetHeader(shared);
+    set.SetHeader(replaced ? other : nullptr);
+    set.Changes.clear();
+    shared->SetColor(clRed);
+    EXPECT_EQ(set.Changes, (std::vector<int>{0}));
+    set.Changes.clear();
+    delete shared;
+    EXPECT_EQ(set.GetStyle(0), nullptr);
+    EXPECT_EQ(set.Changes, (std::vector<int>{0}));
+    EXPECT_EQ(set.GetStyle(1), replaced ? other : nullptr);
+    delete other;
+  }
+}
+
 TEST_F(StylesTest, SheetsThatWouldFormACycleOrDoNotFitAreRefused) {
   TTestStyleSheet* a = NewSheet("A");
   TTestStyleSheet* b = NewSheet("B");
