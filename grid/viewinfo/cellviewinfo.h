@@ -174,6 +174,14 @@ public:
 
 protected:
   void MarkDestroying() { FDestroying = true; }
+  // Places a cell whose parameters still hold (a kept cell moved to another
+  // record that draws the same) without calculating them again.
+  void PlaceWithKeptParams(const TRect& bounds) {
+    Bounds = bounds;
+    FContentBoundsCache = TRect{};
+    FParamsCalculated = true;
+    Calculated = true;
+  }
 
 private:
   bool FCalculatingParams = false;

@@ -78,6 +78,7 @@ bool TcxGridTableDataCellViewInfo::Rebind(TcxCustomGridRecord* record) {
   FRecord = record;
   FSelected = -1;
   FWasFocusedOnMouseDown = false;
+  FRebound = record != nullptr;
   if (!record) return true;
   if (!FItem) return false;
   TcxCustomEditProperties* properties = Properties();
@@ -410,10 +411,58 @@ void TcxGridTableDataCellViewInfo::Offset(int dx, int dy) {
   OffsetRect(FEditLayout.Content, dx, dy);
 }
 
+bool TcxGridTableDataCellViewInfo::CalculateRebound(int leftBound, int topBound, int width, int height) {
+  // What the last layout rests on: a drawing kept in a scroll of the same
+  // full layout (so the item's alignment, borders, lines, editor and font
+  // are as they were), for a cell of the same size.
+  TcxCustomGridViewInfo* viewInfo = GridViewInfo();
+  const TEditLayoutKey& kept = FEditLayout;
+  if (kept.LayoutCount == -1 || kept.LayoutCount != viewInfo->LayoutCount() || !viewInfo->OffsettingRecords() ||
+      !FItem || !FTextViewInfo || width < 0 || height < 0 || width != Bounds.Width() || height != Bounds.Height())
+    return false;
+  TcxCustomEditProperties* properties = Properties();
+  if (properties != kept.Properties) return false;
+  // The new record's style and states, each as the full layout reads it.
+  TcxStyleDrawParams params;
+  GetViewParams(params);
+  if (params.Bitmap != kept.Params.Bitmap || params.Color != kept.Params.Color || params.Font != kept.Params.Font ||
+      params.TextColor != kept.Params.TextColor)
+    return false;
+  const TRect bounds{leftBound, topBound, leftBound + width, topBound + height};
+  // A cell under the pointer may turn hot as it is laid out.
+  if (PtInRect(bounds, viewInfo->MousePos) || FRecord->Focused() != kept.RecordFocused ||
+      IsFocused() != kept.Focused || Selected() != kept.Selected || HasBackgroundBitmap() != kept.Transparent ||
+      HasCustomDraw() || IsIncSearchingCell() || IsEditing())
+    return false;
+  bool isOwn = false;
+  TcxCustomEditViewData* data = FItem->GetEditViewData(properties, isOwn);
+  if (!data) return false;
+  auto release = TScopeExit([&] { FItem->ReleaseEditViewData(data, isOwn); });
+  if (isOwn || data->ClassType() != kept.ViewDataClass) return false;
+
+  Params = params;
+  PlaceWithKeptParams(bounds);
+  const TRect content = ContentBounds();
+  // Not while the borders are those of the same layout; the parameters
+  // hold, so the full layout of the drawing is all that is left.
+  if (content.Width() != kept.Content.Width() || content.Height() != kept.Content.Height()) return false;
+  FTextViewInfo->SelStart = 0;
+  FTextViewInfo->SelLength = 0;
+  Variant value = GetDisplayValue();
+  data->EditValueToDrawValue(GetCanvas(), value, FEditViewInfo);
+  if (value.VType() == varString) FDisplayTextStorage = std::move(*const_cast<std::string*>(VarStrPtr(value)));
+  FEditViewInfo->Offset(content.Left - kept.Content.Left, content.Top - kept.Content.Top);
+  FEditLayout.Content = content;
+  return true;
+}
+
 void TcxGridTableDataCellViewInfo::Calculate(int leftBound, int topBound, int width, int height) {
   FSelected = -1;
-  TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
-  CalculateEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos);
+  const bool rebound = std::exchange(FRebound, false);
+  if (!rebound || !CalculateRebound(leftBound, topBound, width, height)) {
+    TcxCustomGridViewCellViewInfo::Calculate(leftBound, topBound, width, height);
+    CalculateEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos);
+  }
   // Copied into the cell's own buffer, which it keeps while rebound from
   // record to record.
   if (FTextViewInfo)

@@ -139,7 +139,16 @@ private:
   };
   TEditLayoutKey EditLayoutKey(TcxCustomEditProperties* properties, TcxCustomEditViewData* data);
   bool KeepsEditLayout(const TEditLayoutKey& key);
+  // Lays a cell rebound in a scroll out for its new record from its last
+  // layout when only the value can differ: the item, properties, editor
+  // and cell size are those of the same full layout, and the new record
+  // resolves to the same style and states. It then reads the value alone
+  // and moves the kept drawing. False (nothing changed) when the cell
+  // needs its full layout.
+  bool CalculateRebound(int leftBound, int topBound, int width, int height);
   TEditLayoutKey FEditLayout;
+  // Rebound to a record and not laid out since.
+  bool FRebound = false;
 };
 
 // Draws the value through the editor's view info, then a focus rectangle

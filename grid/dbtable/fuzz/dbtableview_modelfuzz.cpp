@@ -178,6 +178,10 @@ public:
     std::sort(shownSorted.begin(), shownSorted.end());
     R.CheckEqual("the rows shown", Join(expected), Join(shownSorted));
     for (int id : shown) R.CheckEqual("the name shown for " + std::to_string(id), Person(id)->Name, ShownName(id));
+    // What the laid-out rows draw: their cells are kept and rebound from
+    // record to record as the view scrolls.
+    for (const auto& [id, drawn] : DrawnNames())
+      R.CheckEqual("the name drawn for " + std::to_string(id), Person(id)->Name, drawn);
     if (SelectionKnown) {
       std::vector<int> selected = SelectedIds();
       std::sort(selected.begin(), selected.end());
@@ -187,6 +191,23 @@ public:
   }
 
   // --- Actions --------------------------------------------------------------------------------------------------
+
+  // The grid made lower or higher, then the rows scrolled to a random top
+  // and on row by row, as the scroll bar's arrows do: each step rebinds
+  // the row that leaves to the record that comes in.
+  void ResizeAndScroll() {
+    const int height = static_cast<int>(R.Between(160, 380));
+    const int rows = View->DataController()->GetRowCount();
+    const int top = static_cast<int>(R.Below(static_cast<size_t>(std::max(rows, 1))));
+    const int by = R.Chance(50) ? 1 : -1, steps = static_cast<int>(R.Between(2, 6));
+    R.Step("the grid made " + std::to_string(height) + " pixels high, scrolled to row " + std::to_string(top) +
+           ", then " + std::to_string(steps) + " rows " + (by > 0 ? "down" : "up"));
+    Grid->SetHeight(height);
+    PumpMessages();
+    Controller()->SetTopRecordIndex(top);
+    for (int i = 0; i < steps; ++i) Controller()->SetTopRecordIndex(Controller()->TopRecordIndex() + by);
+    CheckAll();
+  }
 
   // A click on a shown person, plain, with Ctrl or with Shift.
   void Select() {
@@ -862,6 +883,21 @@ private:
     View->ViewData()->Records(RowOf(id))->GetDisplayText(Column("NAME")->Index(), text);
     return text;
   }
+  // The NAME cells' drawn texts of the laid-out data rows, by ID.
+  std::vector<std::pair<int, std::string>> DrawnNames() {
+    std::vector<std::pair<int, std::string>> names;
+    TcxGridDBColumn* name = Column("NAME");
+    if (!name || name->VisibleIndex() < 0) return names;
+    TcxGridRowsViewInfo* rows = Info()->RowsViewInfo();
+    for (int i = 0; rows && i < rows->RowCount(); ++i) {
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
+      if (!row || !row->Calculated || !row->GridRecord() || name->VisibleIndex() >= row->CellCount()) continue;
+      TcxGridDataCellViewInfo* cell = row->FindCell(name->VisibleIndex());
+      const int id = IdOfRow(row->GridRecord()->Index());
+      if (cell && cell->Calculated && id >= 0) names.emplace_back(id, cell->Text);
+    }
+    return names;
+  }
   std::vector<int> SelectedIds() {
     std::vector<int> ids;
     TcxCustomDataController* data = View->DataController();
@@ -960,7 +996,8 @@ void RandomRun(TModelRun& run) {
   people.CheckAll();
   for (size_t step = 0; step < run.Steps(); ++step) {
     const size_t pick = run.Below(100);
-    if (pick < 25) people.Select();
+    if (pick < 21) people.Select();
+    else if (pick < 25) people.ResizeAndScroll();
     else if (pick < 37) people.DeleteSelected();
     else if (pick < 45) people.ClickAHeader();
     else if (pick < 53) people.SetAFilter();

@@ -1032,6 +1032,157 @@ TEST_F(GridRows, CellsScrolledInByAPageShowChangesMadeBetweenScrolls) {
   }
 }
 
+// A cell rebound in a scroll to a record that draws as its last one did
+// keeps what its last layout found and reads only the value; a record
+// that comes in selected, focused, in another style or with another value
+// must show so. Each cell that came in with the third scroll by a page
+// is laid out anew afterwards, in full, and must not change.
+TEST_F(GridRows, CellsScrolledInByAPageLookAsLaidOutAnewForTheirRecords) {
+  Fill(300);
+  LayOut(5 * kRowHeight + 40);
+  TComponent owner(nullptr);
+  auto* content = new TcxStyle(&owner);
+  content->SetColor(clRed);
+  content->SetTextColor(clBlack);
+  View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContent, content);
+  auto* other = new TcxStyle(&owner);
+  other->SetColor(clLime);
+  other->SetTextColor(clNavy);
+  auto* like = new TcxStyle(&owner);
+  like->SetColor(clRed);
+  like->SetTextColor(clBlack);
+  TcxCustomGridTableController* controller = View->Controller();
+  TcxCustomDataController* data = View->DataController();
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->OptionsSelection()->SetHideSelection(false);
+  Relayout();
+  const int page = Rows()->FullyVisibleRowCount();
+  ASSERT_GT(page, 2);
+  const int next = 3 * page;  // the first record of the page scrolled to
+  auto cell = [&](int row, int column) { return static_cast<TcxGridDataRowViewInfo*>(Row(row))->Cells(column); };
+  struct TChange {
+    const char* name;
+    // `prepare` runs before the first scroll, `make` between the second
+    // and the third.
+    std::function<void()> prepare, make, undo;
+    // The cells not in the content style: by record index and column.
+    std::function<bool(int, int)> marked;
+    const char* editedText;  // the first cell of the second record; nullptr: as filled
+  };
+  const auto none = [](int, int) { return false; };
+  const TChange changes[] = {
+      {"nothing changed", [] {}, [] {}, [] {}, none, nullptr},
+      {"a record selected", [] {}, [&] { data->ChangeRowSelection(next + 1, true); }, [&] { data->ClearSelection(); },
+       [&](int record, int) { return record == next + 1; }, nullptr},
+      {"a record selected, in selection styles of the content's colours",
+       [&] {
+         View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsSelection, like);
+         View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsInactive, like);
+       },
+       [&] { data->ChangeRowSelection(next + 1, true); },
+       [&] {
+         data->ClearSelection();
+         View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsSelection, nullptr);
+         View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsInactive, nullptr);
+       },
+       none, nullptr},
+      {"a record focused", [] {}, [&] { controller->SetFocusedRecordIndex(next + 2); },
+       [&] {
+         data->ClearSelection();
+         controller->SetFocusedRecordIndex(0);
+       },
+       // Drawn as the others while the site has no focus: its states are
+       // for the full layout below to check.
+       none, nullptr},
+      {"a style for the even records", [] {},
+       [&] { View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContentEven, other); },
+       [&] { View->Styles()->SetValue(TcxCustomGridTableViewStyles::vsContentEven, nullptr); },
+       [](int record, int) { return record % 2 == 0; }, nullptr},
+      {"a content event of the first column, which tells no layout", [] {},
+       [&] {
+         View->Columns(0)->Styles()->OnGetContentStyle = [&, other](TcxCustomGridTableView*, TcxCustomGridRecord* record,
+                                                                    TcxCustomGridTableItem*, TcxStyle*& out) {
+           if (record && record->Index() == next + 1) out = other;
+         };
+       },
+       [&] { View->Columns(0)->Styles()->OnGetContentStyle = nullptr; },
+       [&](int record, int column) { return record == next + 1 && column == 0; }, nullptr},
+      {"a value edited", [] {}, [&] { data->SetValue(next + 1, 0, Variant("Edited")); },
+       [&] { data->SetValue(next + 1, 0, Variant("Name " + std::to_string(next + 1))); }, none, "Edited"},
+  };
+  for (const TChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    controller->SetTopRecordIndex(0);
+    change.prepare();
+    Relayout();
+    // The second scroll lays records out in cells the first one laid out.
+    controller->SetTopRecordIndex(page);
+    controller->SetTopRecordIndex(2 * page);
+    change.make();
+    PumpMessages();
+    controller->SetTopRecordIndex(next);
+    PumpMessages();
+    ASSERT_EQ(controller->TopRecordIndex(), next);
+    for (int r = 0; r < page; ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const int record = next + r;
+      ASSERT_EQ(Row(r)->GridRecord()->Index(), record);
+      EXPECT_EQ(Row(r)->GridRecord()->Focused(), record == View->DataController()->GetFocusedRecordIndex());
+      for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        TcxGridDataCellViewInfo* shown = cell(r, c);
+        auto* text = dynamic_cast<TcxCustomTextEditViewInfo*>(shown->EditViewInfo());
+        ASSERT_NE(text, nullptr);
+        if (change.marked(record, c)) {
+          EXPECT_NE(shown->Params.Color, clRed);
+          EXPECT_NE(text->BackgroundColor, clRed);
+        } else {
+          EXPECT_EQ(text->BackgroundColor, clRed);
+        }
+        if (c == 0 && change.editedText && record == next + 1) {
+          EXPECT_EQ(text->Text, change.editedText);
+        }
+        EXPECT_EQ(text->Text, data->GetDisplayText(record, c));
+        // As it stands, then laid out anew.
+        const TcxStyleDrawParams params = shown->Params;
+        const TRect bounds = shown->Bounds, contentBounds = shown->ContentBounds();
+        const TAlignment horz = shown->AlignmentHorz;
+        const TcxAlignmentVert vert = shown->AlignmentVert;
+        const TcxBorders borders = shown->Borders;
+        const bool multiLine = shown->MultiLine;
+        const std::string cellText = shown->Text;
+        const TRect drawn = text->Bounds, textRect = text->TextRect;
+        const uint32_t flags = text->TextFlags;
+        const std::string drawnText = text->Text;
+        const TColor background = text->BackgroundColor, textColor = text->TextColor;
+        TFont* font = text->Font;
+        const bool selected = text->Selected;
+        shown->Recalculate();
+        EXPECT_EQ(params.Color, shown->Params.Color);
+        EXPECT_EQ(params.TextColor, shown->Params.TextColor);
+        EXPECT_EQ(params.Font, shown->Params.Font);
+        EXPECT_EQ(params.Bitmap, shown->Params.Bitmap);
+        EXPECT_EQ(bounds, shown->Bounds);
+        EXPECT_EQ(contentBounds, shown->ContentBounds());
+        EXPECT_EQ(horz, shown->AlignmentHorz);
+        EXPECT_EQ(vert, shown->AlignmentVert);
+        EXPECT_EQ(borders, shown->Borders);
+        EXPECT_EQ(multiLine, shown->MultiLine);
+        EXPECT_EQ(cellText, shown->Text);
+        EXPECT_EQ(drawn, text->Bounds);
+        EXPECT_EQ(textRect, text->TextRect);
+        EXPECT_EQ(flags, text->TextFlags);
+        EXPECT_EQ(drawnText, text->Text);
+        EXPECT_EQ(background, text->BackgroundColor);
+        EXPECT_EQ(textColor, text->TextColor);
+        EXPECT_EQ(font, text->Font);
+        EXPECT_EQ(selected, text->Selected);
+      }
+    }
+    change.undo();
+  }
+}
+
 TEST_F(GridRows, CellsHintOnlyTextTheyCutOff) {
   View->OptionsBehavior()->CellHints = true;
   View->DataController()->SetValue(0, 2, Variant(std::string(60, 'W')));
