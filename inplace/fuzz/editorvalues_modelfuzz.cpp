@@ -859,8 +859,9 @@ void InplaceCalcStep(TModelRun& run, TFixture& f) {
 // caret jumps the literals after it; a key that is the literal at the
 // caret, or the first literal of the run the caret just jumped (after a
 // filled position), steps through that literal; a key the position
-// refuses is dropped, unless it is the next literal, which is jumped to.
-// Literal digits are thus typed through, never typed into.
+// refuses is dropped and leaves the caret where it was, unless it is the
+// next literal, which is jumped to. Literal digits are thus typed through,
+// never typed into.
 std::u32string MaskTypedText(const std::string& mask, const std::u32string& typed) {
   const int count = dxMaskCharCount(mask);
   const char32_t blank = dxMaskBlank(mask);
@@ -869,13 +870,16 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
   int caret = 0;
   for (char32_t c : typed) {
     if (caret >= count) continue;
+    // Where the key is tried: a caret on a literal tries the next input
+    // position, and moves there only when the key is taken.
+    int at = caret;
     if (literal(caret)) {
       if (text[static_cast<size_t>(caret)] == c) {
         caret = literal(caret + 1) ? caret + 1 : dxMaskNextInput(mask, caret + 1);
         continue;
       }
-      caret = dxMaskNextInput(mask, caret);
-      if (caret >= count) continue;
+      at = dxMaskNextInput(mask, caret);
+      if (at >= count) continue;
     } else if (literal(caret - 1)) {
       int run = caret - 1;
       while (literal(run - 1)) --run;
@@ -885,12 +889,12 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
       }
     }
     char32_t accepted = c;
-    if (dxMaskAcceptChar(mask, caret, accepted)) {
-      text[static_cast<size_t>(caret)] = accepted;
-      caret = dxMaskNextInput(mask, caret + 1);
+    if (dxMaskAcceptChar(mask, at, accepted)) {
+      text[static_cast<size_t>(at)] = accepted;
+      caret = dxMaskNextInput(mask, at + 1);
       continue;
     }
-    int next = caret;
+    int next = at;
     while (next < count && !literal(next)) ++next;
     if (next < count && text[static_cast<size_t>(next)] == c) caret = dxMaskNextInput(mask, next + 1);
   }
@@ -1107,6 +1111,7 @@ int main(int argc, char** argv) {
       {"a product beyond the largest double in place", CalcScenario(true, "1E300", "*99999999=")},
       {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
       {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
+      {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
   };
   target.Run = [](TModelRun& run) {
     TMemoryClipboard clipboard;
