@@ -155,6 +155,9 @@ public:
       else View->ViewData()->Expand(true);
       PumpMessages();
     }
+    // A failure handed to the application shows a box the user did not
+    // ask for; the system's box would wait for a click nobody gives.
+    R.Check(Boxes.Boxes.empty(), "a message box showed: " + (Boxes.Boxes.empty() ? std::string() : Boxes.Boxes.back().Text));
     R.Check(!Editing()->IsEditing(), "an editor is left open");
     R.CheckEqual("the people's dataset state", dsBrowse, DataSet->State());
     std::vector<std::string> stored;
@@ -832,6 +835,7 @@ public:
   }
 
   TModelRun& R;
+  TMessageBoxRecorder Boxes;
   std::unique_ptr<TPeopleTable> Table;
   TDataSet* DataSet = nullptr;
   TDataSet* NotesDataSet = nullptr;
