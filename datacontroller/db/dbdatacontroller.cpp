@@ -760,6 +760,10 @@ void TcxDBDataProvider::AssignGroupingValues(int recordIndex, const std::vector<
 void TcxDBDataProvider::DeleteFocused() {
   TDataSet* ds = DataSet();
   if (!ds) return;
+  // A detail's shared dataset may stand on another detail's record: the
+  // focused row's own record is the one that goes, or none when the dataset
+  // no longer holds it.
+  if (!PositionOnRecord(DataController()->GetFocusedRecordIndex())) return;
   if (!IsSmartRefresh()) {
     ds->Delete();
     return;

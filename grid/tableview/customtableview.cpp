@@ -37,6 +37,11 @@ TcxCustomGridTableView::~TcxCustomGridTableView() {
   // Editing stops and the items go while this class's parts still exist:
   // the base's destructor no longer reaches this class's overrides.
   if (HandlersCreated() && Controller()->EditingControllerMade()) Controller()->EditingController()->HideEdit(false);
+  // The focus leaves too: a detail view freed with its records (its master's
+  // dataset closed or unbound) hands the focus to its master, whose site
+  // then tells this view's controller it was left; later that controller
+  // would find this class's options gone.
+  if (HandlersCreated()) SetFocused(false);
   FTableDestroying = true;
   while (!FItems.empty()) delete FItems.back();
   FNextID = 0;

@@ -237,9 +237,11 @@ void TextEditStep(TModelRun& run, TFixture& f) {
 }
 
 // A date text users type, with what it means read strictly in the
-// locale's order (day and month of one or two digits, a year of four): the
-// locale's own dates, dates in the other order, a year a digit too long,
-// another separator, words.
+// locale's order (day and month of one or two digits, a year of four, or
+// of one or two naming the year with those last digits in the century
+// window that starts TwoDigitYearCenturyWindow years back): the locale's
+// own dates, dates in the other order, short years, a year a digit too
+// long, another separator, words.
 struct TDateTyping {
   std::string Text;
   bool IsDate = false;
@@ -257,9 +259,17 @@ TDateTyping ReadDateTyping(const std::string& text, bool dayFirst, char separato
     else return t;
   }
   if (parts.size() != 3 || parts[0].empty() || parts[0].size() > 2 || parts[1].empty() || parts[1].size() > 2 ||
-      parts[2].size() != 4)
+      parts[2].empty() || parts[2].size() == 3 || parts[2].size() > 4)
     return t;
-  const int a = std::atoi(parts[0].c_str()), b = std::atoi(parts[1].c_str()), y = std::atoi(parts[2].c_str());
+  const int a = std::atoi(parts[0].c_str()), b = std::atoi(parts[1].c_str());
+  int y = std::atoi(parts[2].c_str());
+  if (parts[2].size() <= 2) {
+    Word now, month, day;
+    DecodeDate(::Date(), now, month, day);
+    const int window = FormatSettings().TwoDigitYearCenturyWindow;
+    const int first = window > 0 ? now - window : now / 100 * 100;
+    y = first + ((y - first % 100) % 100 + 100) % 100;
+  }
   const int d = dayFirst ? a : b, m = dayFirst ? b : a;
   if (y < 1 || m < 1 || m > 12) return t;
   t.IsDate = TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), t.Date);
@@ -277,7 +287,10 @@ TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
   const std::string own = dayFirst ? ds + sep + ms : ms + sep + ds;
   const std::string other = dayFirst ? ms + sep + ds : ds + sep + ms;
   std::string text;
-  switch (run.Below(8)) {
+  const std::string shortYear = Printed(run.Chance(70) ? "%02d" : "%d", y % 100);
+  switch (run.Below(10)) {
+  case 8: text = own + sep + shortYear; break;
+  case 9: text = other + sep + shortYear; break;
   case 0: text = other + sep + ys; break;
   case 1: text = ys + "-" + Printed("%02d", m) + "-" + Printed("%02d", d); break;
   case 2: text = "99" + sep + "99" + sep + "9999"; break;
@@ -666,12 +679,14 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
       run.CheckEqual("the text the keypad left", expected, edit->Text());
     } else {
       // The edit was left too: it shows the number it took in its own way,
-      // and nothing for a text that is none.
+      // and nothing for a text that is none. The value is a double, so two
+      // texts show one number when they read as one double: "4.9E-324"
+      // comes back as "4.94065645841247E-324".
       auto shows = [&](const std::string& text) {
         long double a = 0, b = 0;
         if (edit->Text() == text) return true;
         if (Trim(text).empty() || !ReadNumber(text, b)) return edit->Text().empty();
-        return ReadNumber(edit->Text(), a) && a == b;
+        return ReadNumber(edit->Text(), a) && static_cast<double>(a) == static_cast<double>(b);
       };
       if (!shows(expected)) run.Note("the keypad's result dropped");
       run.Check(shows(expected) || shows(start),
@@ -857,8 +872,9 @@ void InplaceCalcStep(TModelRun& run, TFixture& f) {
 // caret jumps the literals after it; a key that is the literal at the
 // caret, or the first literal of the run the caret just jumped (after a
 // filled position), steps through that literal; a key the position
-// refuses is dropped, unless it is the next literal, which is jumped to.
-// Literal digits are thus typed through, never typed into.
+// refuses is dropped and leaves the caret where it was, unless it is the
+// next literal, which is jumped to. Literal digits are thus typed through,
+// never typed into.
 std::u32string MaskTypedText(const std::string& mask, const std::u32string& typed) {
   const int count = dxMaskCharCount(mask);
   const char32_t blank = dxMaskBlank(mask);
@@ -867,13 +883,16 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
   int caret = 0;
   for (char32_t c : typed) {
     if (caret >= count) continue;
+    // Where the key is tried: a caret on a literal tries the next input
+    // position, and moves there only when the key is taken.
+    int at = caret;
     if (literal(caret)) {
       if (text[static_cast<size_t>(caret)] == c) {
         caret = literal(caret + 1) ? caret + 1 : dxMaskNextInput(mask, caret + 1);
         continue;
       }
-      caret = dxMaskNextInput(mask, caret);
-      if (caret >= count) continue;
+      at = dxMaskNextInput(mask, caret);
+      if (at >= count) continue;
     } else if (literal(caret - 1)) {
       int run = caret - 1;
       while (literal(run - 1)) --run;
@@ -883,12 +902,12 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
       }
     }
     char32_t accepted = c;
-    if (dxMaskAcceptChar(mask, caret, accepted)) {
-      text[static_cast<size_t>(caret)] = accepted;
-      caret = dxMaskNextInput(mask, caret + 1);
+    if (dxMaskAcceptChar(mask, at, accepted)) {
+      text[static_cast<size_t>(at)] = accepted;
+      caret = dxMaskNextInput(mask, at + 1);
       continue;
     }
-    int next = caret;
+    int next = at;
     while (next < count && !literal(next)) ++next;
     if (next < count && text[static_cast<size_t>(next)] == c) caret = dxMaskNextInput(mask, next + 1);
   }
@@ -947,6 +966,87 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
   EndInplace(edit);
 }
 
+// An amount as users type or paste it: digits grouped by the locale's
+// thousands separator, some decimals, and, pasted into a currency editor,
+// the currency string before it; with the number it means.
+struct TAmountTyping {
+  std::string Text;
+  double Meant = 0;
+};
+
+TAmountTyping AmountTyping(TModelRun& run, bool currency) {
+  const size_t n = static_cast<size_t>(run.Between(1, 9));
+  std::string digits;
+  for (size_t i = 0; i < n; ++i) digits += static_cast<char>('0' + (i == 0 ? run.Between(1, 9) : run.Between(0, 9)));
+  std::string grouped;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) grouped += FormatSettings().ThousandSeparator;
+    grouped += digits[i];
+  }
+  std::string decimals;
+  if (run.Chance(60)) decimals = Printed("%02d", static_cast<int>(run.Below(100)));
+  const bool negative = run.Chance(15);
+  TAmountTyping t;
+  t.Meant = std::strtod(((negative ? "-" : "") + digits + (decimals.empty() ? "" : "." + decimals)).c_str(), nullptr);
+  t.Text = (negative ? "-" : "") + grouped + (decimals.empty() ? "" : std::string(1, FormatSettings().DecimalSeparator) + decimals);
+  if (currency && run.Chance(40)) t.Text = FormatSettings().CurrencyString + t.Text;
+  return t;
+}
+
+// An amount with thousands separators (and, pasted, a currency string)
+// typed or pasted into the standalone or the in-place currency editor with
+// thousands separators on (without them a typed "," is the decimal point,
+// as on a keypad): the editor stores the number the text means, or
+// refuses and keeps its value (a paste it cannot read leaves the text as it
+// was); it never stores another number.
+void AmountStep(TModelRun& run, TFixture& f) {
+  const bool inplace = run.Chance(50);
+  const TAmountTyping typing = AmountTyping(run, true);
+  run.Note(std::string(inplace ? "in-place" : "standalone") + " currency, '" + typing.Text + "'");
+  if (!inplace) {
+    auto* edit = new ext::TcxCurrencyEdit(f.Form.get());
+    edit->Properties()->SetDecimalPlaces(4);
+    edit->Properties()->SetUseThousandSeparator(true);
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->SetEditValue(Variant(1.5));
+    edit->SetFocus();
+    PumpMessages();
+    edit->SelectAll();
+    const std::string start = edit->Text();
+    TypeOrPaste(run, typing.Text, true);
+    const std::string shown = edit->Text();
+    const std::string error = LeaveStandalone(run, f, edit);
+    const Variant stored = edit->EditValue();
+    const double value = VarIsNull(stored) ? 0 : stored.AsDouble();
+    run.Note("shows '" + shown + "', stores " + VarToStr(stored) + (error.empty() ? "" : ", refused: " + error));
+    if (!error.empty() || shown == start) run.Check(value == 1.5, "a refused amount changed the value");
+    else run.Check(value == typing.Meant, "'" + typing.Text + "' stored as " + dxFloatToEditText(value));
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+    return;
+  }
+  auto* edit = ShowInplace<TdxInplaceCurrencyEdit>(f);
+  edit->SetDecimalPlaces(4);
+  edit->SetUseThousandSeparator(true);
+  edit->SetText("2");
+  edit->SetModified(false);
+  edit->SetFocus();
+  PumpMessages();
+  edit->SelectAll();
+  const std::string start = edit->GetText();
+  TypeOrPaste(run, typing.Text, true);
+  const std::string shown = edit->GetText();
+  run.Note("shows '" + shown + "'");
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  run.Note(error.empty() ? std::string("taken") : "refused: " + error);
+  if (!error.empty() || shown == start) run.Check(edit->GetValue() == 2, "a refused amount changed the value");
+  else if (!closing) run.Check(edit->GetValue() == typing.Meant, "'" + typing.Text + "' stored as '" + edit->GetText() + "'");
+  EndInplace(edit);
+}
+
 // --- The runs ---------------------------------------------------------------------------------
 
 // The regional settings of a step: English (m/d/yyyy) or Ukrainian
@@ -964,7 +1064,8 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
-  switch (run.Below(10)) {
+  switch (run.Below(11)) {
+  case 10: run.Step("type or paste an amount with thousands separators into a currency editor"); AmountStep(run, f); break;
   case 0: run.Step("type into a text edit"); TextEditStep(run, f); break;
   case 1: run.Step("type a date into the date editor"); StandaloneDateStep(run, f, ukrainian); break;
   case 2: run.Step("type a number into the spin editor"); StandaloneSpinStep(run, f); break;
@@ -1105,6 +1206,7 @@ int main(int argc, char** argv) {
       {"a product beyond the largest double in place", CalcScenario(true, "1E300", "*99999999=")},
       {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
       {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
+      {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
   };
   target.Run = [](TModelRun& run) {
     TMemoryClipboard clipboard;

@@ -1,8 +1,9 @@
 // Model fuzz program of the memo's editing: random typing (Cyrillic,
 // combining marks, characters outside the basic plane), pastes with mixed
 // line breaks and tabs, caret keys with and without Shift, clicks and drags,
-// overwrite mode, undo and redo on a real memo window, each step checked
-// against a plain model of the text, the caret and the selection.
+// overwrite mode, undo and redo (also of a paste over a selection across
+// lines) on a real memo window, each step checked against a plain model of
+// the text, the caret and the selection.
 //
 // The model keeps the text as the user typed it; the memo may pad the caret
 // line with blanks past its end (no text), so that line is compared up to
@@ -294,7 +295,7 @@ public:
     bool undoing = false;
     bool shift = R.Chance(30);
     TShiftState keys = shift ? TShiftState{ssShift} : TShiftState{};
-    switch (R.Below(20)) {
+    switch (R.Below(21)) {
     case 0:
     case 1:
     case 2: {
@@ -395,6 +396,30 @@ public:
       undoing = true;
       Undo(R.Chance(15));
       break;
+    case 20: {
+      // A selection across lines replaced by a paste, then undone: the
+      // text comes back as it was before the clicks.
+      const TMemoPos from = RandomCell(), to = RandomCell();
+      if (from.Line == to.Line) return Step();
+      const std::string text = kPastes[R.Below(std::size(kPastes))];
+      R.Step("click at " + Pos(from) + ", Shift+click at " + Pos(to) + ", paste '" + text + "', undo");
+      const TPoint p = PointOf(from);
+      MouseDown(M, mbLeft, p);
+      MouseUp(M, mbLeft, p);
+      Model.Click(from, false);
+      const TPoint q = PointOf(to);
+      MouseDown(M, mbLeft, q, {ssShift});
+      MouseUp(M, mbLeft, q, {ssShift});
+      Model.Click(to, true);
+      Clipboard()->SetAsText(text);
+      PressKey('V', {ssCtrl});
+      Model.Paste(Chars(text));
+      Record(before, countBefore, posBefore, newest);
+      CheckAll("after the paste");
+      undoing = true;
+      Undo(false);
+      break;
+    }
     default:
       undoing = true;
       Redo(R.Chance(15));

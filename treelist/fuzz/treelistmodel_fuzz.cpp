@@ -2,14 +2,17 @@
 // runs of what a program and a user do to it (nodes added, deleted, moved,
 // sorted, expanded and collapsed, the focus moved, cells typed into and
 // closed by Enter, Esc or a focus move, a column refusing what was typed,
-// columns hidden, moved, added and deleted, layouts saved and loaded),
-// checked after each step against a plain model tree: which nodes exist in
-// which order with which texts, which are expanded, which row shows which
-// node, which node has the focus and what the open editor holds.
+// columns hidden, moved, added and deleted, layouts saved and loaded,
+// and, with multiple selection, Shift+Home and Shift+End ranges the program
+// then deletes node by node), checked after each step against a plain model
+// tree: which nodes exist in which order with which texts, which are
+// expanded, which row shows which node, which are selected, which node has
+// the focus and what the open editor holds.
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,9 @@ public:
     Tree->SetParent(Form.get());
     Tree->SetBounds(0, 0, 500, 320);
     Tree->SetOptions(Tree->Options() - TdxTreeListOptions{tloRowSelect} + TdxTreeListOptions{tloEditing});
+    MultiSelect = R.Chance(50);
+    if (MultiSelect) Tree->SetOptions(Tree->Options() + TdxTreeListOptions{tloMultiSelect, tloSelectAnyLevel});
+    R.Note(MultiSelect ? "multiple selection" : "single selection");
     Tree->BeginUpdate();
     for (int i = 0; i < 3; ++i) AddColumnReal();
     Tree->EndUpdate();
@@ -100,6 +106,7 @@ public:
   std::vector<TMNode*> Roots;
   std::vector<TMColumn> Columns;
   TMNode* Focused = nullptr;
+  bool MultiSelect = false;
   TMEdit Edit;
   TMLayout Layout;
   std::unique_ptr<TMemIniFile> LayoutStore;
@@ -269,7 +276,7 @@ public:
   }
 
   void TakeStep() {
-    switch (R.Below(20)) {
+    switch (R.Below(MultiSelect ? 22 : 20)) {
     case 0:
     case 1: StepAdd(); break;
     case 2: StepDelete(); break;
@@ -289,7 +296,8 @@ public:
     case 16: StepDeleteChildren(); break;
     case 17: StepFocusColumn(); break;
     case 18: StepUpDown(); break;
-    default: StepPaint(); break;
+    case 19: StepPaint(); break;
+    default: StepSelectRange(); break;
     }
   }
 
@@ -443,6 +451,73 @@ public:
     if (!target) return;
     R.Step(down ? "Down" : "Up");
     if (UserCloses([&] { Key(down ? VK_DOWN : VK_UP); })) Focused = target;
+  }
+
+  // Shift+Home or Shift+End: the rows from the anchor (the focused node when
+  // there is none) to the first or last row are selected, none other; a
+  // hidden anchor selects nothing but the row focused. Then, often, the
+  // program deletes the selected nodes one by one, as an application's
+  // Delete command does, each the first the tree lists: only selected
+  // nodes go.
+  void StepSelectRange() {
+    if (!Focused || Edit.Open) return;
+    const bool end = R.Chance(50);
+    TMNode* anchor = Focused;
+    if (TdxTreeListNode* real = Tree->SelectionAnchor()) {
+      anchor = Node(real);
+      R.Check(anchor != nullptr, "the selection's anchor is no node of the tree");
+    }
+    R.Step(std::string(end ? "Shift+End" : "Shift+Home") + " (anchor " + Describe(anchor) + ")");
+    uint16_t key = end ? VK_END : VK_HOME;
+    Tree->KeyDown(key, TShiftState{ssShift});
+    std::vector<TMNode*> rows = Rows();
+    Focused = end ? rows.back() : rows.front();
+    std::set<TMNode*> selected;
+    auto at = std::find(rows.begin(), rows.end(), anchor);
+    if (at == rows.end()) {
+      selected.insert(Focused);
+    } else if (end) {
+      selected.insert(at, rows.end());
+    } else {
+      selected.insert(rows.begin(), at + 1);
+    }
+    CheckSelection(selected);
+    if (R.Chance(40)) return;
+    R.Step("the program deletes the selected nodes");
+    while (Tree->GetSelectedCount() > 0) {
+      TMNode* n = Node(Tree->GetSelectedNode(0));
+      R.Check(n != nullptr, "a selected node is no node of the tree");
+      R.Check(selected.count(n) > 0, Describe(n) + " is selected, but the range did not take it");
+      R.Note(Describe(n));
+      TdxTreeListNode* real = n->Real;
+      // A node's children go with it, and leave the selection.
+      std::function<void(TMNode*)> forget = [&](TMNode* m) {
+        selected.erase(m);
+        for (TMNode* c : m->Children) forget(c);
+      };
+      forget(n);
+      DeleteModel(n);
+      delete real;
+    }
+    R.Check(selected.empty(), "the selection lost " + std::to_string(selected.size()) + " nodes it held");
+  }
+
+  void CheckSelection(const std::set<TMNode*>& selected) {
+    std::set<TMNode*> real;
+    for (int i = 0; i < Tree->GetSelectedCount(); ++i) {
+      TMNode* n = Node(Tree->GetSelectedNode(i));
+      R.Check(n != nullptr, "a selected node is no node of the tree");
+      real.insert(n);
+    }
+    auto text = [&](const std::set<TMNode*>& nodes) {
+      std::vector<int> ids;
+      for (TMNode* n : nodes) ids.push_back(n->Id);
+      std::sort(ids.begin(), ids.end());
+      std::string out;
+      for (int id : ids) out += (out.empty() ? "n" : ",n") + std::to_string(id);
+      return out;
+    };
+    R.CheckEqual("the nodes selected", text(selected), text(real));
   }
 
   void StepFocusColumn() {

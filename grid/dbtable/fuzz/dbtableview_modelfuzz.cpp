@@ -1,12 +1,13 @@
 // A model fuzz program of the "DB Table" view over people kept in a memory
 // dataset or in a table of the Oracle layer on the embedded database: runs
-// of ordinary actions (clicks with and without Shift and Ctrl, Ctrl+A,
-// Ctrl+Del, header clicks, filters and grouping set in code, names typed and
-// closed by every path, inserts, the navigator's buttons, notes typed in a
-// person's detail and the detail collapsed, layouts stored and restored
-// over a table that lost or regained its AGE column), each followed by a
-// comparison with a plain model: who is stored with which name and notes,
-// which rows show, which are selected and which is focused.
+// of ordinary actions (clicks with and without Shift and Ctrl, over groups
+// too, Ctrl+A, Ctrl+Del, header clicks, filters and grouping set in code,
+// names typed and closed by every path, inserts, the navigator's buttons,
+// notes typed in a person's detail and the detail collapsed, notes deleted
+// from a detail, layouts stored and restored over a table that lost or
+// regained its AGE column), each followed by a comparison with a plain
+// model: who is stored with which name and notes, which rows show, which are
+// selected and which is focused.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -108,6 +109,8 @@ public:
       Pattern->DataController()->SetKeyFieldNames("ID");
       Pattern->DataController()->SetDetailKeyFieldNames("PERSON_ID");
       Pattern->DataController()->SetMasterKeyFieldNames("ID");
+      Pattern->OptionsSelection()->SetMultiSelect(true);
+      Pattern->OptionsData()->DeletingConfirmation = false;
       auto* child = new TcxGridLevel(Form.get());
       level->AddItem(child);
       child->SetGridView(Pattern);
@@ -152,6 +155,9 @@ public:
       else View->ViewData()->Expand(true);
       PumpMessages();
     }
+    // A failure handed to the application shows a box the user did not
+    // ask for; the system's box would wait for a click nobody gives.
+    R.Check(Boxes.Boxes.empty(), "a message box showed: " + (Boxes.Boxes.empty() ? std::string() : Boxes.Boxes.back().Text));
     R.Check(!Editing()->IsEditing(), "an editor is left open");
     R.CheckEqual("the people's dataset state", dsBrowse, DataSet->State());
     std::vector<std::string> stored;
@@ -186,6 +192,8 @@ public:
       std::vector<int> selected = SelectedIds();
       std::sort(selected.begin(), selected.end());
       R.CheckEqual("the rows selected", Join(Selected), Join(selected));
+      std::vector<std::string> groups = GroupsText(SelectedGroups), shownGroups = GroupsText(SelectedGroupRows());
+      R.CheckEqual("the group rows selected", Join(groups), Join(shownGroups));
     }
     if (FocusedId != -1) R.CheckEqual("the record focused", FocusedId, FocusedPersonId());
   }
@@ -214,11 +222,12 @@ public:
     std::vector<int> shown = ShownIds();
     if (shown.empty()) return;
     const int id = R.Pick(shown);
-    const int kind = static_cast<int>(R.Below(Grouped ? 2 : 4));
+    const int kind = static_cast<int>(R.Below(4));
     if (kind == 0 || (kind == 2 && (!SelectionKnown || Anchor < 0 || Anchor == id || RowOf(Anchor) < 0))) {
       R.Step("click " + std::to_string(id));
       Click(id, {});
       Selected = {id};
+      SelectedGroups.clear();
       Anchor = id;
     } else if (kind == 1) {
       R.Step("Ctrl+click " + std::to_string(id));
@@ -240,13 +249,13 @@ public:
       R.Step("Shift+click " + std::to_string(id) + " (anchor " + std::to_string(Anchor) + ")");
       int from = RowOf(Anchor), to = RowOf(id);
       Click(id, TShiftState{ssShift});
-      Selected.clear();
-      for (int row = std::min(from, to); row <= std::max(from, to); ++row) Selected.insert(IdOfRow(row));
+      // The range takes the group rows between its ends with the people.
+      SelectRowsInModel(std::min(from, to), std::max(from, to));
     } else {
       R.Step("Ctrl+A");
       R.Check(HoldFocus(View->GetSite()), "the view's window did not get the keyboard focus");
       Key('A', TShiftState{ssCtrl});
-      Selected = std::set<int>(shown.begin(), shown.end());
+      SelectRowsInModel(0, View->DataController()->GetRowCount() - 1);
       SelectionKnown = true;
       CheckAll();
       return;
@@ -258,10 +267,14 @@ public:
 
   // Ctrl+Del over a selection the model knows.
   void DeleteSelected() {
-    if (!SelectionKnown || Selected.empty()) return Select();
-    R.Step("Ctrl+Del on " + Join(Selected));
+    if (!SelectionKnown || (Selected.empty() && SelectedGroups.empty())) return Select();
+    R.Step("Ctrl+Del on " + Join(Selected) +
+           (SelectedGroups.empty() ? "" : " and the groups " + Join(GroupsText(SelectedGroups))));
     Key(VK_DELETE, TShiftState{ssCtrl});
-    std::erase_if(People, [&](const TPeopleTable::TPerson& p) { return Selected.count(p.Id) > 0; });
+    // A selected group row stands for every person of its group.
+    std::set<int> gone = Selected;
+    for (const std::set<int>& group : SelectedGroups) gone.insert(group.begin(), group.end());
+    std::erase_if(People, [&](const TPeopleTable::TPerson& p) { return gone.count(p.Id) > 0; });
     Forget();
     CheckAll();
   }
@@ -483,6 +496,53 @@ public:
     CheckTheNoteCollapsed(collapse == Group, groupRow, record, notes, editing, personId, noteId, typed);
   }
 
+  // A note of a person clicked in the person's detail, with Shift+Down the
+  // next one too, and Ctrl+Del there: those notes go, no other, and no
+  // person.
+  // `only`: that person's first note alone, for the scenarios; otherwise
+  // drawn by the run.
+  void DeleteNotes(int only = -1) {
+    if (!FWithNotes) return;
+    std::vector<const TPeopleTable::TNote*> candidates;
+    for (const auto& n : Notes)
+      if (RowOf(n.PersonId) >= 0 && (only < 0 || n.PersonId == only)) candidates.push_back(&n);
+    if (candidates.empty()) return;
+    const int personId = R.Pick(candidates)->PersonId;
+    const int row = RowOf(personId);
+    const int record = View->DataController()->GetRowInfo(row).RecordIndex;
+    View->ViewData()->Records(row)->Expand(false);
+    PumpMessages();
+    auto* notes = dynamic_cast<TcxGridDBTableView*>(View->DataController()->GetDetailLinkObject(record, 0));
+    R.Check(notes != nullptr, "the person's row shows no notes");
+    TcxCustomDataController* data = notes->DataController();
+    auto noteOfRow = [&](int r) { return data->GetValue(data->GetRowInfo(r).RecordIndex, 0).AsInteger(); };
+    if (data->GetRowCount() == 0) return;
+    const int noteRow = only < 0 ? static_cast<int>(R.Below(static_cast<size_t>(data->GetRowCount()))) : 0;
+    const bool two = only < 0 && noteRow + 1 < data->GetRowCount() && R.Chance(50);
+    std::set<int> gone = {noteOfRow(noteRow)};
+    if (two) gone.insert(noteOfRow(noteRow + 1));
+    R.Step("Ctrl+Del on the notes " + Join(gone) + " of " + std::to_string(personId) +
+           (two ? ", the second taken with Shift+Down" : ""));
+    notes->SetFocused(true);
+    R.Check(notes->Controller()->FocusRecordWithSelection(noteRow, true), "the note's row takes no focus");
+    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
+    if (two) Key(VK_DOWN, TShiftState{ssShift});
+    std::set<int> selected;
+    for (int i = 0; i < data->GetSelectedCount(); ++i) selected.insert(noteOfRow(data->GetSelectedRowIndex(i)));
+    R.CheckEqual("the notes selected", Join(gone), Join(selected));
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    std::erase_if(Notes, [&](const TPeopleTable::TNote& n) { return gone.count(n.Id) > 0; });
+    Forget();
+    CheckAll();
+    // Back to the people: keys now go to their view.
+    R.Step("click " + std::to_string(personId));
+    Click(personId, {});
+    Selected = {personId};
+    SelectionKnown = true;
+    Anchor = FocusedId = personId;
+    CheckAll();
+  }
+
   // After a person's notes, or the person's group, collapsed in code over a
   // typed note: the notes closed, no editor left in them, the focus back in
   // the people's view (on the group's row or the person's), the note stored.
@@ -538,6 +598,40 @@ public:
   }
 
   // --- Scenarios of faults found from outside ------------------------------------------------------------
+
+  // 3's notes expanded and its first note focused with the keyboard focus
+  // there; the run then ends, unbinding the people's dataset under it.
+  void FocusANoteAndEnd() {
+    R.Step("expand 3's notes, focus its first note; the people unbound");
+    const int row = RowOf(3);
+    const int record = View->DataController()->GetRowInfo(row).RecordIndex;
+    View->ViewData()->Records(row)->Expand(false);
+    PumpMessages();
+    auto* notes = dynamic_cast<TcxGridDBTableView*>(View->DataController()->GetDetailLinkObject(record, 0));
+    R.Check(notes != nullptr, "the person's row shows no notes");
+    notes->SetFocused(true);
+    R.Check(notes->Controller()->FocusRecordWithSelection(0, true), "the note's row takes no focus");
+    R.Check(HoldFocus(notes->GetSite()), "the notes' window did not get the keyboard focus");
+    PumpMessages();
+  }
+
+  // ID > 4 filtered, 5's notes expanded, its first note clicked and
+  // Ctrl+Del there: note 51 goes, not a note the shared notes dataset
+  // stood on.
+  void DeleteANoteInANewDetail() {
+    R.Step("filter in code: ID > 4");
+    TcxDataFilterCriteria& filter = View->DataController()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(4));
+    filter.SetActive(true);
+    FFilter = TFilterKind::IdAbove;
+    FNumber = 4;
+    filter.EndUpdate();
+    Forget();
+    CheckAll();
+    DeleteNotes(5);
+  }
 
   // NAME sorted descending, 6 clicked, 4 Shift+clicked, Ctrl+Del: 4, 5
   // and 6 go, no other.
@@ -762,6 +856,7 @@ public:
   }
 
   TModelRun& R;
+  TMessageBoxRecorder Boxes;
   std::unique_ptr<TPeopleTable> Table;
   TDataSet* DataSet = nullptr;
   TDataSet* NotesDataSet = nullptr;
@@ -778,6 +873,8 @@ public:
   bool HasAge = true;
   bool Grouped = false, GroupsCollapsed = false;
   std::set<int> Selected;
+  // Each selected group row, as the people of its group.
+  std::set<std::set<int>> SelectedGroups;
   bool SelectionKnown = false;
   int Anchor = -1;
   int FocusedId = -1;
@@ -787,6 +884,7 @@ private:
   // and focus: the model knows them again after the next click.
   void Forget() {
     SelectionKnown = false;
+    SelectedGroups.clear();
     Anchor = -1;
     FocusedId = -1;
   }
@@ -898,11 +996,45 @@ private:
     }
     return names;
   }
+  // The people of the selected data rows; group rows are apart.
   std::vector<int> SelectedIds() {
     std::vector<int> ids;
     TcxCustomDataController* data = View->DataController();
-    for (int i = 0; i < data->GetSelectedCount(); ++i) ids.push_back(IdOfRow(data->GetSelectedRowIndex(i)));
+    for (int i = 0; i < data->GetSelectedCount(); ++i)
+      if (!IsGroupRow(data->GetSelectedRowIndex(i))) ids.push_back(IdOfRow(data->GetSelectedRowIndex(i)));
     return ids;
+  }
+  bool IsGroupRow(int row) {
+    return row >= 0 && row < View->DataController()->GetRowCount() && !View->ViewData()->Records(row)->IsDataRowKind();
+  }
+  // The people shown under a group row: the data rows up to the next group
+  // row, every group being expanded when the model selects.
+  std::set<int> GroupMembers(int row) {
+    std::set<int> ids;
+    for (int r = row + 1; r < View->DataController()->GetRowCount() && !IsGroupRow(r); ++r)
+      if (int id = IdOfRow(r); id >= 0) ids.insert(id);
+    return ids;
+  }
+  std::set<std::set<int>> SelectedGroupRows() {
+    std::set<std::set<int>> groups;
+    TcxCustomDataController* data = View->DataController();
+    for (int i = 0; i < data->GetSelectedCount(); ++i)
+      if (IsGroupRow(data->GetSelectedRowIndex(i))) groups.insert(GroupMembers(data->GetSelectedRowIndex(i)));
+    return groups;
+  }
+  static std::vector<std::string> GroupsText(const std::set<std::set<int>>& groups) {
+    std::vector<std::string> texts;
+    for (const std::set<int>& g : groups) texts.push_back("[" + StringReplace(Join(g), ",", " ", rfReplaceAll) + "]");
+    return texts;
+  }
+  // The model's selection after rows `from` to `to` were selected alone.
+  void SelectRowsInModel(int from, int to) {
+    Selected.clear();
+    SelectedGroups.clear();
+    for (int row = from; row <= to; ++row) {
+      if (IsGroupRow(row)) SelectedGroups.insert(GroupMembers(row));
+      else if (int id = IdOfRow(row); id >= 0) Selected.insert(id);
+    }
   }
   int FocusedPersonId() { return IdOfRow(View->DataController()->GetFocusedRowIndex()); }
   std::string EditorText() {
@@ -1005,7 +1137,8 @@ void RandomRun(TModelRun& run) {
     else if (pick < 70) people.TypeAName();
     else if (pick < 77) people.Insert();
     else if (pick < 83) people.Navigate();
-    else if (pick < 91) people.TypeANoteAndCollapse();
+    else if (pick < 89) people.TypeANoteAndCollapse();
+    else if (pick < 94) people.DeleteNotes();
     else people.StoreAndRestoreTheLayout();
   }
 }
@@ -1042,6 +1175,14 @@ int main(int argc, char** argv) {
     target.Scenarios.push_back({"a note typed in a detail made on expanding" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, true, true);
                                   people.TypeANoteAndCollapse(51);
+                                }});
+    target.Scenarios.push_back({"the people unbound with the focus in a note" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, true, true, true);
+                                  people.FocusANoteAndEnd();
+                                }});
+    target.Scenarios.push_back({"a note deleted in a detail made on expanding" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, true, true, true);
+                                  people.DeleteANoteInANewDetail();
                                 }});
     target.Scenarios.push_back({"an insert while notes views are made" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, true, true, true);

@@ -774,6 +774,71 @@ TEST_P(DatasetBoundView, ANoteTypedInANewDetailGoesIntoItsOwnRecord) {
   }
 }
 
+// Ctrl+Del in a notes view made on expanding, whose shared dataset stands
+// on another person's note, deletes the focused row's own note and no
+// other.
+TEST_P(DatasetBoundView, ANoteDeletedInANewDetailIsItsOwn) {
+  using TNote = TPeopleTable::TNote;
+  const std::vector<TNote> notes = {{3, 31, "Cid one"}, {5, 51, "Eve one"}, {7, 71, "Gus one"}, {7, 72, "Gus two"}};
+  const TTexts eight = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"};
+  struct Case {
+    const char* name;
+    int person, row, note;
+  };
+  const Case cases[] = {
+      {"Eve's only note", 5, 0, 51},
+      {"Gus's first note", 7, 0, 71},
+      {"Gus's second note", 7, 1, 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    ShowWithNotes(eight, notes);
+    TcxGridDBTableView* own = NotesOf(c.person);
+    ASSERT_NE(own, nullptr);
+    own->OptionsData()->DeletingConfirmation = false;
+    own->SetFocused(true);
+    ASSERT_TRUE(own->Controller()->FocusRecordWithSelection(c.row, true));
+    ASSERT_TRUE(HoldFocus(own->GetSite()));
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    PumpMessages();
+    TTexts expected;
+    for (const TNote& n : notes)
+      if (n.Id != c.note) expected.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
+    EXPECT_EQ(Table->StoredNotes(), expected);
+    TearDown();
+  }
+}
+
+// The people's dataset closed or taken from the view while a note is
+// being typed in a notes view with the keyboard focus: the notes views go
+// with the people's records, each while it is still whole, the notes
+// dataset is left at rest and the focus comes up to the people's view.
+TEST_P(DatasetBoundView, ThePeopleGoingWhileANoteIsTypedLeavesTheNotesAtRest) {
+  using TNote = TPeopleTable::TNote;
+  const std::vector<TNote> notes = {{2, 21, "Bob one"}, {3, 31, "Cid one"}};
+  const struct {
+    const char* name;
+    bool close;
+  } cases[] = {
+      {"the view's data source taken away", false},
+      {"the people's dataset closed", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    View->DataController()->SetKeyFieldNames("ID");
+    ShowWithNotes(kFive, notes);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoNote(3, 31, "Zed"));
+    if (c.close) DataSet->Close();
+    else View->DataController()->SetDataSource(nullptr);
+    PumpMessages();
+    EXPECT_EQ(NotesDataSet->State(), dsBrowse);
+    EXPECT_EQ(Grid->FocusedView(), View);
+    TearDown();
+  }
+}
+
 // People whose notes are expanded, sorted while the last of them shows:
 // the sort makes the notes views again only for the rows laid out. A
 // person inserted then comes at the top, where the first people's notes
