@@ -22,7 +22,9 @@
 // wall-clock seconds, with the calling thread's processor time beside them.
 // For a profiler: TARNEL_BENCH_PROFILE=n runs n painted passes of the view
 // only, each with its time split between moving to the pages and painting
-// them (TARNEL_BENCH_PROFILE_FLOOR=n runs the floor's passes only);
+// them, and the pass's processor time, which a busy machine disturbs less
+// than the wall clock (TARNEL_BENCH_PROFILE_FLOOR=n runs the floor's passes
+// only);
 // TARNEL_BENCH_PROFILE_CHANGE=k (0 to 3) the k-th sort or grouping
 // change through the view only, five times (see below for the count and
 // the other side). TARNEL_BENCH_CHANGES_ONLY set (to anything but nothing)
@@ -309,7 +311,8 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
           painting += WallSeconds() - moved;
         }
       });
-      std::printf("%.3f  moving %.3f, painting %.3f\n", t.WallMedian(), moving, painting);
+      std::printf("%.3f  moving %.3f, painting %.3f, processor %.3f\n", t.WallMedian(), moving, painting,
+                  t.CpuMedian());
     }
     std::exit(0);
   }
@@ -319,7 +322,7 @@ TSizeResult RunSize(int records, int rounds, bool withChanges) {
     for (int i = std::atoi(profile); i > 0; --i) {
       TTiming t;
       t.Run(floorPass);
-      std::printf("%.3f\n", t.WallMedian());
+      std::printf("%.3f, processor %.3f\n", t.WallMedian(), t.CpuMedian());
     }
     std::exit(0);
   }
