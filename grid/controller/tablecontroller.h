@@ -237,6 +237,9 @@ private:
   // The first half of a character typed as a surrogate pair, waiting for
   // its second before the incremental search sees it.
   wchar_t FIncSearchHighSurrogate = 0;
+  // The first half of a character typed as a surrogate pair, waiting for
+  // its second before the focused record sees it.
+  wchar_t FEditHighSurrogate = 0;
   bool FCheckEditPending = false;
   bool FCheckingTopRecordIndex = false;
   bool FPullFocusing = false;

@@ -22,6 +22,7 @@
 #include "platform/controls/timer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/win32.h"
 #include "grid/namespace.h"
 
@@ -144,12 +145,26 @@ void TcxCustomGridTableController::KeyPress(wchar_t& key) {
       key = 0;
     }
   }
+  const wchar_t heldForEditor = std::exchange(FEditHighSurrogate, 0);
   if (key == 0) return;
   TcxCustomGridRecord* record = GetFocusedRecord();
   if (!record) return;
+  // The record gets whole characters, so that the editor it starts by key
+  // gets one. Both halves of a pair may be queued here before the editor
+  // takes the focus, and the second would then find the grid editing: the
+  // first waits for its partner instead, and a half without one is dropped.
+  FEditHighSurrogate = heldForEditor;
+  const std::wstring character = JoinTypedUnit(FEditHighSurrogate, key);
+  if (character.empty()) {
+    key = 0;
+    return;
+  }
   char32_t ch = key;
+  if (character.size() == 2)
+    ch = 0x10000 + ((char32_t(character[0]) - 0xD800) << 10) + (char32_t(character[1]) - 0xDC00);
   record->KeyPress(ch);
-  key = static_cast<wchar_t>(ch);
+  if (ch == 0) key = 0;
+  else if (character.size() == 1) key = static_cast<wchar_t>(ch);
 }
 
 // --- Incremental search -----------------------------------------------------------------------------------------

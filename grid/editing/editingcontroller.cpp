@@ -141,9 +141,19 @@ void TcxGridEditingController::ShowEdit(TcxCustomGridTableItem* item) {
   if (PrepareEdit(item, false)) FEdit->Activate(item->EditData());
 }
 
-void TcxGridEditingController::ShowEditByKey(TcxCustomGridTableItem* item, wchar_t key) {
+void TcxGridEditingController::ShowEditByKey(TcxCustomGridTableItem* item, char32_t key) {
   if (!item) item = FController->FocusedItem();
-  if (PrepareEdit(item, false)) FEdit->ActivateByKey(key, item->EditData());
+  if (!PrepareEdit(item, false)) return;
+  if (key < 0x10000) {
+    FEdit->ActivateByKey(static_cast<wchar_t>(key), item->EditData());
+    return;
+  }
+  // The first half activates; the second follows it as a key typed into
+  // the editor, which joins the two as it does for the user's keys.
+  const wchar_t high = static_cast<wchar_t>(0xD800 + ((key - 0x10000) >> 10));
+  const wchar_t low = static_cast<wchar_t>(0xDC00 + ((key - 0x10000) & 0x3FF));
+  FEdit->ActivateByKey(high, item->EditData());
+  if (FEdit && FEdit->HandleAllocated()) SendMessageW(FEdit->Handle(), WM_CHAR, low, 0);
 }
 
 void TcxGridEditingController::ShowEditByMouse(TcxCustomGridTableItem* item, TShiftState shift, int x, int y) {

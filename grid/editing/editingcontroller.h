@@ -65,7 +65,9 @@ public:
   void SetEditingItem(TcxCustomGridTableItem* item);
   // nullptr: the focused item.
   void ShowEdit(TcxCustomGridTableItem* item = nullptr);
-  void ShowEditByKey(TcxCustomGridTableItem* item, wchar_t key);
+  // `key` is a whole character; one beyond the first plane reaches the
+  // editor as its two UTF-16 halves.
+  void ShowEditByKey(TcxCustomGridTableItem* item, char32_t key);
   void ShowEditByMouse(TcxCustomGridTableItem* item, TShiftState shift, int x, int y);
   // With `accept` the editor validates first: a refusal raises EAbort and
   // the editor stays.

@@ -203,7 +203,7 @@ void TcxCustomGridRecord::KeyPress(char32_t& key) {
   TcxCustomGridTableItem* item = controller->FocusedItem();
   if (!HasCells() || !item) return;
   // The editor may be shown by the character: the record may be made anew.
-  wchar_t ch = static_cast<wchar_t>(key);
+  const char32_t ch = key;
   key = 0;
   controller->EditingController()->ShowEditByKey(item, ch);
 }

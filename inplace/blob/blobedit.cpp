@@ -14,6 +14,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/showabletext.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "inplace/namespace.h"
 
@@ -281,10 +282,14 @@ void TdxInplaceBlobEdit::KeyDown(uint16_t& key, TShiftState shift) {
 }
 
 void TdxInplaceBlobEdit::KeyPress(wchar_t& key) {
-  if (FPopup && FPopup->HandleAllocated()) {
+  // A character goes on whole: a first half waits for its partner, which
+  // would find the popup no longer empty once the first half went in, and
+  // a half without one is dropped.
+  const std::wstring typed = JoinTypedUnit(FHighSurrogate, key);
+  if (FPopup && FPopup->HandleAllocated() && !typed.empty()) {
     HWND popup = FPopup->Handle();
     if (IsWindowVisible(popup) && GetFocus() == popup && GetWindowTextLengthW(popup) == 0)
-      PostMessageW(popup, WM_CHAR, key, 0);
+      for (wchar_t unit : typed) PostMessageW(popup, WM_CHAR, unit, 0);
   }
   key = 0;
   TdxInplaceDropDownEdit::KeyPress(key);

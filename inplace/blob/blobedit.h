@@ -172,6 +172,9 @@ private:
   bool FShowPicturePopup = true;
   bool FSizeablePopup = true;
   std::unique_ptr<TPicture> FTempPicture;
+  // The first half of a character typed as a surrogate pair, waiting for
+  // its second before the popup gets it.
+  wchar_t FHighSurrogate = 0;
 };
 
 }  // namespace tarnel::inplace

@@ -569,6 +569,8 @@ public:
   void ShowEditor();
   // ShowEditor, then the character (Ctrl+V and Ctrl+X as paste and cut) for the editor.
   void ShowEditorChar(wchar_t key);
+  // ShowEditor, then the UTF-16 units of one whole character for the editor.
+  void ShowEditorChar(const std::wstring& character);
   // ShowEditor, then the press at (x, y) for the editor.
   void ShowEditorMouse(int x, int y);
   void ShowEditorSelectAll();
@@ -1265,6 +1267,9 @@ private:
   // The first half of a character typed as a surrogate pair, waiting for
   // its second before the search sees it.
   wchar_t FSearchHighSurrogate = 0;
+  // The first half of a character typed as a surrogate pair, waiting for
+  // its second before it opens the editor.
+  wchar_t FEditHighSurrogate = 0;
   int FSearchDepth = 0;
   // Editor hosting: the editors made so far (owned as components).
   TdxInplaceEdit* FInplaceEditor = nullptr;

@@ -35,13 +35,18 @@ void TCustomdxTreeList::ShowEditor() {
   if (!FInplaceEditor || !FEditedNode) SetState(tsNormal);
 }
 
-void TCustomdxTreeList::ShowEditorChar(wchar_t key) {
+void TCustomdxTreeList::ShowEditorChar(wchar_t key) { ShowEditorChar(std::wstring(1, key)); }
+
+void TCustomdxTreeList::ShowEditorChar(const std::wstring& character) {
+  if (character.empty()) return;
   ShowEditor();
   if (FState != tsEditing || !FInplaceEditor || !FInplaceEditor->HandleAllocated()) return;
   HWND window = FInplaceEditor->Handle();
+  const wchar_t key = character[0];
   if (key == 22) PostMessageW(window, WM_PASTE, 0, 0);
   else if (key == 24) PostMessageW(window, WM_CUT, 0, 0);
-  else PostMessageW(window, WM_CHAR, key, 0);
+  else
+    for (wchar_t unit : character) PostMessageW(window, WM_CHAR, unit, 0);
 }
 
 void TCustomdxTreeList::ShowEditorMouse(int x, int y) {

@@ -22,6 +22,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/modelfuzzing.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/treelistmodule.h"
@@ -556,6 +557,25 @@ public:
     Type(text, true);
   }
 
+  // A character typed into n's first cell opens the editor with it, its
+  // UTF-16 halves both queued for the tree list before the editor takes
+  // the focus; Enter then stores it.
+  void OpenByTypedCharacter(TMNode* n, const std::string& character) {
+    R.Step("focus " + Describe(n));
+    Tree->SetFocusedNode(n->Real, 0, true);
+    Focused = n;
+    R.Step("type '" + character + "' into the cell, its halves queued");
+    const TdxTreeListOptionsEx options = Tree->OptionsEx();
+    Tree->SetOptionsEx(options + TdxTreeListOptionsEx{tlxEditOnKeyPress});
+    for (wchar_t unit : Utf8ToWide(character)) PostMessageW(Tree->Handle(), WM_CHAR, unit, 1);
+    PumpFew();
+    Tree->SetOptionsEx(options);
+    Edit = {true, n, Columns.front().Key, character};
+    CheckEdit();
+    R.Step("Enter");
+    UserCloses([&] { Key(VK_RETURN); });
+  }
+
   void Type(const std::string& text, bool set) {
     R.Step("type '" + text + "'");
     if (set) {
@@ -875,6 +895,15 @@ int main(int argc, char** argv) {
     };
   };
   target.Scenarios = {
+      {"a character beyond the first plane opens the editor",
+       [](TModelRun& run) {
+         WithModel(run, [](TTreeListModelRun& m) {
+           m.AddNode(nullptr, -1);
+           m.CheckAll();
+           m.OpenByTypedCharacter(m.Roots[0], "\xF0\x9F\x98\x80");
+           m.CheckAll();
+         });
+       }},
       {"a refused edit, then another node deleted",
        refusedEditThen([](TTreeListModelRun& m) { m.DeleteNode(m.Roots[1]); })},
       {"a refused edit, then a node added", refusedEditThen([](TTreeListModelRun& m) {

@@ -2,6 +2,7 @@
 // selection they extend or reset, and the characters that expand,
 // collapse, copy and open the editor.
 #include <algorithm>
+#include <utility>
 
 #include "platform/controls/inputservice.h"
 #include "platform/rtl/strings.h"
@@ -365,14 +366,29 @@ void TCustomdxTreeList::KeyPress(wchar_t& key) {
       key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && !ctrlOnly)
     StartSearch(-1, std::string());
 
+  const wchar_t heldForEditor = std::exchange(FEditHighSurrogate, 0);
   if (FSearching || !FOptionsEx.Contains(tlxEditOnKeyPress) || FState == tsEditing) {
     TCustomdxContainer::KeyPress(key);
   } else if (key == VK_RETURN) {
     ShowEditor();
   } else if (key == VK_BACK || key == 22 || key == 24 || key >= 32) {
-    ShowEditorChar(key);
-    if (FState != tsEditing) TCustomdxContainer::KeyPress(key);
-    else key = 0;
+    // The editor opens with a whole character. Both halves of a pair may be
+    // queued here before the editor takes the focus, and the second would
+    // then come in while editing: the first waits for its partner instead,
+    // and a half without one is dropped.
+    FEditHighSurrogate = heldForEditor;
+    const std::wstring character = JoinTypedUnit(FEditHighSurrogate, key);
+    if (character.empty()) {
+      key = 0;
+    } else {
+      ShowEditorChar(character);
+      if (FState == tsEditing) key = 0;
+      else
+        for (wchar_t unit : character) {
+          key = unit;
+          TCustomdxContainer::KeyPress(key);
+        }
+    }
   } else {
     TCustomdxContainer::KeyPress(key);
   }

@@ -822,6 +822,26 @@ public:
     }
   }
 
+  // A character beyond the first plane typed into Bob's name, its two
+  // halves queued for the grid before the editor takes the focus, then
+  // Enter and the navigator's Post: the name is that character.
+  void StartANameByACharacterBeyondTheFirstPlane() {
+    const std::string typed = "\xF0\x9F\x98\x80";
+    R.Step("type '" + typed + "' into 2's name, its halves queued, closed by Enter");
+    Click(2, {});
+    Controller()->SetFocusedItem(Column("NAME"));
+    for (wchar_t unit : Utf8ToWide(typed)) PostMessageW(View->GetSite()->Handle(), WM_CHAR, unit, 1);
+    PumpMessages();
+    R.Check(Editing()->IsEditing(), "the typed character opened no editor");
+    R.CheckEqual("the editor's text", typed, EditorText());
+    Key(VK_RETURN);
+    ClickNavigator(nbPost);
+    Person(2)->Name = typed;
+    Forget();
+    FocusedId = 2;
+    CheckAll();
+  }
+
   // Cid focused and then hidden by a filter: the navigator's First goes to
   // the first row, and, Cid hidden again, Prior to the last.
   void NavigateWithNoRecordFocused() {
@@ -1196,6 +1216,10 @@ int main(int argc, char** argv) {
     target.Scenarios.push_back({"a typed name sorted away, then First or Last" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, false, true);
                                   people.TypeANameThatSortsAwayAndGoToAnEnd();
+                                }});
+    target.Scenarios.push_back({"a name started by a character beyond the first plane" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, false, false, true);
+                                  people.StartANameByACharacterBeyondTheFirstPlane();
                                 }});
     target.Scenarios.push_back({"First and Prior with no record focused" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, false, false, true);

@@ -10,7 +10,13 @@
 #include "datacontroller/db/dbdatacontroller.h"
 #include "datacontroller/storage/valuetypes.h"
 #include "editors/core/customedit.h"
+#include "editors/combobox/comboboxproperties.h"
+#include "editors/masks/maskeditproperties.h"
+#include "editors/spin/spineditproperties.h"
 #include "editors/textedit/textedit.h"
+#include "editors_ext/calcedit/calcedit.h"
+#include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/imagecombo/imagecomboproperties.h"
 #include "grid/controller/tests/gridinputtesting.h"
 #include "grid/data/griddatacontroller.h"
 #include "grid/editing/editingcontroller.h"
@@ -20,6 +26,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 using namespace tarnel::lookandfeel;
@@ -472,6 +479,84 @@ TEST_F(InplaceEditingOverDataset, EditedValuesArePostedToTheDataset) {
   DataSet->First();
   DataSet->MoveBy(6);
   EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Dset");
+}
+
+// A character typed into a cell starts its editor with it. One beyond the
+// first plane comes as two key messages, both queued for the grid before
+// the editor takes the focus or typed one at a time: it reaches the editor
+// whole, a first half without its partner goes nowhere, and Enter puts
+// what the editor took into the record's field. Editors that take no such
+// character keep the field's value, never a replacement mark.
+TEST_F(InplaceEditingOverDataset, ACharacterThatStartsTheEditorReachesItWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring halves = Utf8ToWide(smile);
+  struct KindCase {
+    const char* name;
+    std::function<void()> setUp;
+    std::string afterPair;  // the field after the whole character and Enter
+    wchar_t letter;
+    const char* afterLetter;  // the field after a lone first half, the letter and Enter
+    // The Enter presses that close the editor; Shift, Ctrl and Alt held
+    // with each.
+    std::vector<TShiftState> enters = {TShiftState{}};
+  };
+  auto properties = [this](TClass cls) {
+    return [this, cls] { NameItem->SetPropertiesClass(cls); };
+  };
+  auto number = [this] {
+    NameItem->SetPropertiesClass(&TcxSpinEditProperties::StaticClass());
+    DataSet->Edit();
+    DataSet->FieldByName("NAME")->SetAsString("3");
+    DataSet->Post();
+  };
+  auto images = [this] {
+    NameItem->SetPropertiesClass(&TcxImageComboBoxProperties::StaticClass());
+    auto* items = static_cast<TcxImageComboBoxProperties*>(NameItem->GetProperties())->Items();
+    const std::pair<std::string, std::string> pairs[] = {
+        {"R00", "Apple"}, {"b", "\xF0\x9F\x98\x80 face"}, {"c", "xylophone"}};
+    for (const auto& [value, description] : pairs) {
+      TcxImageComboBoxItem* added = items->Add();
+      added->SetValue(Variant(value));
+      added->SetDescription(description);
+    }
+  };
+  const KindCase kinds[] = {
+      {"text", properties(&TcxTextEditProperties::StaticClass()), smile, L'x', "x"},
+      {"mask", properties(&TcxMaskEditProperties::StaticClass()), smile, L'x', "x"},
+      {"combo", properties(&TcxComboBoxProperties::StaticClass()), smile, L'x', "x"},
+      {"date", properties(&TcxDateEditProperties::StaticClass()), "R00", L'x', "R00"},
+      {"spin", number, "3", L'7', "7"},
+      {"calculator", properties(&TcxCalcEditProperties::StaticClass()), "R00", L'4', "4"},
+      // The first Enter takes the item the typing chose from the open list.
+      {"image", images, "b", L'x', "c", {TShiftState{}, TShiftState{}}},
+  };
+  struct Input {
+    const char* name;
+    bool queued;
+    bool loneHalf;
+  };
+  const Input inputs[] = {
+      {"halves queued for the grid", true, false},
+      {"halves typed one at a time", false, false},
+      {"a first half, then a letter", true, true},
+  };
+  for (const KindCase& k : kinds)
+    for (const Input& input : inputs) {
+      SCOPED_TRACE(std::string(k.name) + ", " + input.name);
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      k.setUp();
+      const std::wstring units = input.loneHalf ? std::wstring{halves[0], k.letter} : halves;
+      for (wchar_t unit : units) {
+        ::PostMessageW(input.queued ? Site()->Handle() : GetFocus(), WM_CHAR, unit, 1);
+        if (!input.queued) PumpMessages();
+      }
+      PumpMessages();
+      ASSERT_TRUE(Editing()->IsEditing());
+      for (TShiftState shift : k.enters) PressKey(VK_RETURN, shift);
+      EXPECT_FALSE(Editing()->IsEditing());
+      EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), input.loneHalf ? std::string(k.afterLetter) : k.afterPair);
+      TearDown();
+    }
 }
 
 TEST_F(InplaceEditingOverDataset, ClosingTheFormWritesTheEditedValueIntoTheRecord) {

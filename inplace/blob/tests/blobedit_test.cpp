@@ -19,6 +19,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 
 using namespace tarnel::inplace;
 
@@ -347,6 +348,42 @@ TEST_F(BlobEdit, DeleteOnAClosedCellDoesNothing) {
   EXPECT_EQ(Edit->BlobData(), "keep");
   EXPECT_FALSE(Edit->GetModified());
   EXPECT_FALSE(Shown());
+}
+
+// Characters that reach the editor while its empty memo popup has the focus
+// (typed before the popup took it) start the memo. A character beyond the
+// first plane comes as two key messages, together or with its first half
+// already handled: it goes in whole; a first half without its partner goes
+// nowhere, and the memo saved holds no replacement mark.
+TEST_F(BlobEdit, TheCharacterThatStartsAnEmptyMemoGoesInWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring halves = Utf8ToWide(smile);
+  struct Case {
+    const char* name;
+    std::wstring units;
+    bool handledOneByOne;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"halves queued together", halves, false, smile},
+      {"the second half after the first was handled", halves, true, smile},
+      {"a first half, then a letter", std::wstring{halves[0], L'x'}, true, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomdxBlobPopup* popup = Open("");
+    ASSERT_TRUE(Shown());
+    ASSERT_EQ(GetFocus(), popup->Handle());
+    for (wchar_t unit : c.units) {
+      PostMessageW(Edit->Handle(), WM_CHAR, unit, 1);
+      if (c.handledOneByOne) PumpMessages();
+    }
+    PumpMessages();
+    EXPECT_EQ(popup->GetText(), c.text);
+    PressKey(VK_RETURN, TShiftState{ssCtrl});
+    PumpMessages();
+    EXPECT_EQ(Edit->BlobData(), c.text);
+  }
 }
 
 } // namespace

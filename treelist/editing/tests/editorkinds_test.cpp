@@ -21,6 +21,7 @@
 #include "platform/graphics/picture.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 #include "treelist/columnclasses/buttoncolumn.h"
 #include "treelist/columnclasses/checkcolumn.h"
@@ -329,6 +330,77 @@ TEST(TreeListEditorKinds, AHyperLinkEditorOpensTheSchemesItsColumnAllows) {
     link->StartLink();
     EXPECT_EQ(shell.Files, c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
   }
+}
+
+// A character typed into a cell opens its editor with it. One beyond the
+// first plane comes as two key messages, both queued for the tree list
+// before the editor takes the focus or typed one at a time: it reaches the
+// editor whole, a first half without its partner goes nowhere, and Enter
+// stores what the editor took. Editors that take no such character keep
+// the cell's value, never a replacement mark.
+TEST(TreeListEditorKinds, ACharacterThatOpensTheEditorReachesItWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  const std::wstring halves = Utf8ToWide(smile);
+  auto images = [](TdxTreeListColumn* c) {
+    auto* column = static_cast<TdxTreeListImageColumn*>(c);
+    for (const char* value : {"a", "b", "c"}) column->Values()->Add(value);
+    for (const char* description : {"Apple", "\xF0\x9F\x98\x80 face", "xylophone"})
+      column->Descriptions()->Add(description);
+  };
+  auto immediatePopup = [](TdxTreeListColumn* c) { static_cast<TdxTreeListBlobColumn*>(c)->ImmediatePopup = true; };
+  struct TKindCase {
+    const char* name;
+    TClass columnClass;
+    std::function<void(TdxTreeListColumn*)> setUp;
+    const char* cell;
+    std::string afterPair;  // the cell after the whole character and Enter
+    wchar_t letter;
+    const char* afterLetter;  // the cell after a lone first half, the letter and Enter
+    // The Enter presses that close the editor (Ctrl+Enter closes a memo or
+    // its popup); Shift, Ctrl and Alt held with each.
+    std::vector<TShiftState> enters = {TShiftState{}};
+  };
+  const TKindCase kinds[] = {
+      {"text", &TdxTreeListColumn::StaticClass(), nullptr, "alpha", smile, L'x', "x"},
+      {"mask", &TdxTreeListMaskColumn::StaticClass(), nullptr, "12-34", smile, L'x', "x"},
+      {"memo", &TdxTreeListMemoColumn::StaticClass(), nullptr, "line", smile, L'x', "x", {TShiftState{ssCtrl}}},
+      {"pick", &TdxTreeListPickColumn::StaticClass(), nullptr, "Apple", smile, L'x', "x"},
+      {"date", &TdxTreeListDateColumn::StaticClass(), nullptr, "01.02.2020", "01.02.2020", L'x', "01.02.2020"},
+      {"spin", &TdxTreeListSpinColumn::StaticClass(), nullptr, "3", "3", L'7', "7"},
+      {"calculator", &TdxTreeListCalcColumn::StaticClass(), nullptr, "12", smile, L'4', "4"},
+      {"image", &TdxTreeListImageColumn::StaticClass(), images, "a", "b", L'x', "c"},
+      {"blob, its memo popup opening at once", &TdxTreeListBlobColumn::StaticClass(), immediatePopup, "", smile, L'x',
+       "x", {TShiftState{ssCtrl}, TShiftState{}}},
+  };
+  struct TInput {
+    const char* name;
+    bool queued;
+    bool loneHalf;
+  };
+  const TInput inputs[] = {
+      {"halves queued for the tree list", true, false},
+      {"halves typed one at a time", false, false},
+      {"a first half, then a letter", true, true},
+  };
+  for (const TKindCase& k : kinds)
+    for (const TInput& input : inputs) {
+      SCOPED_TRACE(std::string(k.name) + ", " + input.name);
+      TKindFixture f(k.columnClass, k.cell);
+      if (k.setUp) k.setUp(f.Column);
+      f.Tree->SetOptionsEx(f.Tree->OptionsEx() + TdxTreeListOptionsEx{tlxEditOnKeyPress});
+      PumpMessages();
+      const std::wstring units = input.loneHalf ? std::wstring{halves[0], k.letter} : halves;
+      for (wchar_t unit : units) {
+        PostMessageW(input.queued ? f.Tree->Handle() : GetFocus(), WM_CHAR, unit, 1);
+        if (!input.queued) PumpMessages();
+      }
+      PumpMessages();
+      ASSERT_EQ(f.Tree->State(), tsEditing);
+      for (TShiftState shift : k.enters) PressKey(VK_RETURN, shift);
+      PumpMessages();
+      EXPECT_EQ(f.Tree->State(), tsNormal);
+      EXPECT_EQ(f.Cell(f.A), input.loneHalf ? std::string(k.afterLetter) : k.afterPair);
+    }
 }
 
 } // namespace
