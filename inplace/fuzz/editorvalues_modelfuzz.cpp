@@ -239,7 +239,7 @@ void TextEditStep(TModelRun& run, TFixture& f) {
 // A date text users type, with what it means read strictly in the
 // locale's order (day and month of one or two digits, a year of four): the
 // locale's own dates, dates in the other order, a year a digit too long,
-// another separator, words.
+// another separator, words, a lone number.
 struct TDateTyping {
   std::string Text;
   bool IsDate = false;
@@ -283,6 +283,7 @@ TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
   case 2: text = "99" + sep + "99" + sep + "9999"; break;
   case 3: text = own + sep + ys + Printed("%d", static_cast<int>(run.Between(0, 99))); break;
   case 4: text = run.Chance(50) ? "today" : "tomorrow+" + Printed("%d", static_cast<int>(run.Between(0, 999))); break;
+  case 5: text = Printed("%d", static_cast<int>(run.Between(0, 99))); break;
   default: text = own + sep + ys; break;
   }
   return ReadDateTyping(text, dayFirst, separator);
@@ -1095,6 +1096,9 @@ int main(int argc, char** argv) {
       {"a five-digit year in place", Scenario(true, "31.12.10000", InplaceDate)},
       {"a year a digit too long in place", Scenario(true, "05.03.20245", InplaceDate)},
       {"a year two digits too long in place", Scenario(true, "05.03.202412", InplaceDate)},
+      {"a lone number in place", Scenario(true, "5", InplaceDate)},
+      {"a lone zero in place", Scenario(true, "0", InplaceDate)},
+      {"a lone number", Scenario(true, "12", StandaloneDate)},
       {"an amount a double cannot hold", Scenario(false, "99999999999999.99", InplaceCurrency)},
       {"an amount of sixteen digits", Scenario(false, "12345678901234.56", InplaceCurrency)},
       {"a float of seventeen digits", Scenario(false, "1234567890123.4567", InplaceSpin)},
