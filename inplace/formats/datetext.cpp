@@ -1,6 +1,7 @@
 // Date text routines of the date, time and calendar editors.
 #include "inplace/formats/datetext.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -299,6 +300,11 @@ bool dxTextToDate(const std::string& text, TDateTime& date) {
     return true;
   }
   if (dxParseDateKeyword(s, date)) return true;
+  // A lone number is neither a date (two or three numbers) nor a time (no
+  // time separator) to the variant conversion; the platform's reading would
+  // take it for an hour of day 0 and store "5" as 30.12.1899 05:00.
+  if (!dxPlatformDateConversion() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   // No field of a date or a time has five digits: the platform's reading
   // would take the year's first four and the rest for an hour.
   for (size_t i = 0, run = 0; i < s.size(); ++i) {

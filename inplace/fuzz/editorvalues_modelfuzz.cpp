@@ -241,7 +241,7 @@ void TextEditStep(TModelRun& run, TFixture& f) {
 // of one or two naming the year with those last digits in the century
 // window that starts TwoDigitYearCenturyWindow years back): the locale's
 // own dates, dates in the other order, short years, a year a digit too
-// long, another separator, words.
+// long, another separator, words, a lone number.
 struct TDateTyping {
   std::string Text;
   bool IsDate = false;
@@ -296,6 +296,7 @@ TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
   case 2: text = "99" + sep + "99" + sep + "9999"; break;
   case 3: text = own + sep + ys + Printed("%d", static_cast<int>(run.Between(0, 99))); break;
   case 4: text = run.Chance(50) ? "today" : "tomorrow+" + Printed("%d", static_cast<int>(run.Between(0, 999))); break;
+  case 5: text = Printed("%d", static_cast<int>(run.Between(0, 99))); break;
   default: text = own + sep + ys; break;
   }
   return ReadDateTyping(text, dayFirst, separator);
@@ -1196,6 +1197,9 @@ int main(int argc, char** argv) {
       {"a five-digit year in place", Scenario(true, "31.12.10000", InplaceDate)},
       {"a year a digit too long in place", Scenario(true, "05.03.20245", InplaceDate)},
       {"a year two digits too long in place", Scenario(true, "05.03.202412", InplaceDate)},
+      {"a lone number in place", Scenario(true, "5", InplaceDate)},
+      {"a lone zero in place", Scenario(true, "0", InplaceDate)},
+      {"a lone number", Scenario(true, "12", StandaloneDate)},
       {"an amount a double cannot hold", Scenario(false, "99999999999999.99", InplaceCurrency)},
       {"an amount of sixteen digits", Scenario(false, "12345678901234.56", InplaceCurrency)},
       {"a float of seventeen digits", Scenario(false, "1234567890123.4567", InplaceSpin)},

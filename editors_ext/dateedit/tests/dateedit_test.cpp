@@ -225,6 +225,8 @@ TEST_F(DateEditTest, ValidationTakesSmartWordsAndResolvesErrorsAsSet) {
       {"invalid with deNull clears", &kEnglish, deNull, "qq", true, Null()},
       {"invalid with deToday takes today", &kEnglish, deToday, "qq", true, VarFromDateTime(DateOf(2024, 3, 13))},
       {"invalid with deNoChange is an error", &kEnglish, deNoChange, "qq", false, Variant()},
+      {"a lone number is no date", &kUkrainian, deNoChange, "5", false, Variant()},
+      {"a day and a month take this year", &kUkrainian, deNoChange, "5.3", true, VarFromDateTime(DateOf(2024, 3, 5))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -264,6 +264,32 @@ TEST(TreeListEditorKinds, ATextThatIsNoDateKeepsTheCellsOwnDate) {
   }
 }
 
+// A lone number typed into a date column is no date: Enter keeps the
+// cell's date rather than storing it as an hour of day 0, while a day and
+// a month take the current year.
+TEST(TreeListEditorKinds, ALoneNumberIsNoDate) {
+  Word year, month, day;
+  DecodeDate(Date(), year, month, day);
+  const std::string thisYear = std::to_string(year);
+  struct TCase {
+    const char* typed;
+    std::string stored;
+  } cases[] = {
+      {"5", "01.02.2020"},  {"12", "01.02.2020"}, {"31", "01.02.2020"},
+      {"0", "01.02.2020"},  {"99", "01.02.2020"}, {"5.3", "05.03." + thisYear},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TKindFixture f(&TdxTreeListDateColumn::StaticClass(), "01.02.2020");
+    f.Open();
+    f.Tree->SetEditText(c.typed);
+    uint16_t key = VK_RETURN;
+    f.Tree->KeyDown(key, {});
+    EXPECT_EQ(f.Tree->State(), tsNormal);
+    EXPECT_EQ(f.Cell(f.A), c.stored);
+  }
+}
+
 // A data refresh (BeginUpdate) while the memo popup is open with typed
 // text: the popup closes as a close without a choice does, and with
 // AlwaysSaveText its text reaches the cell.
