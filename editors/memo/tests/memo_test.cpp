@@ -295,6 +295,51 @@ TEST_F(MemoTest, InPlaceEnterBreaksTheLineOrGoesToTheHost) {
   }
 }
 
+// A host that closes the in-place memo on a key it gets takes the memo's
+// window away with its parent: the key ends there, no window is made again
+// without a parent and nothing is reported to the user.
+TEST_F(MemoTest, AHostThatTakesTheMemoAwayOnAKeyEndsTheKeyCleanly) {
+  struct Case {
+    const char* name;
+    bool wantReturns;
+    uint16_t key;
+    TShiftState shift;
+  };
+  const Case cases[] = {
+      {"Enter without WantReturns", false, VK_RETURN, {}},
+      {"Ctrl+Enter with WantReturns", true, VK_RETURN, {ssCtrl}},
+      {"Esc", true, VK_ESCAPE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMessageBoxRecorder boxes;
+    std::unique_ptr<TcxCustomEdit> owned(TcxCustomEdit::CreateInplace(&TcxMemo::StaticClass(), nullptr));
+    auto* memo = static_cast<TcxMemo*>(owned.get());
+    memo->SetParent(Form.get());
+    memo->SetBounds(220, 10, 150, 80);
+    memo->Properties()->SetWantReturns(c.wantReturns);
+    // As a grid does: the key the editor hands over closes it there.
+    int closes = 0;
+    memo->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState shift) {
+      if (key != c.key || shift != c.shift) return;
+      ++closes;
+      memo->SetParent(nullptr);
+      key = 0;
+    };
+    memo->SetEditValue(Variant("ab"));
+    TcxCustomEditData* data = nullptr;
+    memo->Activate(data);
+    memo->SelectAll();
+    EXPECT_NO_THROW(PressKey(c.key, c.shift));
+    PumpMessages();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(memo->Parent(), nullptr);
+    EXPECT_FALSE(memo->HandleAllocated());
+    EXPECT_EQ(memo->EditValue().AsString(), "ab");
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+  }
+}
+
 } // namespace
 
 namespace {
