@@ -10,6 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/buttons.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -337,6 +338,38 @@ TEST_F(MemoTest, AHostThatTakesTheMemoAwayOnAKeyEndsTheKeyCleanly) {
     EXPECT_FALSE(memo->HandleAllocated());
     EXPECT_EQ(memo->EditValue().AsString(), "ab");
     for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+  }
+}
+
+// On a form, a memo without WantReturns leaves Enter to the form: its
+// default button closes it with the memo's text as it was; with
+// WantReturns the memo breaks the line and the form stays.
+TEST_F(MemoTest, OnAFormEnterGoesToTheDefaultButtonUnlessTheMemoWantsIt) {
+  for (bool wantReturns : {false, true}) {
+    SCOPED_TRACE(wantReturns ? "with WantReturns" : "without WantReturns");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    auto* ok = new TButton(Form.get());
+    ok->SetParent(Form.get());
+    ok->SetBounds(220, 200, 80, 24);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) {
+      ++clicks;
+      Form->Close();
+    };
+    Memo->Properties()->SetWantReturns(wantReturns);
+    Memo->SetEditValue(Variant("ab"));
+    Memo->SetFocus();
+    PumpMessages();
+    PressKey(VK_END);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    EXPECT_EQ(clicks, wantReturns ? 0 : 1);
+    EXPECT_EQ(Form->Visible(), wantReturns);
+    EXPECT_EQ(Memo->Text(), wantReturns ? "ab\r\n" : "ab");
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+    Form.reset();
   }
 }
 
