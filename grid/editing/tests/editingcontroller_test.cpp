@@ -702,6 +702,7 @@ TEST_F(InplaceEditingOverDataset, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
     bool wantReturns;
     std::function<void(Self&)> close;
     const char* stored;
+    bool startedByALetter = false;
   };
   const Case cases[] = {
       {"Enter", false, [](Self& t) { t.PressKey(VK_RETURN); }, "Memo"},
@@ -717,6 +718,9 @@ TEST_F(InplaceEditingOverDataset, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
       {"Tab", false, [](Self& t) { t.PressKey(VK_TAB); }, "Memo"},
       {"Esc", false, [](Self& t) { t.PressKey(VK_ESCAPE); }, "R02"},
       {"a click on another row", false, [](Self& t) { t.Click(5, t.NameItem); }, "Memo"},
+      // The memo selects nothing as it starts: the letter goes before the text.
+      {"a letter that started the editor, then Enter", false, [](Self& t) { t.PressKey(VK_RETURN); }, "QR02",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -725,9 +729,14 @@ TEST_F(InplaceEditingOverDataset, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
     NameItem->SetPropertiesClass(&TcxMemoProperties::StaticClass());
     static_cast<TcxMemoProperties*>(NameItem->GetProperties())->SetWantReturns(c.wantReturns);
     Controller()->FocusRecordWithSelection(2, false);
-    PressKey(VK_F2);
-    ASSERT_TRUE(Editing()->IsEditing());
-    Retype("Memo");
+    if (c.startedByALetter) {
+      TypeText("Q");
+      ASSERT_TRUE(Editing()->IsEditing());
+    } else {
+      PressKey(VK_F2);
+      ASSERT_TRUE(Editing()->IsEditing());
+      Retype("Memo");
+    }
     c.close(*this);
     // Closed, or gone on to another cell.
     EXPECT_FALSE(Editing()->IsEditing() && Editing()->EditingItem() == NameItem && Controller()->FocusedRecordIndex() == 2);
