@@ -228,6 +228,10 @@ void TcxCustomInnerMemo::WndProc(TMessage& message) {
     int start = SelStart(), length = SelLength();
     TMemo::WndProc(message);
     if (cxIsDestroying(memo)) return;
+    // A key the container acted on may have taken the editor away (Enter
+    // or Tab closing it in place): its window is gone with its parent, and
+    // asking it for its text or selection would create it again without one.
+    if (!HandleAllocated()) return;
     memo->PostUpdateScrollBars();
     bool same = text == GetText() && start == SelStart() && length == SelLength();
     // A line break is the memo's own even when it arrives as a character.

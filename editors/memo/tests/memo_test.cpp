@@ -10,6 +10,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/buttons.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -292,6 +293,83 @@ TEST_F(MemoTest, InPlaceEnterBreaksTheLineOrGoesToTheHost) {
     PumpMessages();
     EXPECT_EQ(memo->Lines()->Count() == 2, c.lineBreak);
     EXPECT_EQ(toHost, !c.lineBreak);
+  }
+}
+
+// A host that closes the in-place memo on a key it gets takes the memo's
+// window away with its parent: the key ends there, no window is made again
+// without a parent and nothing is reported to the user.
+TEST_F(MemoTest, AHostThatTakesTheMemoAwayOnAKeyEndsTheKeyCleanly) {
+  struct Case {
+    const char* name;
+    bool wantReturns;
+    uint16_t key;
+    TShiftState shift;
+  };
+  const Case cases[] = {
+      {"Enter without WantReturns", false, VK_RETURN, {}},
+      {"Ctrl+Enter with WantReturns", true, VK_RETURN, {ssCtrl}},
+      {"Esc", true, VK_ESCAPE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMessageBoxRecorder boxes;
+    std::unique_ptr<TcxCustomEdit> owned(TcxCustomEdit::CreateInplace(&TcxMemo::StaticClass(), nullptr));
+    auto* memo = static_cast<TcxMemo*>(owned.get());
+    memo->SetParent(Form.get());
+    memo->SetBounds(220, 10, 150, 80);
+    memo->Properties()->SetWantReturns(c.wantReturns);
+    // As a grid does: the key the editor hands over closes it there.
+    int closes = 0;
+    memo->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState shift) {
+      if (key != c.key || shift != c.shift) return;
+      ++closes;
+      memo->SetParent(nullptr);
+      key = 0;
+    };
+    memo->SetEditValue(Variant("ab"));
+    TcxCustomEditData* data = nullptr;
+    memo->Activate(data);
+    memo->SelectAll();
+    EXPECT_NO_THROW(PressKey(c.key, c.shift));
+    PumpMessages();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(memo->Parent(), nullptr);
+    EXPECT_FALSE(memo->HandleAllocated());
+    EXPECT_EQ(memo->EditValue().AsString(), "ab");
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+  }
+}
+
+// On a form, a memo without WantReturns leaves Enter to the form: its
+// default button closes it with the memo's text as it was; with
+// WantReturns the memo breaks the line and the form stays.
+TEST_F(MemoTest, OnAFormEnterGoesToTheDefaultButtonUnlessTheMemoWantsIt) {
+  for (bool wantReturns : {false, true}) {
+    SCOPED_TRACE(wantReturns ? "with WantReturns" : "without WantReturns");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    auto* ok = new TButton(Form.get());
+    ok->SetParent(Form.get());
+    ok->SetBounds(220, 200, 80, 24);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) {
+      ++clicks;
+      Form->Close();
+    };
+    Memo->Properties()->SetWantReturns(wantReturns);
+    Memo->SetEditValue(Variant("ab"));
+    Memo->SetFocus();
+    PumpMessages();
+    PressKey(VK_END);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    EXPECT_EQ(clicks, wantReturns ? 0 : 1);
+    EXPECT_EQ(Form->Visible(), wantReturns);
+    EXPECT_EQ(Memo->Text(), wantReturns ? "ab\r\n" : "ab");
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+    Form.reset();
   }
 }
 

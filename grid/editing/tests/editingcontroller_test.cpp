@@ -12,6 +12,7 @@
 #include "editors/core/customedit.h"
 #include "editors/combobox/comboboxproperties.h"
 #include "editors/masks/maskeditproperties.h"
+#include "editors/memo/memoproperties.h"
 #include "editors/spin/spineditproperties.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/calcedit/calcedit.h"
@@ -689,3 +690,60 @@ TEST_F(InplaceEditingOverDataset, TheDataChangingUnderAnOpenEditorLeavesNothingD
 }
 
 } // namespace
+
+// A memo closes like any other editor, whichever key or click ends it:
+// the value reaches the record (Esc aside) and nothing is reported to the
+// user. Without WantReturns Enter belongs to the grid and Ctrl+Enter breaks
+// the line; with it, the other way round.
+TEST_F(InplaceEditingOverDataset, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
+  using Self = InplaceEditingOverDataset;
+  struct Case {
+    const char* name;
+    bool wantReturns;
+    std::function<void(Self&)> close;
+    const char* stored;
+    bool startedByALetter = false;
+  };
+  const Case cases[] = {
+      {"Enter", false, [](Self& t) { t.PressKey(VK_RETURN); }, "Memo"},
+      {"Ctrl+Enter with WantReturns", true, [](Self& t) { t.PressKey(VK_RETURN, TShiftState{ssCtrl}); }, "Memo"},
+      {"Ctrl+Enter, then Enter",
+       false,
+       [](Self& t) {
+         t.PressKey(VK_RETURN, TShiftState{ssCtrl});
+         EXPECT_TRUE(t.Editing()->IsEditing());
+         t.PressKey(VK_RETURN);
+       },
+       "Memo\r\n"},
+      {"Tab", false, [](Self& t) { t.PressKey(VK_TAB); }, "Memo"},
+      {"Esc", false, [](Self& t) { t.PressKey(VK_ESCAPE); }, "R02"},
+      {"a click on another row", false, [](Self& t) { t.Click(5, t.NameItem); }, "Memo"},
+      // The memo selects nothing as it starts: the letter goes before the text.
+      {"a letter that started the editor, then Enter", false, [](Self& t) { t.PressKey(VK_RETURN); }, "QR02",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    NameItem->SetPropertiesClass(&TcxMemoProperties::StaticClass());
+    static_cast<TcxMemoProperties*>(NameItem->GetProperties())->SetWantReturns(c.wantReturns);
+    Controller()->FocusRecordWithSelection(2, false);
+    if (c.startedByALetter) {
+      TypeText("Q");
+      ASSERT_TRUE(Editing()->IsEditing());
+    } else {
+      PressKey(VK_F2);
+      ASSERT_TRUE(Editing()->IsEditing());
+      Retype("Memo");
+    }
+    c.close(*this);
+    // Closed, or gone on to another cell.
+    EXPECT_FALSE(Editing()->IsEditing() && Editing()->EditingItem() == NameItem && Controller()->FocusedRecordIndex() == 2);
+    EXPECT_EQ(Value(2, NameItem), c.stored);
+    Controller()->FocusRecordWithSelection(7, false);
+    EXPECT_EQ(DataSet->RowValue(2, "NAME").AsString(), c.stored);
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+    TearDown();
+  }
+}

@@ -429,4 +429,52 @@ TEST(TreeListEditorKinds, ACharacterThatOpensTheEditorReachesItWhole) {
     }
 }
 
+// A memo closes like any other editor, whichever key or click ends it:
+// the cell takes the value (Esc aside) and nothing is reported to the user.
+// Without WantReturns Enter belongs to the tree list; with it, Ctrl+Enter.
+TEST(TreeListEditorKinds, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
+  struct TCase {
+    const char* name;
+    bool wantReturns;
+    std::function<void(TKindFixture&)> close;
+    const char* stored;
+  };
+  const TCase cases[] = {
+      {"Enter", false, [](TKindFixture&) { PressKey(VK_RETURN); }, "two"},
+      {"Ctrl+Enter with WantReturns", true, [](TKindFixture&) { PressKey(VK_RETURN, TShiftState{ssCtrl}); }, "two"},
+      // Tabs kept for the tree list, past the only column to the next node.
+      {"Tab",
+       false,
+       [](TKindFixture& f) {
+         f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloTabs, tloTabThrough});
+         PressKey(VK_TAB);
+       },
+       "two"},
+      {"Esc", false, [](TKindFixture&) { PressKey(VK_ESCAPE); }, "line"},
+      {"a click on another node",
+       false,
+       [](TKindFixture& f) {
+         TRect cell = f.Tree->GetCellRect(f.B, 0);
+         MouseClick(f.Tree, TPoint{cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2});
+       },
+       "two"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindFixture f(&TdxTreeListMemoColumn::StaticClass(), "line");
+    TMessageBoxRecorder boxes;
+    static_cast<TdxTreeListMemoColumn*>(f.Column)->WantReturns = c.wantReturns;
+    PumpMessages();
+    PressKey(VK_F2);
+    ASSERT_EQ(f.Tree->State(), tsEditing);
+    f.Tree->SetEditText("two");
+    c.close(f);
+    PumpMessages();
+    // Closed, or gone on to another cell.
+    EXPECT_FALSE(f.Tree->State() == tsEditing && f.Tree->FocusedNode() == f.A);
+    EXPECT_EQ(f.Cell(f.A), c.stored);
+    for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+  }
+}
+
 } // namespace
