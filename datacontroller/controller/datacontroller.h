@@ -447,6 +447,8 @@ public:
   virtual void DataScrolled(int distance);
   virtual void ResyncFocus();
   virtual void DataLoaded();
+  // Told once a load is over: after the rows were rebuilt and the owner was
+  // told of the new data, never from inside the update that loaded.
   virtual void DoDataLoaded() {}
   virtual void StorageCleared();
   virtual void BeginRecordsLoading();
@@ -516,6 +518,8 @@ private:
   bool FNotifyDeferred = false;
   bool FAfterSummaryDeferred = false;
   bool FLoadDeferred = false;
+  bool FDataLoadedDeferred = false;
+  bool FEndingUpdate = false;
   bool FStructureChanging = false;
   bool FStructureRebuildPending = false;
   bool FSortingEventRunning = false;
