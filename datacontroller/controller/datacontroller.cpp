@@ -1084,14 +1084,24 @@ void TcxCustomDataController::EndUpdate() {
     CheckChanges();
     return;
   }
+  // A handler told of the changes may free this controller (a detail
+  // whose master row went): it then has nothing left to tell.
+  bool alive = true;
+  FPostCalls.push_back(&alive);
+  auto ended = [&] {
+    if (!alive) return false;
+    FPostCalls.erase(std::find(FPostCalls.begin(), FPostCalls.end(), &alive));
+    FEndingUpdate = false;
+    return true;
+  };
   FEndingUpdate = true;
   try {
     CheckChanges();
   } catch (...) {
-    FEndingUpdate = false;
+    ended();
     throw;
   }
-  FEndingUpdate = false;
+  if (!ended()) return;
   if (FDataLoadedDeferred && !FDestroying) {
     FDataLoadedDeferred = false;
     DoDataLoaded();

@@ -513,6 +513,8 @@ private:
   int FDataChangeRecordIndex = -1;
   int FLookupLockCount = 0;
   int FLocateCount = 0;
+  // Flags of the Post and EndUpdate calls under way, cleared when the
+  // controller is freed beneath them.
   std::vector<bool*> FPostCalls;
   bool FDestroying = false;
   bool FNotifyDeferred = false;
