@@ -1078,7 +1078,34 @@ int TcxCustomDataController::FindRecordByFields(int keyRecordIndex, const std::v
 
 void TcxCustomDataController::EndUpdate() {
   FInfo->EndUpdate();
-  CheckChanges();
+  // An update ended inside the dispatch of an outer one is not the end of
+  // the load: the outer dispatch has notices left to send.
+  if (LockCount() != 0 || FEndingUpdate) {
+    CheckChanges();
+    return;
+  }
+  // A handler told of the changes may free this controller (a detail
+  // whose master row went): it then has nothing left to tell.
+  bool alive = true;
+  FPostCalls.push_back(&alive);
+  auto ended = [&] {
+    if (!alive) return false;
+    FPostCalls.erase(std::find(FPostCalls.begin(), FPostCalls.end(), &alive));
+    FEndingUpdate = false;
+    return true;
+  };
+  FEndingUpdate = true;
+  try {
+    CheckChanges();
+  } catch (...) {
+    ended();
+    throw;
+  }
+  if (!ended()) return;
+  if (FDataLoadedDeferred && !FDestroying) {
+    FDataLoadedDeferred = false;
+    DoDataLoaded();
+  }
 }
 
 void TcxCustomDataController::Refresh() {
@@ -1331,7 +1358,10 @@ void TcxCustomDataController::LoadProviderRecords() {
 
 void TcxCustomDataController::DataLoaded() {
   if (GetDetailMode() == 2) Change(cxDataChange::CloneDataLoaded);
-  DoDataLoaded();
+  // Those told of the load may lay out a grid that reads these rows, which
+  // are rebuilt only when the update around the load ends.
+  if (LockCount() != 0 || FEndingUpdate) FDataLoadedDeferred = true;
+  else DoDataLoaded();
 }
 
 void TcxCustomDataController::UpdateStructure() {

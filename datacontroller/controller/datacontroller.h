@@ -447,6 +447,8 @@ public:
   virtual void DataScrolled(int distance);
   virtual void ResyncFocus();
   virtual void DataLoaded();
+  // Told once a load is over: after the rows were rebuilt and the owner was
+  // told of the new data, never from inside the update that loaded.
   virtual void DoDataLoaded() {}
   virtual void StorageCleared();
   virtual void BeginRecordsLoading();
@@ -511,11 +513,15 @@ private:
   int FDataChangeRecordIndex = -1;
   int FLookupLockCount = 0;
   int FLocateCount = 0;
+  // Flags of the Post and EndUpdate calls under way, cleared when the
+  // controller is freed beneath them.
   std::vector<bool*> FPostCalls;
   bool FDestroying = false;
   bool FNotifyDeferred = false;
   bool FAfterSummaryDeferred = false;
   bool FLoadDeferred = false;
+  bool FDataLoadedDeferred = false;
+  bool FEndingUpdate = false;
   bool FStructureChanging = false;
   bool FStructureRebuildPending = false;
   bool FSortingEventRunning = false;

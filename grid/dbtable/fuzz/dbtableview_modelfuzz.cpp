@@ -633,6 +633,26 @@ public:
     DeleteNotes(5);
   }
 
+  // Eve as old as Ann and Bob's group after Cid's, the rows grouped by
+  // AGE, Cid's only note deleted with Ctrl+Del: Cid's notes view reloads
+  // empty, and the other notes views, which held back while it loaded,
+  // then follow the shared notes dataset's move and lay out the grid.
+  void DeleteAPersonsOnlyNoteUnderGroups() {
+    R.Step("Eve 25 and Bob 37 years old, notes 21, 31, 51 and 52 alone in the table, group by AGE in code, every "
+           "group expanded");
+    Person(5)->Age = 25;
+    Person(2)->Age = 37;
+    std::erase_if(Notes, [](const TPeopleTable::TNote& n) { return n.Id != 21 && n.Id != 31 && n.PersonId != 5; });
+    Open(false);
+    Column("AGE")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    Grouped = true;
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+    DeleteNotes(3);
+  }
+
   // NAME sorted descending, 6 clicked, 4 Shift+clicked, Ctrl+Del: 4, 5
   // and 6 go, no other.
   void DeleteARangeOfSortedRows() {
@@ -1203,6 +1223,10 @@ int main(int argc, char** argv) {
     target.Scenarios.push_back({"a note deleted in a detail made on expanding" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, true, true, true);
                                   people.DeleteANoteInANewDetail();
+                                }});
+    target.Scenarios.push_back({"a person's only note deleted under groups" + on, [oracle](TModelRun& run) {
+                                  TPeopleRun people(run, oracle, true, true, true);
+                                  people.DeleteAPersonsOnlyNoteUnderGroups();
                                 }});
     target.Scenarios.push_back({"an insert while notes views are made" + on, [oracle](TModelRun& run) {
                                   TPeopleRun people(run, oracle, true, true, true);

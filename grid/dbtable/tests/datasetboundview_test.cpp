@@ -871,3 +871,61 @@ TEST_P(DatasetBoundView, AnInsertKeepsItsRowWhileNotesViewsAreMadeAroundIt) {
   for (const TNote& n : notes) stored.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
   EXPECT_EQ(Table->StoredNotes(), stored);
 }
+
+// Ctrl+Del in one person's notes while the rows are grouped: the notes
+// views that held back while its view reloaded follow the shared dataset
+// afterwards, and laying the grid out for them reads the reloaded rows,
+// never those of the notes just deleted. Ann and Eve share a group, Dan's
+// comes after Cid's.
+TEST_P(DatasetBoundView, ANoteDeletedUnderGroupsLeavesEveryNotesViewWhole) {
+  using TNote = TPeopleTable::TNote;
+  const std::vector<TNote> notes = {{2, 21, "Dan one"}, {3, 31, "Cid one"}, {5, 51, "Ann one"}, {5, 52, "Ann two"}};
+  const TTexts names = {"Ann", "Dan", "Cid", "Eve", "Ann"};
+  struct Case {
+    const char* name;
+    int person, note;
+  };
+  const Case cases[] = {
+      {"Cid's only note", 3, 31},
+      {"the first of the second Ann's two notes", 5, 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    View->DataController()->SetKeyFieldNames("ID");
+    // Tall enough that Cid's notes are laid out when the others follow.
+    Form->SetBounds(40, 40, 560, 420);
+    Grid->SetBounds(0, 0, 540, 380);
+    ShowWithNotes(names, notes);
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    TcxGridDBTableView* own = NotesOf(c.person);
+    ASSERT_NE(own, nullptr);
+    own->OptionsData()->DeletingConfirmation = false;
+    own->SetFocused(true);
+    ASSERT_TRUE(own->Controller()->FocusRecordWithSelection(0, true));
+    ASSERT_TRUE(HoldFocus(own->GetSite()));
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    PumpMessages();
+    TTexts expected;
+    for (const TNote& n : notes)
+      if (n.Id != c.note) expected.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
+    EXPECT_EQ(Table->StoredNotes(), expected);
+    // Each person's notes view shows its own notes, read through its rows.
+    for (int person = 1; person <= 5; ++person) {
+      SCOPED_TRACE("the notes of " + std::to_string(person));
+      TcxGridDBTableView* shown = NotesOf(person);
+      ASSERT_NE(shown, nullptr);
+      TcxCustomDataController* data = shown->DataController();
+      TIds ids;
+      for (int r = 0; r < data->GetRowCount(); ++r)
+        ids.push_back(data->GetValue(data->GetRowInfo(r).RecordIndex, 0).AsInteger());
+      TIds left;
+      for (const TNote& n : notes)
+        if (n.PersonId == person && n.Id != c.note) left.push_back(n.Id);
+      EXPECT_EQ(ids, left);
+    }
+    TearDown();
+  }
+}
