@@ -65,6 +65,18 @@ int CountPixels(TBitmap& bitmap, TColor color) {
   return count;
 }
 
+int InkOutside(TBitmap& bitmap, const TRect& area, const TRect& kept, TColor background) {
+  const TColor bg = ColorToRGB(background);
+  int count = 0;
+  TCanvas* canvas = bitmap.Canvas();
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      const bool inside = x >= kept.Left && x < kept.Right && y >= kept.Top && y < kept.Bottom;
+      if (!inside && canvas->Pixels(x, y) != bg) ++count;
+    }
+  return count;
+}
+
 void SaveForLooking(TBitmap& bitmap, const std::string& name) {
   const char* folder = std::getenv("TARNEL_GRAPHICS_OUT");
   if (!folder || !*folder) return;

@@ -20,6 +20,9 @@ std::unique_ptr<TBitmap> MakeBitmap(int width, int height, TColor fill, TPixelFo
 TRect InkBounds(TBitmap& bitmap, TColor background);
 // How many pixels have exactly `color`.
 int CountPixels(TBitmap& bitmap, TColor color);
+// How many pixels of `area` lie outside `kept` and are not `background`:
+// what a control drew past the box it claims.
+int InkOutside(TBitmap& bitmap, const TRect& area, const TRect& kept, TColor background);
 
 // Writes <TARNEL_GRAPHICS_OUT>/<name>.bmp when that variable is set.
 void SaveForLooking(TBitmap& bitmap, const std::string& name);

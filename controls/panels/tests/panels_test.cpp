@@ -18,6 +18,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -215,13 +216,7 @@ TEST(RzLabel, AutoSizeHoldsEveryPixelItPaints) {
       };
       const TRect fitText = textArea(fit), roomyText = textArea(label->BoundsRect());
       auto picture = RenderControl(form.get());
-      int outside = 0;
-      for (int y = roomyText.Top; y < roomyText.Bottom; ++y)
-        for (int x = roomyText.Left; x < roomyText.Right; ++x) {
-          const bool fits = x >= fitText.Left && x < fitText.Right && y >= fitText.Top && y < fitText.Bottom;
-          if (!fits && picture->Canvas()->Pixels(x, y) != clYellow) ++outside;
-        }
-      EXPECT_EQ(outside, 0) << "auto size " << fit.Width() << "x" << fit.Height();
+      EXPECT_EQ(InkOutside(*picture, roomyText, fitText, clYellow), 0) << "auto size " << fit.Width() << "x" << fit.Height();
       delete label;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/controls/label.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -126,13 +127,7 @@ TEST_F(LabelTest, ItsAutoSizeHoldsEveryPixelItPaints) {
                        fit.Height() + room);
       const TRect roomy = Label->BoundsRect();
       auto picture = RenderControl(Form.get());
-      int outside = 0;
-      for (int y = roomy.Top; y < roomy.Bottom; ++y)
-        for (int x = roomy.Left; x < roomy.Right; ++x) {
-          const bool fits = x >= fit.Left && x < fit.Right && y >= fit.Top && y < fit.Bottom;
-          if (!fits && picture->Canvas()->Pixels(x, y) != clYellow) ++outside;
-        }
-      EXPECT_EQ(outside, 0) << "auto size " << fit.Width() << "x" << fit.Height();
+      EXPECT_EQ(InkOutside(*picture, roomy, fit, clYellow), 0) << "auto size " << fit.Width() << "x" << fit.Height();
     }
 }
 
