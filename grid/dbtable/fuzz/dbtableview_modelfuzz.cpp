@@ -1195,71 +1195,49 @@ int main(int argc, char** argv) {
   for (const TModuleStep& step : EditorsExtModules()) target.Modules.push_back(step);
   for (const TModuleStep& step : GridModules()) target.Modules.push_back(step);
   target.Run = RandomRun;
+  // Fixed runs, each on both backends: the people's view keyed or not, with
+  // notes views or not, and the actions that once showed a fault.
+  using TArrangement = TPeopleRun::TArrangement;
+  struct TFixedRun {
+    const char* Name;
+    bool Keyed, Notes;
+    void (*Act)(TPeopleRun&);
+  };
+  static const TFixedRun fixedRuns[] = {
+      {"a range of sorted rows deleted", false, false, [](TPeopleRun& p) { p.DeleteARangeOfSortedRows(); }},
+      {"Ctrl+clicked rows of a filter deleted", false, false,
+       [](TPeopleRun& p) { p.DeleteCtrlClickedRowsOfAFilter(); }},
+      {"a layout restored without AGE, the view losing its column", false, false,
+       [](TPeopleRun& p) { p.RestoreALayoutWithoutAge(false); }},
+      {"a layout restored without AGE, the view keeping its column", false, false,
+       [](TPeopleRun& p) { p.RestoreALayoutWithoutAge(true); }},
+      {"a note typed in a detail made on expanding", false, true, [](TPeopleRun& p) { p.TypeANoteAndCollapse(51); }},
+      {"the people unbound with the focus in a note", true, true, [](TPeopleRun& p) { p.FocusANoteAndEnd(); }},
+      {"a note deleted in a detail made on expanding", true, true, [](TPeopleRun& p) { p.DeleteANoteInANewDetail(); }},
+      {"a person's only note deleted under groups", true, true,
+       [](TPeopleRun& p) { p.DeleteAPersonsOnlyNoteUnderGroups(); }},
+      {"an insert while notes views are made", true, true, [](TPeopleRun& p) { p.InsertWhileNotesViewsAreMade(); }},
+      {"every group collapsed, a second record of its group focused", false, false,
+       [](TPeopleRun& p) { p.CollapseTheGroupOfAFocusedRecord(); }},
+      {"a typed name sorted away, then First or Last", false, false,
+       [](TPeopleRun& p) { p.TypeANameThatSortsAwayAndGoToAnEnd(); }},
+      {"a name started by a character beyond the first plane", false, false,
+       [](TPeopleRun& p) { p.StartANameByACharacterBeyondTheFirstPlane(); }},
+      {"First and Prior with no record focused", false, false, [](TPeopleRun& p) { p.NavigateWithNoRecordFocused(); }},
+      {"a note being typed collapsed in code", false, true,
+       [](TPeopleRun& p) { p.CollapseANoteBeingTyped(TArrangement::AsStored); }},
+      {"a note being typed collapsed in code, rows sorted", false, true,
+       [](TPeopleRun& p) { p.CollapseANoteBeingTyped(TArrangement::SortedDown); }},
+      {"a note being typed collapsed in code, its group", false, true,
+       [](TPeopleRun& p) { p.CollapseANoteBeingTyped(TArrangement::Grouped); }},
+  };
   for (bool oracle : {false, true}) {
     const std::string on = oracle ? " (Oracle layer)" : " (memory)";
-    target.Scenarios.push_back({"a range of sorted rows deleted" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, false, true);
-                                  people.DeleteARangeOfSortedRows();
-                                }});
-    target.Scenarios.push_back({"Ctrl+clicked rows of a filter deleted" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, false, true);
-                                  people.DeleteCtrlClickedRowsOfAFilter();
-                                }});
-    for (bool keep : {false, true})
-      target.Scenarios.push_back(
-          {std::string("a layout restored without AGE, the view ") + (keep ? "keeping" : "losing") + " its column" + on,
-           [oracle, keep](TModelRun& run) {
-             TPeopleRun people(run, oracle, false, false, true);
-             people.RestoreALayoutWithoutAge(keep);
-           }});
-    target.Scenarios.push_back({"a note typed in a detail made on expanding" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, true, true);
-                                  people.TypeANoteAndCollapse(51);
-                                }});
-    target.Scenarios.push_back({"the people unbound with the focus in a note" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, true, true, true);
-                                  people.FocusANoteAndEnd();
-                                }});
-    target.Scenarios.push_back({"a note deleted in a detail made on expanding" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, true, true, true);
-                                  people.DeleteANoteInANewDetail();
-                                }});
-    target.Scenarios.push_back({"a person's only note deleted under groups" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, true, true, true);
-                                  people.DeleteAPersonsOnlyNoteUnderGroups();
-                                }});
-    target.Scenarios.push_back({"an insert while notes views are made" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, true, true, true);
-                                  people.InsertWhileNotesViewsAreMade();
-                                }});
-    target.Scenarios.push_back({"every group collapsed, a second record of its group focused" + on,
-                                [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, false, true);
-                                  people.CollapseTheGroupOfAFocusedRecord();
-                                }});
-    target.Scenarios.push_back({"a typed name sorted away, then First or Last" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, false, true);
-                                  people.TypeANameThatSortsAwayAndGoToAnEnd();
-                                }});
-    target.Scenarios.push_back({"a name started by a character beyond the first plane" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, false, true);
-                                  people.StartANameByACharacterBeyondTheFirstPlane();
-                                }});
-    target.Scenarios.push_back({"First and Prior with no record focused" + on, [oracle](TModelRun& run) {
-                                  TPeopleRun people(run, oracle, false, false, true);
-                                  people.NavigateWithNoRecordFocused();
-                                }});
-    using TArrangement = TPeopleRun::TArrangement;
-    for (TArrangement arrangement : {TArrangement::AsStored, TArrangement::SortedDown, TArrangement::Grouped}) {
-      const char* rows = arrangement == TArrangement::SortedDown ? ", rows sorted"
-                         : arrangement == TArrangement::Grouped  ? ", its group"
-                                                                 : "";
-      target.Scenarios.push_back({std::string("a note being typed collapsed in code") + rows + on,
-                                  [oracle, arrangement](TModelRun& run) {
-                                    TPeopleRun people(run, oracle, false, true, true);
-                                    people.CollapseANoteBeingTyped(arrangement);
+    for (const TFixedRun& fixed : fixedRuns)
+      target.Scenarios.push_back({fixed.Name + on, [oracle, &fixed](TModelRun& run) {
+                                    TPeopleRun people(run, oracle, fixed.Keyed, fixed.Notes, true);
+                                    fixed.Act(people);
                                   }});
-    }
   }
   return ModelFuzzMain(argc, argv, target);
 }

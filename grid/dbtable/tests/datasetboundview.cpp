@@ -117,6 +117,15 @@ void DatasetBoundView::TypeIntoNote(int id, int noteId, const std::string& text)
   ASSERT_EQ(edit->Text(), text);
 }
 
+void DatasetBoundView::FilterIds(TcxFilterOperatorKind op, int id) {
+  TcxDataFilterCriteria& filter = Data()->Filter();
+  filter.BeginUpdate();
+  filter.Root()->Clear();
+  filter.AddItem(nullptr, Column("ID"), op, Variant(id));
+  filter.SetActive(true);
+  filter.EndUpdate();
+}
+
 TcxGridDBColumn* DatasetBoundView::Column(const char* field) {
   return static_cast<TcxGridDBColumn*>(View->FindItemByName(std::string("Col") + field));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "datacontroller/filters/filteroperators.h"
 #include "grid/dbtable/griddbtableview.h"
 #include "grid/dbtable/tests/peopletable.h"
 #include "platform/classes/shiftstate.h"
@@ -43,6 +44,9 @@ protected:
   // F2 and types `text` over what it held.
   void TypeIntoNote(int id, int noteId, const std::string& text);
   TcxGridDBColumn* Column(const char* field);
+  // Filters the view's rows to those whose ID compares with `id` by `op`
+  // (the filter's only condition).
+  void FilterIds(TcxFilterOperatorKind op, int id);
   TcxCustomGridTableController* Controller();
   TcxGridEditingController* Editing();
   TcxGridDBDataController* Data() { return View->DataController(); }

@@ -67,18 +67,13 @@ TEST_P(DatasetBoundView, AnEmptyTableOpensAndTakesRows) {
 TEST_P(DatasetBoundView, AFilterThatHidesTheFocusedRecordKeepsWhatWasTyped) {
   Show(kFive);
   ASSERT_NO_FATAL_FAILURE(TypeInto(3, "Zed"));
-  TcxDataFilterCriteria& filter = Data()->Filter();
-  filter.BeginUpdate();
-  filter.Root()->Clear();
-  filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(3));
-  filter.SetActive(true);
-  ASSERT_NO_THROW(filter.EndUpdate());
+  ASSERT_NO_THROW(FilterIds(fokNotEqual, 3));
   PumpMessages();
   if (DataSet->State() != dsBrowse) {
     ASSERT_TRUE(Navigate(nbPost));
   }
   EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
-  filter.SetActive(false);
+  Data()->Filter().SetActive(false);
   PumpMessages();
   EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Zed", "4:Dan", "5:Eve"}));
 }
@@ -117,12 +112,7 @@ TEST_P(DatasetBoundView, AfterCtrlDelTheFocusFollowsTheDatasetsRecord) {
     if (keyed) Data()->SetKeyFieldNames("ID");
     Show({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"});
     ASSERT_NO_FATAL_FAILURE(Focus(1));
-    TcxDataFilterCriteria& filter = Data()->Filter();
-    filter.BeginUpdate();
-    filter.Root()->Clear();
-    filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(6));
-    filter.SetActive(true);
-    filter.EndUpdate();
+    FilterIds(fokGreater, 6);
     PumpMessages();
     ASSERT_EQ(Data()->GetFocusedRowIndex(), -1);
     ASSERT_TRUE(HoldFocus(View->GetSite()));
@@ -130,7 +120,7 @@ TEST_P(DatasetBoundView, AfterCtrlDelTheFocusFollowsTheDatasetsRecord) {
     ASSERT_EQ(SelectedIds(), (TIds{7, 8}));
     Key(VK_DELETE, TShiftState{ssCtrl});
     ASSERT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "6:Fay"}));
-    filter.SetActive(false);
+    Data()->Filter().SetActive(false);
     PumpMessages();
     const int r = Data()->GetFocusedRecordIndex();
     ASSERT_GE(r, 0) << "no record is focused";
@@ -191,12 +181,7 @@ TEST_P(DatasetBoundView, CtrlDelDeletesExactlyTheSelectedRecords) {
             ASSERT_EQ(Rows(), (TTexts{"6:Fay", "5:Eve", "4:Dan", "3:Cid", "2:Bob", "1:Ann"}));
           }
           if (filtered) {
-            TcxDataFilterCriteria& filter = Data()->Filter();
-            filter.BeginUpdate();
-            filter.Root()->Clear();
-            filter.AddItem(nullptr, Column("ID"), fokGreater, Variant(2));
-            filter.SetActive(true);
-            filter.EndUpdate();
+            FilterIds(fokGreater, 2);
             PumpMessages();
           }
           ASSERT_NO_FATAL_FAILURE(s.select());
@@ -233,14 +218,7 @@ TEST_P(DatasetBoundView, TypedInputIsKeptThroughLayoutChanges) {
     std::function<void()> before;
     std::function<void()> change;
   };
-  auto filterOutAnn = [this] {
-    TcxDataFilterCriteria& filter = Data()->Filter();
-    filter.BeginUpdate();
-    filter.Root()->Clear();
-    filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(1));
-    filter.SetActive(true);
-    filter.EndUpdate();
-  };
+  auto filterOutAnn = [this] { FilterIds(fokNotEqual, 1); };
   auto groupById = [this] {
     Column("ID")->SetGroupIndex(0);
     View->ViewData()->Expand(true);
@@ -562,12 +540,7 @@ TEST_P(DatasetBoundView, TheNavigatorsMovesGoToTheEndsWhenNoRecordIsFocused) {
         if (keyed) Data()->SetKeyFieldNames("ID");
         Show(kFive);
         ASSERT_NO_FATAL_FAILURE(Focus(3));
-        TcxDataFilterCriteria& filter = Data()->Filter();
-        filter.BeginUpdate();
-        filter.Root()->Clear();
-        filter.AddItem(nullptr, Column("ID"), fokNotEqual, Variant(3));
-        filter.SetActive(true);
-        filter.EndUpdate();
+        FilterIds(fokNotEqual, 3);
         PumpMessages();
         ASSERT_EQ(Data()->GetFocusedRowIndex(), -1) << "the filter left a row focused";
         if (mouse) {
