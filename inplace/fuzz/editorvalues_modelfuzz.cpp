@@ -7,9 +7,12 @@
 // The editor either stores exactly that or refuses with a message (a form
 // closed around a refused value stays open); it never stores another value
 // and never splits a character.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -18,6 +21,7 @@
 #include "editors/core/editorsmodule.h"
 #include "editors/formats/datetext.h"
 #include "editors/formats/formatcontroller.h"
+#include "editors/masks/maskedit.h"
 #include "editors/spin/spinedit.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/calcedit/calcedit.h"
@@ -33,10 +37,12 @@
 #include "inplace/formats/datetext.h"
 #include "inplace/formats/numberformat.h"
 #include "inplace/inplacemodule.h"
+#include "inplace/lists/pickedit.h"
 #include "inplace/masks/editmasklanguage.h"
 #include "inplace/numeric/currencyedit.h"
 #include "inplace/numeric/spinedit.h"
 #include "lookandfeel/lookandfeelmodule.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/graphics/clipboard.h"
@@ -47,6 +53,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/testing/modelfuzzing.h"
 #include "platform/testing/uitesting.h"
+#include "platform/classes/stringlist.h"
 #include "platform/win32.h"
 
 using namespace tarnel::inplace;
@@ -125,6 +132,11 @@ struct TFixture {
     Other = new ext::TcxButton(Form.get());
     Other->SetParent(Form.get());
     Other->SetBounds(300, 10, 80, 25);
+    // A plain edit box takes the focus when clicked, as users leave an
+    // editor by a click.
+    Field = new TEdit(Form.get());
+    Field->SetParent(Form.get());
+    Field->SetBounds(300, 60, 80, 21);
     Container = new TOpenContainer(Form.get());
     Container->SetParent(Form.get());
     Container->SetBounds(0, 120, 280, 120);
@@ -138,6 +150,7 @@ struct TFixture {
   TFakeLocale System;
   TFormPtr<TForm> Form;
   ext::TcxButton* Other = nullptr;
+  TEdit* Field = nullptr;
   TOpenContainer* Container = nullptr;
   TMessageBoxRecorder Boxes;
 };
@@ -162,8 +175,24 @@ std::string Refusal(TFixture& f, const std::function<void()>& action) {
 // Leaves a standalone editor by one of the ways users close an edit; the
 // refusal's message, if any. Closing the form leaves the editor as a click
 // elsewhere does: a refused value keeps the form open with the message.
-std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit) {
-  switch (run.Below(5)) {
+// With `escaped` given, Esc is one of the ways too (it takes back the edit:
+// the caller expects the value the editor had); a click on another control
+// stands beside the focus moved in code.
+std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit, bool* escaped = nullptr) {
+  switch (run.Below(escaped ? 7 : 6)) {
+  case 6:
+    run.Note("Esc, then the focus moves");
+    *escaped = true;
+    return Refusal(f, [&] {
+      PressKey(VK_ESCAPE);
+      f.Other->SetFocus();
+    });
+  case 5: {
+    run.Note("a click on another control");
+    const std::string error = Refusal(f, [&] { MouseClick(f.Field, TPoint{10, 10}); });
+    run.Check(!error.empty() || GetFocus() == f.Field->Handle(), "a click elsewhere left the focus in the editor");
+    return error;
+  }
   case 0: {
     run.Note("Enter, then a click elsewhere");
     // Enter leaves only an editor that validates on it: the user then
@@ -207,31 +236,267 @@ void TypeOrPaste(TModelRun& run, const std::string& text, bool pasteAllowed) {
   PumpMessages();
 }
 
+// --- Keys between keys -------------------------------------------------------------------------
+
+// A key users press while typing: characters, the caret keys with and
+// without Shift, Backspace and Delete, or a paste.
+enum class TEditKey { Type, Paste, Home, End, Left, Right, ShiftLeft, ShiftRight, ShiftHome, Backspace, Delete };
+
+struct TKeyAction {
+  TEditKey Key = TEditKey::Type;
+  std::string Text; // typed or pasted
+};
+
+std::string KeyName(const TKeyAction& a) {
+  switch (a.Key) {
+  case TEditKey::Type: return a.Text;
+  case TEditKey::Paste: return "{paste " + a.Text + "}";
+  case TEditKey::Home: return "{Home}";
+  case TEditKey::End: return "{End}";
+  case TEditKey::Left: return "{Left}";
+  case TEditKey::Right: return "{Right}";
+  case TEditKey::ShiftLeft: return "{Shift+Left}";
+  case TEditKey::ShiftRight: return "{Shift+Right}";
+  case TEditKey::ShiftHome: return "{Shift+Home}";
+  case TEditKey::Backspace: return "{Backspace}";
+  default: return "{Delete}";
+  }
+}
+
+std::string KeysName(const std::vector<TKeyAction>& keys) {
+  std::string out;
+  for (const TKeyAction& a : keys) out += KeyName(a);
+  return out;
+}
+
+// The text that stands after keys in a plain edit box, by the rules every
+// edit box shows: a character replaces the selection and the caret stands
+// after it; Home, End and the arrows move the caret (with Shift they move
+// its end of the selection); Backspace and Delete take the selection or
+// the character before or after the caret; a paste replaces the selection.
+// A MaxLength drops characters past it (a paste keeps its first ones).
+// Positions count characters.
+struct TPlainEdit {
+  std::u32string Text;
+  size_t Caret = 0, Anchor = 0, MaxLength = 0;
+
+  bool HasSelection() const { return Caret != Anchor; }
+  size_t SelStart() const { return std::min(Caret, Anchor); }
+  void SelectAll() {
+    Anchor = 0;
+    Caret = Text.size();
+  }
+  void Replace(std::u32string put) {
+    const size_t a = SelStart(), b = std::max(Caret, Anchor);
+    if (MaxLength) {
+      const size_t room = MaxLength > Text.size() - (b - a) ? MaxLength - (Text.size() - (b - a)) : 0;
+      if (put.size() > room) put.resize(room);
+    }
+    Text.replace(a, b - a, put);
+    Caret = Anchor = a + put.size();
+  }
+  void Apply(const TKeyAction& a) {
+    switch (a.Key) {
+    case TEditKey::Type:
+      for (char32_t c : Chars(a.Text)) {
+        if (MaxLength && !HasSelection() && Text.size() >= MaxLength) continue;
+        Replace(std::u32string(1, c));
+      }
+      break;
+    case TEditKey::Paste: Replace(Chars(a.Text)); break;
+    case TEditKey::Home: Caret = Anchor = 0; break;
+    case TEditKey::End: Caret = Anchor = Text.size(); break;
+    case TEditKey::Left: Caret = Anchor = Caret > 0 ? Caret - 1 : 0; break;
+    case TEditKey::Right: Caret = Anchor = std::min(Caret + 1, Text.size()); break;
+    case TEditKey::ShiftLeft: Caret = Caret > 0 ? Caret - 1 : 0; break;
+    case TEditKey::ShiftRight: Caret = std::min(Caret + 1, Text.size()); break;
+    case TEditKey::ShiftHome: Caret = 0; break;
+    case TEditKey::Backspace:
+      if (!HasSelection() && Caret > 0) Anchor = Caret - 1;
+      Replace({});
+      break;
+    case TEditKey::Delete:
+      if (!HasSelection() && Caret < Text.size()) Anchor = Caret + 1;
+      Replace({});
+      break;
+    }
+  }
+};
+
+// Presses the keys in the focused editor.
+void PressKeys(const std::vector<TKeyAction>& keys) {
+  for (const TKeyAction& a : keys) {
+    switch (a.Key) {
+    case TEditKey::Type: TypeText(a.Text); break;
+    case TEditKey::Paste:
+      Clipboard()->SetAsText(a.Text);
+      PressKey('V', {ssCtrl});
+      break;
+    case TEditKey::Home: PressKey(VK_HOME); break;
+    case TEditKey::End: PressKey(VK_END); break;
+    case TEditKey::Left: PressKey(VK_LEFT); break;
+    case TEditKey::Right: PressKey(VK_RIGHT); break;
+    case TEditKey::ShiftLeft: PressKey(VK_LEFT, {ssShift}); break;
+    case TEditKey::ShiftRight: PressKey(VK_RIGHT, {ssShift}); break;
+    case TEditKey::ShiftHome: PressKey(VK_HOME, {ssShift}); break;
+    case TEditKey::Backspace: PressKey(VK_BACK); break;
+    case TEditKey::Delete: PressKey(VK_DELETE); break;
+    }
+    PumpMessages();
+  }
+}
+
+// Keys that type `target` over a selected text the way users do, with
+// detours between them: in pieces with End between, a wrong character
+// taken back by Backspace, characters selected by Shift+Left and typed
+// again, the end typed first and the start after Home, a wrong character
+// found again with Left and replaced. `wrong` holds characters users
+// mistype. The keys decide: the model reads the text from them, whatever
+// the target was. An arrow never meets a selection, whose collapse edit
+// boxes do not agree on.
+std::vector<TKeyAction> KeysFor(TModelRun& run, const std::string& target, const std::vector<std::string>& wrong) {
+  const std::u32string t = Chars(target);
+  std::vector<TKeyAction> keys;
+  auto type = [&](size_t from, size_t to) {
+    if (to > from) keys.push_back({TEditKey::Type, Utf8(t.substr(from, to - from))});
+  };
+  switch (t.empty() ? 0 : run.Below(4)) {
+  case 1: {
+    const size_t k = 1 + run.Below(t.size());
+    type(k, t.size());
+    keys.push_back({TEditKey::Home, {}});
+    type(0, k);
+    break;
+  }
+  case 2: {
+    // A wrong character at j, seen later: the last one half of the time.
+    const size_t j = run.Chance(50) ? t.size() - 1 : run.Below(t.size());
+    type(0, j);
+    keys.push_back({TEditKey::Type, run.Pick(wrong)});
+    type(j + 1, t.size());
+    for (size_t i = j + 1; i < t.size(); ++i) keys.push_back({TEditKey::Left, {}});
+    keys.push_back({TEditKey::Backspace, {}});
+    type(j, j + 1);
+    if (run.Chance(50)) keys.push_back({TEditKey::End, {}});
+    break;
+  }
+  case 3: {
+    // The start typed, End, the rest: a first digit of one character
+    // before it.
+    const size_t k = run.Chance(50) ? 1 : 1 + run.Below(t.size());
+    type(0, k);
+    keys.push_back({TEditKey::End, {}});
+    type(k, t.size());
+    break;
+  }
+  default: {
+    size_t at = 0;
+    while (at < t.size()) {
+      const size_t n = std::min<size_t>(1 + run.Below(4), t.size() - at);
+      type(at, at + n);
+      at += n;
+      switch (run.Below(6)) {
+      case 0: keys.push_back({TEditKey::End, {}}); break;
+      case 1:
+        keys.push_back({TEditKey::Type, run.Pick(wrong)});
+        keys.push_back({TEditKey::Backspace, {}});
+        break;
+      case 2: {
+        const size_t back = 1 + run.Below(std::min<size_t>(at, 3));
+        for (size_t i = 0; i < back; ++i) keys.push_back({TEditKey::ShiftLeft, {}});
+        type(at - back, at);
+        break;
+      }
+      case 3:
+        keys.push_back({TEditKey::Left, {}});
+        keys.push_back({TEditKey::Right, {}});
+        break;
+      default: break;
+      }
+    }
+    break;
+  }
+  }
+  return keys;
+}
+
 // --- Standalone editors -----------------------------------------------------------------------
 
-// A text edit with MaxLength keeps the first MaxLength characters typed,
-// never half of one.
+// Keys of every kind in a random order over `plain` (which they change):
+// pieces of text typed or pasted, caret keys, Backspace and Delete. An
+// arrow that would meet a selection is pressed as End instead.
+std::vector<TKeyAction> RandomKeys(TModelRun& run, TPlainEdit& plain, size_t n, bool paste) {
+  std::vector<TKeyAction> keys;
+  for (size_t i = 0; i < n; ++i) {
+    TKeyAction a;
+    const size_t kind = run.Below(paste ? 13 : 12);
+    if (kind < 3) a = {TEditKey::Type, RandomText(run, 3)};
+    else if (kind == 12) a = {TEditKey::Paste, RandomText(run, 4)};
+    else a.Key = static_cast<TEditKey>(kind - 1);
+    if ((a.Key == TEditKey::Left || a.Key == TEditKey::Right) && plain.HasSelection()) a.Key = TEditKey::End;
+    plain.Apply(a);
+    keys.push_back(a);
+  }
+  return keys;
+}
+
+// A text edit with MaxLength: the text the keys leave, cut at MaxLength
+// characters, never half of one.
 void TextEditStep(TModelRun& run, TFixture& f) {
   auto* edit = new ed::TcxTextEdit(f.Form.get());
   edit->SetParent(f.Form.get());
   edit->SetBounds(10, 10, 200, 21);
   const int maxLength = gForced ? 3 : static_cast<int>(run.Between(1, 6));
   edit->Properties()->SetMaxLength(maxLength);
-  const std::string typed = RandomText(run, 8);
-  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", typed '" + typed + "'");
+  TPlainEdit plain;
+  plain.MaxLength = static_cast<size_t>(maxLength);
+  std::vector<TKeyAction> keys;
+  if (gForced || run.Chance(40)) {
+    keys.push_back({TEditKey::Type, RandomText(run, 8)});
+    plain.Apply(keys.back());
+  } else {
+    // A text the program gave, then keys of every kind.
+    TKeyAction start{TEditKey::Type, RandomText(run, 5)};
+    plain.Apply(start);
+    edit->SetEditValue(Variant(Utf8(plain.Text)));
+    plain.SelectAll();
+    keys = RandomKeys(run, plain, static_cast<size_t>(run.Between(1, 10)), true);
+  }
   edit->SetFocus();
   PumpMessages();
+  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", '" + edit->Text() + "', keys '" + KeysName(keys) +
+           "'");
+  const std::string before = VarToStr(edit->EditValue());
   edit->SelectAll();
-  TypeOrPaste(run, typed, false);
-  const std::string error = LeaveStandalone(run, f, edit);
-  const std::string stored = VarToStr(edit->EditValue());
-  run.Note("shows '" + edit->Text() + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
-  run.Check(Whole(stored), "a character was split: '" + stored + "'");
-  if (error.empty()) {
-    std::u32string expected = Chars(typed);
-    if (expected.size() > static_cast<size_t>(maxLength)) expected.resize(static_cast<size_t>(maxLength));
-    run.CheckEqual("the stored text", Utf8(expected), stored);
+  PressKeys(keys);
+  std::string shown = edit->Text();
+  run.Check(Whole(shown), TModelRun::Fault("text-keys", "a character was split: '" + shown + "'"));
+  run.CheckEqual(TModelRun::Fault("text-keys", "the text after the keys"), Utf8(plain.Text), shown);
+  if (!keys.empty() && run.Chance(20)) {
+    // Ctrl+Z takes back the last change: the text is one the keys passed
+    // through (edit boxes differ in how many keys one change holds).
+    PressKey('Z', {ssCtrl});
+    PumpMessages();
+    TPlainEdit replay;
+    replay.MaxLength = plain.MaxLength;
+    replay.Text = Chars(before);
+    replay.SelectAll();
+    bool seen = Utf8(replay.Text) == edit->Text();
+    for (const TKeyAction& a : keys) {
+      replay.Apply(a);
+      seen = seen || Utf8(replay.Text) == edit->Text();
+    }
+    run.Note("Ctrl+Z: '" + edit->Text() + "'");
+    run.Check(seen, TModelRun::Fault("text-undo", "Ctrl+Z left '" + edit->Text() + "', a text the keys never made"));
+    shown = edit->Text();
   }
+  bool escaped = false;
+  const std::string error = LeaveStandalone(run, f, edit, &escaped);
+  const std::string stored = VarToStr(edit->EditValue());
+  run.Note("shows '" + shown + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
+  run.Check(Whole(stored), "a character was split: '" + stored + "'");
+  if (escaped) run.CheckEqual("the text Esc took back to", before, stored);
+  else if (error.empty()) run.CheckEqual("the stored text", shown, stored);
   edit->SetVisible(false);
   PumpMessages();
 }
@@ -302,8 +567,31 @@ TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
   return ReadDateTyping(text, dayFirst, separator);
 }
 
-// The standalone date editor: the date the typed text names, or "Invalid
-// Date".
+// Keys that type a date text: digits mistyped on the way. A text with
+// letters (the editor's date words) is typed as it stands.
+// The keys a scenario presses instead of random ones.
+const std::vector<TKeyAction>* gForcedKeyActions = nullptr;
+
+std::vector<TKeyAction> DateKeys(TModelRun& run, const std::string& text) {
+  if (gForcedKeyActions) return *gForcedKeyActions;
+  static const std::vector<std::string> digits = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return {{TEditKey::Type, text}};
+  if (gForced || run.Chance(40)) return {{TEditKey::Type, text}};
+  return KeysFor(run, text, digits);
+}
+
+// The date typed by `keys` over the editor's selected text `start`.
+TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction>& keys, bool ukrainian) {
+  TPlainEdit plain;
+  plain.Text = Chars(start);
+  plain.SelectAll();
+  for (const TKeyAction& a : keys) plain.Apply(a);
+  return ReadDateTyping(Utf8(plain.Text), ukrainian, ukrainian ? '.' : '/');
+}
+
+// The standalone date editor: the date the text typed by the keys names,
+// or "Invalid Date".
 void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   auto* edit = new ext::TcxDateEdit(f.Form.get());
   edit->SetParent(f.Form.get());
@@ -312,24 +600,30 @@ void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   PumpMessages();
   const TDateTime before = EncodeDate(2001, 2, 3);
   edit->SetDate(before);
-  const TDateTyping typing = DateTyping(run, ukrainian, ukrainian ? '.' : '/');
-  const std::string& typed = typing.Text;
-  run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), typed '" + typed +
-           "'");
+  const std::vector<TKeyAction> keys = DateKeys(run, DateTyping(run, ukrainian, ukrainian ? '.' : '/').Text);
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  TypeText(typed);
-  PumpMessages();
+  const TDateTyping typing = DateAfterKeys(edit->Text(), keys, ukrainian);
+  const std::string& typed = typing.Text;
+  run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), keys '" +
+           KeysName(keys) + "' type '" + typed + "'");
+  PressKeys(keys);
   const std::string shown = edit->Text();
-  const std::string error = LeaveStandalone(run, f, edit);
-  if (!error.empty()) {
+  bool escaped = false;
+  const std::string error = LeaveStandalone(run, f, edit, &escaped);
+  run.Note("shows '" + shown + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (escaped) {
+    run.CheckEqual("the date Esc took back to", std::to_string(before), std::to_string(edit->Date()));
+  } else if (!error.empty()) {
     run.CheckEqual("a refused date keeps the value", std::to_string(before), std::to_string(edit->Date()));
   } else {
-    run.Check(typing.IsDate, "'" + typed + "' is no date but the editor took it as '" + shown + "'");
-    run.Check(std::trunc(edit->Date()) == typing.Date, "'" + typed + "' shown as '" + shown + "' stored as " +
-                                                           std::to_string(edit->Date()) + ", not " +
-                                                           std::to_string(typing.Date));
+    run.Check(typing.IsDate, TModelRun::Fault("date-keys", "'" + typed + "' is no date but the editor took it as '" +
+                                                                shown + "'"));
+    run.Check(std::trunc(edit->Date()) == typing.Date,
+              TModelRun::Fault("date-keys", "'" + typed + "' shown as '" + shown + "' stored as " +
+                                                std::to_string(edit->Date()) + ", not " +
+                                                std::to_string(typing.Date)));
   }
   edit->ValidateEdit(false);
   edit->SetVisible(false);
@@ -743,27 +1037,30 @@ template <class E> E* ShowInplace(TFixture& f) {
   return edit;
 }
 
-// The in-place date editor with DateValidation: the date typed, or
-// "Invalid Date"; a host's close abandons what is no date.
+// The in-place date editor with DateValidation: the date the text typed
+// by the keys names, or "Invalid Date"; a host's close abandons what is no
+// date.
 void InplaceDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   auto* edit = ShowInplace<TdxInplaceDateEdit>(f);
   edit->SetDateValidation(true);
   const TDateTime before = EncodeDate(2001, 2, 3);
   edit->SetEditValue(VarFromDateTime(before));
-  const TDateTyping typing = DateTyping(run, ukrainian, ukrainian ? '.' : '/');
-  const std::string& typed = typing.Text;
-  run.Note("in-place date edit, typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = DateKeys(run, DateTyping(run, ukrainian, ukrainian ? '.' : '/').Text);
   edit->SelectAll();
-  TypeText(typed);
-  PumpMessages();
+  const TDateTyping typing = DateAfterKeys(edit->GetText(), keys, ukrainian);
+  const std::string& typed = typing.Text;
+  run.Note("in-place date edit, keys '" + KeysName(keys) + "' type '" + typed + "'");
+  PressKeys(keys);
   bool closing = false;
   const std::string error = LeaveInplace(run, f, edit, closing);
   if (!error.empty()) {
     run.Check(edit->GetDate() == before, "a refused date changed the value");
   } else if (!closing || typing.IsDate) {
-    run.Check(typing.IsDate, "'" + typed + "' is no date but the editor took " + std::to_string(edit->GetDate()));
+    run.Check(typing.IsDate, TModelRun::Fault("inplace-date-keys", "'" + typed + "' is no date but the editor took " +
+                                                                       std::to_string(edit->GetDate())));
     run.Check(edit->GetDate() == typing.Date,
-              "'" + typed + "' stored as another date: " + std::to_string(edit->GetDate()));
+              TModelRun::Fault("inplace-date-keys",
+                               "'" + typed + "' stored as another date: " + std::to_string(edit->GetDate())));
   } else {
     run.Check(edit->GetDate() == before || edit->GetDate() == dxNullDate,
               "a host's close stored another date for '" + typed + "'");
@@ -915,19 +1212,32 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
   return text;
 }
 
+// A positional mask of random parts: positions of every kind, literals
+// (escaped mask characters among them), case changes, literals saved in
+// the value or not, a blank of its own.
+std::string RandomMask(TModelRun& run) {
+  static const std::vector<std::string> parts = {"0", "9", "#", "L", "l", "A", "a", "C", "c", "-", "/", " ",
+                                                 "\\A", "\\0", "\\L", ">", "<", "(", ")", "x"};
+  std::string mask;
+  const size_t n = static_cast<size_t>(run.Between(1, 8));
+  for (size_t i = 0; i < n; ++i) mask += run.Pick(parts);
+  return mask + (run.Chance(50) ? ";1;" : ";0;") + (run.Chance(80) ? "_" : "*");
+}
+
 // The in-place mask editor: a value goes through the text and back
 // unchanged; typed characters land where the picture reads them, whole.
 void InplaceMaskStep(TModelRun& run, TFixture& f) {
   static const std::vector<std::string> masks = {"CCCC;1;_",        "00\\00;0;_",  "000.100.000.000;0;_",
                                                  "!99;0;_",         "99;0;_",      ">LL;0;_",
-                                                 "(000) 000-0000;1;_", "cccccc;0;_"};
-  const std::string mask = gForcedMask ? *gForcedMask : run.Pick(masks);
+                                                 "(000) 000-0000;1;_", "cccccc;0;_", ">LL\\A;1;_",
+                                                 "LL\\A;1;_",       "CCC-CCC;1;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Chance(30) ? RandomMask(run) : run.Pick(masks);
   auto* edit = ShowInplace<TdxInplaceMaskEdit>(f);
   edit->SetEditMask(mask);
   if (gForcedValue || (!gForced && run.Chance(40))) {
     // A value set by the host reads back as the text it made.
     static const std::vector<std::string> values = {"a_", "_1", " 1", "1921000", "100", "ab", "12", "5551234567",
-                                                    "1x3", ""};
+                                                    "1x3", "", "AB", "A-1-B2C", "abA", "a-b"};
     std::string value = gForcedValue ? *gForcedValue : run.Chance(50) ? run.Pick(values) : RandomText(run, 6);
     // Wine's edit control faults on a text that begins with a combining
     // mark; the mask's own handling of such a value is checked by the mask
@@ -946,7 +1256,7 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
     const std::string again = edit->GetEditText();
     EndInplace(edit);
     run.Note("text '" + text + "', again '" + again + "'");
-    run.CheckEqual("the text after a value round trip", text, again);
+    run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the text after a value round trip"), text, again);
     return;
   }
   std::string typed = gForced ? *gForced : std::string();
@@ -964,6 +1274,13 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
   const std::string text = edit->GetEditText();
   run.Check(Whole(text), "a character was split: '" + text + "'");
   run.CheckEqual("the text typed into the picture", Utf8(MaskTypedText(mask, Chars(typed))), text);
+  // The value of the typed text shows it again.
+  Variant back;
+  edit->GetEditValue(back);
+  edit->SetEditValue(back);
+  run.Note("value '" + VarToStr(back) + "'");
+  run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the typed text after a value round trip"), text,
+                 edit->GetEditText());
   EndInplace(edit);
 }
 
@@ -1048,6 +1365,365 @@ void AmountStep(TModelRun& run, TFixture& f) {
   EndInplace(edit);
 }
 
+// --- Lists changed under the editor ----------------------------------------------------------
+
+// Item lists a host gives a pick editor: none, one, items that start
+// alike, items outside the BMP.
+const std::vector<std::vector<std::string>>& PickLists() {
+  static const std::vector<std::vector<std::string>> lists = {
+      {}, {"Only"}, {"Apple", "Apricot", "Banana", "Cherry"}, {"Kiwi", "Fig"},
+      {"Pear", "Plum", "Peach", "Papaya", "Pomelo", "Quince", "Date"}, {"ж", "Ї", "\xF0\x9F\x98\x80 smile"}};
+  return lists;
+}
+
+// The in-place pick editor in both list styles, its list opened, stepped
+// and closed by keys while the host gives it other items, open or closed.
+// What the user sees in the text is always the text before the key or an
+// item the list holds now; Esc on an open list gives back the text it
+// opened with; the host takes the text shown.
+// A scenario's pick run: the list style, the first list (an index into
+// PickLists), the text, then actions by their number in PickStep (5 is
+// followed by the index of the list the host gives).
+struct TPickPlan {
+  bool ListStyle = false;
+  size_t List = 0;
+  std::string Text;
+  std::vector<size_t> Actions;
+};
+const TPickPlan* gForcedPick = nullptr;
+
+void PickStep(TModelRun& run, TFixture& f) {
+  auto* edit = ShowInplace<TdxInplacePickEdit>(f);
+  const TPickPlan* plan = gForcedPick;
+  size_t planned = 0;
+  auto next = [&](size_t n) { return plan ? plan->Actions[planned++] : run.Below(n); };
+  const bool listStyle = plan ? plan->ListStyle : run.Chance(50);
+  edit->SetDropDownListStyle(listStyle);
+  edit->SetImmediateDropDown(false);
+  std::vector<std::string> items;
+  auto give = [&](const std::vector<std::string>& list) {
+    TStringList given;
+    for (const std::string& item : list) given.Add(item);
+    edit->SetItems(&given);
+    items = list;
+  };
+  give(plan ? PickLists()[plan->List] : run.Pick(PickLists()));
+  edit->SetEditValue(Variant(plan                               ? plan->Text
+                             : items.empty() || run.Chance(20) ? std::string("Apple")
+                                                               : run.Pick(items)));
+  edit->SetFocus();
+  PumpMessages();
+  std::string text = edit->GetText(), opened = text;
+  run.Note(std::string(listStyle ? "drop-down-list style" : "drop-down style") + " pick edit at '" + text + "'");
+  auto isItem = [&](const std::string& s) { return std::find(items.begin(), items.end(), s) != items.end(); };
+  const size_t n = plan ? std::string::npos : static_cast<size_t>(run.Between(1, 10));
+  for (size_t i = 0; plan ? planned < plan->Actions.size() : i < n; ++i) {
+    const bool open = edit->ListVisible();
+    bool escaped = false;
+    switch (next(8)) {
+    case 0: run.Note("F4"); PressKey(VK_F4); break;
+    case 1: run.Note("Alt+Down"); PressKey(VK_DOWN, {ssAlt}); break;
+    case 2:
+    case 3: run.Note("Down"); PressKey(VK_DOWN); break;
+    case 4: run.Note("Up"); PressKey(VK_UP); break;
+    case 5: {
+      const std::vector<std::string>& list = PickLists()[next(PickLists().size())];
+      std::string names;
+      for (const std::string& item : list) names += (names.empty() ? "" : ",") + item;
+      run.Note("the host gives {" + names + "}");
+      give(list);
+      break;
+    }
+    case 6:
+      if (!open) continue;
+      run.Note("Enter");
+      PressKey(VK_RETURN);
+      break;
+    default:
+      if (!open) continue;
+      run.Note("Esc");
+      escaped = true;
+      PressKey(VK_ESCAPE);
+      break;
+    }
+    PumpMessages();
+    const std::string now = edit->GetText();
+    run.Check(Whole(now), "a character was split: '" + now + "'");
+    if (escaped) {
+      run.CheckEqual(TModelRun::Fault("pick-list-change", "Esc on the open list"), opened, now);
+    } else {
+      run.Check(now == text || isItem(now) || (open && now == opened),
+                TModelRun::Fault("pick-list-change", "the text became '" + now + "', neither '" + text +
+                                                         "' nor an item of the list"));
+    }
+    text = now;
+    if (!open && edit->ListVisible()) opened = text;
+  }
+  if (edit->ListVisible()) {
+    run.Note("Esc");
+    PressKey(VK_ESCAPE);
+    PumpMessages();
+    run.CheckEqual(TModelRun::Fault("pick-list-change", "Esc on the open list"), opened, edit->GetText());
+    text = opened;
+  }
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  run.Note("stores '" + edit->GetText() + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (error.empty()) run.CheckEqual("the stored text", text, edit->GetText());
+  EndInplace(edit);
+}
+
+// --- Values the program sets ------------------------------------------------------------------
+
+// Doubles a program sets: any finite bit pattern, numbers of a few digits,
+// subnormals.
+double RandomDouble(TModelRun& run) {
+  uint64_t bits = 0;
+  double d = 0;
+  switch (run.Below(4)) {
+  case 0:
+    bits = (run.Next() & 0x000FFFFFFFFFFFFFull) | (run.Chance(50) ? 1ull << 63 : 0);
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  case 1: return static_cast<double>(run.Between(-99999999, 99999999)) / std::pow(10.0, static_cast<double>(run.Between(0, 9)));
+  default:
+    do {
+      bits = run.Next();
+      std::memcpy(&d, &bits, sizeof d);
+    } while (!std::isfinite(d));
+    return d;
+  }
+}
+
+// A float set by the program, focused and left untouched in the standalone
+// or the in-place float spin: the focused text reads back as the value,
+// and leaving keeps it without a word.
+const double* gForcedDouble = nullptr;
+
+// Users touch a text without changing it: a digit typed at the end and
+// taken back, or nothing.
+void TouchOwnText(TModelRun& run) {
+  if (!gForcedDouble && run.Chance(30)) return;
+  run.Note("End, 1, Backspace");
+  PressKey(VK_END);
+  TypeText("1");
+  PressKey(VK_BACK);
+  PumpMessages();
+}
+
+void FloatValueStep(TModelRun& run, TFixture& f) {
+  const double v = gForcedDouble ? *gForcedDouble : RandomDouble(run);
+  char exact[40];
+  std::snprintf(exact, sizeof exact, "%.17g", v);
+  const bool inplace = !gForcedDouble && run.Chance(40);
+  run.Note(std::string(inplace ? "in-place" : "standalone") + " float spin set to " + exact);
+  std::string shown, error;
+  double stored = 0;
+  if (!inplace) {
+    auto* edit = new ed::TcxSpinEdit(f.Form.get());
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->Properties()->SetValueType(ed::vtFloat);
+    edit->SetEditValue(Variant(v));
+    edit->SetFocus();
+    PumpMessages();
+    shown = edit->Text();
+    TouchOwnText(run);
+    error = LeaveStandalone(run, f, edit);
+    const Variant value = edit->EditValue();
+    stored = VarIsNull(value) ? std::nan("") : value.AsDouble();
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+  } else {
+    auto* edit = ShowInplace<TdxInplaceSpinEdit>(f);
+    edit->SetValueType(vtFloat);
+    edit->SetValue(v);
+    edit->SetModified(false);
+    edit->SetFocus();
+    PumpMessages();
+    shown = edit->GetText();
+    TouchOwnText(run);
+    bool closing = false;
+    error = LeaveInplace(run, f, edit, closing);
+    stored = edit->GetValue();
+    EndInplace(edit);
+  }
+  run.Note("shows '" + shown + "'" + (error.empty() ? "" : ", refused: " + error));
+  run.Check(std::strtod(shown.c_str(), nullptr) == v,
+            TModelRun::Fault("float-round-trip", "the text '" + shown + "' it wrote for " + exact + " is another number"));
+  run.Check(error.empty(), TModelRun::Fault("float-round-trip", "its own text '" + shown + "' refused: " + error));
+  run.Check(stored == v, TModelRun::Fault("float-round-trip", std::string("stored another number than ") + exact));
+}
+
+// The spin keys and the wheel on an integer spin with bounds, from a
+// value near either end: a step up never lowers the value and a step down
+// never raises it, a step that fits is exact, no step leaves the range
+// (never wrapped), and leaving stores the number shown.
+void SpinKeysStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ed::TcxSpinEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetValueType(ed::vtInt);
+  const long long low = run.Between(-20, 5), high = low + run.Between(1, 30);
+  edit->Properties()->SetMinValue(static_cast<double>(low));
+  edit->Properties()->SetMaxValue(static_cast<double>(high));
+  long long value = run.Chance(50) ? low + run.Below(3) : high - static_cast<long long>(run.Below(3));
+  value = std::min(std::max(value, low), high);
+  edit->SetEditValue(Variant(static_cast<int>(value)));
+  edit->SetFocus();
+  PumpMessages();
+  run.Note("integer spin " + std::to_string(low) + ".." + std::to_string(high) + " at " + std::to_string(value));
+  const size_t n = static_cast<size_t>(run.Between(1, 8));
+  for (size_t i = 0; i < n; ++i) {
+    int delta = 0;
+    switch (run.Below(6)) {
+    case 0: run.Note("Up"); PressKey(VK_UP); delta = 1; break;
+    case 1: run.Note("Down"); PressKey(VK_DOWN); delta = -1; break;
+    case 2: run.Note("PgUp"); PressKey(VK_PRIOR); delta = 10; break;
+    case 3: run.Note("PgDn"); PressKey(VK_NEXT); delta = -10; break;
+    case 4: {
+      run.Note("wheel up");
+      SendMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+      delta = 1;
+      break;
+    }
+    default:
+      run.Note("wheel down");
+      SendMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+      delta = -1;
+      break;
+    }
+    PumpMessages();
+    const std::string shown = edit->Text();
+    long long now = 0;
+    run.Check(TryStrToInt64(shown, now), TModelRun::Fault("spin-keys", "a step showed '" + shown + "'"));
+    run.Note("shows " + shown);
+    run.Check(now >= low && now <= high, TModelRun::Fault("spin-keys", shown + " is outside the range"));
+    run.Check(delta > 0 ? now >= value : now <= value,
+              TModelRun::Fault("spin-keys", "a step " + std::string(delta > 0 ? "up" : "down") + " from " +
+                                                std::to_string(value) + " gave " + shown));
+    if (value + delta >= low && value + delta <= high)
+      run.CheckEqual(TModelRun::Fault("spin-keys", "a step that fits"), value + delta, now);
+    value = now;
+  }
+  const std::string error = LeaveStandalone(run, f, edit);
+  const Variant stored = edit->EditValue();
+  run.Note("stores " + VarToStr(stored) + (error.empty() ? "" : ", refused: " + error));
+  run.Check(error.empty(), "a value the keys made in range was refused: " + error);
+  run.CheckEqual("the stored number", std::to_string(value), VarToStr(stored));
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
+// --- The standalone mask editor ---------------------------------------------------------------
+
+// The standalone mask editor's picture as users read it: positions that
+// take a digit (0), a letter (L), a letter or digit (A) or any character
+// (C), literals (escaped mask characters too; "/" and ":" are the locale's
+// separators), ">" and "<" turning letters after them to upper or lower
+// case.
+struct TPicture {
+  std::u32string Empty;     // the text with nothing typed
+  std::vector<char> Slot;   // per position: '0', 'L', 'A', 'C', or 0 for a literal
+  std::vector<int> Case;    // per position: 1 upper, -1 lower, 0 as typed
+};
+
+TPicture ReadPicture(const std::string& mask) {
+  TPicture p;
+  const size_t semi = mask.find(';');
+  const std::string body = mask.substr(0, semi);
+  const char blank = mask.size() > 1 ? mask.back() : '_';
+  int caseMode = 0;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (c == '>') {
+      caseMode = i + 1 < body.size() && body[i + 1] == '<' ? (++i, 0) : 1;
+      continue;
+    }
+    if (c == '<') {
+      caseMode = -1;
+      continue;
+    }
+    char slot = 0;
+    char32_t literal = static_cast<unsigned char>(c);
+    if (c == '\\' && i + 1 < body.size()) literal = static_cast<unsigned char>(body[++i]);
+    else if (c == '0' || c == 'L' || c == 'A' || c == 'C') slot = c;
+    else if (c == '/') literal = static_cast<unsigned char>(FormatSettings().DateSeparator);
+    else if (c == ':') literal = static_cast<unsigned char>(FormatSettings().TimeSeparator);
+    p.Slot.push_back(slot);
+    p.Case.push_back(caseMode);
+    p.Empty.push_back(slot ? static_cast<char32_t>(blank) : literal);
+  }
+  return p;
+}
+
+// What typing `typed` from the start leaves: each character goes to the
+// next position that takes characters (literals are passed by, never typed
+// into); one the position does not take is dropped; past the last position
+// nothing more is taken.
+std::u32string StandardMaskTyped(const TPicture& p, const std::u32string& typed) {
+  std::u32string text = p.Empty;
+  size_t caret = 0;
+  auto isDigit = [](char32_t c) { return c >= '0' && c <= '9'; };
+  auto isLetter = [](char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (char32_t c : typed) {
+    while (caret < text.size() && !p.Slot[caret]) ++caret;
+    if (caret >= text.size()) break;
+    const char slot = p.Slot[caret];
+    const bool takes = slot == 'C' || (slot == '0' && isDigit(c)) || (slot == 'L' && isLetter(c)) ||
+                       (slot == 'A' && (isLetter(c) || isDigit(c)));
+    if (!takes) continue;
+    if (isLetter(c) && p.Case[caret] > 0) c = c >= 'a' ? c - 32 : c;
+    if (isLetter(c) && p.Case[caret] < 0) c = c <= 'Z' ? c + 32 : c;
+    text[caret++] = c;
+  }
+  return text;
+}
+
+// The standalone mask editor with a positional mask: characters typed
+// from the start of an empty value fill the positions in order.
+void StandaloneMaskStep(TModelRun& run, TFixture& f) {
+  static const std::vector<std::string> masks = {"00\\00;0;_",  "00/31/20260.000.000.000;0;_", "(000) 000-0000;1;_",
+                                                 ">LL-00;1;_", "0\\0\\0-AA;0;_",              "CC\\C0;1;*",
+                                                 "<LLL 000;0;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Pick(masks);
+  std::string typed = gForced ? *gForced : std::string();
+  static const std::vector<std::string> pieces = {"1", "0", "9", "2", "3", "a", "Q", "x", "-", "/", ".", " ", "0"};
+  const size_t n = gForced ? 0 : run.Below(14);
+  for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
+  auto* edit = new ed::TcxMaskEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetMaskKind(ed::emkStandard);
+  edit->Properties()->SetEditMask(mask);
+  edit->SetEditValue(Null());
+  edit->SetFocus();
+  PumpMessages();
+  PressKey(VK_HOME);
+  PumpMessages();
+  run.Note("standalone mask '" + mask + "', shows '" + edit->InnerText() + "', typed '" + typed + "'");
+  TypeText(typed);
+  PumpMessages();
+  const std::string shown = edit->InnerText();
+  run.Note("shows '" + shown + "'");
+  run.CheckEqual(TModelRun::Fault("mask-literal-digit", "the text typed into the picture"),
+                 Utf8(StandardMaskTyped(ReadPicture(mask), Chars(typed))), shown);
+  // The value the text gives holds all it says: focused again, the editor
+  // shows the same text.
+  const std::string error = Refusal(f, [&] { f.Other->SetFocus(); });
+  run.Note("stores '" + VarToStr(edit->EditValue()) + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (error.empty()) {
+    edit->SetFocus();
+    PumpMessages();
+    run.CheckEqual(TModelRun::Fault("mask-literal-digit", "the text its value shows again"), shown, edit->InnerText());
+  }
+  edit->ValidateEdit(false);
+  edit->SetEditValue(Null());
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
 // --- The runs ---------------------------------------------------------------------------------
 
 // The regional settings of a step: English (m/d/yyyy) or Ukrainian
@@ -1065,7 +1741,11 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
-  switch (run.Below(11)) {
+  switch (run.Below(15)) {
+  case 14: run.Step("step an integer spin by keys and the wheel to its ends"); SpinKeysStep(run, f); break;
+  case 11: run.Step("step through a pick list while the host changes its items"); PickStep(run, f); break;
+  case 12: run.Step("focus and leave a float the program set"); FloatValueStep(run, f); break;
+  case 13: run.Step("type into the standalone mask editor"); StandaloneMaskStep(run, f); break;
   case 10: run.Step("type or paste an amount with thousands separators into a currency editor"); AmountStep(run, f); break;
   case 0: run.Step("type into a text edit"); TextEditStep(run, f); break;
   case 1: run.Step("type a date into the date editor"); StandaloneDateStep(run, f, ukrainian); break;
@@ -1179,6 +1859,60 @@ std::function<void(TModelRun&)> CalcScenario(bool inplace, std::string start, st
   };
 }
 
+// Points a scenario's forced input at `value` for one fixed run.
+template <class T> class TForced {
+public:
+  TForced(const T*& slot, const T* value) : FSlot(slot) { FSlot = value; }
+  ~TForced() { FSlot = nullptr; }
+  TForced(const TForced&) = delete;
+  TForced& operator=(const TForced&) = delete;
+
+private:
+  const T*& FSlot;
+};
+
+// A fixed run of one step under the month-first locale.
+std::function<void(TModelRun&)> Fixed(std::string title, std::function<void(TModelRun&, TFixture&)> body) {
+  return [=](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(false);
+    run.Step(title);
+    body(run, f);
+  };
+}
+
+std::function<void(TModelRun&)> DateKeysScenario(std::vector<TKeyAction> keys) {
+  return Fixed("keys '" + KeysName(keys) + "' in the date editor", [keys](TModelRun& run, TFixture& f) {
+    TForced<std::vector<TKeyAction>> force(gForcedKeyActions, &keys);
+    StandaloneDateStep(run, f, false);
+  });
+}
+
+std::function<void(TModelRun&)> PickScenario(TPickPlan plan) {
+  return Fixed("a pick run", [plan](TModelRun& run, TFixture& f) {
+    TForced<TPickPlan> force(gForcedPick, &plan);
+    PickStep(run, f);
+  });
+}
+
+std::function<void(TModelRun&)> FloatScenario(double value) {
+  return Fixed("a float set", [value](TModelRun& run, TFixture& f) {
+    TForced<double> force(gForcedDouble, &value);
+    FloatValueStep(run, f);
+  });
+}
+
+std::function<void(TModelRun&)> StandaloneMaskScenario(std::string mask, std::string typed) {
+  return Fixed("standalone mask '" + mask + "', typed '" + typed + "'", [mask, typed](TModelRun& run, TFixture& f) {
+    TForced<std::string> forceMask(gForcedMask, &mask);
+    TForced<std::string> forceText(gForced, &typed);
+    StandaloneMaskStep(run, f);
+  });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1211,6 +1945,20 @@ int main(int argc, char** argv) {
       {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
       {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
       {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
+      {"a first digit, End, the rest of a day-first date",
+       DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},
+      {"a day-first date with its last digit taken back",
+       DateKeysScenario({{TEditKey::Type, "31/12/2021"}, {TEditKey::Backspace, {}}, {TEditKey::Type, "0"}})},
+      {"a shorter list given under the open list", PickScenario({false, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"a shorter list given under the open drop-down list", PickScenario({true, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"a float whose shortest text ends in 3", FloatScenario(16577.880939934053)},
+      {"a subnormal float", FloatScenario(2.5e-320)},
+      {"a literal digit passed by in the standalone mask editor", StandaloneMaskScenario("00\\00;0;_", "1001")},
+      {"digits past literal digits in the standalone mask editor",
+       StandaloneMaskScenario("00/31/20260.000.000.000;0;_", "1921132011111")},
+      {"an upper-case mask with a saved literal letter", MaskScenario(">LL\\A;1;_", "ab", true)},
+      {"a saved literal letter typed", MaskScenario("LL\\A;1;_", "AB", false)},
+      {"a saved literal between any characters typed", MaskScenario("CCC-CCC;1;_", "A-1B2C", false)},
   };
   target.Run = [](TModelRun& run) {
     TMemoryClipboard clipboard;
