@@ -434,6 +434,14 @@ std::vector<TKeyAction> RandomKeys(TModelRun& run, TPlainEdit& plain, size_t n, 
     else if (kind == 12) a = {TEditKey::Paste, RandomText(run, 4)};
     else a.Key = static_cast<TEditKey>(kind - 1);
     if ((a.Key == TEditKey::Left || a.Key == TEditKey::Right) && plain.HasSelection()) a.Key = TEditKey::End;
+    if (a.Key == TEditKey::Paste && plain.MaxLength) {
+      // A paste past MaxLength is cut where the editor's rule says (the
+      // pasted end, or the text after it): only a paste that fits is sure.
+      const size_t kept = plain.Text.size() - (std::max(plain.Caret, plain.Anchor) - plain.SelStart());
+      std::u32string put = Chars(a.Text);
+      put.resize(std::min(put.size(), plain.MaxLength > kept ? plain.MaxLength - kept : 0));
+      a.Text = Utf8(put);
+    }
     plain.Apply(a);
     keys.push_back(a);
   }
@@ -470,7 +478,7 @@ void TextEditStep(TModelRun& run, TFixture& f) {
   edit->SelectAll();
   PressKeys(keys);
   std::string shown = edit->Text();
-  run.Check(Whole(shown), TModelRun::Fault("text-keys", "a character was split: '" + shown + "'"));
+  run.Check(Whole(shown), TModelRun::Fault("text-split", "a character was split: '" + shown + "'"));
   run.CheckEqual(TModelRun::Fault("text-keys", "the text after the keys"), Utf8(plain.Text), shown);
   if (!keys.empty() && run.Chance(20)) {
     // Ctrl+Z takes back the last change: the text is one the keys passed
