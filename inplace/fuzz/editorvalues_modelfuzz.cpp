@@ -273,7 +273,8 @@ std::string KeysName(const std::vector<TKeyAction>& keys) {
 // edit box shows: a character replaces the selection and the caret stands
 // after it; Home, End and the arrows move the caret (with Shift they move
 // its end of the selection); Backspace and Delete take the selection or
-// the character before or after the caret; a paste replaces the selection.
+// the character before or after the caret; a paste of a text replaces the
+// selection.
 // A MaxLength drops characters past it (a paste keeps its first ones).
 // Positions count characters.
 struct TPlainEdit {
@@ -303,7 +304,10 @@ struct TPlainEdit {
         Replace(std::u32string(1, c));
       }
       break;
-    case TEditKey::Paste: Replace(Chars(a.Text)); break;
+    case TEditKey::Paste:
+      // An empty clipboard holds no text: Ctrl+V does nothing.
+      if (!a.Text.empty()) Replace(Chars(a.Text));
+      break;
     case TEditKey::Home: Caret = Anchor = 0; break;
     case TEditKey::End: Caret = Anchor = Text.size(); break;
     case TEditKey::Left: Caret = Anchor = Caret > 0 ? Caret - 1 : 0; break;
@@ -322,6 +326,20 @@ struct TPlainEdit {
     }
   }
 };
+
+// Whether an end of the focused edit box's selection stands between the
+// halves of a character outside the BMP (the box counts UTF-16 units).
+bool SelectionSplits() {
+  HWND box = GetFocus();
+  DWORD start = 0, end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  auto inside = [&](DWORD at) {
+    return at > 0 && at < text.size() && IS_HIGH_SURROGATE(text[at - 1]) && IS_LOW_SURROGATE(text[at]);
+  };
+  return inside(start) || inside(end);
+}
 
 // Presses the keys in the focused editor.
 void PressKeys(const std::vector<TKeyAction>& keys) {
@@ -362,7 +380,12 @@ std::vector<TKeyAction> KeysFor(TModelRun& run, const std::string& target, const
   };
   switch (t.empty() ? 0 : run.Below(4)) {
   case 1: {
-    const size_t k = 1 + run.Below(t.size());
+    // The end first: it replaces the selection, as every way here begins.
+    if (t.size() < 2) {
+      type(0, t.size());
+      break;
+    }
+    const size_t k = 1 + run.Below(t.size() - 1);
     type(k, t.size());
     keys.push_back({TEditKey::Home, {}});
     type(0, k);
@@ -476,27 +499,37 @@ void TextEditStep(TModelRun& run, TFixture& f) {
            "'");
   const std::string before = VarToStr(edit->EditValue());
   edit->SelectAll();
-  PressKeys(keys);
+  // Checked after every key: the first key that goes wrong is named.
+  TPlainEdit replay;
+  replay.MaxLength = plain.MaxLength;
+  replay.Text = Chars(before);
+  replay.SelectAll();
+  std::vector<std::string> passed{before};
   std::string shown = edit->Text();
-  run.Check(Whole(shown), TModelRun::Fault("text-split", "a character was split: '" + shown + "'"));
-  run.CheckEqual(TModelRun::Fault("text-keys", "the text after the keys"), Utf8(plain.Text), shown);
+  for (const TKeyAction& a : keys) {
+    PressKeys({a});
+    replay.Apply(a);
+    passed.push_back(Utf8(replay.Text));
+    shown = edit->Text();
+    run.Check(Whole(shown), TModelRun::Fault("text-split", "'" + KeyName(a) + "' split a character: '" + shown + "'"));
+    run.Check(!SelectionSplits(), TModelRun::Fault("text-split", "'" + KeyName(a) + "' put an end of the selection "
+                                                                 "inside a character of '" + shown + "'"));
+    run.CheckEqual(TModelRun::Fault("text-keys", "the text after '" + KeyName(a) + "'"), passed.back(), shown);
+    run.CheckEqual(TModelRun::Fault("text-keys", "the selection after '" + KeyName(a) + "'"),
+                   std::to_string(replay.SelStart()) + "+" +
+                       std::to_string(std::max(replay.Caret, replay.Anchor) - replay.SelStart()),
+                   std::to_string(edit->SelStart()) + "+" + std::to_string(edit->SelLength()));
+  }
   if (!keys.empty() && run.Chance(20)) {
     // Ctrl+Z takes back the last change: the text is one the keys passed
     // through (edit boxes differ in how many keys one change holds).
     PressKey('Z', {ssCtrl});
     PumpMessages();
-    TPlainEdit replay;
-    replay.MaxLength = plain.MaxLength;
-    replay.Text = Chars(before);
-    replay.SelectAll();
-    bool seen = Utf8(replay.Text) == edit->Text();
-    for (const TKeyAction& a : keys) {
-      replay.Apply(a);
-      seen = seen || Utf8(replay.Text) == edit->Text();
-    }
-    run.Note("Ctrl+Z: '" + edit->Text() + "'");
-    run.Check(seen, TModelRun::Fault("text-undo", "Ctrl+Z left '" + edit->Text() + "', a text the keys never made"));
     shown = edit->Text();
+    run.Note("Ctrl+Z: '" + shown + "'");
+    run.Check(Whole(shown), TModelRun::Fault("text-split", "Ctrl+Z split a character: '" + shown + "'"));
+    run.Check(std::find(passed.begin(), passed.end(), shown) != passed.end(),
+              TModelRun::Fault("text-undo", "Ctrl+Z left '" + shown + "', a text the keys never made"));
   }
   bool escaped = false;
   const std::string error = LeaveStandalone(run, f, edit, &escaped);
@@ -598,6 +631,20 @@ TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction
   return ReadDateTyping(Utf8(plain.Text), ukrainian, ukrainian ? '.' : '/');
 }
 
+// Keys that type a number: digits mistyped on the way, or the text at once.
+std::vector<TKeyAction> NumberKeys(TModelRun& run, const std::string& text) {
+  static const std::vector<std::string> digits = {"0", "1", "5", "9"};
+  if (gForced || run.Chance(50)) return {{TEditKey::Type, text}};
+  return KeysFor(run, text, digits);
+}
+
+// The text keys that begin by typing leave over a selected text.
+std::string TextOfKeys(const std::vector<TKeyAction>& keys) {
+  TPlainEdit plain;
+  for (const TKeyAction& a : keys) plain.Apply(a);
+  return Utf8(plain.Text);
+}
+
 // The standalone date editor: the date the text typed by the keys names,
 // or "Invalid Date".
 void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
@@ -658,12 +705,13 @@ void StandaloneSpinStep(TModelRun& run, TFixture& f) {
   edit->SetBounds(10, 10, 200, 21);
   edit->Properties()->SetValueType(ed::vtFloat);
   edit->SetEditValue(Variant(1.5));
-  const std::string typed = NumberTyping(run, 6);
-  run.Note("standalone float spin, typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 6));
+  const std::string typed = TextOfKeys(keys);
+  run.Note("standalone float spin, keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  TypeText(typed);
+  PressKeys(keys);
   PumpMessages();
   const std::string error = LeaveStandalone(run, f, edit);
   const Variant stored = edit->EditValue();
@@ -675,7 +723,7 @@ void StandaloneSpinStep(TModelRun& run, TFixture& f) {
   } else {
     const double meant = std::strtod(typed.c_str(), nullptr);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+    run.Check(value == meant, TModelRun::Fault("number-keys", "'" + typed + "' stored as " + dxFloatToEditText(value)));
   }
   edit->ValidateEdit(false);
   edit->SetVisible(false);
@@ -690,12 +738,13 @@ void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
   edit->SetBounds(10, 10, 200, 21);
   edit->Properties()->SetDecimalPlaces(4);
   edit->SetEditValue(Variant(1.5));
-  const std::string typed = NumberTyping(run, 4);
-  run.Note("standalone currency, typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4));
+  const std::string typed = TextOfKeys(keys);
+  run.Note("standalone currency, keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  TypeText(typed);
+  PressKeys(keys);
   PumpMessages();
   const std::string shown = edit->Text();
   const std::string error = LeaveStandalone(run, f, edit);
@@ -706,9 +755,9 @@ void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
     run.Check(value == 1.5, "a refused amount changed the value");
   } else {
     const double meant = std::strtod(typed.c_str(), nullptr);
-    run.CheckEqual("the typed text", typed, shown);
+    run.CheckEqual(TModelRun::Fault("number-keys", "the typed text"), typed, shown);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+    run.Check(value == meant, TModelRun::Fault("number-keys", "'" + typed + "' stored as " + dxFloatToEditText(value)));
   }
   edit->ValidateEdit(false);
   edit->SetVisible(false);
@@ -1084,10 +1133,11 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
   else edit->SetValueType(vtFloat);
   edit->SetText("2");
   edit->SetModified(false);
-  const std::string typed = NumberTyping(run, 4);
-  run.Note(std::string(kind) + ", typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4));
+  const std::string typed = TextOfKeys(keys);
+  run.Note(std::string(kind) + ", keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SelectAll();
-  TypeText(typed);
+  PressKeys(keys);
   PumpMessages();
   const std::string text = edit->GetText();
   run.Note("shows '" + text + "'");
@@ -1096,9 +1146,9 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
   run.Note(error.empty() ? std::string("taken") : "refused: " + error);
   if (error.empty() && !closing) {
     const double meant = std::strtod(typed.c_str(), nullptr);
-    run.CheckEqual("the typed text", typed, text);
+    run.CheckEqual(TModelRun::Fault("number-keys", "the typed text"), typed, text);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(edit->GetValue() == meant, "'" + typed + "' stored as '" + edit->GetText() + "'");
+    run.Check(edit->GetValue() == meant, TModelRun::Fault("number-keys", "'" + typed + "' stored as '" + edit->GetText() + "'"));
   }
   EndInplace(edit);
 }
