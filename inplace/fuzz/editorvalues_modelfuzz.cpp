@@ -22,6 +22,7 @@
 #include "editors/formats/datetext.h"
 #include "editors/formats/formatcontroller.h"
 #include "editors/masks/maskedit.h"
+#include "editors/memo/memo.h"
 #include "editors/spin/spinedit.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/calcedit/calcedit.h"
@@ -240,7 +241,7 @@ void TypeOrPaste(TModelRun& run, const std::string& text, bool pasteAllowed) {
 
 // A key users press while typing: characters, the caret keys with and
 // without Shift, Backspace and Delete, or a paste.
-enum class TEditKey { Type, Paste, Home, End, Left, Right, ShiftLeft, ShiftRight, ShiftHome, Backspace, Delete };
+enum class TEditKey { Type, Paste, Home, End, Left, Right, ShiftLeft, ShiftRight, ShiftHome, Backspace, Delete, Enter };
 
 struct TKeyAction {
   TEditKey Key = TEditKey::Type;
@@ -259,6 +260,7 @@ std::string KeyName(const TKeyAction& a) {
   case TEditKey::ShiftRight: return "{Shift+Right}";
   case TEditKey::ShiftHome: return "{Shift+Home}";
   case TEditKey::Backspace: return "{Backspace}";
+  case TEditKey::Enter: return "{Enter}";
   default: return "{Delete}";
   }
 }
@@ -280,6 +282,13 @@ std::string KeysName(const std::vector<TKeyAction>& keys) {
 struct TPlainEdit {
   std::u32string Text;
   size_t Caret = 0, Anchor = 0, MaxLength = 0;
+  // A memo's line break: two characters (CR, LF) for MaxLength, one step
+  // for the arrows, Backspace and Delete; Enter makes one or nothing.
+  bool BreakBefore(size_t at) const { return at >= 2 && Text[at - 2] == '\r' && Text[at - 1] == '\n'; }
+  size_t StepLeft(size_t at) const { return BreakBefore(at) ? at - 2 : at > 0 ? at - 1 : 0; }
+  size_t StepRight(size_t at) const {
+    return at + 1 < Text.size() && Text[at] == '\r' && Text[at + 1] == '\n' ? at + 2 : std::min(at + 1, Text.size());
+  }
 
   bool HasSelection() const { return Caret != Anchor; }
   size_t SelStart() const { return std::min(Caret, Anchor); }
@@ -310,18 +319,21 @@ struct TPlainEdit {
       break;
     case TEditKey::Home: Caret = Anchor = 0; break;
     case TEditKey::End: Caret = Anchor = Text.size(); break;
-    case TEditKey::Left: Caret = Anchor = Caret > 0 ? Caret - 1 : 0; break;
-    case TEditKey::Right: Caret = Anchor = std::min(Caret + 1, Text.size()); break;
-    case TEditKey::ShiftLeft: Caret = Caret > 0 ? Caret - 1 : 0; break;
-    case TEditKey::ShiftRight: Caret = std::min(Caret + 1, Text.size()); break;
+    case TEditKey::Left: Caret = Anchor = StepLeft(Caret); break;
+    case TEditKey::Right: Caret = Anchor = StepRight(Caret); break;
+    case TEditKey::ShiftLeft: Caret = StepLeft(Caret); break;
+    case TEditKey::ShiftRight: Caret = StepRight(Caret); break;
     case TEditKey::ShiftHome: Caret = 0; break;
     case TEditKey::Backspace:
-      if (!HasSelection() && Caret > 0) Anchor = Caret - 1;
+      if (!HasSelection()) Anchor = StepLeft(Caret);
       Replace({});
       break;
     case TEditKey::Delete:
-      if (!HasSelection() && Caret < Text.size()) Anchor = Caret + 1;
+      if (!HasSelection()) Anchor = StepRight(Caret);
       Replace({});
+      break;
+    case TEditKey::Enter:
+      if (!MaxLength || Text.size() - (std::max(Caret, Anchor) - SelStart()) + 2 <= MaxLength) Replace(U"\r\n");
       break;
     }
   }
@@ -359,6 +371,7 @@ void PressKeys(const std::vector<TKeyAction>& keys) {
     case TEditKey::ShiftHome: PressKey(VK_HOME, {ssShift}); break;
     case TEditKey::Backspace: PressKey(VK_BACK); break;
     case TEditKey::Delete: PressKey(VK_DELETE); break;
+    case TEditKey::Enter: PressKey(VK_RETURN); break;
     }
     PumpMessages();
   }
@@ -923,18 +936,6 @@ std::string CalcClip(TModelRun& run) {
   return run.Pick(clips);
 }
 
-// Whether `shown` keeps characters of `typed` in their order, as a filter
-// that drops what it has no place for would ("," typed is the point).
-bool KeptInOrder(const std::string& typed, const std::string& shown) {
-  size_t at = 0;
-  for (char c : shown) {
-    while (at < typed.size() && (typed[at] == ',' ? '.' : typed[at]) != c) ++at;
-    if (at == typed.size()) return false;
-    ++at;
-  }
-  return true;
-}
-
 // The standalone calc edit: typed, pasted or computed on its keypad, the
 // keypad left by each of its keys, the edit by each way. The value stored
 // is the number of the text shown (Null for none), or the value it had
@@ -956,13 +957,22 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
   const bool forced = gForced || gForcedKeys || gForcedClip;
   if (gForced || (!forced && run.Chance(50))) {
     const std::string typed = CalcTyping(run);
-    const std::string start = edit->Text();
-    TypeText(typed);
-    PumpMessages();
-    run.Note("typed '" + typed + "', shows '" + edit->Text() + "'");
-    // The first character taken replaces the selected text.
-    run.Check(edit->Text() == start || KeptInOrder(typed, edit->Text()),
-              "'" + edit->Text() + "' is not what was typed: '" + typed + "'");
+    run.Note("typed '" + typed + "'");
+    // Key by key: a key taken stands at the end of the text ("," as the
+    // point), the first one taken in place of the selected text; a key
+    // refused leaves the text as it was.
+    bool selected = true;
+    for (char32_t c : Chars(typed)) {
+      const std::string before = edit->Text(), key = CodePointToUtf8(c);
+      TypeText(key);
+      PumpMessages();
+      const std::string now = edit->Text(), kept = selected ? std::string() : before;
+      const bool taken = now == kept + key || (c == ',' && now == kept + ".");
+      run.Check(taken || now == before,
+                TModelRun::Fault("calc-keys", "'" + key + "' typed on '" + before + "' left '" + now + "'"));
+      selected = selected && !taken;
+    }
+    run.Note("shows '" + edit->Text() + "'");
   } else if (gForcedClip || (!forced && run.Chance(30))) {
     const std::string clip = gForcedClip ? *gForcedClip : CalcClip(run);
     Clipboard()->SetAsText(clip);
@@ -1674,6 +1684,64 @@ void SpinKeysStep(TModelRun& run, TFixture& f) {
   PumpMessages();
 }
 
+// The memo with MaxLength: characters (outside the BMP too), Enter and
+// pastes with line breaks, arrows, Backspace and Delete, checked after
+// every key; a line break counts two characters and is never halved, a
+// character never split. Home and End go by lines in a memo: left to the
+// memo's own tests. Left by the focus moving (Enter makes a line).
+void MemoStep(TModelRun& run, TFixture& f) {
+  auto* memo = new ed::TcxMemo(f.Form.get());
+  memo->SetParent(f.Form.get());
+  memo->SetBounds(10, 10, 200, 80);
+  const int maxLength = static_cast<int>(run.Between(2, 9));
+  memo->Properties()->SetMaxLength(maxLength);
+  memo->SetFocus();
+  PumpMessages();
+  TPlainEdit plain;
+  plain.MaxLength = static_cast<size_t>(maxLength);
+  static const std::vector<std::string> clips = {"a\r\nb", "\xF0\x9F\x98\x80\r\n", "\r\n", "xy", "\r\n\r\nz"};
+  run.Note("memo, MaxLength " + std::to_string(maxLength));
+  const size_t n = static_cast<size_t>(run.Between(1, 12));
+  for (size_t i = 0; i < n; ++i) {
+    TKeyAction a;
+    switch (run.Below(7)) {
+    case 0:
+    case 1: a = {TEditKey::Type, RandomText(run, 2)}; break;
+    case 2: a.Key = TEditKey::Enter; break;
+    case 3: {
+      // Only a paste that fits is sure (see the text edit).
+      std::u32string put = Chars(run.Pick(clips));
+      const size_t room = plain.MaxLength > plain.Text.size() ? plain.MaxLength - plain.Text.size() : 0;
+      put.resize(std::min(put.size(), room));
+      if (!put.empty() && put.back() == '\r') put.pop_back();
+      a = {TEditKey::Paste, Utf8(put)};
+      break;
+    }
+    case 4: a.Key = TEditKey::Left; break;
+    case 5: a.Key = TEditKey::Right; break;
+    default: a.Key = run.Chance(50) ? TEditKey::Backspace : TEditKey::Delete; break;
+    }
+    const std::string before = memo->Text();
+    PressKeys({a});
+    plain.Apply(a);
+    const std::string shown = memo->Text();
+    run.Note(KeyName(a) + " '" + shown + "'");
+    bool halfBreak = false;
+    for (size_t at = 0; at < shown.size(); ++at)
+      halfBreak = halfBreak || (shown[at] == '\r') != (at + 1 < shown.size() && shown[at + 1] == '\n') ||
+                  (shown[at] == '\n' && (at == 0 || shown[at - 1] != '\r'));
+    run.Check(Whole(shown) && !SelectionSplits(),
+              TModelRun::Fault("text-split", "'" + KeyName(a) + "' on '" + before + "' split a character: '" + shown + "'"));
+    run.Check(!halfBreak, TModelRun::Fault("memo-split", "'" + KeyName(a) + "' on '" + before + "' left half a line break"));
+    run.CheckEqual(TModelRun::Fault("memo-keys", "the memo after '" + KeyName(a) + "'"), Utf8(plain.Text), shown);
+  }
+  const std::string error = Refusal(f, [&] { f.Other->SetFocus(); });
+  run.Check(error.empty(), "the memo refused its text: " + error);
+  run.CheckEqual("the memo's stored text", Utf8(plain.Text), VarToStr(memo->EditValue()));
+  memo->SetVisible(false);
+  PumpMessages();
+}
+
 // --- The standalone mask editor ---------------------------------------------------------------
 
 // The standalone mask editor's picture as users read it: positions that
@@ -1799,7 +1867,8 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
-  switch (run.Below(15)) {
+  switch (run.Below(16)) {
+  case 15: run.Step("type, paste and break lines in a memo with MaxLength"); MemoStep(run, f); break;
   case 14: run.Step("step an integer spin by keys and the wheel to its ends"); SpinKeysStep(run, f); break;
   case 11: run.Step("step through a pick list while the host changes its items"); PickStep(run, f); break;
   case 12: run.Step("focus and leave a float the program set"); FloatValueStep(run, f); break;
