@@ -1,12 +1,70 @@
-// Model fuzzing of the values users type into editors, standalone and
-// in-place: random texts typed or pasted into a text edit with MaxLength,
-// the date editors, the number editors, the mask editor and the calc
-// editors (typed, pasted and computed on their keypads), left by Enter,
-// Tab, a focus change, the form closing or a host's validation, and
-// compared with what the typed text says as the editor's type reads it.
-// The editor either stores exactly that or refuses with a message (a form
-// closed around a refused value stays open); it never stores another value
-// and never splits a character.
+// Model fuzzing of the values users put into editors, standalone and
+// in-place, checked against a plain model of what they meant: the text the
+// keys leave (as any edit box shows keys), the value that text says as the
+// editor's type reads it, or a refusal with a message. A crash, a stored
+// value other than the typed one without a refusal, a split character, or
+// a text the keys did not make is a fault; each check's message names the
+// fault it finds ("[date-keys] ...", see modelfuzzing.h for --known-open).
+//
+// Actions, the editors they reach and the step that drives each:
+//
+// | action                                   | editors                                  | step / why left out      |
+// |------------------------------------------|------------------------------------------|--------------------------|
+// | typing over the whole text               | text edit, date editors (both), float    | TextEditStep, *DateStep, |
+// |                                          | spin (both), currency (both), calc (both)| *SpinStep, *CurrencyStep,|
+// |                                          | mask editors (both)                      | InplaceNumberStep,       |
+// |                                          |                                          | *CalcStep, *MaskStep     |
+// | caret and editing keys between keys:     | text edit (checked after every key, with | TextEditStep (RandomKeys)|
+// | Home, End, arrows, Backspace, Delete,    | its selection), date editors (both),     | DateKeys, NumberKeys     |
+// | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
+// | the same in the mask editors             | mask editors                             | left out: their keys are |
+// |                                          |                                          | the masks' own rules, not|
+// |                                          |                                          | an edit box's; typing    |
+// |                                          |                                          | from the start is driven |
+// | pasting text                             | text edit (what fits MaxLength: past it  | TextEditStep, MemoStep,  |
+// |                                          | the cut is the editor's rule), memo,     | AmountStep, *CalcStep    |
+// |                                          | currency (both), calc edit and keypads   |                          |
+// | dropping text                            | all                                      | left out: no OLE drag    |
+// |                                          |                                          | source runs under the    |
+// |                                          |                                          | null display driver      |
+// | Ctrl+Z                                   | text edit: the text is one the keys made | TextEditStep             |
+// | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
+// | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
+// | exponents                                | calc edits typed ("E", "e", signs) and   | *CalcStep (CalcTyping,   |
+// |                                          | pasted ("1E400", "1E-400", "4.9E-324")   | CalcClip)                |
+// |                                          | spin and currency                        | left out of the spin: its|
+// |                                          |                                          | keys take no "E"         |
+// | floats the program sets (every finite    | float spin (both), focused, touched      | FloatValueStep           |
+// | double, subnormals), focused and left    | (End, 1, Backspace) and left             |                          |
+// | dates in two short forms (m/d/yyyy,      | date editors (both)                      | Step (UseLocale)         |
+// | dd.mm.yyyy), other orders, short years   |                                          |                          |
+// | long-form dates in th-TH, de-DE, ja-JP,  | date editors                             | left out: not driven yet |
+// | en-US (month names, eras)                |                                          | (the fake locale has no  |
+// |                                          |                                          | month names or eras)     |
+// | lists changed, emptied, refilled by the  | in-place pick editor, both list styles   | PickStep                 |
+// | program, open and closed; F4, Alt+Down,  |                                          |                          |
+// | Up, Down, Enter, Esc                     |                                          |                          |
+// | the same in the standalone combo box     | combo box                                | left out: not driven yet |
+// | MaxLength with characters outside the    | text edit, memo (line breaks count two   | TextEditStep, MemoStep   |
+// | BMP and line breaks                      | characters, never halved)                |                          |
+// | values the program sets in a mask        | in-place mask editor, fixed and random   | InplaceMaskStep          |
+// |                                          | masks: text to value to text unchanged   | (RandomMask)             |
+// | keypad keys, paste on the keypad         | calc edits: the display exactly as the   | *CalcStep (TKeypadModel) |
+// |                                          | keypad model computes it; a refused key  |                          |
+// |                                          | leaves the shown text unchanged          |                          |
+// | an in-place number closed by its host    | in-place currency, float spin, date, calc| LeaveInplace (closing)   |
+// | leaving: Enter (then a click), Tab, a    | standalone editors                       | LeaveStandalone          |
+// | click elsewhere, focus moved in code,    |                                          |                          |
+// | Esc (the value it had comes back), the   |                                          |                          |
+// | form closing, the program's validation   |                                          |                          |
+// | leaving an in-place editor: the host's   | in-place editors                         | LeaveInplace; Enter, Tab |
+// | validation or its close                  |                                          | and Esc reach the host,  |
+// |                                          |                                          | whose own model programs |
+// |                                          |                                          | drive them               |
+//
+// Where the model cannot say (the cut of a paste past MaxLength, how many
+// keys one Ctrl+Z takes back, what a host's close keeps of a text that is
+// no date), only what is sure is compared, as the steps say.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +76,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "editors/combobox/combobox.h"
 #include "editors/core/editorsmodule.h"
 #include "editors/formats/datetext.h"
 #include "editors/formats/formatcontroller.h"
@@ -1280,6 +1339,17 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
   return text;
 }
 
+// A masked text with its blanks shown as spaces: a value keeps an empty
+// position and a typed space alike, so the text it gives back may show
+// either.
+std::string BlanksAsSpaces(const std::string& text, const std::string& mask) {
+  const char blank = mask.size() > 2 && mask[mask.size() - 2] == ';' ? mask.back() : '_';
+  std::string out = text;
+  for (char& c : out)
+    if (c == blank) c = ' ';
+  return out;
+}
+
 // A positional mask of random parts: positions of every kind, literals
 // (escaped mask characters among them), case changes, literals saved in
 // the value or not, a blank of its own.
@@ -1324,7 +1394,8 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
     const std::string again = edit->GetEditText();
     EndInplace(edit);
     run.Note("text '" + text + "', again '" + again + "'");
-    run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the text after a value round trip"), text, again);
+    run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the text after a value round trip"),
+                   BlanksAsSpaces(text, mask), BlanksAsSpaces(again, mask));
     return;
   }
   std::string typed = gForced ? *gForced : std::string();
@@ -1347,8 +1418,8 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
   edit->GetEditValue(back);
   edit->SetEditValue(back);
   run.Note("value '" + VarToStr(back) + "'");
-  run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the typed text after a value round trip"), text,
-                 edit->GetEditText());
+  run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the typed text after a value round trip"),
+                 BlanksAsSpaces(text, mask), BlanksAsSpaces(edit->GetEditText(), mask));
   EndInplace(edit);
 }
 
@@ -1460,33 +1531,85 @@ struct TPickPlan {
 };
 const TPickPlan* gForcedPick = nullptr;
 
-void PickStep(TModelRun& run, TFixture& f) {
+// A list editor as the step drives it: the in-place pick editor or the
+// standalone combo box.
+struct TListEditor {
+  // The name of the fault its checks find.
+  std::string Fault;
+  std::function<void(TStrings*)> SetItems;
+  std::function<void(const std::string&)> SetText;
+  std::function<std::string()> Text;
+  std::function<bool()> Open;
+  // Leaves the editor; the refusal's message, if any.
+  std::function<std::string()> Leave;
+  std::function<void()> End;
+};
+
+TListEditor PickEditor(TModelRun& run, TFixture& f, bool listStyle) {
   auto* edit = ShowInplace<TdxInplacePickEdit>(f);
+  edit->SetDropDownListStyle(listStyle);
+  edit->SetImmediateDropDown(false);
+  edit->SetFocus();
+  TListEditor e;
+  e.Fault = "pick-list-change";
+  e.SetItems = [edit](TStrings* items) { edit->SetItems(items); };
+  e.SetText = [edit](const std::string& text) { edit->SetEditValue(Variant(text)); };
+  e.Text = [edit] { return edit->GetText(); };
+  e.Open = [edit] { return edit->ListVisible(); };
+  e.Leave = [&run, &f, edit] {
+    bool closing = false;
+    return LeaveInplace(run, f, edit, closing);
+  };
+  e.End = [edit] { EndInplace(edit); };
+  return e;
+}
+
+TListEditor ComboEditor(TModelRun& run, TFixture& f, bool listStyle) {
+  auto* edit = new ed::TcxComboBox(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->PopupWindow()->SetModalLoop(false);
+  edit->Properties()->SetDropDownListStyle(listStyle ? ed::lsFixedList : ed::lsEditList);
+  edit->SetFocus();
+  TListEditor e;
+  e.Fault = "combo-list-change";
+  e.SetItems = [edit](TStrings* items) { edit->Properties()->SetItems(items); };
+  e.SetText = [edit](const std::string& text) { edit->SetEditValue(Variant(text)); };
+  e.Text = [edit] { return edit->Text(); };
+  e.Open = [edit] { return edit->DroppedDown(); };
+  e.Leave = [&run, &f, edit] { return LeaveStandalone(run, f, edit); };
+  e.End = [edit] {
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+  };
+  return e;
+}
+
+void PickStep(TModelRun& run, TFixture& f) {
   const TPickPlan* plan = gForcedPick;
   size_t planned = 0;
   auto next = [&](size_t n) { return plan ? plan->Actions[planned++] : run.Below(n); };
   const bool listStyle = plan ? plan->ListStyle : run.Chance(50);
-  edit->SetDropDownListStyle(listStyle);
-  edit->SetImmediateDropDown(false);
+  const bool combo = !plan && run.Chance(40);
+  TListEditor edit = combo ? ComboEditor(run, f, listStyle) : PickEditor(run, f, listStyle);
   std::vector<std::string> items;
   auto give = [&](const std::vector<std::string>& list) {
     TStringList given;
     for (const std::string& item : list) given.Add(item);
-    edit->SetItems(&given);
+    edit.SetItems(&given);
     items = list;
   };
   give(plan ? PickLists()[plan->List] : run.Pick(PickLists()));
-  edit->SetEditValue(Variant(plan                               ? plan->Text
-                             : items.empty() || run.Chance(20) ? std::string("Apple")
-                                                               : run.Pick(items)));
-  edit->SetFocus();
+  edit.SetText(plan ? plan->Text : items.empty() || run.Chance(20) ? std::string("Apple") : run.Pick(items));
   PumpMessages();
-  std::string text = edit->GetText(), opened = text;
-  run.Note(std::string(listStyle ? "drop-down-list style" : "drop-down style") + " pick edit at '" + text + "'");
+  std::string text = edit.Text(), opened = text;
+  run.Note(std::string(listStyle ? "drop-down-list style" : "drop-down style") + (combo ? " combo box" : " pick edit") +
+           " at '" + text + "'");
   auto isItem = [&](const std::string& s) { return std::find(items.begin(), items.end(), s) != items.end(); };
   const size_t n = plan ? std::string::npos : static_cast<size_t>(run.Between(1, 10));
   for (size_t i = 0; plan ? planned < plan->Actions.size() : i < n; ++i) {
-    const bool open = edit->ListVisible();
+    const bool open = edit.Open();
     bool escaped = false;
     switch (next(8)) {
     case 0: run.Note("F4"); PressKey(VK_F4); break;
@@ -1515,30 +1638,29 @@ void PickStep(TModelRun& run, TFixture& f) {
       break;
     }
     PumpMessages();
-    const std::string now = edit->GetText();
+    const std::string now = edit.Text();
     run.Check(Whole(now), "a character was split: '" + now + "'");
     if (escaped) {
-      run.CheckEqual(TModelRun::Fault("pick-list-change", "Esc on the open list"), opened, now);
+      run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, now);
     } else {
       run.Check(now == text || isItem(now) || (open && now == opened),
-                TModelRun::Fault("pick-list-change", "the text became '" + now + "', neither '" + text +
+                TModelRun::Fault(edit.Fault, "the text became '" + now + "', neither '" + text +
                                                          "' nor an item of the list"));
     }
     text = now;
-    if (!open && edit->ListVisible()) opened = text;
+    if (!open && edit.Open()) opened = text;
   }
-  if (edit->ListVisible()) {
+  if (edit.Open()) {
     run.Note("Esc");
     PressKey(VK_ESCAPE);
     PumpMessages();
-    run.CheckEqual(TModelRun::Fault("pick-list-change", "Esc on the open list"), opened, edit->GetText());
+    run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, edit.Text());
     text = opened;
   }
-  bool closing = false;
-  const std::string error = LeaveInplace(run, f, edit, closing);
-  run.Note("stores '" + edit->GetText() + "'" + (error.empty() ? "" : ", refused: " + error));
-  if (error.empty()) run.CheckEqual("the stored text", text, edit->GetText());
-  EndInplace(edit);
+  const std::string error = edit.Leave();
+  run.Note("stores '" + edit.Text() + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (error.empty()) run.CheckEqual("the stored text", text, edit.Text());
+  edit.End();
 }
 
 // --- Values the program sets ------------------------------------------------------------------
@@ -1842,7 +1964,8 @@ void StandaloneMaskStep(TModelRun& run, TFixture& f) {
   if (error.empty()) {
     edit->SetFocus();
     PumpMessages();
-    run.CheckEqual(TModelRun::Fault("mask-literal-digit", "the text its value shows again"), shown, edit->InnerText());
+    run.CheckEqual(TModelRun::Fault("mask-literal-digit", "the text its value shows again"),
+                   BlanksAsSpaces(shown, mask), BlanksAsSpaces(edit->InnerText(), mask));
   }
   edit->ValidateEdit(false);
   edit->SetEditValue(Null());
