@@ -32,8 +32,9 @@
 // | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
 // | exponents                                | calc edits typed ("E", "e", signs) and   | *CalcStep (CalcTyping,   |
 // |                                          | pasted ("1E400", "1E-400", "4.9E-324")   | CalcClip)                |
-// |                                          | spin and currency                        | left out of the spin: its|
-// |                                          |                                          | keys take no "E"         |
+// |                                          | float spin                               | left out: its keys take  |
+// |                                          |                                          | no "E"                   |
+// |                                          | currency editors                         | left out: not driven yet |
 // | floats the program sets (every finite    | float spin (both), focused, touched      | FloatValueStep           |
 // | double, subnormals), focused and left    | (End, 1, Backspace) and left             |                          |
 // | dates in two short forms (m/d/yyyy,      | date editors (both)                      | Step (UseLocale)         |
@@ -41,10 +42,9 @@
 // | long-form dates in th-TH, de-DE, ja-JP,  | date editors                             | left out: not driven yet |
 // | en-US (month names, eras)                |                                          | (the fake locale has no  |
 // |                                          |                                          | month names or eras)     |
-// | lists changed, emptied, refilled by the  | in-place pick editor, both list styles   | PickStep                 |
-// | program, open and closed; F4, Alt+Down,  |                                          |                          |
-// | Up, Down, Enter, Esc                     |                                          |                          |
-// | the same in the standalone combo box     | combo box                                | left out: not driven yet |
+// | lists changed, emptied, refilled by the  | in-place pick editor and standalone      | PickStep (PickEditor,    |
+// | program, open and closed; F4, Alt+Down,  | combo box, both list styles: the text is | ComboEditor)             |
+// | Up, Down, Enter, Esc                     | the one before or an item of the list    |                          |
 // | MaxLength with characters outside the    | text edit, memo (line breaks count two   | TextEditStep, MemoStep   |
 // | BMP and line breaks                      | characters, never halved)                |                          |
 // | values the program sets in a mask        | in-place mask editor, fixed and random   | InplaceMaskStep          |
@@ -1217,7 +1217,8 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
     const double meant = std::strtod(typed.c_str(), nullptr);
     run.CheckEqual(TModelRun::Fault("number-keys", "the typed text"), typed, text);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(edit->GetValue() == meant, TModelRun::Fault("number-keys", "'" + typed + "' stored as '" + edit->GetText() + "'"));
+    run.Check(edit->GetValue() == meant,
+              TModelRun::Fault("number-keys", "'" + typed + "' stored as '" + edit->GetText() + "'"));
   }
   EndInplace(edit);
 }
@@ -1675,7 +1676,9 @@ double RandomDouble(TModelRun& run) {
     bits = (run.Next() & 0x000FFFFFFFFFFFFFull) | (run.Chance(50) ? 1ull << 63 : 0);
     std::memcpy(&d, &bits, sizeof d);
     return d;
-  case 1: return static_cast<double>(run.Between(-99999999, 99999999)) / std::pow(10.0, static_cast<double>(run.Between(0, 9)));
+  case 1:
+    return static_cast<double>(run.Between(-99999999, 99999999)) /
+           std::pow(10.0, static_cast<double>(run.Between(0, 9)));
   default:
     do {
       bits = run.Next();
@@ -1741,7 +1744,8 @@ void FloatValueStep(TModelRun& run, TFixture& f) {
   }
   run.Note("shows '" + shown + "'" + (error.empty() ? "" : ", refused: " + error));
   run.Check(std::strtod(shown.c_str(), nullptr) == v,
-            TModelRun::Fault("float-round-trip", "the text '" + shown + "' it wrote for " + exact + " is another number"));
+            TModelRun::Fault("float-round-trip",
+                             "the text '" + shown + "' it wrote for " + exact + " is another number"));
   run.Check(error.empty(), TModelRun::Fault("float-round-trip", "its own text '" + shown + "' refused: " + error));
   run.Check(stored == v, TModelRun::Fault("float-round-trip", std::string("stored another number than ") + exact));
 }
@@ -1853,8 +1857,10 @@ void MemoStep(TModelRun& run, TFixture& f) {
       halfBreak = halfBreak || (shown[at] == '\r') != (at + 1 < shown.size() && shown[at + 1] == '\n') ||
                   (shown[at] == '\n' && (at == 0 || shown[at - 1] != '\r'));
     run.Check(Whole(shown) && !SelectionSplits(),
-              TModelRun::Fault("text-split", "'" + KeyName(a) + "' on '" + before + "' split a character: '" + shown + "'"));
-    run.Check(!halfBreak, TModelRun::Fault("memo-split", "'" + KeyName(a) + "' on '" + before + "' left half a line break"));
+              TModelRun::Fault("text-split",
+                               "'" + KeyName(a) + "' on '" + before + "' split a character: '" + shown + "'"));
+    run.Check(!halfBreak,
+              TModelRun::Fault("memo-split", "'" + KeyName(a) + "' on '" + before + "' left half a line break"));
     run.CheckEqual(TModelRun::Fault("memo-keys", "the memo after '" + KeyName(a) + "'"), Utf8(plain.Text), shown);
   }
   const std::string error = Refusal(f, [&] { f.Other->SetFocus(); });
@@ -2200,7 +2206,8 @@ int main(int argc, char** argv) {
       {"a day-first date with its last digit taken back",
        DateKeysScenario({{TEditKey::Type, "31/12/2021"}, {TEditKey::Backspace, {}}, {TEditKey::Type, "0"}})},
       {"a shorter list given under the open list", PickScenario({false, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
-      {"a shorter list given under the open drop-down list", PickScenario({true, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"a shorter list given under the open drop-down list",
+       PickScenario({true, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
       {"a float whose shortest text ends in 3", FloatScenario(16577.880939934053)},
       {"a subnormal float", FloatScenario(2.5e-320)},
       {"a literal digit passed by in the standalone mask editor", StandaloneMaskScenario("00\\00;0;_", "1001")},

@@ -307,7 +307,8 @@ int ModelFuzzMain(int argc, char** argv, const TModelFuzzTarget& target) {
   watchdog.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::string known;
-  for (const auto& [name, count] : knownHits) known += (known.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+  for (const auto& [name, count] : knownHits)
+    known += (known.empty() ? "" : ", ") + name + " x" + std::to_string(count);
   std::printf("%s: %zu scenarios and %zu runs of %zu steps in %.1f s, %s%s%s\n", target.Name.c_str(),
               scenarios, ran, steps, seconds, ok ? "no faults" : "FAULT",
               known.empty() ? "" : ok ? " but known open ones: " : "; known open ones: ", known.c_str());
