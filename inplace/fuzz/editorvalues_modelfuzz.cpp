@@ -412,6 +412,9 @@ bool SelectionSplits() {
   return inside(start) || inside(end);
 }
 
+// The keys a scenario presses instead of random ones.
+const std::vector<TKeyAction>* gForcedKeyActions = nullptr;
+
 // Presses the keys in the focused editor.
 void PressKeys(const std::vector<TKeyAction>& keys) {
   for (const TKeyAction& a : keys) {
@@ -549,12 +552,16 @@ void TextEditStep(TModelRun& run, TFixture& f) {
   auto* edit = new ed::TcxTextEdit(f.Form.get());
   edit->SetParent(f.Form.get());
   edit->SetBounds(10, 10, 200, 21);
-  const int maxLength = gForced ? 3 : static_cast<int>(run.Between(1, 6));
+  const int maxLength = gForcedKeyActions ? 6 : gForced ? 3 : static_cast<int>(run.Between(1, 6));
   edit->Properties()->SetMaxLength(maxLength);
   TPlainEdit plain;
   plain.MaxLength = static_cast<size_t>(maxLength);
   std::vector<TKeyAction> keys;
-  if (gForced || run.Chance(40)) {
+  if (gForcedKeyActions) {
+    plain.Text = Chars(*gForcedValue);
+    edit->SetEditValue(Variant(*gForcedValue));
+    keys = *gForcedKeyActions;
+  } else if (gForced || run.Chance(40)) {
     keys.push_back({TEditKey::Type, RandomText(run, 8)});
     plain.Apply(keys.back());
   } else {
@@ -682,9 +689,6 @@ TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
 
 // Keys that type a date text: digits mistyped on the way. A text with
 // letters (the editor's date words) is typed as it stands.
-// The keys a scenario presses instead of random ones.
-const std::vector<TKeyAction>* gForcedKeyActions = nullptr;
-
 std::vector<TKeyAction> DateKeys(TModelRun& run, const std::string& text) {
   if (gForcedKeyActions) return *gForcedKeyActions;
   static const std::vector<std::string> digits = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
@@ -706,6 +710,7 @@ TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction
 // Keys that type a number: digits mistyped on the way, or the text at once.
 std::vector<TKeyAction> NumberKeys(TModelRun& run, const std::string& text) {
   static const std::vector<std::string> digits = {"0", "1", "5", "9"};
+  if (gForcedKeyActions) return *gForcedKeyActions;
   if (gForced || run.Chance(50)) return {{TEditKey::Type, text}};
   return KeysFor(run, text, digits);
 }
@@ -1525,6 +1530,7 @@ const std::vector<std::vector<std::string>>& PickLists() {
 // PickLists), the text, then actions by their number in PickStep (5 is
 // followed by the index of the list the host gives).
 struct TPickPlan {
+  bool Combo = false;
   bool ListStyle = false;
   size_t List = 0;
   std::string Text;
@@ -1592,7 +1598,7 @@ void PickStep(TModelRun& run, TFixture& f) {
   size_t planned = 0;
   auto next = [&](size_t n) { return plan ? plan->Actions[planned++] : run.Below(n); };
   const bool listStyle = plan ? plan->ListStyle : run.Chance(50);
-  const bool combo = !plan && run.Chance(40);
+  const bool combo = plan ? plan->Combo : run.Chance(40);
   TListEditor edit = combo ? ComboEditor(run, f, listStyle) : PickEditor(run, f, listStyle);
   std::vector<std::string> items;
   auto give = [&](const std::vector<std::string>& list) {
@@ -1602,6 +1608,11 @@ void PickStep(TModelRun& run, TFixture& f) {
     items = list;
   };
   give(plan ? PickLists()[plan->List] : run.Pick(PickLists()));
+  run.Note("items {" + [&] {
+    std::string names;
+    for (const std::string& item : items) names += (names.empty() ? "" : ",") + item;
+    return names;
+  }() + "}");
   edit.SetText(plan ? plan->Text : items.empty() || run.Chance(20) ? std::string("Apple") : run.Pick(items));
   PumpMessages();
   std::string text = edit.Text(), opened = text;
@@ -1640,6 +1651,7 @@ void PickStep(TModelRun& run, TFixture& f) {
     }
     PumpMessages();
     const std::string now = edit.Text();
+    run.Note("'" + now + "'" + (edit.Open() ? " open" : ""));
     run.Check(Whole(now), "a character was split: '" + now + "'");
     if (escaped) {
       run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, now);
@@ -2147,6 +2159,22 @@ std::function<void(TModelRun&)> DateKeysScenario(std::vector<TKeyAction> keys) {
   });
 }
 
+std::function<void(TModelRun&)> TextKeysScenario(std::string start, std::vector<TKeyAction> keys) {
+  return Fixed("keys '" + KeysName(keys) + "' on '" + start + "' in a text edit",
+               [start, keys](TModelRun& run, TFixture& f) {
+                 TForced<std::string> forceStart(gForcedValue, &start);
+                 TForced<std::vector<TKeyAction>> forceKeys(gForcedKeyActions, &keys);
+                 TextEditStep(run, f);
+               });
+}
+
+std::function<void(TModelRun&)> CurrencyKeysScenario(std::vector<TKeyAction> keys) {
+  return Fixed("keys '" + KeysName(keys) + "' in the currency editor", [keys](TModelRun& run, TFixture& f) {
+    TForced<std::vector<TKeyAction>> force(gForcedKeyActions, &keys);
+    StandaloneCurrencyStep(run, f);
+  });
+}
+
 std::function<void(TModelRun&)> PickScenario(TPickPlan plan) {
   return Fixed("a pick run", [plan](TModelRun& run, TFixture& f) {
     TForced<TPickPlan> force(gForcedPick, &plan);
@@ -2205,9 +2233,17 @@ int main(int argc, char** argv) {
        DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},
       {"a day-first date with its last digit taken back",
        DateKeysScenario({{TEditKey::Type, "31/12/2021"}, {TEditKey::Backspace, {}}, {TEditKey::Type, "0"}})},
-      {"a shorter list given under the open list", PickScenario({false, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"a shorter list given under the open list", PickScenario({false, false, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
       {"a shorter list given under the open drop-down list",
-       PickScenario({true, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+       PickScenario({false, true, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"Esc on the combo box's list opened over a text no item holds",
+       PickScenario({true, false, 2, "Apple", {2, 5, 1, 5, 5, 0, 2, 7}})},
+      {"Backspace after a character outside the BMP",
+       TextKeysScenario("a\xF0\x9F\x98\x80", {{TEditKey::End, {}}, {TEditKey::Backspace, {}}})},
+      {"Left over a character outside the BMP",
+       TextKeysScenario("\xF0\x9F\x98\x80", {{TEditKey::End, {}}, {TEditKey::Left, {}}})},
+      {"a point typed first, the whole part after Home",
+       CurrencyKeysScenario({{TEditKey::Type, ".2"}, {TEditKey::Home, {}}, {TEditKey::Type, "3"}})},
       {"a float whose shortest text ends in 3", FloatScenario(16577.880939934053)},
       {"a subnormal float", FloatScenario(2.5e-320)},
       {"a literal digit passed by in the standalone mask editor", StandaloneMaskScenario("00\\00;0;_", "1001")},
