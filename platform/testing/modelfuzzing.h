@@ -9,7 +9,7 @@
 // A target's Run builds its fixture, takes run.Steps() steps, each announced
 // with run.Step("...") and followed by run.Check(...)s, and frees everything
 // it built. Scenarios are fixed runs of faults found from outside; they run
-// first, before the random runs, on every invocation.
+// first, before the random runs, on every invocation but --no-fixed.
 //
 // Verdicts: a failed Check, any exception escaping the run (also a clear
 // Exception: an ordinary action that raises out of an ordinary call is the
