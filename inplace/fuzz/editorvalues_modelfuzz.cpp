@@ -1,23 +1,87 @@
-// Model fuzzing of the values users type into editors, standalone and
-// in-place: random texts typed or pasted into a text edit with MaxLength,
-// the date editors, the number editors, the mask editor and the calc
-// editors (typed, pasted and computed on their keypads), left by Enter,
-// Tab, a focus change, the form closing or a host's validation, and
-// compared with what the typed text says as the editor's type reads it.
-// The editor either stores exactly that or refuses with a message (a form
-// closed around a refused value stays open); it never stores another value
-// and never splits a character.
+// Model fuzzing of the values users put into editors, standalone and
+// in-place, checked against a plain model of what they meant: the text the
+// keys leave (as any edit box shows keys), the value that text says as the
+// editor's type reads it, or a refusal with a message. A crash, a stored
+// value other than the typed one without a refusal, a split character, or
+// a text the keys did not make is a fault; each check's message names the
+// fault it finds ("[date-keys] ...", see modelfuzzing.h for --known-open).
+//
+// Actions, the editors they reach and the step that drives each:
+//
+// | action                                   | editors                                  | step / why left out      |
+// |------------------------------------------|------------------------------------------|--------------------------|
+// | typing over the whole text               | text edit, date editors (both), float    | TextEditStep, *DateStep, |
+// |                                          | spin (both), currency (both), calc (both)| *SpinStep, *CurrencyStep,|
+// |                                          | mask editors (both)                      | InplaceNumberStep,       |
+// |                                          |                                          | *CalcStep, *MaskStep     |
+// | caret and editing keys between keys:     | text edit (checked after every key, with | TextEditStep (RandomKeys)|
+// | Home, End, arrows, Backspace, Delete,    | its selection), date editors (both),     | DateKeys, NumberKeys     |
+// | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
+// | the same in the mask editors             | mask editors                             | left out: their keys are |
+// |                                          |                                          | the masks' own rules, not|
+// |                                          |                                          | an edit box's; typing    |
+// |                                          |                                          | from the start is driven |
+// | pasting text                             | text edit (what fits MaxLength: past it  | TextEditStep, MemoStep,  |
+// |                                          | the cut is the editor's rule), memo,     | AmountStep, *CalcStep    |
+// |                                          | currency (both), calc edit and keypads   |                          |
+// | dropping text                            | all                                      | left out: no OLE drag    |
+// |                                          |                                          | source runs under the    |
+// |                                          |                                          | null display driver      |
+// | Ctrl+Z                                   | text edit: the text is one the keys made | TextEditStep             |
+// | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
+// | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
+// | exponents                                | calc edits typed ("E", "e", signs) and   | *CalcStep (CalcTyping,   |
+// |                                          | pasted ("1E400", "1E-400", "4.9E-324")   | CalcClip)                |
+// |                                          | float spin                               | left out: its keys take  |
+// |                                          |                                          | no "E"                   |
+// |                                          | currency editors                         | left out: not driven yet |
+// | floats the program sets (every finite    | float spin (both), focused, touched      | FloatValueStep           |
+// | double, subnormals), focused and left    | (End, 1, Backspace) and left             |                          |
+// | dates in two short forms (m/d/yyyy,      | date editors (both)                      | Step (UseLocale)         |
+// | dd.mm.yyyy), other orders, short years   |                                          |                          |
+// | long-form dates in th-TH, de-DE, ja-JP,  | date editors                             | left out: not driven yet |
+// | en-US (month names, eras)                |                                          | (the fake locale has no  |
+// |                                          |                                          | month names or eras)     |
+// | lists changed, emptied, refilled by the  | in-place pick editor and standalone      | PickStep (PickEditor,    |
+// | program, open and closed; F4, Alt+Down,  | combo box, both list styles: the text is | ComboEditor)             |
+// | Up, Down, Enter, Esc                     | the one before or an item of the list    |                          |
+// | MaxLength with characters outside the    | text edit, memo (line breaks count two   | TextEditStep, MemoStep   |
+// | BMP and line breaks                      | characters, never halved)                |                          |
+// | values the program sets in a mask        | in-place mask editor, fixed and random   | InplaceMaskStep          |
+// |                                          | masks: text to value to text unchanged   | (RandomMask)             |
+// | keypad keys, paste on the keypad         | calc edits: the display exactly as the   | *CalcStep (TKeypadModel) |
+// |                                          | keypad model computes it; a refused key  |                          |
+// |                                          | leaves the shown text unchanged          |                          |
+// | an in-place number closed by its host    | in-place currency, float spin, date, calc| LeaveInplace (closing)   |
+// | leaving: Enter (then a click), Tab, a    | standalone editors                       | LeaveStandalone          |
+// | click elsewhere, focus moved in code,    |                                          |                          |
+// | Esc (the value it had comes back), the   |                                          |                          |
+// | form closing, the program's validation   |                                          |                          |
+// | leaving an in-place editor: the host's   | in-place editors                         | LeaveInplace; Enter, Tab |
+// | validation or its close                  |                                          | and Esc reach the host,  |
+// |                                          |                                          | whose own model programs |
+// |                                          |                                          | drive them               |
+//
+// Where the model cannot say (the cut of a paste past MaxLength, how many
+// keys one Ctrl+Z takes back, what a host's close keeps of a text that is
+// no date), only what is sure is compared, as the steps say.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "editors/combobox/combobox.h"
 #include "editors/core/editorsmodule.h"
 #include "editors/formats/datetext.h"
 #include "editors/formats/formatcontroller.h"
+#include "editors/masks/maskedit.h"
+#include "editors/memo/memo.h"
 #include "editors/spin/spinedit.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/calcedit/calcedit.h"
@@ -33,10 +97,12 @@
 #include "inplace/formats/datetext.h"
 #include "inplace/formats/numberformat.h"
 #include "inplace/inplacemodule.h"
+#include "inplace/lists/pickedit.h"
 #include "inplace/masks/editmasklanguage.h"
 #include "inplace/numeric/currencyedit.h"
 #include "inplace/numeric/spinedit.h"
 #include "lookandfeel/lookandfeelmodule.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/graphics/clipboard.h"
@@ -47,6 +113,7 @@
 #include "platform/rtl/strings.h"
 #include "platform/testing/modelfuzzing.h"
 #include "platform/testing/uitesting.h"
+#include "platform/classes/stringlist.h"
 #include "platform/win32.h"
 
 using namespace tarnel::inplace;
@@ -125,6 +192,11 @@ struct TFixture {
     Other = new ext::TcxButton(Form.get());
     Other->SetParent(Form.get());
     Other->SetBounds(300, 10, 80, 25);
+    // A plain edit box takes the focus when clicked, as users leave an
+    // editor by a click.
+    Field = new TEdit(Form.get());
+    Field->SetParent(Form.get());
+    Field->SetBounds(300, 60, 80, 21);
     Container = new TOpenContainer(Form.get());
     Container->SetParent(Form.get());
     Container->SetBounds(0, 120, 280, 120);
@@ -138,6 +210,7 @@ struct TFixture {
   TFakeLocale System;
   TFormPtr<TForm> Form;
   ext::TcxButton* Other = nullptr;
+  TEdit* Field = nullptr;
   TOpenContainer* Container = nullptr;
   TMessageBoxRecorder Boxes;
 };
@@ -162,8 +235,24 @@ std::string Refusal(TFixture& f, const std::function<void()>& action) {
 // Leaves a standalone editor by one of the ways users close an edit; the
 // refusal's message, if any. Closing the form leaves the editor as a click
 // elsewhere does: a refused value keeps the form open with the message.
-std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit) {
-  switch (run.Below(5)) {
+// With `escaped` given, Esc is one of the ways too (it takes back the edit:
+// the caller expects the value the editor had); a click on another control
+// stands beside the focus moved in code.
+std::string LeaveStandalone(TModelRun& run, TFixture& f, ed::TcxCustomEdit* edit, bool* escaped = nullptr) {
+  switch (run.Below(escaped ? 7 : 6)) {
+  case 6:
+    run.Note("Esc, then the focus moves");
+    *escaped = true;
+    return Refusal(f, [&] {
+      PressKey(VK_ESCAPE);
+      f.Other->SetFocus();
+    });
+  case 5: {
+    run.Note("a click on another control");
+    const std::string error = Refusal(f, [&] { MouseClick(f.Field, TPoint{10, 10}); });
+    run.Check(!error.empty() || GetFocus() == f.Field->Handle(), "a click elsewhere left the focus in the editor");
+    return error;
+  }
   case 0: {
     run.Note("Enter, then a click elsewhere");
     // Enter leaves only an editor that validates on it: the user then
@@ -207,31 +296,327 @@ void TypeOrPaste(TModelRun& run, const std::string& text, bool pasteAllowed) {
   PumpMessages();
 }
 
+// --- Keys between keys -------------------------------------------------------------------------
+
+// A key users press while typing: characters, the caret keys with and
+// without Shift, Backspace and Delete, or a paste.
+enum class TEditKey { Type, Paste, Home, End, Left, Right, ShiftLeft, ShiftRight, ShiftHome, Backspace, Delete, Enter };
+
+struct TKeyAction {
+  TEditKey Key = TEditKey::Type;
+  std::string Text; // typed or pasted
+};
+
+std::string KeyName(const TKeyAction& a) {
+  switch (a.Key) {
+  case TEditKey::Type: return a.Text;
+  case TEditKey::Paste: return "{paste " + a.Text + "}";
+  case TEditKey::Home: return "{Home}";
+  case TEditKey::End: return "{End}";
+  case TEditKey::Left: return "{Left}";
+  case TEditKey::Right: return "{Right}";
+  case TEditKey::ShiftLeft: return "{Shift+Left}";
+  case TEditKey::ShiftRight: return "{Shift+Right}";
+  case TEditKey::ShiftHome: return "{Shift+Home}";
+  case TEditKey::Backspace: return "{Backspace}";
+  case TEditKey::Enter: return "{Enter}";
+  default: return "{Delete}";
+  }
+}
+
+std::string KeysName(const std::vector<TKeyAction>& keys) {
+  std::string out;
+  for (const TKeyAction& a : keys) out += KeyName(a);
+  return out;
+}
+
+// The text that stands after keys in a plain edit box, by the rules every
+// edit box shows: a character replaces the selection and the caret stands
+// after it; Home, End and the arrows move the caret (with Shift they move
+// its end of the selection); Backspace and Delete take the selection or
+// the character before or after the caret; a paste of a text replaces the
+// selection.
+// A MaxLength drops characters past it (a paste keeps its first ones).
+// Positions count characters.
+struct TPlainEdit {
+  std::u32string Text;
+  size_t Caret = 0, Anchor = 0, MaxLength = 0;
+  // A memo's line break: two characters (CR, LF) for MaxLength, one step
+  // for the arrows, Backspace and Delete; Enter makes one or nothing.
+  bool BreakBefore(size_t at) const { return at >= 2 && Text[at - 2] == '\r' && Text[at - 1] == '\n'; }
+  size_t StepLeft(size_t at) const { return BreakBefore(at) ? at - 2 : at > 0 ? at - 1 : 0; }
+  size_t StepRight(size_t at) const {
+    return at + 1 < Text.size() && Text[at] == '\r' && Text[at + 1] == '\n' ? at + 2 : std::min(at + 1, Text.size());
+  }
+
+  bool HasSelection() const { return Caret != Anchor; }
+  size_t SelStart() const { return std::min(Caret, Anchor); }
+  void SelectAll() {
+    Anchor = 0;
+    Caret = Text.size();
+  }
+  void Replace(std::u32string put) {
+    const size_t a = SelStart(), b = std::max(Caret, Anchor);
+    if (MaxLength) {
+      const size_t room = MaxLength > Text.size() - (b - a) ? MaxLength - (Text.size() - (b - a)) : 0;
+      if (put.size() > room) put.resize(room);
+    }
+    Text.replace(a, b - a, put);
+    Caret = Anchor = a + put.size();
+  }
+  void Apply(const TKeyAction& a) {
+    switch (a.Key) {
+    case TEditKey::Type:
+      for (char32_t c : Chars(a.Text)) {
+        if (MaxLength && !HasSelection() && Text.size() >= MaxLength) continue;
+        Replace(std::u32string(1, c));
+      }
+      break;
+    case TEditKey::Paste:
+      // An empty clipboard holds no text: Ctrl+V does nothing.
+      if (!a.Text.empty()) Replace(Chars(a.Text));
+      break;
+    case TEditKey::Home: Caret = Anchor = 0; break;
+    case TEditKey::End: Caret = Anchor = Text.size(); break;
+    case TEditKey::Left: Caret = Anchor = StepLeft(Caret); break;
+    case TEditKey::Right: Caret = Anchor = StepRight(Caret); break;
+    case TEditKey::ShiftLeft: Caret = StepLeft(Caret); break;
+    case TEditKey::ShiftRight: Caret = StepRight(Caret); break;
+    case TEditKey::ShiftHome: Caret = 0; break;
+    case TEditKey::Backspace:
+      if (!HasSelection()) Anchor = StepLeft(Caret);
+      Replace({});
+      break;
+    case TEditKey::Delete:
+      if (!HasSelection()) Anchor = StepRight(Caret);
+      Replace({});
+      break;
+    case TEditKey::Enter:
+      if (!MaxLength || Text.size() - (std::max(Caret, Anchor) - SelStart()) + 2 <= MaxLength) Replace(U"\r\n");
+      break;
+    }
+  }
+};
+
+// Whether an end of the focused edit box's selection stands between the
+// halves of a character outside the BMP (the box counts UTF-16 units).
+bool SelectionSplits() {
+  HWND box = GetFocus();
+  DWORD start = 0, end = 0;
+  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  auto inside = [&](DWORD at) {
+    return at > 0 && at < text.size() && IS_HIGH_SURROGATE(text[at - 1]) && IS_LOW_SURROGATE(text[at]);
+  };
+  return inside(start) || inside(end);
+}
+
+// The keys a scenario presses instead of random ones.
+const std::vector<TKeyAction>* gForcedKeyActions = nullptr;
+
+// Presses the keys in the focused editor.
+void PressKeys(const std::vector<TKeyAction>& keys) {
+  for (const TKeyAction& a : keys) {
+    switch (a.Key) {
+    case TEditKey::Type: TypeText(a.Text); break;
+    case TEditKey::Paste:
+      Clipboard()->SetAsText(a.Text);
+      PressKey('V', {ssCtrl});
+      break;
+    case TEditKey::Home: PressKey(VK_HOME); break;
+    case TEditKey::End: PressKey(VK_END); break;
+    case TEditKey::Left: PressKey(VK_LEFT); break;
+    case TEditKey::Right: PressKey(VK_RIGHT); break;
+    case TEditKey::ShiftLeft: PressKey(VK_LEFT, {ssShift}); break;
+    case TEditKey::ShiftRight: PressKey(VK_RIGHT, {ssShift}); break;
+    case TEditKey::ShiftHome: PressKey(VK_HOME, {ssShift}); break;
+    case TEditKey::Backspace: PressKey(VK_BACK); break;
+    case TEditKey::Delete: PressKey(VK_DELETE); break;
+    case TEditKey::Enter: PressKey(VK_RETURN); break;
+    }
+    PumpMessages();
+  }
+}
+
+// Keys that type `target` over a selected text the way users do, with
+// detours between them: in pieces with End between, a wrong character
+// taken back by Backspace, characters selected by Shift+Left and typed
+// again, the end typed first and the start after Home, a wrong character
+// found again with Left and replaced. `wrong` holds characters users
+// mistype. The keys decide: the model reads the text from them, whatever
+// the target was. An arrow never meets a selection, whose collapse edit
+// boxes do not agree on.
+std::vector<TKeyAction> KeysFor(TModelRun& run, const std::string& target, const std::vector<std::string>& wrong) {
+  const std::u32string t = Chars(target);
+  std::vector<TKeyAction> keys;
+  auto type = [&](size_t from, size_t to) {
+    if (to > from) keys.push_back({TEditKey::Type, Utf8(t.substr(from, to - from))});
+  };
+  switch (t.empty() ? 0 : run.Below(4)) {
+  case 1: {
+    // The end first: it replaces the selection, as every way here begins.
+    if (t.size() < 2) {
+      type(0, t.size());
+      break;
+    }
+    const size_t k = 1 + run.Below(t.size() - 1);
+    type(k, t.size());
+    keys.push_back({TEditKey::Home, {}});
+    type(0, k);
+    break;
+  }
+  case 2: {
+    // A wrong character at j, seen later: the last one half of the time.
+    const size_t j = run.Chance(50) ? t.size() - 1 : run.Below(t.size());
+    type(0, j);
+    keys.push_back({TEditKey::Type, run.Pick(wrong)});
+    type(j + 1, t.size());
+    for (size_t i = j + 1; i < t.size(); ++i) keys.push_back({TEditKey::Left, {}});
+    keys.push_back({TEditKey::Backspace, {}});
+    type(j, j + 1);
+    if (run.Chance(50)) keys.push_back({TEditKey::End, {}});
+    break;
+  }
+  case 3: {
+    // The start typed, End, the rest: a first digit of one character
+    // before it.
+    const size_t k = run.Chance(50) ? 1 : 1 + run.Below(t.size());
+    type(0, k);
+    keys.push_back({TEditKey::End, {}});
+    type(k, t.size());
+    break;
+  }
+  default: {
+    size_t at = 0;
+    while (at < t.size()) {
+      const size_t n = std::min<size_t>(1 + run.Below(4), t.size() - at);
+      type(at, at + n);
+      at += n;
+      switch (run.Below(6)) {
+      case 0: keys.push_back({TEditKey::End, {}}); break;
+      case 1:
+        keys.push_back({TEditKey::Type, run.Pick(wrong)});
+        keys.push_back({TEditKey::Backspace, {}});
+        break;
+      case 2: {
+        const size_t back = 1 + run.Below(std::min<size_t>(at, 3));
+        for (size_t i = 0; i < back; ++i) keys.push_back({TEditKey::ShiftLeft, {}});
+        type(at - back, at);
+        break;
+      }
+      case 3:
+        keys.push_back({TEditKey::Left, {}});
+        keys.push_back({TEditKey::Right, {}});
+        break;
+      default: break;
+      }
+    }
+    break;
+  }
+  }
+  return keys;
+}
+
 // --- Standalone editors -----------------------------------------------------------------------
 
-// A text edit with MaxLength keeps the first MaxLength characters typed,
-// never half of one.
+// Keys of every kind in a random order over `plain` (which they change):
+// pieces of text typed or pasted, caret keys, Backspace and Delete. An
+// arrow that would meet a selection is pressed as End instead.
+std::vector<TKeyAction> RandomKeys(TModelRun& run, TPlainEdit& plain, size_t n, bool paste) {
+  std::vector<TKeyAction> keys;
+  for (size_t i = 0; i < n; ++i) {
+    TKeyAction a;
+    const size_t kind = run.Below(paste ? 13 : 12);
+    if (kind < 3) a = {TEditKey::Type, RandomText(run, 3)};
+    else if (kind == 12) a = {TEditKey::Paste, RandomText(run, 4)};
+    else a.Key = static_cast<TEditKey>(kind - 1);
+    if ((a.Key == TEditKey::Left || a.Key == TEditKey::Right) && plain.HasSelection()) a.Key = TEditKey::End;
+    if (a.Key == TEditKey::Paste && plain.MaxLength) {
+      // A paste past MaxLength is cut where the editor's rule says (the
+      // pasted end, or the text after it): only a paste that fits is sure.
+      const size_t kept = plain.Text.size() - (std::max(plain.Caret, plain.Anchor) - plain.SelStart());
+      std::u32string put = Chars(a.Text);
+      put.resize(std::min(put.size(), plain.MaxLength > kept ? plain.MaxLength - kept : 0));
+      a.Text = Utf8(put);
+    }
+    plain.Apply(a);
+    keys.push_back(a);
+  }
+  return keys;
+}
+
+// A text edit with MaxLength: the text the keys leave, cut at MaxLength
+// characters, never half of one.
 void TextEditStep(TModelRun& run, TFixture& f) {
   auto* edit = new ed::TcxTextEdit(f.Form.get());
   edit->SetParent(f.Form.get());
   edit->SetBounds(10, 10, 200, 21);
-  const int maxLength = gForced ? 3 : static_cast<int>(run.Between(1, 6));
+  const int maxLength = gForcedKeyActions ? 6 : gForced ? 3 : static_cast<int>(run.Between(1, 6));
   edit->Properties()->SetMaxLength(maxLength);
-  const std::string typed = RandomText(run, 8);
-  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", typed '" + typed + "'");
+  TPlainEdit plain;
+  plain.MaxLength = static_cast<size_t>(maxLength);
+  std::vector<TKeyAction> keys;
+  if (gForcedKeyActions) {
+    plain.Text = Chars(*gForcedValue);
+    edit->SetEditValue(Variant(*gForcedValue));
+    keys = *gForcedKeyActions;
+  } else if (gForced || run.Chance(40)) {
+    keys.push_back({TEditKey::Type, RandomText(run, 8)});
+    plain.Apply(keys.back());
+  } else {
+    // A text the program gave, then keys of every kind.
+    TKeyAction start{TEditKey::Type, RandomText(run, 5)};
+    plain.Apply(start);
+    edit->SetEditValue(Variant(Utf8(plain.Text)));
+    plain.SelectAll();
+    keys = RandomKeys(run, plain, static_cast<size_t>(run.Between(1, 10)), true);
+  }
   edit->SetFocus();
   PumpMessages();
+  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", '" + edit->Text() + "', keys '" + KeysName(keys) +
+           "'");
+  const std::string before = VarToStr(edit->EditValue());
   edit->SelectAll();
-  TypeOrPaste(run, typed, false);
-  const std::string error = LeaveStandalone(run, f, edit);
-  const std::string stored = VarToStr(edit->EditValue());
-  run.Note("shows '" + edit->Text() + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
-  run.Check(Whole(stored), "a character was split: '" + stored + "'");
-  if (error.empty()) {
-    std::u32string expected = Chars(typed);
-    if (expected.size() > static_cast<size_t>(maxLength)) expected.resize(static_cast<size_t>(maxLength));
-    run.CheckEqual("the stored text", Utf8(expected), stored);
+  // Checked after every key: the first key that goes wrong is named.
+  TPlainEdit replay;
+  replay.MaxLength = plain.MaxLength;
+  replay.Text = Chars(before);
+  replay.SelectAll();
+  std::vector<std::string> passed{before};
+  std::string shown = edit->Text();
+  for (const TKeyAction& a : keys) {
+    PressKeys({a});
+    replay.Apply(a);
+    passed.push_back(Utf8(replay.Text));
+    shown = edit->Text();
+    run.Check(Whole(shown), TModelRun::Fault("text-split", "'" + KeyName(a) + "' split a character: '" + shown + "'"));
+    run.Check(!SelectionSplits(), TModelRun::Fault("text-split", "'" + KeyName(a) + "' put an end of the selection "
+                                                                 "inside a character of '" + shown + "'"));
+    run.CheckEqual(TModelRun::Fault("text-keys", "the text after '" + KeyName(a) + "'"), passed.back(), shown);
+    run.CheckEqual(TModelRun::Fault("text-keys", "the selection after '" + KeyName(a) + "'"),
+                   std::to_string(replay.SelStart()) + "+" +
+                       std::to_string(std::max(replay.Caret, replay.Anchor) - replay.SelStart()),
+                   std::to_string(edit->SelStart()) + "+" + std::to_string(edit->SelLength()));
   }
+  if (!keys.empty() && run.Chance(20)) {
+    // Ctrl+Z takes back the last change: the text is one the keys passed
+    // through (edit boxes differ in how many keys one change holds).
+    PressKey('Z', {ssCtrl});
+    PumpMessages();
+    shown = edit->Text();
+    run.Note("Ctrl+Z: '" + shown + "'");
+    run.Check(Whole(shown), TModelRun::Fault("text-split", "Ctrl+Z split a character: '" + shown + "'"));
+    run.Check(std::find(passed.begin(), passed.end(), shown) != passed.end(),
+              TModelRun::Fault("text-undo", "Ctrl+Z left '" + shown + "', a text the keys never made"));
+  }
+  bool escaped = false;
+  const std::string error = LeaveStandalone(run, f, edit, &escaped);
+  const std::string stored = VarToStr(edit->EditValue());
+  run.Note("shows '" + shown + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
+  run.Check(Whole(stored), "a character was split: '" + stored + "'");
+  if (escaped) run.CheckEqual("the text Esc took back to", before, stored);
+  else if (error.empty()) run.CheckEqual("the stored text", shown, stored);
   edit->SetVisible(false);
   PumpMessages();
 }
@@ -302,8 +687,43 @@ TDateTyping DateTyping(TModelRun& run, bool dayFirst, char separator) {
   return ReadDateTyping(text, dayFirst, separator);
 }
 
-// The standalone date editor: the date the typed text names, or "Invalid
-// Date".
+// Keys that type a date text: digits mistyped on the way. A text with
+// letters (the editor's date words) is typed as it stands.
+std::vector<TKeyAction> DateKeys(TModelRun& run, const std::string& text) {
+  if (gForcedKeyActions) return *gForcedKeyActions;
+  static const std::vector<std::string> digits = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  for (char c : text)
+    if (c >= 'a' && c <= 'z') return {{TEditKey::Type, text}};
+  if (gForced || run.Chance(40)) return {{TEditKey::Type, text}};
+  return KeysFor(run, text, digits);
+}
+
+// The date typed by `keys` over the editor's selected text `start`.
+TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction>& keys, bool ukrainian) {
+  TPlainEdit plain;
+  plain.Text = Chars(start);
+  plain.SelectAll();
+  for (const TKeyAction& a : keys) plain.Apply(a);
+  return ReadDateTyping(Utf8(plain.Text), ukrainian, ukrainian ? '.' : '/');
+}
+
+// Keys that type a number: digits mistyped on the way, or the text at once.
+std::vector<TKeyAction> NumberKeys(TModelRun& run, const std::string& text) {
+  static const std::vector<std::string> digits = {"0", "1", "5", "9"};
+  if (gForcedKeyActions) return *gForcedKeyActions;
+  if (gForced || run.Chance(50)) return {{TEditKey::Type, text}};
+  return KeysFor(run, text, digits);
+}
+
+// The text keys that begin by typing leave over a selected text.
+std::string TextOfKeys(const std::vector<TKeyAction>& keys) {
+  TPlainEdit plain;
+  for (const TKeyAction& a : keys) plain.Apply(a);
+  return Utf8(plain.Text);
+}
+
+// The standalone date editor: the date the text typed by the keys names,
+// or "Invalid Date".
 void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   auto* edit = new ext::TcxDateEdit(f.Form.get());
   edit->SetParent(f.Form.get());
@@ -312,24 +732,30 @@ void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   PumpMessages();
   const TDateTime before = EncodeDate(2001, 2, 3);
   edit->SetDate(before);
-  const TDateTyping typing = DateTyping(run, ukrainian, ukrainian ? '.' : '/');
-  const std::string& typed = typing.Text;
-  run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), typed '" + typed +
-           "'");
+  const std::vector<TKeyAction> keys = DateKeys(run, DateTyping(run, ukrainian, ukrainian ? '.' : '/').Text);
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  TypeText(typed);
-  PumpMessages();
+  const TDateTyping typing = DateAfterKeys(edit->Text(), keys, ukrainian);
+  const std::string& typed = typing.Text;
+  run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), keys '" +
+           KeysName(keys) + "' type '" + typed + "'");
+  PressKeys(keys);
   const std::string shown = edit->Text();
-  const std::string error = LeaveStandalone(run, f, edit);
-  if (!error.empty()) {
+  bool escaped = false;
+  const std::string error = LeaveStandalone(run, f, edit, &escaped);
+  run.Note("shows '" + shown + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (escaped) {
+    run.CheckEqual("the date Esc took back to", std::to_string(before), std::to_string(edit->Date()));
+  } else if (!error.empty()) {
     run.CheckEqual("a refused date keeps the value", std::to_string(before), std::to_string(edit->Date()));
   } else {
-    run.Check(typing.IsDate, "'" + typed + "' is no date but the editor took it as '" + shown + "'");
-    run.Check(std::trunc(edit->Date()) == typing.Date, "'" + typed + "' shown as '" + shown + "' stored as " +
-                                                           std::to_string(edit->Date()) + ", not " +
-                                                           std::to_string(typing.Date));
+    run.Check(typing.IsDate, TModelRun::Fault("date-keys", "'" + typed + "' is no date but the editor took it as '" +
+                                                                shown + "'"));
+    run.Check(std::trunc(edit->Date()) == typing.Date,
+              TModelRun::Fault("date-keys", "'" + typed + "' shown as '" + shown + "' stored as " +
+                                                std::to_string(edit->Date()) + ", not " +
+                                                std::to_string(typing.Date)));
   }
   edit->ValidateEdit(false);
   edit->SetVisible(false);
@@ -356,12 +782,13 @@ void StandaloneSpinStep(TModelRun& run, TFixture& f) {
   edit->SetBounds(10, 10, 200, 21);
   edit->Properties()->SetValueType(ed::vtFloat);
   edit->SetEditValue(Variant(1.5));
-  const std::string typed = NumberTyping(run, 6);
-  run.Note("standalone float spin, typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 6));
+  const std::string typed = TextOfKeys(keys);
+  run.Note("standalone float spin, keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  TypeText(typed);
+  PressKeys(keys);
   PumpMessages();
   const std::string error = LeaveStandalone(run, f, edit);
   const Variant stored = edit->EditValue();
@@ -373,7 +800,7 @@ void StandaloneSpinStep(TModelRun& run, TFixture& f) {
   } else {
     const double meant = std::strtod(typed.c_str(), nullptr);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+    run.Check(value == meant, TModelRun::Fault("number-keys", "'" + typed + "' stored as " + dxFloatToEditText(value)));
   }
   edit->ValidateEdit(false);
   edit->SetVisible(false);
@@ -388,12 +815,13 @@ void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
   edit->SetBounds(10, 10, 200, 21);
   edit->Properties()->SetDecimalPlaces(4);
   edit->SetEditValue(Variant(1.5));
-  const std::string typed = NumberTyping(run, 4);
-  run.Note("standalone currency, typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4));
+  const std::string typed = TextOfKeys(keys);
+  run.Note("standalone currency, keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  TypeText(typed);
+  PressKeys(keys);
   PumpMessages();
   const std::string shown = edit->Text();
   const std::string error = LeaveStandalone(run, f, edit);
@@ -404,9 +832,9 @@ void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
     run.Check(value == 1.5, "a refused amount changed the value");
   } else {
     const double meant = std::strtod(typed.c_str(), nullptr);
-    run.CheckEqual("the typed text", typed, shown);
+    run.CheckEqual(TModelRun::Fault("number-keys", "the typed text"), typed, shown);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(value == meant, "'" + typed + "' stored as " + dxFloatToEditText(value));
+    run.Check(value == meant, TModelRun::Fault("number-keys", "'" + typed + "' stored as " + dxFloatToEditText(value)));
   }
   edit->ValidateEdit(false);
   edit->SetVisible(false);
@@ -572,18 +1000,6 @@ std::string CalcClip(TModelRun& run) {
   return run.Pick(clips);
 }
 
-// Whether `shown` keeps characters of `typed` in their order, as a filter
-// that drops what it has no place for would ("," typed is the point).
-bool KeptInOrder(const std::string& typed, const std::string& shown) {
-  size_t at = 0;
-  for (char c : shown) {
-    while (at < typed.size() && (typed[at] == ',' ? '.' : typed[at]) != c) ++at;
-    if (at == typed.size()) return false;
-    ++at;
-  }
-  return true;
-}
-
 // The standalone calc edit: typed, pasted or computed on its keypad, the
 // keypad left by each of its keys, the edit by each way. The value stored
 // is the number of the text shown (Null for none), or the value it had
@@ -605,13 +1021,22 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
   const bool forced = gForced || gForcedKeys || gForcedClip;
   if (gForced || (!forced && run.Chance(50))) {
     const std::string typed = CalcTyping(run);
-    const std::string start = edit->Text();
-    TypeText(typed);
-    PumpMessages();
-    run.Note("typed '" + typed + "', shows '" + edit->Text() + "'");
-    // The first character taken replaces the selected text.
-    run.Check(edit->Text() == start || KeptInOrder(typed, edit->Text()),
-              "'" + edit->Text() + "' is not what was typed: '" + typed + "'");
+    run.Note("typed '" + typed + "'");
+    // Key by key: a key taken stands at the end of the text ("," as the
+    // point), the first one taken in place of the selected text; a key
+    // refused leaves the text as it was.
+    bool selected = true;
+    for (char32_t c : Chars(typed)) {
+      const std::string before = edit->Text(), key = CodePointToUtf8(c);
+      TypeText(key);
+      PumpMessages();
+      const std::string now = edit->Text(), kept = selected ? std::string() : before;
+      const bool taken = now == kept + key || (c == ',' && now == kept + ".");
+      run.Check(taken || now == before,
+                TModelRun::Fault("calc-keys", "'" + key + "' typed on '" + before + "' left '" + now + "'"));
+      selected = selected && !taken;
+    }
+    run.Note("shows '" + edit->Text() + "'");
   } else if (gForcedClip || (!forced && run.Chance(30))) {
     const std::string clip = gForcedClip ? *gForcedClip : CalcClip(run);
     Clipboard()->SetAsText(clip);
@@ -743,27 +1168,30 @@ template <class E> E* ShowInplace(TFixture& f) {
   return edit;
 }
 
-// The in-place date editor with DateValidation: the date typed, or
-// "Invalid Date"; a host's close abandons what is no date.
+// The in-place date editor with DateValidation: the date the text typed
+// by the keys names, or "Invalid Date"; a host's close abandons what is no
+// date.
 void InplaceDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   auto* edit = ShowInplace<TdxInplaceDateEdit>(f);
   edit->SetDateValidation(true);
   const TDateTime before = EncodeDate(2001, 2, 3);
   edit->SetEditValue(VarFromDateTime(before));
-  const TDateTyping typing = DateTyping(run, ukrainian, ukrainian ? '.' : '/');
-  const std::string& typed = typing.Text;
-  run.Note("in-place date edit, typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = DateKeys(run, DateTyping(run, ukrainian, ukrainian ? '.' : '/').Text);
   edit->SelectAll();
-  TypeText(typed);
-  PumpMessages();
+  const TDateTyping typing = DateAfterKeys(edit->GetText(), keys, ukrainian);
+  const std::string& typed = typing.Text;
+  run.Note("in-place date edit, keys '" + KeysName(keys) + "' type '" + typed + "'");
+  PressKeys(keys);
   bool closing = false;
   const std::string error = LeaveInplace(run, f, edit, closing);
   if (!error.empty()) {
     run.Check(edit->GetDate() == before, "a refused date changed the value");
   } else if (!closing || typing.IsDate) {
-    run.Check(typing.IsDate, "'" + typed + "' is no date but the editor took " + std::to_string(edit->GetDate()));
+    run.Check(typing.IsDate, TModelRun::Fault("inplace-date-keys", "'" + typed + "' is no date but the editor took " +
+                                                                       std::to_string(edit->GetDate())));
     run.Check(edit->GetDate() == typing.Date,
-              "'" + typed + "' stored as another date: " + std::to_string(edit->GetDate()));
+              TModelRun::Fault("inplace-date-keys",
+                               "'" + typed + "' stored as another date: " + std::to_string(edit->GetDate())));
   } else {
     run.Check(edit->GetDate() == before || edit->GetDate() == dxNullDate,
               "a host's close stored another date for '" + typed + "'");
@@ -779,10 +1207,11 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
   else edit->SetValueType(vtFloat);
   edit->SetText("2");
   edit->SetModified(false);
-  const std::string typed = NumberTyping(run, 4);
-  run.Note(std::string(kind) + ", typed '" + typed + "'");
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4));
+  const std::string typed = TextOfKeys(keys);
+  run.Note(std::string(kind) + ", keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SelectAll();
-  TypeText(typed);
+  PressKeys(keys);
   PumpMessages();
   const std::string text = edit->GetText();
   run.Note("shows '" + text + "'");
@@ -791,9 +1220,10 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
   run.Note(error.empty() ? std::string("taken") : "refused: " + error);
   if (error.empty() && !closing) {
     const double meant = std::strtod(typed.c_str(), nullptr);
-    run.CheckEqual("the typed text", typed, text);
+    run.CheckEqual(TModelRun::Fault("number-keys", "the typed text"), typed, text);
     run.Check(dxFloatHoldsText(typed, meant), "'" + typed + "' has digits a double loses, yet it was taken");
-    run.Check(edit->GetValue() == meant, "'" + typed + "' stored as '" + edit->GetText() + "'");
+    run.Check(edit->GetValue() == meant,
+              TModelRun::Fault("number-keys", "'" + typed + "' stored as '" + edit->GetText() + "'"));
   }
   EndInplace(edit);
 }
@@ -915,19 +1345,43 @@ std::u32string MaskTypedText(const std::string& mask, const std::u32string& type
   return text;
 }
 
+// A masked text with its blanks shown as spaces: a value keeps an empty
+// position and a typed space alike, so the text it gives back may show
+// either.
+std::string BlanksAsSpaces(const std::string& text, const std::string& mask) {
+  const char blank = mask.size() > 2 && mask[mask.size() - 2] == ';' ? mask.back() : '_';
+  std::string out = text;
+  for (char& c : out)
+    if (c == blank) c = ' ';
+  return out;
+}
+
+// A positional mask of random parts: positions of every kind, literals
+// (escaped mask characters among them), case changes, literals saved in
+// the value or not, a blank of its own.
+std::string RandomMask(TModelRun& run) {
+  static const std::vector<std::string> parts = {"0", "9", "#", "L", "l", "A", "a", "C", "c", "-", "/", " ",
+                                                 "\\A", "\\0", "\\L", ">", "<", "(", ")", "x"};
+  std::string mask;
+  const size_t n = static_cast<size_t>(run.Between(1, 8));
+  for (size_t i = 0; i < n; ++i) mask += run.Pick(parts);
+  return mask + (run.Chance(50) ? ";1;" : ";0;") + (run.Chance(80) ? "_" : "*");
+}
+
 // The in-place mask editor: a value goes through the text and back
 // unchanged; typed characters land where the picture reads them, whole.
 void InplaceMaskStep(TModelRun& run, TFixture& f) {
   static const std::vector<std::string> masks = {"CCCC;1;_",        "00\\00;0;_",  "000.100.000.000;0;_",
                                                  "!99;0;_",         "99;0;_",      ">LL;0;_",
-                                                 "(000) 000-0000;1;_", "cccccc;0;_"};
-  const std::string mask = gForcedMask ? *gForcedMask : run.Pick(masks);
+                                                 "(000) 000-0000;1;_", "cccccc;0;_", ">LL\\A;1;_",
+                                                 "LL\\A;1;_",       "CCC-CCC;1;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Chance(30) ? RandomMask(run) : run.Pick(masks);
   auto* edit = ShowInplace<TdxInplaceMaskEdit>(f);
   edit->SetEditMask(mask);
   if (gForcedValue || (!gForced && run.Chance(40))) {
     // A value set by the host reads back as the text it made.
     static const std::vector<std::string> values = {"a_", "_1", " 1", "1921000", "100", "ab", "12", "5551234567",
-                                                    "1x3", ""};
+                                                    "1x3", "", "AB", "A-1-B2C", "abA", "a-b"};
     std::string value = gForcedValue ? *gForcedValue : run.Chance(50) ? run.Pick(values) : RandomText(run, 6);
     // Wine's edit control faults on a text that begins with a combining
     // mark; the mask's own handling of such a value is checked by the mask
@@ -946,7 +1400,8 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
     const std::string again = edit->GetEditText();
     EndInplace(edit);
     run.Note("text '" + text + "', again '" + again + "'");
-    run.CheckEqual("the text after a value round trip", text, again);
+    run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the text after a value round trip"),
+                   BlanksAsSpaces(text, mask), BlanksAsSpaces(again, mask));
     return;
   }
   std::string typed = gForced ? *gForced : std::string();
@@ -964,6 +1419,13 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
   const std::string text = edit->GetEditText();
   run.Check(Whole(text), "a character was split: '" + text + "'");
   run.CheckEqual("the text typed into the picture", Utf8(MaskTypedText(mask, Chars(typed))), text);
+  // The value of the typed text shows it again.
+  Variant back;
+  edit->GetEditValue(back);
+  edit->SetEditValue(back);
+  run.Note("value '" + VarToStr(back) + "'");
+  run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the typed text after a value round trip"),
+                 BlanksAsSpaces(text, mask), BlanksAsSpaces(edit->GetEditText(), mask));
   EndInplace(edit);
 }
 
@@ -1048,6 +1510,487 @@ void AmountStep(TModelRun& run, TFixture& f) {
   EndInplace(edit);
 }
 
+// --- Lists changed under the editor ----------------------------------------------------------
+
+// Item lists a host gives a pick editor: none, one, items that start
+// alike, items outside the BMP.
+const std::vector<std::vector<std::string>>& PickLists() {
+  static const std::vector<std::vector<std::string>> lists = {
+      {}, {"Only"}, {"Apple", "Apricot", "Banana", "Cherry"}, {"Kiwi", "Fig"},
+      {"Pear", "Plum", "Peach", "Papaya", "Pomelo", "Quince", "Date"}, {"ж", "Ї", "\xF0\x9F\x98\x80 smile"}};
+  return lists;
+}
+
+// The in-place pick editor in both list styles, its list opened, stepped
+// and closed by keys while the host gives it other items, open or closed.
+// What the user sees in the text is always the text before the key or an
+// item the list holds now; Esc on an open list gives back the text it
+// opened with; the host takes the text shown.
+// A scenario's pick run: the list style, the first list (an index into
+// PickLists), the text, then actions by their number in PickStep (5 is
+// followed by the index of the list the host gives).
+struct TPickPlan {
+  bool Combo = false;
+  bool ListStyle = false;
+  size_t List = 0;
+  std::string Text;
+  std::vector<size_t> Actions;
+};
+const TPickPlan* gForcedPick = nullptr;
+
+// A list editor as the step drives it: the in-place pick editor or the
+// standalone combo box.
+struct TListEditor {
+  // The name of the fault its checks find.
+  std::string Fault;
+  std::function<void(TStrings*)> SetItems;
+  std::function<void(const std::string&)> SetText;
+  std::function<std::string()> Text;
+  std::function<bool()> Open;
+  // Leaves the editor; the refusal's message, if any.
+  std::function<std::string()> Leave;
+  std::function<void()> End;
+};
+
+TListEditor PickEditor(TModelRun& run, TFixture& f, bool listStyle) {
+  auto* edit = ShowInplace<TdxInplacePickEdit>(f);
+  edit->SetDropDownListStyle(listStyle);
+  edit->SetImmediateDropDown(false);
+  edit->SetFocus();
+  TListEditor e;
+  e.Fault = "pick-list-change";
+  e.SetItems = [edit](TStrings* items) { edit->SetItems(items); };
+  e.SetText = [edit](const std::string& text) { edit->SetEditValue(Variant(text)); };
+  e.Text = [edit] { return edit->GetText(); };
+  e.Open = [edit] { return edit->ListVisible(); };
+  e.Leave = [&run, &f, edit] {
+    bool closing = false;
+    return LeaveInplace(run, f, edit, closing);
+  };
+  e.End = [edit] { EndInplace(edit); };
+  return e;
+}
+
+TListEditor ComboEditor(TModelRun& run, TFixture& f, bool listStyle) {
+  auto* edit = new ed::TcxComboBox(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->PopupWindow()->SetModalLoop(false);
+  edit->Properties()->SetDropDownListStyle(listStyle ? ed::lsFixedList : ed::lsEditList);
+  edit->SetFocus();
+  TListEditor e;
+  e.Fault = "combo-list-change";
+  e.SetItems = [edit](TStrings* items) { edit->Properties()->SetItems(items); };
+  e.SetText = [edit](const std::string& text) { edit->SetEditValue(Variant(text)); };
+  e.Text = [edit] { return edit->Text(); };
+  e.Open = [edit] { return edit->DroppedDown(); };
+  e.Leave = [&run, &f, edit] { return LeaveStandalone(run, f, edit); };
+  e.End = [edit] {
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+  };
+  return e;
+}
+
+void PickStep(TModelRun& run, TFixture& f) {
+  const TPickPlan* plan = gForcedPick;
+  size_t planned = 0;
+  auto next = [&](size_t n) { return plan ? plan->Actions[planned++] : run.Below(n); };
+  const bool listStyle = plan ? plan->ListStyle : run.Chance(50);
+  const bool combo = plan ? plan->Combo : run.Chance(40);
+  TListEditor edit = combo ? ComboEditor(run, f, listStyle) : PickEditor(run, f, listStyle);
+  std::vector<std::string> items;
+  auto give = [&](const std::vector<std::string>& list) {
+    TStringList given;
+    for (const std::string& item : list) given.Add(item);
+    edit.SetItems(&given);
+    items = list;
+  };
+  give(plan ? PickLists()[plan->List] : run.Pick(PickLists()));
+  run.Note("items {" + [&] {
+    std::string names;
+    for (const std::string& item : items) names += (names.empty() ? "" : ",") + item;
+    return names;
+  }() + "}");
+  edit.SetText(plan ? plan->Text : items.empty() || run.Chance(20) ? std::string("Apple") : run.Pick(items));
+  PumpMessages();
+  std::string text = edit.Text(), opened = text;
+  run.Note(std::string(listStyle ? "drop-down-list style" : "drop-down style") + (combo ? " combo box" : " pick edit") +
+           " at '" + text + "'");
+  auto isItem = [&](const std::string& s) { return std::find(items.begin(), items.end(), s) != items.end(); };
+  const size_t n = plan ? std::string::npos : static_cast<size_t>(run.Between(1, 10));
+  for (size_t i = 0; plan ? planned < plan->Actions.size() : i < n; ++i) {
+    const bool open = edit.Open();
+    bool escaped = false;
+    switch (next(8)) {
+    case 0: run.Note("F4"); PressKey(VK_F4); break;
+    case 1: run.Note("Alt+Down"); PressKey(VK_DOWN, {ssAlt}); break;
+    case 2:
+    case 3: run.Note("Down"); PressKey(VK_DOWN); break;
+    case 4: run.Note("Up"); PressKey(VK_UP); break;
+    case 5: {
+      const std::vector<std::string>& list = PickLists()[next(PickLists().size())];
+      std::string names;
+      for (const std::string& item : list) names += (names.empty() ? "" : ",") + item;
+      run.Note("the host gives {" + names + "}");
+      give(list);
+      break;
+    }
+    case 6:
+      if (!open) continue;
+      run.Note("Enter");
+      PressKey(VK_RETURN);
+      break;
+    default:
+      if (!open) continue;
+      run.Note("Esc");
+      escaped = true;
+      PressKey(VK_ESCAPE);
+      break;
+    }
+    PumpMessages();
+    const std::string now = edit.Text();
+    run.Note("'" + now + "'" + (edit.Open() ? " open" : ""));
+    run.Check(Whole(now), "a character was split: '" + now + "'");
+    if (escaped) {
+      run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, now);
+    } else {
+      run.Check(now == text || isItem(now) || (open && now == opened),
+                TModelRun::Fault(edit.Fault, "the text became '" + now + "', neither '" + text +
+                                                         "' nor an item of the list"));
+    }
+    text = now;
+    if (!open && edit.Open()) opened = text;
+  }
+  if (edit.Open()) {
+    run.Note("Esc");
+    PressKey(VK_ESCAPE);
+    PumpMessages();
+    run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, edit.Text());
+    text = opened;
+  }
+  const std::string error = edit.Leave();
+  run.Note("stores '" + edit.Text() + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (error.empty()) run.CheckEqual("the stored text", text, edit.Text());
+  edit.End();
+}
+
+// --- Values the program sets ------------------------------------------------------------------
+
+// Doubles a program sets: any finite bit pattern, numbers of a few digits,
+// subnormals.
+double RandomDouble(TModelRun& run) {
+  uint64_t bits = 0;
+  double d = 0;
+  switch (run.Below(4)) {
+  case 0:
+    bits = (run.Next() & 0x000FFFFFFFFFFFFFull) | (run.Chance(50) ? 1ull << 63 : 0);
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  case 1:
+    return static_cast<double>(run.Between(-99999999, 99999999)) /
+           std::pow(10.0, static_cast<double>(run.Between(0, 9)));
+  default:
+    do {
+      bits = run.Next();
+      std::memcpy(&d, &bits, sizeof d);
+    } while (!std::isfinite(d));
+    return d;
+  }
+}
+
+// A float set by the program, focused and left untouched in the standalone
+// or the in-place float spin: the focused text reads back as the value,
+// and leaving keeps it without a word.
+const double* gForcedDouble = nullptr;
+
+// Users touch a text without changing it: a digit typed at the end and
+// taken back, or nothing.
+void TouchOwnText(TModelRun& run) {
+  if (!gForcedDouble && run.Chance(30)) return;
+  run.Note("End, 1, Backspace");
+  PressKey(VK_END);
+  TypeText("1");
+  PressKey(VK_BACK);
+  PumpMessages();
+}
+
+void FloatValueStep(TModelRun& run, TFixture& f) {
+  const double v = gForcedDouble ? *gForcedDouble : RandomDouble(run);
+  char exact[40];
+  std::snprintf(exact, sizeof exact, "%.17g", v);
+  const bool inplace = !gForcedDouble && run.Chance(40);
+  run.Note(std::string(inplace ? "in-place" : "standalone") + " float spin set to " + exact);
+  std::string shown, error;
+  double stored = 0;
+  if (!inplace) {
+    auto* edit = new ed::TcxSpinEdit(f.Form.get());
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->Properties()->SetValueType(ed::vtFloat);
+    edit->SetEditValue(Variant(v));
+    edit->SetFocus();
+    PumpMessages();
+    shown = edit->Text();
+    TouchOwnText(run);
+    error = LeaveStandalone(run, f, edit);
+    const Variant value = edit->EditValue();
+    stored = VarIsNull(value) ? std::nan("") : value.AsDouble();
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+  } else {
+    auto* edit = ShowInplace<TdxInplaceSpinEdit>(f);
+    edit->SetValueType(vtFloat);
+    edit->SetValue(v);
+    edit->SetModified(false);
+    edit->SetFocus();
+    PumpMessages();
+    shown = edit->GetText();
+    TouchOwnText(run);
+    bool closing = false;
+    error = LeaveInplace(run, f, edit, closing);
+    stored = edit->GetValue();
+    EndInplace(edit);
+  }
+  run.Note("shows '" + shown + "'" + (error.empty() ? "" : ", refused: " + error));
+  run.Check(std::strtod(shown.c_str(), nullptr) == v,
+            TModelRun::Fault("float-round-trip",
+                             "the text '" + shown + "' it wrote for " + exact + " is another number"));
+  run.Check(error.empty(), TModelRun::Fault("float-round-trip", "its own text '" + shown + "' refused: " + error));
+  run.Check(stored == v, TModelRun::Fault("float-round-trip", std::string("stored another number than ") + exact));
+}
+
+// The spin keys and the wheel on an integer spin with bounds, from a
+// value near either end: a step up never lowers the value and a step down
+// never raises it, a step that fits is exact, no step leaves the range
+// (never wrapped), and leaving stores the number shown.
+void SpinKeysStep(TModelRun& run, TFixture& f) {
+  auto* edit = new ed::TcxSpinEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetValueType(ed::vtInt);
+  const long long low = run.Between(-20, 5), high = low + run.Between(1, 30);
+  edit->Properties()->SetMinValue(static_cast<double>(low));
+  edit->Properties()->SetMaxValue(static_cast<double>(high));
+  long long value = run.Chance(50) ? low + run.Below(3) : high - static_cast<long long>(run.Below(3));
+  value = std::min(std::max(value, low), high);
+  edit->SetEditValue(Variant(static_cast<int>(value)));
+  edit->SetFocus();
+  PumpMessages();
+  run.Note("integer spin " + std::to_string(low) + ".." + std::to_string(high) + " at " + std::to_string(value));
+  const size_t n = static_cast<size_t>(run.Between(1, 8));
+  for (size_t i = 0; i < n; ++i) {
+    int delta = 0;
+    switch (run.Below(6)) {
+    case 0: run.Note("Up"); PressKey(VK_UP); delta = 1; break;
+    case 1: run.Note("Down"); PressKey(VK_DOWN); delta = -1; break;
+    case 2: run.Note("PgUp"); PressKey(VK_PRIOR); delta = 10; break;
+    case 3: run.Note("PgDn"); PressKey(VK_NEXT); delta = -10; break;
+    case 4: {
+      run.Note("wheel up");
+      SendMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+      delta = 1;
+      break;
+    }
+    default:
+      run.Note("wheel down");
+      SendMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+      delta = -1;
+      break;
+    }
+    PumpMessages();
+    const std::string shown = edit->Text();
+    long long now = 0;
+    run.Check(TryStrToInt64(shown, now), TModelRun::Fault("spin-keys", "a step showed '" + shown + "'"));
+    run.Note("shows " + shown);
+    run.Check(now >= low && now <= high, TModelRun::Fault("spin-keys", shown + " is outside the range"));
+    run.Check(delta > 0 ? now >= value : now <= value,
+              TModelRun::Fault("spin-keys", "a step " + std::string(delta > 0 ? "up" : "down") + " from " +
+                                                std::to_string(value) + " gave " + shown));
+    if (value + delta >= low && value + delta <= high)
+      run.CheckEqual(TModelRun::Fault("spin-keys", "a step that fits"), value + delta, now);
+    value = now;
+  }
+  const std::string error = LeaveStandalone(run, f, edit);
+  const Variant stored = edit->EditValue();
+  run.Note("stores " + VarToStr(stored) + (error.empty() ? "" : ", refused: " + error));
+  run.Check(error.empty(), "a value the keys made in range was refused: " + error);
+  run.CheckEqual("the stored number", std::to_string(value), VarToStr(stored));
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
+// The memo with MaxLength: characters (outside the BMP too), Enter and
+// pastes with line breaks, arrows, Backspace and Delete, checked after
+// every key; a line break counts two characters and is never halved, a
+// character never split. Home and End go by lines in a memo: left to the
+// memo's own tests. Left by the focus moving (Enter makes a line).
+void MemoStep(TModelRun& run, TFixture& f) {
+  auto* memo = new ed::TcxMemo(f.Form.get());
+  memo->SetParent(f.Form.get());
+  memo->SetBounds(10, 10, 200, 80);
+  const int maxLength = static_cast<int>(run.Between(2, 9));
+  memo->Properties()->SetMaxLength(maxLength);
+  memo->SetFocus();
+  PumpMessages();
+  TPlainEdit plain;
+  plain.MaxLength = static_cast<size_t>(maxLength);
+  static const std::vector<std::string> clips = {"a\r\nb", "\xF0\x9F\x98\x80\r\n", "\r\n", "xy", "\r\n\r\nz"};
+  run.Note("memo, MaxLength " + std::to_string(maxLength));
+  const size_t n = static_cast<size_t>(run.Between(1, 12));
+  for (size_t i = 0; i < n; ++i) {
+    TKeyAction a;
+    switch (run.Below(7)) {
+    case 0:
+    case 1: a = {TEditKey::Type, RandomText(run, 2)}; break;
+    case 2: a.Key = TEditKey::Enter; break;
+    case 3: {
+      // Only a paste that fits is sure (see the text edit).
+      std::u32string put = Chars(run.Pick(clips));
+      const size_t room = plain.MaxLength > plain.Text.size() ? plain.MaxLength - plain.Text.size() : 0;
+      put.resize(std::min(put.size(), room));
+      if (!put.empty() && put.back() == '\r') put.pop_back();
+      a = {TEditKey::Paste, Utf8(put)};
+      break;
+    }
+    case 4: a.Key = TEditKey::Left; break;
+    case 5: a.Key = TEditKey::Right; break;
+    default: a.Key = run.Chance(50) ? TEditKey::Backspace : TEditKey::Delete; break;
+    }
+    const std::string before = memo->Text();
+    PressKeys({a});
+    plain.Apply(a);
+    const std::string shown = memo->Text();
+    run.Note(KeyName(a) + " '" + shown + "'");
+    bool halfBreak = false;
+    for (size_t at = 0; at < shown.size(); ++at)
+      halfBreak = halfBreak || (shown[at] == '\r') != (at + 1 < shown.size() && shown[at + 1] == '\n') ||
+                  (shown[at] == '\n' && (at == 0 || shown[at - 1] != '\r'));
+    run.Check(Whole(shown) && !SelectionSplits(),
+              TModelRun::Fault("text-split",
+                               "'" + KeyName(a) + "' on '" + before + "' split a character: '" + shown + "'"));
+    run.Check(!halfBreak,
+              TModelRun::Fault("memo-split", "'" + KeyName(a) + "' on '" + before + "' left half a line break"));
+    run.CheckEqual(TModelRun::Fault("memo-keys", "the memo after '" + KeyName(a) + "'"), Utf8(plain.Text), shown);
+  }
+  const std::string error = Refusal(f, [&] { f.Other->SetFocus(); });
+  run.Check(error.empty(), "the memo refused its text: " + error);
+  run.CheckEqual("the memo's stored text", Utf8(plain.Text), VarToStr(memo->EditValue()));
+  memo->SetVisible(false);
+  PumpMessages();
+}
+
+// --- The standalone mask editor ---------------------------------------------------------------
+
+// The standalone mask editor's picture as users read it: positions that
+// take a digit (0), a letter (L), a letter or digit (A) or any character
+// (C), literals (escaped mask characters too; "/" and ":" are the locale's
+// separators), ">" and "<" turning letters after them to upper or lower
+// case.
+struct TPicture {
+  std::u32string Empty;     // the text with nothing typed
+  std::vector<char> Slot;   // per position: '0', 'L', 'A', 'C', or 0 for a literal
+  std::vector<int> Case;    // per position: 1 upper, -1 lower, 0 as typed
+};
+
+TPicture ReadPicture(const std::string& mask) {
+  TPicture p;
+  const size_t semi = mask.find(';');
+  const std::string body = mask.substr(0, semi);
+  const char blank = mask.size() > 1 ? mask.back() : '_';
+  int caseMode = 0;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (c == '>') {
+      caseMode = i + 1 < body.size() && body[i + 1] == '<' ? (++i, 0) : 1;
+      continue;
+    }
+    if (c == '<') {
+      caseMode = -1;
+      continue;
+    }
+    char slot = 0;
+    char32_t literal = static_cast<unsigned char>(c);
+    if (c == '\\' && i + 1 < body.size()) literal = static_cast<unsigned char>(body[++i]);
+    else if (c == '0' || c == 'L' || c == 'A' || c == 'C') slot = c;
+    else if (c == '/') literal = static_cast<unsigned char>(FormatSettings().DateSeparator);
+    else if (c == ':') literal = static_cast<unsigned char>(FormatSettings().TimeSeparator);
+    p.Slot.push_back(slot);
+    p.Case.push_back(caseMode);
+    p.Empty.push_back(slot ? static_cast<char32_t>(blank) : literal);
+  }
+  return p;
+}
+
+// What typing `typed` from the start leaves: each character goes to the
+// next position that takes characters (literals are passed by, never typed
+// into); one the position does not take is dropped; past the last position
+// nothing more is taken.
+std::u32string StandardMaskTyped(const TPicture& p, const std::u32string& typed) {
+  std::u32string text = p.Empty;
+  size_t caret = 0;
+  auto isDigit = [](char32_t c) { return c >= '0' && c <= '9'; };
+  auto isLetter = [](char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (char32_t c : typed) {
+    while (caret < text.size() && !p.Slot[caret]) ++caret;
+    if (caret >= text.size()) break;
+    const char slot = p.Slot[caret];
+    const bool takes = slot == 'C' || (slot == '0' && isDigit(c)) || (slot == 'L' && isLetter(c)) ||
+                       (slot == 'A' && (isLetter(c) || isDigit(c)));
+    if (!takes) continue;
+    if (isLetter(c) && p.Case[caret] > 0) c = c >= 'a' ? c - 32 : c;
+    if (isLetter(c) && p.Case[caret] < 0) c = c <= 'Z' ? c + 32 : c;
+    text[caret++] = c;
+  }
+  return text;
+}
+
+// The standalone mask editor with a positional mask: characters typed
+// from the start of an empty value fill the positions in order.
+void StandaloneMaskStep(TModelRun& run, TFixture& f) {
+  static const std::vector<std::string> masks = {"00\\00;0;_",  "00/31/20260.000.000.000;0;_", "(000) 000-0000;1;_",
+                                                 ">LL-00;1;_", "0\\0\\0-AA;0;_",              "CC\\C0;1;*",
+                                                 "<LLL 000;0;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Pick(masks);
+  std::string typed = gForced ? *gForced : std::string();
+  static const std::vector<std::string> pieces = {"1", "0", "9", "2", "3", "a", "Q", "x", "-", "/", ".", " ", "0"};
+  const size_t n = gForced ? 0 : run.Below(14);
+  for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
+  auto* edit = new ed::TcxMaskEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetMaskKind(ed::emkStandard);
+  edit->Properties()->SetEditMask(mask);
+  edit->SetEditValue(Null());
+  edit->SetFocus();
+  PumpMessages();
+  PressKey(VK_HOME);
+  PumpMessages();
+  run.Note("standalone mask '" + mask + "', shows '" + edit->InnerText() + "', typed '" + typed + "'");
+  TypeText(typed);
+  PumpMessages();
+  const std::string shown = edit->InnerText();
+  run.Note("shows '" + shown + "'");
+  run.CheckEqual(TModelRun::Fault("mask-literal-digit", "the text typed into the picture"),
+                 Utf8(StandardMaskTyped(ReadPicture(mask), Chars(typed))), shown);
+  // The value the text gives holds all it says: focused again, the editor
+  // shows the same text.
+  const std::string error = Refusal(f, [&] { f.Other->SetFocus(); });
+  run.Note("stores '" + VarToStr(edit->EditValue()) + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (error.empty()) {
+    edit->SetFocus();
+    PumpMessages();
+    run.CheckEqual(TModelRun::Fault("mask-literal-digit", "the text its value shows again"),
+                   BlanksAsSpaces(shown, mask), BlanksAsSpaces(edit->InnerText(), mask));
+  }
+  edit->ValidateEdit(false);
+  edit->SetEditValue(Null());
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
 // --- The runs ---------------------------------------------------------------------------------
 
 // The regional settings of a step: English (m/d/yyyy) or Ukrainian
@@ -1065,7 +2008,12 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
-  switch (run.Below(11)) {
+  switch (run.Below(16)) {
+  case 15: run.Step("type, paste and break lines in a memo with MaxLength"); MemoStep(run, f); break;
+  case 14: run.Step("step an integer spin by keys and the wheel to its ends"); SpinKeysStep(run, f); break;
+  case 11: run.Step("step through a pick list while the host changes its items"); PickStep(run, f); break;
+  case 12: run.Step("focus and leave a float the program set"); FloatValueStep(run, f); break;
+  case 13: run.Step("type into the standalone mask editor"); StandaloneMaskStep(run, f); break;
   case 10: run.Step("type or paste an amount with thousands separators into a currency editor"); AmountStep(run, f); break;
   case 0: run.Step("type into a text edit"); TextEditStep(run, f); break;
   case 1: run.Step("type a date into the date editor"); StandaloneDateStep(run, f, ukrainian); break;
@@ -1179,6 +2127,76 @@ std::function<void(TModelRun&)> CalcScenario(bool inplace, std::string start, st
   };
 }
 
+// Points a scenario's forced input at `value` for one fixed run.
+template <class T> class TForced {
+public:
+  TForced(const T*& slot, const T* value) : FSlot(slot) { FSlot = value; }
+  ~TForced() { FSlot = nullptr; }
+  TForced(const TForced&) = delete;
+  TForced& operator=(const TForced&) = delete;
+
+private:
+  const T*& FSlot;
+};
+
+// A fixed run of one step under the month-first locale.
+std::function<void(TModelRun&)> Fixed(std::string title, std::function<void(TModelRun&, TFixture&)> body) {
+  return [=](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(false);
+    run.Step(title);
+    body(run, f);
+  };
+}
+
+std::function<void(TModelRun&)> DateKeysScenario(std::vector<TKeyAction> keys) {
+  return Fixed("keys '" + KeysName(keys) + "' in the date editor", [keys](TModelRun& run, TFixture& f) {
+    TForced<std::vector<TKeyAction>> force(gForcedKeyActions, &keys);
+    StandaloneDateStep(run, f, false);
+  });
+}
+
+std::function<void(TModelRun&)> TextKeysScenario(std::string start, std::vector<TKeyAction> keys) {
+  return Fixed("keys '" + KeysName(keys) + "' on '" + start + "' in a text edit",
+               [start, keys](TModelRun& run, TFixture& f) {
+                 TForced<std::string> forceStart(gForcedValue, &start);
+                 TForced<std::vector<TKeyAction>> forceKeys(gForcedKeyActions, &keys);
+                 TextEditStep(run, f);
+               });
+}
+
+std::function<void(TModelRun&)> CurrencyKeysScenario(std::vector<TKeyAction> keys) {
+  return Fixed("keys '" + KeysName(keys) + "' in the currency editor", [keys](TModelRun& run, TFixture& f) {
+    TForced<std::vector<TKeyAction>> force(gForcedKeyActions, &keys);
+    StandaloneCurrencyStep(run, f);
+  });
+}
+
+std::function<void(TModelRun&)> PickScenario(TPickPlan plan) {
+  return Fixed("a pick run", [plan](TModelRun& run, TFixture& f) {
+    TForced<TPickPlan> force(gForcedPick, &plan);
+    PickStep(run, f);
+  });
+}
+
+std::function<void(TModelRun&)> FloatScenario(double value) {
+  return Fixed("a float set", [value](TModelRun& run, TFixture& f) {
+    TForced<double> force(gForcedDouble, &value);
+    FloatValueStep(run, f);
+  });
+}
+
+std::function<void(TModelRun&)> StandaloneMaskScenario(std::string mask, std::string typed) {
+  return Fixed("standalone mask '" + mask + "', typed '" + typed + "'", [mask, typed](TModelRun& run, TFixture& f) {
+    TForced<std::string> forceMask(gForcedMask, &mask);
+    TForced<std::string> forceText(gForced, &typed);
+    StandaloneMaskStep(run, f);
+  });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1211,6 +2229,29 @@ int main(int argc, char** argv) {
       {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
       {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
       {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
+      {"a first digit, End, the rest of a day-first date",
+       DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},
+      {"a day-first date with its last digit taken back",
+       DateKeysScenario({{TEditKey::Type, "31/12/2021"}, {TEditKey::Backspace, {}}, {TEditKey::Type, "0"}})},
+      {"a shorter list given under the open list", PickScenario({false, false, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"a shorter list given under the open drop-down list",
+       PickScenario({false, true, 2, "Apple", {0, 2, 2, 2, 5, 1, 2, 6}})},
+      {"Esc on the combo box's list opened over a text no item holds",
+       PickScenario({true, false, 2, "Apple", {2, 5, 1, 5, 5, 0, 2, 7}})},
+      {"Backspace after a character outside the BMP",
+       TextKeysScenario("a\xF0\x9F\x98\x80", {{TEditKey::End, {}}, {TEditKey::Backspace, {}}})},
+      {"Left over a character outside the BMP",
+       TextKeysScenario("\xF0\x9F\x98\x80", {{TEditKey::End, {}}, {TEditKey::Left, {}}})},
+      {"a point typed first, the whole part after Home",
+       CurrencyKeysScenario({{TEditKey::Type, ".2"}, {TEditKey::Home, {}}, {TEditKey::Type, "3"}})},
+      {"a float whose shortest text ends in 3", FloatScenario(16577.880939934053)},
+      {"a subnormal float", FloatScenario(2.5e-320)},
+      {"a literal digit passed by in the standalone mask editor", StandaloneMaskScenario("00\\00;0;_", "1001")},
+      {"digits past literal digits in the standalone mask editor",
+       StandaloneMaskScenario("00/31/20260.000.000.000;0;_", "1921132011111")},
+      {"an upper-case mask with a saved literal letter", MaskScenario(">LL\\A;1;_", "ab", true)},
+      {"a saved literal letter typed", MaskScenario("LL\\A;1;_", "AB", false)},
+      {"a saved literal between any characters typed", MaskScenario("CCC-CCC;1;_", "A-1B2C", false)},
   };
   target.Run = [](TModelRun& run) {
     TMemoryClipboard clipboard;

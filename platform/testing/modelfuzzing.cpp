@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/controls/platformstartup.h"
@@ -116,13 +118,35 @@ struct TOptions {
   long long Only = -1;
   double TimeLimit = 0;
   bool Verbose = false;
+  bool NoFixed = false;
+  std::set<std::string> KnownOpen;
 };
+
+// The fault name a check's message begins with ("[name] ..."), or "".
+std::string FaultName(const std::string& message) {
+  if (message.empty() || message[0] != '[') return {};
+  const size_t end = message.find("] ");
+  return end == std::string::npos ? std::string() : message.substr(1, end - 1);
+}
+
+std::set<std::string> SplitNames(const std::string& list) {
+  std::set<std::string> names;
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t comma = list.find(',', from);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > from) names.insert(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return names;
+}
 
 bool ParseOptions(int argc, char** argv, TOptions& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     if (a == "--verbose") o.Verbose = true;
+    else if (a == "--no-fixed") o.NoFixed = true;
     else if (!hasValue) return false;
     else if (a == "--runs") o.Runs = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--steps") o.Steps = std::strtoull(argv[++i], nullptr, 10);
@@ -130,13 +154,16 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
     else if (a == "--only") o.Only = std::strtoll(argv[++i], nullptr, 10);
     else if (a == "--time-limit") o.TimeLimit = std::strtod(argv[++i], nullptr);
     else if (a == "--run-time-limit") watch.Limit = std::strtod(argv[++i], nullptr);
+    else if (a == "--known-open") o.KnownOpen = SplitNames(argv[++i]);
     else return false;
   }
   return true;
 }
 
-// Runs one run; false on a fault.
-bool RunOne(const std::string& header, const std::function<void(TModelRun&)>& body, TModelRun& run) {
+// Runs one run; false on a fault. A fault named in `knownOpen` ends the run
+// without failing it: its name goes to `known`.
+bool RunOne(const std::string& header, const std::function<void(TModelRun&)>& body, TModelRun& run,
+            const std::set<std::string>& knownOpen, std::string& known) {
   CopyText(tail.Header, sizeof tail.Header, header);
   tail.Count = 0;
   {
@@ -149,8 +176,14 @@ bool RunOne(const std::string& header, const std::function<void(TModelRun&)>& bo
   try {
     body(run);
   } catch (const EModelFault& e) {
-    ReportFault(e.what());
-    ok = false;
+    const std::string name = FaultName(e.what());
+    if (!name.empty() && knownOpen.count(name)) {
+      known = name;
+      std::fprintf(stderr, "known open fault in %s: %s\n", header.c_str(), e.what());
+    } else {
+      ReportFault(e.what());
+      ok = false;
+    }
   } catch (const std::exception& e) {
     const std::string why = std::string("an exception left an ordinary action: ") + e.what();
     ReportFault(why.c_str());
@@ -219,11 +252,15 @@ int ModelFuzzMain(int argc, char** argv, const TModelFuzzTarget& target) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s [--runs N] [--steps M] [--seed S] [--only I] [--time-limit S]\n"
-                 "          [--run-time-limit S] [--verbose]\n",
+                 "          [--run-time-limit S] [--verbose] [--no-fixed] [--known-open NAME,...]\n",
                  argv[0]);
     return 2;
   }
   const size_t steps = options.Steps ? options.Steps : target.Steps;
+  // A test entry names its known open faults in the environment, so that
+  // the list sits beside the entry's other settings.
+  if (const char* known = std::getenv("MODELFUZZ_KNOWN_OPEN"); known && options.KnownOpen.empty())
+    options.KnownOpen = SplitNames(known);
 
   ULONG guarantee = 64 * 1024;
   SetThreadStackGuarantee(&guarantee);
@@ -235,11 +272,14 @@ int ModelFuzzMain(int argc, char** argv, const TModelFuzzTarget& target) {
   const auto start = std::chrono::steady_clock::now();
   bool ok = true;
   size_t ran = 0, scenarios = 0;
-  if (options.Only < 0) {
+  std::map<std::string, size_t> knownHits;
+  if (options.Only < 0 && !options.NoFixed) {
     for (const auto& [name, body] : target.Scenarios) {
       if (!ok) break;
       TModelRun run(0, 0, steps, options.Verbose);
-      ok = RunOne(target.Name + ": scenario '" + name + "'", body, run);
+      std::string known;
+      ok = RunOne(target.Name + ": scenario '" + name + "'", body, run, options.KnownOpen, known);
+      if (!known.empty()) ++knownHits[known];
       ++scenarios;
     }
   }
@@ -247,9 +287,11 @@ int ModelFuzzMain(int argc, char** argv, const TModelFuzzTarget& target) {
   const uint64_t last = options.Only >= 0 ? first + 1 : options.Runs;
   for (uint64_t i = first; ok && i < last; ++i) {
     TModelRun run(options.Seed, i, steps, options.Verbose);
+    std::string known;
     ok = RunOne(target.Name + ": --seed " + std::to_string(options.Seed) + " --only " +
                     std::to_string(i) + " --steps " + std::to_string(steps),
-                target.Run, run);
+                target.Run, run, options.KnownOpen, known);
+    if (!known.empty()) ++knownHits[known];
     ++ran;
     if (options.TimeLimit > 0 &&
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
@@ -264,7 +306,11 @@ int ModelFuzzMain(int argc, char** argv, const TModelFuzzTarget& target) {
   watch.Wake.notify_all();
   watchdog.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %zu scenarios and %zu runs of %zu steps in %.1f s, %s\n", target.Name.c_str(),
-              scenarios, ran, steps, seconds, ok ? "no faults" : "FAULT");
+  std::string known;
+  for (const auto& [name, count] : knownHits)
+    known += (known.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+  std::printf("%s: %zu scenarios and %zu runs of %zu steps in %.1f s, %s%s%s\n", target.Name.c_str(),
+              scenarios, ran, steps, seconds, ok ? "no faults" : "FAULT",
+              known.empty() ? "" : ok ? " but known open ones: " : "; known open ones: ", known.c_str());
   return ok ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 // A target's Run builds its fixture, takes run.Steps() steps, each announced
 // with run.Step("...") and followed by run.Check(...)s, and frees everything
 // it built. Scenarios are fixed runs of faults found from outside; they run
-// first, before the random runs, on every invocation.
+// first, before the random runs, on every invocation but --no-fixed.
 //
 // Verdicts: a failed Check, any exception escaping the run (also a clear
 // Exception: an ordinary action that raises out of an ordinary call is the
@@ -21,7 +21,18 @@
 // Options: --runs N (default 40), --steps M (default: the target's), --seed S
 // (default 1), --only I (run I alone, scenarios skipped), --time-limit SECONDS
 // (whole run; stops early, still green), --run-time-limit SECONDS (one run,
-// default 60, wall clock), --verbose (print every step as it is taken).
+// default 60, wall clock), --verbose (print every step as it is taken),
+// --no-fixed (skip the scenarios: shows that random runs alone find a
+// fault), --known-open NAME,NAME... (see below).
+//
+// Named faults: a check whose message begins with "[name] " names the kind
+// of fault it finds (TModelRun::Fault builds such messages), so a report
+// says which known fault a run hit. A fault named in --known-open is one
+// already reported and not yet mended: the run that hits it ends, is
+// counted and printed as such, and the program goes on with the next run
+// and stays green. Only the names listed are let through; every other
+// fault still fails the program. Without the option the list is read from
+// the environment variable MODELFUZZ_KNOWN_OPEN (a test entry sets it).
 #pragma once
 
 #include <cstddef>
@@ -67,6 +78,8 @@ public:
   // Check for two values that print with std::to_string or are strings.
   void CheckEqual(const std::string& what, const std::string& expected, const std::string& actual);
   void CheckEqual(const std::string& what, long long expected, long long actual);
+  // "[name] what": the message of a check that finds the fault `name`.
+  static std::string Fault(const std::string& name, const std::string& what) { return "[" + name + "] " + what; }
 
   const std::vector<std::string>& Log() const { return FLog; }
 
