@@ -244,6 +244,13 @@ int main() {
                 "  (medians of %d rounds, load %s)\n",
                 sortedByDate ? "  sorted by the date column" : "  records in their natural order", Median(ours),
                 Median(plain), Median(ours) / Median(plain), Median(ratios), footerRounds, LoadAverage().c_str());
+    // Sorted, the figure above sums a copy kept in list order, which every
+    // edit and sort makes again: what a user pays after an edit stands
+    // beside it, on the headline.
+    if (sortedByDate)
+      std::printf("%-36s %9.5f s  plain loop in the sorted order  %9.5f s  ratio %6.2f  (medians of %d rounds)\n",
+                  "  sorted, the first after an edit", Median(remade), Median(gathered),
+                  Median(remade) / Median(gathered), sortedRounds);
     std::printf("    (plain sum %.2f, controller %s); the first calculation after the sort %.5f s\n",
                 static_cast<double>(raw), VarToStr(footer).c_str(), firstAfterSort);
     if (sortedByDate)

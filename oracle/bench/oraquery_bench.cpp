@@ -1,7 +1,8 @@
 // Benchmark, run by hand: 100,000 rows of four columns (integer, 30-character
 // string, float, date) fetched through TOraQuery into the record store,
 // beside the raw OCI array fetch and a plain sqlite3_step loop over the same
-// database file, in the same run:
+// database file (opened without SQLite's mutex and with a 64 MB page cache,
+// as the library opens its own), in the same run:
 //   oraquery_bench.exe [rows-per-fetch]
 // Prints the medians, the ratios (each the median of the rounds' own ratios)
 // and the load; the sides run in turns, each first in its turn,
@@ -203,10 +204,13 @@ int Run(int argc, char** argv) {
     OCI.OCIHandleFree(stmt, OCI_HTYPE_STMT);
   };
 
-  // The same rows with sqlite3_step on the same file.
+  // The same rows with sqlite3_step on the same file, on a connection set
+  // up as the library sets up its own: no mutex, a page cache of 64 MB that
+  // holds the whole file.
   sqlite3* db = nullptr;
   std::string path = WideToUtf8(folder) + "\\bench.db";
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
   int rawRows = 0;
   long long rawSum = 0;
   auto rawRun = [&] {

@@ -270,8 +270,11 @@ int main(int argc, char** argv) {
       }
       totals[which] = total;
     };
+    // Each round starts with another side, so that no side always follows
+    // the same one.
     for (int run = 0; run < kRuns; ++run)
-      for (int which = 0; which < kSides; ++which) {
+      for (int k = 0; k < kSides; ++k) {
+        const int which = (k + run) % kSides;
         auto start = std::chrono::steady_clock::now();
         side(which);
         times[which].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
       rows += got;
       if (rc == OCI_NO_DATA) break;
     }
-    double seconds = Seconds(start);
+    // Freed inside the clock, as SQLite's statement is finalized inside it.
     oci.HandleFree(query, OCI_HTYPE_STMT);
-    return seconds;
+    return Seconds(start);
   };
 
   // The same rows with sqlite3_step on the same file.

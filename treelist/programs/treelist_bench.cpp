@@ -10,7 +10,9 @@
 // list's scroll bar) happens outside the painting's timing: only painting
 // is timed on both sides; the floor moves a plain window of its own with
 // a scroll bar to each page, outside the timing too. The sides take turns
-// round by round; medians of wall and processor time count, each printed
+// round by round; medians of wall time (painting) and processor time (the
+// whole pass, page moves included, as the thread clock is too coarse for a
+// page) count, each printed
 // with its rounds and the machine's load. For a profiler: TARNEL_BENCH_PROFILE=n paints the
 // tree list's pages only (each ten times), n passes; TARNEL_BENCH_PICTURES=folder keeps the
 // last page each side painted.
@@ -371,21 +373,23 @@ TSizeResult RunSize(int nodes, int rounds) {
 
   // A side's pass: each page moved to outside the timing (the tree list
   // sets its scroll bar there), then painted inside it.
+  // The thread clock moves in steps of 10 ms, longer than a page: it is
+  // read once around the whole pass (page moves included, on both sides),
+  // never summed page by page, where the steps would add up past the wall.
   auto pass = [&](TPaintTimes& times, auto&& scroll, auto&& paint) {
-    double wall = 0, cpu = 0, scrolling = 0;
+    double wall = 0, scrolling = 0;
+    const double cpu0 = ThreadSeconds();
     for (int page = 0; page < pages; ++page) {
       const int top = std::min(page * rowsPerPage, std::max(0, nodes - rowsPerPage));
       const double scroll0 = WallSeconds();
       scroll(top);
       scrolling += WallSeconds() - scroll0;
-      const double cpu0 = ThreadSeconds();
       const double wall0 = WallSeconds();
       paint(top);
       wall += WallSeconds() - wall0;
-      cpu += ThreadSeconds() - cpu0;
     }
     times.Wall.push_back(wall);
-    times.Cpu.push_back(cpu);
+    times.Cpu.push_back(ThreadSeconds() - cpu0);
     times.Scroll.push_back(scrolling);
   };
   auto oursScroll = [&](int top) { tree->SetTopIndex(top); };

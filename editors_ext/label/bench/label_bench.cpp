@@ -1,10 +1,13 @@
 // Benchmark, run by hand: repainting a window-sized part of a transparent
 // label whose extrude trail grows it by Depth, its letters plain or
 // outlined by a very wide pen, beside a floor that paints
-// the same part with plain GDI (the parent's background behind it and the
-// caption once), in the same run. Arguments: the depths to measure
+// the same part with plain GDI and the same work (the parent's background
+// behind it, a copy of the caption for each step of the trail that reaches
+// the part, the letters, as a stroked path for the outline rows), in the
+// same run. Arguments: the depths to measure
 // (30, 300, 3000 and 8000 without any).
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -52,13 +55,32 @@ void Measure(TcxLabel* label, int depth, bool outline) {
     view.Paint(&canvas);
   };
   const std::wstring caption = Utf8ToWide(label->Caption());
+  // The floor does the label's work with plain GDI: the parent's background,
+  // a copy of the caption for each step of the trail that reaches the part
+  // (the label skips the others too), and the letters, stroked as a path
+  // for the outline rows.
+  HDC measureDc = bitmap.Canvas()->Handle();
+  HGDIOBJ measureOld = SelectObject(measureDc, label->Style()->Font()->Handle());
+  SIZE text{};
+  GetTextExtentPoint32W(measureDc, caption.c_str(), static_cast<int>(caption.size()), &text);
+  SelectObject(measureDc, measureOld);
+  const int copies = std::min({depth, kPartWidth + static_cast<int>(text.cx), kPartHeight + static_cast<int>(text.cy)});
   auto floor = [&] {
     HDC dc = bitmap.Canvas()->Handle();
     cxDrawParentBackground(label, dc, true);
     HGDIOBJ old = SelectObject(dc, label->Style()->Font()->Handle());
     SetBkMode(dc, TRANSPARENT);
-    RECT r{0, 0, kPartWidth, kPartHeight};
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_LEFT | DT_SINGLELINE);
+    SetTextColor(dc, 0x808080);
+    for (int k = copies; k >= 1; --k) TextOutW(dc, k, k, caption.c_str(), static_cast<int>(caption.size()));
+    SetTextColor(dc, 0);
+    if (outline) {
+      BeginPath(dc);
+      TextOutW(dc, 0, 0, caption.c_str(), static_cast<int>(caption.size()));
+      EndPath(dc);
+      StrokePath(dc);
+    } else {
+      TextOutW(dc, 0, 0, caption.c_str(), static_cast<int>(caption.size()));
+    }
     SelectObject(dc, old);
   };
   TRoundTimes ours, base;
