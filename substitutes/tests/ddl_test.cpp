@@ -541,6 +541,19 @@ TEST_F(Ddl, ATableChangedUnderAPartFetchedCursorOfTheSession) {
     EXPECT_EQ(oci.StmtFetch2(stmt, db->err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_ERROR);
     EXPECT_EQ(db->ErrorCode(), 8103) << db->Error();
   }
+  // A PL/SQL cursor as well.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in PL/SQL");
+    db->Exec("DROP TABLE many");
+    ASSERT_EQ(db->Exec("CREATE TABLE many (n NUMBER, extra NUMBER)"), OCI_SUCCESS) << db->Error();
+    ASSERT_EQ(db->Exec("BEGIN FOR i IN 1 .. 30 LOOP INSERT INTO many VALUES (i, i); END LOOP; COMMIT; END;"), OCI_SUCCESS)
+        << db->Error();
+    EXPECT_EQ(db->Exec(std::string("DECLARE k NUMBER := 0; BEGIN FOR r IN (SELECT n FROM many ORDER BY n) LOOP k := k + 1;\n"
+                                   "IF k = 5 THEN EXECUTE IMMEDIATE '") + c.ddl + "'; END IF; END LOOP; END;"),
+              OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 8103) << db->Error();
+  }
+  db->Exec("DROP TABLE many");
   // A cursor over another table holds nothing up either.
   ASSERT_EQ(db->Exec("CREATE TABLE many (n NUMBER)"), OCI_SUCCESS) << db->Error();
   OCIStmt* other = db->Prepare("SELECT id FROM emp ORDER BY id");

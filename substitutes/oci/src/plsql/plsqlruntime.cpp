@@ -1101,6 +1101,9 @@ bool Interpreter::FetchRow(Cursor& c) {
     c.found = 0;
     return false;
   }
+  // A cursor that gave rows and is no longer running was reset under it
+  // when its table was dropped, changed or truncated.
+  if (c.rowCount > 0 && !sqlite3_stmt_busy(c.statement.Handle())) Raise(8103);
   int rc = sqlite3_step(c.statement.Handle());
   if (rc == SQLITE_ROW) {
     ++c.rowCount;
