@@ -33,6 +33,28 @@ bool TOraParser::IsStringQuote(char c) const { return c == '\''; }
 
 bool TOraParser::IsIdentQuote(char c) const { return c == '"'; }
 
+void TOraParser::SkipToChar(char c) {
+  // The scan stands just past the opening apostrophe; a q (or nq) right
+  // before it that is a word of its own makes the literal q-quoted.
+  auto wordChar = [this](char ch) { return IsAlpha(ch) || IsNumber(ch) || ch == '_'; };
+  const char* q = FPos - 2;
+  if (c == '\'' && FPos - FText >= 2 && (*q == 'q' || *q == 'Q') && *FPos != 0 && !IsBlank(*FPos)) {
+    bool alone = q == FText || !wordChar(q[-1]) ||
+                 ((q[-1] == 'n' || q[-1] == 'N') && (q - 1 == FText || !wordChar(q[-2])));
+    if (alone) {
+      const char open = *FPos;
+      const char close = open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open == '(' ? ')' : open;
+      const char* p = FPos + 1;
+      while (*p != 0 && !(p[0] == close && p[1] == '\'')) ++p;
+      if (*p != 0) {
+        FPos = p + 1;
+        return;
+      }
+    }
+  }
+  TParser::SkipToChar(c);
+}
+
 bool TOraParser::IsInlineComment(const char* pos) const { return pos[0] == '-' && pos[1] == '-'; }
 
 }  // namespace tarnel::oracle

@@ -27,6 +27,9 @@ public:
 protected:
   bool IsAlpha(char c) const override;
   bool IsStringQuote(char c) const override;
+  // A q-quoted literal (q'[...]', nq'{...}', q'!...!') runs to its closing
+  // delimiter and apostrophe, whatever apostrophes and colons it holds.
+  void SkipToChar(char c) override;
   bool IsIdentQuote(char c) const override;
   bool IsInlineComment(const char* pos) const override;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ocitest.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -495,6 +496,104 @@ TEST_F(Ddl, AlterIndexAndAnalyze) {
       {"analyze an unknown index", "ANALYZE INDEX nothing COMPUTE STATISTICS", 1418},
   };
   ExpectErrors(*db, errors, std::size(errors));
+}
+
+}  // namespace
+
+namespace {
+
+// A table changed under a cursor of the session's own that is part way
+// through it: the change is made, and the cursor's next fetch tells that
+// the rows it read are gone (ORA-08103), never an internal error and
+// never rows that are not there.
+TEST_F(Ddl, ATableChangedUnderAPartFetchedCursorOfTheSession) {
+  struct Case {
+    const char* name;
+    const char* ddl;
+  };
+  const Case cases[] = {
+      {"TRUNCATE", "TRUNCATE TABLE many"},
+      {"ADD", "ALTER TABLE many ADD (note VARCHAR2(10))"},
+      {"MODIFY", "ALTER TABLE many MODIFY (extra NOT NULL)"},
+      {"RENAME COLUMN", "ALTER TABLE many RENAME COLUMN n TO k"},
+      {"DROP COLUMN", "ALTER TABLE many DROP COLUMN extra"},
+      {"ADD CONSTRAINT", "ALTER TABLE many ADD CONSTRAINT many_n_ck CHECK (n > 0)"},
+      {"DROP TABLE", "DROP TABLE many"},
+  };
+  const OciApi& oci = Oci();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->Exec("DROP TABLE many");
+    ASSERT_EQ(db->Exec("CREATE TABLE many (n NUMBER, extra NUMBER)"), OCI_SUCCESS) << db->Error();
+    ASSERT_EQ(db->Exec("BEGIN FOR i IN 1 .. 30 LOOP INSERT INTO many VALUES (i, i); END LOOP; COMMIT; END;"), OCI_SUCCESS)
+        << db->Error();
+    OCIStmt* stmt = db->Prepare("SELECT * FROM many ORDER BY 1");
+    int32_t value = 0;
+    OCIDefine* define = nullptr;
+    ASSERT_EQ(oci.DefineByPos(stmt, &define, db->err, 1, &value, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    for (int i = 1; i <= 5; ++i) {
+      ASSERT_EQ(oci.StmtFetch2(stmt, db->err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+      ASSERT_EQ(value, i);
+    }
+    EXPECT_EQ(db->Exec(c.ddl), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(oci.StmtFetch2(stmt, db->err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 8103) << db->Error();
+  }
+  // A PL/SQL cursor as well.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in PL/SQL");
+    db->Exec("DROP TABLE many");
+    ASSERT_EQ(db->Exec("CREATE TABLE many (n NUMBER, extra NUMBER)"), OCI_SUCCESS) << db->Error();
+    ASSERT_EQ(db->Exec("BEGIN FOR i IN 1 .. 30 LOOP INSERT INTO many VALUES (i, i); END LOOP; COMMIT; END;"), OCI_SUCCESS)
+        << db->Error();
+    EXPECT_EQ(db->Exec(std::string("DECLARE k NUMBER := 0; BEGIN FOR r IN (SELECT n FROM many ORDER BY n) LOOP k := k + 1;\n"
+                                   "IF k = 5 THEN EXECUTE IMMEDIATE '") + c.ddl + "'; END IF; END LOOP; END;"),
+              OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 8103) << db->Error();
+  }
+  db->Exec("DROP TABLE many");
+  // A cursor over another table holds nothing up either.
+  ASSERT_EQ(db->Exec("CREATE TABLE many (n NUMBER)"), OCI_SUCCESS) << db->Error();
+  OCIStmt* other = db->Prepare("SELECT id FROM emp ORDER BY id");
+  int32_t id = 0;
+  OCIDefine* define = nullptr;
+  ASSERT_EQ(oci.DefineByPos(other, &define, db->err, 1, &id, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(oci.StmtExecute(db->svc, other, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("ALTER TABLE many MODIFY (n NUMBER(5))"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(oci.StmtFetch2(other, db->err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(id, 2);
+}
+
+// A database file another program wrote over is an IO error of the server,
+// not an internal one.
+TEST_F(Ddl, ADatabaseFileOverwrittenUnderTheProgramIsAnIoError) {
+  db.reset();  // the last connection folds its log into the file
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(other.LogonStatus(), OCI_SUCCESS);
+  // A query that has begun, and one that begins after.
+  OCIStmt* begun = other.Prepare("SELECT name FROM emp");
+  char name[32] = {};
+  OCIDefine* define = nullptr;
+  ASSERT_EQ(Oci().DefineByPos(begun, &define, other.err, 1, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtExecute(other.svc, begun, other.err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << other.Error();
+  std::wstring path = server->Folder() + L"\\test.db";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  // Another program writes over its bytes in place.
+  LARGE_INTEGER size{};
+  ASSERT_TRUE(GetFileSizeEx(file, &size));
+  std::string junk(static_cast<size_t>(size.QuadPart), 'Z');
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &written, nullptr));
+  CloseHandle(file);
+  EXPECT_EQ(Oci().StmtFetch2(begun, other.err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(other.ErrorCode(), 1115) << other.Error();
+  EXPECT_TRUE(other.Rows("SELECT name FROM emp").empty());
+  EXPECT_NE(other.ErrorCode(), 600) << other.Error();
 }
 
 }  // namespace

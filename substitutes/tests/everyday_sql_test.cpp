@@ -320,3 +320,77 @@ TEST_F(OciTest, SqlRunnerPrintsTheRowsOfQueries) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a 9.2 schema script may use and this database refuses: each answer
+// names what is not supported, and the statement changes nothing.
+TEST_F(EverydaySql, WhatIsRefusedIsNamed) {
+  ASSERT_EQ(db->Exec("CREATE VIEW staff_v AS SELECT id, name FROM staff"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TYPE shape_t AS OBJECT (sides NUMBER) NOT FINAL"), OCI_SUCCESS) << db->Error();
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* error;  // the start of the message (PL/SQL: its detail line)
+  };
+  const Case cases[] = {
+      {"INSERT ALL", "INSERT ALL INTO depts VALUES (50, 'a') INTO depts VALUES (60, 'b') SELECT 1 FROM dual",
+       "ORA-03001: unimplemented feature: INSERT ALL"},
+      {"INSERT FIRST", "INSERT FIRST WHEN 1 = 1 THEN INTO depts VALUES (50, 'a') SELECT 1 FROM dual",
+       "ORA-03001: unimplemented feature: INSERT FIRST"},
+      {"ROLLUP", "SELECT dept, SUM(pay) FROM staff GROUP BY ROLLUP (dept)", "ORA-03001: unimplemented feature: ROLLUP"},
+      {"CUBE", "SELECT dept, SUM(pay) FROM staff GROUP BY CUBE (dept)", "ORA-03001: unimplemented feature: CUBE"},
+      {"GROUPING SETS", "SELECT dept, SUM(pay) FROM staff GROUP BY GROUPING SETS ((dept), ())",
+       "ORA-03001: unimplemented feature: GROUPING SETS"},
+      {"an insert through a view", "INSERT INTO staff_v VALUES (9, 'x')",
+       "ORA-01732: data manipulation operation not legal on this view"},
+      {"an update through a view", "UPDATE staff_v SET name = 'x'", "ORA-01732: data manipulation operation not legal on this view"},
+      {"a delete through a view", "DELETE FROM staff_v", "ORA-01732: data manipulation operation not legal on this view"},
+      {"EXTRACT from a date", "SELECT EXTRACT(YEAR FROM SYSDATE) FROM dual", "ORA-03001: unimplemented feature: EXTRACT"},
+      {"an interval of hours to minutes", "SELECT INTERVAL '1:30' HOUR TO MINUTE FROM dual",
+       "ORA-03001: unimplemented feature: INTERVAL HOUR TO MINUTE"},
+      {"SOUNDEX", "SELECT SOUNDEX(name) FROM staff", "ORA-03001: unimplemented feature: SOUNDEX"},
+      {"DBMS_LOB in SQL", "SELECT DBMS_LOB.GETLENGTH(name) FROM staff", "ORA-03001: unimplemented feature: DBMS_LOB"},
+      {"UTL_RAW in SQL", "SELECT UTL_RAW.CAST_TO_RAW(name) FROM staff", "ORA-03001: unimplemented feature: UTL_RAW"},
+      {"a subtype", "CREATE TYPE square_t UNDER shape_t (side NUMBER)", "ORA-03001: unimplemented feature: subtypes (UNDER)"},
+      {"a type with methods", "CREATE TYPE money_t AS OBJECT (amount NUMBER, MEMBER FUNCTION show RETURN VARCHAR2)",
+       "ORA-03001: unimplemented feature: methods of object types (MEMBER FUNCTION): a type here holds attributes only"},
+      {"a type with a static procedure", "CREATE TYPE money_t AS OBJECT (amount NUMBER, STATIC PROCEDURE reset)",
+       "ORA-03001: unimplemented feature: methods of object types (STATIC PROCEDURE)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.sql).rfind("SELECT", 0) == 0) EXPECT_EQ(db->Rows(c.sql), Table{});
+    else EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->Error().rfind(c.error, 0), 0u) << db->Error();
+  }
+  // Packages of the server this library does not have, called from PL/SQL.
+  const Case packages[] = {
+      {"DBMS_LOB", "DECLARE n NUMBER; BEGIN n := DBMS_LOB.GETLENGTH(NULL); END;", "unimplemented feature: DBMS_LOB"},
+      {"UTL_RAW", "DECLARE r RAW(10); BEGIN r := UTL_RAW.CAST_TO_RAW('x'); END;", "unimplemented feature: UTL_RAW"},
+      {"DBMS_AQADM", "BEGIN DBMS_AQADM.CREATE_QUEUE_TABLE('q', 'RAW'); END;",
+       "PLS-00999: implementation restriction (may be temporary) DBMS_AQADM"},
+      {"DBMS_LOB's procedures", "BEGIN DBMS_LOB.TRIM(NULL, 0); END;",
+       "PLS-00999: implementation restriction (may be temporary) DBMS_LOB"},
+      {"SOUNDEX", "DECLARE s VARCHAR2(4); BEGIN s := SOUNDEX('x'); END;", "unimplemented feature: SOUNDEX"},
+      {"EXTRACT", "DECLARE y NUMBER; BEGIN y := EXTRACT(YEAR FROM SYSDATE); END;", "unimplemented feature: EXTRACT"},
+  };
+  for (const Case& c : packages) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
+    EXPECT_NE(db->Error().find(c.error), std::string::npos) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM depts"), (Table{{"4"}}));
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_objects WHERE object_name IN ('SQUARE_T', 'MONEY_T')"), (Table{{"0"}}));
+  // A pipelined function is refused when it is compiled to run.
+  ASSERT_EQ(db->Exec("CREATE TYPE numbers_t AS TABLE OF NUMBER"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION gen RETURN numbers_t PIPELINED IS BEGIN PIPE ROW (1); RETURN; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Exec("DECLARE n numbers_t; BEGIN n := gen; END;"), OCI_ERROR);
+  EXPECT_NE(db->Error().find("PLS-00999: implementation restriction (may be temporary) pipelined functions"), std::string::npos)
+      << db->Error();
+}
+
+}  // namespace

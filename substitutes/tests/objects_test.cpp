@@ -1551,3 +1551,96 @@ TEST_F(Objects, RawResizeKeepsTheLeadingBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a client library asks of a type before it fetches objects and REFs:
+// the REF of the type's descriptor, that it is no predefined type and no
+// subtype; then a REF column fetched through that descriptor.
+TEST_F(ObjectCache, ATypesDescriptorRefLeadsAClientToItsObjects) {
+  const OciApi& oci = Oci();
+  OCIDescribe* dsc = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&dsc), OCI_HTYPE_DESCRIBE, 0, nullptr), OCI_SUCCESS);
+  ASSERT_EQ(oci.DescribeAny(db->svc, db->err, const_cast<char*>("TEAM_T"), 6, OCI_OTYPE_NAME, OCI_DEFAULT, OCI_PTYPE_TYPE, dsc),
+            OCI_SUCCESS)
+      << db->Error();
+  OCIParam* team = nullptr;
+  ASSERT_EQ(oci.AttrGet(dsc, OCI_HTYPE_DESCRIBE, &team, nullptr, OCI_ATTR_PARAM, db->err), OCI_SUCCESS);
+  struct Flag {
+    const char* name;
+    ub4 attribute;
+    ub1 expected;
+  };
+  for (const Flag& f : {Flag{"predefined", OCI_ATTR_IS_PREDEFINED_TYPE, 0}, Flag{"subtype", OCI_ATTR_IS_SUBTYPE, 0},
+                        Flag{"system", OCI_ATTR_IS_SYSTEM_TYPE, 0}, Flag{"transient", OCI_ATTR_IS_TRANSIENT_TYPE, 0},
+                        Flag{"incomplete", OCI_ATTR_IS_INCOMPLETE_TYPE, 0}, Flag{"instantiable", OCI_ATTR_IS_INSTANTIABLE_TYPE, 1}}) {
+    SCOPED_TRACE(f.name);
+    ub1 value = 9;
+    EXPECT_EQ(oci.AttrGet(team, OCI_DTYPE_PARAM, &value, nullptr, f.attribute, db->err), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(value, f.expected);
+  }
+  OCIRef* teamRef = nullptr;
+  ASSERT_EQ(oci.AttrGet(team, OCI_DTYPE_PARAM, &teamRef, nullptr, OCI_ATTR_REF_TDO, db->err), OCI_SUCCESS) << db->Error();
+  OCIType* tdo = nullptr;
+  ASSERT_EQ(Obj().TypeByRef(db->env, db->err, teamRef, OCI_DURATION_SESSION, OCI_TYPEGET_ALL, &tdo), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(tdo, Type("TEAM_T"));
+  // An attribute of an object type leads to that type.
+  OCIParam* list = nullptr;
+  OCIParam* lead = nullptr;
+  ASSERT_EQ(oci.AttrGet(team, OCI_DTYPE_PARAM, &list, nullptr, OCI_ATTR_LIST_TYPE_ATTRS, db->err), OCI_SUCCESS);
+  ASSERT_EQ(oci.ParamGet(list, OCI_DTYPE_PARAM, db->err, reinterpret_cast<void**>(&lead), 1), OCI_SUCCESS);
+  OCIRef* leadRef = nullptr;
+  ASSERT_EQ(oci.AttrGet(lead, OCI_DTYPE_PARAM, &leadRef, nullptr, OCI_ATTR_REF_TDO, db->err), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().TypeByRef(db->env, db->err, leadRef, OCI_DURATION_SESSION, OCI_TYPEGET_ALL, &tdo), OCI_SUCCESS);
+  EXPECT_EQ(tdo, Type("EMP_T"));
+
+  // A REF column: described as a REF of its type, fetched with that type's
+  // descriptor, and pinned.
+  ASSERT_EQ(oci.DescribeAny(db->svc, db->err, const_cast<char*>("PT"), 2, OCI_OTYPE_NAME, OCI_DEFAULT, OCI_PTYPE_TYPE, dsc),
+            OCI_SUCCESS);
+  OCIParam* pt = nullptr;
+  OCIRef* ptRef = nullptr;
+  OCIType* ptType = nullptr;
+  ASSERT_EQ(oci.AttrGet(dsc, OCI_HTYPE_DESCRIBE, &pt, nullptr, OCI_ATTR_PARAM, db->err), OCI_SUCCESS);
+  ASSERT_EQ(oci.AttrGet(pt, OCI_DTYPE_PARAM, &ptRef, nullptr, OCI_ATTR_REF_TDO, db->err), OCI_SUCCESS);
+  ASSERT_EQ(Obj().TypeByRef(db->env, db->err, ptRef, OCI_DURATION_SESSION, OCI_TYPEGET_ALL, &ptType), OCI_SUCCESS);
+  for (const char* sql : {"CREATE TABLE holders (id NUMBER, r REF pt)",
+                          "INSERT INTO holders SELECT 1, REF(p) FROM pts p WHERE p.name = 'Bob'", "COMMIT"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  OCIStmt* stmt = db->Prepare("SELECT r FROM holders");
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY), OCI_SUCCESS) << db->Error();
+  OCIParam* column = nullptr;
+  ASSERT_EQ(oci.ParamGet(stmt, OCI_HTYPE_STMT, db->err, reinterpret_cast<void**>(&column), 1), OCI_SUCCESS);
+  ub2 dataType = 0;
+  oci.AttrGet(column, OCI_DTYPE_PARAM, &dataType, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+  EXPECT_EQ(dataType, 111);  // the server's code of a REF column
+  OCIRef* fetched = nullptr;
+  OCIDefine* def = nullptr;
+  ASSERT_EQ(oci.DefineByPos(stmt, &def, db->err, 1, nullptr, 0, SQLT_REF, nullptr, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  ASSERT_EQ(Obj().DefineObject(def, db->err, ptType, reinterpret_cast<void**>(&fetched), nullptr, nullptr, nullptr), OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Pay(Pin(fetched)), 20);
+}
+
+// A client that tries a direct path load gets its refusal, with a
+// message, at its first call that has an error handle; its handles free.
+TEST_F(Objects, ADirectPathLoadIsRefusedWhereTheClientCanEnd) {
+  const OciApi& oci = Oci();
+  void* context = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, &context, OCI_HTYPE_DIRPATH_CTX, 0, nullptr), OCI_SUCCESS);
+  const char* table = "EMP";
+  EXPECT_EQ(oci.AttrSet(context, OCI_HTYPE_DIRPATH_CTX, const_cast<char*>(table), 3, OCI_ATTR_NAME, db->err), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-03001: unimplemented feature: direct path loads");
+  ub2 columns = 0;
+  EXPECT_EQ(oci.AttrGet(context, OCI_HTYPE_DIRPATH_CTX, &columns, nullptr, OCI_ATTR_NUM_COLS, db->err), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 3001);
+  auto prepare = Entry<sword (*)(void*, OCISvcCtx*, OCIError*)>("OCIDirPathPrepare");
+  ASSERT_NE(prepare, nullptr);
+  EXPECT_EQ(prepare(context, db->svc, db->err), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 3001);
+  EXPECT_EQ(oci.HandleFree(context, OCI_HTYPE_DIRPATH_CTX), OCI_SUCCESS);
+}
+
+}  // namespace

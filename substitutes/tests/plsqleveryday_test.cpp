@@ -70,9 +70,14 @@ TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
     SCOPED_TRACE(a.name);
     EXPECT_EQ(db->Exec(a.sql), a.status) << db->Error();
   }
+  // A package body depends on its specification: compiled alone, the
+  // specification leaves it INVALID until its next use compiles it.
   EXPECT_EQ(db->Rows("SELECT object_name, object_type, status FROM user_objects WHERE object_type <> 'TABLE' ORDER BY 1, 2"),
-            (Rows{{"AHEAD", "PACKAGE", "VALID"}, {"AHEAD", "PACKAGE BODY", "VALID"}, {"FIVE", "FUNCTION", "VALID"},
+            (Rows{{"AHEAD", "PACKAGE", "VALID"}, {"AHEAD", "PACKAGE BODY", "INVALID"}, {"FIVE", "FUNCTION", "VALID"},
                   {"HELLO", "PROCEDURE", "VALID"}, {"LATER", "PROCEDURE", "VALID"}}));
+  EXPECT_EQ(Run("BEGIN ahead.first; END;"), (Lines_{"second"}));
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'AHEAD' AND object_type = 'PACKAGE BODY'"),
+            (Rows{{"VALID"}}));
   ASSERT_EQ(db->Exec("DROP TABLE later_table"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Exec("ALTER PROCEDURE later COMPILE"), OCI_SUCCESS_WITH_INFO);
   EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'LATER'"), (Rows{{"INVALID"}}));

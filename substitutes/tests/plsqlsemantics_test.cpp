@@ -379,3 +379,218 @@ TEST_F(Semantics, ABreakEndsDeepRecursionEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name a package's specification does not declare is private to the
+// package: its own code reaches it, nothing outside does, neither in
+// PL/SQL nor in SQL, stored readable or wrapped.
+TEST_F(Semantics, WhatOnlyAPackageBodyDeclaresIsPrivateReadableAndWrapped) {
+  const char* units[] = {
+      "CREATE OR REPLACE PACKAGE pkg IS FUNCTION pubf RETURN NUMBER; END;",
+      "CREATE OR REPLACE PACKAGE BODY pkg IS\n"
+      "FUNCTION privf RETURN NUMBER IS BEGIN RETURN 7; END;\n"
+      "FUNCTION pubf RETURN NUMBER IS n NUMBER;\n"
+      "BEGIN SELECT pkg.privf + privf() INTO n FROM dual; RETURN n + pkg.privf() + privf; END; END;"};
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "readable");
+    for (const char* unit : units) ASSERT_NO_FATAL_FAILURE(Store(unit, wrapped));
+    EXPECT_EQ(Run("BEGIN DBMS_OUTPUT.PUT_LINE(pkg.pubf || ' ' || test.pkg.pubf); END;"), (Lines_{"28 28"}));
+    EXPECT_EQ(db->Rows("SELECT pkg.pubf, test.pkg.pubf, test.pkg.pubf() FROM dual"), (Rows{{"28", "28", "28"}}))
+        << db->Error();
+    ExpectCompileFaults({
+        {"named in PL/SQL", "BEGIN DBMS_OUTPUT.PUT_LINE(pkg.privf); END;", "PLS-00302: component 'PRIVF' must be declared"},
+        {"called in PL/SQL", "BEGIN DBMS_OUTPUT.PUT_LINE(pkg.privf()); END;", "PLS-00302: component 'PRIVF' must be declared"},
+        {"with the owner", "DECLARE n NUMBER; BEGIN n := test.pkg.privf; END;", "PLS-00302: component 'PRIVF' must be declared"},
+    });
+    for (const char* sql : {"SELECT pkg.privf FROM dual", "SELECT pkg.privf() FROM dual", "SELECT test.pkg.privf FROM dual",
+                            "SELECT test.pkg.privf() FROM dual"}) {
+      SCOPED_TRACE(sql);
+      EXPECT_EQ(db->Exec(sql), OCI_ERROR);
+      EXPECT_EQ(db->ErrorCode(), 904) << db->Error();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Overloads differing by a BOOLEAN parameter take a condition there and a
+// value elsewhere; NULL fits both, which no call may leave open.
+TEST_F(Semantics, OverloadsTellBooleansFromNumbersReadableAndWrapped) {
+  RunUnitCases({
+      {"a package's procedures",
+       {"CREATE OR REPLACE PACKAGE ov IS PROCEDURE show (n NUMBER); PROCEDURE show (b BOOLEAN); END;",
+        "CREATE OR REPLACE PACKAGE BODY ov IS\n"
+        "PROCEDURE show (n NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('number ' || n); END;\n"
+        "PROCEDURE show (b BOOLEAN) IS BEGIN\n"
+        "IF b THEN DBMS_OUTPUT.PUT_LINE('boolean true'); ELSE DBMS_OUTPUT.PUT_LINE('boolean false'); END IF; END; END;",
+        "CREATE OR REPLACE PROCEDURE show_all IS f BOOLEAN := FALSE; k NUMBER := 4; BEGIN\n"
+        "ov.show(TRUE); ov.show(1); ov.show(f); ov.show(k); ov.show(k > 3); ov.show(b => TRUE); END;"},
+       "BEGIN show_all; ov.show(2 = 3); END;",
+       {"boolean true", "number 1", "boolean false", "number 4", "boolean true", "boolean true", "boolean false"}},
+      {"local procedures", {},
+       "DECLARE PROCEDURE show (n NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('number ' || n); END;\n"
+       "PROCEDURE show (b BOOLEAN) IS BEGIN IF b THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF; END;\n"
+       "BEGIN show(TRUE); show(7); END;",
+       {"yes", "number 7"}},
+  });
+  ExpectCompileFaults({
+      {"NULL to a package's overloads", "BEGIN ov.show(NULL); END;",
+       "PLS-00307: too many declarations of 'SHOW' match this call"},
+      {"NULL to local overloads",
+       "DECLARE PROCEDURE show (n NUMBER) IS BEGIN NULL; END; PROCEDURE show (b BOOLEAN) IS BEGIN NULL; END;\n"
+       "BEGIN show(NULL); END;",
+       "PLS-00307: too many declarations of 'SHOW' match this call"},
+  });
+}
+
+// PLS_INTEGER and BINARY_INTEGER hold 32-bit whole numbers: a value past
+// them is a numeric overflow, never kept.
+TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {
+  RunUnitCases({
+      {"stored code",
+       {"CREATE OR REPLACE FUNCTION twice (b BINARY_INTEGER) RETURN NUMBER IS r BINARY_INTEGER; BEGIN r := b * 2; RETURN r; END;",
+        "CREATE OR REPLACE PROCEDURE step (p PLS_INTEGER) IS i PLS_INTEGER := p; BEGIN i := i + 1;\n"
+        "DBMS_OUTPUT.PUT_LINE(i); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;"},
+       "BEGIN DBMS_OUTPUT.PUT_LINE(twice(-1073741824)); step(2147483646); step(2147483647);\n"
+       "BEGIN step(-2147483649); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;\n"
+       "DBMS_OUTPUT.PUT_LINE(twice(1073741824)); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
+       {"-2147483648", "2147483647", "ORA-01426: numeric overflow", "-1426", "-1426"}},
+  });
+  const char* overflow = "ORA-01426: numeric overflow\nORA-06512: at line 1";
+  RunCases({
+      {"PLS_INTEGER past its top", "DECLARE i PLS_INTEGER := 2147483647; BEGIN i := i + 1; END;", {overflow}},
+      {"PLS_INTEGER below its bottom", "DECLARE i PLS_INTEGER := -2147483648; BEGIN i := i - 1; END;", {overflow}},
+      {"a literal too large", "DECLARE j PLS_INTEGER; BEGIN j := 99999999999; END;", {overflow}},
+      {"BINARY_INTEGER doubled", "DECLARE b BINARY_INTEGER := 2147483647; BEGIN b := b * 2; END;", {overflow}},
+      {"from a query", "DECLARE b BINARY_INTEGER; BEGIN SELECT 4294967294 INTO b FROM dual; END;", {overflow}},
+      {"a subtype of it", "DECLARE SUBTYPE small IS PLS_INTEGER; s small; BEGIN s := 2147483648; END;", {overflow}},
+      {"the values at the edges",
+       "DECLARE i PLS_INTEGER := -2147483648; b BINARY_INTEGER := 2147483647; n PLS_INTEGER;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(i || ' ' || b || ' [' || n || ']'); END;",
+       {"-2147483648 2147483647 []"}},
+  });
+}
+
+// After TOO_MANY_ROWS a SELECT INTO counts the one row it took.
+TEST_F(Semantics, RowCountAfterTooManyRowsIsOneReadableAndWrapped) {
+  RunUnitCases({
+      {"SELECT INTO",
+       {"CREATE OR REPLACE PROCEDURE rows_seen IS n NUMBER; BEGIN\n"
+        "BEGIN SELECT id INTO n FROM emp; EXCEPTION WHEN TOO_MANY_ROWS THEN DBMS_OUTPUT.PUT_LINE('many ' || SQL%ROWCOUNT); END;\n"
+        "BEGIN SELECT id INTO n FROM emp WHERE id < 0; EXCEPTION WHEN NO_DATA_FOUND THEN DBMS_OUTPUT.PUT_LINE('none ' || SQL%ROWCOUNT); END;\n"
+        "SELECT id INTO n FROM emp WHERE id = 2; DBMS_OUTPUT.PUT_LINE('one ' || SQL%ROWCOUNT); END;"},
+       "BEGIN rows_seen; END;",
+       {"many 1", "none 0", "one 1"}},
+  });
+}
+
+// A unit made by EXECUTE IMMEDIATE or DBMS_SQL that does not compile is
+// stored with its errors and the statement fails with ORA-24344; a
+// missing operand is the one syntax error a server lists.
+TEST_F(Semantics, AUnitMadeByDynamicSqlWithErrorsFailsReadableAndWrapped) {
+  const char* broken = "CREATE OR REPLACE PROCEDURE broken IS x NUMBER; BEGIN x := ; END;";
+  const char* brokenSum = "CREATE OR REPLACE PROCEDURE broken IS x NUMBER; BEGIN x := 1 + ; END;";
+  const char* compileError = "ORA-24344: success with compilation error";
+  RunUnitCases({
+      {"EXECUTE IMMEDIATE in stored code",
+       {"CREATE OR REPLACE PROCEDURE make_broken IS BEGIN\n"
+        "EXECUTE IMMEDIATE 'CREATE OR REPLACE PROCEDURE broken IS x NUMBER; BEGIN x := ; END;';\n"
+        "EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;"},
+       "BEGIN make_broken; END;",
+       {compileError}},
+  });
+  RunCases({
+      {"EXECUTE IMMEDIATE", (std::string("BEGIN EXECUTE IMMEDIATE '") + broken + "'; END;").c_str(),
+       {std::string(compileError) + "\nORA-06512: at line 1"}},
+      {"DBMS_SQL.PARSE",
+       "DECLARE c INTEGER := DBMS_SQL.OPEN_CURSOR; BEGIN\n"
+       "DBMS_SQL.PARSE(c, 'CREATE OR REPLACE PROCEDURE broken IS BEGIN NULL END;', DBMS_SQL.NATIVE); END;",
+       {std::string(compileError) + "\nORA-06512: at line 2"}},
+      {"a unit that compiles", "BEGIN EXECUTE IMMEDIATE 'CREATE OR REPLACE PROCEDURE fine IS BEGIN NULL; END;'; END;", {}},
+  });
+  struct Syntax {
+    const char* unit;
+    const char* position;
+  };
+  for (const Syntax& u : {Syntax{broken, "42"}, Syntax{brokenSum, "46"}})
+    for (bool wrapped : {false, true}) {
+      SCOPED_TRACE(std::string(u.unit) + (wrapped ? " wrapped" : " readable"));
+      if (wrapped) {
+        server->WriteFile(L"broken.sql", std::string(u.unit) + "\n/\n");
+        std::string errors;
+        ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=broken.sql", &errors), 0) << errors;
+        std::string text = server->ReadFile(L"broken.plb");
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '/'))
+          text.pop_back();
+        EXPECT_EQ(db->Exec(text), OCI_SUCCESS_WITH_INFO);
+      } else {
+        EXPECT_EQ(db->Exec(u.unit), OCI_SUCCESS_WITH_INFO);
+      }
+      EXPECT_EQ(db->ErrorCode(), 24344);
+      EXPECT_EQ(db->Rows("SELECT line, position, SUBSTR(text, 1, 40) FROM user_errors WHERE name = 'BROKEN'"),
+                (Rows{{"1", u.position, "PLS-00103: Encountered the symbol \";\" wh"}}))
+          << db->Error();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An autonomous unit is a transaction of its own: its queries see what is
+// committed, never the rows its caller has not committed yet; its own
+// work it sees.
+TEST_F(Semantics, AnAutonomousUnitSeesOnlyWhatIsCommittedReadableAndWrapped) {
+  ASSERT_EQ(db->Exec("CREATE TABLE counted (n NUMBER)"), OCI_SUCCESS) << db->Error();
+  RunUnitCases({
+      {"queries, cursors and dynamic SQL",
+       {"CREATE OR REPLACE FUNCTION committed_rows RETURN VARCHAR2 IS PRAGMA AUTONOMOUS_TRANSACTION;\n"
+        "c NUMBER; l NUMBER := 0; d NUMBER; cur SYS_REFCURSOR; v NUMBER; o NUMBER := 0;\n"
+        "BEGIN SELECT COUNT(*) INTO c FROM counted; FOR r IN (SELECT n FROM counted) LOOP l := l + 1; END LOOP;\n"
+        "EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM counted' INTO d;\n"
+        "OPEN cur FOR 'SELECT n FROM counted'; LOOP FETCH cur INTO v; EXIT WHEN cur%NOTFOUND; o := o + 1; END LOOP; CLOSE cur;\n"
+        "RETURN c || l || d || o; END;",
+        "CREATE OR REPLACE FUNCTION add_and_count RETURN NUMBER IS PRAGMA AUTONOMOUS_TRANSACTION; c NUMBER;\n"
+        "BEGIN INSERT INTO counted VALUES (2); SELECT COUNT(*) INTO c FROM counted WHERE n = 2; COMMIT; RETURN c; END;"},
+       "BEGIN DELETE FROM counted; COMMIT; INSERT INTO counted VALUES (1);\n"
+       "DBMS_OUTPUT.PUT_LINE(committed_rows); COMMIT; DBMS_OUTPUT.PUT_LINE(committed_rows);\n"
+       "DELETE FROM counted; DBMS_OUTPUT.PUT_LINE(committed_rows); DBMS_OUTPUT.PUT_LINE(add_and_count); ROLLBACK;\n"
+       "DBMS_OUTPUT.PUT_LINE(committed_rows); END;",
+       {"0000", "1111", "1111", "1", "2222"}},
+  });
+  // From a client's query too, while the client's row is pending.
+  ASSERT_EQ(db->Exec("INSERT INTO counted VALUES (3)"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT committed_rows, (SELECT COUNT(*) FROM counted) FROM dual"), (Rows{{"2222", "3"}}))
+      << db->Error();
+  ASSERT_EQ(db->Exec("ROLLBACK"), OCI_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+// A package body that calls a function is INVALID once the function is
+// dropped, and compiles again on its next call when it is back.
+TEST_F(Semantics, APackageBodyDependsOnWhatItCallsReadableAndWrapped) {
+  const char* units[] = {"CREATE OR REPLACE FUNCTION base RETURN NUMBER IS BEGIN RETURN 1; END;",
+                         "CREATE OR REPLACE PACKAGE usesbase IS FUNCTION f RETURN NUMBER; END;",
+                         "CREATE OR REPLACE PACKAGE BODY usesbase IS FUNCTION f RETURN NUMBER IS BEGIN RETURN base + 1; END; END;"};
+  const char* status = "SELECT status FROM user_objects WHERE object_name = 'USESBASE' AND object_type = 'PACKAGE BODY'";
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "readable");
+    for (const char* unit : units) ASSERT_NO_FATAL_FAILURE(Store(unit, wrapped));
+    EXPECT_EQ(Run("BEGIN DBMS_OUTPUT.PUT_LINE(usesbase.f); END;"), (Lines_{"2"}));
+    ASSERT_EQ(db->Exec("DROP FUNCTION base"), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(db->Rows(status), (Rows{{"INVALID"}}));
+    EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.PUT_LINE(usesbase.f); END;"), OCI_ERROR);
+    EXPECT_EQ(db->Error().rfind("ORA-04063: package body \"TEST.USESBASE\" has errors", 0), 0u) << db->Error();
+    ASSERT_NO_FATAL_FAILURE(Store("CREATE OR REPLACE FUNCTION base RETURN NUMBER IS BEGIN RETURN 5; END;", wrapped));
+    EXPECT_EQ(Run("BEGIN DBMS_OUTPUT.PUT_LINE(usesbase.f); END;"), (Lines_{"6"}));
+    EXPECT_EQ(db->Rows(status), (Rows{{"VALID"}}));
+  }
+}
+
+}  // namespace

@@ -345,6 +345,39 @@ TEST_F(Grants, AnotherSchemasObjectsAreReachedOnlyThroughGrants) {
   EXPECT_EQ(Outcome("SELECT x FROM bob.secrets"), 942);
 }
 
+// EXECUTE on a package reaches what its specification declares; a
+// function only its body declares runs with the owner's rights, so
+// reaching it would read what no grant gives.
+TEST_F(Grants, APackagesPrivateFunctionsStayPrivateToOtherSchemas) {
+  for (const char* sql : {
+           "CREATE PACKAGE bpkg IS FUNCTION pub RETURN NUMBER; END;",
+           "CREATE PACKAGE BODY bpkg IS\n"
+           "FUNCTION peek RETURN VARCHAR2 IS r VARCHAR2(20); BEGIN SELECT x INTO r FROM secrets WHERE id = 1; RETURN r; END;\n"
+           "FUNCTION pub RETURN NUMBER IS BEGIN RETURN LENGTH(peek); END; END;",
+           "GRANT EXECUTE ON bpkg TO test"})
+    ASSERT_EQ(bob->Exec(sql), OCI_SUCCESS) << sql << ": " << bob->Error();
+  struct Case {
+    const char* name;
+    const char* sql;
+    sb4 error;
+  };
+  const Case cases[] = {
+      {"the table itself", "SELECT x FROM bob.secrets", 942},
+      {"the published function, with parentheses", "SELECT bob.bpkg.pub() FROM dual", 0},
+      {"the published function, without", "SELECT bob.bpkg.pub FROM dual", 0},
+      {"the private function in SQL", "SELECT bob.bpkg.peek() FROM dual", 904},
+      {"the private function without parentheses", "SELECT bob.bpkg.peek FROM dual", 904},
+      {"the private function in PL/SQL", "DECLARE v VARCHAR2(20); BEGIN v := bob.bpkg.peek; END;", 6550},
+      {"the private function in a block's query",
+       "DECLARE v VARCHAR2(20); BEGIN SELECT bob.bpkg.peek() INTO v FROM dual; END;", 6550},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Outcome(c.sql), c.error) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT bob.bpkg.pub FROM dual"), (Rows{{"5"}})) << db->Error();
+}
+
 TEST_F(Grants, GrantsAreListedAndPassedOnOnlyWithTheGrantOption) {
   ASSERT_EQ(bob->Exec("GRANT SELECT ON secrets TO test WITH GRANT OPTION"), OCI_SUCCESS) << bob->Error();
   ASSERT_EQ(bob->Exec("GRANT EXECUTE ON vault TO PUBLIC"), OCI_SUCCESS) << bob->Error();

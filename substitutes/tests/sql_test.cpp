@@ -223,3 +223,106 @@ TEST_F(OciTest, CharacterColumnSizesCountCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row takes one value of a sequence however often the statement names
+// its NEXTVAL; each row its own.
+TEST_F(Dialect, ASequenceGivesOneValueARow) {
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE s START WITH 130 INCREMENT BY 10"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE t"), OCI_SUCCESS) << db->Error();
+  struct Case {
+    const char* name;
+    const char* sql;
+    Table rows;
+  };
+  const Case cases[] = {
+      {"named twice", "SELECT s.NEXTVAL, s.NEXTVAL FROM dual", {{"130", "130"}}},
+      {"with its owner and in an expression", "SELECT test.s.NEXTVAL, s.NEXTVAL + 1, s.CURRVAL FROM dual",
+       {{"140", "141", "140"}}},
+      {"two sequences", "SELECT s.NEXTVAL, t.NEXTVAL, s.NEXTVAL, t.NEXTVAL FROM dual", {{"150", "1", "150", "1"}}},
+      {"one value a row", "SELECT s.NEXTVAL, s.NEXTVAL FROM emp WHERE id < 3",
+       {{"160", "160"}, {"170", "170"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(c.sql), c.rows) << db->Error();
+  }
+  ASSERT_EQ(db->Exec("CREATE TABLE pairs (a NUMBER, b NUMBER)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO pairs VALUES (s.NEXTVAL, s.NEXTVAL * 2)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO pairs SELECT s.NEXTVAL, s.NEXTVAL FROM emp WHERE id > 2"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT a, b FROM pairs ORDER BY a"), (Table{{"180", "360"}, {"190", "190"}, {"200", "200"}}));
+}
+
+// A broken foreign key is named and told from the side that broke it: a
+// parent whose key children still use, a child whose parent is not there.
+TEST_F(Dialect, ForeignKeysAreNamedFromEitherSide) {
+  for (const char* sql : {"CREATE TABLE dept (id NUMBER CONSTRAINT dept_pk PRIMARY KEY, name VARCHAR2(10))",
+                          "CREATE TABLE staff (id NUMBER PRIMARY KEY, dept_id NUMBER CONSTRAINT staff_dept_fk REFERENCES dept)",
+                          "CREATE TABLE keep (id NUMBER, staff_id NUMBER, CONSTRAINT keep_staff_fk FOREIGN KEY (staff_id) "
+                          "REFERENCES staff (id))",
+                          "INSERT INTO dept VALUES (10, 'Sales')", "INSERT INTO dept VALUES (20, 'Empty')",
+                          "INSERT INTO staff VALUES (1, 10)", "INSERT INTO keep VALUES (1, 1)", "COMMIT"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a parent key with children changed", "UPDATE dept SET id = 11 WHERE id = 10",
+       "ORA-02292: integrity constraint (TEST.STAFF_DEPT_FK) violated - child record found"},
+      {"a parent with children deleted", "DELETE FROM dept WHERE id = 10",
+       "ORA-02292: integrity constraint (TEST.STAFF_DEPT_FK) violated - child record found"},
+      {"a child given a parent that is not there", "UPDATE staff SET dept_id = 30",
+       "ORA-02291: integrity constraint (TEST.STAFF_DEPT_FK) violated - parent key not found"},
+      {"a child added without its parent", "INSERT INTO staff VALUES (2, 30)",
+       "ORA-02291: integrity constraint (TEST.STAFF_DEPT_FK) violated - parent key not found"},
+      {"a middle table's key with children changed", "UPDATE staff SET id = 5",
+       "ORA-02292: integrity constraint (TEST.KEEP_STAFF_FK) violated - child record found"},
+      {"a middle table's row with children deleted", "DELETE FROM staff",
+       "ORA-02292: integrity constraint (TEST.KEEP_STAFF_FK) violated - child record found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->Error(), c.error);
+  }
+  EXPECT_EQ(db->Exec("UPDATE dept SET id = 21 WHERE id = 20"), OCI_SUCCESS) << db->Error();
+}
+
+}  // namespace
+
+namespace {
+
+// The NLS argument of TO_CHAR and TO_NUMBER sets the decimal and group
+// characters of that one call; text that is no NLS setting is refused.
+TEST_F(Dialect, TheNlsArgumentOfNumberConversionsIsRead) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"TO_CHAR with comma decimals", "TO_CHAR(1234.5, '9G999D99', 'NLS_NUMERIC_CHARACTERS='',.''')", " 1.234,50"},
+      {"TO_CHAR with blanks about the setting", "TO_CHAR(-1234.5, '9G999D9', '  nls_numeric_characters = '', ''  ')",
+       "-1 234,5"},
+      {"TO_CHAR with a currency setting too",
+       "TO_CHAR(1234.5, '9G999D99', 'NLS_CURRENCY=''$'' NLS_NUMERIC_CHARACTERS=''.,''')", " 1,234.50"},
+      {"TO_NUMBER with comma decimals", "TO_NUMBER('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS='',.''') * 2", "2469"},
+      {"TO_NUMBER without a model's group", "TO_NUMBER('12,75', '99D99', 'NLS_NUMERIC_CHARACTERS='',.''')", "12.75"},
+      {"the session's characters are left alone", "TO_CHAR(1234.5, '9G999D99')", " 1,234.50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(std::string("SELECT ") + c.expression + " FROM dual"), (Table{{c.expected}})) << db->Error();
+  }
+  for (const char* bad : {"TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS=''..''')", "TO_CHAR(1, '9', 'NLS_SORT=BINARY')",
+                          "TO_NUMBER('1', '9', 'numeric characters')", "TO_NUMBER('1', '9', 'NLS_NUMERIC_CHARACTERS=''1.''')"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(db->Rows(std::string("SELECT ") + bad + " FROM dual").empty());
+    EXPECT_EQ(db->ErrorCode(), 12702) << db->Error();
+  }
+}
+
+}  // namespace

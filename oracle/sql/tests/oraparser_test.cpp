@@ -34,6 +34,14 @@ TEST(OraParser, TokenStreams) {
       {"block comment", "a /* note */ b", {{tcIdentifier, "a"}, {tcComment, " /* note */"}, {tcIdentifier, "b"}}},
       {"only apostrophes quote strings", "'x' \"y\"", {{tcString, "x"}, {tcIdentifier, "\"y\""}}},
       {"last keyword", "where TRIGGER", {{37, "WHERE"}, {33, "TRIGGER"}}},
+      // No colon inside a q-quoted literal marks a parameter, whatever
+      // apostrophes it holds.
+      {"q-quoted with brackets", "q'[it's :x]' :y",
+       {{tcIdentifier, "q"}, {tcString, "[it's :x]"}, {3, ":"}, {tcIdentifier, "y"}}},
+      {"q-quoted with braces and N", "NQ'{a'b :c}'", {{tcIdentifier, "NQ"}, {tcString, "{a'b :c}"}}},
+      {"q-quoted with a character of its own", "Q'!'':z!'", {{tcIdentifier, "Q"}, {tcString, "!'':z!"}}},
+      {"a word ending in q quotes plainly", "faq'a' 'b'", {{tcIdentifier, "faq"}, {tcString, "a"}, {tcString, "b"}}},
+      {"an unclosed q-quote ends at the next apostrophe", "q'[a' b", {{tcIdentifier, "q"}, {tcString, "[a"}, {tcIdentifier, "b"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

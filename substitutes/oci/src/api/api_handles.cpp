@@ -83,6 +83,10 @@ std::string TextArgument(const dvoid* attributep, ub4 size) {
   return size == 0 ? std::string(p) : std::string(p, size);
 }
 
+bool IsDirectPathHandle(ub4 type) {
+  return type == OCI_HTYPE_DIRPATH_CTX || type == OCI_HTYPE_DIRPATH_COLUMN_ARRAY || type == OCI_HTYPE_DIRPATH_STREAM;
+}
+
 // Attributes of a parameter descriptor; false for one its kind has not.
 bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep) {
   if (p.objType) return TypeParamAttribute(p, attrtype, attributep, sizep);
@@ -303,6 +307,9 @@ OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size
     case OCI_HTYPE_TRANS:
     case OCI_HTYPE_CPOOL:
     case OCI_HTYPE_SPOOL:
+    case OCI_HTYPE_DIRPATH_CTX:
+    case OCI_HTYPE_DIRPATH_COLUMN_ARRAY:
+    case OCI_HTYPE_DIRPATH_STREAM:
       break;
     default:
       return OCI_ERROR;
@@ -373,6 +380,7 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     Handle* h = LookupHandle(trgthndlp);
     if (!h || h->type != trghndltyp) return OCI_INVALID_HANDLE;
+    if (IsDirectPathHandle(trghndltyp)) RaiseUnsupported("direct path loads");
     if (!attributep) Raise(1084);
     if (attrtype == OCI_ATTR_ENV && trghndltyp != OCI_DTYPE_PARAM) {
       Store<void*>(attributep, sizep, h->env);
@@ -533,6 +541,7 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     Handle* h = LookupHandle(trgthndlp);
     if (!h || h->type != trghndltyp) return OCI_INVALID_HANDLE;
+    if (IsDirectPathHandle(trghndltyp)) RaiseUnsupported("direct path loads");
     switch (trghndltyp) {
       case OCI_HTYPE_SVCCTX: {
         auto* svc = static_cast<SvcCtxHandle*>(h);

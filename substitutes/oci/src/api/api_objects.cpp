@@ -2,6 +2,7 @@
 // REFs, object binds and defines; and the describe of user types.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "api/api_internal.h"
@@ -221,11 +222,45 @@ bool DescribeType(Session& session, DescribeHandle& describe, const std::string&
   return true;
 }
 
+namespace {
+
+// The REF of a type's descriptor (OCI_ATTR_REF_TDO), one per type for the
+// life of the library, as a client keeps it to pin the type with
+// OCITypeByRef.
+OCIRef* TypeDescriptorRef(const ObjType& type) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  static std::map<int64_t, RefValue*> refs;
+  RefValue*& ref = refs[type.id];
+  if (!ref || !CheckRef(ref)) {
+    ref = NewRef();
+    ref->table = kTypeRefTable;
+    ref->row = type.id;
+    ref->typeId = type.id;
+  }
+  return reinterpret_cast<OCIRef*>(ref);
+}
+
+}  // namespace
+
 bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep) {
   const ObjType* type = static_cast<const ObjType*>(p.objType);
   if (!type) return false;
+  static const std::string none;
   if (p.ptype == OCI_PTYPE_TYPE) {
     switch (attrtype) {
+      // A type made by CREATE TYPE: no built-in or system type, no
+      // subtype (UNDER is refused), no methods, instantiable.
+      case OCI_ATTR_REF_TDO: StoreProperty<OCIRef*>(attributep, sizep, TypeDescriptorRef(*type)); return true;
+      case OCI_ATTR_IS_PREDEFINED_TYPE:
+      case OCI_ATTR_IS_SUBTYPE:
+      case OCI_ATTR_IS_SYSTEM_TYPE:
+      case OCI_ATTR_IS_SYSTEM_GENERATED_TYPE:
+      case OCI_ATTR_IS_TRANSIENT_TYPE:
+      case OCI_ATTR_IS_INCOMPLETE_TYPE: StoreProperty<ub1>(attributep, sizep, 0); return true;
+      case OCI_ATTR_IS_INSTANTIABLE_TYPE: StoreProperty<ub1>(attributep, sizep, 1); return true;
+      case OCI_ATTR_NUM_TYPE_METHODS: StoreProperty<ub4>(attributep, sizep, 0); return true;
+      case OCI_ATTR_SUPERTYPE_NAME:
+      case OCI_ATTR_SUPERTYPE_SCHEMA_NAME: StoreText(none, attributep, sizep); return true;
       case OCI_ATTR_TYPECODE: StoreProperty<OCITypeCode>(attributep, sizep, type->TypeCode()); return true;
       case OCI_ATTR_IS_FINAL_TYPE: StoreProperty<ub1>(attributep, sizep, type->final ? 1 : 0); return true;
       case OCI_ATTR_NUM_TYPE_ATTRS:
@@ -260,6 +295,12 @@ bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, u
   const ObjAttr& a = type->attrs[static_cast<size_t>(p.typeAttr)];
   static const std::string empty;
   switch (attrtype) {
+    // An attribute of an object or collection type (or a REF to one): the
+    // REF of that type's descriptor.
+    case OCI_ATTR_REF_TDO:
+      if (!a.objType) return false;
+      StoreProperty<OCIRef*>(attributep, sizep, TypeDescriptorRef(*a.objType));
+      return true;
     case OCI_ATTR_PTYPE: StoreProperty<ub1>(attributep, sizep, p.ptype); return true;
     case OCI_ATTR_NAME:
       // A collection's element has no name.

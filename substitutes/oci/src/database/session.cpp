@@ -87,6 +87,33 @@ Session::~Session() {
   FPlsqlUnits.reset();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(FDb);
+  if (sqlite3* committed = FCommittedDb.load()) sqlite3_close_v2(committed);
+}
+
+int Session::PrepareQuery(SqlStatement& statement, std::string_view sql) {
+  // Committed autonomous work of the caller's transaction is kept in it
+  // until that ends: only without any does the committed state show all
+  // that is committed.
+  bool committedView = !FFrames.empty() && FFrames.back().nested && !FFrames.back().wrote &&
+                       FFrames.back().touched.empty() && FAutonomous.empty() && FWriteTransaction;
+  if (committedView) {
+    sqlite3* committed = FCommittedDb.load();
+    if (!committed) {
+      committed = FDatabase->Connect();
+      sqlite3_busy_handler(committed, WaitForLock, this);
+      try {
+        RegisterFunctions(committed, this);
+        RegisterStoredFunctionCalls(committed, this);
+      } catch (...) {
+        sqlite3_close(committed);
+        throw;
+      }
+      FCommittedDb = committed;
+    }
+    if (statement.Prepare(committed, sql) == SQLITE_OK) return SQLITE_OK;
+    sqlite3_exec(committed, "", nullptr, nullptr, nullptr);  // its error is not the query's
+  }
+  return statement.Prepare(FDb, sql);
 }
 
 std::string Session::Nls(const std::string& name) const {
@@ -150,6 +177,7 @@ int Session::WaitForLock(void* self, int count) {
 }
 
 void Session::BeginWrite(LockWait wait) {
+  if (!FFrames.empty()) FFrames.back().wrote = true;
   if (FWriteTransaction) return;
   FWaitLimitMs = wait.kind == LockWait::NoWait    ? 0
                  : wait.kind == LockWait::Seconds ? static_cast<uint64_t>(std::max(wait.seconds, 0)) * 1000
@@ -285,10 +313,14 @@ void Session::RollbackToEntry(size_t at) {
   }
 }
 
-void Session::NoteChange(void* session, int, const char*, const char* table, int64_t rowid) {
+void Session::NoteChange(void* session, int op, const char*, const char* table, int64_t rowid) {
   auto* self = static_cast<Session*>(session);
   if (self->FFrames.empty() || self->FRedoing || !self->FFrames.back().nested) return;
-  self->FFrames.back().touched.emplace_back(table, rowid);
+  AutonomousFrame& frame = self->FFrames.back();
+  std::pair<std::string, int64_t> key(table, rowid);
+  if (op != SQLITE_INSERT) frame.found.insert(key);
+  else if (!frame.found.count(key)) frame.inserted.insert(key);
+  frame.touched.push_back(std::move(key));
 }
 
 void Session::BeginAutonomous() {
@@ -328,6 +360,7 @@ void Session::CommitAutonomous() {
     int64_t rowid;
     bool present = false;
     bool aliased = false;
+    bool inserted = false;  // a row the unit made
     std::vector<std::string> columns;
     std::vector<Value> values;
   };
@@ -337,6 +370,7 @@ void Session::CommitAutonomous() {
     for (const Image& i : *images) seen = seen || (i.table == table && i.rowid == rowid);
     if (seen) continue;
     Image image{table, rowid};
+    image.inserted = frame.inserted.count({table, rowid}) != 0;
     // A table whose INTEGER PRIMARY KEY is its rowid takes it by that name.
     SqlStatement info(FDb, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0 AND upper(type) = 'INTEGER'");
     info.Bind(1, table);
@@ -356,23 +390,42 @@ void Session::CommitAutonomous() {
     images->push_back(std::move(image));
   }
   frame.touched.clear();
+  frame.inserted.clear();
+  frame.found.clear();
   sqlite3* db = FDb;
   if (!images->empty())
     FAutonomous.push_back([db, images] {
-      for (const Image& i : *images) {
-        SqlStatement gone(db, "DELETE FROM " + Quoted(i.table) + " WHERE rowid = ?");
-        gone.Bind(1, i.rowid).Run();
+      for (Image& i : *images) {
+        bool fresh = false;  // the rowid is another row's now: the made row takes a new one
+        if (i.inserted && i.present && !i.aliased) {
+          SqlStatement there(db, "SELECT * FROM " + Quoted(i.table) + " WHERE rowid = ?");
+          there.Bind(1, i.rowid);
+          if (there.Step()) {
+            bool same = sqlite3_column_count(there.Handle()) == static_cast<int>(i.values.size());
+            for (size_t k = 0; same && k < i.values.size(); ++k) {
+              Value v = Value::FromColumn(there.Handle(), static_cast<int>(k));
+              same = v.kind == i.values[k].kind && v.i == i.values[k].i && v.d == i.values[k].d && v.s == i.values[k].s;
+            }
+            if (same) continue;  // still there as it was made
+            fresh = true;
+          }
+        }
+        if (!fresh) {
+          SqlStatement gone(db, "DELETE FROM " + Quoted(i.table) + " WHERE rowid = ?");
+          gone.Bind(1, i.rowid).Run();
+        }
         if (!i.present) continue;
-        std::string names = i.aliased ? "" : "rowid", marks = i.aliased ? "" : "?";
+        std::string names = i.aliased || fresh ? "" : "rowid", marks = i.aliased || fresh ? "" : "?";
         for (const std::string& c : i.columns) {
           names += (names.empty() ? "" : ", ") + Quoted(c);
           marks += marks.empty() ? "?" : ", ?";
         }
         SqlStatement back(db, "INSERT INTO " + Quoted(i.table) + " (" + names + ") VALUES (" + marks + ")");
         int first = 1;
-        if (!i.aliased) back.Bind(first++, i.rowid);
+        if (!i.aliased && !fresh) back.Bind(first++, i.rowid);
         for (size_t k = 0; k < i.values.size(); ++k) i.values[k].BindTo(back.Handle(), static_cast<int>(k) + first);
         back.Run();
+        if (fresh) i.rowid = sqlite3_last_insert_rowid(db);
       }
     });
   // What the unit does from here on is its next transaction.
@@ -398,6 +451,8 @@ void Session::RollbackAutonomous() {
       break;
     }
   frame.touched.clear();
+  frame.inserted.clear();
+  frame.found.clear();
 }
 
 void Session::EndAutonomous(bool failed) {
@@ -517,6 +572,7 @@ void Session::ChangePassword(const std::string& password) {
 void Session::Interrupt() {
   FBreak = true;
   sqlite3_interrupt(FDb);
+  if (sqlite3* committed = FCommittedDb.load()) sqlite3_interrupt(committed);
 }
 
 std::string Session::ConstraintName(const std::string& owner, const std::string& table,
@@ -528,8 +584,69 @@ std::string Session::ConstraintName(const std::string& owner, const std::string&
   return q.Step() ? owner + "." + q.Text(0) : owner + ".SYS_C00";
 }
 
-void Session::RaiseSqlite(int rc, StatementAction action, const std::string& table) {
+std::pair<int, std::string> Session::ForeignKeyFault(StatementAction action, const std::string& table,
+                                                     const std::vector<std::string>& changed) {
+  if (table.empty()) return {action == StatementAction::Delete ? 2292 : 2291, FUser + ".SYS_C00"};
+  size_t dot = table.find('.');
+  std::string owner = dot == std::string::npos ? "" : table.substr(0, dot);
+  std::string name = dot == std::string::npos ? table : table.substr(dot + 1);
+  auto split = [](const std::string& list) {
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= list.size();) {
+      size_t comma = list.find(',', start);
+      if (comma == std::string::npos) comma = list.size();
+      names.push_back(list.substr(start, comma - start));
+      start = comma + 1;
+    }
+    return names;
+  };
+  // Whether an UPDATE sets one of the columns (any change when not told).
+  auto touches = [&](const std::string& list) {
+    if (action != StatementAction::Update || changed.empty()) return true;
+    for (const std::string& column : split(list))
+      if (std::find(changed.begin(), changed.end(), column) != changed.end()) return true;
+    return false;
+  };
+  // SQLite names no key, and it has undone the statement. A change on the
+  // parent side (a delete, an update of a key) breaks a key of a table
+  // whose rows refer to this one: the first such key that has children
+  // names the fault. A change on the child side breaks a key of the
+  // table's own.
+  if (action != StatementAction::Insert) {
+    SqlStatement children(FDb,
+                          "SELECT o.owner, o.object_name, o.sqlite_name, group_concat(f.\"from\", ','), "
+                          "group_concat(f.\"to\", ','), max(f.on_delete) FROM ora_objects o, "
+                          "pragma_foreign_key_list(o.sqlite_name) f WHERE o.object_type = 'TABLE' AND f.\"table\" = ? "
+                          "GROUP BY o.owner, o.object_name, f.id ORDER BY o.owner, o.object_name, f.id");
+    children.Bind(1, table);
+    while (children.Step()) {
+      std::string rule = children.Text(5);
+      if (action == StatementAction::Delete && (rule == "CASCADE" || rule == "SET NULL")) continue;
+      if (!touches(children.Text(4))) continue;
+      std::string columns = children.Text(3), condition;
+      for (const std::string& column : split(columns))
+        condition += (condition.empty() ? "" : " AND ") + Quoted(column) + " IS NOT NULL";
+      SqlStatement any(FDb, "SELECT 1 FROM " + Quoted(children.Text(2)) + " WHERE " + condition + " LIMIT 1");
+      if (any.Step()) return {2292, ConstraintName(children.Text(0), children.Text(1), columns, "R")};
+    }
+  }
+  if (action == StatementAction::Delete) return {2292, owner + ".SYS_C00"};
+  SqlStatement own(FDb, "SELECT group_concat(\"from\", ',') FROM (SELECT * FROM pragma_foreign_key_list(?) ORDER BY id, seq) "
+                        "GROUP BY id ORDER BY id");
+  own.Bind(1, table);
+  while (own.Step())
+    if (touches(own.Text(0))) return {2291, ConstraintName(owner, name, own.Text(0), "R")};
+  return {2291, ConstraintName(owner, name, "", "R")};
+}
+
+void Session::RaiseSqlite(int rc, StatementAction action, const std::string& table, const std::vector<std::string>& changed) {
   std::string message = sqlite3_errmsg(FDb);
+  // A query of the committed view failed there: its error is that
+  // connection's, taken once.
+  if (sqlite3* committed = FCommittedDb.load(); committed && sqlite3_extended_errcode(committed) == rc) {
+    message = sqlite3_errmsg(committed);
+    sqlite3_exec(committed, "", nullptr, nullptr, nullptr);
+  }
   if (message.rfind("ORA-", 0) == 0) throw OraError(std::atoi(message.c_str() + 4), message);
   int primary = rc & 0xFF;
   if (primary == SQLITE_INTERRUPT) Raise(1013);
@@ -538,6 +655,11 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
   if (primary == SQLITE_NOMEM) throw OraError(4030, "ORA-04030: out of process memory");
   if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
     throw OraError(1114, "ORA-01114: IO error writing block to file\n" + message);
+  // A database file another program damaged or emptied.
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+    throw OraError(1115, "ORA-01115: IO error reading block from file " + FDatabase->Path() + "\n" + message);
+  // A cursor whose table a rolled-back change of definition took away.
+  if (rc == SQLITE_ABORT_ROLLBACK) Raise(8103);
   auto afterColon = [&] {
     size_t p = message.find(": ");
     return p == std::string::npos ? std::string() : message.substr(p + 2);
@@ -587,10 +709,8 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
     case SQLITE_CONSTRAINT_CHECK:
       Raise(2290, {afterColon()});
     case SQLITE_CONSTRAINT_FOREIGNKEY: {
-      std::string owner, name;
-      splitOwner(table, owner, name);
-      std::string constraint = table.empty() ? FUser + ".SYS_C00" : ConstraintName(owner, name, "", "R");
-      Raise(action == StatementAction::Delete ? 2292 : 2291, {constraint});
+      auto [code, constraint] = ForeignKeyFault(action, table, changed);
+      Raise(code, {constraint});
     }
     default:
       break;

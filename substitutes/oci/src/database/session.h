@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@
 struct sqlite3;
 
 namespace ocisub {
+
+class SqlStatement;
 
 struct PackageState;
 struct PlsqlUnitCache;
@@ -116,6 +120,13 @@ public:
   void BeginAutonomous();
   void EndAutonomous(bool failed);
   bool InAutonomous() const { return !FFrames.empty(); }
+  // Prepares a query of running code. Inside an autonomous unit that has
+  // changed nothing yet, while its caller's transaction is open, the query
+  // reads through a second connection that sees only what is committed,
+  // not the caller's pending rows; a query that connection cannot prepare
+  // (a temporary table is the session's own) and every other query read
+  // through Db().
+  int PrepareQuery(SqlStatement& statement, std::string_view sql);
   // The id of the current transaction ("session.counter.0"); with `start`
   // a transaction is begun when none is active. Empty when none.
   std::string LocalTransactionId(bool start);
@@ -242,9 +253,10 @@ public:
   std::vector<std::string>& MutatingTables() { return FMutating; }
 
   // The ORA error for a failed SQLite call on this connection; `table` is
-  // the changed table ("OWNER.NAME") when known, to name constraints.
+  // the changed table ("OWNER.NAME") when known, to name constraints, and
+  // `changed` the columns an UPDATE sets.
   [[noreturn]] void RaiseSqlite(int rc, StatementAction action = StatementAction::Other,
-                                const std::string& table = {});
+                                const std::string& table = {}, const std::vector<std::string>& changed = {});
 
   // Sequences: the next and current values (ORA-02289, ORA-08004, ORA-08002).
   int64_t NextVal(const std::string& owner, const std::string& name);
@@ -255,6 +267,10 @@ private:
   void EndTransaction();
   std::string ConstraintName(const std::string& owner, const std::string& table,
                              const std::string& columns, const char* types);
+  // The ORA error (2291 or 2292) and constraint of a change to `table`
+  // that broke a foreign key.
+  std::pair<int, std::string> ForeignKeyFault(StatementAction action, const std::string& table,
+                                              const std::vector<std::string>& changed);
 
   std::shared_ptr<Database> FDatabase;
   sqlite3* FDb = nullptr;
@@ -287,7 +303,15 @@ private:
     bool insideQuery = false;  // the caller's: the unit itself may change data
     std::string savepoint;
     std::vector<std::pair<std::string, int64_t>> touched;  // table, rowid
+    // The rows the unit made (its first change of them an insert): after
+    // the caller's rollback their rowids may be another row's again.
+    std::set<std::pair<std::string, int64_t>> inserted;
+    std::set<std::pair<std::string, int64_t>> found;  // rows the unit changed or deleted first
+    bool wrote = false;  // the unit began a change: it reads its own work from here on
   };
+  // The connection that reads what is committed (PrepareQuery), opened on
+  // first use; an atomic, as a break from another thread interrupts it.
+  std::atomic<sqlite3*> FCommittedDb{nullptr};
   std::vector<AutonomousFrame> FFrames;
   bool FRedoing = false;
   void CommitAutonomous();

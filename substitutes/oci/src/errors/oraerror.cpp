@@ -134,6 +134,7 @@ const std::map<int, const char*>& OraTexts() {
       {8004, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
       {14551, "cannot perform a DML operation inside a query"},
       {12154, "TNS:could not resolve the connect identifier specified"},
+      {12702, "invalid NLS parameter string used in SQL function"},
       {12705, "Cannot access NLS data files or invalid environment specified"},
       {12715, "invalid character set specified"},
       {12560, "TNS:protocol adapter error"},
@@ -402,6 +403,10 @@ std::string SqlerrmOf(int64_t number) {
 
 void Raise(int code, std::initializer_list<std::string_view> args, int offset) {
   throw OraError(code, OraMessage(code, args), offset);
+}
+
+void RaiseUnsupported(std::string_view what, int offset) {
+  throw OraError(3001, OraMessage(3001) + ": " + std::string(what), offset);
 }
 
 }  // namespace ocisub

@@ -40,6 +40,9 @@ std::string SqlerrmOf(int64_t number);
 
 [[noreturn]] void Raise(int code, std::initializer_list<std::string_view> args = {},
                         int offset = -1);
+// ORA-03001 for a statement or feature this database refuses, naming it:
+// "ORA-03001: unimplemented feature: INSERT ALL".
+[[noreturn]] void RaiseUnsupported(std::string_view what, int offset = -1);
 
 // The message a "PLS-nnnnn" compiler error carries.
 std::string PlsMessage(int code, std::initializer_list<std::string_view> args = {});

@@ -96,6 +96,11 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_HTYPE_TRANS: h = std::make_unique<TransHandle>(type, env); break;
     case OCI_HTYPE_CPOOL: h = std::make_unique<ConnPoolHandle>(type, env); break;
     case OCI_HTYPE_SPOOL: h = std::make_unique<SessionPoolHandle>(type, env); break;
+    // Direct path loads are not offered: their handles hold nothing, and
+    // every call on them is refused with its error handle's message.
+    case OCI_HTYPE_DIRPATH_CTX:
+    case OCI_HTYPE_DIRPATH_COLUMN_ARRAY:
+    case OCI_HTYPE_DIRPATH_STREAM: h = std::make_unique<Handle>(type, env); break;
     case OCI_DTYPE_PARAM: h = std::make_unique<ParamHandle>(type, env); break;
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
     case OCI_DTYPE_LOB:

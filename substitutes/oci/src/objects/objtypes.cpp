@@ -278,12 +278,23 @@ TypeDefinition TypeDefinition::Decode(const std::string& text) {
 void ParseTypeDefinition(Session& s, TokenReader& r, std::string& schema, std::string& name, TypeDefinition& d) {
   r.QualifiedName(schema, name);
   r.Accept("FORCE");
+  if (r.At("UNDER")) RaiseUnsupported("subtypes (UNDER)", r.Peek().offset);
   if (!r.Accept("AS")) r.Expect("IS", 905);
   if (r.Accept("OBJECT")) {
     d.kind = TypeDefinition::Kind::Object;
     r.Expect("(", 906);
     do {
       const Token& at = r.Peek();
+      // Object types here hold attributes only.
+      static const char* const kMethodWords[] = {"MEMBER", "STATIC", "MAP", "ORDER", "CONSTRUCTOR", "OVERRIDING",
+                                                 "INSTANTIABLE", "FINAL", "NOT"};
+      const Token& next = r.Peek(1);
+      for (const char* word : kMethodWords)
+        if (at.kind == TokenKind::Identifier && at.Is(word) &&
+            (next.Is("FUNCTION") || next.Is("PROCEDURE") || next.Is("MEMBER") || next.Is("INSTANTIABLE") ||
+             next.Is("FINAL") || next.Is("OVERRIDING")))
+          RaiseUnsupported("methods of object types (" + at.upper + " " + next.upper + "): a type here holds attributes only",
+                           at.offset);
       std::string attrName = r.Name(904);
       for (const TypeAttrDef& other : d.attrs)
         if (other.name == attrName) Raise(957, {}, at.offset);

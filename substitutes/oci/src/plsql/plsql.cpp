@@ -410,15 +410,16 @@ std::string TrimEnd(std::string s) {
 
 }  // namespace
 
-// A unit changed or went: the procedures and functions whose text names it
-// turn INVALID and compile again when they are next called.
+// A unit changed or went: the procedures, functions and package bodies
+// whose text names it turn INVALID and compile again when they are next
+// called.
 void InvalidateDependants(Session& s, const std::string& owner, const std::string& name, const std::string& type) {
   // Units whose text may name it, then those that do: a plain word in any
   // letter case names an upper-case name, a quoted one only its exact spelling.
   // A wrapped unit's stored text is encoded: it is a candidate whatever
   // it holds, and its decoded text is what is searched.
   SqlStatement q(s.Db(),
-                 "SELECT o.owner, o.object_name, o.object_type FROM ora_objects o WHERE o.object_type IN ('PROCEDURE', 'FUNCTION') "
+                 "SELECT o.owner, o.object_name, o.object_type FROM ora_objects o WHERE o.object_type IN ('PROCEDURE', 'FUNCTION', 'PACKAGE BODY') "
                  "AND o.status = 'VALID' AND NOT (o.owner = ? AND o.object_name = ? AND o.object_type = ?) AND EXISTS "
                  "(SELECT 1 FROM ora_source src WHERE src.owner = o.owner AND src.name = o.object_name "
                  "AND src.type = o.object_type AND (instr(upper(src.text), upper(?)) > 0 "

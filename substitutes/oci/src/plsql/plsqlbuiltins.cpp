@@ -148,8 +148,9 @@ void Interpreter::RunBuiltin(Node& n) {
         c.sql = TranslateSql(FSession, c.tokens, 0, c.tokens.size() - 1);
         c.kind = c.sql.kind == SqlKind::Query ? DbmsSqlCursor::Kind::Query : DbmsSqlCursor::Kind::Change;
       } else {
-        // DDL runs when it is parsed.
-        ExecuteCommand(FSession, c.tokens, c.text);
+        // DDL runs when it is parsed; a unit stored with compilation
+        // errors is an error of the parse.
+        if (int warning = ExecuteCommand(FSession, c.tokens, c.text).warningCode) Raise(warning);
       }
     } catch (const OraError& e) {
       state.lastErrorPosition = e.Offset() > 0 ? e.Offset() : 0;

@@ -11,6 +11,7 @@
 #include "database/privileges.h"
 #include "objects/objtypes.h"
 #include "sql/commands.h"
+#include "sql/sqlfunctions.h"
 
 namespace ocisub {
 namespace pl {
@@ -53,6 +54,14 @@ int TypeFamily(const OraType& t) {
 
 }  // namespace
 
+void SyntaxFailure(const Token& at) {
+  std::string symbol = at.kind == TokenKind::End ? "end-of-file" : at.kind == TokenKind::String ? "'" + at.text + "'" : at.text;
+  throw OraError(6550, "ORA-06550: line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ":\n" +
+                           PlsMessage(103, {symbol, "( - + case mod new not null <an identifier>\n"
+                                                    "   <a double-quoted delimited-identifier> <a bind variable>\n"
+                                                    "   <a number> <a single-quoted SQL string>"}));
+}
+
 void CompileFailure(const Token& at, const std::string& text, const char* ignored) {
   std::string where = "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ":\n";
   throw OraError(6550, "ORA-06550: " + where + text + "\nORA-06550: " + where + ignored);
@@ -76,6 +85,12 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
     FResultShape = ResultType(result);
     FResultType = result.type;
     FResultBoolean = result.boolean;
+  }
+  // A function whose rows come one by one is not run here.
+  if (FFunction && At("PIPELINED")) {
+    const Token& at = Peek();
+    throw OraError(6550, "ORA-06550: line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ":\n" +
+                             PlsMessage(999, {"pipelined functions"}));
   }
   while (Accept("AUTHID") || Accept("DETERMINISTIC") || Accept("PARALLEL_ENABLE")) {
     if (FTokens[FPos - 1].Is("AUTHID") && Word() == "CURRENT_USER" && !FPackage) FRightsOwner.clear();
@@ -956,7 +971,8 @@ void Interpreter::LocalSubprogram() {
       const LocalSub& o = *FSubs[static_cast<size_t>(other)];
       bool same = o.function == current->function && o.params.size() == current->params.size();
       for (size_t i = 0; same && i < o.params.size(); ++i)
-        same = TypeFamily(Var(o.params[i].slot).type) == TypeFamily(Var(current->params[i].slot).type);
+        same = TypeFamily(Var(o.params[i].slot).type) == TypeFamily(Var(current->params[i].slot).type) &&
+               Var(o.params[i].slot).boolean == Var(current->params[i].slot).boolean;
       if (!same) continue;
       if (o.body || forward) conflict();
       index = other;
@@ -1816,6 +1832,7 @@ void Interpreter::TypeOf(Variable& v) {
     v.boolean = Var(slot).boolean;
     v.notNull = v.notNull || Var(slot).notNull;
     v.ranged = Var(slot).ranged;
+    v.rangeError = Var(slot).rangeError;
     v.low = Var(slot).low;
     v.high = Var(slot).high;
     return;
@@ -1829,7 +1846,8 @@ void Interpreter::TypeOf(Variable& v) {
     bool notNull;
   } kRanged[] = {{"NATURAL", 0, 2147483647, false},  {"NATURALN", 0, 2147483647, true},
                  {"POSITIVE", 1, 2147483647, false}, {"POSITIVEN", 1, 2147483647, true},
-                 {"SIGNTYPE", -1, 1, false}};
+                 {"SIGNTYPE", -1, 1, false},         {"PLS_INTEGER", -2147483648LL, 2147483647, false},
+                 {"BINARY_INTEGER", -2147483648LL, 2147483647, false}};
   if (t.Is("BOOLEAN")) {
     ++FPos;
     v.boolean = true;
@@ -1845,6 +1863,7 @@ void Interpreter::TypeOf(Variable& v) {
         v.low = r.low;
         v.high = r.high;
         v.notNull = v.notNull || r.notNull;
+        if (t.upper == "PLS_INTEGER" || t.upper == "BINARY_INTEGER") v.rangeError = 1426;
       }
     return;
   }
@@ -1860,6 +1879,7 @@ void Interpreter::TypeOf(Variable& v) {
       v.type = Var(slot).type;
       v.boolean = Var(slot).boolean;
       v.ranged = Var(slot).ranged;
+      v.rangeError = Var(slot).rangeError;
       v.low = Var(slot).low;
       v.high = Var(slot).high;
       return;
@@ -2276,8 +2296,7 @@ void Interpreter::CheckCalledUnit(const Token& at, const std::string& owner, con
 }
 
 SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
-  if (from >= to)
-    CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
+  if (from >= to) SyntaxFailure(FTokens[to]);
   CheckCollectionComparisons(from, to, !expression);
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
@@ -2454,10 +2473,15 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       }
       if (parts.size() == 2 && FindObject(FSession, FSession.Schema(), parts[0], "PACKAGE"))
         CompileFailure(at, "PLS-00302: component '" + parts[1] + "' must be declared");
+      if (parts.size() == 3 && UserExists(FSession, parts[0]) && FindObject(FSession, parts[0], parts[1], "PACKAGE") &&
+          HasPrivilege(FSession, parts[0], parts[1], "EXECUTE"))
+        CompileFailure(at, "PLS-00302: component '" + parts[2] + "' must be declared");
       std::string dotted = parts[0];
       for (size_t k = 1; k < parts.size(); ++k) dotted += "." + parts[k];
       CompileFailure(at, PlsMessage(201, {dotted}));
     }
+    // An operand missing from the code's own expression is a syntax error.
+    if (expression && e.Code() == 936) SyntaxFailure(at);
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
 }
@@ -2470,7 +2494,8 @@ std::shared_ptr<const Variable> Interpreter::FunctionResultShape(const std::stri
     // Another schema's function is found only with EXECUTE on it, as the
     // call itself is.
     if (Lookup(qualifier.substr(0, qualifier.find('.'))) >= 0 ||
-        !FindStoredFunction(FSession, qualifier, NameOf(at), stored, arguments) ||
+        !FindStoredFunction(FSession, qualifier, NameOf(at), stored, arguments, nullptr,
+                            FPackage ? FPackage->owner + "." + FPackage->name : std::string()) ||
         stored.result.code != OraTypeCode::Object)
       return nullptr;
   } else if (int slot = Lookup(NameOf(at)); slot >= 0) {
@@ -3690,6 +3715,10 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
       throw OraError(4067, "ORA-04067: not executed, package body \"" + owner + "." + package->name + "\" does not exist");
     return CallProcedure(node, first, owner, sub, args, package.get());
   }
+  // A package of the server's this library does not have is named as such.
+  if (std::string package = name.substr(0, name.find('.'));
+      name.find('.') != std::string::npos && IsMissingServerPackage(package))
+    CompileFailure(first, PlsMessage(999, {package}));
   CompileFailure(first, PlsMessage(201, {name.substr(0, name.find('.') == std::string::npos ? name.size() : name.find('.'))}));
 }
 
@@ -3710,6 +3739,7 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
   }
   std::unique_ptr<Interpreter> found;
   int bestScore = 0;
+  bool tied = false;
   for (size_t start : starts) {
     auto callee = std::make_unique<Interpreter>(FSession, package ? package->bodyTokens : tokens, none);
     callee->FPackage = package;
@@ -3726,14 +3756,23 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
     if (args.size() <= callee->Parameters().size() && (args.size() >= required || starts.size() == 1)) {
       // Of overloads taking as many arguments, the one whose parameter
       // types the arguments fit best.
-      int score = starts.size() == 1 ? 0 : callee->OverloadScore(ArgumentTypes(args), ArgumentNames(args));
-      if (!found || score > bestScore) {
+      int score = 0;
+      if (starts.size() > 1) {
+        score = BooleanFit(args, callee->Parameters(), [&](int slot) -> const Variable& { return callee->Var(slot); });
+        if (score >= 0) score += callee->OverloadScore(ArgumentTypes(args), ArgumentNames(args));
+      }
+      if (score >= 0 && (!found || score > bestScore)) {
         found = std::move(callee);
         bestScore = score;
         node.code = static_cast<int>(start);
+        tied = false;
+      } else if (score >= 0 && score == bestScore) {
+        tied = true;
       }
     }
   }
+  if (found && tied && TakesBareNull(args))
+    CompileFailure(at, "PLS-00307: too many declarations of '" + unit + "' match this call");
   if (!found && package) CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'");
   if (!found) CompileFailure(at, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
   Interpreter& callee = *found;
@@ -3771,13 +3810,15 @@ int Interpreter::LocalOverload(const Variable& v, const std::vector<std::pair<si
   std::vector<OraType> types = ArgumentTypes(args);
   std::vector<std::string> names = ArgumentNames(args);
   int best = -1, bestScore = -1;
+  bool tied = false;
   for (int index : procedures) {
     const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
     size_t required = 0;
     for (size_t i = 0; i < sub.params.size(); ++i)
       if (!sub.params[i].defaultValue) required = i + 1;
     if (args.size() > sub.params.size() || args.size() < required) continue;
-    int score = 0;
+    int score = BooleanFit(args, sub.params, [&](int slot) -> const Variable& { return Var(slot); });
+    if (score < 0) continue;
     for (size_t k = 0; k < types.size(); ++k) {
       size_t i = k;
       if (!names[k].empty())
@@ -3790,10 +3831,41 @@ int Interpreter::LocalOverload(const Variable& v, const std::vector<std::pair<si
     if (score > bestScore) {
       best = index;
       bestScore = score;
+      tied = false;
+    } else if (score == bestScore) {
+      tied = true;
     }
   }
   if (best < 0) CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+  if (tied && TakesBareNull(args)) CompileFailure(at, "PLS-00307: too many declarations of '" + name + "' match this call");
   return best;
+}
+
+int Interpreter::BooleanFit(const std::vector<std::pair<size_t, size_t>>& args, const std::vector<Parameter>& params,
+                            const std::function<const Variable&(int)>& varOf) const {
+  std::vector<std::string> names = ArgumentNames(args);
+  int score = 0;
+  for (size_t k = 0; k < args.size(); ++k) {
+    size_t i = k;
+    if (!names[k].empty()) {
+      i = params.size();
+      for (size_t p = 0; p < params.size(); ++p)
+        if (params[p].name == names[k]) i = p;
+    }
+    if (i >= params.size()) continue;
+    bool boolean = varOf(params[i].slot).boolean;
+    int kind = BooleanKind(args[k].first, args[k].second);
+    if (kind == 1 && !boolean) return -1;
+    if (kind == 0 && boolean) return -1;
+    if (kind == 1) ++score;
+  }
+  return score;
+}
+
+bool Interpreter::TakesBareNull(const std::vector<std::pair<size_t, size_t>>& args) const {
+  for (const auto& [a, z] : args)
+    if (z == a + 1 && FTokens[a].Is("NULL")) return true;
+  return false;
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {

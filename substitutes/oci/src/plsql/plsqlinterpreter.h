@@ -39,6 +39,9 @@ constexpr int kMaxNesting = 255;
 // was ignored.
 [[noreturn]] void CompileFailure(const Token& at, const std::string& text,
                                  const char* ignored = "PL/SQL: Statement ignored");
+// ORA-06550 with PLS-00103 at a token where an operand was expected: a
+// syntax error, the one line a server gives for it.
+[[noreturn]] void SyntaxFailure(const Token& at);
 
 struct Variable;
 
@@ -81,8 +84,11 @@ struct Variable {
   bool boolean = false;
   bool constant = false;
   bool notNull = false;
-  // NATURAL, POSITIVE, SIGNTYPE and their N forms: the whole numbers it takes.
+  // NATURAL, POSITIVE, SIGNTYPE and their N forms, PLS_INTEGER and
+  // BINARY_INTEGER: the whole numbers it takes, and the error of a value
+  // outside them (VALUE_ERROR; numeric overflow for the 32-bit integers).
   bool ranged = false;
+  int rangeError = 6502;
   // A record of an object type: NULL as a whole (its own value NULL) until
   // a constructor, a copy or a call gives it a value.
   bool object = false;
@@ -656,6 +662,13 @@ private:
   std::string LocalFunctionTarget(int index) const;
   // Of the local subprograms named by `v`, the one a call with these
   // arguments means: by their number, then by their types.
+  // How well the arguments fit an overload's BOOLEAN parameters and the
+  // others: -1 when a condition goes to a value or a value to a BOOLEAN,
+  // else one point for each condition a BOOLEAN takes.
+  int BooleanFit(const std::vector<std::pair<size_t, size_t>>& args, const std::vector<Parameter>& params,
+                 const std::function<const Variable&(int)>& varOf) const;
+  // Whether an argument is NULL itself, which fits every overload.
+  bool TakesBareNull(const std::vector<std::pair<size_t, size_t>>& args) const;
   int LocalOverload(const Variable& v, const std::vector<std::pair<size_t, size_t>>& args, const Token& at,
                     const std::string& name);
   // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record

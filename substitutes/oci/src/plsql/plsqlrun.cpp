@@ -231,7 +231,7 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }  // namespace
 
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
-                        size_t argCount, const std::vector<OraType>* argTypes) {
+                        size_t argCount, const std::vector<OraType>* argTypes, const std::string& within) {
   std::string owner = schema.empty() ? session.Schema() : schema;
   if (!schema.empty() && !UserExists(session, schema)) {
     // package.function: of its overloads, the function the arguments fit.
@@ -243,6 +243,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     std::string package = dot == std::string::npos ? schema : schema.substr(dot + 1);
     if (!FindObject(session, owner, package, "PACKAGE") || !HasPrivilege(session, owner, package, "EXECUTE")) return false;
     std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
+    if (!state->published.count(name) && within != owner + "." + package) return false;
     auto [from, to] = state->subprograms.equal_range(name);
     bool found = false;  // a function of that name: the last one read answers a wrong count
     int bestScore = -1;

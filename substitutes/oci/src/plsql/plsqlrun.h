@@ -42,9 +42,12 @@ struct StoredFunction {
 // Whether `name` (of `schema` or of the package `schema` names, or of the
 // session's user when empty) is a stored function; of a package's
 // overloads taking `argCount` arguments the one whose parameters the
-// argument types (when given) fit best, else the first.
+// argument types (when given) fit best, else the first. A package's
+// function its specification does not declare is private: found only for
+// code of that package itself, `within` ("OWNER.PACKAGE").
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
-                        size_t argCount = 0, const std::vector<OraType>* argTypes = nullptr);
+                        size_t argCount = 0, const std::vector<OraType>* argTypes = nullptr,
+                        const std::string& within = std::string());
 
 // ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
 // the stored function (the translation of a stored function's call).

@@ -456,7 +456,9 @@ void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& param
 SqlStatement Interpreter::Open(const SqlTranslation& t) {
   if (!FSession.MutatingTables().empty()) CheckMutating(FSession, t);
   SqlStatement q;
-  int rc = q.Prepare(FSession.Db(), t.sql);
+  // A query of an autonomous unit sees what is committed, a change its own
+  // transaction's rows.
+  int rc = t.kind == SqlKind::Query ? FSession.PrepareQuery(q, t.sql) : q.Prepare(FSession.Db(), t.sql);
   if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
   if (FDynamic) BindDynamic(q.Handle(), t, *FDynamic);
   else BindAll(q.Handle(), t.params);
@@ -1099,6 +1101,9 @@ bool Interpreter::FetchRow(Cursor& c) {
     c.found = 0;
     return false;
   }
+  // A cursor that gave rows and is no longer running was reset under it
+  // when its table was dropped, changed or truncated.
+  if (c.rowCount > 0 && !sqlite3_stmt_busy(c.statement.Handle())) Raise(8103);
   int rc = sqlite3_step(c.statement.Handle());
   if (rc == SQLITE_ROW) {
     ++c.rowCount;
@@ -1178,7 +1183,7 @@ void Interpreter::OpenFor(Node& n) {
     for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(Evaluate(*n.exprs[i]));
     if (binds.values.size() > binds.places.size()) Raise(1006);
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
-    int rc = area->statement.Prepare(FSession.Db(), area->sql.sql);
+    int rc = FSession.PrepareQuery(area->statement, area->sql.sql);
     if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
     BindDynamic(area->statement.Handle(), area->sql, binds);
   }
@@ -1272,9 +1277,11 @@ void Interpreter::ExecuteImmediate(Node& n) {
   const Token& verb = tokens[lead];
   if (!(verb.Is("SELECT") || verb.Is("WITH") || verb.Is("INSERT") || verb.Is("UPDATE") || verb.Is("DELETE") ||
         verb.Is("MERGE"))) {
-    // DDL and the other statements run as the client's would (DDL commits first).
-    ExecuteCommand(FSession, tokens, text);
+    // DDL and the other statements run as the client's would (DDL commits
+    // first); a unit stored with compilation errors is an error here.
+    CommandOutcome outcome = ExecuteCommand(FSession, tokens, text);
     FRowCount = 0;
+    if (outcome.warningCode) Raise(outcome.warningCode);
     return;
   }
   SqlTranslation sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
@@ -1327,7 +1334,10 @@ void Interpreter::CheckRange(const Variable& v, const Value& value) {
   OraNumber n;
   bool inside = value.kind == Value::Integer ? (whole = value.i, true)
                                              : value.ToNumber(n) && n.Rounded(0).ToInt64(whole);
-  if (!inside || whole < v.low || whole > v.high) Raise(6502, {""});
+  if (!inside || whole < v.low || whole > v.high) {
+    if (v.rangeError == 6502) Raise(6502, {""});
+    Raise(v.rangeError);
+  }
 }
 
 void Interpreter::SetValue(Variable& v, Value&& value) {
@@ -1432,7 +1442,7 @@ void Interpreter::SelectInto(const SqlTranslation& sql) {
   for (int i = 0; i < sqlite3_column_count(q); ++i) row.push_back(Value::FromColumn(q, i));
   rc = sqlite3_step(q);
   if (rc == SQLITE_ROW) {
-    FRowCount = 2;
+    FRowCount = 1;  // the row taken; the one past it only told there was more
     Raise(1422);
   }
   if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
@@ -1499,7 +1509,7 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
       while (true) {
         int rc = sqlite3_step(q);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
+        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable, sql.setColumns);
         onRow(q);
       }
       FRowCount = sqlite3_changes(FSession.Db());

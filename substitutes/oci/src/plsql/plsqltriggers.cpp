@@ -711,7 +711,7 @@ int64_t RunTriggeredChange(Session& s, const SqlTranslation& t, const std::funct
         ++count;
         returned(q);
       }
-      if (rc != SQLITE_DONE) s.RaiseSqlite(rc, action, plan.sqliteName);
+      if (rc != SQLITE_DONE) s.RaiseSqlite(rc, action, plan.sqliteName, setNames);
       for (const Trigger& tr : triggers)
         if (tr.row && !tr.before) Fire(s, tr, event, columns, &newRow, &oldRow);
     }

@@ -215,7 +215,18 @@ void Rebuild(Session& s, const TableShape& shape) {
   }
   Exec(s, "INSERT INTO " + QuoteName(fresh) + " (" + names + ") SELECT " + values + " FROM " + QuoteName(shape.sqliteName),
        StatementAction::Insert, shape.sqliteName);
-  Exec(s, "DROP TABLE " + QuoteName(shape.sqliteName));
+  // The old table goes as DROP TABLE drops one: a cursor of the session
+  // part way through it fails at its next fetch (ORA-08103), and while a
+  // cursor reads another table it is set aside, when no index of it keeps
+  // a name the new table needs.
+  ReleaseCursorsOver(s, shape.sqliteName);
+  DropSetAsideTables(s);
+  int rc = sqlite3_exec(s.Db(), ("DROP TABLE " + QuoteName(shape.sqliteName)).c_str(), nullptr, nullptr, nullptr);
+  if ((rc & 0xFF) == SQLITE_LOCKED) {
+    if (!shape.indexes.empty() || !SetTableAside(s, shape.sqliteName)) Raise(54);
+  } else if (rc != SQLITE_OK) {
+    s.RaiseSqlite(rc);
+  }
   Exec(s, "ALTER TABLE " + QuoteName(fresh) + " RENAME TO " + QuoteName(shape.sqliteName));
   for (const auto& [index, sql] : shape.indexes) Exec(s, sql);
 }

@@ -950,6 +950,8 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     // noted for making its deletion again after the caller's rollback
     // (SQLite reports no row of a DELETE without WHERE).
     std::string rows = s.InAutonomous() ? " WHERE 1" : "";
+    // A cursor part way through the table has no rows left to give.
+    ReleaseCursorsOver(s, table->sqliteName);
     RunDdl(s, [&] {
       Exec(s, "DELETE FROM " + QuoteName(table->sqliteName) + rows, StatementAction::Delete, table->sqliteName);
     });

@@ -46,6 +46,13 @@ std::string SourceText(const std::vector<Token>& t, size_t from, size_t to, cons
 std::vector<std::string> NameList(TokenReader& r);
 std::string JoinNames(const std::vector<std::string>& names, bool quote);
 void DropTableOrView(Session& s, const std::string& owner, const std::string& name, bool view);
+// A table going away under the session's own cursors: those part way
+// through it are reset, so that their next fetch fails (ORA-08103).
+void ReleaseCursorsOver(Session& s, const std::string& sqliteName);
+// A table SQLite cannot drop while a cursor reads is renamed out of the
+// way (false when it cannot be), and dropped by the next drop.
+bool SetTableAside(Session& s, const std::string& sqliteName);
+void DropSetAsideTables(Session& s);
 
 struct NewColumn {
   std::string name;

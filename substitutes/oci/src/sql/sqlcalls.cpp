@@ -256,8 +256,9 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
   }
   std::vector<Expr> used = FirstArgs(args, 2);
   if (t.IsDate() && Known(t)) return p.Call("ora_to_char_date", used, OraType::Varchar2(75));
-  if (t.IsNumber() && Known(t)) return p.Call("ora_to_char_number", used, OraType::Varchar2(64));
-  if (!Known(t)) return p.Call("ora_to_char_any", used, OraType::Varchar2(75));
+  // A number's NLS argument sets its decimal and group characters.
+  if (t.IsNumber() && Known(t)) return p.Call("ora_to_char_number", args, OraType::Varchar2(64));
+  if (!Known(t)) return p.Call("ora_to_char_any", args, OraType::Varchar2(75));
   Expr e = args[0];
   e.type = OraType::Varchar2(SqlParser::StringSize(args[0]));
   e.sql = SqlParser::Sql(e);
@@ -326,7 +327,7 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
       return p.Call("ora_to_date", FirstArgs(c.args, 2), OraType::Date());
     });
     add({"TO_NUMBER"}, 1, 3, [](SqlParser& p, const CallArgs& c) {
-      return p.Call("ora_to_number", FirstArgs(c.args, 2), OraType::Number());
+      return p.Call("ora_to_number", c.args, OraType::Number());
     });
     add({"TO_TIMESTAMP", "TO_TIMESTAMP_TZ"}, 1, 3, ToTimestampCall);
     add({"TO_YMINTERVAL", "TO_DSINTERVAL"}, 1, 1, ToIntervalCall);
@@ -431,7 +432,7 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
         if (auto local = FBlockNames->functions.find(qualifier + "." + name); local != FBlockNames->functions.end())
           return StoredFunctionCall(LocalCall(local->second), args, start, names);
       std::vector<OraType> types = ArgTypes(args);
-      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types)) {
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types, FBlockNames ? FBlockNames->package : "")) {
         if (star || distinct) FailAt(start, 936);
         return StoredFunctionCall(stored, args, start, names);
       }
@@ -444,12 +445,14 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       }
       FPos = mark;
     }
+    if (IsMissingServerPackage(parts[0] == "SYS" && parts.size() == 3 ? parts[1] : parts[0]))
+      RaiseUnsupported(parts[0] == "SYS" && parts.size() == 3 ? parts[1] : parts[0], start.offset);
     FailAt(start, 904, {"\"" + qualifier + "\".\"" + name + "\""});
   }
   // Calls with words of their own between the parentheses.
   if (name == "TRIM") return ParseTrim(scope);
   if (name == "CAST") return ParseCast(scope);
-  if (name == "EXTRACT") Fail(3001);
+  if (name == "EXTRACT") RaiseUnsupported("EXTRACT", start.offset);
 
   // Functions that exist only over a window of rows.
   struct Analytic {
@@ -495,7 +498,7 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     StoredFunction stored;
     std::vector<OraType> types = ArgTypes(args);
     if ((FBlockNames && !FBlockNames->package.empty() &&
-         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types)) ||
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types, FBlockNames->package)) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
       return StoredFunctionCall(stored, args, start, names);
     if (byName) FailAt(start, 907);
@@ -504,6 +507,8 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     for (const Expr& arg : args) argSql.push_back(Sql(arg));
     Expr constructed;
     if (TypeConstructorSql(FSession, name, argSql, constructed.sql, constructed.type)) return constructed;
+    // Functions of the server's SQL this database does not have.
+    if (name == "SOUNDEX") RaiseUnsupported(name, start.offset);
     FailAt(start, 904, {"\"" + name + "\""});
   }
   const SqlFunction& function = found->second;

@@ -108,6 +108,8 @@ bool SqlParser::ObjectRowValues(const TableRef& table, const Expr& object, std::
 
 std::string SqlParser::ParseInsert(SqlTranslation& out) {
   Expect("INSERT", 900);
+  // Inserts into several tables from one query are not offered.
+  if (At("ALL") || At("FIRST")) RaiseUnsupported("INSERT " + Peek().upper, Peek().offset);
   Expect("INTO", 925);
   FromItem item;
   TableRef table = ParseTarget(out, item, "INSERT");
@@ -188,6 +190,7 @@ std::string SqlParser::ParseUpdate(SqlTranslation& out) {
     parsed.emplace_back();
     sets.push_back(ParseSetItem(table, scope.get(), {}, &parsed.back()));
   } while (Accept(","));
+  for (const auto& set : parsed) out.setColumns.push_back(table.columns[set.first].desc.name);
   std::string sql = "UPDATE " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias) + " SET " + Join(sets, ", ");
   std::string where = Accept("WHERE") ? " WHERE " + ParseCondition(scope.get()) : "";
   std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";

@@ -607,6 +607,9 @@ Expr SqlParser::ParseTypedLiteral() {
   }
   bool yearMonth = first == "YEAR" || first == "MONTH";
   if (yearMonth != (lastField == "YEAR" || lastField == "MONTH")) FailAt(start, 905);
+  // Only a day leads a range of fields of time here.
+  if ((first == "HOUR" || first == "MINUTE") && lastField != first)
+    RaiseUnsupported("INTERVAL " + first + " TO " + lastField, start.offset);
   try {
     OraInterval value;
     if (first == "MONTH" || first == "HOUR" || first == "MINUTE" || first == "SECOND") {
@@ -697,8 +700,21 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     }
     if (parts.size() > 3 || !SequenceExists(FSession, owner, name)) FailAt(start, 2289);
     RequirePrivilege(FSession, owner, name, "SELECT", 2289, start.offset);
+    // A sequence gives one value a row however often the statement names
+    // its NEXTVAL: the first mention takes it, the others read it again.
+    bool next = lastPart == "NEXTVAL";
+    size_t at = static_cast<size_t>(partTokens.back() - FTokens.data());
+    for (size_t i = FBegin + 2; next && i < at; ++i) {
+      const Token& t = FTokens[i];
+      if (!t.Is("NEXTVAL") || t.kind == TokenKind::QuotedIdentifier || !FTokens[i - 1].Is(".") ||
+          FTokens[i - 2].upper != partTokens[partTokens.size() - 2]->upper)
+        continue;
+      bool qualified = i >= FBegin + 4 && FTokens[i - 3].Is(".");
+      const std::string& named = qualified ? FTokens[i - 4].upper : FSession.Schema();
+      if (named == (parts.size() == 3 ? partTokens[0]->upper : FSession.Schema())) next = false;
+    }
     Expr e;
-    e.sql = (lastPart == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteText(owner) + ", " + QuoteText(name) + ")";
+    e.sql = (next ? "ora_nextval(" : "ora_currval(") + QuoteText(owner) + ", " + QuoteText(name) + ")";
     e.type = OraType::Number();
     e.nullable = false;
     e.name = lastPart;
@@ -817,11 +833,13 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     if (auto local = FBlockNames->functions.find(dotted);
         local != FBlockNames->functions.end())
       return StoredFunctionCall(LocalCall(local->second), {}, start);
-  if (parts.size() <= 2) {
+  if (parts.size() <= 3) {
     StoredFunction stored;
-    bool found = FBlockNames && !FBlockNames->package.empty() && qualifier.empty() &&
-                 FindStoredFunction(FSession, FBlockNames->package, column, stored, 0);
-    if (!found) found = FindStoredFunction(FSession, qualifier, column, stored, 0);
+    std::string within = FBlockNames ? FBlockNames->package : "";
+    // owner.package.function: the qualifier is both first names.
+    std::string unitQualifier = parts.size() == 3 ? parts[0] + "." + parts[1] : qualifier;
+    bool found = !within.empty() && qualifier.empty() && FindStoredFunction(FSession, within, column, stored, 0, nullptr, within);
+    if (!found) found = FindStoredFunction(FSession, unitQualifier, column, stored, 0, nullptr, within);
     if (found) return StoredFunctionCall(stored, {}, start);
   }
   std::string shown = qualifier.empty() ? "\"" + column + "\"" : "\"" + qualifier + "\".\"" + column + "\"";

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -571,12 +572,79 @@ void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// The decimal and group characters of the NLS argument of TO_CHAR or
+// TO_NUMBER ("NLS_NUMERIC_CHARACTERS = ',.'"), else the session's. The
+// currency settings are read past (no format model here prints a
+// currency); anything else is ORA-12702.
+void NumericCharacters(Session& s, int argc, sqlite3_value** argv, char& decimal, char& group) {
+  decimal = s.DecimalChar();
+  group = s.GroupChar();
+  if (argc < 3) return;
+  const std::string nls = Text(argv[2]);
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  size_t i = 0;
+  bool any = false;
+  while (true) {
+    while (i < nls.size() && blank(nls[i])) ++i;
+    if (i >= nls.size()) break;
+    size_t start = i;
+    while (i < nls.size() && (std::isalnum(static_cast<unsigned char>(nls[i])) || nls[i] == '_')) ++i;
+    std::string key = ToUpperAscii(nls.substr(start, i - start));
+    while (i < nls.size() && blank(nls[i])) ++i;
+    if (key.empty() || i >= nls.size() || nls[i] != '=') Raise(12702);
+    ++i;
+    while (i < nls.size() && blank(nls[i])) ++i;
+    std::string value;
+    if (i < nls.size() && nls[i] == '\'') {
+      size_t close = nls.find('\'', i + 1);
+      if (close == std::string::npos) Raise(12702);
+      value = nls.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      start = i;
+      while (i < nls.size() && !blank(nls[i])) ++i;
+      value = nls.substr(start, i - start);
+    }
+    any = true;
+    if (key == "NLS_NUMERIC_CHARACTERS") {
+      auto bad = [](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '<' || c == '>' || (c & 0x80) != 0;
+      };
+      if (value.size() != 2 || value[0] == value[1] || bad(value[0]) || bad(value[1])) Raise(12702);
+      decimal = value[0];
+      group = value[1];
+    } else if (key != "NLS_CURRENCY" && key != "NLS_ISO_CURRENCY" && key != "NLS_DUAL_CURRENCY") {
+      Raise(12702);
+    }
+  }
+  if (!any) Raise(12702);
+}
+
+}  // namespace
+
+bool IsMissingServerPackage(const std::string& name) {
+  static const char* const kMissing[] = {
+      "DBMS_ALERT", "DBMS_APPLICATION_INFO", "DBMS_AQ", "DBMS_AQADM", "DBMS_DDL", "DBMS_DEBUG", "DBMS_DESCRIBE",
+      "DBMS_FLASHBACK", "DBMS_JOB", "DBMS_LOB", "DBMS_LOGMNR", "DBMS_METADATA", "DBMS_MVIEW", "DBMS_OBFUSCATION_TOOLKIT",
+      "DBMS_PIPE", "DBMS_PROFILER", "DBMS_RANDOM", "DBMS_REFRESH", "DBMS_REPAIR", "DBMS_RESOURCE_MANAGER", "DBMS_RLS",
+      "DBMS_ROWID", "DBMS_SESSION", "DBMS_SHARED_POOL", "DBMS_SNAPSHOT", "DBMS_SPACE", "DBMS_STATS", "DBMS_TRACE",
+      "DBMS_TYPES", "DBMS_XMLDOM", "DBMS_XMLGEN", "DBMS_XMLPARSER", "DBMS_XMLQUERY", "DBMS_XMLSCHEMA", "DBMS_XSLPROCESSOR",
+      "UTL_ENCODE", "UTL_FILE", "UTL_HTTP", "UTL_INADDR", "UTL_RAW", "UTL_REF", "UTL_SMTP", "UTL_TCP", "UTL_URL"};
+  for (const char* missing : kMissing)
+    if (name == missing) return true;
+  return false;
+}
+
+namespace {
+
 void ToCharNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
-    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])) || (argc > 2 && IsNull(argv[2]))) return sqlite3_result_null(ctx);
     Session& s = SessionOf(ctx);
     OraNumber n = NumberOf(ctx, argv[0]);
-    ResultText(ctx, argc > 1 ? FormatNumber(n, Text(argv[1]), s.DecimalChar(), s.GroupChar()) : n.ToText(s.DecimalChar()));
+    char decimal, group;
+    NumericCharacters(s, argc, argv, decimal, group);
+    ResultText(ctx, argc > 1 ? FormatNumber(n, Text(argv[1]), decimal, group) : n.ToText(decimal));
   });
 }
 
@@ -687,11 +755,13 @@ void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
     Session& s = SessionOf(ctx);
+    if (argc > 2 && IsNull(argv[2])) return sqlite3_result_null(ctx);
+    char decimal, group;
+    NumericCharacters(s, argc, argv, decimal, group);
     if (IsNumberValue(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     std::string text = TextOf(ctx, argv[0]);
     if (text.empty()) return sqlite3_result_null(ctx);
-    ResultNumber(ctx, argc > 1 ? ParseNumber(text, Text(argv[1]), s.DecimalChar(), s.GroupChar())
-                               : OraNumber::Parse(text, s.DecimalChar()));
+    ResultNumber(ctx, argc > 1 ? ParseNumber(text, Text(argv[1]), decimal, group) : OraNumber::Parse(text, decimal));
   });
 }
 

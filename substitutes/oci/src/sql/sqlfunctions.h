@@ -35,4 +35,9 @@ std::string EncodeRowid(int64_t objectId, int64_t rowid);
 // False for a text that is not a ROWID of ours.
 bool DecodeRowid(std::string_view text, int64_t& objectId, int64_t& rowid);
 
+// Whether `name` is a package of the server's this library does not have
+// (DBMS_LOB, UTL_RAW, DBMS_AQADM, ...): a call of one is refused by name
+// rather than as an unknown identifier.
+bool IsMissingServerPackage(const std::string& name);
+
 }  // namespace ocisub

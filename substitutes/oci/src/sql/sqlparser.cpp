@@ -26,7 +26,7 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
 }
 
 SqlParser::SqlParser(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end)
-    : FSession(session), FTokens(tokens), FPos(begin), FEnd(end) {
+    : FSession(session), FTokens(tokens), FPos(begin), FBegin(begin), FEnd(end) {
   FEndToken.kind = TokenKind::End;
   FEndToken.offset = end < tokens.size() ? tokens[end].offset : (tokens.empty() ? 0 : tokens.back().offset);
 }

@@ -292,6 +292,7 @@ private:
   Session& FSession;
   const std::vector<Token>& FTokens;
   size_t FPos;
+  size_t FBegin;   // the statement's tokens begin here
   size_t FEnd;     // the statement's tokens end here
   Token FEndToken;  // what Peek gives at FEnd
   std::vector<std::string> FParams;

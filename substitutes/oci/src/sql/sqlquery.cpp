@@ -313,8 +313,12 @@ Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
   if (Accept("GROUP")) {
     Expect("BY", 924);
     std::vector<std::string> groups;
-    do groups.push_back(Sql(ParseExpr(scope.get())));
-    while (Accept(","));
+    do {
+      // Groupings of several levels in one query are not offered.
+      if ((At("ROLLUP") || At("CUBE")) && Peek(1).Is("(")) RaiseUnsupported(Peek().upper, Peek().offset);
+      if (At("GROUPING") && Peek(1).Is("SETS")) RaiseUnsupported("GROUPING SETS", Peek().offset);
+      groups.push_back(Sql(ParseExpr(scope.get())));
+    } while (Accept(","));
     q.sql += " GROUP BY " + Join(groups, ", ");
   }
   if (Accept("HAVING")) q.sql += " HAVING " + ParseCondition(scope.get());

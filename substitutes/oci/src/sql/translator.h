@@ -46,6 +46,7 @@ struct SqlTranslation {
   bool forUpdate = false;           // SELECT ... FOR UPDATE
   LockWait lockWait;                // NOWAIT / WAIT n of FOR UPDATE
   std::string targetTable;          // changed table, "OWNER.NAME"
+  std::vector<std::string> setColumns;  // the columns an UPDATE sets
   int64_t targetObjectId = 0;       // its object number, for ROWIDs
   std::vector<std::string> intoBinds;  // SELECT ... INTO :a, :b (PL/SQL)
   // DML ... RETURNING values INTO :a, :b: result column 0 is the changed

@@ -1,0 +1,1 @@
+SELECT s.NEXTVAL, s.NEXTVAL + 1, odb.s.CURRVAL, t.NEXTVAL FROM dual, dual d2

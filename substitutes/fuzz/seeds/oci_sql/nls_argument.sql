@@ -1,0 +1,1 @@
+SELECT TO_CHAR(1234.5, '9G999D99', 'NLS_NUMERIC_CHARACTERS='',.'''), TO_NUMBER('1.234,5', '9G999D9', ' nls_numeric_characters = '',.'' NLS_CURRENCY=''$'' ') FROM dual
