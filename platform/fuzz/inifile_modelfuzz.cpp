@@ -26,6 +26,7 @@
 //   EraseSection of an existing or missing one    "erase"
 //   UpdateFile, then the file read again          "save and reload"
 //   the file read again without a save            "reload without saving"
+// Faults found from outside run first, once each, as fixed scenarios.
 // Left out: the typed reads and writes (they convert and call ReadString
 // and WriteString), duplicate sections and idents in the file made by hand
 // (the model keeps one of each), and the read-only refusal (the unit tests').
@@ -419,6 +420,94 @@ void RandomRun(TModelRun& run) {
   for (size_t i = 0; i < run.Steps(); ++i) fuzz.Step();
 }
 
+// Faults found from outside, each once as found.
+
+std::string ReadFileBytes(const std::string& name) {
+  TMemoryStream m;
+  m.LoadFromFile(name);
+  return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+}
+
+void WriteFileBytes(const std::string& name, const std::string& bytes) {
+  TFileStream f(name, fmCreate);
+  f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+bool Refuses(TMemIniFile& ini, const std::string& section, const std::string& ident, const std::string& value) {
+  try {
+    ini.WriteString(section, ident, value);
+  } catch (const EIniFileException&) {
+    return true;
+  }
+  return false;
+}
+
+// A control character at a value's end, an ident " ;c", an ident "[a" with
+// the value "b]", blanks at the ends of names.
+void NamesAndValuesTheReaderWouldChange(TModelRun& run) {
+  TTempFolder dir;
+  const std::string name = dir / "x.ini";
+  run.Step("write a value ending in \\x01 and one \"b]\" under \"[a\", save, reload");
+  {
+    TMemIniFile ini(name);
+    ini.WriteString("S", "k", "v\x01");
+    ini.WriteString("S", "[a", "b]");
+    run.Check(Refuses(ini, "S", " ;c", "v"), "the ident \" ;c\" is refused");
+    run.Check(Refuses(ini, "S", "k ", "v"), "the ident \"k \" is refused");
+    run.Check(Refuses(ini, " S", "k", "v"), "the section \" S\" is refused");
+    ini.UpdateFile();
+  }
+  TMemIniFile back(name);
+  run.CheckEqual("the value with \\x01", Quote("v\x01"), Quote(back.ReadString("S", "k", "")));
+  run.CheckEqual("the value under \"[a\"", "b]", back.ReadString("S", "[a", ""));
+  TStringList sections;
+  back.ReadSections(&sections);
+  run.CheckEqual("the sections", 1, sections.Count());
+}
+
+// A UTF-16 big-endian file read as empty, a new section saved behind it in
+// another encoding.
+void BigEndianFile(TModelRun& run) {
+  TTempFolder dir;
+  const std::string name = dir / "x.ini";
+  const std::string file = Bom(TEncoding::Utf16BE) + Encode("[S]\r\nk=ї\r\n", TEncoding::Utf16BE);
+  WriteFileBytes(name, file);
+  run.Step("read a UTF-16 big-endian file, add a section, save");
+  {
+    TMemIniFile ini(name);
+    run.CheckEqual("the value", "ї", ini.ReadString("S", "k", ""));
+    ini.WriteString("T", "n", "1");
+    ini.UpdateFile();
+  }
+  run.CheckEqual("the file", Quote(file + Encode("[T]\r\nn=1\r\n\r\n", TEncoding::Utf16BE)),
+                 Quote(ReadFileBytes(name)));
+}
+
+// An ANSI file whose only byte that is not UTF-8 goes with an erased
+// section; a UTF-8 file given text that is not UTF-8.
+void FilesKeepTheirEncoding(TModelRun& run) {
+  TTempFolder dir;
+  const std::string name = dir / "x.ini";
+  WriteFileBytes(name, "[A]\r\nk=\xC3\xA9\r\n[B]\r\nk=\xE9\r\n");
+  const std::string twoCharacters = AnsiToUtf8("\xC3\xA9");
+  run.Step("erase the section with the byte \\xE9 from an ANSI file, save, reload");
+  {
+    TMemIniFile ini(name);
+    ini.EraseSection("B");
+    ini.UpdateFile();
+  }
+  run.CheckEqual("the other section's value", twoCharacters, TMemIniFile(name).ReadString("A", "k", ""));
+  run.Step("write the byte \\xE9 into a UTF-8 file, save, reload");
+  WriteFileBytes(name, "[S]\r\nk=ї\r\n");
+  {
+    TMemIniFile ini(name);
+    run.Check(Refuses(ini, "S", "n", "caf\xE9"), "text that is not UTF-8 is refused");
+    ini.WriteString("S", "n", "1");
+    ini.UpdateFile();
+  }
+  run.CheckEqual("the value", "ї", TMemIniFile(name).ReadString("S", "k", ""));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -426,5 +515,8 @@ int main(int argc, char** argv) {
   target.Name = "inifile";
   target.Steps = 40;
   target.Run = RandomRun;
+  target.Scenarios = {{"names and values the reader would change", NamesAndValuesTheReaderWouldChange},
+                      {"a UTF-16 big-endian file", BigEndianFile},
+                      {"files keep their encoding", FilesKeepTheirEncoding}};
   return ModelFuzzMain(argc, argv, target);
 }
