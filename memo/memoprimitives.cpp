@@ -356,7 +356,17 @@ void TAdvCustomMemo::TrimLine(int line) {
   std::string text = lines->Strings(line);
   std::string_view trimmed = memocolumns::TrimRight(text);
   if (trimmed.size() == text.size()) return;
-  std::vector<std::string> before = UnpaddedLines(line, 1);
+  // The trim goes into the entry of the edit it followed (the newest one
+  // done), so that each undo takes back something the user did: its
+  // entry spans that edit's lines as well, as they stand.
+  TAdvUndoList* undo = ActiveUndoList();
+  int first = line, last = line + 1;
+  if (!undo->Performing() && undo->Pos() < undo->Count()) {
+    const TUndo* done = undo->Items(undo->Pos());
+    first = std::clamp(done->FirstLine, 0, first);
+    last = std::clamp(done->FirstLine + static_cast<int>(done->LinesAfter.size()), last, lines->Count());
+  }
+  std::vector<std::string> before = UnpaddedLines(first, last - first);
   {
     TQuiet quiet(this);
     int padLine = FPadLine;
@@ -365,9 +375,9 @@ void TAdvCustomMemo::TrimLine(int line) {
   }
   // Only padding went: nothing the user typed changed. Blanks the user
   // typed are text, so their trim is undone and redone as any edit is.
-  if (before.front() == trimmed || ActiveUndoList()->Performing()) return;
-  RecordUndo(NewUndo<TTrimUndo>(FCaretColumn, line, FCaretColumn, line, std::string(), line, std::move(before), lines,
-                                1));
+  if (before[static_cast<size_t>(line - first)] == trimmed || undo->Performing()) return;
+  RecordUndo(NewUndo<TTrimUndo>(FCaretColumn, line, FCaretColumn, line, std::string(), first, std::move(before), lines,
+                                last - first));
 }
 
 void TAdvCustomMemo::DropPadding() {

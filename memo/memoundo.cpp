@@ -71,11 +71,20 @@ bool TDeleteCharUndo::Append(TUndo* newer) {
   return true;
 }
 
+bool TTrimUndo::JoinInto(TUndo& done) const { return done.AppendLines(*this); }
+
 // --- TAdvUndoList --------------------------------------------------------------------------
 
 int TAdvUndoList::Add(TUndo* entry) {
   std::unique_ptr<TUndo> owned(entry);
   if (FPerforming) return -1;
+  auto* trim = dynamic_cast<TTrimUndo*>(entry);
+  if (trim && FPos < Count() && trim->JoinInto(*FItems[static_cast<size_t>(FPos)])) {
+    FItems.erase(FItems.begin(), FItems.begin() + FPos);
+    FPos = 0;
+    Changed();
+    return -1;
+  }
   if (FPos == 0 && !FItems.empty() && FItems.front()->Append(entry)) return -1;
   entry->Memo = FMemo;
   FItems.erase(FItems.begin(), FItems.begin() + FPos);

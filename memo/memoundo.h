@@ -40,6 +40,7 @@ public:
   virtual void Redo();
 
 protected:
+  friend class TTrimUndo;
   // Makes this entry's lines span the newer entry's edit as well; false
   // (nothing changed) when a line lies between the two.
   bool AppendLines(const TUndo& newer);
@@ -82,9 +83,14 @@ class TPasteUndo : public TUndo {
 };
 
 // Blanks the user typed at a line's end, trimmed when the caret left the
-// line. Never merges: undoing it gives the blanks back on their own.
+// line. The list takes it into the newest entry done, the edit it followed,
+// so undoing that edit gives the blanks back with it; it stands alone only
+// when no edit is left to undo (blanks of the text as loaded).
 class TTrimUndo : public TUndo {
   DECLARE_CLASS(TTrimUndo, TUndo)
+public:
+  // Takes this trim into `done`; false when their lines do not meet.
+  bool JoinInto(TUndo& done) const;
 };
 
 // The history: entry 0 is the newest; Pos() newest entries are undone
@@ -94,7 +100,9 @@ public:
   explicit TAdvUndoList(TAdvCustomMemo* memo = nullptr) : FMemo(memo) {}
   // 0 when stored; -1 when dropped (while undoing) or merged. Only an
   // entry that is done takes a newer one in: merged into an undone entry,
-  // the new edit could be neither undone nor redone.
+  // the new edit could be neither undone nor redone. A trim goes into the
+  // newest entry done; like any change of the text, it ends what was left
+  // to redo.
   int Add(TUndo* entry);
   void Undo();
   void Redo();

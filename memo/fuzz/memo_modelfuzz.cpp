@@ -8,9 +8,29 @@
 // The model keeps the text as the user typed it; the memo may pad the caret
 // line with blanks past its end (no text), so that line is compared up to
 // trailing blanks beyond the model's, every other line exactly. Leaving a
-// line drops its trailing blanks, and that drop is an undo step like any
-// edit. Undo and redo are checked against the states the model went
-// through: undoing an entry gives back exactly the text before it.
+// line drops its trailing blanks; that drop goes into the undo entry of the
+// edit it followed (it stands alone only when no edit is left to undo), so
+// a step that only moves the caret stores no undo step of its own. Undo and
+// redo are checked against the states the model went through: undoing an
+// entry gives back exactly the text before it.
+//
+// Actions and the step that drives each:
+//   typing (Latin, Cyrillic, combining marks, characters outside the basic
+//     plane, blanks)                             "type '...'" (WM_CHAR)
+//   paste with CR LF, LF, CR and tabs            "paste '...'" (Ctrl+V)
+//   Left, Right (past the end), Up, Down, Home, End, each with and without
+//     Shift                                      the key's name
+//   Backspace, Delete, Enter                     "backspace", "delete", "enter"
+//   overwrite mode                               "insert (overwrite ...)"
+//   click, Shift+click; drag                     "click at", "drag from"
+//   undo, redo, one entry or all                 "undo", "redo" (Alt+Backspace,
+//                                                Alt+Shift+Backspace)
+//   a selection across lines pasted over, undone "click at ..., Shift+click ..."
+//   caret moves that trim a line between edits, then undo: any move off a
+//     line with trailing blanks (Up, Down, Left at the line's start, a click,
+//     a drag) followed by "undo"; checked as the move is recorded
+// Not driven yet: word moves, Ctrl+Home/End, cut and copy, auto-completion,
+// and the program's own changes of the lines under the caret.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -60,10 +80,15 @@ struct TModel {
   bool HasSelection() const { return !(SelStart == Caret); }
   void Collapse() { SelStart = Caret; }
 
+  // The lines after the last trim of the step that changed them, if any.
+  std::optional<std::vector<TText>> AfterTrim;
+
   // Trailing blanks and control characters go when the caret leaves a line.
   void Trim(int line) {
     TText& t = Lines[static_cast<size_t>(line)];
+    if (t.empty() || t.back() > U' ') return;
     while (!t.empty() && t.back() <= U' ') t.pop_back();
+    AfterTrim = Lines;
   }
   void GoToLine(int line) {
     line = std::clamp(line, 0, Count() - 1);
@@ -292,7 +317,9 @@ public:
     const size_t before = List->Count() - List->Pos();
     const int countBefore = List->Count(), posBefore = List->Pos();
     const TNewest newest = NewestOf(List);
+    Model.AfterTrim.reset();
     bool undoing = false;
+    bool edits = true;  // false for steps that only move the caret
     bool shift = R.Chance(30);
     TShiftState keys = shift ? TShiftState{ssShift} : TShiftState{};
     switch (R.Below(21)) {
@@ -319,6 +346,7 @@ public:
       R.Step(std::string("left") + (shift ? " with shift" : ""));
       PressKey(VK_LEFT, keys);
       Model.Left(shift);
+      edits = false;
       break;
     case 5:
       // Right goes on past the line's end; not too far, the view would scroll.
@@ -326,6 +354,7 @@ public:
       R.Step(std::string("right") + (shift ? " with shift" : ""));
       PressKey(VK_RIGHT, keys);
       Model.Right(shift);
+      edits = false;
       break;
     case 6:
     case 7: {
@@ -333,6 +362,7 @@ public:
       R.Step(std::string(up ? "up" : "down") + (shift ? " with shift" : ""));
       PressKey(up ? VK_UP : VK_DOWN, keys);
       Model.Vertical(up ? -1 : 1, shift);
+      edits = false;
       break;
     }
     case 8: {
@@ -343,6 +373,7 @@ public:
         Model.Home(shift);
       else
         Model.End(shift);
+      edits = false;
       break;
     }
     case 9:
@@ -365,6 +396,7 @@ public:
       R.Step("insert (overwrite " + std::string(Model.Overwrite ? "off" : "on") + ")");
       PressKey(VK_INSERT);
       Model.Overwrite = !Model.Overwrite;
+      edits = false;
       break;
     case 14: {
       TMemoPos at = RandomCell();
@@ -373,6 +405,7 @@ public:
       MouseDown(M, mbLeft, p, keys);
       MouseUp(M, mbLeft, p, keys);
       Model.Click(at, shift);
+      edits = false;
       break;
     }
     case 15: {
@@ -389,6 +422,7 @@ public:
       // The drag sets the column on the line it is on, then goes to the line.
       Model.Caret.Col = to.Col;
       Model.GoToLine(to.Line);
+      edits = false;
       break;
     }
     case 16:
@@ -414,7 +448,7 @@ public:
       Clipboard()->SetAsText(text);
       PressKey('V', {ssCtrl});
       Model.Paste(Chars(text));
-      Record(before, countBefore, posBefore, newest);
+      Record(before, countBefore, posBefore, newest, true);
       CheckAll("after the paste");
       undoing = true;
       Undo(false);
@@ -425,7 +459,7 @@ public:
       Redo(R.Chance(15));
       break;
     }
-    if (!undoing) Record(before, countBefore, posBefore, newest);
+    if (!undoing) Record(before, countBefore, posBefore, newest, edits);
     CheckAll("after the step");
   }
 
@@ -444,22 +478,34 @@ private:
             r.Top + (at.Line - M->TopLine()) * M->CharHeight() + M->CharHeight() / 2};
   }
 
-  // Books the entries the step recorded against the model's states.
-  void Record(size_t doneBefore, int countBefore, int posBefore, const TNewest& newest) {
+  // Books the entries the step recorded against the model's states. A trim
+  // goes into the newest entry done (when there is one), which then ends
+  // in the trimmed lines; `edits` is false for a step that only moves the
+  // caret.
+  void Record(size_t doneBefore, int countBefore, int posBefore, const TNewest& newest, bool edits) {
     const int count = List->Count(), pos = List->Pos();
     if (count == countBefore && pos == posBefore) {
       if (pos == 0 && !(NewestOf(List) == newest) && !History.States.empty())
-        History.States.back() = Model.Lines;  // typing merged into the newest entry
+        History.States.back() = Model.Lines;  // typing or a trim merged into the newest entry
       return;
     }
     R.Check(pos == 0, "a new entry leaves nothing to redo (" + std::to_string(pos) + " left)");
+    const bool joined = Model.AfterTrim && doneBefore > 0;
+    if (!edits && doneBefore > 0)
+      R.Check(count == static_cast<int>(doneBefore),
+              "a caret move stores no undo step of its own: its trim goes with the edit before it (" +
+                  std::to_string(count - static_cast<int>(doneBefore)) + " stored)");
     History.States.resize(doneBefore + 1);
+    if (joined) History.States.back() = *Model.AfterTrim;
     int added = count - static_cast<int>(doneBefore);
-    R.Check(added >= 1, "the step stored " + std::to_string(added) + " undo entries");
-    // Entries stored between two checks (a trim before an edit, the
-    // selection deleted before a paste) have no state of their own.
+    R.Check(added >= (joined || !edits ? 0 : 1), "the step stored " + std::to_string(added) + " undo entries");
+    // Entries stored between two checks (a trim before an edit with nothing
+    // done, the selection deleted before a paste) have no state of their own.
     for (int i = 1; i < added; ++i) History.States.emplace_back(std::nullopt);
-    History.States.emplace_back(Model.Lines);
+    if (added >= 1)
+      History.States.emplace_back(Model.Lines);
+    else
+      History.States.back() = Model.Lines;
   }
 
   size_t Done() const { return static_cast<size_t>(List->Count() - List->Pos()); }
@@ -622,6 +668,26 @@ void TrimIsUndone(TModelRun& run) {
   run.CheckEqual("the text", "ab  \r\nnext\r\n", m->Lines()->Text());
 }
 
+// Enter after a blank, Up, Down, undo: the Down trims the blank Enter left
+// at the first line's end, and the undo takes back the Enter with it.
+void TrimGoesWithTheEdit(TModelRun& run) {
+  TMemoForm f;
+  TAdvMemo* m = f.Memo;
+  m->Lines()->Clear();
+  m->Lines()->Add("SELECT a FROM b");
+  m->SetFocus();
+  PumpMessages();
+  m->SetCaretLine(0);
+  m->SetCaretColumn(7);
+  m->ClearUndo();
+  run.Step("Enter at column 7, Up, Down, undo");
+  TypeText("\r");
+  PressKey(VK_UP);
+  PressKey(VK_DOWN);
+  PressKey(VK_BACK, {ssAlt});
+  run.CheckEqual("the text", "SELECT a FROM b\r\n", m->Lines()->Text());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -633,6 +699,7 @@ int main(int argc, char** argv) {
   target.Scenarios = {{"typing over a selection in overwrite mode", OverwriteOverASelection},
                       {"Backspace past a line's end", BackspacePastTheEnd},
                       {"undo after an earlier run of edits", UndoAfterAnEarlierRun},
-                      {"the trim of a line left is undone", TrimIsUndone}};
+                      {"the trim of a line left is undone", TrimIsUndone},
+                      {"a trim goes with the edit it followed", TrimGoesWithTheEdit}};
   return ModelFuzzMain(argc, argv, target);
 }

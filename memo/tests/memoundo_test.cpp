@@ -573,3 +573,80 @@ TEST(MemoUndo, TheTrimOfALineTheCaretLeavesIsUndoneAndRedone) {
     EXPECT_EQ(t.Text(), c.edited);
   }
 }
+
+// A trim is no step of its own once the user has edited: it goes with the
+// edit it followed, so each undo takes back something the user did, and
+// one redo puts the edit back with the trim.
+TEST(MemoUndo, ATrimIsUndoneWithTheEditItFollowed) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> text;
+    TMemoPos caret;
+    std::function<void(TAdvMemo*)> edit;
+    const char* edited;
+  };
+  const TCase cases[] = {
+      {"Enter after a blank, Up, Down", {"SELECT a FROM b"}, {7, 0},
+       [](TAdvMemo*) {
+         TypeText("\r");
+         PressKey(VK_UP);
+         PressKey(VK_DOWN);
+       },
+       "SELECT\r\na FROM b\r\n"},
+      {"typed blanks, the caret moves down", {"ab", "next"}, {2, 0},
+       [](TAdvMemo*) {
+         TypeText("x  ");
+         PressKey(VK_DOWN);
+       },
+       "abx\r\nnext\r\n"},
+      {"loaded blanks three lines below the edit", {"a", "b", "c", "d  "}, {1, 0},
+       [](TAdvMemo* m) {
+         TypeText("x");
+         m->SetCaretLine(3);
+         m->SetCaretLine(0);
+       },
+       "ax\r\nb\r\nc\r\nd\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TUndoFixture t("");
+    t.M()->Lines()->Clear();
+    for (const std::string& s : c.text) t.M()->Lines()->Add(s);
+    t.M()->SetFocus();
+    PumpMessages();
+    t.M()->SetCaretLine(c.caret.Line);
+    t.M()->SetCaretColumn(c.caret.Col);
+    t.M()->ClearUndo();
+    const std::string start = t.Text();
+    c.edit(t.M());
+    EXPECT_EQ(t.Text(), c.edited);
+    TAdvUndoList* list = t.M()->ActiveUndoList();
+    EXPECT_EQ(list->Count(), 1);
+    PressKey(VK_BACK, {ssAlt});
+    EXPECT_EQ(t.Text(), start) << "one undo takes back the edit and its trim";
+    PressKey(VK_BACK, {ssAlt, ssShift});
+    EXPECT_EQ(t.Text(), c.edited);
+  }
+
+  // A trim after an undo goes into the entry now newest: what was left to
+  // redo ends, as with any change of the text.
+  TUndoFixture t("");
+  t.M()->Lines()->Clear();
+  for (const char* s : {"", "next"}) t.M()->Lines()->Add(s);
+  t.M()->SetFocus();
+  PumpMessages();
+  t.M()->SetCaretLine(0);
+  t.M()->SetCaretColumn(0);
+  t.M()->ClearUndo();
+  t.M()->InsertText("ab ");
+  TypeText("\r");
+  EXPECT_EQ(t.Text(), "ab \r\n\r\nnext\r\n");
+  PressKey(VK_BACK, {ssAlt});
+  EXPECT_EQ(t.Text(), "ab \r\nnext\r\n");
+  PressKey(VK_DOWN);
+  EXPECT_EQ(t.Text(), "ab\r\nnext\r\n");
+  TAdvUndoList* list = t.M()->ActiveUndoList();
+  EXPECT_EQ(list->Pos(), 0) << "nothing is left to redo";
+  PressKey(VK_BACK, {ssAlt});
+  EXPECT_EQ(t.Text(), "\r\nnext\r\n");
+}

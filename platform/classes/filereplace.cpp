@@ -33,6 +33,16 @@ void WriteFileReplacing(const std::string& fileName, std::string_view bytes) {
     DeleteFile(temporaryName);
     throw;
   }
+  // The new file is the old one to its user: it stays hidden, a system
+  // file or out of the content index as the old one was (the system marks
+  // it for archiving, as any file written).
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept) &&
+      !SetFileAttributesW(temporary, (GetFileAttributesW(temporary) & ~FILE_ATTRIBUTE_NORMAL) | (attributes & kept))) {
+    const DWORD code = GetLastError();
+    DeleteFile(temporaryName);
+    fail(code);
+  }
   if (!MoveFileExW(temporary, Utf8ToWide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD code = GetLastError();
     DeleteFile(temporaryName);

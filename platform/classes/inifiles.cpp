@@ -62,13 +62,19 @@ bool Enclosed(std::string_view value) {
   return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
-// A value with blanks at either end, or in quotes itself, is written in
-// quotes: readers (the system's profile functions as well as ours) trim
-// blanks around a value and take one pair of quotes off.
-std::string Quoted(const std::string& value) {
+// Blanks and control characters: readers trim them off idents, section
+// names and values.
+bool Loose(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool LooseAtAnEnd(std::string_view s) { return !s.empty() && (Loose(s.front()) || Loose(s.back())); }
+
+// A value with blanks or control characters at either end, or in quotes
+// itself, is written in quotes, as is one ending in "]" after an ident that
+// opens with "[" (the line would read as a section header): readers (the
+// system's profile functions as well as ours) trim such characters around a
+// value and take one pair of quotes off.
+std::string Quoted(const std::string& value, bool afterBracket = false) {
   if (value.empty()) return value;
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  if (blank(value.front()) || blank(value.back()) || Enclosed(value)) return "\"" + value + "\"";
+  if (LooseAtAnEnd(value) || Enclosed(value) || (afterBracket && value.back() == ']')) return "\"" + value + "\"";
   return value;
 }
 
@@ -222,6 +228,10 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  // The system would take the bytes that are not UTF-8 as other characters.
+  if (!IsValidUtf8(section) || !IsValidUtf8(ident) || !IsValidUtf8(value))
+    throw EIniFileException("Unable to write to " + FileName() + ": section \"" + section + "\", ident \"" + ident +
+                            "\": not valid UTF-8 text");
   RefuseReadOnly();
   CreateUnicodeFile();
   if (!WritePrivateProfileStringW(Utf8ToWide(section).c_str(), Utf8ToWide(ident).c_str(),
@@ -286,36 +296,58 @@ void TIniFile::UpdateFile() {
 
 namespace {
 
-enum class TIniEncoding { Utf8, Utf8Bom, Utf16, Ansi };
+enum class TIniEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Ansi };
 
-// One line of a section: a value, or a line kept as written (a comment, or
-// a line without "=").
-struct TIniLine {
-  std::string Name;   // the ident, or the whole raw line
-  std::string Value;
-  std::string Folded; // the ident in upper case, for lookups
-  bool IsRaw = false;
+// How an encoding stores text: the byte-order mark a file starts with, and
+// the size and byte order of its code units.
+struct TEncodingForm {
+  TIniEncoding Encoding;
+  std::string_view Bom;
+  size_t Unit;
+  bool BigEndian;
 };
 
-struct TIniSection {
-  std::string Name;
-  std::string Folded;
-  std::vector<TIniLine> Lines;
-  bool Erased = false;
-  // Changed since the file was read (or new): written anew, in the file's
-  // encoding. An unchanged section goes back as the bytes it was read from.
-  bool Changed = true;
+// In the order a file's first bytes are tried: UTF-32's little-endian mark
+// begins with UTF-16's.
+constexpr TEncodingForm EncodingForms[] = {
+    {TIniEncoding::Utf32LE, std::string_view("\xFF\xFE\0\0", 4), 4, false},
+    {TIniEncoding::Utf32BE, std::string_view("\0\0\xFE\xFF", 4), 4, true},
+    {TIniEncoding::Utf8Bom, "\xEF\xBB\xBF", 1, false},
+    {TIniEncoding::Utf16LE, "\xFF\xFE", 2, false},
+    {TIniEncoding::Utf16BE, "\xFE\xFF", 2, true},
+    {TIniEncoding::Utf8, "", 1, false},
+    {TIniEncoding::Ansi, "", 1, false},
 };
 
-// A stretch of the file as read: the lines before the first section, or a
-// section's header with the lines up to the next header.
-struct TIniChunk {
-  size_t Section;  // npos for the lines before the first section
-  std::string Bytes;
-};
+const TEncodingForm& FormOf(TIniEncoding encoding) {
+  for (const TEncodingForm& form : EncodingForms)
+    if (form.Encoding == encoding) return form;
+  return EncodingForms[5];
+}
 
-std::string Fold(std::string_view s) { return AnsiUpperCase(s); }
+// The encoding a reader takes `bytes` to be in: a byte-order mark says it;
+// without one, text that is not valid UTF-8 was written by a program of the
+// ANSI era.
+TIniEncoding DetectEncoding(std::string_view bytes) {
+  for (const TEncodingForm& form : EncodingForms)
+    if (!form.Bom.empty() && bytes.substr(0, form.Bom.size()) == form.Bom) return form.Encoding;
+  return IsValidUtf8(bytes) ? TIniEncoding::Utf8 : TIniEncoding::Ansi;
+}
 
+// The code unit at byte `at`.
+char32_t UnitAt(std::string_view bytes, size_t at, const TEncodingForm& form) {
+  char32_t value = 0;
+  for (size_t k = 0; k < form.Unit; ++k)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + (form.BigEndian ? k : form.Unit - 1 - k)]);
+  return value;
+}
+
+void PutUnit(std::string& out, char32_t value, const TEncodingForm& form) {
+  for (size_t k = 0; k < form.Unit; ++k) {
+    const size_t shift = 8 * (form.BigEndian ? form.Unit - 1 - k : k);
+    out += static_cast<char>((value >> shift) & 0xFF);
+  }
+}
 
 // The ANSI bytes of `text`; false when a character has none in the code
 // page (it would come back as another character).
@@ -333,15 +365,87 @@ bool AnsiBytesOf(std::string_view text, std::string& bytes) {
   return !usedDefault;
 }
 
+// UTF-8 of a stretch of the file in `encoding`; units that are no character
+// read as U+FFFD (the bytes of the lines that hold them are kept anyway).
+std::string DecodeText(std::string_view bytes, TIniEncoding encoding) {
+  const TEncodingForm& form = FormOf(encoding);
+  if (encoding == TIniEncoding::Ansi) return AnsiToUtf8(bytes);
+  if (form.Unit == 1) return std::string(bytes);
+  if (form.Unit == 2) {
+    std::u16string wide;
+    for (size_t at = 0; at + 2 <= bytes.size(); at += 2) wide += static_cast<char16_t>(UnitAt(bytes, at, form));
+    return Utf16ToUtf8(wide);
+  }
+  std::string text;
+  for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    char32_t c = UnitAt(bytes, at, form);
+    text += CodePointToUtf8(c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
+  }
+  return text;
+}
+
+// `text` (valid UTF-8) in `encoding`.
+std::string EncodeText(const std::string& text, TIniEncoding encoding) {
+  const TEncodingForm& form = FormOf(encoding);
+  if (encoding == TIniEncoding::Ansi) {
+    std::string bytes;
+    AnsiBytesOf(text, bytes);  // WriteString let only what the code page holds in
+    return bytes;
+  }
+  if (form.Unit == 1) return text;
+  std::string bytes;
+  if (form.Unit == 2) {
+    for (char16_t unit : Utf8ToUtf16(text)) PutUnit(bytes, unit, form);
+    return bytes;
+  }
+  for (size_t i = 0; i < text.size();) PutUnit(bytes, Utf8Next(text, i), form);
+  return bytes;
+}
+
+// One line of a section: a value, or a line kept as written (a comment, a
+// blank line, or a line without "=").
+struct TIniLine {
+  std::string Name;   // the ident, or the whole raw line trimmed
+  std::string Value;
+  std::string Folded; // the ident in upper case, for lookups
+  bool IsRaw = false;
+  // The line as read, its line break included, in the file's own bytes;
+  // empty for a value the program wrote, which is written anew.
+  std::string Bytes;
+};
+
+struct TIniSection {
+  std::string Name;
+  std::string Folded;
+  // The header line as read (line break included); empty for a new section.
+  std::string Header;
+  std::vector<TIniLine> Lines;
+  bool Erased = false;
+  // Changed since the file was read (or new): written from its lines, in
+  // the file's encoding. An unchanged section goes back as the bytes it
+  // was read from.
+  bool Changed = true;
+};
+
+// A stretch of the file as read: the lines before the first section, or a
+// section's header with the lines up to the next header.
+struct TIniChunk {
+  size_t Section;  // npos for the lines before the first section
+  std::string Bytes;
+};
+
+std::string Fold(std::string_view s) { return AnsiUpperCase(s); }
+
 } // namespace
 
 struct TMemIniFile::TData {
-  std::vector<std::string> Preamble;  // lines before the first section
   std::vector<TIniSection> Sections;
   // Each section's place in Sections by its folded name: a file may hold
   // thousands of sections (a stored bar layout has one a link).
   std::unordered_map<std::string, size_t> Places;
   TIniEncoding Encoding = TIniEncoding::Utf8;
+  // The line break the file uses (its first one), for the lines written anew.
+  std::string LineBreak = "\r\n";
   // The file as read, in order, in its own bytes (without a byte-order mark).
   std::vector<TIniChunk> Chunks;
 
@@ -351,7 +455,10 @@ struct TMemIniFile::TData {
   }
   TIniSection& FindOrAdd(const std::string& name) {
     if (TIniSection* s = Find(name)) return *s;
-    Sections.push_back({name, Fold(name), {}, false, true});
+    TIniSection section;
+    section.Name = name;
+    section.Folded = Fold(name);
+    Sections.push_back(std::move(section));
     Places.emplace(Sections.back().Folded, Sections.size() - 1);
     return Sections.back();
   }
@@ -370,21 +477,29 @@ struct TMemIniFile::TData {
       if (!line.IsRaw && line.Folded == folded) return &line;
     return nullptr;
   }
-  // `text` in the file's encoding.
-  std::string Encode(const std::string& text) const {
-    switch (Encoding) {
-      case TIniEncoding::Utf16: {
-        std::u16string wide = Utf8ToUtf16(text);
-        return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  std::string Encode(const std::string& text) const { return EncodeText(text, Encoding); }
+  // Appends `bytes` to `text`, first ending its last line when the file's
+  // last line had no line break.
+  void Join(std::string& text, const std::string& bytes) const {
+    const std::string lineEnd = Encode("\n");
+    if (!text.empty() && (text.size() < lineEnd.size() ||
+                          text.compare(text.size() - lineEnd.size(), lineEnd.size(), lineEnd) != 0))
+      text += Encode(LineBreak);
+    text += bytes;
+  }
+  // A changed or new section: the lines read keep their bytes, the values
+  // written are written anew.
+  std::string Render(const TIniSection& s) const {
+    std::string text = s.Header.empty() ? Encode("[" + s.Name + "]" + LineBreak) : s.Header;
+    for (const TIniLine& line : s.Lines) {
+      if (!line.Bytes.empty()) {
+        Join(text, line.Bytes);
+        continue;
       }
-      case TIniEncoding::Ansi: {
-        std::string bytes;
-        AnsiBytesOf(text, bytes);  // WriteString let only what the code page holds in
-        return bytes;
-      }
-      case TIniEncoding::Utf8:
-      case TIniEncoding::Utf8Bom: break;
+      const bool bracket = !line.Name.empty() && line.Name.front() == '[';
+      Join(text, Encode(line.Name + "=" + Quoted(line.Value, bracket) + LineBreak));
     }
+    if (s.Header.empty()) Join(text, Encode(LineBreak));
     return text;
   }
 };
@@ -401,59 +516,39 @@ void TMemIniFile::LoadValues() {
   TMemoryStream stream;
   stream.LoadFromFile(FileName());
   std::string_view bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-  size_t unit = 1;  // bytes of a code unit
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
-    FData->Encoding = TIniEncoding::Utf16;
-    bytes.remove_prefix(2);
-    unit = 2;
-  } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    FData->Encoding = TIniEncoding::Utf8Bom;
-    bytes.remove_prefix(3);
-  } else if (!IsValidUtf8(bytes)) {
-    // Written by a program of the ANSI era: read every character, and
-    // write back in the same code page.
-    FData->Encoding = TIniEncoding::Ansi;
-  }
-  auto decode = [&](std::string_view line) {
-    switch (FData->Encoding) {
-      case TIniEncoding::Utf16: {
-        std::u16string wide(line.size() / 2, u'\0');
-        std::memcpy(wide.data(), line.data(), wide.size() * 2);
-        return Utf16ToUtf8(wide);
-      }
-      case TIniEncoding::Ansi: return AnsiToUtf8(line);
-      case TIniEncoding::Utf8:
-      case TIniEncoding::Utf8Bom: break;
-    }
-    return std::string(line);
-  };
+  FData->Encoding = DetectEncoding(bytes);
+  const TEncodingForm& form = FormOf(FData->Encoding);
+  bytes.remove_prefix(form.Bom.size());
+  const size_t unit = form.Unit;
+  bool breakSeen = false;
 
   TIniSection* current = nullptr;
   size_t start = 0;
   while (start < bytes.size()) {
     // The line with its terminator, found in the file's own code units.
     size_t end = start;
-    while (end + unit <= bytes.size() && !(bytes[end] == '\n' && (unit == 1 || bytes[end + 1] == '\0'))) end += unit;
+    while (end + unit <= bytes.size() && UnitAt(bytes, end, form) != '\n') end += unit;
+    if (!breakSeen && end + unit <= bytes.size()) {
+      breakSeen = true;
+      if (end == start || UnitAt(bytes, end - unit, form) != '\r') FData->LineBreak = "\n";
+    }
     size_t next = std::min(end + unit, bytes.size());
-    std::string_view raw = bytes.substr(start, next - start);
-    std::string line = Trim(decode(bytes.substr(start, std::min(end, bytes.size()) - start)));
+    std::string raw(bytes.substr(start, next - start));
+    std::string line = Trim(DecodeText(bytes.substr(start, std::min(end, bytes.size()) - start), FData->Encoding));
     start = next;
     if (!line.empty() && line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       current = &FData->FindOrAdd(Trim(std::string_view(line).substr(1, line.size() - 2)));
       current->Changed = false;
-      FData->Chunks.push_back({static_cast<size_t>(current - FData->Sections.data()), std::string(raw)});
+      if (current->Header.empty()) current->Header = raw;
+      FData->Chunks.push_back({static_cast<size_t>(current - FData->Sections.data()), raw});
       continue;
     }
     if (FData->Chunks.empty()) FData->Chunks.push_back({std::string::npos, std::string()});
     FData->Chunks.back().Bytes += raw;
-    if (line.empty()) continue;
-    if (!current) {
-      FData->Preamble.push_back(line);
-      continue;
-    }
+    if (!current) continue;
     TIniLine entry;
     size_t eq = line.find('=');
-    if (line.front() == ';' || eq == std::string::npos) {
+    if (line.empty() || line.front() == ';' || eq == std::string::npos) {
       entry.Name = line;
       entry.IsRaw = true;
     } else {
@@ -461,6 +556,7 @@ void TMemIniFile::LoadValues() {
       entry.Value = Unquoted(Trim(std::string_view(line).substr(eq + 1)));
       entry.Folded = Fold(entry.Name);
     }
+    entry.Bytes = std::move(raw);
     current->Lines.push_back(std::move(entry));
   }
 }
@@ -473,25 +569,33 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-  // What the file could not give back as written is refused: a line break
-  // would split the line, "=" would end the ident early, and an ident
-  // starting with ";" would come back as a comment.
-  if (value.find_first_of("\r\n") != std::string::npos || section.find_first_of("\r\n") != std::string::npos ||
-      ident.find_first_of("\r\n=") != std::string::npos || (!ident.empty() && ident.front() == ';'))
+  // What the file could not give back as written is refused.
+  auto refuse = [&](const std::string& why) {
     throw EIniFileException("Unable to write to " + FileName() + ": section \"" + section + "\", ident \"" +
-                            ident + "\" cannot be stored (line break, \"=\" or leading \";\")");
+                            ident + "\": " + why);
+  };
+  if (!IsValidUtf8(section) || !IsValidUtf8(ident) || !IsValidUtf8(value)) refuse("not valid UTF-8 text");
+  // A line break would split the line.
+  if (section.find_first_of("\r\n") != std::string::npos) refuse("a line break in the section name");
+  if (ident.find_first_of("\r\n") != std::string::npos) refuse("a line break in the ident");
+  if (value.find_first_of("\r\n") != std::string::npos) refuse("a line break in the value");
+  // The reader trims names; a value can be quoted, a name cannot.
+  if (LooseAtAnEnd(section)) refuse("blanks or control characters at an end of the section name");
+  if (LooseAtAnEnd(ident)) refuse("blanks or control characters at an end of the ident");
+  // "=" would end the ident early; a leading ";" makes the line a comment.
+  if (ident.find('=') != std::string::npos) refuse("\"=\" in the ident");
+  if (!ident.empty() && ident.front() == ';') refuse("an ident starting with \";\" reads as a comment");
   // A file in an ANSI code page stays in it, so it takes only the
   // characters that code page holds.
   std::string bytes;
   if (FData->Encoding == TIniEncoding::Ansi &&
       (!AnsiBytesOf(section, bytes) || !AnsiBytesOf(ident, bytes) || !AnsiBytesOf(value, bytes)))
-    throw EIniFileException("Unable to write to " + FileName() + ": section \"" + section + "\", ident \"" +
-                            ident + "\" has characters that the file's code page " + std::to_string(GetACP()) +
-                            " cannot hold");
+    refuse("characters that the file's code page " + std::to_string(GetACP()) + " cannot hold");
   TIniSection& s = FData->FindOrAdd(section);
   if (TIniLine* line = TData::FindValue(s, ident)) {
     if (line->Value != value) {
       line->Value = value;
+      line->Bytes.clear();
       s.Changed = true;
     }
     return;
@@ -500,7 +604,10 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
   line.Name = ident;
   line.Value = value;
   line.Folded = Fold(ident);
-  s.Lines.push_back(std::move(line));
+  // After the section's last line that is not blank.
+  auto at = s.Lines.end();
+  while (at != s.Lines.begin() && std::prev(at)->IsRaw && std::prev(at)->Name.empty()) --at;
+  s.Lines.insert(at, std::move(line));
   s.Changed = true;
 }
 
@@ -548,55 +655,36 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident
 }
 
 void TMemIniFile::UpdateFile() {
-  auto render = [&](const TIniSection& s) {
-    std::string text = "[" + s.Name + "]\r\n";
-    for (const TIniLine& line : s.Lines) {
-      if (line.IsRaw)
-        text += line.Name + "\r\n";
-      else
-        text += line.Name + "=" + Quoted(line.Value) + "\r\n";
-    }
-    return FData->Encode(text + "\r\n");
-  };
-  const std::string lineBreak = FData->Encode("\r\n"), lineEnd = FData->Encode("\n");
-  auto endsWithBreak = [&](const std::string& bytes) {
-    return bytes.empty() ||
-           (bytes.size() >= lineEnd.size() && bytes.compare(bytes.size() - lineEnd.size(), lineEnd.size(), lineEnd) == 0);
-  };
   std::string body;
-  auto append = [&](const std::string& bytes) {
-    if (!endsWithBreak(body)) body += lineBreak;
-    body += bytes;
-  };
   // Unchanged sections and the lines before the first go back as they were
   // read; a changed one is written at the place it had (a section read in
   // two parts is written whole at the first), new ones at the end.
   std::vector<bool> written(FData->Sections.size(), false);
   for (const TIniChunk& chunk : FData->Chunks) {
     if (chunk.Section == std::string::npos) {
-      append(chunk.Bytes);
+      FData->Join(body, chunk.Bytes);
       continue;
     }
     const TIniSection& s = FData->Sections[chunk.Section];
     if (s.Erased || written[chunk.Section]) continue;
     if (s.Changed) {
-      append(render(s));
+      FData->Join(body, FData->Render(s));
       written[chunk.Section] = true;
     } else {
-      append(chunk.Bytes);
+      FData->Join(body, chunk.Bytes);
     }
   }
   for (size_t i = 0; i < FData->Sections.size(); ++i) {
     const TIniSection& s = FData->Sections[i];
-    if (!s.Erased && !written[i] && s.Changed) append(render(s));
+    if (!s.Erased && !written[i] && s.Changed) FData->Join(body, FData->Render(s));
   }
-  std::string bytes;
-  switch (FData->Encoding) {
-    case TIniEncoding::Utf16: bytes = "\xFF\xFE" + body; break;
-    case TIniEncoding::Utf8Bom: bytes = "\xEF\xBB\xBF" + body; break;
-    case TIniEncoding::Utf8:
-    case TIniEncoding::Ansi: bytes = std::move(body); break;
-  }
+  // An ANSI file whose only bytes that are not UTF-8 went with a section
+  // would read as UTF-8 next time, changing every other character above
+  // 0x7F (or, left plain ASCII, take UTF-8 from the next write, which the
+  // programs that share it in the code page would misread); a comment with
+  // two such bytes keeps it in its code page.
+  if (FData->Encoding == TIniEncoding::Ansi && DetectEncoding(body) != TIniEncoding::Ansi)
+    body = "; \xAB" "ANSI\xBB" + FData->LineBreak + body;
   // Through a file beside the old one: a failed write leaves it whole.
-  WriteFileReplacing(FileName(), bytes);
+  WriteFileReplacing(FileName(), std::string(FormOf(FData->Encoding).Bom) + body);
 }

@@ -61,9 +61,10 @@ private:
 // Windows folder, as those functions do. A file this class creates starts
 // with a UTF-16 byte-order mark, which makes the system keep every
 // character; in an existing file without one, text is in the ANSI code page.
-// A value with blanks at either end or in quotes goes in quotes, which the
-// system's reader takes off. Failed writes, and writes into a read-only
-// file, raise EIniFileException "Unable to write to <file>".
+// A value with blanks or control characters at either end or in quotes
+// goes in quotes, which the system's reader takes off. Text that is not
+// valid UTF-8 is refused with EIniFileException; failed writes, and writes
+// into a read-only file, raise EIniFileException "Unable to write to <file>".
 class TIniFile : public TCustomIniFile {
   DECLARE_CLASS(TIniFile, TCustomIniFile)
 public:
@@ -91,14 +92,22 @@ private:
 // regard to case (any alphabet) and keep their order. Comments (";" lines)
 // and lines before the first section are kept and written back. A section
 // that appears twice is merged into the first. The file is read as UTF-8,
-// UTF-16 (with its byte-order mark) or, when it is not valid UTF-8, the ANSI
-// code page, and written back in the encoding it was read in (a new file is
-// UTF-8); a value the ANSI code page cannot hold is refused when written.
-// UpdateFile writes back the lines before the first section and every
-// section that did not change as the bytes they were read from. A value
-// with blanks at either end or enclosed in quotes is written in double
-// quotes; one pair of enclosing quotes is taken off a value read, as the
-// system's profile functions do.
+// UTF-16 or UTF-32 of either byte order (with its byte-order mark) or, when
+// it is not valid UTF-8, the ANSI code page, and written back in the
+// encoding it was read in (a new file is UTF-8). UpdateFile writes back the
+// lines before the first section, every section that did not change and
+// every line of a changed section that the program did not write as the
+// bytes they were read from; the lines it writes use the file's line break.
+// A value with blanks or control characters at either end or enclosed in
+// quotes is written in double quotes (as is one ending in "]" after an ident
+// that opens with "["); one pair of enclosing quotes is taken off a value
+// read, as the system's profile functions do.
+//
+// WriteString refuses, with EIniFileException naming the section, the ident
+// and why, what the file could not give back as written: text that is not
+// valid UTF-8, a line break anywhere, blanks or control characters at an end
+// of a section name or an ident (the reader trims them), "=" in an ident or
+// a ";" opening it, and in an ANSI file characters its code page lacks.
 class TMemIniFile : public TCustomIniFile {
   DECLARE_CLASS(TMemIniFile, TCustomIniFile)
 public:

@@ -78,4 +78,31 @@ TEST(FileReplace, AReadOnlyFileIsRefusedAndKept) {
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The new file takes the old one's marks: a hidden settings file stays
+// hidden after a save.
+TEST(FileReplace, KeepsTheMarksOfTheFileItReplaces) {
+  TTempFolder dir;
+  const std::string name = dir / "layout.ini";
+  const std::wstring wide = Utf8ToWide(name);
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  struct Case {
+    const char* name;
+    DWORD marks;
+  } cases[] = {{"hidden", FILE_ATTRIBUTE_HIDDEN},
+               {"system", FILE_ATTRIBUTE_SYSTEM},
+               {"hidden system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+               {"none", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileReplacing(name, "old");
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), c.marks ? c.marks : FILE_ATTRIBUTE_NORMAL));
+    ASSERT_EQ(GetFileAttributesW(wide.c_str()) & kept, c.marks);
+    WriteFileReplacing(name, "new");
+    EXPECT_EQ(Read(name), "new");
+    EXPECT_EQ(GetFileAttributesW(wide.c_str()) & kept, c.marks);
+    EXPECT_EQ(Entries(dir), 1);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 } // namespace

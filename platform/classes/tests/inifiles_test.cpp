@@ -90,35 +90,57 @@ TEST_F(MemIniFile, KeepsCommentsOrderAndOddLinesWhenWrittenBack) {
 
   ini.WriteString("Main", "Width", "800");
   ini.UpdateFile();
-  // The changed section is written whole where it first stood; the rest
-  // stays as it was written.
+  // The changed section is written whole where it first stood, its lines
+  // the program did not write as they were, the new line with the file's
+  // line break; the rest stays as it was written.
   EXPECT_EQ(ReadBytes(Name),
             "; written by hand\n"
-            "[Main]\r\n; the window\r\nWidth=800\r\nbare line\r\nTop=1\r\nHeight=480\r\nTop=2\r\n\r\n"
+            "[Main]\n; the window\nWidth=800\nbare line\nTop=1\nHeight=480\nTop=2\n"
             "[Other]\nx=1\n");
 }
 
 TEST_F(MemIniFile, ReadsEveryEncodingAndKeepsUtf16) {
+  // "[S]\r\nk=ї\r\n" in code units of `unit` bytes, and the line a write
+  // adds to it.
+  auto units = [](std::string_view ascii, size_t unit, bool bigEndian) {
+    std::string bytes;
+    for (char c : ascii) {
+      std::string u(unit, '\0');
+      u[bigEndian ? unit - 1 : 0] = c;
+      bytes += u;
+    }
+    return bytes;
+  };
+  auto file = [&](size_t unit, bool bigEndian) {
+    std::string yi(unit, '\0');  // U+0457
+    yi[bigEndian ? unit - 1 : 0] = '\x57';
+    yi[bigEndian ? unit - 2 : 1] = '\x04';
+    return units("[S]\r\nk=", unit, bigEndian) + yi + units("\r\n", unit, bigEndian);
+  };
   struct Case {
     const char* name;
-    std::string bytes;
-    bool writtenBackAsUtf16;
+    std::string bom;
+    std::string text;
+    std::string added;
   } cases[] = {
-      {"UTF-8", "[S]\r\nk=ї\r\n", false},
-      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF[S]\r\nk=ї\r\n", false},
-      {"UTF-16 with byte-order mark",
-       std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x57\x04\r\0\n\0", 22), true},
+      {"UTF-8", "", "[S]\r\nk=ї\r\n", "n=1\r\n"},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF", "[S]\r\nk=ї\r\n", "n=1\r\n"},
+      {"UTF-16", "\xFF\xFE", file(2, false), units("n=1\r\n", 2, false)},
+      {"UTF-16 big-endian", "\xFE\xFF", file(2, true), units("n=1\r\n", 2, true)},
+      {"UTF-32", std::string("\xFF\xFE\0\0", 4), file(4, false), units("n=1\r\n", 4, false)},
+      {"UTF-32 big-endian", std::string("\0\0\xFE\xFF", 4), file(4, true), units("n=1\r\n", 4, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(Name, c.bytes);
+    WriteBytes(Name, c.bom + c.text);
     TMemIniFile ini(Name);
     EXPECT_EQ(ini.ReadString("S", "k", ""), "ї");
     ini.WriteString("S", "n", "1");
     ini.UpdateFile();
-    std::string back = ReadBytes(Name);
-    EXPECT_EQ(back.rfind("\xFF\xFE", 0) == 0, c.writtenBackAsUtf16);
-    EXPECT_EQ(TMemIniFile(Name).ReadString("S", "k", ""), "ї");
+    EXPECT_EQ(ReadBytes(Name), c.bom + c.text + c.added) << "the file's own encoding and bytes";
+    TMemIniFile back(Name);
+    EXPECT_EQ(back.ReadString("S", "k", ""), "ї");
+    EXPECT_EQ(back.ReadString("S", "n", ""), "1");
   }
 
   // Bytes that are not UTF-8 come from the ANSI code page; none is lost.
@@ -187,16 +209,30 @@ TEST_F(MemIniFile, ErasesAndRefusesWhatItCouldNotWriteBack) {
 
   struct Case {
     const char* name;
-    const char* section;
-    const char* ident;
-    const char* value;
-  } cases[] = {{"line break in a value", "S", "k", "two\nlines"},
-               {"equals sign in an ident", "S", "a=b", "v"},
-               {"ident read back as a comment", "S", ";k", "v"},
-               {"line break in a section", "S\r\n", "k", "v"}};
+    std::string section;
+    std::string ident;
+    std::string value;
+    const char* why;
+  } cases[] = {{"line break in a value", "S", "k", "two\nlines", "a line break in the value"},
+               {"equals sign in an ident", "S", "a=b", "v", "\"=\" in the ident"},
+               {"ident read back as a comment", "S", ";k", "v", "reads as a comment"},
+               {"comment behind a blank", "S", " ;c", "v", "at an end of the ident"},
+               {"blank at the end of an ident", "S", "k ", "v", "at an end of the ident"},
+               {"tab before an ident", "S", "\tk", "v", "at an end of the ident"},
+               {"control character after an ident", "S", "k\x01", "v", "at an end of the ident"},
+               {"blank ident", "S", " ", "v", "at an end of the ident"},
+               {"line break in a section", "S\r\n", "k", "v", "a line break in the section name"},
+               {"blank before a section", " S", "k", "v", "at an end of the section name"},
+               {"control character after a section", "S\x1F", "k", "v", "at an end of the section name"},
+               {"value not UTF-8", "S", "k", "caf\xE9", "not valid UTF-8"},
+               {"ident not UTF-8", "S", "\xC3", "v", "not valid UTF-8"},
+               {"section not UTF-8", "\xFF", "k", "v", "not valid UTF-8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(ini.WriteString(c.section, c.ident, c.value), EIniFileException);
+    EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { ini.WriteString(c.section, c.ident, c.value); },
+                                                    "section \"" + c.section + "\", ident \"" + c.ident + "\": "));
+    EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { ini.WriteString(c.section, c.ident, c.value); }, c.why));
+    EXPECT_FALSE(ini.SectionExists(c.section));
   }
 
   TMemIniFile nowhere(Dir / "missing\\x.ini");
@@ -226,7 +262,7 @@ TEST_F(MemIniFile, KeepsAnAnsiFileAndTheBytesItDidNotChange) {
     EXPECT_TRUE(RaisesContaining<EIniFileException>([&] { ini.WriteString("中", "k", "v"); }, "cannot hold"));
     ini.UpdateFile();
   }
-  EXPECT_EQ(ReadBytes(Name), other + "[Layout]\r\nCaption=new \xE9\r\n\r\n[New]\r\nk=\xE9\r\n\r\n");
+  EXPECT_EQ(ReadBytes(Name), other + "[Layout]\nCaption=new \xE9\r\n[New]\r\nk=\xE9\r\n\r\n");
   TMemIniFile back(Name);
   EXPECT_EQ(back.ReadString("Layout", "Caption", ""), "new " + e9);
   EXPECT_FALSE(back.ValueExists("New", "cjk"));
@@ -239,14 +275,51 @@ TEST_F(MemIniFile, KeepsAnAnsiFileAndTheBytesItDidNotChange) {
     ini.WriteString("B", "n", "1");
     ini.UpdateFile();
   }
-  EXPECT_EQ(ReadBytes(Name), wide + std::string("[\0B\0]\0\r\0\n\0n\0=\0001\0\r\0\n\0\r\0\n\0", 24));
+  EXPECT_EQ(ReadBytes(Name), wide + std::string("[\0B\0]\0\n\0n\0=\0001\0\n\0\n\0", 18));
+
+  // Erasing the only section with bytes that are not UTF-8 would leave
+  // text that reads as UTF-8: "\xC3\xA9" in the code page is two
+  // characters, in UTF-8 one. A comment keeps the file in its code page.
+  const std::string ambiguous = "[A]\r\nk=\xC3\xA9\r\n";
+  WriteBytes(Name, ambiguous + "[B]\r\nk=\xE9\r\n");
+  const std::string twoCharacters = TMemIniFile(Name).ReadString("A", "k", "");
+  EXPECT_EQ(Utf8Length(twoCharacters), 2u);
+  {
+    TMemIniFile ini(Name);
+    ini.EraseSection("B");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name), "; \xAB" "ANSI\xBB\r\n" + ambiguous);
+  EXPECT_EQ(TMemIniFile(Name).ReadString("A", "k", ""), twoCharacters);
+  // Left plain ASCII, the file stays in its code page as well: the next
+  // write of a character above 0x7F goes in as the code page's byte.
+  WriteBytes(Name, "[A]\r\nk=1\r\n[B]\r\nk=\xE9\r\n");
+  {
+    TMemIniFile ini(Name);
+    ini.EraseSection("B");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name), "; \xAB" "ANSI\xBB\r\n[A]\r\nk=1\r\n");
+  {
+    TMemIniFile ini(Name);
+    ini.WriteString("A", "k", e9);
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name), "; \xAB" "ANSI\xBB\r\n[A]\r\nk=\xE9\r\n");
+  // A file that holds the comment keeps it, and needs no second one.
+  {
+    TMemIniFile ini(Name);
+    ini.EraseSection("A");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name), "; \xAB" "ANSI\xBB\r\n");
 }
 
 // Blanks at a value's ends and enclosing quotes come back exactly, from
 // either class and from one to the other.
 TEST_F(MemIniFile, ValuesComeBackWithTheirBlanksAndQuotes) {
   const std::string values[] = {"  lead", "trail  ", "  both  ", " ", "\"quoted\"", "'single'", "\"half",
-                                "in \"mid\" dle", "", "\t tab"};
+                                "in \"mid\" dle", "", "\t tab", "\x01lead", "trail\x1F", "\x1B"};
   {
     TMemIniFile ini(Name);
     for (size_t i = 0; i < std::size(values); ++i) ini.WriteString("V", "k" + std::to_string(i), values[i]);
@@ -267,6 +340,57 @@ TEST_F(MemIniFile, ValuesComeBackWithTheirBlanksAndQuotes) {
   TMemIniFile fromSystem(systemName);
   for (size_t i = 0; i < std::size(values); ++i)
     EXPECT_EQ(fromSystem.ReadString("V", "k" + std::to_string(i), "?"), values[i]) << "[" << values[i] << "]";
+}
+
+// An ident, section or value that the reader could take for something else
+// is written so that it comes back as written.
+TEST_F(MemIniFile, NamesAndValuesThatLookLikeOtherLinesComeBack) {
+  struct Case {
+    const char* name;
+    std::string section;
+    std::string ident;
+    std::string value;
+  } cases[] = {{"a line that would read as a section", "S", "[a", "b]"},
+               {"a bracket alone", "S", "[b", "]"},
+               {"a bracket ident with no value", "S", "[x]", ""},
+               {"quotes after a bracket", "S", "[q", "\"b]\""},
+               {"a section in brackets", "[T]", "k", "v"},
+               {"a section with a semicolon and equals", ";U=1", "k", "v"},
+               {"an empty section name", "", "k", "v"},
+               {"an empty ident", "S", "", "v"},
+               {"a semicolon inside an ident", "S", "a;b", "c"},
+               {"a value that opens a comment", "S", "c", ";v"},
+               {"a value with an equals sign", "S", "e", "=x="}};
+  {
+    TMemIniFile ini(Name);
+    for (const Case& c : cases) ini.WriteString(c.section, c.ident, c.value);
+    ini.UpdateFile();
+  }
+  // Also once another value of the section is written and the file saved
+  // again from what was read.
+  for (int pass = 0; pass < 2; ++pass) {
+    TMemIniFile back(Name);
+    TStringList sections;
+    back.ReadSections(&sections);
+    EXPECT_EQ(Lines(sections), (std::vector<std::string>{"S", "[T]", ";U=1", ""}));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(back.ReadString(c.section, c.ident, "?"), c.value);
+    }
+    back.WriteString("S", "added" + std::to_string(pass), "1");
+    back.UpdateFile();
+  }
+
+  // A value held in quotes in the file keeps its control characters when
+  // the section is written again.
+  WriteBytes(Name, "[S]\r\nq=\"\x01x\x02\"\r\n");
+  {
+    TMemIniFile ini(Name);
+    ini.WriteString("S", "q", "\x02x\x01");
+    ini.WriteString("S", "other", "1");
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(TMemIniFile(Name).ReadString("S", "q", ""), "\x02x\x01");
 }
 
 // A file marked read-only is refused, and keeps its bytes and its mark.
@@ -338,6 +462,11 @@ TEST(IniFile, WritesThroughTheSystemKeepingEveryCharacter) {
 
   TIniFile nowhere(dir / "missing\\x.ini");
   EXPECT_RAISES(EIniFileException, nowhere.WriteString("S", "k", "v"), "Unable to write to " + dir / "missing\\x.ini");
+
+  // Bytes that are not UTF-8 would reach the file as other characters.
+  EXPECT_RAISES(EIniFileException, ini.WriteString("Other", "k", "caf\xE9"),
+                "Unable to write to " + name + ": section \"Other\", ident \"k\": not valid UTF-8 text");
+  EXPECT_FALSE(ini.ValueExists("Other", "k"));
 }
 
 } // namespace
