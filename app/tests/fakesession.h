@@ -29,6 +29,12 @@ public:
   std::vector<std::string> SourceRequests; // unit names asked for
   std::vector<std::string> Executed;       // script texts executed
   std::function<void()> OnExecute;         // called as each script is executed
+  // Stored units now INVALID, as (type, name); a wrapped script of a unit
+  // makes the units its Callers list INVALID, as the server does.
+  std::set<std::pair<std::string, std::string>> Invalid;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> Callers;
+  std::map<std::string, std::string> RecompileErrors;  // unit name -> error of compiling it again
+  std::vector<std::string> Recompiled;                 // "TYPE NAME" compiled again
 
   void AddUnit(const std::string& type, const std::string& name, std::vector<std::string> rows) {
     Units[{type, name}] = std::move(rows);
@@ -59,5 +65,17 @@ public:
     bool wrapped = text.find("wrapped") != std::string::npos;
     for (const auto& [name, error] : wrapped ? CompileErrors : ClearCompileErrors)
       if (text.find(name) != std::string::npos) throw std::runtime_error(error);
+    if (wrapped)
+      for (const auto& [name, callers] : Callers)
+        if (text.find(" " + name + " wrapped") != std::string::npos) Invalid.insert(callers.begin(), callers.end());
+  }
+  std::vector<std::pair<std::string, std::string>> InvalidUnits() override {
+    return {Invalid.begin(), Invalid.end()};
+  }
+  void CompileUnit(const std::string& type, const std::string& name) override {
+    Recompiled.push_back(type + " " + name);
+    auto error = RecompileErrors.find(name);
+    if (error != RecompileErrors.end()) throw std::runtime_error(error->second);
+    Invalid.erase({type, name});
   }
 };
