@@ -411,17 +411,22 @@ void TFormReportsWizard::FillTree(const std::string& objectType, TRzCheckTree* t
   TScopeExit quiet([&] { session.SetOnBusy(nullptr); });
   std::vector<std::string> names = session.ListUnits(objectType);
   TTreeNodes* nodes = tree->Items();
-  nodes->BeginUpdate();
-  TScopeExit update([&] { nodes->EndUpdate(); });
-  nodes->Clear();
-  // Each unit goes first, so the tree lists the query's order turned round.
-  // The images are asked of each node as it is drawn (GetImageIndex).
-  for (const std::string& name : names) {
-    TTreeNode* node = nodes->AddFirst(nullptr, name);
-    node->SetImageIndex(ProtocolImage::TreeNode);
-    node->SetSelectedIndex(ProtocolImage::TreeNode);
-    KeepPaintedWhileBusy();
+  {
+    nodes->BeginUpdate();
+    TScopeExit update([&] { nodes->EndUpdate(); });
+    nodes->Clear();
+    // Each unit goes first, so the tree lists the query's order turned round.
+    // The images are asked of each node as it is drawn (GetImageIndex).
+    for (const std::string& name : names) {
+      TTreeNode* node = nodes->AddFirst(nullptr, name);
+      node->SetImageIndex(ProtocolImage::TreeNode);
+      node->SetSelectedIndex(ProtocolImage::TreeNode);
+      KeepPaintedWhileBusy();
+    }
   }
+  // Input given since the last look would otherwise act once the listing
+  // is over.
+  KeepPaintedDuringRun();
 }
 
 void TFormReportsWizard::FillProcedureTree() { FillTree(ObjectTypeProcedure, RzCheckProcedure); }

@@ -29,6 +29,7 @@ public:
   std::vector<std::string> SourceRequests; // unit names asked for
   std::vector<std::string> Executed;       // script texts executed
   std::function<void()> OnExecute;         // called as each script is executed
+  std::function<void(size_t rows)> OnListRow;  // called as each unit is listed
   // Stored units now INVALID, as (type, name); a wrapped script of a unit
   // makes the units its Callers list INVALID, as the server does.
   std::set<std::pair<std::string, std::string>> Invalid;
@@ -50,7 +51,12 @@ public:
     if (FailingListings.count(objectType)) throw std::runtime_error("ORA-00942: table or view does not exist");
     std::vector<std::string> names;
     for (const auto& [key, rows] : Units)
-      if (key.first == objectType) names.push_back(key.second);
+      if (key.first == objectType) {
+        names.push_back(key.second);
+        // Row by row, as the query's rows come.
+        Busy();
+        if (OnListRow) OnListRow(names.size());
+      }
     return names;  // ordered by name, as the list query orders them
   }
   std::vector<std::string> SourceRows(const std::string& objectType, const std::string& name) override {

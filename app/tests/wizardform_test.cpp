@@ -527,6 +527,57 @@ TEST(WizardRun, ACloseAskedForDuringARunStopsItAfterTheUnitAndCloses) {
   }
 }
 
+// A listing that takes a while keeps the window painted and takes no other
+// action meanwhile: a click on Back or Next and keys are dropped (the step
+// moves once); a close asked for meanwhile is answered after the listing,
+// with the usual question.
+TEST_F(WizardTest, DuringAListingTheWindowPaintsAndTakesNoOtherAction) {
+  for (int i = 0; i < 50; ++i) Session.AddUnit("PROCEDURE", "P" + std::to_string(100 + i), ProcedureRows("P"));
+  Next();
+  ASSERT_EQ(Form->Step(), 2);
+  auto* info = Find<TWinControl>("RzPanelTop");
+  HWND backButton = Find<TWinControl>("RzBitBtnBack")->Handle();
+  HWND nextButton = Find<TWinControl>("RzBitBtnNext")->Handle();
+  std::vector<std::string> enabledDuring;
+  bool paintPending = true;
+  Session.OnListRow = [&](size_t row) {
+    if (row == 1) {
+      for (const char* name : {"RzBitBtnBack", "RzBitBtnNext", "RzBitBtnRun", "RzBitBtn1", "RzBitBtnHelp"})
+        if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) enabledDuring.push_back(name);
+      PostMessageW(backButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(backButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(nextButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(nextButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+      InvalidateRect(info->Handle(), nullptr, TRUE);
+      Sleep(150);
+    }
+    if (row == 2) paintPending = GetUpdateRect(info->Handle(), nullptr, FALSE) != FALSE;
+  };
+  Next();
+  PumpMessages();
+  EXPECT_EQ(enabledDuring, std::vector<std::string>{});
+  EXPECT_FALSE(paintPending);
+  EXPECT_EQ(Form->Step(), 3);
+  EXPECT_EQ(Session.Connects.size(), 1u);
+  EXPECT_EQ(TreeTexts("RzCheckProcedure").size(), 52u);
+  ExpectButtons(true, true, false);
+  EXPECT_TRUE(Form->Visible());
+
+  // Esc while the function list is read: asked once the listing is done.
+  Session.AddUnit("FUNCTION", "F_TWO", {"FUNCTION F_TWO RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 2;\n", "END;\n"});
+  Session.OnListRow = [&](size_t row) {
+    if (row == 1) PostMessageW(Form->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  };
+  size_t boxes = Boxes.Boxes.size();
+  Next();
+  PumpMessages();
+  ASSERT_EQ(Boxes.Boxes.size(), boxes + 1);
+  EXPECT_EQ(Boxes.Boxes.back().Text, "Ви бажаєте вийти з програми [Tarnel for Oracle] ?");
+  EXPECT_EQ(TreeTexts("RzCheckTreeFunction"), (std::vector<std::string>{"F_TWO", "F_ONE"}));
+  EXPECT_FALSE(Form->Visible());
+}
+
 TEST_F(WizardTest, TheProtocolColumnFollowsItsLongestLine) {
   auto* list = Find<TRzListView>("RzListView");
   ASSERT_NE(list->Handle(), nullptr);
