@@ -22,11 +22,13 @@ using namespace tarnel::controls;
 
 namespace {
 
+// The process's committed private memory (Wine leaves PrivateUsage at 0
+// and fills PagefileUsage, which counts the same).
 double PrivateMegabytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
 }
 
 // Private bytes read every 100 ms while it lives: the wizard's own loop

@@ -19,8 +19,8 @@
 // threads and the system's processes are counted before and after.
 //
 // With "starts" it also times three ways of starting the utility alone on
-// one script, in turns: the launcher the run uses (the shell's
-// ShellExecuteEx) and CreateProcess with and without a console of the
+// one script, in turns: the launcher the run uses (StartOnly, hidden as
+// the run asks) and CreateProcess with and without a console of the
 // utility's own (a hidden new console as well), each waiting for the
 // utility to end.
 //
@@ -672,7 +672,7 @@ int Main(int argc, char** argv) {
       StartWrapAndWait(wideFolder, L"P0000.sql", CREATE_NEW_CONSOLE);
       newConsole.push_back(Seconds(start));
     }
-    std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
+    std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (StartOnly, hidden) %.1f ms, "
                 "CreateProcess %.1f ms (DETACHED_PROCESS, the lean loop's), %.1f ms (CREATE_NO_WINDOW), %.1f ms "
                 "(CREATE_NEW_CONSOLE, hidden); load %s\n",
                 median(shell) * 1000, median(detached) * 1000, median(noWindow) * 1000, median(newConsole) * 1000,
