@@ -29,9 +29,12 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+
+#include <commctrl.h>
 #include "app/namespace.h"
 
 namespace tarnel::app {
@@ -254,12 +257,13 @@ std::string OneProtocolRow(const std::string& text) {
 void TFormReportsWizard::AddProtocolLine(int image, const std::string& text) {
   TListItem* item = RzListView->Items()->Add();
   item->SetImageIndex(image);
-  item->SubItems()->Add(OneProtocolRow(text));
+  const std::string row = OneProtocolRow(text);
+  item->SubItems()->Add(row);
   TListItem* last = RzListView->Items()->Item(RzListView->Items()->Count() - 1);
   last->SetSelected(true);
   last->SetFocused(true);
   last->MakeVisible(true);
-  FitProtocolColumn();
+  FitProtocolColumn(row);
   if (FRunning) KeepPaintedDuringRun();
 }
 
@@ -267,8 +271,18 @@ void TFormReportsWizard::ShowRunProgress(int done, int total) {
   LabelMessage->SetCaption(Format("Оброблено %d з %d обраних модулів..", {done, total}));
 }
 
-void TFormReportsWizard::FitProtocolColumn() {
+void TFormReportsWizard::FitProtocolColumn(const std::string& row) {
   if (RzListView->Columns()->Count() < 2) return;
+  // Fitting the column measures every line: done only when a line comes
+  // that is wider than all before it, or a run of thousands of units would
+  // measure the whole protocol for each unit.
+  if (RzListView->HandleAllocated()) {
+    std::wstring wide = Utf8ToWide(row);
+    int width = static_cast<int>(
+        SendMessageW(RzListView->Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    if (width <= FWidestProtocolRow) return;
+    FWidestProtocolRow = width;
+  }
   TListColumn* column = RzListView->Column(1);
   column->SetWidth(ColumnTextWidth);
   if (column->Width() < FProtocolColumnWidth) column->SetWidth(FProtocolColumnWidth);

@@ -115,7 +115,7 @@ private:
   void ShowRunProgress(int done, int total);
   // The protocol column grows to its longest line (the list then scrolls
   // sideways); it never gets narrower than the form makes it.
-  void FitProtocolColumn();
+  void FitProtocolColumn(const std::string& row);
   TWizardSession& RequireSession();
   template <class T> T* Part(const char* name);
 
@@ -140,6 +140,8 @@ private:
   bool FCloseRequested = false;
   uint64_t FLastPaint = 0;
   int FProtocolColumnWidth = 0;
+  // The widest protocol row so far, in pixels.
+  int FWidestProtocolRow = 0;
 
   TLabel* LabelInfo = nullptr;
   TRzLabel* LabelMessage = nullptr;
