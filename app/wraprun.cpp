@@ -458,15 +458,18 @@ int TWrapRun::StartWrap(const std::string& scriptPath, bool wrappedName) {
 
 bool TWrapRun::WaitForUtility(void* process) {
   if (!FOnWaiting) return WaitForSingleObject(process, FUtility.WaitLimitMs) == WAIT_OBJECT_0;
-  // Woken by painting, input and messages sent from elsewhere as well,
-  // which the hook deals with.
+  // Woken by input and messages sent from elsewhere as well, which the
+  // hook deals with, and every 50 ms for painting. Not woken by a pending
+  // paint: one the hook cannot clear (a window outside the wizard's) would
+  // wake the wait again at once, a busy loop that takes the processor from
+  // the utility it waits for.
   uint64_t deadline = GetTickCount64() + FUtility.WaitLimitMs;
   HANDLE handle = process;
   while (true) {
     uint64_t now = GetTickCount64();
     if (now >= deadline) return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     DWORD slice = static_cast<DWORD>(std::min<uint64_t>(deadline - now, 50));
-    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0) return true;
+    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_SENDMESSAGE) == WAIT_OBJECT_0) return true;
     FOnWaiting();
   }
 }
@@ -478,7 +481,8 @@ void TWrapRun::Pause(uint32_t ms) {
   }
   uint64_t until = GetTickCount64() + ms;
   for (uint64_t now = GetTickCount64(); now < until; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)), QS_INPUT | QS_PAINT | QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)),
+                              QS_INPUT | QS_SENDMESSAGE);
     FOnWaiting();
   }
 }
