@@ -33,7 +33,10 @@ std::vector<std::string> TOraWizardSession::ListUnits(const std::string& objectT
   FList.Open();
   TScopeExit close([this] { FList.Close(); });
   std::vector<std::string> names;
-  for (FList.First(); !FList.Eof(); FList.Next()) names.push_back(FList.FieldByName("OBJECT_NAME")->AsString());
+  for (FList.First(); !FList.Eof(); FList.Next()) {
+    names.push_back(FList.FieldByName("OBJECT_NAME")->AsString());
+    Busy();
+  }
   return names;
 }
 
@@ -51,6 +54,36 @@ std::vector<std::string> TOraWizardSession::SourceRows(const std::string& object
 void TOraWizardSession::ExecuteScript(const std::string& text) {
   FSQL.SQL()->SetText(text);
   FSQL.Execute();
+}
+
+std::vector<std::pair<std::string, std::string>> TOraWizardSession::InvalidUnits() {
+  TOraQuery query(nullptr);
+  query.SetSession(&FSession);
+  query.SQL()->SetText(
+      "SELECT object_type, object_name FROM user_objects WHERE status = 'INVALID' "
+      "AND object_type IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY') ORDER BY object_name, object_type");
+  query.Open();
+  TScopeExit close([&] { query.Close(); });
+  std::vector<std::pair<std::string, std::string>> units;
+  for (query.First(); !query.Eof(); query.Next())
+    units.emplace_back(query.FieldByName("OBJECT_TYPE")->AsString(), query.FieldByName("OBJECT_NAME")->AsString());
+  return units;
+}
+
+void TOraWizardSession::CompileUnit(const std::string& objectType, const std::string& name) {
+  // The name comes from the dictionary: quoted, it is taken as it is
+  // spelled there, whatever it holds.
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  quoted += "\"";
+  std::string statement;
+  if (objectType == "PACKAGE BODY")
+    statement = "ALTER PACKAGE " + quoted + " COMPILE BODY";
+  else if (objectType == "PACKAGE" || objectType == "PROCEDURE" || objectType == "FUNCTION")
+    statement = "ALTER " + objectType + " " + quoted + " COMPILE";
+  else
+    throw EInvalidOperation(Format("Cannot compile %s %s again: not a stored unit", {objectType, name}));
+  ExecuteScript(statement);
 }
 
 namespace {

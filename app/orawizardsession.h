@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/wraprun.h"
@@ -32,6 +34,8 @@ public:
   std::vector<std::string> ListUnits(const std::string& objectType) override;
   std::vector<std::string> SourceRows(const std::string& objectType, const std::string& name) override;
   void ExecuteScript(const std::string& text) override;
+  std::vector<std::pair<std::string, std::string>> InvalidUnits() override;
+  void CompileUnit(const std::string& objectType, const std::string& name) override;
 
 private:
   TOraSession& FSession;

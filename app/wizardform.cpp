@@ -2,6 +2,7 @@
 // and listing, and the run's start.
 #include "app/wizardform.h"
 
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -28,9 +29,12 @@
 #include "platform/rtl/files.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
+
+#include <commctrl.h>
 #include "app/namespace.h"
 
 namespace tarnel::app {
@@ -85,6 +89,7 @@ void TFormReportsWizard::AfterConstruction() {
   Notebook = Part<TNotebook>("Notebook");
   RzBitBtnNext = Part<TRzBitBtn>("RzBitBtnNext");
   RzBitBtnRun = Part<TRzBitBtn>("RzBitBtnRun");
+  RzBitBtnExit = Part<TRzBitBtn>("RzBitBtn1");
   RzButtonConnectString = Part<TRzButtonEdit>("RzButtonConnectString");
   RzEditSourceName = Part<TRzEdit>("RzEditSourceName");
   RzEditSourcePass = Part<TRzEdit>("RzEditSourcePass");
@@ -171,6 +176,7 @@ void TFormReportsWizard::Action_NextExecute(TObject*) {
   UpdateActions();
   ShowStep();
   FocusStepButton();
+  if (FCloseRequested) CloseAsRequested();
 }
 
 void TFormReportsWizard::Action_PrevExecute(TObject*) {
@@ -185,6 +191,13 @@ void TFormReportsWizard::Action_PrevExecute(TObject*) {
 void TFormReportsWizard::Action_ExitExecute(TObject*) { Close(); }
 
 void TFormReportsWizard::FormClose(TObject*, TCloseAction& Action) {
+  // While the wizard works the request is kept: the work stops at the next
+  // point where nothing is left half done, and then the window closes.
+  if (FRunning || FListing) {
+    Action = caNone;
+    RequestClose();
+    return;
+  }
   if (FRunDone) return;
   int answer = ShowBox("Ви бажаєте вийти з програми [Tarnel for Oracle] ?", MB_ICONQUESTION | MB_YESNO);
   if (answer != IDYES) Action = caNone;
@@ -193,6 +206,20 @@ void TFormReportsWizard::FormClose(TObject*, TCloseAction& Action) {
 void TFormReportsWizard::Action_RunExecute(TObject*) {
   RunWrapping();
   FRunDone = true;
+  if (FCloseRequested) CloseAsRequested();
+}
+
+void TFormReportsWizard::RequestClose() {
+  if (FCloseRequested) return;
+  FCloseRequested = true;
+  if (FRunning)
+    AddProtocolLine(ProtocolImage::RunStopped, "Отримано запит на вихід, кодування буде зупинено після поточного модуля..");
+}
+
+void TFormReportsWizard::CloseAsRequested() {
+  FCloseRequested = false;
+  // The window closes once the handler that worked has returned.
+  if (HandleAllocated()) PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
 void TFormReportsWizard::ActionHelpExecute(TObject*) {
@@ -230,35 +257,82 @@ std::string OneProtocolRow(const std::string& text) {
 void TFormReportsWizard::AddProtocolLine(int image, const std::string& text) {
   TListItem* item = RzListView->Items()->Add();
   item->SetImageIndex(image);
-  item->SubItems()->Add(OneProtocolRow(text));
+  const std::string row = OneProtocolRow(text);
+  item->SubItems()->Add(row);
   TListItem* last = RzListView->Items()->Item(RzListView->Items()->Count() - 1);
   last->SetSelected(true);
   last->SetFocused(true);
   last->MakeVisible(true);
-  FitProtocolColumn();
+  FitProtocolColumn(row);
   if (FRunning) KeepPaintedDuringRun();
 }
 
-void TFormReportsWizard::FitProtocolColumn() {
+void TFormReportsWizard::ShowRunProgress(int done, int total) {
+  LabelMessage->SetCaption(Format("Оброблено %d з %d обраних модулів..", {done, total}));
+}
+
+void TFormReportsWizard::FitProtocolColumn(const std::string& row) {
   if (RzListView->Columns()->Count() < 2) return;
+  // Fitting the column measures every line: done only when a line comes
+  // that is wider than all before it, or a run of thousands of units would
+  // measure the whole protocol for each unit.
+  if (RzListView->HandleAllocated()) {
+    std::wstring wide = Utf8ToWide(row);
+    int width = static_cast<int>(
+        SendMessageW(RzListView->Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    if (width <= FWidestProtocolRow) return;
+    FWidestProtocolRow = width;
+  }
   TListColumn* column = RzListView->Column(1);
   column->SetWidth(ColumnTextWidth);
   if (column->Width() < FProtocolColumnWidth) column->SetWidth(FProtocolColumnWidth);
 }
 
-void TFormReportsWizard::KeepPaintedDuringRun() {
-  if (!HandleAllocated()) return;
-  MSG msg;
-  // Input left in the queue would act once the run is over (a click on
-  // Exit would close the program unasked): none of it is kept.
-  const std::pair<UINT, UINT> inputRanges[] = {
-      {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
-  for (const auto& [first, last] : inputRanges)
-    while (PeekMessageW(&msg, nullptr, first, last, PM_REMOVE)) {
+bool TFormReportsWizard::AsksToClose(const tagMSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN: return msg.wParam == VK_ESCAPE;
+    // F4 with Alt held (the context bit).
+    case WM_SYSKEYDOWN: return msg.wParam == VK_F4 && (msg.lParam & (1 << 29));
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP: return msg.hwnd == Handle() && msg.wParam == HTCLOSE;
+    case WM_LBUTTONUP: {
+      if (!RzBitBtnExit || !RzBitBtnExit->HandleAllocated() || msg.hwnd != RzBitBtnExit->Handle()) return false;
+      POINT p{static_cast<int16_t>(LOWORD(msg.lParam)), static_cast<int16_t>(HIWORD(msg.lParam))};
+      RECT r;
+      ::GetClientRect(msg.hwnd, &r);
+      return PtInRect(&r, p) != FALSE;
     }
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+    case WM_CLOSE: return msg.hwnd == Handle();
+    default: return false;
   }
+}
+
+void TFormReportsWizard::KeepPaintedDuringRun() {
+  if (!HandleAllocated() || FPainting) return;
+  FPainting = true;
+  TScopeExit painted([this] { FPainting = false; });
+  MSG msg;
+  // Input left in the queue would act once the work is over (a click on a
+  // button would act unasked), and acting on it now would start a second
+  // action inside this one: none of it is kept. A request to close is
+  // answered once the work reaches a point where it can stop.
+  const std::pair<UINT, UINT> inputRanges[] = {
+      {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}, {WM_CLOSE, WM_CLOSE}};
+  bool closeAsked = false;
+  for (const auto& [first, last] : inputRanges)
+    while (PeekMessageW(&msg, nullptr, first, last, PM_REMOVE))
+      if (AsksToClose(msg)) closeAsked = true;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT))
+    if (AsksToClose(msg)) closeAsked = true;
+  if (closeAsked) RequestClose();
   RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  FLastPaint = GetTickCount64();
+}
+
+void TFormReportsWizard::KeepPaintedWhileBusy() {
+  // Painting costs more than a unit listed: a tenth of a second apart is
+  // enough for the eye.
+  if (GetTickCount64() - FLastPaint >= 100) KeepPaintedDuringRun();
 }
 
 int TFormReportsWizard::CountChecked(TRzCheckTree* tree) {
@@ -323,6 +397,7 @@ void TFormReportsWizard::MakePathTemplate() {
 }
 
 void TFormReportsWizard::ReportListingError(const std::exception& e) {
+  if (FCloseRequested) return;
   AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
   ShowBox(e.what(), MB_ICONERROR | MB_OK);
 }
@@ -332,15 +407,40 @@ int TFormReportsWizard::ShowBox(const std::string& text, unsigned flags) {
 }
 
 void TFormReportsWizard::FillTree(const std::string& objectType, TRzCheckTree* tree) {
-  std::vector<std::string> names = RequireSession().ListUnits(objectType);
-  TTreeNodes* nodes = tree->Items();
-  nodes->Clear();
-  // Each unit goes first, so the tree lists the query's order turned round.
-  for (const std::string& name : names) {
-    TTreeNode* node = nodes->AddFirst(nullptr, name);
-    node->SetImageIndex(ProtocolImage::TreeNode);
-    node->SetSelectedIndex(ProtocolImage::TreeNode);
+  // A big schema takes a while: the window paints meanwhile and takes no
+  // other action (see KeepPaintedDuringRun).
+  TWizardSession& session = RequireSession();
+  TAction* actions[] = {Action_Prev, Action_Next, Action_Run, Action_Exit, ActionHelp};
+  bool enabled[std::size(actions)];
+  for (size_t i = 0; i < std::size(actions); ++i) {
+    enabled[i] = actions[i]->Enabled();
+    actions[i]->SetEnabled(false);
   }
+  FListing = true;
+  TScopeExit idle([&] {
+    FListing = false;
+    for (size_t i = 0; i < std::size(actions); ++i) actions[i]->SetEnabled(enabled[i]);
+  });
+  session.SetOnBusy([this] { KeepPaintedWhileBusy(); });
+  TScopeExit quiet([&] { session.SetOnBusy(nullptr); });
+  std::vector<std::string> names = session.ListUnits(objectType);
+  TTreeNodes* nodes = tree->Items();
+  {
+    nodes->BeginUpdate();
+    TScopeExit update([&] { nodes->EndUpdate(); });
+    nodes->Clear();
+    // Each unit goes first, so the tree lists the query's order turned round.
+    // The images are asked of each node as it is drawn (GetImageIndex).
+    for (const std::string& name : names) {
+      TTreeNode* node = nodes->AddFirst(nullptr, name);
+      node->SetImageIndex(ProtocolImage::TreeNode);
+      node->SetSelectedIndex(ProtocolImage::TreeNode);
+      KeepPaintedWhileBusy();
+    }
+  }
+  // Input given since the last look would otherwise act once the listing
+  // is over.
+  KeepPaintedDuringRun();
 }
 
 void TFormReportsWizard::FillProcedureTree() { FillTree(ObjectTypeProcedure, RzCheckProcedure); }
@@ -368,8 +468,9 @@ void TFormReportsWizard::RunWrapping() {
     }
     return names;
   };
-  // No button acts while the run works; the window keeps painting.
-  TAction* buttons[] = {Action_Prev, Action_Next, Action_Exit, ActionHelp};
+  // No button acts while the run works but Exit, which stops it after the
+  // unit in progress; the window keeps painting.
+  TAction* buttons[] = {Action_Prev, Action_Next, ActionHelp};
   for (TAction* action : buttons) action->SetEnabled(false);
   FRunning = true;
   TScopeExit restore([&] {
@@ -380,12 +481,20 @@ void TFormReportsWizard::RunWrapping() {
     Action_Exit->SetEnabled(true);
     ActionHelp->SetEnabled(true);
   });
+  int total = 0;
+  for (TRzCheckTree* tree : {RzCheckTreeFunction, RzCheckProcedure, RzCheckPackage}) total += CountChecked(tree);
+  ShowRunProgress(0, total);
   KeepPaintedDuringRun();
   TWrapRun run(RequireSession(), *RzLauncher, [this](int image, const std::string& text) { AddProtocolLine(image, text); });
   run.SetPathTemplate(FPathTemplate);
   run.SetUtility(FWrapUtility);
   run.SetOnWaiting([this] { KeepPaintedDuringRun(); });
   run.SetMessageOwner(Handle());
+  run.SetStopWhen([this] { return FCloseRequested; });
+  run.SetOnProgress([this](int done, int all) {
+    ShowRunProgress(done, all);
+    KeepPaintedDuringRun();
+  });
   run.Run({{ObjectTypeFunction, ticked(RzCheckTreeFunction)},
            {ObjectTypeProcedure, ticked(RzCheckProcedure)},
            {ObjectTypePackageBody, ticked(RzCheckPackage)}});

@@ -12,6 +12,7 @@
 #include "app/namespace.h"
 
 class TAction;
+struct tagMSG;
 class TLabel;
 class TNotebook;
 
@@ -53,6 +54,7 @@ public:
   int StepCount() const { return FStepCount; }
   bool RunDone() const { return FRunDone; }
   bool Running() const { return FRunning; }
+  bool Listing() const { return FListing; }
   const std::string& PathTemplate() const { return FPathTemplate; }
   TDateTime ConnectTime() const { return FConnectTime; }
 
@@ -97,12 +99,23 @@ private:
   // whichever window was active when it opened.
   int ShowBox(const std::string& text, unsigned flags);
   void ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree);
-  // While a run works the window's own loop does not: this paints what is
-  // due and drops the keyboard and mouse input given meanwhile.
+  // While a run or a listing works the window's own loop does not: this
+  // paints what is due and drops the keyboard and mouse input given
+  // meanwhile, keeping only a request to close (RequestClose).
   void KeepPaintedDuringRun();
+  // The same at most every tenth of a second, for steps that come fast.
+  void KeepPaintedWhileBusy();
+  // Whether a message dropped meanwhile asks to close the window: Esc,
+  // Alt+F4, the close box, a click on Exit, WM_CLOSE.
+  bool AsksToClose(const tagMSG& msg);
+  // A close asked for while the wizard works: a run stops after the unit
+  // in progress and says so; the window closes once the work is over.
+  void RequestClose();
+  void CloseAsRequested();
+  void ShowRunProgress(int done, int total);
   // The protocol column grows to its longest line (the list then scrolls
   // sideways); it never gets narrower than the form makes it.
-  void FitProtocolColumn();
+  void FitProtocolColumn(const std::string& row);
   TWizardSession& RequireSession();
   template <class T> T* Part(const char* name);
 
@@ -122,13 +135,20 @@ private:
   TWrapUtility FWrapUtility;
   std::string FOutputRoot;
   bool FRunning = false;
+  bool FListing = false;
+  bool FPainting = false;
+  bool FCloseRequested = false;
+  uint64_t FLastPaint = 0;
   int FProtocolColumnWidth = 0;
+  // The widest protocol row so far, in pixels.
+  int FWidestProtocolRow = 0;
 
   TLabel* LabelInfo = nullptr;
   TRzLabel* LabelMessage = nullptr;
   TNotebook* Notebook = nullptr;
   TRzBitBtn* RzBitBtnNext = nullptr;
   TRzBitBtn* RzBitBtnRun = nullptr;
+  TRzBitBtn* RzBitBtnExit = nullptr;
   TRzButtonEdit* RzButtonConnectString = nullptr;
   TRzEdit* RzEditSourceName = nullptr;
   TRzEdit* RzEditSourcePass = nullptr;

@@ -201,78 +201,143 @@ void TWrapRun::AddLine(int image, const std::string& text) {
 }
 
 void TWrapRun::Run(const std::vector<std::pair<std::string, std::vector<std::string>>>& ticked) {
+  FDone = 0;
+  FTotal = 0;
+  FStopped = false;
+  for (const auto& entry : ticked) FTotal += static_cast<int>(entry.second.size());
+  // What was INVALID before the run is not the run's to mend.
+  std::vector<std::pair<std::string, std::string>> invalidBefore;
+  bool invalidKnown = false;
   try {
-    for (const auto& [objectType, names] : ticked) WrapUnits(objectType, names);
-    AddLine(ProtocolImage::Failure, "Кодування завершено, уважно переглянте протокол роботи..");
+    invalidBefore = FSession.InvalidUnits();
+    invalidKnown = true;
+    for (const auto& [objectType, names] : ticked) {
+      WrapUnits(objectType, names);
+      if (FStopped) break;
+    }
+    CompileLeftInvalid(invalidBefore);
+    if (FStopped)
+      AddLine(ProtocolImage::RunStopped, Format("Кодування перервано на вимогу користувача, оброблено %d з %d обраних модулів..",
+                                                {FDone, FTotal}));
+    else
+      AddLine(ProtocolImage::Failure, "Кодування завершено, уважно переглянте протокол роботи..");
   } catch (const std::exception& e) {
     AddLine(ProtocolImage::RunStopped, Format("Помилка : %s ", {std::string(e.what())}));
+    // The units wrapped before the failure may have left their callers
+    // INVALID as well.
+    if (!invalidKnown) return;
+    try {
+      CompileLeftInvalid(invalidBefore);
+    } catch (const std::exception& again) {
+      AddLine(ProtocolImage::RunStopped, Format("Помилка : %s ", {std::string(again.what())}));
+    }
   }
 }
 
 void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::string>& names) {
   auto script = std::make_unique<TStringList>();
   for (const std::string& name : names) {
-    // A name that is no plain file name would put the script elsewhere.
-    if (!IsSafeUnitName(name)) {
-      AddLine(ProtocolImage::UnitFailed, Format("Недопустима назва %s - %s", {objectType, name}));
-      continue;
+    // A stop asked for meanwhile takes effect between units: a unit is
+    // never left half done.
+    if (FStopWhen && FStopWhen()) {
+      FStopped = true;
+      return;
     }
-    script->Clear();
-    // A file or folder the script cannot or must not be written to fails
-    // this unit alone.
-    auto failed = [&](const std::string& label, const std::exception& e) {
-      AddLine(ProtocolImage::UnitFailed,
-              Format("Помилка при кодуванні %s - %s (%s)", {objectType, label, std::string(e.what())}));
-    };
-    std::string scriptPath;
-    bool wrappedName = false;
+    WrapUnit(objectType, name, *script);
+    ++FDone;
+    if (FOnProgress) FOnProgress(FDone, FTotal);
+  }
+}
+
+void TWrapRun::WrapUnit(const std::string& objectType, const std::string& name, TStringList& script) {
+  // A name that is no plain file name would put the script elsewhere.
+  if (!IsSafeUnitName(name)) {
+    AddLine(ProtocolImage::UnitFailed, Format("Недопустима назва %s - %s", {objectType, name}));
+    return;
+  }
+  script.Clear();
+  // A file or folder the script cannot or must not be written to fails
+  // this unit alone.
+  auto failed = [&](const std::string& label, const std::exception& e) {
+    AddLine(ProtocolImage::UnitFailed,
+            Format("Помилка при кодуванні %s - %s (%s)", {objectType, label, std::string(e.what())}));
+  };
+  std::string scriptPath;
+  bool wrappedName = false;
+  try {
+    scriptPath = MakeScriptPath(objectType, name, wrappedName);
+  } catch (const EOutputFolderError& e) {
+    failed(name, e);
+    return;
+  }
+  // The folder cannot be made (the box has said so): nor for the units after.
+  if (scriptPath.empty())
+    throw EOutputFolderError(
+        Format("Не можу створити каталог по вказаному шляху..%s", {Format(FPathTemplate, {objectType})}));
+  // A unit whose file had to take another name says which one it took.
+  std::string label = name;
+  if (ExtractFileName(scriptPath) != name + ".sql") label = Format("%s (файл %s)", {name, ExtractFileName(scriptPath)});
+  std::vector<std::string> rows = FSession.SourceRows(objectType, name);
+  // A unit dropped since the list was read has no source: an empty script
+  // would only make the utility fail with a bare exit code.
+  if (rows.empty()) {
+    AddLine(ProtocolImage::UnitFailed,
+            Format("Помилка при кодуванні %s - %s (у базі немає тексту модуля)", {objectType, label}));
+    return;
+  }
+  // Wrapping wrapped text again would replace a valid unit with garbage.
+  if (IsWrappedSource(rows)) {
+    AddLine(ProtocolImage::UnitFailed, Format("Вже закодовано %s - %s", {objectType, name}));
+    return;
+  }
+  BuildScript(rows, script);
+  try {
+    // The wrapped file goes beside the script: neither may be replaced
+    // by this run when it leads elsewhere or is kept read-only. The
+    // wrapped file's name is looked up again, here and before the
+    // utility starts, only when the folder's search found it: a look-up
+    // of a name that is not there reads the whole folder. One that comes
+    // from elsewhere after the search is the utility's to replace, as
+    // one that comes while it starts always was.
+    if (wrappedName) RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
+    WriteWholeFile(scriptPath, script.Text());
+  } catch (const std::exception& e) {
+    failed(label, e);
+    return;
+  }
+  int code = StartWrap(scriptPath, wrappedName);
+  if (code != 0) {
+    AddLine(ProtocolImage::UnitFailed, Format("Помилка No: %d при кодуванні %s - %s", {code, objectType, label}));
+    return;
+  }
+  CompileWrapped(objectType, name, label, scriptPath, script);
+}
+
+void TWrapRun::CompileLeftInvalid(const std::vector<std::pair<std::string, std::string>>& invalidBefore) {
+  // A unit that calls a wrapped one turns INVALID when that is replaced:
+  // until something calls it, no list shows it and no run can wrap it.
+  std::vector<std::pair<std::string, std::string>> left;
+  for (const auto& unit : FSession.InvalidUnits())
+    if (std::find(invalidBefore.begin(), invalidBefore.end(), unit) == invalidBefore.end()) left.push_back(unit);
+  if (left.empty()) return;
+  std::vector<std::string> errors(left.size());
+  for (size_t i = 0; i < left.size(); ++i) {
     try {
-      scriptPath = MakeScriptPath(objectType, name, wrappedName);
-    } catch (const EOutputFolderError& e) {
-      failed(name, e);
-      continue;
-    }
-    // The folder cannot be made (the box has said so): nor for the units after.
-    if (scriptPath.empty())
-      throw EOutputFolderError(
-          Format("Не можу створити каталог по вказаному шляху..%s", {Format(FPathTemplate, {objectType})}));
-    // A unit whose file had to take another name says which one it took.
-    std::string label = name;
-    if (ExtractFileName(scriptPath) != name + ".sql") label = Format("%s (файл %s)", {name, ExtractFileName(scriptPath)});
-    std::vector<std::string> rows = FSession.SourceRows(objectType, name);
-    // A unit dropped since the list was read has no source: an empty script
-    // would only make the utility fail with a bare exit code.
-    if (rows.empty()) {
-      AddLine(ProtocolImage::UnitFailed,
-              Format("Помилка при кодуванні %s - %s (у базі немає тексту модуля)", {objectType, label}));
-      continue;
-    }
-    // Wrapping wrapped text again would replace a valid unit with garbage.
-    if (IsWrappedSource(rows)) {
-      AddLine(ProtocolImage::UnitFailed, Format("Вже закодовано %s - %s", {objectType, name}));
-      continue;
-    }
-    BuildScript(rows, *script);
-    try {
-      // The wrapped file goes beside the script: neither may be replaced
-      // by this run when it leads elsewhere or is kept read-only. The
-      // wrapped file's name is looked up again, here and before the
-      // utility starts, only when the folder's search found it: a look-up
-      // of a name that is not there reads the whole folder. One that comes
-      // from elsewhere after the search is the utility's to replace, as
-      // one that comes while it starts always was.
-      if (wrappedName) RefuseToReplace(ChangeFileExt(scriptPath, ".plb"));
-      WriteWholeFile(scriptPath, script->Text());
+      FSession.CompileUnit(left[i].first, left[i].second);
     } catch (const std::exception& e) {
-      failed(label, e);
-      continue;
+      errors[i] = e.what();
     }
-    int code = StartWrap(scriptPath, wrappedName);
-    if (code != 0) {
-      AddLine(ProtocolImage::UnitFailed, Format("Помилка No: %d при кодуванні %s - %s", {code, objectType, label}));
-      continue;
-    }
-    CompileWrapped(objectType, name, label, scriptPath, *script);
+  }
+  // Compiling one unit may compile others it calls: the outcome is read
+  // once all are done.
+  std::vector<std::pair<std::string, std::string>> still = FSession.InvalidUnits();
+  for (size_t i = 0; i < left.size(); ++i) {
+    const auto& [objectType, name] = left[i];
+    if (std::find(still.begin(), still.end(), left[i]) == still.end())
+      AddLine(ProtocolImage::UnitWrapped, Format("Перекомпільовано %s - %s (VALID)", {objectType, name}));
+    else
+      AddLine(ProtocolImage::UnitFailed, Format("Помилка при перекомпіляції %s - %s (%s)",
+                                                {objectType, name, errors[i].empty() ? std::string("INVALID") : errors[i]}));
   }
 }
 
@@ -393,15 +458,18 @@ int TWrapRun::StartWrap(const std::string& scriptPath, bool wrappedName) {
 
 bool TWrapRun::WaitForUtility(void* process) {
   if (!FOnWaiting) return WaitForSingleObject(process, FUtility.WaitLimitMs) == WAIT_OBJECT_0;
-  // Woken by painting, input and messages sent from elsewhere as well,
-  // which the hook deals with.
+  // Woken by input and messages sent from elsewhere as well, which the
+  // hook deals with, and every 50 ms for painting. Not woken by a pending
+  // paint: one the hook cannot clear (a window outside the wizard's) would
+  // wake the wait again at once, a busy loop that takes the processor from
+  // the utility it waits for.
   uint64_t deadline = GetTickCount64() + FUtility.WaitLimitMs;
   HANDLE handle = process;
   while (true) {
     uint64_t now = GetTickCount64();
     if (now >= deadline) return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     DWORD slice = static_cast<DWORD>(std::min<uint64_t>(deadline - now, 50));
-    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0) return true;
+    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_SENDMESSAGE) == WAIT_OBJECT_0) return true;
     FOnWaiting();
   }
 }
@@ -413,7 +481,8 @@ void TWrapRun::Pause(uint32_t ms) {
   }
   uint64_t until = GetTickCount64() + ms;
   for (uint64_t now = GetTickCount64(); now < until; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)), QS_INPUT | QS_PAINT | QS_SENDMESSAGE);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)),
+                              QS_INPUT | QS_SENDMESSAGE);
     FOnWaiting();
   }
 }

@@ -13,6 +13,7 @@
 #include "app/namespace.h"
 
 class TStrings;
+class TStringList;
 
 namespace tarnel::controls {
 class TRzLauncher;
@@ -33,6 +34,24 @@ public:
   virtual std::vector<std::string> SourceRows(const std::string& objectType, const std::string& name) = 0;
   // Executes a wrapped script with auto-commit; compilation errors raise.
   virtual void ExecuteScript(const std::string& text) = 0;
+  // The stored units (procedures, functions, packages and their bodies) now
+  // INVALID, as (object type, name).
+  virtual std::vector<std::pair<std::string, std::string>> InvalidUnits() = 0;
+  // Compiles one stored unit again from its stored source; compilation
+  // errors raise as ExecuteScript's do.
+  virtual void CompileUnit(const std::string& objectType, const std::string& name) = 0;
+
+  // Called again and again while a long read works (row by row), so that
+  // the window waiting for it can paint.
+  void SetOnBusy(std::function<void()> value) { FOnBusy = std::move(value); }
+
+protected:
+  void Busy() {
+    if (FOnBusy) FOnBusy();
+  }
+
+private:
+  std::function<void()> FOnBusy;
 };
 
 // Protocol images of the wizard's image list.
@@ -98,9 +117,18 @@ public:
   // The window the run's boxes belong to (the wizard): a box without one
   // can open behind the wizard, whose buttons the run has disabled.
   void SetMessageOwner(void* window) { FMessageOwner = window; }
+  // Asked before each unit: when it answers true the run stops there, and
+  // says so, after the units before it (none is left half done).
+  void SetStopWhen(std::function<bool()> value) { FStopWhen = std::move(value); }
+  // Told after each ticked unit, whatever its outcome: the units done and
+  // the units ticked.
+  void SetOnProgress(std::function<void(int done, int total)> value) { FOnProgress = std::move(value); }
+  // Whether the last Run stopped on request before its last unit.
+  bool Stopped() const { return FStopped; }
 
-  // Wraps each object type's ticked units in the order given, then writes the
-  // closing line; an exception that escapes a unit's handling ends the run
+  // Wraps each object type's ticked units in the order given, compiles again
+  // the units the run left INVALID (those calling a wrapped unit), saying
+  // which came back VALID, then writes the closing line; an exception that escapes a unit's handling ends the run
   // with an image-0 line instead. A script that cannot or must not be
   // written (a link, a read-only file, a folder in its place) fails its own
   // unit only.
@@ -131,6 +159,9 @@ private:
   // (the folder's search for the unit's files showed one, or told nothing).
   int StartWrap(const std::string& scriptPath, bool wrappedName);
   void AddLine(int image, const std::string& text);
+  void WrapUnit(const std::string& objectType, const std::string& name, TStringList& script);
+  // Compiles again each unit INVALID now that was not in `invalidBefore`.
+  void CompileLeftInvalid(const std::vector<std::pair<std::string, std::string>>& invalidBefore);
   // Compiles the unit's wrapped file; when that fails after the server took
   // the statement, the clear script is compiled again so that the schema
   // keeps a valid unit.
@@ -148,6 +179,11 @@ private:
   TWrapUtility FUtility;
   TWrapWaitHook FOnWaiting;
   void* FMessageOwner = nullptr;
+  std::function<bool()> FStopWhen;
+  std::function<void(int, int)> FOnProgress;
+  int FDone = 0;
+  int FTotal = 0;
+  bool FStopped = false;
 };
 
 }  // namespace tarnel::app

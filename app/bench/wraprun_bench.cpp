@@ -19,8 +19,8 @@
 // threads and the system's processes are counted before and after.
 //
 // With "starts" it also times three ways of starting the utility alone on
-// one script, in turns: the launcher the run uses (the shell's
-// ShellExecuteEx) and CreateProcess with and without a console of the
+// one script, in turns: the launcher the run uses (StartOnly, hidden as
+// the run asks) and CreateProcess with and without a console of the
 // utility's own (a hidden new console as well), each waiting for the
 // utility to end.
 //
@@ -42,8 +42,14 @@
 // this is the figure without them, what the run itself adds. 9 passes, each
 // into folders of its own, sides in turns unit by unit.
 //
-// Usage: wraprun_bench.exe [units] [rounds] [pause|consoles|starts|steps|query|nostart] (default 200, 3). Run by
-// hand.
+// With "form" (then units is the schema's size and a fifth argument the
+// units ticked, 100 by default) the real wizard window is driven as a user
+// drives it (connect, list, tick, run) beside the run alone and the lean
+// loop over the ticked units, with the listing's time and the private
+// memory during the window's run; then once more with the settle pause.
+//
+// Usage: wraprun_bench.exe [units] [rounds] [pause|consoles|starts|steps|query|nostart|form [ticked]] (default
+// 200, 3). Run by hand.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,7 +62,9 @@
 #include <vector>
 
 #include "app/bench/benchsession.h"
+#include "app/bench/formside.h"
 #include "app/orawizardsession.h"
+#include "app/wizardmodules.h"
 #include "app/tests/oraschema.h"
 #include "app/wraprun.h"
 #include "controls/system/launcher.h"
@@ -376,6 +384,74 @@ TCensus Census() {
   return census;
 }
 
+// The wizard's window over a schema of `schemaUnits`, its first units ticked
+// (`names`), beside the run alone and the lean loop on the same units,
+// sides in turns round by round (the order rotating), each from the units
+// stored plain; then the same with the 500 ms settle pause on the window
+// and the loop. Prints the medians, the listing, memory during the run.
+template <class Store>
+int FormSide(TOdbServer& server, TTempFolder& folder, size_t schemaUnits, const std::vector<std::string>& names,
+             int rounds, Store& storePlain) {
+  (void)server;
+  constexpr uint32_t kSettle = 500;
+  auto session = std::make_unique<TBenchSession>();
+  TRawOci oci;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double units = static_cast<double>(names.size());
+  std::vector<double> lean, run, form, list, ratios, runRatios, memStart, memPeak, memEnd, leanPause, formPause;
+  int wrapped = 0, runWrapped = 0, listed = 0;
+  const std::string loadBefore = LoadAverage();
+  for (int round = 0; round < rounds; ++round) {
+    const std::string r = std::to_string(round);
+    for (int turn = 0; turn < 3; ++turn) {
+      storePlain();
+      switch ((turn + round) % 3) {
+        case 0: lean.push_back(PlainLoop(oci, names, folder / ("plain" + r), 0)); break;
+        case 1: run.push_back(WizardRun(*session, names, folder.Path() + "\\run" + r + "\\%s", 0, runWrapped)); break;
+        default: {
+          TFormFigures f = RunWizardForm(folder / ("form" + r), static_cast<int>(names.size()), 0);
+          form.push_back(f.Run);
+          list.push_back(f.List);
+          memStart.push_back(f.MemoryStart);
+          memPeak.push_back(f.MemoryPeak);
+          memEnd.push_back(f.MemoryEnd);
+          wrapped = f.Wrapped;
+          listed = f.Listed;
+        }
+      }
+    }
+    ratios.push_back(form.back() / lean.back());
+    runRatios.push_back(run.back() / lean.back());
+    std::printf("round %d: lean %.2f s, run %.2f s, window %.2f s (listing %.2f s); private MB %.1f -> peak %.1f -> %.1f; "
+                "load %s\n",
+                round, lean.back(), run.back(), form.back(), list.back(), memStart.back(), memPeak.back(), memEnd.back(),
+                LoadAverage().c_str());
+    std::fflush(stdout);
+  }
+  std::printf("schema %zu units, %zu ticked; %d rounds, sides in turns round by round; load %s before, %s after\n",
+              schemaUnits, names.size(), rounds, loadBefore.c_str(), LoadAverage().c_str());
+  std::printf("no settle pause: lean loop %.2f s (%.1f ms a unit), run alone %.2f s (%.1f ms, %.2fx), wizard window "
+              "%.2f s (%.1f ms, %.2fx; medians of the rounds' ratios); %d of %zu wrapped by the window\n",
+              median(lean), median(lean) * 1000 / units, median(run), median(run) * 1000 / units, median(runRatios),
+              median(form), median(form) * 1000 / units, median(ratios), wrapped, names.size());
+  std::printf("listing %d units (connect and list, step 2 to 3): %.2f s median\n", listed, median(list));
+  std::printf("private memory during the window's run: %.1f MB at the start, %.1f MB peak, %.1f MB at the end (medians)\n",
+              median(memStart), median(memPeak), median(memEnd));
+  // The shipped pause, once, on the window and the loop.
+  storePlain();
+  leanPause.push_back(PlainLoop(oci, names, folder / "plainpause", kSettle));
+  storePlain();
+  formPause.push_back(RunWizardForm(folder / "formpause", static_cast<int>(names.size()), kSettle).Run);
+  std::printf("with the 500 ms settle pause, one round: lean loop %.2f s, wizard window %.2f s (%.2fx); %.1f / %.1f ms a "
+              "unit\n",
+              leanPause[0], formPause[0], formPause[0] / leanPause[0], leanPause[0] * 1000 / units,
+              formPause[0] * 1000 / units);
+  return 0;
+}
+
 } // namespace
 
 int Main(int argc, char** argv) {
@@ -387,7 +463,10 @@ int Main(int argc, char** argv) {
   const bool steps = argc > 3 && std::string(argv[3]) == "steps";
   const bool query = argc > 3 && std::string(argv[3]) == "query";
   const bool nostart = argc > 3 && std::string(argv[3]) == "nostart";
-  Startup(OracleWizardModules());
+  const bool form = argc > 3 && std::string(argv[3]) == "form";
+  const int ticked = form ? std::min(units, argc > 4 ? std::max(1, std::atoi(argv[4])) : 100) : units;
+  // The wizard's window needs the window controls and the memo as well.
+  Startup(form ? WizardModules() : OracleWizardModules());
   TTempFolder folder;
   TOdbServer server;
   std::vector<std::string> names;
@@ -402,6 +481,12 @@ int Main(int argc, char** argv) {
     for (const std::string& name : names) server.Exec("CREATE OR REPLACE " + UnitText(name));
   };
   storePlain();
+  if (form) {
+    // The schema holds all units; the sides wrap the first `ticked`.
+    const std::vector<std::string> schema = names;
+    names.resize(static_cast<size_t>(ticked));
+    return FormSide(server, folder, schema.size(), names, rounds, storePlain);
+  }
   auto session = std::make_unique<TBenchSession>();
   TRawOci oci;
   auto median = [](std::vector<double> v) {
@@ -587,7 +672,7 @@ int Main(int argc, char** argv) {
       StartWrapAndWait(wideFolder, L"P0000.sql", CREATE_NEW_CONSOLE);
       newConsole.push_back(Seconds(start));
     }
-    std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (ShellExecuteEx) %.1f ms, "
+    std::printf("starting Wrap.exe and waiting for it, medians of 20 in turns: launcher (StartOnly, hidden) %.1f ms, "
                 "CreateProcess %.1f ms (DETACHED_PROCESS, the lean loop's), %.1f ms (CREATE_NO_WINDOW), %.1f ms "
                 "(CREATE_NEW_CONSOLE, hidden); load %s\n",
                 median(shell) * 1000, median(detached) * 1000, median(noWindow) * 1000, median(newConsole) * 1000,

@@ -29,6 +29,13 @@ public:
   std::vector<std::string> SourceRequests; // unit names asked for
   std::vector<std::string> Executed;       // script texts executed
   std::function<void()> OnExecute;         // called as each script is executed
+  std::function<void(size_t rows)> OnListRow;  // called as each unit is listed
+  // Stored units now INVALID, as (type, name); a wrapped script of a unit
+  // makes the units its Callers list INVALID, as the server does.
+  std::set<std::pair<std::string, std::string>> Invalid;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> Callers;
+  std::map<std::string, std::string> RecompileErrors;  // unit name -> error of compiling it again
+  std::vector<std::string> Recompiled;                 // "TYPE NAME" compiled again
 
   void AddUnit(const std::string& type, const std::string& name, std::vector<std::string> rows) {
     Units[{type, name}] = std::move(rows);
@@ -44,7 +51,12 @@ public:
     if (FailingListings.count(objectType)) throw std::runtime_error("ORA-00942: table or view does not exist");
     std::vector<std::string> names;
     for (const auto& [key, rows] : Units)
-      if (key.first == objectType) names.push_back(key.second);
+      if (key.first == objectType) {
+        names.push_back(key.second);
+        // Row by row, as the query's rows come.
+        Busy();
+        if (OnListRow) OnListRow(names.size());
+      }
     return names;  // ordered by name, as the list query orders them
   }
   std::vector<std::string> SourceRows(const std::string& objectType, const std::string& name) override {
@@ -59,5 +71,17 @@ public:
     bool wrapped = text.find("wrapped") != std::string::npos;
     for (const auto& [name, error] : wrapped ? CompileErrors : ClearCompileErrors)
       if (text.find(name) != std::string::npos) throw std::runtime_error(error);
+    if (wrapped)
+      for (const auto& [name, callers] : Callers)
+        if (text.find(" " + name + " wrapped") != std::string::npos) Invalid.insert(callers.begin(), callers.end());
+  }
+  std::vector<std::pair<std::string, std::string>> InvalidUnits() override {
+    return {Invalid.begin(), Invalid.end()};
+  }
+  void CompileUnit(const std::string& type, const std::string& name) override {
+    Recompiled.push_back(type + " " + name);
+    auto error = RecompileErrors.find(name);
+    if (error != RecompileErrors.end()) throw std::runtime_error(error->second);
+    Invalid.erase({type, name});
   }
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,10 +398,12 @@ TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
   ASSERT_EQ(Form->Step(), 6);
   const char* buttons[] = {"RzBitBtnBack", "RzBitBtnNext", "RzBitBtnRun", "RzBitBtn1", "RzBitBtnHelp"};
   auto* list = Find<TRzListView>("RzListView");
-  HWND exitButton = Find<TWinControl>("RzBitBtn1")->Handle();
+  auto* message = Find<TRzLabel>("LabelMessage");
+  HWND helpButton = Find<TWinControl>("RzBitBtnHelp")->Handle();
   struct TSeen {
     bool listPaintPending;
     std::vector<std::string> enabledButtons;
+    std::string message;
   };
   std::vector<TSeen> seen;
   Session.OnExecute = [&] {
@@ -408,25 +411,35 @@ TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
     now.listPaintPending = GetUpdateRect(list->Handle(), nullptr, FALSE) != FALSE;
     for (const char* name : buttons)
       if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) now.enabledButtons.push_back(name);
+    now.message = message->Caption();
     seen.push_back(now);
-    // A click on Exit while the run works.
+    // A click on Help and keys while the run works.
     if (seen.size() == 1) {
-      PostMessageW(exitButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-      PostMessageW(exitButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(helpButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(helpButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
     }
   };
   Form->Action_RunExecute(Action("Action_Run"));
   PumpMessages();
 
+  // Only Exit answers during a run (it stops it); the label counts the
+  // units done of those ticked.
   ASSERT_EQ(seen.size(), 3u);
+  const char* counts[] = {"Оброблено 0 з 3 обраних модулів..", "Оброблено 1 з 3 обраних модулів..",
+                          "Оброблено 2 з 3 обраних модулів.."};
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_FALSE(seen[i].listPaintPending);
-    EXPECT_EQ(seen[i].enabledButtons, std::vector<std::string>{});
+    EXPECT_EQ(seen[i].enabledButtons, std::vector<std::string>{"RzBitBtn1"});
+    EXPECT_EQ(seen[i].message, counts[i]);
   }
-  // The click was dropped: the window is still open and asked nothing.
+  EXPECT_EQ(message->Caption(), "Оброблено 3 з 3 обраних модулів..");
+  // The input was dropped: the window is still open, asked nothing and
+  // opened no help.
   EXPECT_TRUE(Form->Visible());
   EXPECT_EQ(Boxes.Boxes.back().Text, "Виконати кодування даних ?");
+  EXPECT_EQ(Protocol().back(), "1 Кодування завершено, уважно переглянте протокол роботи..");
   std::vector<std::string> enabled;
   for (const char* name : buttons)
     if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) enabled.push_back(name);
@@ -434,6 +447,134 @@ TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
   // Exit now asks nothing, the run being done.
   Action("Action_Exit")->Execute();
   PumpMessages();
+  EXPECT_FALSE(Form->Visible());
+}
+
+// Every way of asking the window to close during a run is answered: the run
+// stops after the unit in progress, the protocol says so, and the window
+// closes without a question.
+TEST(WizardRun, ACloseAskedForDuringARunStopsItAfterTheUnitAndCloses) {
+  struct TCase {
+    const char* name;
+    std::function<void(TFormReportsWizard&, HWND exitButton)> ask;
+    // A call is answered at once; queued input when the window next looks
+    // at its queue, after the unit's line.
+    bool answeredAtOnce = false;
+  };
+  const TCase cases[] = {
+      {"Esc", [](TFormReportsWizard& f, HWND) { PostMessageW(f.Handle(), WM_KEYDOWN, VK_ESCAPE, 1); }},
+      {"Alt+F4", [](TFormReportsWizard& f, HWND) { PostMessageW(f.Handle(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); }},
+      {"close box",
+       [](TFormReportsWizard& f, HWND) { PostMessageW(f.Handle(), WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(600, 10)); }},
+      {"Exit",
+       [](TFormReportsWizard&, HWND exit) {
+         PostMessageW(exit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+         PostMessageW(exit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+       }},
+      {"WM_CLOSE", [](TFormReportsWizard& f, HWND) { PostMessageW(f.Handle(), WM_CLOSE, 0, 0); }},
+      {"Close()", [](TFormReportsWizard& f, HWND) { f.Close(); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFolder temp;
+    TFakeSession session;
+    session.AddUnit("FUNCTION", "F_ONE", {"FUNCTION F_ONE RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 1;\n", "END;\n"});
+    session.AddUnit("PROCEDURE", "A_PROC", ProcedureRows("A_PROC"));
+    session.AddUnit("PROCEDURE", "B_PROC", ProcedureRows("B_PROC"));
+    TMessageBoxRecorder boxes{IDYES};
+    auto form = MakeForm<TFormReportsWizard>();
+    form->SetSession(&session);
+    form->SetOutputRoot(temp.Path());
+    TWrapUtility utility;
+    utility.SettleMs = 0;
+    form->SetWrapUtility(utility);
+    form->Show();
+    PumpMessages();
+    auto next = [&] { form->Action_NextExecute(form->FindComponent("Action_Next")); };
+    next();
+    next();
+    ASSERT_EQ(form->Step(), 3);
+    auto* procedures = dynamic_cast<TRzCheckTree*>(form->FindComponent("RzCheckProcedure"));
+    for (int i = 0; i < procedures->Items()->Count(); ++i) procedures->ChangeNodeState(procedures->Items()->Item(i), csChecked);
+    next();
+    auto* functions = dynamic_cast<TRzCheckTree*>(form->FindComponent("RzCheckTreeFunction"));
+    functions->ChangeNodeState(functions->Items()->Item(0), csChecked);
+    next();
+    next();
+    ASSERT_EQ(form->Step(), 6);
+    HWND exitButton = dynamic_cast<TWinControl*>(form->FindComponent("RzBitBtn1"))->Handle();
+    session.OnExecute = [&] {
+      if (session.Executed.size() == 1) c.ask(*form, exitButton);
+    };
+    form->Action_RunExecute(form->FindComponent("Action_Run"));
+    EXPECT_TRUE(form->RunDone());
+    PumpMessages();
+
+    TListItems* items = dynamic_cast<TRzListView*>(form->FindComponent("RzListView"))->Items();
+    std::vector<std::string> tail;
+    for (int i = std::max(0, items->Count() - 3); i < items->Count(); ++i)
+      tail.push_back(std::to_string(items->Item(i)->ImageIndex()) + " " + items->Item(i)->SubItems()->Strings(0));
+    std::vector<std::string> expected = {
+        "8 Закодовано FUNCTION - F_ONE ",
+        "0 Отримано запит на вихід, кодування буде зупинено після поточного модуля..",
+        "0 Кодування перервано на вимогу користувача, оброблено 1 з 3 обраних модулів..",
+    };
+    if (c.answeredAtOnce) std::swap(expected[0], expected[1]);
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(session.SourceRequests, std::vector<std::string>{"F_ONE"});
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(boxes.Boxes.back().Text, "Виконати кодування даних ?");
+  }
+}
+
+// A listing that takes a while keeps the window painted and takes no other
+// action meanwhile: a click on Back or Next and keys are dropped (the step
+// moves once); a close asked for meanwhile is answered after the listing,
+// with the usual question.
+TEST_F(WizardTest, DuringAListingTheWindowPaintsAndTakesNoOtherAction) {
+  for (int i = 0; i < 50; ++i) Session.AddUnit("PROCEDURE", "P" + std::to_string(100 + i), ProcedureRows("P"));
+  Next();
+  ASSERT_EQ(Form->Step(), 2);
+  auto* info = Find<TWinControl>("RzPanelTop");
+  HWND backButton = Find<TWinControl>("RzBitBtnBack")->Handle();
+  HWND nextButton = Find<TWinControl>("RzBitBtnNext")->Handle();
+  std::vector<std::string> enabledDuring;
+  bool paintPending = true;
+  Session.OnListRow = [&](size_t row) {
+    if (row == 1) {
+      for (const char* name : {"RzBitBtnBack", "RzBitBtnNext", "RzBitBtnRun", "RzBitBtn1", "RzBitBtnHelp"})
+        if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) enabledDuring.push_back(name);
+      PostMessageW(backButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(backButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(nextButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(nextButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+      InvalidateRect(info->Handle(), nullptr, TRUE);
+      Sleep(150);
+    }
+    if (row == 2) paintPending = GetUpdateRect(info->Handle(), nullptr, FALSE) != FALSE;
+  };
+  Next();
+  PumpMessages();
+  EXPECT_EQ(enabledDuring, std::vector<std::string>{});
+  EXPECT_FALSE(paintPending);
+  EXPECT_EQ(Form->Step(), 3);
+  EXPECT_EQ(Session.Connects.size(), 1u);
+  EXPECT_EQ(TreeTexts("RzCheckProcedure").size(), 52u);
+  ExpectButtons(true, true, false);
+  EXPECT_TRUE(Form->Visible());
+
+  // Esc while the function list is read: asked once the listing is done.
+  Session.AddUnit("FUNCTION", "F_TWO", {"FUNCTION F_TWO RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 2;\n", "END;\n"});
+  Session.OnListRow = [&](size_t row) {
+    if (row == 1) PostMessageW(Form->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  };
+  size_t boxes = Boxes.Boxes.size();
+  Next();
+  PumpMessages();
+  ASSERT_EQ(Boxes.Boxes.size(), boxes + 1);
+  EXPECT_EQ(Boxes.Boxes.back().Text, "Ви бажаєте вийти з програми [Tarnel for Oracle] ?");
+  EXPECT_EQ(TreeTexts("RzCheckTreeFunction"), (std::vector<std::string>{"F_TWO", "F_ONE"}));
   EXPECT_FALSE(Form->Visible());
 }
 
@@ -731,6 +872,53 @@ TEST(WizardOverOracle, WrapOutputThatDoesNotCompileLeavesTheUnitValid) {
     EXPECT_EQ(server.Column("SELECT COUNT(*) AS n FROM user_source WHERE INSTR(text, 'wrapped') > 0", "N"),
               std::vector<std::string>{"0"});
   }
+}
+
+// Wrapping units leaves those that call them INVALID on the server, out of
+// every list until their next call: the run compiles them again, says so,
+// and the next listing shows them.
+TEST(WizardOverOracle, UnitsCallingAWrappedUnitComeBackValidAndListed) {
+  TOdbServer server;
+  server.Exec("CREATE OR REPLACE PROCEDURE log_event(p VARCHAR2) IS\nBEGIN\n  NULL;\nEND;");
+  server.Exec("CREATE OR REPLACE PROCEDURE hire_employee IS\nBEGIN\n  log_event('hire');\nEND;");
+  server.Exec("CREATE OR REPLACE FUNCTION fire_count RETURN NUMBER IS\nBEGIN\n  log_event('fire');\n  RETURN 1;\nEND;");
+  TTempFolder output;
+  TMessageBoxRecorder boxes{IDYES};
+  auto form = ShowWizardOverOracle(output.Path(), "Wrap.exe");
+  auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
+  auto* procedures = dynamic_cast<TRzCheckTree*>(form->FindComponent("RzCheckProcedure"));
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < procedures->Items()->Count(); ++i) out.push_back(procedures->Items()->Item(i)->Text());
+    return out;
+  };
+  form->Action_NextExecute(next);
+  form->Action_NextExecute(next);
+  ASSERT_EQ(form->Step(), 3) << (boxes.Boxes.empty() ? "" : boxes.Boxes[0].Text);
+  ASSERT_EQ(texts(), (std::vector<std::string>{"LOG_EVENT", "HIRE_EMPLOYEE"}));
+  procedures->ChangeNodeState(procedures->Items()->Item(0), csChecked);
+  for (int i = 0; i < 3; ++i) form->Action_NextExecute(next);
+  ASSERT_EQ(form->Step(), 6);
+  form->Action_RunExecute(form->FindComponent("Action_Run"));
+
+  TListItems* items = dynamic_cast<TRzListView*>(form->FindComponent("RzListView"))->Items();
+  std::vector<std::string> tail;
+  for (int i = std::max(0, items->Count() - 4); i < items->Count(); ++i)
+    tail.push_back(std::to_string(items->Item(i)->ImageIndex()) + " " + items->Item(i)->SubItems()->Strings(0));
+  std::vector<std::string> expected = {
+      "8 Закодовано PROCEDURE - LOG_EVENT ",
+      "8 Перекомпільовано FUNCTION - FIRE_COUNT (VALID)",
+      "8 Перекомпільовано PROCEDURE - HIRE_EMPLOYEE (VALID)",
+      "1 Кодування завершено, уважно переглянте протокол роботи..",
+  };
+  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(server.Column("SELECT object_name FROM user_objects WHERE status <> 'VALID'", "OBJECT_NAME"),
+            std::vector<std::string>{});
+  // Listed again, the caller is there and the wrapped unit is not.
+  for (int i = 0; i < 4; ++i) form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  ASSERT_EQ(form->Step(), 2);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts(), std::vector<std::string>{"HIRE_EMPLOYEE"});
 }
 
 } // namespace

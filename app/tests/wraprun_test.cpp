@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -516,6 +517,61 @@ TEST_F(WrapRunTest, FailuresOutsideOneUnitEndTheRun) {
       EXPECT_NE(Lines[0].Text.find("ORA-03113"), std::string::npos);
     }
   }
+}
+
+// Wrapping a unit leaves the units that call it INVALID on the server: the
+// run compiles those again and says which came back VALID; units that were
+// INVALID before the run are left alone.
+TEST_F(WrapRunTest, UnitsTheRunLeftInvalidAreCompiledAgain) {
+  Session.AddUnit("PROCEDURE", "P_ONE", CountingProcedureRows("P_ONE"));
+  Session.AddUnit("FUNCTION", "F_ONE", {"FUNCTION F_ONE RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 1;\n", "END;\n"});
+  Session.Callers["P_ONE"] = {{"PROCEDURE", "CALLER"}, {"PACKAGE BODY", "PKG"}};
+  Session.Callers["F_ONE"] = {{"FUNCTION", "BROKEN_CALLER"}};
+  Session.RecompileErrors["BROKEN_CALLER"] = "PLS-00201: identifier 'GONE' must be declared";
+  Session.Invalid.insert({"PROCEDURE", "OLD_INVALID"});
+
+  Run.Run({{"FUNCTION", {"F_ONE"}}, {"PROCEDURE", {"P_ONE"}}});
+
+  std::vector<TLine> expected = {
+      {8, "Закодовано FUNCTION - F_ONE "},
+      {8, "Закодовано PROCEDURE - P_ONE "},
+      {7, "Помилка при перекомпіляції FUNCTION - BROKEN_CALLER (PLS-00201: identifier 'GONE' must be declared)"},
+      {8, "Перекомпільовано PACKAGE BODY - PKG (VALID)"},
+      {8, "Перекомпільовано PROCEDURE - CALLER (VALID)"},
+      {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+  };
+  EXPECT_EQ(Lines, expected);
+  EXPECT_EQ(Session.Recompiled,
+            (std::vector<std::string>{"FUNCTION BROKEN_CALLER", "PACKAGE BODY PKG", "PROCEDURE CALLER"}));
+  EXPECT_EQ(Session.Invalid, (std::set<std::pair<std::string, std::string>>{{"FUNCTION", "BROKEN_CALLER"},
+                                                                             {"PROCEDURE", "OLD_INVALID"}}));
+}
+
+// A stop asked for during a unit takes effect after it: the unit is whole,
+// the units after it are not touched, what the run left INVALID is compiled
+// again, and the protocol says how far the run came. Progress is told
+// after each unit.
+TEST_F(WrapRunTest, AStopTakesEffectAfterTheUnitInProgress) {
+  for (const char* name : {"P_A", "P_B", "P_C"}) Session.AddUnit("PROCEDURE", name, CountingProcedureRows(name));
+  Session.Callers["P_A"] = {{"PROCEDURE", "CALLER"}};
+  bool stop = false;
+  std::vector<std::string> progress;
+  Session.OnExecute = [&] { stop = true; };
+  Run.SetStopWhen([&] { return stop; });
+  Run.SetOnProgress([&](int done, int total) { progress.push_back(std::to_string(done) + "/" + std::to_string(total)); });
+
+  Run.Run({{"PROCEDURE", {"P_A", "P_B"}}, {"PACKAGE BODY", {"P_C"}}});
+
+  std::vector<TLine> expected = {
+      {8, "Закодовано PROCEDURE - P_A "},
+      {8, "Перекомпільовано PROCEDURE - CALLER (VALID)"},
+      {0, "Кодування перервано на вимогу користувача, оброблено 1 з 3 обраних модулів.."},
+  };
+  EXPECT_EQ(Lines, expected);
+  EXPECT_TRUE(Run.Stopped());
+  EXPECT_EQ(progress, std::vector<std::string>{"1/3"});
+  EXPECT_EQ(Session.SourceRequests, std::vector<std::string>{"P_A"});
+  EXPECT_FALSE(FileExists(UnitFile("PROCEDURE", "P_B", ".sql")));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 #include "controls/framed/checktree.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "controls/system/systemfacts.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"
@@ -196,6 +199,17 @@ void TRzCustomTreeView::WndProc(TMessage& m) {
         return;
       }
       break;
+    case WM_SETREDRAW:
+      // The system's meaning of the message, which the tree view's own
+      // handling leaves out: the window counts as hidden while redrawing is
+      // off. The tree view then skips, for each item added or changed, the
+      // pass over all its shown items that it makes for a visible window,
+      // and makes it once when redrawing is back on.
+      if (!HandleAllocated()) break;
+      if (m.WParam) DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+      TRzFramed<TTreeView>::WndProc(m);
+      if (!m.WParam) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+      return;
     case WM_KEYDOWN:
       if ((m.WParam == VK_APPS && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) ||
           (m.WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000))) {
@@ -279,11 +293,30 @@ void TRzCheckTree::ToggleState(TTreeNode* node) {
 }
 
 void TRzCheckTree::UpdateChildStates(TTreeNode* node, bool checked) {
-  // Pre-order over the descendants: each gets its own veto and event.
-  TTreeNode* stop = node->GetNextSibling();
-  for (TTreeNode* n = node->GetFirstChild(); n; n = n->GetNext()) {
-    if (n == stop || !n->HasAsParent(node)) break;
-    ChangeNodeState(n, checked ? csChecked : csUnchecked);
+  // Pre-order over the descendants: each gets its own veto and event. The
+  // walk goes by child position, which costs nothing, where asking a node
+  // for its next sibling looks for it among all its siblings.
+  const TRzCheckState state = checked ? csChecked : csUnchecked;
+  // Each state a shown node takes costs the window a pass over all its
+  // shown nodes: many children change with redrawing off, repainted once.
+  TTreeNodes* nodes = Items();
+  const bool many = node->Count() > 1;
+  if (many) nodes->BeginUpdate();
+  {
+    TScopeExit update([&] {
+      if (many) nodes->EndUpdate();
+    });
+    std::vector<std::pair<TTreeNode*, int>> path{{node, 0}};
+    while (!path.empty()) {
+      auto& [parent, next] = path.back();
+      if (next >= parent->Count()) {
+        path.pop_back();
+        continue;
+      }
+      TTreeNode* child = parent->Item(next++);
+      ChangeNodeState(child, state);
+      if (child->Count() > 0) path.emplace_back(child, 0);
+    }
   }
   if (OnUpdateChildren) OnUpdateChildren(this);
 }
@@ -293,8 +326,8 @@ void TRzCheckTree::UpdateParentStates(TTreeNode* node) {
     int checked = 0, unchecked = 0;
     TRzCheckState state = csUnchecked;
     bool partial = false;
-    for (TTreeNode* child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
-      TRzCheckState s = NodeState(child);
+    for (int i = 0, count = parent->Count(); i < count; ++i) {
+      TRzCheckState s = NodeState(parent->Item(i));
       if (s == csChecked) ++checked;
       else if (s == csUnchecked) ++unchecked;
       if (s == csPartiallyChecked || (checked > 0 && unchecked > 0)) {
@@ -309,9 +342,46 @@ void TRzCheckTree::UpdateParentStates(TTreeNode* node) {
 }
 
 void TRzCheckTree::BeforePaint() {
-  // New nodes show unchecked, without events.
-  for (TTreeNode* n = Items()->GetFirstNode(); n; n = n->GetNext())
+  // New nodes show unchecked, without events. Only nodes the window was
+  // given without a state since the last paint can have none: a paint
+  // costs nothing for the nodes it has seen before.
+  if (FUnset.empty()) return;
+  std::vector<TTreeNode*> unset(FUnset.begin(), FUnset.end());
+  FUnset.clear();
+  for (TTreeNode* n : unset)
     if (n->StateIndex() < 0) n->SetStateIndex(csUnchecked);
+}
+
+void TRzCheckTree::Delete(TTreeNode* node) {
+  FUnset.erase(node);
+  TRzCustomTreeView::Delete(node);
+}
+
+void TRzCheckTree::NoteUnset(TMessage& m) {
+  switch (m.Msg) {
+    case TVM_INSERTITEMW: {
+      // The node is in the message; the platform leaves a window item
+      // without a state image for a node without a state.
+      const auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(m.LParam);
+      auto* node = insert ? reinterpret_cast<TTreeNode*>(insert->item.lParam) : nullptr;
+      if (node && m.Result && node->StateIndex() < 0) FUnset.insert(node);
+      break;
+    }
+    case TVM_SETITEMW: {
+      // A node's state taken away again (StateIndex -1).
+      const auto* item = reinterpret_cast<const TVITEMW*>(m.LParam);
+      if (!item || !(item->mask & TVIF_STATE) || !(item->stateMask & TVIS_STATEIMAGEMASK) ||
+          (item->state & TVIS_STATEIMAGEMASK))
+        break;
+      TTreeNode* node = Items()->GetNode(item->hItem);
+      if (node && node->StateIndex() < 0) FUnset.insert(node);
+      break;
+    }
+    case TVM_DELETEITEM:
+      if (reinterpret_cast<HTREEITEM>(m.LParam) == TVI_ROOT) FUnset.clear();
+      break;
+    default: break;
+  }
 }
 
 void TRzCheckTree::UpdateImagesWidth() { FImagesWidth = Images() ? Images()->Width() : 0; }
@@ -419,6 +489,27 @@ void TRzCheckTree::WndProc(TMessage& m) {
       // Space toggles on key-up; the character would beep or search.
       if (m.WParam == L' ') return;
       break;
+    case TVM_INSERTITEMW: {
+      // A node without a state gets its unchecked state as the window
+      // takes it (no events, as at a paint): setting the state image once
+      // the item is shown costs the window a pass over all its shown items,
+      // each time.
+      auto* insert = reinterpret_cast<TVINSERTSTRUCTW*>(m.LParam);
+      auto* node = insert ? reinterpret_cast<TTreeNode*>(insert->item.lParam) : nullptr;
+      if (node && node->StateIndex() < 0 && (insert->item.mask & TVIF_STATE) &&
+          (insert->item.stateMask & TVIS_STATEIMAGEMASK)) {
+        node->SetStateIndex(csUnchecked);
+        insert->item.state = (insert->item.state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(csUnchecked);
+      }
+      TRzCustomTreeView::WndProc(m);
+      NoteUnset(m);
+      return;
+    }
+    case TVM_SETITEMW:
+    case TVM_DELETEITEM:
+      TRzCustomTreeView::WndProc(m);
+      NoteUnset(m);
+      return;
     default: break;
   }
   TRzCustomTreeView::WndProc(m);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 
 #include "controls/framed/framedcontrol.h"
 #include "platform/controls/treeview.h"
@@ -98,8 +99,11 @@ protected:
   virtual bool CanChangeState(TTreeNode* node, TRzCheckState newState);
   virtual void StateChanged(TTreeNode* node, TRzCheckState newState);
   void BeforePaint() override;
+  void Delete(TTreeNode* node) override;
 
 private:
+  // Keeps FUnset up to date from the window's own messages.
+  void NoteUnset(TMessage& m);
   bool InMark(TTreeNode* node, int x, int y) const;
   int FPendingIndex = -1;
   bool FClickPending = false;
@@ -108,6 +112,10 @@ private:
   TImageList* FCheckImages;  // owned as a named sub-component
   bool FCascadeChecks = true;
   TColor FHighlightColor = clHighlight;
+  // Nodes the window shows without a state, marked unchecked at the next
+  // paint: the window hears of every node made or changed, so a paint
+  // need not walk the whole tree to find them.
+  std::unordered_set<TTreeNode*> FUnset;
 };
 
 }  // namespace tarnel::controls

@@ -82,6 +82,9 @@ private:
   friend class TRzLaunchThread;
   void RunAndWait();
   bool Execute();
+  // Starts a hidden program directly where the shell would only start it
+  // (see launcher.cpp); false when the start is the shell's to make.
+  bool StartHiddenProgram();
   void CloseProcess();
   // Runs an event on the main thread (at once when already there).
   void Deliver(void (TRzLauncher::*event)());

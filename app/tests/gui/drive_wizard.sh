@@ -9,8 +9,9 @@
 # way it opens one unit in the source viewer, prints it (the program prints
 # into page pictures, TARNEL_PRINT_FOLDER) and closes the viewer with
 # Escape. While the run works it reads the window from outside (the probe
-# program): every button is disabled, the protocol list has no painting
-# left to do as its lines come, and a click on Exit then is dropped; after
+# program): every button but Exit is disabled, the protocol list has no
+# painting left to do as its lines come, and a click on Back then is
+# dropped; after
 # the run it reads the protocol's lines and column width from the window,
 # and Exit closes the program without a question. At the end it asks the
 # database, through the substitute's script runner, whether every unit it
@@ -125,16 +126,16 @@ shot step6-confirm
 click 369 278
 
 # While the run works: each reading shows its lines painted and every
-# button disabled.
+# button but Exit (which would stop the run) disabled.
 watched=0
 clicked=""
 deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
   state=$(probe) || fail "the wizard window is gone during the run"
   grep -q "^line 1 Кодування завершено" <<<"$state" && break
-  # Exit is clicked as soon as the run is seen working (Exit disabled), so
+  # Back is clicked as soon as the run is seen working (Back disabled), so
   # that the click lands while it works even on a loaded machine.
-  if [ -z "$clicked" ] && grep -q "^window Вихід 0$" <<<"$state"; then
-    xdotool mousemove 665 426 click 1
+  if [ -z "$clicked" ] && grep -q "^window Назад 0$" <<<"$state"; then
+    xdotool mousemove 358 426 click 1
     clicked=1
   fi
   grep -q "^line 8 Закодовано" <<<"$state" || { sleep 0.1; continue; }
@@ -146,9 +147,10 @@ deadline=$((SECONDS + 120)); while ((SECONDS < deadline)); do
     sleep 0.2
     grep -q "^pending 0$" <<<"$(probe)" || fail "the protocol list waits for painting during the run"
   fi
-  for button in Назад Далі Виконати Вихід; do
+  for button in Назад Далі Виконати; do
     grep -q "^window $button 0$" <<<"$state" || fail "button $button is not disabled during the run"
   done
+  grep -q "^window Вихід 1$" <<<"$state" || fail "button Вихід is not enabled during the run"
   [ "$watched" -eq 1 ] && shot step6-during-run
 done
 [ "$watched" -gt 0 ] || fail "the run was never seen working"
@@ -165,7 +167,7 @@ sleep 2
 shot step6-run
 [ -n "$OUT" ] || { echo "drive_wizard: no output folder" >&2; exit 1; }
 
-# The click on Exit during the run was dropped: the window is still there.
+# The click on Back during the run was dropped: the window is still there.
 after=$(probe) || fail "the wizard window is gone after the run"
 printf '%s\n' "$after" > "$ARTEFACTS/probe-after-run.txt"
 for expected in "window Назад 1" "window Далі 0" "window Виконати 0" "window Вихід 1" \

@@ -14,6 +14,8 @@
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
+#include <commctrl.h>
+
 using namespace tarnel::controls;
 
 namespace {
@@ -220,4 +222,104 @@ TEST_F(CheckTreeTest, PressOnTheMarkToggleOnlyWhenReleasedOnTheSameNode) {
     MousePressRelease(Tree, mark, c.release);
     EXPECT_EQ(TRzCheckTree::NodeState(A1), c.toggles ? csChecked : csUnchecked);
   }
+}
+
+namespace {
+// The state image the window shows for a node.
+int ShownState(TRzCheckTree* tree, TTreeNode* node) {
+  LRESULT state = SendMessageW(tree->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node->ItemId()),
+                               TVIS_STATEIMAGEMASK);
+  return static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
+}
+} // namespace
+
+// A parent of many shown children is checked with redrawing off: every
+// descendant still gets its event in pre-order and shows its new state, the
+// parent stays expanded, the window is shown again once the cascade is over
+// (OnUpdateChildren comes after that), and a program's own BeginUpdate is
+// kept.
+TEST_F(CheckTreeTest, CheckingAParentOfManyChildren) {
+  Form->Show();
+  PumpMessages();
+  TTreeNodes* nodes = Tree->Items();
+  TTreeNode* parent = nodes->Add(nullptr, "parent");
+  std::vector<TTreeNode*> children;
+  for (int i = 0; i < 300; ++i) children.push_back(nodes->AddChild(parent, "c" + std::to_string(i)));
+  TTreeNode* grandchild = nodes->AddChild(children[5], "g");
+  parent->Expand(false);
+  children[5]->Expand(false);
+  PumpMessages();
+  bool visibleAtUpdate = false;
+  Tree->OnUpdateChildren = [&](TObject*) { visibleAtUpdate = IsWindowVisible(Tree->Handle()) != FALSE; };
+  struct Case {
+    const char* name;
+    bool programUpdating;
+  } cases[] = {{"alone", false}, {"inside the program's BeginUpdate", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TTreeNode* n = nodes->GetFirstNode(); n; n = n->GetNext()) n->SetStateIndex(csUnchecked);
+    Changes.clear();
+    if (c.programUpdating) nodes->BeginUpdate();
+    Tree->ToggleState(parent);
+    ASSERT_EQ(Changes.size(), 302u);
+    EXPECT_EQ(Changes[0], "parent=2");
+    EXPECT_EQ(Changes[6], "c5=2");
+    EXPECT_EQ(Changes[7], "g=2");
+    EXPECT_EQ(Changes[8], "c6=2");
+    EXPECT_EQ(Changes.back(), "c299=2");
+    for (TTreeNode* child : children) EXPECT_EQ(ShownState(Tree, child), csChecked) << child->Text();
+    EXPECT_EQ(ShownState(Tree, grandchild), csChecked);
+    EXPECT_TRUE(parent->Expanded());
+    EXPECT_TRUE(children[5]->Expanded());
+    // While the program updates, the window stays as it keeps it.
+    EXPECT_EQ(visibleAtUpdate, !c.programUpdating);
+    if (c.programUpdating) nodes->EndUpdate();
+    EXPECT_TRUE(IsWindowVisible(Tree->Handle()));
+  }
+  // One child unchecked again: the parent is partially checked.
+  Tree->ToggleState(children[0]);
+  EXPECT_EQ(TRzCheckTree::NodeState(parent), csPartiallyChecked);
+  EXPECT_EQ(ShownState(Tree, parent), csPartiallyChecked);
+}
+
+// Nodes a program adds, fills or takes the state from while the window is
+// there show unchecked, without events; while the program updates, the
+// window counts as hidden, as the system's WM_SETREDRAW makes it, and is
+// shown again after.
+TEST_F(CheckTreeTest, UnsetNodesShowUncheckedAndUpdatesHideTheWindow) {
+  Form->Show();
+  PumpMessages();
+  TTreeNodes* nodes = Tree->Items();
+  nodes->BeginUpdate();
+  EXPECT_FALSE(IsWindowVisible(Tree->Handle()));
+  TTreeNode* first = nodes->AddFirst(nullptr, "first");
+  TTreeNode* child = nodes->AddChild(first, "child");
+  nodes->EndUpdate();
+  EXPECT_TRUE(IsWindowVisible(Tree->Handle()));
+  PumpMessages();
+  for (TTreeNode* n : {first, child}) {
+    SCOPED_TRACE(n->Text());
+    EXPECT_EQ(TRzCheckTree::NodeState(n), csUnchecked);
+    EXPECT_EQ(ShownState(Tree, n), csUnchecked);
+  }
+  // A state taken away is given back at the next paint.
+  first->SetStateIndex(-1);
+  EXPECT_EQ(ShownState(Tree, first), 0);
+  RenderControl(Tree);
+  EXPECT_EQ(first->StateIndex(), csUnchecked);
+  EXPECT_EQ(ShownState(Tree, first), csUnchecked);
+  // A node deleted before the paint is forgotten.
+  child->SetStateIndex(-1);
+  child->Delete();
+  RenderControl(Tree);
+  EXPECT_TRUE(Changes.empty());
+  // Nodes made before the window show unchecked once it is there.
+  auto later = std::make_unique<TRzCheckTree>(nullptr);
+  TTreeNode* early = later->Items()->Add(nullptr, "early");
+  EXPECT_EQ(early->StateIndex(), -1);
+  later->SetParent(Form.get());
+  later->HandleNeeded();
+  EXPECT_EQ(ShownState(later.get(), early), csUnchecked);
+  RenderControl(later.get());
+  EXPECT_EQ(early->StateIndex(), csUnchecked);
 }

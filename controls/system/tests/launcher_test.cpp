@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/stringlist.h"
+#include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -181,6 +183,46 @@ TEST(Launcher, StartOnlyReturnsAtOnce) {
   EXPECT_EQ(code, 3u);
   EXPECT_FALSE(launcher.IsRunning());
   EXPECT_TRUE(events.Seen.empty());
+}
+
+// A hidden start of a program keeps what the shell gives it, however the
+// launcher starts it: its working folder, its parameters (a quoted one
+// whole), its exit code, no window; a missing program is the shell's
+// failure code. Through a stand-in shell the request reaches the stand-in.
+TEST(Launcher, HiddenProgramStartKeepsFolderParametersAndCodes) {
+  TTempFolder folder;
+  TRzLauncher launcher(nullptr);
+  launcher.SetShowMode(smHide);
+  launcher.SetFileName(TestProgram());
+  launcher.SetStartDir(folder.Path());
+  launcher.SetParameters("7 0 \"args seen.txt\"");
+  ASSERT_EQ(launcher.StartOnly(), 0u);
+  ASSERT_NE(launcher.ProcessHandle(), nullptr);
+  ASSERT_EQ(WaitForSingleObject(launcher.ProcessHandle(), 20000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(launcher.ProcessHandle(), &code);
+  EXPECT_EQ(code, 7u);
+  TStringList seen;
+  seen.LoadFromFile(folder / "args seen.txt");
+  EXPECT_EQ(seen.Text(), "7\r\n0\r\nargs seen.txt\r\n");
+  // Without an extension the program file is found as the shell finds it.
+  std::string bare = TestProgram().substr(0, TestProgram().size() - 4);
+  launcher.SetFileName(bare);
+  launcher.SetParameters("4");
+  ASSERT_EQ(launcher.StartOnly(), 0u);
+  ASSERT_EQ(WaitForSingleObject(launcher.ProcessHandle(), 20000), WAIT_OBJECT_0);
+  GetExitCodeProcess(launcher.ProcessHandle(), &code);
+  EXPECT_EQ(code, 4u);
+  launcher.SetFileName(folder / "missing.exe");
+  EXPECT_EQ(launcher.StartOnly(), static_cast<uint32_t>(SE_ERR_FNF));
+  TShellRecorder shell;
+  launcher.SetFileName(TestProgram());
+  launcher.SetParameters("1");
+  ASSERT_EQ(launcher.StartOnly(), 0u);
+  ASSERT_EQ(shell.Requests.size(), 1u);
+  EXPECT_EQ(shell.Requests[0].Show, SW_HIDE);
+  EXPECT_EQ(shell.Requests[0].Directory, folder.Path());
+  WaitForSingleObject(launcher.ProcessHandle(), 20000);
 }
 
 TEST(Launcher, DestroyedWhileWaitingInTheBackground) {
