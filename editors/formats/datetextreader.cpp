@@ -181,10 +181,11 @@ public:
         while (i < format.size() && std::tolower(static_cast<unsigned char>(format[i])) == letter) ++i, ++n;
         SkipBlanks();
         if (letter == 'd' && n >= 5) return false;  // a whole nested date format
+        const std::string glued = GluedLiteral(format, i);
         if (letter == 'd' && n >= 3) {
-          if (Name(FSettings.LongDayNames, FSettings.ShortDayNames) < 0) return false;
+          if (Name(FSettings.LongDayNames, FSettings.ShortDayNames, glued) < 0) return false;
         } else if (letter == 'm' && n >= 3) {
-          int k = Name(FSettings.LongMonthNames, FSettings.ShortMonthNames);
+          int k = Name(FSettings.LongMonthNames, FSettings.ShortMonthNames, glued);
           if (k < 0) k = DeclinedMonth();
           if (k < 0) return false;
           month = k + 1;
@@ -241,8 +242,28 @@ private:
       value = value * 10 + (FText[FPos++] - '0'), ++digits;
     return digits > 0 && !(FPos < FText.size() && FText[FPos] >= '0' && FText[FPos] <= '9');
   }
+  // The literal text the format puts right after a run of letters, with no
+  // blank between (Thai writes a weekday and the word after it as one):
+  // quoted text and characters that are no format letters.
+  static std::string GluedLiteral(const std::string& format, size_t i) {
+    std::string glued;
+    while (i < format.size()) {
+      const char c = format[i];
+      if (c == '\'' || c == '"') {
+        size_t close = format.find(c, i + 1);
+        if (close == std::string::npos) close = format.size();
+        glued.append(format, i + 1, close - i - 1);
+        i = close < format.size() ? close + 1 : close;
+        continue;
+      }
+      if (c == ' ' || c == '/' || std::isalpha(static_cast<unsigned char>(c))) break;
+      glued += c;
+      ++i;
+    }
+    return glued;
+  }
   // The longest of the names at the position, any letter case: its index.
-  template <class Names> int Name(const Names& longNames, const Names& shortNames) {
+  template <class Names> int Name(const Names& longNames, const Names& shortNames, const std::string& glued) {
     int found = -1;
     size_t length = 0;
     for (const Names* names : {&longNames, &shortNames}) {
@@ -250,8 +271,11 @@ private:
         const std::string& name = (*names)[k];
         if (name.empty() || name.size() <= length || FPos + name.size() > FText.size()) continue;
         if (!cxSameLetters(FText.substr(FPos, name.size()), name)) continue;
-        // A name ends its word: "січ" is not read out of "січня".
-        if (IsLetterAt(FPos + name.size())) continue;
+        // A name ends its word: "січ" is not read out of "січня"; unless the
+        // format glues its next text to the name and that text follows.
+        const size_t end = FPos + name.size();
+        const bool gluedFollows = !glued.empty() && FText.substr(end, glued.size()) == glued;
+        if (IsLetterAt(end) && !gluedFollows) continue;
         found = static_cast<int>(k);
         length = name.size();
       }

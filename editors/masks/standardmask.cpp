@@ -126,8 +126,25 @@ int TcxStandardMask::Format(std::string& text, bool useConverted) {
   std::string empty;
   GetEmptyText(empty);
   std::vector<char32_t> result = cxMaskChars(empty);
+  const std::vector<char32_t> input = cxMaskChars(text);
+  // A text laid out as the mask is (a full mask text, or a value that saves
+  // its literals) and a value of a character per slot from the first (when
+  // literals are not saved) go one to one: their characters stand at their
+  // positions, and a character that is also a literal's is data there.
+  // Filling them freely would hand a digit to a literal digit, losing it
+  // from the value.
+  std::vector<size_t> places;
+  if (FitsPositions(input, false, places) || (!FSaveLiteralCharacters && FitsPositions(input, true, places))) {
+    for (size_t k = 0; k < input.size(); ++k) {
+      // A blank or a space the slot does not take leaves the slot blank.
+      char32_t candidate = input[k];
+      if (FItems[places[k]]->Check(candidate)) result[places[k]] = useConverted ? candidate : input[k];
+    }
+    text = cxMaskText(result);
+    return 0;
+  }
   std::vector<bool> used(FItems.size(), false);
-  for (char32_t typed : cxMaskChars(text)) {
+  for (char32_t typed : input) {
     char32_t candidate = typed;
     bool taken = false;
     for (size_t i = 0; i < FItems.size() && !taken; ++i) {
@@ -143,6 +160,28 @@ int TcxStandardMask::Format(std::string& text, bool useConverted) {
   }
   text = cxMaskText(result);
   return dropped;
+}
+
+bool TcxStandardMask::FitsPositions(const std::vector<char32_t>& input, bool slotsOnly,
+                                    std::vector<size_t>& places) const {
+  places.clear();
+  size_t next = 0;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const bool slot = IsSlot(static_cast<int>(i));
+    if (slotsOnly && !slot) continue;
+    // A value may leave the last slots out: they stay blank.
+    if (next >= input.size()) return slotsOnly && next > 0;
+    char32_t c = input[next];
+    if (slot) {
+      // A slot holds a character it takes, or its blank (a space in values).
+      if (c != FBlank && c != U' ' && !FItems[i]->Check(c)) return false;
+    } else if (c != static_cast<TcxStandardMaskLiteralItem*>(FItems[i].get())->Literal) {
+      return false;
+    }
+    places.push_back(i);
+    ++next;
+  }
+  return next == input.size() && next > 0;
 }
 
 void TcxStandardMask::GetEditValue(std::string& text) {

@@ -94,8 +94,10 @@ public:
   void Clear();
   // The full mask text made by filling the characters of text into the
   // positions; with useConverted a slot takes the case-converted character.
-  // Answers how many characters no position took (blanks and spaces not
-  // counted).
+  // A text with one character per position (or per slot from the first,
+  // when literals are not saved) that each position takes is laid one to
+  // one; any other text fills the first positions that take its characters. Answers how many
+  // characters no position took (blanks and spaces not counted).
   int Format(std::string& text, bool useConverted = true);
   // The edit value of a full mask text.
   void GetEditValue(std::string& text);
@@ -116,6 +118,11 @@ public:
 
 private:
   void Parse(const std::vector<char32_t>& mask);
+  // Whether input holds one character per position (per slot with
+  // slotsOnly, where the last slots may be left out), each one its position
+  // takes: a slot's character or blank, a literal's own character. places
+  // gets the position of each character.
+  bool FitsPositions(const std::vector<char32_t>& input, bool slotsOnly, std::vector<size_t>& places) const;
 
   char32_t FBlank = U'_';
   std::vector<std::unique_ptr<TcxStandardMaskCustomItem>> FItems;

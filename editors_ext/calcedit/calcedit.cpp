@@ -34,6 +34,24 @@ bool IsNullOrEmptyText(const Variant& value) {
   return VarIsNull(value) || (VarIsStr(value) && value.AsString().empty());
 }
 
+// Whether a text as typing leaves it reads as a number of any size, or is
+// one waiting for its exponent ("1E", "1E-"): the exponent is typed a key
+// at a time, and a number past the value's range is validation's to
+// refuse with a message, as the keypad's result is; refusing its last
+// digit would leave another number in the text without a word.
+bool IsNumberBeingTyped(const std::string& text) {
+  std::string plain = text;
+  const char thousand = FormatSettings().ThousandSeparator;
+  if (thousand != '\0') plain.erase(std::remove(plain.begin(), plain.end(), thousand), plain.end());
+  long double number = 0;
+  if (TryStrToFloat(plain, number, FormatSettings())) return true;
+  const size_t exponent = plain.find_first_of("Ee");
+  if (exponent == std::string::npos || exponent == 0) return false;
+  const std::string sign = plain.substr(exponent + 1);
+  if (!sign.empty() && sign != "+" && sign != "-") return false;
+  return TryStrToFloat(plain.substr(0, exponent), number, FormatSettings());
+}
+
 } // namespace
 
 // --- TcxCustomCalcEditProperties ------------------------------------------------------------------
@@ -114,9 +132,14 @@ void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& displayValue, st
                                                        TObject* edit) {
   long double number = 0;
   const std::string text = Trim(cxVarToEditText(displayValue));
-  if (!text.empty() && TryStrToFloat(text, number, FormatSettings()) && !IsNumberInRange(number)) {
-    error = true;
-    errorText = GetValidateErrorText(1);
+  // A text that is no number (an exponent left open, a number past any
+  // float) is refused as well: it would be stored as no value.
+  if (!text.empty()) {
+    const bool read = TryStrToFloat(text, number, FormatSettings());
+    if (!read || !IsNumberInRange(number)) {
+      error = true;
+      errorText = GetValidateErrorText(read ? 1 : 0);
+    }
   }
   TcxCustomPopupEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
 }
@@ -285,8 +308,7 @@ bool TcxCustomCalcEdit::IsValidChar(wchar_t key) {
     if (decimals > precision) return false;
   }
   if (std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) > precision) return false;
-  double number = 0;
-  return TcxCustomCalcEditProperties::IsValidFloatText(text, number);
+  return IsNumberBeingTyped(text);
 }
 
 void TcxCustomCalcEdit::DoEditKeyPress(wchar_t& key) {

@@ -80,29 +80,34 @@ void TcxCustomColorComboBoxProperties::Assign(TPersistent* source) {
     return;
   }
   BeginUpdate();
-  TScopeExit endUpdate([this] { EndUpdate(); });
-  TcxCustomComboBoxProperties::Assign(source);
-  SetAllowSelectColor(other->FAllowSelectColor);
-  SetColorComboStyle(other->FColorComboStyle);
-  SetColorBoxAlign(other->FColorBoxAlign);
-  SetColorBoxFrameColor(other->FColorBoxFrameColor);
-  SetColorBoxWidth(other->FColorBoxWidth);
-  SetColorDialogType(other->FColorDialogType);
-  SetColorValueFormat(other->FColorValueFormat);
-  SetDefaultColor(other->FDefaultColor);
-  SetDefaultDescription(other->FDefaultDescription);
-  SetDefaultColorStyle(other->FDefaultColorStyle);
-  SetShowDescriptions(other->FShowDescriptions);
-  SetMaxMRUColors(other->FMaxMRUColors);
-  SetNamingConvention(other->FNamingConvention);
-  FPrepareList = other->FPrepareList;
-  FPrepareInfo = other->FPrepareInfo;
-  OnSelectCustomColor = other->OnSelectCustomColor;
-  OnNamingConvention = other->OnNamingConvention;
-  OnAddedMRUColor = other->OnAddedMRUColor;
-  OnDeletedMRUColor = other->OnDeletedMRUColor;
-  OnGetDefaultColor = other->OnGetDefaultColor;
-  other->CopyItemsTo(this);
+  try {
+    TcxCustomComboBoxProperties::Assign(source);
+    SetAllowSelectColor(other->FAllowSelectColor);
+    SetColorComboStyle(other->FColorComboStyle);
+    SetColorBoxAlign(other->FColorBoxAlign);
+    SetColorBoxFrameColor(other->FColorBoxFrameColor);
+    SetColorBoxWidth(other->FColorBoxWidth);
+    SetColorDialogType(other->FColorDialogType);
+    SetColorValueFormat(other->FColorValueFormat);
+    SetDefaultColor(other->FDefaultColor);
+    SetDefaultDescription(other->FDefaultDescription);
+    SetDefaultColorStyle(other->FDefaultColorStyle);
+    SetShowDescriptions(other->FShowDescriptions);
+    SetMaxMRUColors(other->FMaxMRUColors);
+    SetNamingConvention(other->FNamingConvention);
+    FPrepareList = other->FPrepareList;
+    FPrepareInfo = other->FPrepareInfo;
+    OnSelectCustomColor = other->OnSelectCustomColor;
+    OnNamingConvention = other->OnNamingConvention;
+    OnAddedMRUColor = other->OnAddedMRUColor;
+    OnDeletedMRUColor = other->OnDeletedMRUColor;
+    OnGetDefaultColor = other->OnGetDefaultColor;
+    other->CopyItemsTo(this);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomColorComboBoxProperties::CopyItemsTo(TcxCustomEditProperties* target) {
@@ -121,9 +126,14 @@ void TcxCustomColorComboBoxProperties::SetAllowSelectColor(bool value) {
   if (value == FAllowSelectColor) return;
   FAllowSelectColor = value;
   BeginUpdate();
-  TScopeExit endUpdate([this] { EndUpdate(); });
-  Buttons()->Items(1)->SetVisible(value);
-  SetGlyphButtonIndex(value ? 1 : 0);
+  try {
+    Buttons()->Items(1)->SetVisible(value);
+    SetGlyphButtonIndex(value ? 1 : 0);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomColorComboBoxProperties::SetColorComboStyle(TcxColorComboStyle value) {
@@ -206,9 +216,14 @@ void TcxCustomColorComboBoxProperties::DefineProperties(TFiler& filer) {
 void TcxCustomColorComboBoxProperties::SetPrepareInfo(const std::string& value) {
   FPrepareInfo = value;
   BeginUpdate();
-  TScopeExit endUpdate([this] { EndUpdate(); });
-  for (const TcxColorTableEntry& entry : cxColorTable(FPrepareList))
-    if (TcxColorComboBoxItem* item = FItems->AddColor(entry.Color, entry.Name)) item->SetIsCustomColor(false);
+  try {
+    for (const TcxColorTableEntry& entry : cxColorTable(FPrepareList))
+      if (TcxColorComboBoxItem* item = FItems->AddColor(entry.Color, entry.Name)) item->SetIsCustomColor(false);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate();
 }
 
 TColor TcxCustomColorComboBoxProperties::GetColorByIndex(int index) const {

@@ -45,6 +45,18 @@ std::string FocusedAmountText(const Variant& value) {
   return FloatToRoundTripText(value.AsDouble());
 }
 
+// Whether a text as typing leaves it is an amount, or one waiting for its
+// exponent ("1E", "1E-"): the exponent is typed a key at a time.
+bool IsAmountBeingTyped(const std::string& text) {
+  double number = 0;
+  if (TextToCurrencyValue(text, number)) return true;
+  const size_t exponent = text.find_first_of("Ee");
+  if (exponent == std::string::npos || exponent == 0) return false;
+  const std::string sign = text.substr(exponent + 1);
+  if (!sign.empty() && sign != "+" && sign != "-") return false;
+  return TextToCurrencyValue(text.substr(0, exponent), number);
+}
+
 } // namespace
 
 bool TextToCurrencyValue(const std::string& text, double& value) {
@@ -66,8 +78,13 @@ void TcxCustomCurrencyEditProperties::ValidateDisplayValue(Variant& displayValue
   // every digit typed.
   const bool currency = currencyEdit && VarType(currencyEdit->EditValue()) == varCurrency;
   double number = 0;
-  if (!error && !currency && !text.empty() && text != FNullString && TextToCurrencyValue(text, number) &&
-      !cxFloatHoldsText(WithoutThousandSeparators(text), number)) {
+  const bool amount = !currency && !text.empty() && text != FNullString;
+  if (!error && amount && !TextToCurrencyValue(text, number)) {
+    // An exponent left open, or a number past the amount's range: stored,
+    // it would become no amount or 0 without a word.
+    error = true;
+    errorText = "'" + text + "' is not an amount from -1.7E308 to 1.7E308";
+  } else if (!error && amount && !cxFloatHoldsText(WithoutThousandSeparators(text), number)) {
     error = true;
     errorText = "'" + text + "' has more digits than an amount keeps";
   }
@@ -303,8 +320,7 @@ bool TcxCustomCurrencyEdit::IsValidChar(wchar_t key) {
     if (exponent == std::string::npos) exponent = text.size();
     if (static_cast<int>(exponent - point - 1) > properties->DecimalPlaces()) return false;
   }
-  double number = 0;
-  return TextToCurrencyValue(text, number);
+  return IsAmountBeingTyped(text);
 }
 
 void TcxCustomCurrencyEdit::DoEditKeyPress(wchar_t& key) {

@@ -2,6 +2,7 @@
 // of a text, validation with the kept time of day, and the calendar popup.
 #include "editors_ext/dateedit/dateedit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "editors/formats/calendardates.h"
 #include "editors/formats/datetext.h"
 #include "editors/formats/formatcontroller.h"
+#include "editors/masks/maskcharacters.h"
 #include "editors/styles/editstyle.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/calendar/calendarstrings.h"
@@ -387,6 +389,8 @@ void TcxCustomDateEdit::SetDate(TDateTime value) {
 }
 
 void TcxCustomDateEdit::SetValidatedDate(TDateTime date) {
+  // The text shown next is the date's own: typing follows it afresh.
+  FTyped.Valid = false;
   if (date == cxNullDate) {
     SetEditValueField(Null());
     FSavedTime = 0;
@@ -398,50 +402,171 @@ void TcxCustomDateEdit::SetValidatedDate(TDateTime date) {
 }
 
 void TcxCustomDateEdit::SetEditValue(const Variant& value) {
-  FTracksTyping = false;
+  FTyped.Valid = false;
   TcxCustomPopupEdit::SetEditValue(value);
 }
 
-void TcxCustomDateEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
+void TcxCustomDateEdit::FollowEditorText() {
+  const std::vector<char32_t> chars = cxMaskChars(InternalGetText());
+  const std::u32string shown(chars.begin(), chars.end());
+  if (FTyped.Valid && FTyped.Typed.Text != shown && FTyped.Taken.Text != shown) return;
+  FTyped.Valid = true;
+  const int length = static_cast<int>(shown.size());
+  TPlainText editor;
+  editor.Text = shown;
+  editor.Anchor = std::clamp(SelStart(), 0, length);
+  editor.Caret = std::clamp(SelStart() + SelLength(), editor.Anchor, length);
+  FTyped.Typed = FTyped.Taken = editor;
+}
+
+void TcxCustomDateEdit::TPlainText::Type(char32_t c) {
+  Erase(0);
+  Text.insert(static_cast<size_t>(Caret), 1, c);
+  Anchor = ++Caret;
+}
+
+void TcxCustomDateEdit::TPlainText::Erase(int direction) {
+  int from = std::min(Anchor, Caret), to = std::max(Anchor, Caret);
+  if (from == to && direction > 0) to = std::min(to + 1, static_cast<int>(Text.size()));
+  if (from == to && direction < 0) from = std::max(from - 1, 0);
+  Text.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+  Anchor = Caret = from;
+}
+
+void TcxCustomDateEdit::TPlainText::Move(uint16_t key, TShiftState shift) {
+  const int length = static_cast<int>(Text.size());
+  const bool selecting = shift.Contains(ssShift), word = shift.Contains(ssCtrl);
+  auto wordChar = [&](int i) {
+    const char32_t c = Text[static_cast<size_t>(i)];
+    return (c >= U'0' && c <= U'9') || c >= 0x80 || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  };
+  int caret = Caret;
   switch (key) {
-  case VK_BACK:
-  case VK_DELETE:
-  case VK_INSERT:
+  case VK_HOME: caret = 0; break;
+  case VK_END: caret = length; break;
+  case VK_LEFT:
+    if (!selecting && !word && Anchor != Caret) {
+      caret = std::min(Anchor, Caret);
+    } else if (word) {
+      while (caret > 0 && !wordChar(caret - 1)) --caret;
+      while (caret > 0 && wordChar(caret - 1)) --caret;
+    } else {
+      caret = std::max(caret - 1, 0);
+    }
+    break;
+  case VK_RIGHT:
+    if (!selecting && !word && Anchor != Caret) {
+      caret = std::max(Anchor, Caret);
+    } else if (word) {
+      while (caret < length && wordChar(caret)) ++caret;
+      while (caret < length && !wordChar(caret)) ++caret;
+    } else {
+      caret = std::min(caret + 1, length);
+    }
+    break;
+  default: return;
+  }
+  Caret = caret;
+  if (!selecting) Anchor = caret;
+}
+
+void TcxCustomDateEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
+  const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt);
+  switch (key) {
   case VK_LEFT:
   case VK_RIGHT:
-  case VK_UP:
-  case VK_DOWN:
   case VK_HOME:
   case VK_END:
-  case VK_PRIOR:
-  case VK_NEXT: FTracksTyping = false; break;
-  default: break;
+    if (alt) break;
+    FollowEditorText();
+    FTyped.Typed.Move(key, shift);
+    FTyped.Taken.Move(key, shift);
+    break;
+  case VK_DELETE:
+    if (ctrl || alt) {
+      FTyped.Valid = false;
+      break;
+    }
+    // Shift+Delete cuts the selection.
+    FollowEditorText();
+    FTyped.Typed.Erase(1);
+    FTyped.Taken.Erase(1);
+    break;
+  case VK_SHIFT:
+  case VK_CONTROL:
+  case VK_MENU:
+  case VK_RETURN:
+  case VK_TAB:
+  case VK_ESCAPE:
+  case VK_BACK:  // taken as its character
+    break;
+  default:
+    // Keys a plain text box does not take as typing (up, down, the popup's
+    // keys, undo and the clipboard by Ctrl): the text is followed again
+    // from where it stands after them.
+    if (ctrl || alt || (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || (key >= VK_F1 && key <= VK_F24))
+      FTyped.Valid = false;
+    break;
   }
   TcxCustomPopupEdit::DoEditKeyDown(key, shift);
 }
 
 void TcxCustomDateEdit::DoEditKeyPress(wchar_t& key) {
   if (key == L'\r' || key == L'\t' || key == 27) {
-    // Closing keys leave the record for the validation they start.
-  } else if (key < 32) {
-    FTracksTyping = false;
+    // Closing keys leave the text for the validation they start.
+  } else if (key == L'\b') {
+    FollowEditorText();
+    FTyped.Typed.Erase(-1);
+    FTyped.Taken.Erase(-1);
+  } else if (key < 32 || (key >= 0xD800 && key <= 0xDFFF)) {
+    // Ctrl+letters (the clipboard, undo) and halves of pairs: followed
+    // again from the text as it stands.
+    FTyped.Valid = false;
   } else {
-    const std::string text = InternalGetText();
-    const int length = static_cast<int>(Utf8Length(text));
-    if (ActiveProperties()->IsEmptyText(text) || SelLength() >= length) {
-      FTypedKeys.clear();
-      FTracksTyping = true;
-    } else if (SelLength() != 0 || SelStart() != length) {
-      FTracksTyping = false;
-    }
-    if (FTracksTyping) FTypedKeys += key;
+    FollowEditorText();
+    const char32_t typed = static_cast<char32_t>(key);
+    const std::string shown = InternalGetText();
+    TcxCustomPopupEdit::DoEditKeyPress(key);
+    FTyped.Typed.Type(typed);
+    // A key refused outright leaves the text as it was.
+    if (key != 0 || InternalGetText() != shown) FTyped.Taken.Type(typed);
+    return;
   }
   TcxCustomPopupEdit::DoEditKeyPress(key);
 }
 
+void TcxCustomDateEdit::DoEnter() {
+  // Typing starts from the text the editor shows on entering.
+  FTyped.Valid = false;
+  TcxCustomPopupEdit::DoEnter();
+}
+
+void TcxCustomDateEdit::InnerEditWndProc(TMessage& message) {
+  switch (message.Msg) {
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+  case WM_RBUTTONDOWN:
+  case WM_PASTE:
+  case WM_CUT:
+  case WM_CLEAR:
+  case WM_UNDO:
+  case EM_UNDO:
+  case EM_REPLACESEL:
+  case WM_SETTEXT:
+    // The user sees the text where the mouse or the clipboard acts: what
+    // follows is typed into it as it stands.
+    FTyped.Valid = false;
+    break;
+  default: break;
+  }
+  TcxCustomPopupEdit::InnerEditWndProc(message);
+}
+
 bool TcxCustomDateEdit::TypedTextDiffers(const std::string& text) const {
-  if (!FTracksTyping) return false;
-  const std::vector<std::u32string> typed = DigitAndLetterRuns(WideToUtf8(FTypedKeys));
+  if (!FTyped.Valid) return false;
+  const std::u32string& keys = FTyped.Typed.Text;
+  const std::vector<std::u32string> typed =
+      DigitAndLetterRuns(cxMaskText(std::vector<char32_t>(keys.begin(), keys.end())));
   const std::vector<std::u32string> shown = DigitAndLetterRuns(text);
   if (typed.size() != shown.size()) return true;
   for (size_t i = 0; i < typed.size(); ++i) {

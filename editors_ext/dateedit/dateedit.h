@@ -135,12 +135,15 @@ public:
   // Sets the value from validation without the editor's round trip.
   void SetValidatedDate(TDateTime date);
   void SetEditValue(const Variant& value) override;
-  // Whether the keys typed since the text was last begun afresh name other
-  // numbers than `text` shows. The completing mask puts the separator in
-  // after a first digit that cannot begin a longer month or day, so "31"
-  // typed as a month shows as month 3 and day 1, and a refused key drops
-  // its digit: the text then holds a date the user never typed. False when
-  // the text was edited other than by typing at its end.
+  // Whether the text the user's keys made names other numbers than `text`
+  // shows. The completing mask puts the separator in after a first digit
+  // that cannot begin a longer month or day, so "31" typed as a month shows
+  // as month 3 and day 1, and a refused key drops its digit: the text then
+  // holds a date the user never typed. The keys are followed through caret
+  // and editing keys too, as a plain text box would take them; a click, a
+  // paste or a value set by the program starts them again from the text as
+  // it stands. A key refused outright counts as typed until an editing or
+  // caret key acts on the text without it.
   bool TypedTextDiffers(const std::string& text) const;
 
 protected:
@@ -148,6 +151,8 @@ protected:
   void DoEditKeyDown(uint16_t& key, TShiftState shift) override;
   void DoEditKeyPress(wchar_t& key) override;
   void DoInitPopup() override;
+  void InnerEditWndProc(TMessage& message) override;
+  void DoEnter() override;
   void InternalSetEditValue(const Variant& value, bool validateEditValue) override;
   void PropertiesChanged(TObject* sender) override;
   void ClampValueToBounds() override;
@@ -158,10 +163,28 @@ private:
   TcxPopupCalendar* FCalendar = nullptr;
   TDateTime FDateOnPopup;
   TDateTime FSavedTime = 0;
-  // The keys typed into a text begun afresh, while only typing at its end
-  // changed it.
-  std::wstring FTypedKeys;
-  bool FTracksTyping = false;
+  // A plain text box's text, selection anchor and caret (characters).
+  struct TPlainText {
+    std::u32string Text;
+    int Anchor = 0;
+    int Caret = 0;
+    void Type(char32_t c);
+    // -1 Backspace, +1 Delete, 0 the selection only.
+    void Erase(int direction);
+    void Move(uint16_t key, TShiftState shift);
+  };
+  // The text as the user's keys made it without the mask (every key), and
+  // as the keys the editor took made it (what the user saw take effect).
+  struct TTypedText {
+    bool Valid = false;
+    TPlainText Typed;
+    TPlainText Taken;
+  };
+  // Starts the typed texts from the editor's when there are none, or when
+  // either agrees with it (the user edits the text seen: the editor's
+  // caret is the one to follow).
+  void FollowEditorText();
+  TTypedText FTyped;
 };
 
 class TcxDateEdit : public TcxCustomDateEdit {

@@ -11,7 +11,6 @@
 #include "platform/controls/modalforms.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/screen.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/format.h"
 #include "editors_ext/namespace.h"
 
@@ -148,26 +147,46 @@ bool ExecuteFilterControlDialogEx(TClass filterControlClass, TComponent* linkCom
                                   const std::string& initialDir) {
   TfmFilterControlDialog* dialog = TCustomForm::Create<TfmFilterControlDialog>(Application);
   std::unique_ptr<TcxCustomFilterControl> control;
-  // The control goes first, then the dialog, whatever happens.
-  TScopeExit free([&] {
-    if (control) control->SetParent(nullptr);
+  // The control goes first, then the dialog, whatever happens; taking the
+  // control out of the dialog may raise, which happens outside any
+  // destructor (after a failure the first error is the one told).
+  auto release = [&] {
+    try {
+      if (control) control->SetParent(nullptr);
+    } catch (...) {
+      control.reset();
+      dialog->Free();
+      throw;
+    }
     control.reset();
     dialog->Free();
-  });
-  control = cxNewInstance<TcxCustomFilterControl>(filterControlClass, "ExecuteFilterControlDialogEx");
-  dialog->SetFilterControl(control.get());
-  if (lookAndFeel) {
-    for (TcxButton* button : {dialog->btOpen(), dialog->btSave(), dialog->btOk(), dialog->btCancel(), dialog->btApply()})
-      button->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel);
-    control->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel);
+  };
+  bool result = false;
+  try {
+    control = cxNewInstance<TcxCustomFilterControl>(filterControlClass, "ExecuteFilterControlDialogEx");
+    dialog->SetFilterControl(control.get());
+    if (lookAndFeel) {
+      for (TcxButton* button :
+           {dialog->btOpen(), dialog->btSave(), dialog->btOk(), dialog->btCancel(), dialog->btApply()})
+        button->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel);
+      control->LookAndFeel()->SetMasterLookAndFeel(lookAndFeel);
+    }
+    if (auto* linkable = dynamic_cast<IcxFilterControlDialog*>(control.get()))
+      linkable->SetDialogLinkComponent(linkComponent);
+    if (color != clDefault) control->SetColor(color);
+    control->OnApplyFilter = onApplyFilter;
+    dialog->PrepareDialog(initialDir);
+    dialog->OnShow = onShow;
+    result = ShowFormModal(dialog) == mrOk;
+  } catch (...) {
+    try {
+      release();
+    } catch (...) {
+    }
+    throw;
   }
-  if (auto* linkable = dynamic_cast<IcxFilterControlDialog*>(control.get()))
-    linkable->SetDialogLinkComponent(linkComponent);
-  if (color != clDefault) control->SetColor(color);
-  control->OnApplyFilter = onApplyFilter;
-  dialog->PrepareDialog(initialDir);
-  dialog->OnShow = onShow;
-  return ShowFormModal(dialog) == mrOk;
+  release();
+  return result;
 }
 
 bool ExecuteFilterControlDialog(TComponent* linkComponent, TcxLookAndFeel* lookAndFeel, TNotifyEvent onApplyFilter,

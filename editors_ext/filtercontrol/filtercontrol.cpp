@@ -453,8 +453,13 @@ void TcxCustomFilterControl::LoadFromStream(TStream& stream) {
     FCriteria->AssignItems(&loaded);
     FRows->BuildFromCriteria();
   } catch (...) {
-    FCriteria->AssignItems(&old);
-    FRows->BuildFromCriteria();
+    // The filter shown before comes back; the first failure is the one
+    // reported.
+    try {
+      FCriteria->AssignItems(&old);
+      FRows->BuildFromCriteria();
+    } catch (...) {
+    }
     throw;
   }
 }

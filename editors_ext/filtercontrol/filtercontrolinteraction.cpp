@@ -369,28 +369,44 @@ void TcxCustomFilterControl::FillOperatorList(TStrings* strings) {
   TcxConditionViewInfo* condition = FocusedCondition();
   if (!strings || !HasItems() || !condition) return;
   strings->BeginUpdate();
-  TScopeExit unlock([strings] { strings->EndUpdate(); });
-  strings->Clear();
-  for (int code = fcoEqual; code <= fcoLast; ++code) {
-    auto op = static_cast<TcxFilterControlOperator>(code);
-    if (condition->SupportedOperators().Contains(op)) strings->AddObject(cxFilterControlOperatorText(op), AsObject(code));
+  try {
+    strings->Clear();
+    for (int code = fcoEqual; code <= fcoLast; ++code) {
+      auto op = static_cast<TcxFilterControlOperator>(code);
+      if (condition->SupportedOperators().Contains(op)) strings->AddObject(cxFilterControlOperatorText(op), AsObject(code));
+    }
+  } catch (...) {
+    try {
+      strings->EndUpdate();
+    } catch (...) {
+    }
+    throw;
   }
+  strings->EndUpdate();
 }
 
 void TcxCustomFilterControl::FillItemList(TStrings* strings) {
   if (!strings || !HasItems()) return;
   IcxFilterControl* link = GetFilterLink();
   strings->BeginUpdate();
-  TScopeExit unlock([strings] { strings->EndUpdate(); });
-  strings->Clear();
-  for (int i = 0; i < link->GetCount(); ++i) {
-    TcxCustomEditProperties* properties = link->GetProperties(i);
-    // Only items whose editor can filter are offered.
-    if (!properties || (properties->GetEditCapabilities() & 4) == 0) continue;
-    std::string caption;
-    link->GetCaption(i, caption);
-    strings->AddObject(caption, AsObject(i));
+  try {
+    strings->Clear();
+    for (int i = 0; i < link->GetCount(); ++i) {
+      TcxCustomEditProperties* properties = link->GetProperties(i);
+      // Only items whose editor can filter are offered.
+      if (!properties || (properties->GetEditCapabilities() & 4) == 0) continue;
+      std::string caption;
+      link->GetCaption(i, caption);
+      strings->AddObject(caption, AsObject(i));
+    }
+  } catch (...) {
+    try {
+      strings->EndUpdate();
+    } catch (...) {
+    }
+    throw;
   }
+  strings->EndUpdate();
 }
 
 void TcxCustomFilterControl::ShowDropDownList(const TRect& r, const std::string& text) {

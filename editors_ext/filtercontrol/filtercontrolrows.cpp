@@ -13,7 +13,6 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "lookandfeel/classes/cxresources.h"
-#include "platform/rtl/scopeexit.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
@@ -21,6 +20,13 @@ namespace tarnel::editors_ext {
 namespace {
 
 [[noreturn]] void RowBuildError() { throw EcxFilterControlError(cxGetResourceString(cxSFilterErrorBuilding)); }
+
+// A condition shows each of its values as one value: a list or range where
+// one value belongs comes only from a damaged source, and no row can show it.
+[[noreturn]] void NestedValueError(const std::string& item) {
+  throw EcxFilterControlError(cxGetResourceString(cxSFilterErrorBuilding) + ": a value of '" + item +
+                              "' is a list where one value belongs");
+}
 
 [[noreturn]] void IndexError(const char* what, int index, int count) {
   throw EListError(std::string(what) + " index out of bounds (" + std::to_string(index) + " of " +
@@ -162,8 +168,10 @@ void TcxConditionViewInfo::LoadValues(TcxFilterCriteriaItem* criteriaItem) {
   bool ranged = FOperator >= fcoBetween && FOperator <= fcoNotInList;
   if (ranged && VarIsArray(value)) {
     std::vector<Variant> elements;
-    for (int i = VarArrayLowBound(value, 1); i <= VarArrayHighBound(value, 1); ++i)
+    for (int i = VarArrayLowBound(value, 1); i <= VarArrayHighBound(value, 1); ++i) {
       elements.push_back(VarArrayGet(value, {i}));
+      if (VarIsArray(elements.back())) NestedValueError(FItemText);
+    }
     std::vector<std::string> texts = StoredValueTexts(criteriaItem->DisplayValue(), elements);
     for (size_t i = 0; i < elements.size(); ++i) {
       TcxValueInfo* info = FValues->AddValue();
@@ -175,6 +183,7 @@ void TcxConditionViewInfo::LoadValues(TcxFilterCriteriaItem* criteriaItem) {
     ResetValues(true);
     return;
   }
+  if (VarIsArray(value)) NestedValueError(FItemText);
   TcxValueInfo* info = FValues->AddValue();
   info->Value = value;
   info->ValueText = criteriaItem->DisplayValue();
@@ -316,16 +325,27 @@ void TcxFilterControlRows::BuildGroup(TcxGroupViewInfo* group, TcxFilterCriteria
 }
 
 void TcxFilterControlRows::BuildFromCriteria() {
+  // The host's update ends here, not in a destructor: ending it lays the
+  // rows out, which raises for a value the rows cannot show, and that error
+  // goes to the caller. After a failure the first error is the one told.
   FHost->BeginUpdate();
-  TScopeExit unlock([this] { FHost->EndUpdate(); });
-  Reset();
   try {
-    BuildGroup(FRoot.get(), FCriteria->Root());
-  } catch (...) {
     Reset();
+    try {
+      BuildGroup(FRoot.get(), FCriteria->Root());
+    } catch (...) {
+      Reset();
+      throw;
+    }
+    RebuildList();
+  } catch (...) {
+    try {
+      FHost->EndUpdate();
+    } catch (...) {
+    }
     throw;
   }
-  RebuildList();
+  FHost->EndUpdate();
 }
 
 bool TcxFilterControlRows::AllRowsComplete() const {
@@ -391,11 +411,21 @@ void TcxFilterControlRows::WriteGroup(TcxGroupViewInfo* group, TcxFilterCriteria
 void TcxFilterControlRows::UpdateCriteria() {
   FHost->CloseValueEditor();
   if (!AllRowsComplete()) return;
+  // The criteria tell their change when the update ends, and a listener
+  // may raise: that happens outside any destructor.
   FCriteria->BeginUpdate();
-  TScopeExit unlock([this] { FCriteria->EndUpdate(); });
-  FCriteria->Clear();
-  FCriteria->Root()->SetBoolOperatorKind(FRoot->BoolOperator());
-  WriteGroup(FRoot.get(), FCriteria->Root());
+  try {
+    FCriteria->Clear();
+    FCriteria->Root()->SetBoolOperatorKind(FRoot->BoolOperator());
+    WriteGroup(FRoot.get(), FCriteria->Root());
+  } catch (...) {
+    try {
+      FCriteria->EndUpdate();
+    } catch (...) {
+    }
+    throw;
+  }
+  FCriteria->EndUpdate();
 }
 
 }  // namespace tarnel::editors_ext

@@ -11,7 +11,6 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/variant.h"
 #include "editors_ext/namespace.h"
 
@@ -143,19 +142,24 @@ void TcxCustomImageComboBoxProperties::Assign(TPersistent* source) {
     return;
   }
   BeginUpdate();
-  TScopeExit endUpdate([this] { EndUpdate(); });
-  TcxCustomComboBoxProperties::Assign(source);
-  SetDefaultDescription(other->FDefaultDescription);
-  SetDefaultImageIndex(other->FDefaultImageIndex);
-  SetImageAlign(other->FImageAlign);
-  SetImages(other->FImages);
-  // A grid hands its column's settings over at every activation: the same
-  // items are not made again, which would have the editor lay out its
-  // list anew each time.
-  if (!SameItems(FItems.get(), other->FItems.get())) SetItems(other->FItems.get());
-  SetLargeImages(other->FLargeImages);
-  SetMultiLineText(other->FMultiLineText);
-  SetShowDescriptions(other->FShowDescriptions);
+  try {
+    TcxCustomComboBoxProperties::Assign(source);
+    SetDefaultDescription(other->FDefaultDescription);
+    SetDefaultImageIndex(other->FDefaultImageIndex);
+    SetImageAlign(other->FImageAlign);
+    SetImages(other->FImages);
+    // A grid hands its column's settings over at every activation: the same
+    // items are not made again, which would have the editor lay out its
+    // list anew each time.
+    if (!SameItems(FItems.get(), other->FItems.get())) SetItems(other->FItems.get());
+    SetLargeImages(other->FLargeImages);
+    SetMultiLineText(other->FMultiLineText);
+    SetShowDescriptions(other->FShowDescriptions);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomImageComboBoxProperties::SetDefaultDescription(const std::string& value) {

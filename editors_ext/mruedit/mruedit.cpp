@@ -6,7 +6,6 @@
 #include "editors_ext/extbase/extsettings.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/rtl/scopeexit.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
@@ -28,11 +27,16 @@ void TcxCustomMRUEditProperties::Assign(TPersistent* source) {
     return;
   }
   BeginUpdate();
-  TScopeExit endUpdate([this] { EndUpdate(); });
-  TcxCustomComboBoxProperties::Assign(source);
-  SetMaxItemCount(other->FMaxItemCount);
-  SetShowEllipsis(other->FShowEllipsis);
-  OnButtonClick = other->OnButtonClick;
+  try {
+    TcxCustomComboBoxProperties::Assign(source);
+    SetMaxItemCount(other->FMaxItemCount);
+    SetShowEllipsis(other->FShowEllipsis);
+    OnButtonClick = other->OnButtonClick;
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomMRUEditProperties::CopyItemsTo(TcxCustomEditProperties* target) {
@@ -52,9 +56,14 @@ void TcxCustomMRUEditProperties::SetShowEllipsis(bool value) {
   if (value == FShowEllipsis) return;
   FShowEllipsis = value;
   BeginUpdate();
-  TScopeExit endUpdate([this] { EndUpdate(); });
-  Buttons()->Items(1)->SetVisible(value);
-  SetGlyphButtonIndex(value ? 1 : 0);
+  try {
+    Buttons()->Items(1)->SetVisible(value);
+    SetGlyphButtonIndex(value ? 1 : 0);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomMRUEditProperties::CutItems() {

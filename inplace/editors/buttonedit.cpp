@@ -85,21 +85,28 @@ void TdxEditButton::Assign(TPersistent* source) {
     TCollectionItem::Assign(source);
     return;
   }
+  // The collection's update ends outside any destructor: ending it lays
+  // the editor out, which may raise.
   TCollection* collection = Collection();
   if (collection) collection->BeginUpdate();
-  struct TEnd {
-    TCollection* C;
-    ~TEnd() {
-      if (C) C->EndUpdate();
+  try {
+    RestoreDefaults();
+    SetDefault(other->Default());
+    SetGlyph(other->Glyph());
+    SetKind(other->Kind());
+    SetLeftAlignment(other->LeftAlignment());
+    SetVisible(other->Visible());
+    SetWidth(other->Width());
+  } catch (...) {
+    if (collection) {
+      try {
+        collection->EndUpdate();
+      } catch (...) {
+      }
     }
-  } end{collection};
-  RestoreDefaults();
-  SetDefault(other->Default());
-  SetGlyph(other->Glyph());
-  SetKind(other->Kind());
-  SetLeftAlignment(other->LeftAlignment());
-  SetVisible(other->Visible());
-  SetWidth(other->Width());
+    throw;
+  }
+  if (collection) collection->EndUpdate();
 }
 
 // --- TdxEditButtons ---------------------------------------------------------------------------------------
@@ -130,11 +137,16 @@ TdxEditButton* TdxEditButtons::VisibleItems(int n) const {
 
 void TdxEditButtons::RestoreDefaults() {
   BeginUpdate();
-  struct TEnd {
-    TdxEditButtons* B;
-    ~TEnd() { B->EndUpdate(); }
-  } end{this};
-  for (int i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  try {
+    for (int i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  } catch (...) {
+    try {
+      EndUpdate();
+    } catch (...) {
+    }
+    throw;
+  }
+  EndUpdate();
 }
 
 void TdxEditButtons::Update(TCollectionItem* item) {

@@ -9,7 +9,6 @@
 #include "platform/classes/lists.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "inplace/namespace.h"
 
@@ -125,17 +124,29 @@ void TdxInplacePopupEdit::ShowPopupForm() {
   // touched afterwards.
   bool freed = false;
   FFreeGuard = &freed;
-  TScopeExit done([this, &freed] {
+  // Putting the popup control back may raise (it goes back to its own
+  // parent): that runs outside any destructor, and after a failure the
+  // first error is the one told.
+  auto done = [this, &freed] {
     if (freed) return;
     FFreeGuard = nullptr;
     FShown = false;
     RestorePopupControl();
     SetActiveList(nullptr);
-  });
-  InitPopupForm(form);
-  SetListVisible(false);
-  FShown = true;
-  form->RunPopup();
+  };
+  try {
+    InitPopupForm(form);
+    SetListVisible(false);
+    FShown = true;
+    form->RunPopup();
+  } catch (...) {
+    try {
+      done();
+    } catch (...) {
+    }
+    throw;
+  }
+  done();
 }
 
 void TdxInplacePopupEdit::InitPopupForm(TdxPopupEditForm* form) {

@@ -165,10 +165,32 @@ namespace {
 // day names where the format writes names, then an optional time. The
 // platform's reading wants numbers between date separators, so a format
 // with month names would not read back what the editor wrote.
+// The literal text the format puts right after a run of letters, with no
+// blank between (Thai writes a weekday and the word after it as one):
+// quoted text and characters that are no format letters.
+std::string GluedLiteral(const std::string& format, size_t i) {
+  std::string glued;
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '\'' || c == '"') {
+      size_t close = format.find(c, i + 1);
+      if (close == std::string::npos) close = format.size();
+      glued.append(format, i + 1, close - i - 1);
+      i = close < format.size() ? close + 1 : close;
+      continue;
+    }
+    if (c == ' ' || c == '/' || std::isalpha(static_cast<unsigned char>(c))) break;
+    glued += c;
+    ++i;
+  }
+  return glued;
+}
+
 bool ReadEditFormat(const std::string& text, TDateTime& date) {
   const TFormatSettings& settings = FormatSettings();
   const std::string format = dxDateEditFormat();
   size_t t = 0;
+  std::string glued;  // what the format glues to the name being read
   auto skipBlanks = [&] {
     while (t < text.size() && text[t] == ' ') ++t;
   };
@@ -181,10 +203,12 @@ bool ReadEditFormat(const std::string& text, TDateTime& date) {
         const std::string& name = names[k];
         if (name.empty() || name.size() <= length || t + name.size() > text.size()) continue;
         if (AnsiCompareText(std::string_view(text).substr(t, name.size()), name) != 0) continue;
-        // A name ends its word: "січ" is not read out of "січня".
+        // A name ends its word: "січ" is not read out of "січня"; unless the
+        // format glues its next text to the name and that text follows.
         const size_t after = t + name.size();
-        if (after < text.size() && (static_cast<unsigned char>(text[after]) >= 0x80 ||
-                                    std::isalpha(static_cast<unsigned char>(text[after]))))
+        const bool gluedFollows = !glued.empty() && text.compare(after, glued.size(), glued) == 0;
+        if (after < text.size() && !gluedFollows &&
+            (static_cast<unsigned char>(text[after]) >= 0x80 || std::isalpha(static_cast<unsigned char>(text[after]))))
           continue;
         found = static_cast<int>(k);
         length = name.size();
@@ -231,6 +255,7 @@ bool ReadEditFormat(const std::string& text, TDateTime& date) {
     if (c == 'd' || c == 'm' || c == 'y') {
       const size_t n = RunLength(format, i);
       i += n;
+      glued = GluedLiteral(format, i);
       skipBlanks();
       int value = 0, digits = 0;
       if (c == 'm' && n >= 3) {

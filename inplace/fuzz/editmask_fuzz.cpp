@@ -1,6 +1,7 @@
 // Fuzzes the edit-mask language: any mask, value and pasted text must give
 // edit texts of exactly the mask's character count, carets inside it, and
-// values that read back unchanged once they went through the text.
+// values that read back unchanged once they went through the text, with
+// saved literals or without.
 // An input is "mask\nvalue\npasted".
 #include <string>
 
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
                   // A letter at a digit position and a value's own blank.
                   "!99;0;_\na_\n", "99;0;_\n_1\n",
                   // A literal digit among digits.
-                  "000.100.000.000;0;_\n1921000\n1921000", "00\\00;0;_\n100\n1001"};
+                  "000.100.000.000;0;_\n1921000\n1921000", "00\\00;0;_\n100\n1001",
+                  // Saved literals whose characters the data also holds.
+                  ">LL\\A;1;_\nab\n", "LL\\A;1;_\nAB\n", "CCC-CCC;1;_\nA-1-B2C\n"};
   target.Dictionary = {";", ";1;_", ";0;", "!", "<>", ">", "<", "\\", "/", ":", "0", "9", "#", "L", "l", "A",
                        "a", "C", "c", "ж", "_"};
   target.MaxInput = 512;
@@ -56,10 +59,9 @@ int main(int argc, char** argv) {
     edit = dxMaskEditText(mask, value);
     Check(static_cast<int>(Utf8Length(edit)) == count, "an edit text has the character count");
     // Value to text to value: from the first value read back on, nothing
-    // moves. With saved literals a value is split at its literal
-    // characters, which a value may also hold as data (a space literal and
-    // a space for a blank): there only the length holds.
-    if (!dxMaskSaveLiterals(mask)) {
+    // moves, with saved literals or without (a value read from a text goes
+    // back one to one, whatever literal characters its data holds).
+    {
       const std::string back = dxMaskValueText(mask, edit);
       const std::string again = dxMaskEditText(mask, back);
       Check(dxMaskValueText(mask, again) == back, "value, text, value is stable");

@@ -55,8 +55,12 @@ TdxInplaceImageEdit::TdxInplaceImageEdit(TComponent* owner)
   SetImmediatePopupStyle(true);
   FImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
   FLargeImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
+  FValues->OnChanging = [this](TObject*) { NoteListChoice(); };
   for (TStringList* list : {FValues.get(), FDescriptions.get(), FImageIndexes.get()})
-    list->OnChange = [this](TObject*) { FListFill.ItemsChanged(); };
+    list->OnChange = [this](TObject*) {
+      FListFill.ItemsChanged();
+      ListFollowsItems();
+    };
 }
 
 TdxInplaceImageEdit::~TdxInplaceImageEdit() {
@@ -327,6 +331,29 @@ void TdxInplaceImageEdit::DropDown() {
   list->SetClientSize(clientWidth, rows * list->RealItemHeight());
   list->SetItemIndex(ValueIndex());
   ShowPopupList(list);
+}
+
+void TdxInplaceImageEdit::NoteListChoice() {
+  FListChoice.clear();
+  if (!ListVisible() || ActiveList() != FPopupListBox) return;
+  const int index = FPopupListBox->ItemIndex();
+  if (index >= 0 && index < FValues->Count()) FListChoice = FValues->Strings(index);
+}
+
+void TdxInplaceImageEdit::ListFollowsItems() {
+  if (!ListVisible() || ActiveList() != FPopupListBox) return;
+  if (FValues->Count() == 0) {
+    CloseUp(false);
+    return;
+  }
+  // The open list counts the values as they are now, and its highlight
+  // stays on the value it was on; when that one went, it goes to the
+  // editor's value (none when that is no value of the list).
+  FPopupListBox->SetVirtualCount(FValues->Count());
+  int index = FListChoice.empty() ? -1 : FValues->IndexOf(FListChoice);
+  if (index < 0) index = ValueIndex();
+  FPopupListBox->SetItemIndex(index);
+  FPopupListBox->Invalidate();
 }
 
 void TdxInplaceImageEdit::CloseUp(bool accept) {

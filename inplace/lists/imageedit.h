@@ -97,6 +97,10 @@ private:
   std::string ItemDescription(int index);
   int ItemImage(int index);
   int ValueIndex();
+  // Around a change of the values: the open list's highlighted value is
+  // noted, then the list follows the values.
+  void NoteListChoice();
+  void ListFollowsItems();
   void SelectValue(int index);
 
   bool FDefaultImages = true;
@@ -112,6 +116,8 @@ private:
   bool FShowDescription = true;
   std::unique_ptr<TStringList> FValues;
   TdxListFillCache FListFill;
+  // The value the open list highlighted before the values changed.
+  std::string FListChoice;
   // The first half of a character typed as a surrogate pair: the search
   // waits for the second, as it goes by whole characters.
   wchar_t FHighSurrogate = 0;

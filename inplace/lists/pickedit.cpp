@@ -44,9 +44,11 @@ TdxInplacePickEdit::TdxInplacePickEdit(TComponent* owner)
     ListMouseUp(sender, button, shift, x, y);
   };
   SetSearchStyle(true);
+  FItems->OnChanging = [this](TObject*) { NoteListChoice(); };
   FItems->OnChange = [this](TObject*) {
     FItemsAsGiven = false;
     FListFill.ItemsChanged();
+    ListFollowsItems();
   };
 }
 
@@ -312,6 +314,29 @@ void TdxInplacePickEdit::DropDown() {
   ShowPopupList(list);
 }
 
+void TdxInplacePickEdit::NoteListChoice() {
+  FListChoice.clear();
+  if (!ListVisible() || ActiveList() != FPickList) return;
+  const int index = FPickList->ItemIndex();
+  if (index >= 0 && index < FItems->Count()) FListChoice = FItems->Strings(index);
+}
+
+void TdxInplacePickEdit::ListFollowsItems() {
+  if (!ListVisible() || ActiveList() != FPickList) return;
+  if (FItems->Count() == 0) {
+    CloseUp(false);
+    return;
+  }
+  // The open list counts the items as they are now, and its highlight stays
+  // on the item it was on; when that one went, it goes to the text's item
+  // (none when the text is no item), never to whatever took its place.
+  FPickList->SetVirtualCount(FItems->Count());
+  int index = FListChoice.empty() ? -1 : FItems->IndexOf(FListChoice);
+  if (index < 0) index = FItems->IndexOf(GetText());
+  FPickList->SetItemIndex(index);
+  FPickList->Invalidate();
+}
+
 void TdxInplacePickEdit::SearchList(const std::string& text) {
   if (!ListVisible()) return;
   if (!FFinding && FItemIndex >= 0 && FItemIndex < FPickList->Count()) FPickList->SetItemIndex(FItemIndex);
@@ -324,7 +349,7 @@ void TdxInplacePickEdit::CloseUp(bool accept) {
   HidePopupList(FPickList);
   Variant value(GetText());
   const int index = FPickList->ItemIndex();
-  if (index >= 0) value = Variant(FPickList->Items()->Strings(index));
+  if (index >= 0 && index < FItems->Count()) value = Variant(FItems->Strings(index));
   DoCloseUp(value, accept);
   if (accept && CanModify()) {
     SetValueText(VarToStr(value));

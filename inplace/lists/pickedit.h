@@ -73,12 +73,18 @@ private:
   bool Complete();
   // Whether the selection holds the whole (non-empty) text.
   bool WholeTextSelected();
+  // Around a change of the items: the open list's highlighted item is
+  // noted, then the list follows the items.
+  void NoteListChoice();
+  void ListFollowsItems();
 
   bool FCanDeleteText = false;
   bool FDropDownListStyle = false;
   bool FFinding = false;
   std::string FFindText;
   int FItemIndex = -1;
+  // The item the open list highlighted before its items changed.
+  std::string FListChoice;
   std::unique_ptr<TStringList> FItems;
   // The items as SetItems last took them (sorted items stand in another
   // order), and whether FItems still holds them.

@@ -310,6 +310,21 @@ std::string dxFormatMaskText(const std::string& mask, const std::string& value, 
 std::string dxPadInputLiterals(const std::string& mask, const std::string& value, char32_t blank) {
   TMask m(mask);
   const std::u32string v = Decode(value);
+  const int count = m.CharCount();
+  // A value read from a text of the picture holds a character for every
+  // position, each literal at its own place: it goes back one to one. Its
+  // data may hold a literal's character anywhere, which no split at the
+  // literals could tell from the literal itself.
+  bool whole = static_cast<int>(v.size()) == count;
+  for (int o = 0; o < count && whole; ++o)
+    whole = !m.IsLiteralOffset(o) || v[static_cast<size_t>(o)] == m.LiteralAt(o);
+  if (whole) {
+    std::u32string result = v;
+    for (int o = 0; o < count; ++o)
+      if (!m.IsLiteralOffset(o) && result[static_cast<size_t>(o)] == U' ') result[static_cast<size_t>(o)] = blank;
+    KeepAcceptedInputs(m, result, blank);
+    return Encode(result);
+  }
   const bool reverse = m.Reverse();
   std::u32string result;
   size_t from = 0;
@@ -326,13 +341,28 @@ std::string dxPadInputLiterals(const std::string& mask, const std::string& value
     result += stretch;
     width = 0;
   };
-  for (int o = 0; o < m.CharCount(); ++o) {
+  // Where the value gives a literal: just after a stretch as wide as the
+  // input positions before it; else its first occurrence that the input
+  // position it would fill does not take as data (so "1.34" in "00.00"
+  // is "1_.34", while "AB" in "LL\A" keeps its "A").
+  auto literalAt = [&](int offset, char32_t literal) {
+    const size_t exact = from + static_cast<size_t>(width);
+    if (exact < v.size() && v[exact] == literal) return exact;
+    for (size_t k = from; k < v.size(); ++k) {
+      if (v[k] != literal) continue;
+      char32_t data = v[k];
+      if (k < exact && AcceptAt(m, offset - width + static_cast<int>(k - from), data)) continue;
+      return k;
+    }
+    return std::u32string::npos;
+  };
+  for (int o = 0; o < count; ++o) {
     if (!m.IsLiteralOffset(o)) {
       ++width;
       continue;
     }
     const char32_t literal = m.LiteralAt(o);
-    size_t at = v.find(literal, from);
+    const size_t at = literalAt(o, literal);
     if (at == std::u32string::npos) {
       fit(v.substr(std::min(from, v.size())));
       from = v.size();

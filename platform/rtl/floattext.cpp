@@ -1,11 +1,13 @@
 // Texts of floats that keep every digit a double holds.
 #include "platform/rtl/floattext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/format_internal.h"
 #include "platform/rtl/formatsettings.h"
 
 namespace {
@@ -65,12 +67,33 @@ bool ReadDecimalDigits(std::string_view text, char decimal, TDecimalDigits& d) {
 } // namespace
 
 std::string FloatToRoundTripText(double value) {
+  if (!std::isfinite(value)) return FloatToStrF(value, ffGeneral, 15, 0);
+  // The shortest digits that read back as the value, in the general
+  // format of 15 digits (more when the digits need them). Rounding the
+  // exact value to 17 digits instead may end one off from the shortest
+  // digits, and 15 digits of a subnormal read back as it while holding
+  // digits the double does not: FloatHoldsText refuses both.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  if (result.ec != std::errc()) return FloatToStrF(value, ffGeneral, 17, 0);
+  const std::string_view shortest(buffer, static_cast<size_t>(result.ptr - buffer));
+  // "-d.ddde-xx": the digits, then the power of ten of the first one.
+  TDecimal d;
+  d.Negative = shortest.front() == '-';
+  const size_t e = shortest.find('e');
+  for (char c : shortest.substr(0, e))
+    if (c >= '0' && c <= '9' && d.Count < MaxExtendedPrecision) d.Digits[d.Count++] = c;
+  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+  int exponent = 0;
+  std::string_view power = shortest.substr(e + 1);
+  if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+  std::from_chars(power.data(), power.data() + power.size(), exponent);
+  if (d.Count == 0)
+    d = TDecimal{};
+  else
+    d.Exponent = exponent + 1;
   std::string text;
-  for (int digits = 15; digits <= 17; ++digits) {
-    text = FloatToStrF(value, ffGeneral, digits, 0);
-    double back = 0;
-    if (TryStrToFloat(text, back) && back == value) break;
-  }
+  AppendFloatText(text, d, MaxExtendedPrecision, ffGeneral, std::max(15, d.Count), 0, FormatSettings());
   return text;
 }
 

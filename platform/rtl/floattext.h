@@ -4,9 +4,10 @@
 
 #include <string>
 
-// The shortest text of 15 to 17 significant digits (the locale's decimal
-// separator, general format) that reads back as `value`: a text shown and
-// read again gives the same double.
+// The text of the shortest digits that read back as `value`, in the general
+// format of 15 digits (more when those digits need them) with the locale's
+// decimal separator: a text shown and read again gives the same double, and
+// FloatHoldsText takes it.
 std::string FloatToRoundTripText(double value);
 // Whether `value`, read from `text` (a plain number in the locale's decimal
 // separator, no thousand separators), still says what the text says: false

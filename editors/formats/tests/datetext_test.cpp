@@ -304,6 +304,50 @@ TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInEveryForm) {
   }
 }
 
+// Every text the editors write for a date reads back as that date in the
+// locales the system offers, with their own short date form and with their
+// long form taken as the short one (Thai, say, writes a weekday, a word and
+// the month's name).
+TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInTheSystemsLocales) {
+  struct Locale {
+    const char* name;
+    unsigned long id;
+  };
+  const Locale locales[] = {
+      {"Thai", 0x041E},     {"German", 0x0407},  {"Japanese", 0x0411}, {"English (United States)", 0x0409},
+      {"Ukrainian", 0x0422}, {"Russian", 0x0419}, {"Korean", 0x0412},   {"Chinese (PRC)", 0x0804},
+      {"French", 0x040C},   {"Hungarian", 0x040E}, {"Hebrew", 0x040D},  {"Arabic (Saudi Arabia)", 0x0401},
+  };
+  TFakeLocale system;
+  system.TimeFormat = "hh:nn:ss";
+  const TDateTime dates[] = {EncodeDate(1954, 1, 5), EncodeDate(2024, 2, 29), EncodeDate(1850, 12, 31),
+                             EncodeDate(2001, 10, 9), EncodeDate(2030, 5, 20), EncodeDate(1999, 12, 31)};
+  for (const Locale& l : locales) {
+    const TFormatSettings own = GetLocaleFormatSettings(l.id);
+    for (bool longForm : {false, true}) {
+      TFormatSettings settings = own;
+      if (longForm) settings.ShortDateFormat = own.LongDateFormat;
+      Use(settings);
+      system.DateFormat = settings.ShortDateFormat;
+      int read = 0;
+      for (TDateTime d : dates) {
+        // The editing form is the settings' own; the system's text is
+        // checked where the fake system writes the settings' names.
+        for (bool editFormat : {true, false}) {
+          if (!editFormat && own.LongDayNames != EnglishSettings().LongDayNames) continue;
+          const std::string text = cxDateToText(d, editFormat);
+          SCOPED_TRACE(std::string(l.name) + " '" + settings.ShortDateFormat + "': " + text);
+          TDateTime back = 0;
+          EXPECT_TRUE(cxTextToDate(text, back));
+          EXPECT_EQ(back, d);
+          if (editFormat) read += back == d;
+        }
+      }
+      EXPECT_EQ(read, 6) << l.name << (longForm ? ", long form" : "");
+    }
+  }
+}
+
 // Long dates of many locales write the month in another case than its
 // name: read as that month.
 TEST_F(DateTextTest, AMonthWrittenInAnotherCaseReadsAsThatMonth) {
@@ -414,6 +458,9 @@ TEST_F(DateTextTest, TheDateMaskTakesEveryTextItsFormatWrites) {
       format(EnglishSettings(), "ddd, d mmm yyyy"),
       format(EnglishSettings(), "'day' d 'of' mmmm yyyy"),
       format(EnglishSettings(), "m/d/yyyy 'r.'"),
+      // The system's Thai long form as the short one: a weekday glued to
+      // the word after it.
+      format(GetLocaleFormatSettings(0x041E), GetLocaleFormatSettings(0x041E).LongDateFormat.c_str()),
   };
   const TDateTime dates[] = {EncodeDate(1954, 1, 5), EncodeDate(2024, 2, 29), EncodeDate(2001, 10, 9),
                              EncodeDate(1999, 12, 31), EncodeDate(2030, 5, 20)};

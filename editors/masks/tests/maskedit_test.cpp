@@ -218,6 +218,43 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
   }
 }
 
+// Digits typed beside literals whose characters they share stay where they
+// were typed: the value keeps them when the editor is left, and the text
+// shows them again when it comes back.
+TEST_F(MaskEditTest, TypedCharactersSharingALiteralsCharacterStay) {
+  struct Case {
+    const char* name;
+    std::string mask;
+    std::string script;
+    std::string shown;  // while focused, before leaving and after coming back
+    std::string value;
+  };
+  const Case cases[] = {
+      {"a digit before a literal digit", "00\\00;0;_", "{HOME}100", "1000", "100"},
+      {"a literal digit's twin after it", "00\\00;0;_", "{HOME}101", "1001", "101"},
+      {"digits among date and address literals", "00/31/20260.000.000.000;0;_", "{HOME}1921132000000",
+       "19/31/22261.132.000.000", "1921132000000"},
+      {"a saved literal the letters are re-cased into", ">LL\\A;1;_", "{HOME}ab", "ABA", "ABA"},
+      {"a saved literal inside any-character slots", "CCC-CCC;1;_", "{HOME}A-1B2C", "A-1-B2C", "A-1-B2C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Leave();
+    Edit->Properties()->SetMaskKind(emkStandard);
+    Edit->Properties()->SetEditMask(c.mask);
+    Edit->SetEditValue(Variant(std::string()));
+    Focus();
+    Run(c.script);
+    EXPECT_EQ(Shown(), c.shown);
+    Leave();
+    Boxes.Texts.clear();  // an incomplete text may stay with its error
+    EXPECT_EQ(VarToStr(Edit->EditValue()), c.value);
+    Focus();
+    EXPECT_EQ(Shown(), c.shown);
+    Edit->Properties()->SetEditMask("");
+  }
+}
+
 // A grid hosting the editor hears of the keys that lead out of the text.
 // Setting a text the editor itself produced gives that text back, in each
 // mask kind, whether the text came from typing or from setting another.

@@ -65,6 +65,47 @@ TEST(StandardMask, CompilesAndTransformsTexts) {
   }
 }
 
+// A value goes through its mask text and back unchanged, whatever literal
+// characters its data holds: a digit is never handed to a literal digit,
+// and saved literals stand at their own places.
+TEST(StandardMask, AValueGoesThroughItsTextAndBackUnchanged) {
+  struct Case {
+    const char* name;
+    std::string mask;
+    std::string value;
+    std::string text;
+    std::string back;
+  };
+  const Case cases[] = {
+      {"a digit after digits before a literal digit", "00\\00;0;_", "100", "1000", "100"},
+      {"a digit other than the literal", "00\\00;0;_", "101", "1001", "101"},
+      {"a value of every slot", "00\\00;0;_", "10 ", "100_", "10 "},
+      {"digits among literal digits", "00/31/20260.000.000.000;0;_", "19211320",
+       "19/31/22261.132.0__.___", "19211320     "},
+      {"the whole value of it", "00/31/20260.000.000.000;0;_", "1921132000000",
+       "19/31/22261.132.000.000", "1921132000000"},
+      {"a saved literal the letters are re-cased into", ">LL\\A;1;_", "ab", "ABA", "ABA"},
+      {"a saved literal's letter as data", "LL\\A;1;_", "AB", "ABA", "ABA"},
+      {"a saved literal inside the data", "CCC-CCC;1;_", "A-1-B2C", "A-1-B2C", "A-1-B2C"},
+      {"a saved literal digit", "00\\00;1;_", "1000", "1000", "1000"},
+      {"literals not saved, given with the value", "00-00;0;_", "12-34", "12-34", "1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxStandardMask mask;
+    mask.Compile(c.mask);
+    std::string text = c.value;
+    EXPECT_EQ(mask.Format(text, true), 0);
+    EXPECT_EQ(text, c.text);
+    std::string back = text;
+    mask.GetEditValue(back);
+    EXPECT_EQ(back, c.back);
+    std::string again = back;
+    mask.Format(again, true);
+    EXPECT_EQ(again, text) << "text, value, text";
+  }
+}
+
 TEST(StandardMask, FormatWithoutConversionKeepsTheTypedCase) {
   TcxStandardMask mask;
   mask.Compile(">LL");

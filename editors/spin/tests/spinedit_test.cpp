@@ -89,6 +89,44 @@ TEST(SpinEditProperties, DisplayTextsByValueType) {
                                               "Could not convert to numeric value"));
 }
 
+// The text a float editor shows while focused holds every digit of its
+// value, and validating it gives the value back: the editor never refuses
+// its own text.
+TEST(SpinEditProperties, AFocusedFloatTextIsTakenBackAsItsValue) {
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"seventeen digits whose rounding ends one off", 16577.880939934053},
+      {"another of them", 0.30000000000000004},
+      {"a subnormal", 2.5e-320},
+      {"the smallest subnormal", 4.9406564584124654e-324},
+      {"the largest double", 1.7976931348623157e308},
+      {"a negative exponent form", -1.25e-300},
+      {"a plain decimal", 2.5},
+  };
+  for (char decimal : {'.', ','}) {
+    TFormatSettings settings;
+    settings.DecimalSeparator = decimal;
+    settings.ThousandSeparator = decimal == ',' ? ' ' : ',';
+    TFormatSettingsOverride use(settings);
+    TcxSpinEditProperties p(nullptr);
+    p.SetValueType(vtFloat);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", decimal '" + decimal + "'");
+      Variant display;
+      p.PrepareDisplayValue(Variant(c.value), display, true);
+      std::string errorText;
+      bool error = false;
+      p.ValidateDisplayValue(display, errorText, error, nullptr);
+      EXPECT_FALSE(error) << "'" << display.AsString() << "' refused: " << errorText;
+      Variant back;
+      ASSERT_TRUE(p.TryTextToValue(display.AsString(), back)) << display.AsString();
+      EXPECT_EQ(back.AsDouble(), c.value);
+    }
+  }
+}
+
 TEST(SpinEditProperties, RegisteredWithItsText) {
   TcxRegisteredClasses* list = cxGetRegisteredEditProperties();
   int index = list->GetIndexByClass(&TcxSpinEditProperties::StaticClass());

@@ -196,6 +196,12 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumberOfAtMostPrecisionDigits) {
       {"letters beep", EnglishSettings(), 13, "", 0, "4x2", "42", 1},
       {"a second decimal separator beeps", EnglishSettings(), 13, "", 0, "1.5.", "1.5", 1},
       {"an exponent after digits", EnglishSettings(), 13, "15", 1, "E", "1E5", 0},
+      {"an exponent typed with its sign", EnglishSettings(), 13, "", 0, "1E-4", "1E-4", 0},
+      {"an exponent past the value's range is typed", EnglishSettings(), 13, "", 0, "1E-400", "1E-400", 0},
+      {"an exponent with a plus", UkrainianSettings(), 13, "", 0, "2,5e+3", "2,5e+3", 0},
+      {"an exponent first beeps", EnglishSettings(), 13, "", 0, "E1", "1", 1},
+      {"a second exponent beeps", EnglishSettings(), 13, "", 0, "1E5E", "1E5", 1},
+      {"a sign after the exponent's digits beeps", EnglishSettings(), 13, "", 0, "1E5-", "1E5", 1},
       {"typing over a selection", EnglishSettings(), 3, "999", -1, "12", "12", 0},
   };
   for (const Case& c : cases) {
@@ -331,6 +337,41 @@ TEST_F(CalcEditTest, ANumberBeyondTheValuesRangeIsRefusedNotStoredAsNull) {
   ASSERT_EQ(Edit->Text(), "1E-400");
   EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "Value out of bounds");
   EXPECT_EQ(Edit->Value(), 2);
+}
+
+// A number typed with an exponent is kept as typed until the editor is
+// left: one past the value's range, or an exponent left open, is refused
+// with a message and the value stays.
+TEST_F(CalcEditTest, ATypedExponentIsKeptAndOutOfRangeRefusedOnLeaving) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    const char* error;  // nullptr: taken as `value`
+    double value;
+  };
+  const Case cases[] = {
+      {"below the smallest double", "1E-400", "Value out of bounds", 2},
+      {"beyond the largest double", "-2E308", "Value out of bounds", 2},
+      {"an exponent left open", "1E-", "Invalid input value. Use escape key to abandon changes", 2},
+      {"a small number", "1E-300", nullptr, 1E-300},
+      {"a large number", "-1.5E+300", nullptr, -1.5E+300},
+  };
+  TFormatSettingsOverride use(EnglishSettings());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetValue(2);
+    Edit->SelectAll();
+    TypeText(c.typed);
+    PumpMessages();
+    ASSERT_EQ(Edit->Text(), c.typed);
+    if (c.error) {
+      EXPECT_RAISES(Exception, Edit->ValidateEdit(true), c.error);
+      EXPECT_EQ(Edit->Text(), c.typed) << "the text stays for the user to mend";
+    } else {
+      EXPECT_TRUE(Edit->ValidateEdit(true));
+    }
+    EXPECT_EQ(Edit->Value(), c.value);
+  }
 }
 
 TEST_F(CalcEditTest, TheKeypadTakesTheSettingsAndAReadOnlyEditNeverOpens) {

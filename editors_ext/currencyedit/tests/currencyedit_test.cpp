@@ -159,6 +159,8 @@ TEST_F(CurrencyEditTest, TypingKeepsTheTextANumberOfAtMostTheDecimalPlaces) {
       {"a point is the Ukrainian decimal comma", UkrainianSettings(), false, "", 0, "1.5", "1,5", 0},
       {"a minus into an empty text", EnglishSettings(), false, "", 0, "-7", "-7", 0},
       {"digits after the exponent do not count", EnglishSettings(), false, "1.53", 3, "E", "1.5E3", 0},
+      {"an exponent typed with its sign", EnglishSettings(), false, "", 0, "1.5E-3", "1.5E-3", 0},
+      {"a second exponent beeps", EnglishSettings(), false, "", 0, "1E5e", "1E5", 1},
       {"letters beep", EnglishSettings(), false, "", 0, "4x2", "42", 1},
       {"a second minus beeps", EnglishSettings(), false, "", 0, "--", "-", 1},
       {"with thousands on the comma stays a comma", EnglishSettings(), true, "", 0, "1,000", "1,000", 0},
@@ -235,6 +237,55 @@ TEST_F(CurrencyEditTest, AnEditChangesOnlyTheDigitTyped) {
       EXPECT_EQ(Edit->EditValue().AsDouble(), c.stored.AsDouble());
     }
   }
+  cxFreeFormatController();
+}
+
+// The focused text of a float amount holds every digit it has, and
+// validating that text gives the amount back: the editor never refuses
+// its own text.
+TEST_F(CurrencyEditTest, AFocusedFloatAmountIsTakenBackAsItself) {
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"seventeen digits whose rounding ends one off", 16577.880939934053},
+      {"a subnormal", 2.5e-320},
+      {"a negative exponent form", -1.25e-300},
+      {"a sum a double cannot hold exactly", 0.30000000000000004},
+  };
+  TFormatSettingsOverride use(EnglishSettings());
+  cxFreeFormatController();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(c.value));
+    const std::string shown = Edit->Text();
+    Variant display(shown);
+    std::string errorText;
+    bool error = false;
+    Edit->Properties()->ValidateDisplayValue(display, errorText, error, Edit);
+    EXPECT_FALSE(error) << "'" << shown << "' refused: " << errorText;
+    double back = 0;
+    ASSERT_TRUE(TextToCurrencyValue(shown, back)) << shown;
+    EXPECT_EQ(back, c.value) << shown;
+  }
+  cxFreeFormatController();
+}
+
+TEST_F(CurrencyEditTest, AnExponentLeftOpenIsRefusedOnLeaving) {
+  TFormatSettingsOverride use(EnglishSettings());
+  cxFreeFormatController();
+  Edit->SetValue(5);
+  Edit->SelectAll();
+  TypeText("2E-");
+  PumpMessages();
+  ASSERT_EQ(Edit->Text(), "2E-");
+  EXPECT_RAISES(Exception, Edit->ValidateEdit(true), "'2E-' is not an amount from -1.7E308 to 1.7E308");
+  EXPECT_EQ(Edit->Value(), 5) << "never 0 or no amount without a word";
+  Edit->SelectAll();
+  TypeText("2E-2");
+  PumpMessages();
+  Edit->ValidateEdit(true);
+  EXPECT_EQ(Edit->Value(), 0.02);
   cxFreeFormatController();
 }
 

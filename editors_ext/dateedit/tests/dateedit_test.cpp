@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -328,6 +329,60 @@ TEST_F(DateEditTest, ATypedTextTheMaskRearrangesIsRefusedNotStoredAsAnotherDate)
   PumpMessages();
   Edit->ValidateEdit(true);
   EXPECT_EQ(Edit->Date(), DateOf(2025, 3, 1)) << Edit->Text();
+}
+
+// The keys are followed through caret and editing keys as a plain text box
+// takes them: whatever keys made the text, one the mask turned into another
+// date than the keys say is refused on leaving, and one that says what the
+// keys say is taken.
+TEST_F(DateEditTest, ATextTheKeysDoNotSayIsRefusedWhateverKeysMadeIt) {
+  struct Case {
+    const char* name;
+    const char* script;  // typed over the whole text; {END} {HOME} {LEFT} {RIGHT} {BS} {DEL} press keys
+    bool refused;
+    TDateTime expected;
+  } cases[] = {
+      {"End between the month's digits", "3{END}1/12/2020", true, 0},
+      {"Backspace, then a digit", "31/12/2021{BS}0", true, 0},
+      {"Home, then a digit before the rest", "1/12/2020{HOME}3", true, 0},
+      {"caret keys through a right date", "12/31/202{LEFT}{RIGHT}0", false, DateOf(2020, 12, 31)},
+      {"a fifth year digit taken back", "3/1/20201{BS}5", false, DateOf(2025, 3, 1)},
+      {"a refused key, then Tab", "3/1/2020x", true, 0},
+  };
+  const TDateTime before = DateOf(2001, 2, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetDate(before);
+    Focus();
+    Edit->SelectAll();
+    const std::string script = c.script;
+    for (size_t i = 0; i < script.size();) {
+      if (script[i] != '{') {
+        const size_t next = std::min(script.find('{', i), script.size());
+        TypeText(script.substr(i, next - i));
+        i = next;
+        continue;
+      }
+      const size_t close = script.find('}', i);
+      const std::string key = script.substr(i + 1, close - i - 1);
+      i = close + 1;
+      const uint16_t code = key == "END" ? VK_END : key == "HOME" ? VK_HOME : key == "LEFT" ? VK_LEFT
+                            : key == "RIGHT" ? VK_RIGHT : key == "BS" ? VK_BACK : VK_DELETE;
+      PressKey(code);
+    }
+    PumpMessages();
+    const std::string shown = Edit->Text();
+    if (c.refused) {
+      EXPECT_TRUE(RaisesContaining<Exception>([&] { Edit->ValidateEdit(true); }, "Invalid Date"))
+          << "'" << shown << "'";
+      EXPECT_EQ(Edit->Date(), before) << "'" << shown << "'";
+    } else {
+      EXPECT_NO_THROW(Edit->ValidateEdit(true)) << shown;
+      EXPECT_EQ(Edit->Date(), c.expected) << shown;
+    }
+    Edit->ResetEditValue();
+    Leave();
+  }
 }
 
 TEST_F(DateEditTest, TheTimeOfDayIsKeptOrDropped) {

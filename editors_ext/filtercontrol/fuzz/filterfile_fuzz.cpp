@@ -1,6 +1,6 @@
-// Fuzzes the filter control's ".flt" loading: any bytes either load whole
-// (and then save and load again to the same bytes) or raise a clear
-// exception with the filter shown before left exactly as it was.
+// Fuzzes the ".flt" loading of a filter control on a form: any bytes either
+// load whole (and then save and load again to the same bytes) or raise a
+// clear exception with the filter shown before left exactly as it was.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "editors_ext/module/editorsextmodule.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/streams.h"
+#include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
@@ -93,11 +94,9 @@ std::vector<std::string>& Seeds() {
   return seeds;
 }
 
-void Run(const std::string& input) {
-  TFilterLink link(nullptr);
-  link.WithCriteria = false;
-  TcxFilterControl control(nullptr);
-  control.SetLinkComponent(&link);
+// Loads the input over a filter shown before: it loads whole, saving and
+// loading again to the same bytes, or is refused with that filter kept.
+void LoadOver(TcxFilterControl& control, const std::string& input) {
   Load(control, Seeds()[1]);
   const std::string before = Saved(control);
   try {
@@ -109,6 +108,22 @@ void Run(const std::string& input) {
   const std::string loaded = Saved(control);
   Load(control, loaded);
   Check(Saved(control) == loaded, "a loaded filter does not save and load to the same bytes");
+}
+
+void Run(const std::string& input) {
+  TFilterLink link(nullptr);
+  link.WithCriteria = false;
+  // The control has its window, so that every load lays its rows out as
+  // the user would see them: a value the rows cannot show fails there.
+  TForm form(nullptr, TCreateNew{});
+  form.SetBounds(0, 0, 560, 320);
+  auto* control = new TcxFilterControl(&form);
+  control->SetParent(&form);
+  control->SetBounds(8, 8, 520, 260);
+  control->HandleNeeded();
+  Check(control->HandleAllocated(), "the filter control has no window");
+  control->SetLinkComponent(&link);
+  LoadOver(*control, input);
 }
 
 } // namespace

@@ -576,6 +576,35 @@ TEST_F(FilterControlTest, HostileFilesAreRefusedAndChangeNothing) {
     EXPECT_RAISES(EcxFilterControlError, Load(bytes), "Can't build filter from source");
     unchanged();
   }
+  // A list where one value belongs, and a list inside a list of values:
+  // no row can show them. The control has its window, so the rows are laid
+  // out as they are built.
+  {
+    ASSERT_TRUE(Control->HandleAllocated());
+    Variant pair;
+    cxVarListArrayCreate(pair, Variant("a"));
+    cxVarListArrayAddValue(pair, Variant("b"));
+    Variant nested;
+    cxVarListArrayCreate(nested, Variant("c"));
+    cxVarListArrayAddValue(nested, pair);
+    const struct {
+      const char* name;
+      TcxFilterOperatorKind kind;
+      Variant value;
+    } shapes[] = {{"equal to a list", fokEqual, pair}, {"like a list", fokLike, pair},
+                  {"in a list holding a list", fokInList, nested}};
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(shape.name);
+      TcxFilterControlCriteria other(Control);
+      other.AddItem(nullptr, cxFilterControlItemLink(0), shape.kind, shape.value, "a;b");
+      TMemoryStream stream;
+      other.WriteData(stream);
+      std::string bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+      EXPECT_RAISES(EcxFilterControlError, Load(bytes),
+                    "Can't build filter from source: a value of 'Name' is a list where one value belongs");
+      unchanged();
+    }
+  }
   // Lists nested deeper than any filter needs.
   {
     TcxFilterControlCriteria deep(Control);

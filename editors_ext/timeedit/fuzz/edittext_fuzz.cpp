@@ -10,9 +10,9 @@
 //
 // After every key the time edit's text must still be a time of day and
 // its value keep the days; a character the currency edit takes must leave
-// a number of at most two decimals, and a paste that is no number must
-// leave the text as it was. Enter then either takes the text or refuses
-// it with the value unchanged.
+// a number of at most two decimals (or one waiting for its exponent's
+// digits), and a paste that is no number must leave the text as it was.
+// Enter then either takes the text or refuses it with the value unchanged.
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -108,7 +108,13 @@ void CheckTime(TcxTimeEdit* edit, const std::string& where) {
 bool IsAmountText(const std::string& text) {
   if (text.empty() || text == "-") return true;
   double value = 0;
-  if (!TextToCurrencyValue(text, value)) return false;
+  if (!TextToCurrencyValue(text, value)) {
+    // An amount waiting for its exponent's digits ("1.5E", "1.5E-").
+    const size_t e = text.find_first_of("Ee");
+    const std::string sign = e == std::string::npos ? std::string("x") : text.substr(e + 1);
+    if (e == 0 || (!sign.empty() && sign != "+" && sign != "-")) return false;
+    return IsAmountText(text.substr(0, e));
+  }
   const size_t point = text.find(FormatSettings().DecimalSeparator);
   if (point == std::string::npos) return true;
   size_t exponent = text.find_first_of("Ee", point);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "inplace/calendar/calendar.h"
 #include "inplace/core/editdatadefinition.h"
@@ -122,6 +124,48 @@ TEST_F(DateEdit, ValidationRefusesOrLetsTheHandlerDecide) {
   Edit->SetCloseFlag(false);
   EXPECT_RAISES(Exception, TypeAndValidate("today+3000000"), "Invalid Date");
   EXPECT_EQ(Edit->GetDate(), EncodeDate(2024, 3, 5)) << "an offset past the calendar changes nothing";
+}
+
+// Whatever keys made the text, with the mask or without: keys that do not
+// say a whole date in the format's order never store another date.
+TEST_F(DateEdit, KeysThatSayNoDateInTheFormatsOrderAreRefused) {
+  TFormatSettings settings;
+  settings.DateSeparator = '/';
+  settings.ShortDateFormat = "m/d/yyyy";
+  TFormatSettingsOverride locale(settings);
+  const struct {
+    const char* name;
+    const char* script;  // {END} {BS} press keys
+  } cases[] = {
+      {"End between the month's digits", "3{END}1/12/2020"},
+      {"Backspace, then a digit", "31/12/2021{BS}0"},
+      {"day first", "31/12/2020"},
+  };
+  Edit->SetDateValidation(true);
+  for (bool mask : {true, false}) {
+    Edit->SetUseEditMask(!mask);
+    Edit->SetUseEditMask(mask);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mask ? ", with the mask" : ", without a mask"));
+      Edit->SetEditValue(VarFromDateTime(EncodeDate(2001, 2, 3)));
+      Edit->SelectAll();
+      const std::string script = c.script;
+      for (size_t i = 0; i < script.size();) {
+        if (script[i] != '{') {
+          const size_t next = std::min(script.find('{', i), script.size());
+          TypeText(script.substr(i, next - i));
+          i = next;
+          continue;
+        }
+        const size_t close = script.find('}', i);
+        PressKey(script.substr(i + 1, close - i - 1) == "END" ? VK_END : VK_BACK);
+        i = close + 1;
+      }
+      TCountingBeep beeps;
+      EXPECT_RAISES(Exception, Edit->ValidateEdit(), "Invalid Date") << Edit->GetText();
+      EXPECT_EQ(Edit->GetDate(), EncodeDate(2001, 2, 3)) << Edit->GetText();
+    }
+  }
 }
 
 TEST_F(DateEdit, ADateWrittenWithMonthNamesReadsBack) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 
@@ -160,6 +162,36 @@ TEST_F(DateText, WhatTheEditingFormatWritesReadsBack) {
   }
   EXPECT_FALSE(dxTextToDate("31-Feb-2024", date));
   EXPECT_EQ(date, EncodeDate(2024, 3, 5)) << "a refused text leaves the date";
+}
+
+// What the editing format writes reads back in the locales the system
+// offers, with their own short date form and with their long form taken as
+// the short one (Thai glues a weekday to the word after it).
+TEST_F(DateText, WhatTheEditingFormatWritesReadsBackInTheSystemsLocales) {
+  const struct {
+    const char* name;
+    unsigned long id;
+  } locales[] = {
+      {"Thai", 0x041E},     {"German", 0x0407},  {"Japanese", 0x0411}, {"English (United States)", 0x0409},
+      {"Ukrainian", 0x0422}, {"Russian", 0x0419}, {"Korean", 0x0412},   {"French", 0x040C},
+  };
+  const TDateTime dates[] = {EncodeDate(1954, 1, 5), EncodeDate(2024, 2, 29), EncodeDate(1850, 12, 31),
+                             EncodeDate(2001, 10, 9), EncodeDate(2030, 5, 20), EncodeDate(1999, 12, 31)};
+  for (const auto& l : locales) {
+    const TFormatSettings own = GetLocaleFormatSettings(l.id);
+    for (bool longForm : {false, true}) {
+      TFormatSettings settings = own;
+      if (longForm) settings.ShortDateFormat = own.LongDateFormat;
+      TFormatSettingsOverride locale(settings);
+      for (TDateTime d : dates) {
+        const std::string text = dxDateToEditText(true, d);
+        SCOPED_TRACE(std::string(l.name) + " '" + settings.ShortDateFormat + "': " + text);
+        TDateTime back = -1;
+        EXPECT_TRUE(dxTextToDate(text, back));
+        EXPECT_EQ(back, d);
+      }
+    }
+  }
 }
 
 TEST_F(DateText, DatesAsTheLocaleShowsThem) {

@@ -257,6 +257,54 @@ TEST_F(ImageEdit, TheListOpensClosesAndChoosesByKeys) {
   }
 }
 
+// The program hands the editor other values while its list is open: the
+// list counts them, its highlight stays on the value it was on or leaves a
+// value that went, and Enter takes the value then chosen.
+TEST_F(ImageEdit, TheOpenListFollowsValuesChangedUnderIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> values;
+    int highlighted;  // after the change; -2: the list closed
+    int downs;        // then pressed before Enter
+    const char* value;  // nullptr: the value highlighted before Enter
+  } cases[] = {
+      {"the highlighted value moved", {"b", "r"}, 0, 0, "b"},
+      {"the highlighted value went", {"x", "y"}, -1, 1, nullptr},
+      {"no values are left", {}, -2, 0, "g"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto start = MakeList({"r", "g", "b"});
+    Edit->SetValues(start.get());
+    Edit->SetEditValue(Variant(std::string("g")));
+    PressKey(VK_F4);
+    ASSERT_TRUE(Shown(Edit->PopupListBox()));
+    PressKey(VK_DOWN);
+    ASSERT_EQ(Edit->PopupListBox()->ItemIndex(), 2);
+    TStringList values;
+    for (const char* value : c.values) values.Add(value);
+    Edit->SetValues(&values);
+    PumpMessages();
+    if (c.highlighted == -2) {
+      EXPECT_FALSE(Shown(Edit->PopupListBox()));
+    } else {
+      ASSERT_TRUE(Shown(Edit->PopupListBox()));
+      EXPECT_EQ(Edit->PopupListBox()->Count(), static_cast<int>(c.values.size()));
+      EXPECT_EQ(Edit->PopupListBox()->ItemIndex(), c.highlighted);
+      for (int i = 0; i < c.downs; ++i) PressKey(VK_DOWN);
+      const int chosen = Edit->PopupListBox()->ItemIndex();
+      ASSERT_GE(chosen, 0);
+      ASSERT_LT(chosen, static_cast<int>(c.values.size()));
+      PressKey(VK_RETURN);
+      EXPECT_FALSE(Shown(Edit->PopupListBox()));
+      EXPECT_EQ(Edit->GetText(), c.value ? c.value : c.values[static_cast<size_t>(chosen)]);
+    }
+    if (c.highlighted == -2) {
+      EXPECT_EQ(Edit->GetText(), c.value);
+    }
+  }
+}
+
 TEST_F(ImageEdit, AClickInTheCellOpensTheListAndAClickChooses) {
   struct Case {
     const char* name;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "inplace/lists/popuplistbox.h"
 #include "listfixture.h"
@@ -403,6 +405,53 @@ TEST_F(PickEdit, SortingTheItemsClosesTheListWithoutAValue) {
   EXPECT_FALSE(Shown(Edit->PickList()));
   EXPECT_EQ(Edit->GetText(), "Pear");
   EXPECT_EQ(ListText(Edit->Items()), "Fig,Kiwi,Pear");
+}
+
+// The program hands the editor other items while its list is open: the
+// list shows them, its highlight stays on the item it was on or leaves an
+// item that went, and Enter takes the item then chosen, in both styles.
+TEST_F(PickEdit, TheOpenListFollowsItemsChangedUnderIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> items;
+    int highlighted;  // after the change; -2: the list closed
+    int downs;        // then pressed before Enter
+    const char* text;
+  } cases[] = {
+      {"the highlighted item went", {"Only"}, -1, 1, "Only"},
+      {"the highlighted item moved", {"Kiwi", "Cherry"}, 1, 0, "Cherry"},
+      {"the highlighted item moved, then a step", {"Cherry", "Kiwi", "Lime"}, 0, 1, "Kiwi"},
+      {"no items are left", {}, -2, 0, "Apple"},
+  };
+  for (bool listStyle : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (listStyle ? ", drop-down-list style" : ""));
+      auto start = MakeList({"Apple", "Apricot", "Banana", "Cherry"});
+      Edit->SetItems(start.get());
+      Edit->SetDropDownListStyle(listStyle);
+      Edit->SetEditValue(Variant(std::string("Apple")));
+      PressKey(VK_F4);
+      ASSERT_TRUE(Shown(Edit->PickList()));
+      for (int i = 0; i < 3; ++i) PressKey(VK_DOWN);
+      ASSERT_EQ(Edit->PickList()->ItemIndex(), 3);
+      TStringList items;
+      for (const char* item : c.items) items.Add(item);
+      Edit->SetItems(&items);
+      PumpMessages();
+      if (c.highlighted == -2) {
+        EXPECT_FALSE(Shown(Edit->PickList()));
+        EXPECT_FALSE(Edit->ListVisible());
+      } else {
+        ASSERT_TRUE(Shown(Edit->PickList()));
+        EXPECT_EQ(Edit->PickList()->Count(), static_cast<int>(c.items.size()));
+        EXPECT_EQ(Edit->PickList()->ItemIndex(), c.highlighted);
+        for (int i = 0; i < c.downs; ++i) PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        EXPECT_FALSE(Shown(Edit->PickList()));
+      }
+      EXPECT_EQ(Edit->GetText(), c.text);
+    }
+  }
 }
 
 TEST_F(PickEdit, ItsListTypesAheadAndRestartsAfterAPause) {

@@ -154,6 +154,12 @@ TEST_F(MaskLanguage, AValueGoesThroughTheTextAndBackUnchanged) {
       {"a value's blank stays the blank", "99;0;_", "_1", "_1", " 1"},
       {"a space is the blank", "99;0;_", " 1", "_1", " 1"},
       {"re-cased as the picture says", ">LL;0;_", "ab", "AB", "AB"},
+      // Saved literals whose characters the data holds too: the value read
+      // from a text goes back one to one.
+      {"a saved literal the letters re-cased into", ">LL\\A;1;_", "ab", "ABA", "ABA"},
+      {"a saved literal's letter as the first data", "LL\\A;1;_", "AB", "ABA", "ABA"},
+      {"a saved literal inside the data", "CCC-CCC;1;_", "A-1-B2C", "A-1-B2C", "A-1-B2C"},
+      {"a saved literal digit", "00\\00;1;_", "1000", "1000", "1000"},
       {"a combining mark alone is no letter", ">ll;0;_", "\xCC\x81", "__", ""},
   };
   for (const Case& c : cases) {
@@ -202,6 +208,11 @@ TEST_F(MaskLanguage, WritesAValueWithItsLiteralsAligned) {
       {"reverse pads on the left", "!00/00;1;_", "1.3", "_1._3"},
       {"spaces become blanks", "0000;1;_", "1 2", "1_2_"},
       {"without save-literals: formatted", "00/00;0;_", "1234", "12.34"},
+      // A literal's character that the position it would fill takes is
+      // data, not the literal.
+      {"a literal's letter the data takes", "LL\\A;1;_", "AB", "ABA"},
+      {"a literal's character in any-character data", "CCC-CCC;1;_", "A-1", "A-1-___"},
+      {"the literal where the stretch ends", "CCC-CCC;1;_", "A-1-B2C", "A-1-B2C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

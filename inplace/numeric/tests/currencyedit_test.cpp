@@ -137,6 +137,30 @@ TEST_F(CurrencyEdit, LeavingRefusesWhatIsNoAmountOrPastTheBounds) {
   }
 }
 
+// An amount the program sets shows with every digit it has, and leaving the
+// editor takes that text back as the amount: never refused, never changed.
+TEST_F(CurrencyEdit, AnAmountSetComesBackWhenLeaving) {
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"seventeen digits whose rounding ends one off", 16577.880939934053},
+      {"a subnormal", 2.5e-320},
+      {"a negative exponent form", -1.25e-300},
+      {"a sum a double cannot hold exactly", 0.30000000000000004},
+  };
+  Edit->SetMinMaxValues(0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetValue(c.value);
+    Edit->SetModified(true);
+    const std::string shown = Edit->GetText();
+    EXPECT_NO_THROW(Edit->ValidateEdit()) << "'" << shown << "' refused";
+    EXPECT_EQ(Edit->GetValue(), c.value) << "'" << shown << "'";
+    EXPECT_EQ(Edit->GetText(), shown);
+  }
+}
+
 TEST_F(CurrencyEdit, NullableEmptyTextIsNullAndDrawsTheNullString) {
   Edit->SetNullable(true);
   Edit->SetNullString("none");

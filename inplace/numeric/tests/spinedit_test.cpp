@@ -94,6 +94,34 @@ TEST_F(SpinEdit, LeavingNormalisesTheTextAndRefusesWhatIsPastTheBounds) {
   }
 }
 
+// A value the program sets shows with every digit it has, and leaving the
+// editor takes that text back as the value: never refused, never changed.
+TEST_F(SpinEdit, AFloatValueSetComesBackWhenLeaving) {
+  const struct {
+    const char* name;
+    double value;
+  } cases[] = {
+      {"seventeen digits whose rounding ends one off", 16577.880939934053},
+      {"a subnormal", 2.5e-320},
+      {"the smallest subnormal", 4.9406564584124654e-324},
+      {"the largest double", 1.7976931348623157e308},
+      {"a negative exponent form", -1.25e-300},
+      {"a sum a double cannot hold exactly", 0.30000000000000004},
+  };
+  Edit->SetValueType(vtFloat);
+  Edit->SetMinMaxValues(0, 0);
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetValue(c.value);
+    Edit->SetModified(true);
+    const std::string shown = Edit->GetText();
+    EXPECT_NO_THROW(Edit->ValidateEdit()) << "'" << shown << "' refused";
+    EXPECT_EQ(Edit->GetValue(), c.value) << "'" << shown << "'";
+    EXPECT_EQ(Edit->GetText(), shown);
+  }
+}
+
 TEST_F(SpinEdit, KeysAndWheelStepByTheIncrement) {
   struct Case {
     const char* name;
