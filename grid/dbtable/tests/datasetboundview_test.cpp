@@ -314,6 +314,41 @@ TEST_P(DatasetBoundView, CollapsingGroupsInCodeClosesTheGroupOfTheFocusedRecord)
       }
 }
 
+// A second session renames Cid and commits; the user selects Bob and Cid,
+// Cid focused, and the dataset reads Cid's record again: the row shows the
+// new name at once. A full refresh after that keeps Cid focused and both
+// selected.
+TEST_P(DatasetBoundView, ARecordReadAgainShowsItsNewValuesAndARefreshKeepsTheFocus) {
+  for (bool gridMode : {false, true})
+    for (bool keyed : {false, true}) {
+      SCOPED_TRACE(std::string(gridMode ? "grid mode" : "all records loaded") + (keyed ? ", key ID" : ", no key fields"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Data()->DataModeController().SetGridMode(gridMode);
+      if (keyed) Data()->SetKeyFieldNames("ID");
+      Show(kFive);
+      ASSERT_NO_FATAL_FAILURE(Click(2));
+      ASSERT_NO_FATAL_FAILURE(Click(3, TShiftState{ssShift}));
+      ASSERT_EQ(SelectedIds(), (TIds{2, 3}));
+      Table->WriteElsewhere(3, "Zoe");
+      ASSERT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+      ASSERT_NO_THROW(Table->RefreshRecord());
+      PumpMessages();
+      EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Zoe");
+      EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Zoe", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+      EXPECT_EQ(SelectedIds(), (TIds{2, 3}));
+
+      ASSERT_NO_THROW(DataSet->Refresh());
+      PumpMessages();
+      EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Zoe", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+      EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+      EXPECT_EQ(SelectedIds(), (TIds{2, 3}));
+      EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zoe", "4:Dan", "5:Eve"}));
+      TearDown();
+    }
+}
+
 // A name typed under a grouping by NAME and a click on another person's
 // row: the post regroups the rows before the click focuses, and the focus
 // goes to the person clicked, not to whatever row took the place of theirs.
