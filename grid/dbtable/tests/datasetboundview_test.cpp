@@ -349,6 +349,28 @@ TEST_P(DatasetBoundView, ARecordReadAgainShowsItsNewValuesAndARefreshKeepsTheFoc
     }
 }
 
+// Grid mode with the rows grouped by NAME, every group expanded: the first
+// group collapsed in code, then expanded again, leaves the other groups and
+// their people where they were.
+TEST_P(DatasetBoundView, GridModeCollapsesAndExpandsAGroup) {
+  Data()->DataModeController().SetGridMode(true);
+  Show(kFive);
+  Column("NAME")->SetGroupIndex(0);
+  View->ViewData()->Expand(true);
+  PumpMessages();
+  ASSERT_EQ(Rows(), (TTexts{"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "3:Cid", "Dan:Dan", "4:Dan",
+                            "Eve:Eve", "5:Eve"}));
+  ASSERT_NO_THROW(View->ViewData()->Records(0)->Collapse(false));
+  PumpMessages();
+  EXPECT_EQ(Rows(), (TTexts{"Ann:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "3:Cid", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}));
+  ASSERT_NO_THROW(View->ViewData()->Records(0)->Expand(false));
+  PumpMessages();
+  EXPECT_EQ(Rows(), (TTexts{"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "3:Cid", "Dan:Dan", "4:Dan",
+                            "Eve:Eve", "5:Eve"}));
+  EXPECT_EQ(DataSet->State(), dsBrowse);
+  EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+}
+
 // A name typed under a grouping by NAME and a click on another person's
 // row: the post regroups the rows before the click focuses, and the focus
 // goes to the person clicked, not to whatever row took the place of theirs.
