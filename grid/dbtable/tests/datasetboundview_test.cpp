@@ -959,3 +959,45 @@ TEST_P(DatasetBoundView, ANoteDeletedUnderGroupsLeavesEveryNotesViewWhole) {
     TearDown();
   }
 }
+
+// A program focuses the notes of a person whose row is out of sight (the
+// navigator's Last scrolled it away, its notes were shown once before): the
+// row scrolls into view, the notes view gets its window and the keyboard
+// focus, and Ctrl+Del there deletes the note focused, no other.
+TEST_P(DatasetBoundView, FocusingTheNotesOfAPersonOutOfSightBringsTheRowIntoView) {
+  using TNote = TPeopleTable::TNote;
+  const TTexts eight = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"};
+  std::vector<TNote> notes;
+  for (int id = 1; id <= 8; ++id)
+    for (int n = 1; n <= 2; ++n) notes.push_back({id, id * 10 + n, eight[static_cast<size_t>(id - 1)] + " " + std::to_string(n)});
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) View->DataController()->SetKeyFieldNames("ID");
+    ShowWithNotes(eight, notes);
+    Grid->SetHeight(160);
+    PumpMessages();
+    ASSERT_NE(NotesOf(1), nullptr);
+    View->ViewData()->Records(RowOf(1))->Collapse(false);
+    PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(ClickNavigator(nbLast));
+    TcxGridDBTableView* own = NotesOf(1);
+    ASSERT_NE(own, nullptr);
+    own->OptionsData()->DeletingConfirmation = false;
+    ASSERT_NO_THROW(own->SetFocused(true));
+    ASSERT_TRUE(own->Controller()->FocusRecordWithSelection(1, true));
+    PumpMessages();
+    EXPECT_NE(own->GetSite()->Parent(), nullptr) << "the notes view has no window in the grid";
+    bool held = false;
+    ASSERT_NO_THROW(held = HoldFocus(own->GetSite()));
+    ASSERT_TRUE(held);
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    PumpMessages();
+    TTexts expected;
+    for (const TNote& n : notes)
+      if (n.Id != 12) expected.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
+    EXPECT_EQ(Table->StoredNotes(), expected);
+    EXPECT_EQ(Table->Stored().size(), 8u);
+    TearDown();
+  }
+}
