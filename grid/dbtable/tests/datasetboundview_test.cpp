@@ -350,25 +350,42 @@ TEST_P(DatasetBoundView, ARecordReadAgainShowsItsNewValuesAndARefreshKeepsTheFoc
 }
 
 // Grid mode with the rows grouped by NAME, every group expanded: the first
-// group collapsed in code, then expanded again, leaves the other groups and
-// their people where they were.
+// group (two Anns) collapsed in code, then expanded again, leaves the other
+// groups and their people where they were, whichever row the focus is on;
+// a focus inside the group goes to its row.
 TEST_P(DatasetBoundView, GridModeCollapsesAndExpandsAGroup) {
-  Data()->DataModeController().SetGridMode(true);
-  Show(kFive);
-  Column("NAME")->SetGroupIndex(0);
-  View->ViewData()->Expand(true);
-  PumpMessages();
-  ASSERT_EQ(Rows(), (TTexts{"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "3:Cid", "Dan:Dan", "4:Dan",
-                            "Eve:Eve", "5:Eve"}));
-  ASSERT_NO_THROW(View->ViewData()->Records(0)->Collapse(false));
-  PumpMessages();
-  EXPECT_EQ(Rows(), (TTexts{"Ann:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "3:Cid", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}));
-  ASSERT_NO_THROW(View->ViewData()->Records(0)->Expand(false));
-  PumpMessages();
-  EXPECT_EQ(Rows(), (TTexts{"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "3:Cid", "Dan:Dan", "4:Dan",
-                            "Eve:Eve", "5:Eve"}));
-  EXPECT_EQ(DataSet->State(), dsBrowse);
-  EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+  const TTexts all = {"Ann:Ann", "1:Ann", "2:Ann", "Bob:Bob", "3:Bob", "Cid:Cid", "4:Cid", "Dan:Dan", "5:Dan"};
+  const TTexts collapsed = {"Ann:Ann", "Bob:Bob", "3:Bob", "Cid:Cid", "4:Cid", "Dan:Dan", "5:Dan"};
+  struct Case {
+    int focused, focusedAfter;
+  };
+  const Case cases[] = {{-1, -1}, {0, 0}, {1, 0}, {2, 0}, {4, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.focused) + " focused");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Data()->DataModeController().SetGridMode(true);
+    Show({"Ann", "Ann", "Bob", "Cid", "Dan"});
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    ASSERT_EQ(Rows(), all);
+    if (c.focused >= 0) {
+      ASSERT_TRUE(Controller()->FocusRecordWithSelection(c.focused, true));
+      PumpMessages();
+    }
+    ASSERT_NO_THROW(View->ViewData()->Records(0)->Collapse(false));
+    PumpMessages();
+    EXPECT_EQ(Rows(), collapsed);
+    if (c.focusedAfter >= 0) {
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), c.focusedAfter);
+    }
+    ASSERT_NO_THROW(View->ViewData()->Records(0)->Expand(false));
+    PumpMessages();
+    EXPECT_EQ(Rows(), all);
+    EXPECT_EQ(DataSet->State(), dsBrowse);
+    EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Ann", "3:Bob", "4:Cid", "5:Dan"}));
+    TearDown();
+  }
 }
 
 // A name typed under a grouping by NAME and a click on another person's
