@@ -591,6 +591,8 @@ void TcxDBDataProvider::ReadRecordAgain() {
       });
     if (r < 0 || r >= dc->GetRecordCount()) return;
     dc->ReadRecordFromDataSet(r);
+    dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, r);
+    return;
   }
   dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, -1);
 }
