@@ -112,7 +112,10 @@ void TCustomDADataSet::Post() {
 
 void TCustomDADataSet::RefreshRecord() {
   FreeRefs(ActiveBuffer());
-  PerformSQL(GetRefreshSQLText(), {stRefresh});
+  // Outside a post the values go straight into the record behind the
+  // fields' backs: the data-aware controls would go on showing the old
+  // ones. A post's own end tells them.
+  if (PerformSQL(GetRefreshSQLText(), {stRefresh}) && !FPosting) DataEvent(deRecordChange, 0);
 }
 
 // --- The update query -------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/db/blobfields.h"
 #include "platform/db/dbconsts.h"
+#include "platform/db/dbtypes.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
@@ -606,16 +607,53 @@ void TMemDataSet::RefilterReadRecords() {
   if (linking) linking->UnlockLinks();
 }
 
+// The values that name the current record across a refresh: its key
+// fields' when the dataset has some, else every plain value it holds.
+std::vector<std::pair<int, Variant>> TMemDataSet::CurrentRecordIdentity() {
+  std::vector<std::pair<int, Variant>> identity;
+  TRecordBuffer buffer = ActiveBuffer();
+  if (State() != dsBrowse || !buffer || IsEmpty() || GetBookmarkFlag(buffer) != bfCurrent) return identity;
+  std::vector<TFieldDesc*> descs;
+  const std::string names = RecordIdentityFields();
+  for (size_t pos = 0; pos < names.size();)
+    if (TFieldDesc* desc = FData->FindField(ExtractFieldName(names, pos))) descs.push_back(desc);
+  if (descs.empty()) {
+    const TDataTypeSet complex = FData->GetComplexFieldTypes() | FData->GetBlobFieldTypes();
+    for (TFieldDesc* desc : FData->Fields())
+      if (!desc->HasParent() && !complex.test(desc->DataType)) descs.push_back(desc);
+  }
+  for (TFieldDesc* desc : descs) identity.emplace_back(desc->FieldNo, FData->GetFieldAsVariant(desc->FieldNo, buffer));
+  return identity;
+}
+
 void TMemDataSet::InternalRefresh() {
+  // The records are read anew and no old position names one of them: the
+  // record the user stood on is found again by its values, so that a
+  // refresh does not send the user back to the first record.
+  const std::vector<std::pair<int, Variant>> identity = CurrentRecordIdentity();
   if (FRefCounting) {
     for (int i = 0; i <= BufferCount(); ++i) FreeRefs(Buffers(i));
   }
   FData->Reopen();
-  // The records are new: no old position names one of them. The buffers
-  // fill from the start, as after opening.
   FData->SetToBegin();
+  auto findAgain = [&] {
+    auto* list = dynamic_cast<TMemData*>(FData);
+    if (identity.empty() || !list) return;
+    const bool found = list->SeekMatching(
+        [&](const void* record) {
+          for (const auto& [fieldNo, value] : identity) {
+            const Variant now = FData->GetFieldAsVariant(fieldNo, const_cast<void*>(record));
+            if (VarIsNull(now) != VarIsNull(value) || (!VarIsNull(now) && VarToStr(now) != VarToStr(value)))
+              return false;
+          }
+          return true;
+        },
+        false);
+    if (!found) FData->SetToBegin();
+  };
   if (FData->LayoutGeneration() == FOpenLayoutGeneration) {
     RefilterReadRecords();
+    findAgain();
     return;
   }
   // A store that describes its result again may find other columns (the
@@ -628,6 +666,7 @@ void TMemDataSet::InternalRefresh() {
   }
   FOpenLayoutGeneration = FData->LayoutGeneration();
   RefilterReadRecords();
+  findAgain();
 }
 
 void TMemDataSet::DoOnNewRecord() { TDataSet::DoOnNewRecord(); }

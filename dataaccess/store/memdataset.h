@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dataaccess/store/data.h"
@@ -169,6 +170,10 @@ protected:
   void InternalOpen() override;
   void InternalPost() override;
   void InternalRefresh() override;
+  // The fields whose values name a record across a refresh, ';'-separated;
+  // empty: every plain field.
+  virtual std::string RecordIdentityFields() { return {}; }
+  std::vector<std::pair<int, Variant>> CurrentRecordIdentity();
   void InternalSetToRecord(TRecordBuffer buffer) override;
   bool IsCursorOpen() override;
   void OpenCursor(bool infoQuery) override;

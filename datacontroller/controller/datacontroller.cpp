@@ -896,6 +896,10 @@ int TcxCustomDataController::CompareBySortingField(int recordIndex1, int recordI
 int TcxCustomDataController::CompareRecordsByField(int recordIndex1, int recordIndex2, TcxCustomDataField* field) {
   // During a sort the conversion was decided once for the whole sort.
   bool needConversion = field->SortConversion != 0 ? field->SortConversion != -1 : NeedConversion(field);
+  // Grid mode keeps no values in the storage, only a slot for each record
+  // of the dataset's window: its values are read from the dataset, or every
+  // record compares equal and the rows fall into one group.
+  if (IsGridMode() && IsProviderField(field)) needConversion = true;
   if (!OnCompare && !needConversion) {
     if (IsProviderMode()) return Provider().CompareRecordValues(recordIndex1, recordIndex2, field);
     if (!field->ValueDef()) return 0;

@@ -867,6 +867,20 @@ void TcxCustomDataControllerInfo::ChangeExpanding(int rowIndex, bool expanded, b
   if (!IsGrouped()) return;
   BeginUpdate();
   try {
+    // A focus inside the group leaves for the group's row before the group
+    // closes: in sync mode the data set moves there, and in grid mode that
+    // move reloads its window and makes the rows again, which must still
+    // find the group open and the focused row where it is.
+    if (!expanded && FocusingInfo.RowIndex > rowIndex) {
+      TcxRowInfo group, row;
+      GetRowInfo(rowIndex, group);
+      bool inside = true;
+      for (int r = rowIndex + 1; r <= FocusingInfo.RowIndex && inside; ++r) {
+        GetRowInfo(r, row);
+        inside = row.Level > group.Level;
+      }
+      if (inside) ChangeFocusedRow(rowIndex, false);
+    }
     int before = FocusingInfo.RowIndex;
     DataGroups.ChangeExpanding(rowIndex, expanded, recursive);
     ExpandingChanged();

@@ -561,7 +561,7 @@ void TcxDBDataProvider::LayoutChanged() {
   TcxCustomDataProvider::LayoutChanged();
 }
 
-void TcxDBDataProvider::RecordChanged(TField*) {
+void TcxDBDataProvider::RecordChanged(TField* field) {
   TcxDBDataController* dc = DBDataController();
   // Every clone of a shared detail dataset enters the edit with it; a clone
   // takes the record only when it is one of its master's (its own edit).
@@ -569,7 +569,32 @@ void TcxDBDataProvider::RecordChanged(TField*) {
   // two last positioned the dataset.
   bool foreign = dc->IsDetailMode() && IsSyncMode() && !dc->IsMasterDataSetRecord();
   if (IsEditing() && !foreign) dc->UpdateEditingRecord();
+  else if (!field && !foreign) ReadRecordAgain();
   ClearChanged();
+}
+
+// The dataset's current record took new values in browse state (read
+// again from the server): the controller's copy of it is read again, or
+// the rows go on showing the old values until a full reload. Grid mode
+// reads the dataset's buffers as it draws and only repaints.
+void TcxDBDataProvider::ReadRecordAgain() {
+  TDataSet* ds = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  if (!ds || ds->State() != dsBrowse || ds->IsEmpty() || !IsActive() || DataChangedLockCount() > 0 ||
+      LocateLockCount() > 0)
+    return;
+  if (!IsGridMode()) {
+    int r = CurrentRecordIndex;
+    if (IsKeyNavigation())
+      r = dc->LocateByKeyFields([dc](std::vector<TcxCustomDataField*>& fields) {
+        fields.assign(dc->FKeyFields.begin(), dc->FKeyFields.end());
+      });
+    if (r < 0 || r >= dc->GetRecordCount()) return;
+    dc->ReadRecordFromDataSet(r);
+    dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, r);
+    return;
+  }
+  dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, -1);
 }
 
 bool TcxDBDataProvider::CanModify() {

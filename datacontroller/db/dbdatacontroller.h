@@ -181,6 +181,7 @@ public:
   void DataScrolled(int distance) override;
   void LayoutChanged() override;
   virtual void RecordChanged(TField* field);
+  void ReadRecordAgain();
 
   // Editing goes through the dataset.
   bool CanModify() override;

@@ -195,6 +195,7 @@ public:
   void BeforePaint() override;
   void AfterPaint() override;
   void DetailFocused(TcxCustomGridView* detail) override;
+  void MakeDetailVisible(TcxCustomGridView* detail) override;
   bool MayFocus() override;
   bool HasFocusedControls() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

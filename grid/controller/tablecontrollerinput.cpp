@@ -300,6 +300,10 @@ void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* detail) {
   ChangeFocusedRecordIndex(masterIndex);
 }
 
+void TcxCustomGridTableController::MakeDetailVisible(TcxCustomGridView* detail) {
+  MakeRecordVisible(TableView()->GetRecordByIndex(detail->GetMasterGridRecordIndex()));
+}
+
 bool TcxCustomGridTableController::MayFocus() {
   if (!TcxCustomGridController::MayFocus()) return false;
   TcxGridEditingController* editing = EditingController();

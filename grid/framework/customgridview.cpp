@@ -270,7 +270,18 @@ bool TcxCustomGridView::GetFocused() {
 
 void TcxCustomGridView::SetFocused(bool value) {
   if (GetFocused() == value) return;
-  if (TcxGridControl* grid = GridControl()) grid->SetFocusedView(value ? this : nullptr);
+  TcxGridControl* grid = GridControl();
+  if (!grid) return;
+  // A detail focused in code while its master row is out of sight would
+  // have no window to take the keyboard focus, and the call would do
+  // nothing: the row comes into view first, as a user scrolls to it before
+  // clicking in the detail.
+  if (value && !CanFocus() && FLevel && FLevel->IsVisibleChain())
+    if (TcxCustomGridView* master = GetMasterGridView()) {
+      master->Controller()->MakeDetailVisible(this);
+      grid->LayoutChanged();
+    }
+  grid->SetFocusedView(value ? this : nullptr);
 }
 
 void TcxCustomGridView::AddFreeGuard(TcxCustomGridView** variable) { FFreeGuards.push_back(variable); }

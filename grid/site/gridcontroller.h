@@ -38,6 +38,9 @@ public:
   virtual void BeforePaint();
   virtual bool IsOwnHitTest(TcxCustomGridHitTest* hitTest);
   virtual void DetailFocused(TcxCustomGridView* detail) {}
+  // Brings the row of a detail of this view into sight, with this view's
+  // own master row.
+  virtual void MakeDetailVisible(TcxCustomGridView* detail) {}
   virtual void DoExit() {}
   virtual bool IsDesignHitTest(TcxCustomGridHitTest* hitTest);
   virtual TcxMouseWheelScrollingKind GetMouseWheelScrollingKind() { return mwskNone; }

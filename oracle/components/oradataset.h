@@ -213,6 +213,7 @@ public:
   void SetLockMode(TLockMode value) { FLockMode = value; }
   const std::string& KeyFields() const { return FKeyFields; }
   virtual void SetKeyFields(const std::string& value);
+  std::string RecordIdentityFields() override { return FKeyFields; }
   const std::string& KeySequence() const { return FKeySequence; }
   void SetKeySequence(const std::string& value);
   TSequenceMode SequenceMode() const { return FSequenceMode; }

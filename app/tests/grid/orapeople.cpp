@@ -50,10 +50,17 @@ public:
     FQuery->SQLInsert()->SetText("INSERT INTO people (id, name) VALUES (:ID, :NAME)");
     FQuery->SQLUpdate()->SetText("UPDATE people SET id = :ID, name = :NAME WHERE id = :OLD_ID");
     FQuery->SQLDelete()->SetText("DELETE FROM people WHERE id = :OLD_ID");
+    FQuery->SQLRefresh()->SetText(std::string("SELECT id, name") + (withAge ? ", age" : "") +
+                                  " FROM people WHERE id = :ID");
     FQuery->SetKeyFields("ID");
     return FQuery.get();
   }
   std::vector<std::string> Stored() override { return Rows("SELECT id, name FROM people ORDER BY id", {"ID", "NAME"}); }
+  void WriteElsewhere(int id, const std::string& name) override {
+    FServer->Exec("UPDATE people SET name = '" + name + "' WHERE id = " + std::to_string(id));
+    FServer->Exec("COMMIT");
+  }
+  void RefreshRecord() override { FQuery->RefreshRecord(); }
   TDataSet* MakeNotes(std::vector<TNote> notes) override {
     FNotes.reset();
     FServer->Exec("CREATE TABLE notes (person_id NUMBER(9), id NUMBER(9) PRIMARY KEY, text VARCHAR2(20))");

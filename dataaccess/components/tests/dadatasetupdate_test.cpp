@@ -7,6 +7,7 @@
 #include "dataaccess/components/daparams.h"
 #include "dataaccess/components/tests/testbackend.h"
 #include "platform/classes/stringlist.h"
+#include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/testing/raises.h"
@@ -173,6 +174,37 @@ TEST_F(UpdateTest, RefreshCopiesTheServersValues) {
   Query.First();
   Query.Next();
   EXPECT_EQ(Query.FieldByName("NAME")->AsString(), "from server");  // the record itself changed
+}
+
+// A link that notes the record changes it is told of, with the name its
+// record then holds, as a data-aware control reads it.
+class TNotedLink : public TDataLink {
+public:
+  std::vector<std::string> Told;
+
+protected:
+  void RecordChanged(TField* field) override {
+    Told.push_back((field ? field->FieldName() : std::string("record")) + " " +
+                   DataSet()->FieldByName("NAME")->AsString());
+  }
+};
+
+// A record read again in browse state tells the data-aware controls, which
+// show its new values; the record stays where it was.
+TEST_F(UpdateTest, ARecordReadAgainTellsItsLinks) {
+  TDataSource source(nullptr);
+  source.SetDataSet(&Query);
+  TNotedLink link;
+  link.SetDataSource(&source);
+  Query.First();
+  Query.Next();
+  link.Told.clear();
+  Server.Table("T").Rows[1][1] = Variant("from server");
+  Query.RefreshRecord();
+  EXPECT_EQ(link.Told, (Log{"record from server"}));
+  EXPECT_EQ(Query.RecNo(), 2);
+  EXPECT_EQ(Query.State(), dsBrowse);
+  link.SetDataSource(nullptr);
 }
 
 TEST_F(UpdateTest, RefreshMustFindExactlyOneRow) {

@@ -1,13 +1,51 @@
 // A model fuzz program of the "DB Table" view over people kept in a memory
-// dataset or in a table of the Oracle layer on the embedded database: runs
-// of ordinary actions (clicks with and without Shift and Ctrl, over groups
-// too, Ctrl+A, Ctrl+Del, header clicks, filters and grouping set in code,
-// names typed and closed by every path, inserts, the navigator's buttons,
-// notes typed in a person's detail and the detail collapsed, notes deleted
-// from a detail, layouts stored and restored over a table that lost or
-// regained its AGE column), each followed by a comparison with a plain
-// model: who is stored with which name and notes, which rows show, which are
-// selected and which is focused.
+// dataset or in a table of the Oracle layer on the embedded database, all
+// records loaded or in grid mode: runs of ordinary actions, each followed
+// by a comparison with a plain model: who is stored with which name and
+// notes, which rows show in which order with which names (as laid out and
+// drawn), which are selected and which is focused.
+//
+// Action                                  | Step that drives it
+// ----------------------------------------+-------------------------------------------
+// click, Ctrl+click, Shift+click, Ctrl+A  | Select (over group rows too)
+// Ctrl+Del, Del, navigator Delete         | DeleteSelected; DeleteRightAway right
+//                                         | after a filter, sort, group or layout step
+// header click, Shift+ and Ctrl+click     | ClickAHeader (the model sorts)
+// filter set in code                      | SetAFilter
+// group, ungroup, expand and collapse all | Group
+// one group row collapsed and expanded    | CollapseAndExpandAGroup (from Group; in grid
+//                                         |   mode GroupInGridMode groups, does it, ungroups)
+// name typed, closed by Enter, Esc Esc,   | TypeAName
+//   Post, Cancel, First, Last, a click on |
+//   another row or on a header            |
+// Insert key, navigator Insert            | Insert (posted or cancelled)
+// navigator First, Last, Next, Prior      | Navigate
+// navigator pages and bookmarks           | PagesAndBookmarks
+// navigator Edit, then Post or Cancel     | EditWithTheNavigator
+// navigator Refresh, the dataset's Refresh| Refresh
+//   in code, a second session's committed |
+//   rename read again with RefreshRecord  |
+// grid made lower or higher, scrolled     | ResizeAndScroll
+// note typed, detail collapsed in code    | TypeANoteAndCollapse
+// notes deleted in a detail (Ctrl+Del)    | DeleteNotes (its row scrolled into sight or
+//                                         |   not: focusing the notes brings it)
+// layout stored and restored, AGE lost or | StoreAndRestoreTheLayout
+//   regained                              |
+// Left out, and why:
+// - numbers, dates, memos and lookups typed: the people's tables hold an
+//   integer key, a name and an age that posts do not write; columns of
+//   those kinds need tables that write them on both backends.
+// - the filter bar and the filter box, footers and group footers with
+//   their sums: not driven yet; filters are set in code.
+// - grid mode with notes views: grid mode runs over the people alone.
+// - filters in grid mode: the rows are the dataset's window, which the
+//   view's filter does not filter.
+// - pages and bookmarks in grid mode: Go to Bookmark lands elsewhere after
+//   an insert (a fault left for its own issue).
+// - Shift+click in grid mode: the range keeps Ctrl+clicked rows and starts
+//   from the last plain click (left for its own issue).
+// - grid mode under groups past one group collapsed and expanded: clicks
+//   and Ctrl+A select nothing there (a fault left for its own issue).
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -79,11 +117,12 @@ class TPeopleRun {
 public:
   // `fixed`: people 1 to 6 with ages 25, 31, 35, 40, 45 and 50 and, with
   // notes, two on each, for the scenarios; otherwise drawn by the run.
-  TPeopleRun(TModelRun& run, bool oracle, bool keyed, bool notes, bool fixed = false)
-      : R(run), FKeyed(keyed), FWithNotes(notes) {
+  // `gridMode`: the view loads only the dataset's window of records.
+  TPeopleRun(TModelRun& run, bool oracle, bool keyed, bool notes, bool fixed = false, bool gridMode = false)
+      : R(run), FOracle(oracle), FGridMode(gridMode), FKeyed(keyed), FWithNotes(notes) {
     Table = oracle ? MakeOraclePeople() : MakeMemoryPeople();
     R.Note(std::string(oracle ? "oracle" : "memory") + (keyed ? ", key ID" : ", no key fields") +
-           (notes ? ", with notes" : ""));
+           (notes ? ", with notes" : "") + (gridMode ? ", grid mode" : ""));
     Form = MakeForm<TForm>();
     Form->SetBounds(40, 40, 560, 420);
     Grid = new TcxGridControl(Form.get());
@@ -99,6 +138,9 @@ public:
     // editors open with F2.
     View->OptionsBehavior()->ImmediateEditor = false;
     if (keyed) View->DataController()->SetKeyFieldNames("ID");
+    View->DataController()->DataModeController().SetGridMode(gridMode);
+    for (int button : {nbPriorPage, nbNextPage, nbSaveBookmark, nbGotoBookmark})
+      View->NavigatorButtons()->Buttons(button)->SetVisible(true);
     auto* level = new TcxGridLevel(Form.get());
     Grid->RootLevel()->AddItem(level);
     level->SetGridView(View);
@@ -160,8 +202,11 @@ public:
     R.Check(Boxes.Boxes.empty(), "a message box showed: " + (Boxes.Boxes.empty() ? std::string() : Boxes.Boxes.back().Text));
     R.Check(!Editing()->IsEditing(), "an editor is left open");
     R.CheckEqual("the people's dataset state", dsBrowse, DataSet->State());
+    // Stored as read back: by ID.
+    std::vector<TPeopleTable::TPerson> byId = People;
+    std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
     std::vector<std::string> stored;
-    for (const TPeopleTable::TPerson& p : People) stored.push_back(std::to_string(p.Id) + ":" + p.Name);
+    for (const TPeopleTable::TPerson& p : byId) stored.push_back(std::to_string(p.Id) + ":" + p.Name);
     R.CheckEqual("the people stored", Join(stored), Join(Table->Stored()));
     if (FWithNotes) {
       R.CheckEqual("the notes' dataset state", dsBrowse, NotesDataSet->State());
@@ -177,12 +222,8 @@ public:
     // The rows shown: those the filter lets through, each with its name.
     std::vector<int> shown = ShownIds();
     std::vector<int> expected;
-    if (!(Grouped && GroupsCollapsed))
-      for (const TPeopleTable::TPerson& p : People)
-        if (Passes(p)) expected.push_back(p.Id);
-    std::vector<int> shownSorted = shown;
-    std::sort(shownSorted.begin(), shownSorted.end());
-    R.CheckEqual("the rows shown", Join(expected), Join(shownSorted));
+    if (!(Grouped && GroupsCollapsed)) expected = ExpectedOrder();
+    R.CheckEqual("the rows shown, in order", Join(expected), Join(shown));
     for (int id : shown) R.CheckEqual("the name shown for " + std::to_string(id), Person(id)->Name, ShownName(id));
     // What the laid-out rows draw: their cells are kept and rebound from
     // record to record as the view scrolls.
@@ -214,6 +255,9 @@ public:
     PumpMessages();
     Controller()->SetTopRecordIndex(top);
     for (int i = 0; i < steps; ++i) Controller()->SetTopRecordIndex(Controller()->TopRecordIndex() + by);
+    // In grid mode the rows are the dataset's window, which takes its
+    // current record along as it scrolls.
+    if (FGridMode) FocusedId = -1;
     CheckAll();
   }
 
@@ -222,7 +266,8 @@ public:
     std::vector<int> shown = ShownIds();
     if (shown.empty()) return;
     const int id = R.Pick(shown);
-    const int kind = static_cast<int>(R.Below(4));
+    int kind = static_cast<int>(R.Below(4));
+    if (FGridMode && kind == 2) kind = 0;
     if (kind == 0 || (kind == 2 && (!SelectionKnown || Anchor < 0 || Anchor == id || RowOf(Anchor) < 0))) {
       R.Step("click " + std::to_string(id));
       Click(id, {});
@@ -251,7 +296,7 @@ public:
       Click(id, TShiftState{ssShift});
       // The range takes the group rows between its ends with the people.
       SelectRowsInModel(std::min(from, to), std::max(from, to));
-    } else {
+    } else if (!(FGridMode && Grouped)) {
       R.Step("Ctrl+A");
       R.Check(HoldFocus(View->GetSite()), "the view's window did not get the keyboard focus");
       Key('A', TShiftState{ssCtrl});
@@ -259,18 +304,24 @@ public:
       SelectionKnown = true;
       CheckAll();
       return;
+    } else {
+      return;
     }
     if (kind != 1) SelectionKnown = true;
     FocusedId = id;
     CheckAll();
   }
 
-  // Ctrl+Del over a selection the model knows.
+  // Ctrl+Del, Del or the navigator's Delete over a selection the model
+  // knows.
   void DeleteSelected() {
     if (!SelectionKnown || (Selected.empty() && SelectedGroups.empty())) return Select();
-    R.Step("Ctrl+Del on " + Join(Selected) +
+    const size_t way = R.Below(4);
+    const char* ways[] = {"Ctrl+Del", "Ctrl+Del", "Del", "the navigator's Delete"};
+    R.Step(std::string(ways[way]) + " on " + Join(Selected) +
            (SelectedGroups.empty() ? "" : " and the groups " + Join(GroupsText(SelectedGroups))));
-    Key(VK_DELETE, TShiftState{ssCtrl});
+    if (way == 3) ClickNavigator(nbDelete);
+    else Key(VK_DELETE, way == 2 ? TShiftState{} : TShiftState{ssCtrl});
     // A selected group row stands for every person of its group.
     std::set<int> gone = Selected;
     for (const std::set<int>& group : SelectedGroups) gone.insert(group.begin(), group.end());
@@ -279,18 +330,22 @@ public:
     CheckAll();
   }
 
+  // A header clicked: alone it sorts by its column alone (keeping the
+  // grouped column's order), again the other way; with Shift it adds its
+  // column to the sort; with Ctrl it takes its column out.
   void ClickAHeader() {
     std::vector<const char*> fields = {"ID", "NAME"};
     if (HasAge && Column("AGE")) fields.push_back("AGE");
     const char* field = R.Pick(fields);
-    const bool ctrl = R.Chance(20);
-    R.Step(std::string(ctrl ? "Ctrl+click" : "click") + " the header of " + field);
-    ClickHeader(field, ctrl ? TShiftState{ssCtrl} : TShiftState{});
-    Forget();
+    const size_t kind = R.Below(10);
+    const TShiftState shift = kind < 2 ? TShiftState{ssCtrl} : kind < 4 ? TShiftState{ssShift} : TShiftState{};
+    R.Step(std::string(kind < 2 ? "Ctrl+click" : kind < 4 ? "Shift+click" : "click") + " the header of " + field);
+    SortByHeader(field, shift);
     CheckAll();
   }
 
   void SetAFilter() {
+    if (FGridMode) return;
     const int kind = static_cast<int>(R.Below(HasAge ? 4 : 3));
     TcxDataFilterCriteria& filter = View->DataController()->Filter();
     filter.BeginUpdate();
@@ -317,12 +372,17 @@ public:
   }
 
   void Group() {
-    const int kind = static_cast<int>(R.Below(4));
+    if (FGridMode) return GroupInGridMode();
+    const int kind = static_cast<int>(R.Below(5));
     if (kind == 0 && Grouped) {
       R.Step("ungroup in code");
       for (const char* field : {"ID", "NAME", "AGE"})
         if (TcxGridDBColumn* c = Column(field)) c->SetGroupIndex(-1);
       Grouped = false;
+      GroupField.clear();
+    } else if (kind == 4 && Grouped && !GroupsCollapsed) {
+      CollapseAndExpandAGroup();
+      return;
     } else if (kind == 1 && Grouped) {
       GroupsCollapsed = !GroupsCollapsed;
       R.Step(GroupsCollapsed ? "collapse every group in code" : "expand every group in code");
@@ -334,11 +394,171 @@ public:
       Column(field)->SetGroupIndex(0);
       View->ViewData()->Expand(true);
       Grouped = true;
+      GroupField = field;
       GroupsCollapsed = false;
     } else {
       return;
     }
     Forget();
+    CheckAll();
+  }
+
+  // Grid mode: the rows grouped in code and expanded, one group collapsed
+  // and expanded again, and the grouping taken away (see the table above).
+  void GroupInGridMode() {
+    const char* field = HasAge && Column("AGE") && R.Chance(50) ? "AGE" : "NAME";
+    R.Step(std::string("group by ") + field + " in code, every group expanded");
+    Column(field)->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    Grouped = true;
+    GroupField = field;
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+    CollapseAndExpandAGroup();
+    R.Step("ungroup in code");
+    Column(field)->SetGroupIndex(-1);
+    Grouped = false;
+    GroupField.clear();
+    Forget();
+    CheckAll();
+  }
+
+  // One group row collapsed in code, its people gone from the rows and the
+  // others kept, then expanded again.
+  // `only`: that row, for the scenarios; otherwise one drawn by the run.
+  void CollapseAndExpandAGroup(int only = -1) {
+    std::vector<int> groupRows;
+    for (int r = 0; r < View->DataController()->GetRowCount(); ++r)
+      if (IsGroupRow(r) && (only < 0 || r == only)) groupRows.push_back(r);
+    if (groupRows.empty()) return;
+    const int row = R.Pick(groupRows);
+    const std::set<int> members = GroupMembers(row);
+    R.Step("collapse the group row " + std::to_string(row) + " of " + Join(members) + " in code, then expand it");
+    View->ViewData()->Records(row)->Collapse(false);
+    PumpMessages();
+    std::vector<int> expected;
+    for (int id : ExpectedOrder())
+      if (!members.count(id)) expected.push_back(id);
+    R.CheckEqual("the rows shown with the group collapsed", Join(expected), Join(ShownIds()));
+    R.Check(!View->ViewData()->Records(row)->Expanded(), "the group stays expanded");
+    View->ViewData()->Records(row)->Expand(false);
+    Forget();
+    CheckAll();
+  }
+
+  // The dataset read again under the view: the navigator's Refresh, or a
+  // second session renames a shown person and commits, the user clicks the
+  // person and the program reads the record again. The focus stays on its
+  // record, and the row shows the new name.
+  void Refresh() {
+    std::vector<int> shown = ShownIds();
+    if (!shown.empty() && R.Chance(50)) {
+      const int id = R.Pick(shown);
+      const std::string name = R.Pick(kNames) + "s";
+      R.Step("a second session renames " + std::to_string(id) + " '" + name + "', click " + std::to_string(id) +
+             ", the record read again");
+      Table->WriteElsewhere(id, name);
+      Click(id, {});
+      R.CheckEqual("the rows selected by the click", std::to_string(id), Join(SelectedIds()));
+      Table->RefreshRecord();
+      PumpMessages();
+      Person(id)->Name = name;
+      // The rows are made again for the new values; a filter that hides
+      // anyone then clears the selection, as every rebuild under it does.
+      if (FilterHidesSomeone()) Selected.clear();
+      else Selected = {id};
+      SelectedGroups.clear();
+      SelectionKnown = true;
+      Anchor = FocusedId = id;
+      CheckAll();
+      return;
+    }
+    // The navigator's Refresh makes the rows again from the records held;
+    // the program's Refresh reads the dataset again: the query reads the
+    // people by ID, a memory dataset keeps its order.
+    const bool program = R.Chance(50);
+    R.Step(program ? "the dataset refreshed in code" : "the navigator's Refresh");
+    const int focused = FocusedPersonId();
+    if (program) {
+      DataSet->Refresh();
+      PumpMessages();
+      if (FOracle) SortPeopleById();
+    } else {
+      ClickNavigator(nbRefresh);
+    }
+    Forget();
+    if (!Grouped) FocusedId = focused;
+    CheckAll();
+  }
+
+  // Right after a filter, sort, group or layout step: what the rows show
+  // selected (a group row for its people) deleted with Del, Ctrl+Del or the
+  // navigator's Delete.
+  void DeleteRightAway() {
+    if (Grouped && GroupsCollapsed) return;
+    std::set<int> gone;
+    for (int id : SelectedIds()) gone.insert(id);
+    for (const std::set<int>& group : SelectedGroupRows()) gone.insert(group.begin(), group.end());
+    if (gone.empty()) return;
+    const size_t way = R.Below(3);
+    const char* ways[] = {"Del", "Ctrl+Del", "the navigator's Delete"};
+    R.Step(std::string(ways[way]) + " right away on the rows shown selected: " + Join(gone));
+    if (way == 2) {
+      ClickNavigator(nbDelete);
+    } else {
+      R.Check(HoldFocus(View->GetSite()), "the view's window did not get the keyboard focus");
+      Key(VK_DELETE, way == 1 ? TShiftState{ssCtrl} : TShiftState{});
+    }
+    std::erase_if(People, [&](const TPeopleTable::TPerson& p) { return gone.count(p.Id) > 0; });
+    Forget();
+    CheckAll();
+  }
+
+  // The navigator's page buttons and bookmarks: a bookmark saved on the
+  // focused person, a page or an end gone to, and the bookmark gone to
+  // again.
+  void PagesAndBookmarks() {
+    if (Grouped || FGridMode || ShownIds().empty()) return;
+    const int id = R.Pick(ShownIds());
+    const int page = R.Chance(50) ? nbNextPage : nbPriorPage;
+    R.Step("click " + std::to_string(id) + ", the navigator's Save Bookmark, " +
+           (page == nbNextPage ? "Next Page" : "Prior Page") + ", Go to Bookmark");
+    Click(id, {});
+    ClickNavigator(nbSaveBookmark);
+    const int fromRow = View->DataController()->GetFocusedRowIndex();
+    ClickNavigator(page);
+    const int toRow = View->DataController()->GetFocusedRowIndex();
+    R.Check(page == nbNextPage ? toRow >= fromRow : toRow <= fromRow, "the page button moved the other way");
+    ClickNavigator(nbGotoBookmark);
+    Forget();
+    FocusedId = id;
+    CheckAll();
+  }
+
+  // The navigator's Edit, a name typed, and Post or Cancel.
+  void EditWithTheNavigator() {
+    std::vector<int> shown = ShownIds();
+    if (shown.empty()) return;
+    const int id = R.Pick(shown);
+    const std::string typed = R.Pick(kNames) + "e";
+    const bool post = R.Chance(60);
+    R.Step("click " + std::to_string(id) + ", the navigator's Edit, '" + typed + "' typed, " +
+           (post ? "Post" : "Cancel"));
+    Click(id, {});
+    Controller()->SetFocusedItem(Column("NAME"));
+    ClickNavigator(nbEdit);
+    R.CheckEqual("the dataset's state after Edit", dsEdit, DataSet->State());
+    if (!Editing()->IsEditing()) Key(VK_F2);
+    R.Check(Editing()->IsEditing(), "Edit and F2 opened no editor");
+    Editing()->Edit()->SelectAll();
+    TypeText(typed);
+    ClickNavigator(post ? nbPost : nbCancel);
+    if (post) Person(id)->Name = typed;
+    Forget();
+    // Under groups a post reloads the rows, and the groups made anew may
+    // close over the record (see CheckAll).
+    if (!Grouped) FocusedId = id;
     CheckAll();
   }
 
@@ -380,7 +600,7 @@ public:
       case First: ClickNavigator(nbFirst); break;
       case Last: ClickNavigator(nbLast); break;
       case OtherRow: Click(other, {}); break;
-      case Header: ClickHeader("ID", {}); break;
+      case Header: SortByHeader("ID", {}); break;
     }
     // What the path left pending is settled as the user would.
     if (Editing()->IsEditing() && accepted) Key(VK_RETURN);
@@ -406,18 +626,23 @@ public:
     const int id = NextId++;
     const std::string name = R.Pick(kNames) + "n";
     const bool post = R.Chance(75);
-    R.Step("insert " + std::to_string(id) + " '" + name + "', " + (post ? "posted" : "cancelled"));
-    if (std::vector<int> shown = ShownIds(); !shown.empty()) Click(R.Pick(shown), {});
-    ClickNavigator(nbInsert);
+    std::vector<int> shown = ShownIds();
+    if (shown.empty()) return;
+    const int before = R.Pick(shown);
+    const bool key = R.Chance(30);
+    R.Step("insert " + std::to_string(id) + " '" + name + "' before " + std::to_string(before) + " with " +
+           (key ? "the Insert key" : "the navigator's Insert") + ", " + (post ? "posted" : "cancelled"));
+    Click(before, {});
+    if (key) Key(VK_INSERT);
+    else ClickNavigator(nbInsert);
     R.CheckEqual("the dataset's state after Insert", dsInsert, DataSet->State());
     EnterText("ID", std::to_string(id));
     EnterText("NAME", name);
     if (Editing()->IsEditing()) Key(VK_RETURN);
     ClickNavigator(post ? nbPost : nbCancel);
-    if (post) {
-      People.push_back({id, name, -1});
-      std::sort(People.begin(), People.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
-    }
+    // The dataset inserts before its current record, and keeps the new
+    // one there until it reads its records again.
+    if (post) People.insert(People.begin() + (Person(before) - People.data()), {id, name, -1});
     Forget();
     CheckAll();
   }
@@ -466,6 +691,7 @@ public:
            ", collapse " + ways[collapse]);
     const int row = RowOf(personId);
     const int record = View->DataController()->GetRowInfo(row).RecordIndex;
+    ScrollToMaybe(row);
     View->ViewData()->Records(row)->Expand(false);
     PumpMessages();
     auto* notes = dynamic_cast<TcxGridDBTableView*>(View->DataController()->GetDetailLinkObject(record, 0));
@@ -510,6 +736,7 @@ public:
     const int personId = R.Pick(candidates)->PersonId;
     const int row = RowOf(personId);
     const int record = View->DataController()->GetRowInfo(row).RecordIndex;
+    ScrollToMaybe(row);
     View->ViewData()->Records(row)->Expand(false);
     PumpMessages();
     auto* notes = dynamic_cast<TcxGridDBTableView*>(View->DataController()->GetDetailLinkObject(record, 0));
@@ -580,6 +807,7 @@ public:
     TStoredSection stored = store.Store(View, {gsoUseFilter});
     HasAge = withAge;
     if (!withAge && !keepColumn) delete Column("AGE");
+    if (!Column("AGE") || !withAge) std::erase_if(Sorting, [](const auto& e) { return e.first == "AGE"; });
     if (withAge && !Column("AGE")) AddColumn("AGE");
     Open(false);
     store.Restore(View, stored, {gsoUseFilter});
@@ -588,7 +816,11 @@ public:
     if (!HasAge && FFilter == TFilterKind::AgeAbove) FFilter = TFilterKind::None;
     bool grouped = false;
     for (const char* field : {"ID", "NAME", "AGE"})
-      if (TcxGridDBColumn* c = Column(field); c && c->GroupIndex() >= 0) grouped = true;
+      if (TcxGridDBColumn* c = Column(field); c && c->GroupIndex() >= 0) {
+        grouped = true;
+        R.CheckEqual("the column grouped after the restore", GroupField, field);
+      }
+    if (!grouped) GroupField.clear();
     R.Check(HasAge || !Column("AGE") || Column("AGE")->GroupIndex() < 0, "the view groups by a field not there");
     Grouped = grouped;
     if (Grouped) View->ViewData()->Expand(true);
@@ -647,18 +879,54 @@ public:
     Column("AGE")->SetGroupIndex(0);
     View->ViewData()->Expand(true);
     Grouped = true;
+    GroupField = "AGE";
     GroupsCollapsed = false;
     Forget();
     CheckAll();
     DeleteNotes(3);
   }
 
+  // Grid mode, the rows grouped by NAME, every group expanded: the first
+  // group row collapsed in code and expanded again.
+  void CollapseAGroupInGridMode() {
+    R.Step("group by NAME in code, every group expanded");
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    Grouped = true;
+    GroupField = "NAME";
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+    CollapseAndExpandAGroup(0);
+  }
+
+  // A second session renames Cid and commits; 2 clicked, 3 Shift+clicked,
+  // Cid's record read again: the row shows the new name; then the
+  // navigator's Refresh keeps 3 focused and both selected.
+  void ReadARenamedRecordAgainAndRefresh() {
+    R.Step("a second session renames 3 'Zoe', click 2, Shift+click 3, the record read again");
+    Table->WriteElsewhere(3, "Zoe");
+    Click(2, {});
+    Click(3, TShiftState{ssShift});
+    Table->RefreshRecord();
+    PumpMessages();
+    Person(3)->Name = "Zoe";
+    Selected = {2, 3};
+    SelectionKnown = true;
+    Anchor = 2;
+    FocusedId = 3;
+    CheckAll();
+    R.Step("the navigator's Refresh");
+    ClickNavigator(nbRefresh);
+    CheckAll();
+  }
+
   // NAME sorted descending, 6 clicked, 4 Shift+clicked, Ctrl+Del: 4, 5
   // and 6 go, no other.
   void DeleteARangeOfSortedRows() {
     R.Step("click the header of NAME twice");
-    ClickHeader("NAME", {});
-    ClickHeader("NAME", {});
+    SortByHeader("NAME", {});
+    SortByHeader("NAME", {});
     R.Step("click 6, Shift+click 4");
     Click(6, {});
     Click(4, TShiftState{ssShift});
@@ -727,13 +995,14 @@ public:
   void CollapseANoteBeingTyped(TArrangement arrangement) {
     if (arrangement == TArrangement::SortedDown) {
       R.Step("click the header of NAME twice");
-      ClickHeader("NAME", {});
-      ClickHeader("NAME", {});
+      SortByHeader("NAME", {});
+      SortByHeader("NAME", {});
     } else if (arrangement == TArrangement::Grouped) {
       R.Step("group by NAME in code, every group expanded");
       Column("NAME")->SetGroupIndex(0);
       View->ViewData()->Expand(true);
       Grouped = true;
+      GroupField = "NAME";
       GroupsCollapsed = false;
     }
     const bool group = arrangement == TArrangement::Grouped;
@@ -771,7 +1040,7 @@ public:
     R.Check(Editing()->IsEditing(), "F2 opened no editor");
     Editing()->Edit()->SelectAll();
     TypeText("Fax");
-    ClickHeader("ID", {});
+    SortByHeader("ID", {});
     if (Editing()->IsEditing()) Key(VK_RETURN);
     if (DataSet->State() != dsBrowse) ClickNavigator(nbPost);
     Person(6)->Name = "Fax";
@@ -800,6 +1069,7 @@ public:
     Column("NAME")->SetGroupIndex(0);
     View->ViewData()->Expand(true);
     Grouped = true;
+    GroupField = "NAME";
     GroupsCollapsed = false;
     Forget();
     CheckAll();
@@ -816,8 +1086,7 @@ public:
   // Zed's name, now the last, and Last: Fay, now the last, focused.
   void TypeANameThatSortsAwayAndGoToAnEnd() {
     R.Step("click the header of NAME");
-    ClickHeader("NAME", {});
-    Forget();
+    SortByHeader("NAME", {});
     CheckAll();
     const struct {
       int id;
@@ -912,6 +1181,10 @@ public:
   int NextId = 1;
   bool HasAge = true;
   bool Grouped = false, GroupsCollapsed = false;
+  std::string GroupField;
+  // The sort the user set: each column's field with its direction
+  // (descending when true), in the order added.
+  std::vector<std::pair<std::string, bool>> Sorting;
   std::set<int> Selected;
   // Each selected group row, as the people of its group.
   std::set<std::set<int>> SelectedGroups;
@@ -929,6 +1202,81 @@ private:
     FocusedId = -1;
   }
 
+  void SortPeopleById() {
+    std::stable_sort(People.begin(), People.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+  }
+
+  // The order of a sorted or grouped column as its header shows it: a
+  // grouped column's comes from the sort, ascending when not sorted.
+  // 0: none, 1: ascending, 2: descending.
+  int SortOrderOf(const std::string& field) const {
+    for (const auto& [f, down] : Sorting)
+      if (f == field) return down ? 2 : 1;
+    return Grouped && GroupField == field ? 1 : 0;
+  }
+
+  // A header clicked with `shift`, and the model's sort after it.
+  void SortByHeader(const char* field, TShiftState shift) {
+    ClickHeader(field, shift);
+    auto drop = [&](const std::string& f) {
+      std::erase_if(Sorting, [&](const auto& e) { return e.first == f; });
+    };
+    if (shift.Contains(ssCtrl)) {
+      drop(field);
+    } else {
+      const bool wasAscending = SortOrderOf(field) == 1;
+      if (!shift.Contains(ssShift) && !(Grouped && GroupField == field))
+        std::erase_if(Sorting, [&](const auto& e) { return !(Grouped && e.first == GroupField); });
+      bool found = false;
+      for (auto& e : Sorting)
+        if (e.first == field) {
+          e.second = wasAscending;
+          found = true;
+        }
+      if (!found) Sorting.emplace_back(field, wasAscending);
+    }
+    Forget();
+  }
+
+  static int Compare(const TPeopleTable::TPerson& a, const TPeopleTable::TPerson& b, const std::string& field) {
+    if (field == "ID") return a.Id < b.Id ? -1 : a.Id > b.Id;
+    if (field == "NAME") return a.Name < b.Name ? -1 : a.Name > b.Name;
+    // A missing age comes first.
+    if (a.Age < 0 || b.Age < 0) return (a.Age >= 0) - (b.Age >= 0);
+    return a.Age < b.Age ? -1 : a.Age > b.Age;
+  }
+
+  // The people the filter lets through, in the order the rows show them:
+  // by the grouped column, then the sorted ones, then as the dataset holds
+  // them. Grid mode shows the dataset's order.
+  std::vector<int> ExpectedOrder() const {
+    std::vector<const TPeopleTable::TPerson*> rows;
+    for (const TPeopleTable::TPerson& p : People)
+      if (Passes(p)) rows.push_back(&p);
+    std::vector<std::pair<std::string, bool>> keys;
+    if (Grouped) keys.emplace_back(GroupField, SortOrderOf(GroupField) == 2);
+    for (const auto& e : Sorting)
+      if (HasAge || e.first != "AGE") keys.push_back(e);
+    if (!FGridMode)
+      std::stable_sort(rows.begin(), rows.end(), [&](const auto* a, const auto* b) {
+        for (const auto& [field, down] : keys)
+          if (int c = Compare(*a, *b, field)) return down ? c > 0 : c < 0;
+        return false;
+      });
+    std::vector<int> ids;
+    for (const auto* p : rows) ids.push_back(p->Id);
+    return ids;
+  }
+
+  // The user scrolls the person's row into sight before working in its
+  // notes, or the program focuses the notes wherever the row is: focusing
+  // a detail brings its row into sight.
+  void ScrollToMaybe(int row) {
+    if (!R.Chance(50)) return;
+    Controller()->MakeRecordVisible(View->ViewData()->Records(row));
+    PumpMessages();
+  }
+
   void AddColumn(const char* field) {
     TcxGridDBColumn* column = View->CreateColumn();
     column->SetName(std::string("Col") + field);
@@ -937,7 +1285,10 @@ private:
 
   // The dataset (and the notes) made from the model and opened under the
   // view, as a program opens its tables.
+  // The people's query reads them by ID; a memory dataset takes them in the
+  // model's order, made the same.
   void Open(bool first) {
+    SortPeopleById();
     View->DataController()->SetDataSource(nullptr);
     if (Pattern) Pattern->DataController()->SetDataSource(nullptr);
     Source->SetDataSet(nullptr);
@@ -964,6 +1315,10 @@ private:
       case TFilterKind::AgeAbove: return p.Age >= 0 && p.Age > FNumber;
     }
     return true;
+  }
+
+  bool FilterHidesSomeone() const {
+    return std::any_of(People.begin(), People.end(), [&](const auto& p) { return !Passes(p); });
   }
 
   std::string FilterText() const {
@@ -1156,7 +1511,7 @@ private:
     Key(VK_RETURN);
   }
 
-  bool FKeyed, FWithNotes;
+  bool FOracle, FGridMode, FKeyed, FWithNotes;
   TFilterKind FFilter = TFilterKind::None;
   int FNumber = 0;
   std::string FName;
@@ -1164,22 +1519,32 @@ private:
 
 void RandomRun(TModelRun& run) {
   const bool oracle = run.Chance(35);
-  TPeopleRun people(run, oracle, run.Chance(40), run.Chance(40));
+  // Grid mode runs over the people alone (see the table above).
+  const bool gridMode = run.Chance(20);
+  const bool keyed = run.Chance(40);
+  const bool notes = !gridMode && run.Chance(40);
+  TPeopleRun people(run, oracle, keyed, notes, false, gridMode);
   people.CheckAll();
   for (size_t step = 0; step < run.Steps(); ++step) {
     const size_t pick = run.Below(100);
-    if (pick < 21) people.Select();
-    else if (pick < 25) people.ResizeAndScroll();
-    else if (pick < 37) people.DeleteSelected();
-    else if (pick < 45) people.ClickAHeader();
-    else if (pick < 53) people.SetAFilter();
-    else if (pick < 58) people.Group();
-    else if (pick < 70) people.TypeAName();
-    else if (pick < 77) people.Insert();
-    else if (pick < 83) people.Navigate();
+    // A delete right after a step that rearranges the rows.
+    bool rearranged = false;
+    if (pick < 18) people.Select();
+    else if (pick < 21) people.ResizeAndScroll();
+    else if (pick < 31) people.DeleteSelected();
+    else if (pick < 38) people.ClickAHeader(), rearranged = true;
+    else if (pick < 45) people.SetAFilter(), rearranged = true;
+    else if (pick < 51) people.Group(), rearranged = true;
+    else if (pick < 61) people.TypeAName();
+    else if (pick < 66) people.Insert();
+    else if (pick < 71) people.Navigate();
+    else if (pick < 75) people.PagesAndBookmarks();
+    else if (pick < 79) people.EditWithTheNavigator();
+    else if (pick < 84) people.Refresh();
     else if (pick < 89) people.TypeANoteAndCollapse();
     else if (pick < 94) people.DeleteNotes();
-    else people.StoreAndRestoreTheLayout();
+    else people.StoreAndRestoreTheLayout(), rearranged = true;
+    if (rearranged && run.Chance(30)) people.DeleteRightAway();
   }
 }
 
@@ -1202,6 +1567,7 @@ int main(int argc, char** argv) {
     const char* Name;
     bool Keyed, Notes;
     void (*Act)(TPeopleRun&);
+    bool GridMode = false;
   };
   static const TFixedRun fixedRuns[] = {
       {"a range of sorted rows deleted", false, false, [](TPeopleRun& p) { p.DeleteARangeOfSortedRows(); }},
@@ -1230,12 +1596,19 @@ int main(int argc, char** argv) {
        [](TPeopleRun& p) { p.CollapseANoteBeingTyped(TArrangement::SortedDown); }},
       {"a note being typed collapsed in code, its group", false, true,
        [](TPeopleRun& p) { p.CollapseANoteBeingTyped(TArrangement::Grouped); }},
+      {"a group collapsed in grid mode", false, false, [](TPeopleRun& p) { p.CollapseAGroupInGridMode(); }, true},
+      {"a renamed record read again, then a refresh", false, false,
+       [](TPeopleRun& p) { p.ReadARenamedRecordAgainAndRefresh(); }},
+      {"a renamed record read again, then a refresh, key ID", true, false,
+       [](TPeopleRun& p) { p.ReadARenamedRecordAgainAndRefresh(); }},
+      {"a renamed record read again in grid mode, then a refresh", true, false,
+       [](TPeopleRun& p) { p.ReadARenamedRecordAgainAndRefresh(); }, true},
   };
   for (bool oracle : {false, true}) {
     const std::string on = oracle ? " (Oracle layer)" : " (memory)";
     for (const TFixedRun& fixed : fixedRuns)
       target.Scenarios.push_back({fixed.Name + on, [oracle, &fixed](TModelRun& run) {
-                                    TPeopleRun people(run, oracle, fixed.Keyed, fixed.Notes, true);
+                                    TPeopleRun people(run, oracle, fixed.Keyed, fixed.Notes, true, fixed.GridMode);
                                     fixed.Act(people);
                                   }});
   }

@@ -314,6 +314,80 @@ TEST_P(DatasetBoundView, CollapsingGroupsInCodeClosesTheGroupOfTheFocusedRecord)
       }
 }
 
+// A second session renames Cid and commits; the user selects Bob and Cid,
+// Cid focused, and the dataset reads Cid's record again: the row shows the
+// new name at once. A full refresh after that keeps Cid focused and both
+// selected.
+TEST_P(DatasetBoundView, ARecordReadAgainShowsItsNewValuesAndARefreshKeepsTheFocus) {
+  for (bool gridMode : {false, true})
+    for (bool keyed : {false, true}) {
+      SCOPED_TRACE(std::string(gridMode ? "grid mode" : "all records loaded") + (keyed ? ", key ID" : ", no key fields"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Data()->DataModeController().SetGridMode(gridMode);
+      if (keyed) Data()->SetKeyFieldNames("ID");
+      Show(kFive);
+      ASSERT_NO_FATAL_FAILURE(Click(2));
+      ASSERT_NO_FATAL_FAILURE(Click(3, TShiftState{ssShift}));
+      ASSERT_EQ(SelectedIds(), (TIds{2, 3}));
+      Table->WriteElsewhere(3, "Zoe");
+      ASSERT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+      ASSERT_NO_THROW(Table->RefreshRecord());
+      PumpMessages();
+      EXPECT_EQ(DataSet->FieldByName("NAME")->AsString(), "Zoe");
+      EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Zoe", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+      EXPECT_EQ(SelectedIds(), (TIds{2, 3}));
+
+      ASSERT_NO_THROW(DataSet->Refresh());
+      PumpMessages();
+      EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Zoe", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+      EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+      EXPECT_EQ(SelectedIds(), (TIds{2, 3}));
+      EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Zoe", "4:Dan", "5:Eve"}));
+      TearDown();
+    }
+}
+
+// Grid mode with the rows grouped by NAME, every group expanded: the first
+// group (two Anns) collapsed in code, then expanded again, leaves the other
+// groups and their people where they were, whichever row the focus is on;
+// a focus inside the group goes to its row.
+TEST_P(DatasetBoundView, GridModeCollapsesAndExpandsAGroup) {
+  const TTexts all = {"Ann:Ann", "1:Ann", "2:Ann", "Bob:Bob", "3:Bob", "Cid:Cid", "4:Cid", "Dan:Dan", "5:Dan"};
+  const TTexts collapsed = {"Ann:Ann", "Bob:Bob", "3:Bob", "Cid:Cid", "4:Cid", "Dan:Dan", "5:Dan"};
+  struct Case {
+    int focused, focusedAfter;
+  };
+  const Case cases[] = {{-1, -1}, {0, 0}, {1, 0}, {2, 0}, {4, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.focused) + " focused");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    Data()->DataModeController().SetGridMode(true);
+    Show({"Ann", "Ann", "Bob", "Cid", "Dan"});
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    PumpMessages();
+    ASSERT_EQ(Rows(), all);
+    if (c.focused >= 0) {
+      ASSERT_TRUE(Controller()->FocusRecordWithSelection(c.focused, true));
+      PumpMessages();
+    }
+    ASSERT_NO_THROW(View->ViewData()->Records(0)->Collapse(false));
+    PumpMessages();
+    EXPECT_EQ(Rows(), collapsed);
+    if (c.focusedAfter >= 0) {
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), c.focusedAfter);
+    }
+    ASSERT_NO_THROW(View->ViewData()->Records(0)->Expand(false));
+    PumpMessages();
+    EXPECT_EQ(Rows(), all);
+    EXPECT_EQ(DataSet->State(), dsBrowse);
+    EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Ann", "3:Bob", "4:Cid", "5:Dan"}));
+    TearDown();
+  }
+}
+
 // A name typed under a grouping by NAME and a click on another person's
 // row: the post regroups the rows before the click focuses, and the focus
 // goes to the person clicked, not to whatever row took the place of theirs.
@@ -899,6 +973,48 @@ TEST_P(DatasetBoundView, ANoteDeletedUnderGroupsLeavesEveryNotesViewWhole) {
         if (n.PersonId == person && n.Id != c.note) left.push_back(n.Id);
       EXPECT_EQ(ids, left);
     }
+    TearDown();
+  }
+}
+
+// A program focuses the notes of a person whose row is out of sight (the
+// navigator's Last scrolled it away, its notes were shown once before): the
+// row scrolls into view, the notes view gets its window and the keyboard
+// focus, and Ctrl+Del there deletes the note focused, no other.
+TEST_P(DatasetBoundView, FocusingTheNotesOfAPersonOutOfSightBringsTheRowIntoView) {
+  using TNote = TPeopleTable::TNote;
+  const TTexts eight = {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal"};
+  std::vector<TNote> notes;
+  for (int id = 1; id <= 8; ++id)
+    for (int n = 1; n <= 2; ++n) notes.push_back({id, id * 10 + n, eight[static_cast<size_t>(id - 1)] + " " + std::to_string(n)});
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) View->DataController()->SetKeyFieldNames("ID");
+    ShowWithNotes(eight, notes);
+    Grid->SetHeight(160);
+    PumpMessages();
+    ASSERT_NE(NotesOf(1), nullptr);
+    View->ViewData()->Records(RowOf(1))->Collapse(false);
+    PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(ClickNavigator(nbLast));
+    TcxGridDBTableView* own = NotesOf(1);
+    ASSERT_NE(own, nullptr);
+    own->OptionsData()->DeletingConfirmation = false;
+    ASSERT_NO_THROW(own->SetFocused(true));
+    ASSERT_TRUE(own->Controller()->FocusRecordWithSelection(1, true));
+    PumpMessages();
+    EXPECT_NE(own->GetSite()->Parent(), nullptr) << "the notes view has no window in the grid";
+    bool held = false;
+    ASSERT_NO_THROW(held = HoldFocus(own->GetSite()));
+    ASSERT_TRUE(held);
+    Key(VK_DELETE, TShiftState{ssCtrl});
+    PumpMessages();
+    TTexts expected;
+    for (const TNote& n : notes)
+      if (n.Id != 12) expected.push_back(std::to_string(n.PersonId) + ":" + std::to_string(n.Id) + ":" + n.Text);
+    EXPECT_EQ(Table->StoredNotes(), expected);
+    EXPECT_EQ(Table->Stored().size(), 8u);
     TearDown();
   }
 }

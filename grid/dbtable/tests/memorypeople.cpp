@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,39 @@ public:
     return texts;
   }
 
+  // A refresh reads the rows as the store holds them now: the store stands
+  // for where the people live.
+  void Reopen() override {
+    std::vector<TRow> rows;
+    std::vector<char> buf(static_cast<size_t>(RecordSize()));
+    for (PItemHeader item = FirstItem(); item; item = BlockMan().Next(item)) {
+      if (OmitRecord(item)) continue;
+      BlockMan().GetRecord(item, buf.data());
+      TRow row;
+      for (size_t c = 0; c < FColumns.size(); ++c) {
+        Variant value = GetFieldAsVariant(static_cast<int>(c + 1), buf.data());
+        row.push_back(VarIsNull(value) ? std::string() : VarToStr(value));
+      }
+      rows.push_back(std::move(row));
+    }
+    FRows = std::move(rows);
+    TMemData::Reopen();
+  }
+  // Writes `text` into column `column` of the stored row whose first
+  // column is `key`, behind the dataset's back.
+  void Write(int key, int column, const std::string& text) {
+    std::vector<char> buf(static_cast<size_t>(RecordSize()));
+    for (PItemHeader item = FirstItem(); item; item = BlockMan().Next(item)) {
+      if (OmitRecord(item)) continue;
+      BlockMan().GetRecord(item, buf.data());
+      if (GetFieldAsVariant(1, buf.data()).AsInteger() != key) continue;
+      PutField(column + 1, buf.data(), text.c_str());
+      BlockMan().PutRecord(item, buf.data());
+      return;
+    }
+    throw std::out_of_range("no stored row " + std::to_string(key));
+  }
+
 private:
   std::vector<TMemoryColumn> FColumns;
   std::vector<TRow> FRows;
@@ -90,6 +124,11 @@ public:
   explicit TRowsDataSet(TRowsLoader* loader) : TMemDataSet(nullptr), FLoader(loader) { SetData(loader); }
   ~TRowsDataSet() override { Close(); }
   TRowsLoader* Loader() const { return FLoader; }
+  void RefreshRecord() {
+    UpdateCursorPos();
+    if (GetRecord(ActiveBuffer(), gmCurrent, false) != grOK) throw std::logic_error("no current record to read again");
+    DataEvent(deRecordChange, 0);
+  }
 
 private:
   TRowsLoader* FLoader;  // owned by the dataset
@@ -117,6 +156,8 @@ public:
     return FPeople.get();
   }
   std::vector<std::string> Stored() override { return FPeople->Loader()->Stored(); }
+  void WriteElsewhere(int id, const std::string& name) override { FPeople->Loader()->Write(id, 1, name); }
+  void RefreshRecord() override { FPeople->RefreshRecord(); }
   TDataSet* MakeNotes(std::vector<TNote> notes) override {
     std::sort(notes.begin(), notes.end(), [](const TNote& a, const TNote& b) {
       return std::make_pair(a.PersonId, a.Id) < std::make_pair(b.PersonId, b.Id);

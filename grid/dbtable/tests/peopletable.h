@@ -24,6 +24,14 @@ public:
   // The people as stored, "ID:NAME" by ID, read from where they live, apart
   // from the dataset's own records.
   virtual std::vector<std::string> Stored() = 0;
+  // A second session writes `name` into the person `id` where the people
+  // live and commits it; the dataset's records keep what they read.
+  virtual void WriteElsewhere(int id, const std::string& name) = 0;
+  // The dataset's current record read again from where the people live, as
+  // a query's RefreshRecord reads it (a memory dataset, which has no such
+  // call, copies its store's record into the active buffer and tells its
+  // links as a query does).
+  virtual void RefreshRecord() = 0;
 
   // A person with an age; a negative age is none (NULL).
   struct TPerson {
