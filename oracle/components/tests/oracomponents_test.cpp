@@ -427,6 +427,26 @@ TEST_F(OraComponents, AFilterTheFetchedRowsFailStillShowsTheRowsNotFetched) {
   }
 }
 
+// Cancelling the cache after every record was deleted (and the empty
+// query walked) shows them all again at once, with a record current, not
+// an empty query until a move.
+TEST_F(OraComponents, CancellingTheDeleteOfEveryRecordShowsThemAtOnce) {
+  People();
+  for (int fetchRows : {1, 25}) {
+    SCOPED_TRACE(fetchRows);
+    auto query = Query("SELECT id, name FROM people ORDER BY id");
+    query->SetFetchRows(fetchRows);
+    query->SQLDelete()->SetText("DELETE FROM people WHERE id = :OLD_ID");
+    query->SetCachedUpdates(true);
+    query->Open();
+    while (!query->IsEmpty()) query->Delete();
+    query->First();
+    query->CancelUpdates();
+    EXPECT_FALSE(query->IsEmpty());
+    EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+  }
+}
+
 // A date before year one fails where it is read; its row and the others
 // stay readable.
 TEST_F(OraComponents, ADateBeforeYearOneLeavesTheOtherValuesReadable) {
