@@ -164,6 +164,10 @@ void TMemData::CancelUpdates() {
   }
   FLastCacheItem = nullptr;
   ReorderItems(nullptr, roFull);
+  // Records deleted down to none stand again: a walk from nowhere must find
+  // them, so the position goes to the start rather than staying at an end
+  // of an empty set.
+  if (!FCurrentItem) TMemData::SetToBegin();
 }
 
 void TMemData::RevertRecord() {

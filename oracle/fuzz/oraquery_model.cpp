@@ -1,30 +1,58 @@
 // Random runs of a user's work with an Oracle query over the embedded
 // database, checked after every step against a plain model: which records
-// the query shows with which values, what its own session reads on the
-// server, and what a second session reads after a commit.
+// the query shows with which values, which record is current, what a
+// data-aware control linked to it was last told, what a detail query over
+// the current record shows, what its own session reads on the server, and
+// what a second session reads after a commit.
 //
 // A run opens a query over one table (a Cyrillic name at its column limit,
 // a 38-digit number, a date, a CLOB), with number objects or plain floats,
-// posting directly or through cached updates, and then inserts, edits,
-// deletes, cancels, refreshes, filters, locates, reads through a parameter,
-// and commits, rolls back or goes back to a savepoint.
+// posting directly or through cached updates, with a detail query of notes
+// linked through MasterSource/MasterFields and a data link that records
+// the current record whenever the query tells its links anything.
+//
+// | action                                   | step                  | notes                                   |
+// |------------------------------------------|-----------------------|-----------------------------------------|
+// | insert or append, post or cancel         | Insert                | values of every column kind             |
+// | edit, post or cancel                     | Edit                  | a name past the column is refused       |
+// | delete                                   | Delete                |                                         |
+// | refresh the current record               | RefreshRecord         | also after a second session wrote it    |
+// | refresh the whole query                  | Refresh               | the current record stays where it was   |
+// | filter on and off                        | Filter                |                                         |
+// | locate                                   | Locate                |                                         |
+// | parameters changed and reopened          | ReadByParameter       |                                         |
+// | a macro changed and reopened             | ReadByMacro           | the macro and the parameter both change |
+// | apply or cancel cached updates           | CachedStep            |                                         |
+// | revert the current record (cached)       | Revert                |                                         |
+// | start, savepoint, rollback to, commit    | Transaction           |                                         |
+// | remember a bookmark, go back to one      | Bookmark              | after deletes and refreshes too         |
+// | a second session updates or inserts rows | SecondSessionWrites   | only while this session holds no        |
+// |                                          |                       | changes: the engine has one writer      |
+// | a second session locks a row             | LockedBySecondSession | edit and delete refused (ORA-00054)     |
+// | add, edit, delete a note in the detail   | DetailStep            | its master's ID filled by the link      |
+// | a second session deletes a row           | left out              | a row gone under an open query is       |
+// |                                          |                       | refused differently by each action      |
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dataaccess/components/daconnection.h"
+#include "dataaccess/components/macros.h"
 #include "dataaccess/store/data.h"
 #include "oracle/client/ociclient.h"
 #include "oracle/client/oraerror.h"
 #include "oracle/components/oradataset.h"
 #include "oracle/components/orasession.h"
 #include "oracle/tests/ocialiasfile.h"
+#include "platform/db/datalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/datetime.h"
@@ -75,11 +103,54 @@ const std::vector<std::string> kLetters = {
     "с", "т", "у", "ф", "х", "ц", "ч", "ш", "щ", "ь", "ю", "я", "Ж", "Ї", "Є", "Щ", "Ы", "ё", "Ё",
     "a", "Z", "7", "_", "'", "\"", "%"};
 
+// A note of the detail table: its person and its text.
+struct TNote {
+  int Master = 0;
+  std::string Text;
+  bool operator==(const TNote&) const = default;
+};
+using TNotes = std::map<int, TNote>;
+
+// What a data-aware control shows of the current record: read again
+// whenever the dataset tells its links anything, and only then.
+class TShownRecord : public TDataLink {
+public:
+  std::function<TRow(TDataSet&)> Read;
+  std::optional<int> Id;  // none: no record shown
+  TRow Row;
+  std::string Failure;  // what reading the record during an event raised
+
+protected:
+  void ActiveChanged() override { Take(); }
+  void DataSetChanged() override { Take(); }
+  void DataSetScrolled(int) override { Take(); }
+  void RecordChanged(TField*) override { Take(); }
+  void LayoutChanged() override { Take(); }
+
+private:
+  void Take() {
+    TDataSet* data = DataSet();
+    Id.reset();
+    Row = {};
+    if (!data || !data->Active() || data->IsEmpty()) return;
+    try {
+      Id = data->FieldByName("ID")->AsInteger();
+      Row = Read(*data);
+    } catch (const Exception& e) {
+      Failure = e.Message();
+    }
+  }
+};
+
 class TDriver {
 public:
   explicit TDriver(TModelRun& run) : R(run) {}
   ~TDriver() {
+    Detail.reset();
+    Link.reset();
+    Source.reset();
     Query.reset();
+    ByMacro.reset();
     ByParam.reset();
     if (Session) Session->Disconnect();
     Session.reset();
@@ -115,7 +186,30 @@ public:
     Query->SQLRefresh()->SetText("SELECT id, name, big, born, body, pic FROM fz WHERE id = :ID");
     Query->SetCachedUpdates(cached);
     Query->SetFetchRows(static_cast<int>(R.Between(1, 8)));
+    Source = std::make_unique<TDataSource>(nullptr);
+    Source->SetDataSet(Query.get());
+    Link = std::make_unique<TShownRecord>();
+    Link->Read = [this](TDataSet& data) { return ReadRow(data); };
+    Link->SetDataSource(Source.get());
     Query->Open();
+
+    // The notes of the current person, through the master link.
+    Session->ExecSQL("CREATE TABLE fzd (id NUMBER(9) NOT NULL PRIMARY KEY, master_id NUMBER(9), note VARCHAR2(" +
+                     std::to_string(kNameChars) + "))");
+    Detail = std::make_unique<TOraQuery>(nullptr);
+    Detail->SetSession(Session.get());
+    Detail->SQL()->SetText("SELECT id, master_id, note FROM fzd ORDER BY id");
+    Detail->SQLInsert()->SetText("INSERT INTO fzd (id, master_id, note) VALUES (:ID, :MASTER_ID, :NOTE)");
+    Detail->SQLUpdate()->SetText("UPDATE fzd SET note = :NOTE WHERE id = :OLD_ID");
+    Detail->SQLDelete()->SetText("DELETE FROM fzd WHERE id = :OLD_ID");
+    Detail->SetMasterSource(Source.get());
+    Detail->SetMasterFields("ID");
+    Detail->SetDetailFields("MASTER_ID");
+    Detail->Open();
+
+    ByMacro = std::make_unique<TOraQuery>(nullptr);
+    ByMacro->SetSession(Session.get());
+    ByMacro->SQL()->SetText("SELECT id, name, big, born, body, pic FROM fz WHERE id &op :LO ORDER BY id");
 
     ByParam = std::make_unique<TOraQuery>(nullptr);
     ByParam->SetSession(Session.get());
@@ -296,8 +390,10 @@ public:
   }
 
   // What the query shows, record by record.
+  // What the query shows, record by record; the current record stays.
   void CheckQuery() {
     R.Check(Query->State() == dsBrowse, "the query is not browsing after the step");
+    const TBookmark mark = Query->IsEmpty() ? TBookmark() : Query->GetBookmark();
     TTable shown;
     Query->First();
     while (!Query->Eof()) {
@@ -306,8 +402,73 @@ public:
       shown.emplace(id, ReadRow(*Query));
       Query->Next();
     }
+    if (!mark.empty()) Query->GotoBookmark(mark);
     CompareTables("the query", Visible(Shown), shown);
     R.CheckEqual("the record count", static_cast<long long>(Visible(Shown).size()), Query->RecordCount());
+  }
+
+  std::optional<int> CurrentId() {
+    if (Query->IsEmpty()) return std::nullopt;
+    return Query->FieldByName("ID")->AsInteger();
+  }
+  static std::string Name(const std::optional<int>& id) { return id ? std::to_string(*id) : std::string("none"); }
+
+  // Which record is current, where the model knows; then the model takes
+  // what is current from here on.
+  void CheckCurrent() {
+    const std::optional<int> actual = CurrentId();
+    const TTable shown = Visible(Shown);
+    if (CurrentKnown)
+      R.Check(actual == Current, "the current record is " + Name(actual) + ", expected " + Name(Current) + " (" +
+                                     std::to_string(Query->RecordCount()) + " records, " +
+                                     (Query->BOF() ? "at the start" : Query->Eof() ? "at the end" : "inside") + ")");
+    else if (actual)
+      R.Check(shown.count(*actual) == 1, "the current record " + Name(actual) + " is not one the query shows");
+    else
+      R.Check(shown.empty(), "no record is current while the query shows " + std::to_string(shown.size()));
+    Current = actual;
+    CurrentKnown = true;
+  }
+
+  // A data-aware control shows what the current record holds: the query
+  // told its links of every change.
+  void CheckLink() {
+    R.Check(Link->Failure.empty(), "reading the record for the data link raised: " + Link->Failure);
+    const std::optional<int> actual = CurrentId();
+    R.Check(Link->Id == actual, "the data link shows record " + Name(Link->Id) + " while " + Name(actual) +
+                                    " is current");
+    if (actual) {
+      const TRow row = ReadRow(*Query);
+      R.Check(SameRow(Link->Row, row), "the data link shows record " + Name(actual) + " as " + Describe(Link->Row) +
+                                           ", the record holds " + Describe(row));
+    }
+  }
+
+  // The detail shows the notes of the current person that the session reads.
+  void CheckDetail() {
+    R.Check(Detail->Active(), "the notes are closed");
+    R.Check(Detail->State() == dsBrowse, "the notes are not browsing after the step");
+    const std::optional<int> master = CurrentId();
+    TNotes expected, actual;
+    if (master)
+      for (const auto& [id, note] : NotesServer)
+        if (note.Master == *master) expected.emplace(id, note);
+    Detail->First();
+    while (!Detail->Eof()) {
+      TNote note{Detail->FieldByName("MASTER_ID")->AsInteger(), Detail->FieldByName("NOTE")->AsString()};
+      actual.emplace(Detail->FieldByName("ID")->AsInteger(), note);
+      Detail->Next();
+    }
+    for (const auto& [id, note] : expected) {
+      auto it = actual.find(id);
+      R.Check(it != actual.end(), "the notes of " + Name(master) + " lack note " + std::to_string(id));
+      R.Check(it->second == note, "note " + std::to_string(id) + " shows '" + it->second.Text + "' of " +
+                                      std::to_string(it->second.Master) + ", expected '" + note.Text + "' of " +
+                                      std::to_string(note.Master));
+    }
+    for (const auto& [id, note] : actual)
+      R.Check(expected.count(id) == 1, "the notes of " + Name(master) + " show note " + std::to_string(id) + " of " +
+                                           std::to_string(note.Master));
   }
 
   // What a session reads from the table: its own (server) or another (committed).
@@ -355,13 +516,17 @@ public:
     auto it = shown.begin();
     std::advance(it, static_cast<long>(R.Below(shown.size())));
     R.Check(Query->Locate("ID", it->first, {}), "Locate finds record " + std::to_string(it->first));
+    Current = it->first;
     return it->first;
   }
 
   // A change that reached the server: the model's server view follows, and
   // without a transaction it is committed at once.
   void Posted(int id, const std::optional<TRow>& row) {
-    if (Cached) return;
+    if (Cached) {
+      Pending.insert(id);
+      return;
+    }
     if (row)
       ServerView[id] = *row;
     else
@@ -372,7 +537,9 @@ public:
   void Insert() {
     const int id = NextId++;
     R.Step("insert " + std::to_string(id));
-    if (R.Chance(50))
+    // An append goes to the end first, where a cancel leaves it.
+    const bool appending = R.Chance(50);
+    if (appending)
       Query->Append();
     else
       Query->Insert();
@@ -386,11 +553,13 @@ public:
     if (R.Chance(15)) {
       R.Note("cancelled");
       Query->Cancel();
+      if (appending) CurrentKnown = false;
       return;
     }
     Query->Post();
     Shown[id] = row;
     Posted(id, row);
+    Current = id;
   }
 
   void Edit() {
@@ -429,6 +598,7 @@ public:
     Query->Delete();
     Shown.erase(*id);
     Posted(*id, std::nullopt);
+    CurrentKnown = false;
   }
 
   // A step that rereads from the server needs the cache empty: pending
@@ -439,10 +609,20 @@ public:
     Apply();
   }
 
+  // Only the records changed in the cache go to the server; the others may
+  // show what a second session has changed since.
   void Apply() {
     Query->ApplyUpdates();
     Query->CommitUpdates();
-    ServerView = Shown;
+    for (int id : Pending) {
+      auto it = Shown.find(id);
+      if (it != Shown.end())
+        ServerView[id] = it->second;
+      else
+        ServerView.erase(id);
+    }
+    Pending.clear();
+    Fetched = Shown;
     if (!InTransaction) Committed = ServerView;
   }
 
@@ -454,13 +634,23 @@ public:
     Query->Locate("ID", *id, {});
     Query->RefreshRecord();
     Shown[*id] = ServerView[*id];
+    Fetched[*id] = ServerView[*id];
+    Current = *id;
   }
 
   void Refresh() {
     R.Step("refresh");
     ApplyPending();
     Query->Refresh();
+    Reread();
+  }
+
+  // The query read everything again.
+  void Reread() {
     Shown = ServerView;
+    Fetched = Shown;
+    CurrentKnown = false;
+    ++Rereads;
   }
 
   void Filter() {
@@ -468,6 +658,7 @@ public:
       R.Step("filter off");
       Query->SetFiltered(false);
       Filtered = false;
+      CurrentKnown = false;
       return;
     }
     FilterFrom = static_cast<int>(R.Between(1, NextId));
@@ -475,6 +666,7 @@ public:
     Query->SetFilter("ID >= " + std::to_string(FilterFrom));
     Query->SetFiltered(true);
     Filtered = true;
+    CurrentKnown = false;
   }
 
   void Locate() {
@@ -485,6 +677,7 @@ public:
     R.Check(found == (shown.count(id) == 1), "Locate of " + std::to_string(id) + " answers " +
                                                  (found ? "found" : "not found"));
     if (found) {
+      Current = id;
       const TRow row = ReadRow(*Query);
       R.Check(SameRow(row, shown.at(id)), "the located record holds " + Describe(row) + ", expected " +
                                               Describe(shown.at(id)));
@@ -512,7 +705,9 @@ public:
     if (R.Chance(30) && Query->UpdatesPending()) {
       R.Step("cancel updates");
       Query->CancelUpdates();
-      Shown = ServerView;
+      Shown = Fetched;
+      Pending.clear();
+      CurrentKnown = false;
       return;
     }
     R.Step("apply updates");
@@ -531,13 +726,14 @@ public:
       const std::string name = "S" + std::to_string(Savepoints.size() + 1);
       R.Step("savepoint " + name);
       Session->Savepoint(name);
-      Savepoints.emplace_back(name, ServerView);
+      Savepoints.push_back({name, ServerView, NotesServer});
     } else if (choice < 5 && !Savepoints.empty()) {
       const size_t at = R.Below(Savepoints.size());
-      R.Step("rollback to savepoint " + Savepoints[at].first);
+      R.Step("rollback to savepoint " + Savepoints[at].Name);
       ApplyPending();
-      Session->RollbackToSavepoint(Savepoints[at].first);
-      ServerView = Savepoints[at].second;
+      Session->RollbackToSavepoint(Savepoints[at].Name);
+      ServerView = Savepoints[at].Rows;
+      NotesServer = Savepoints[at].Notes;
       Savepoints.resize(at + 1);
       Resync();
     } else if (choice < 8) {
@@ -545,6 +741,7 @@ public:
       ApplyPending();
       Session->Commit();
       Committed = ServerView;
+      NotesCommitted = NotesServer;
       EndTransaction();
       CheckCommitted();
     } else {
@@ -552,6 +749,7 @@ public:
       ApplyPending();
       Session->Rollback();
       ServerView = Committed;
+      NotesServer = NotesCommitted;
       EndTransaction();
       Resync();
     }
@@ -563,26 +761,228 @@ public:
   }
 
   // After the server went back, the query reads again what is there.
+  // The notes read again only when their person changes: after the server
+  // went back the user refreshes them too.
   void Resync() {
     Query->Refresh();
-    Shown = ServerView;
+    Reread();
+    Detail->Refresh();
+  }
+
+  // --- Steps of this program's later vocabulary ----------------------------------------
+
+  void ReadByMacro() {
+    static const std::vector<std::string> kOps = {">=", "<", "=", "<>"};
+    const std::string op = R.Pick(kOps);
+    const int low = static_cast<int>(R.Between(1, NextId));
+    R.Step("read ID " + op + " " + std::to_string(low) + " through a macro and a parameter");
+    if (R.Chance(50)) ByMacro->Close();
+    ByMacro->Macros()->MacroByName("op")->SetValue(op);
+    ByMacro->ParamByName("LO")->SetAsInteger(low);
+    if (ByMacro->Active()) ByMacro->Close();
+    ByMacro->Open();
+    TTable expected;
+    for (const auto& [id, row] : ServerView)
+      if ((op == ">=" && id >= low) || (op == "<" && id < low) || (op == "=" && id == low) || (op == "<>" && id != low))
+        expected.emplace(id, row);
+    TTable actual;
+    int last = 0;
+    while (!ByMacro->Eof()) {
+      const int id = ByMacro->FieldByName("ID")->AsInteger();
+      R.Check(id > last, "the macro query reads " + std::to_string(id) + " after " + std::to_string(last));
+      last = id;
+      actual.emplace(id, ReadRow(*ByMacro));
+      ByMacro->Next();
+    }
+    CompareTables("the macro query", expected, actual);
+  }
+
+  // Reverting the current record of the cache brings back what it held
+  // before its changes; an inserted record goes.
+  void Revert() {
+    if (!Cached) return Locate();
+    std::optional<int> id = ChooseRecord();
+    if (!id) return;
+    R.Step("revert record " + std::to_string(*id));
+    Query->RevertRecord();
+    if (!Pending.count(*id)) return;
+    auto it = Fetched.find(*id);
+    if (it != Fetched.end()) {
+      Shown[*id] = it->second;
+    } else {
+      Shown.erase(*id);
+      CurrentKnown = false;
+    }
+    Pending.erase(*id);
+  }
+
+  // A bookmark leads back to its own record while the query has not read
+  // its records again; after that, or once the record is gone, it falls
+  // back to the record number it held.
+  void Bookmark() {
+    if (Marks.empty() || R.Chance(40)) {
+      if (Query->IsEmpty()) return;
+      const int id = Query->FieldByName("ID")->AsInteger();
+      R.Step("remember a bookmark of " + std::to_string(id));
+      Marks.push_back({id, Query->GetBookmark(), Rereads});
+      return;
+    }
+    const TMark mark = R.Pick(Marks);
+    R.Step("go to the bookmark of " + std::to_string(mark.Id));
+    const bool shown = Visible(Shown).count(mark.Id) == 1;
+    const bool sure = shown && mark.Rereads == Rereads;
+    std::string refusal;
+    try {
+      Query->GotoBookmark(mark.Mark);
+    } catch (const Exception& e) {
+      refusal = e.Message();
+    }
+    R.Check(Query->State() == dsBrowse, "the query is not browsing after a bookmark");
+    if (!refusal.empty()) {
+      R.Note("refused: " + refusal);
+      R.Check(!sure, "the bookmark of record " + std::to_string(mark.Id) + " is refused: " + refusal);
+      CurrentKnown = false;
+      return;
+    }
+    const std::optional<int> actual = CurrentId();
+    if (sure)
+      R.Check(actual == mark.Id, "the bookmark of record " + std::to_string(mark.Id) + " led to record " + Name(actual));
+    Current = mark.Id;
+    CurrentKnown = sure;
+  }
+
+  // A second session changes or adds a row and commits; this session sees
+  // it on the server, the query once it reads the row again.
+  void SecondSessionWrites() {
+    if (InTransaction || (Cached && Query->UpdatesPending())) return Locate();
+    std::vector<int> ids;
+    for (const auto& [id, row] : Committed) ids.push_back(id);
+    if (!ids.empty() && R.Chance(75)) {
+      const int id = R.Pick(ids);
+      const std::string name = RandomName();
+      R.Step("a second session renames " + std::to_string(id) + " to '" + name + "'");
+      Reader->ExecSQL("UPDATE fz SET name = :P1 WHERE id = :P2", {name.empty() ? Null() : Variant(name), Variant(id)});
+      Reader->Commit();
+      Committed[id].Name = name;
+    } else {
+      const int id = NextId++;
+      const std::string name = RandomName();
+      R.Step("a second session adds " + std::to_string(id) + " '" + name + "'");
+      Reader->ExecSQL("INSERT INTO fz (id, name) VALUES (:P1, :P2)", {Variant(id), name.empty() ? Null() : Variant(name)});
+      Reader->Commit();
+      TRow row;
+      row.Name = name;
+      Committed[id] = row;
+    }
+    ServerView = Committed;
+  }
+
+  // A row the second session holds cannot be changed here: the edit or the
+  // delete is refused and the record stays as it was.
+  void LockedBySecondSession() {
+    if (Cached || InTransaction) return Locate();
+    std::vector<int> ids;
+    for (const auto& [id, row] : Visible(Shown))
+      if (Committed.count(id)) ids.push_back(id);
+    if (ids.empty()) return;
+    const int id = R.Pick(ids);
+    const bool deleting = R.Chance(40);
+    R.Step("a second session locks " + std::to_string(id) + ", this one tries to " + (deleting ? "delete" : "edit") +
+           " it");
+    R.Check(Query->Locate("ID", id, {}), "Locate finds record " + std::to_string(id));
+    Current = id;
+    Reader->StartTransaction();
+    Reader->ExecSQL("UPDATE fz SET name = name WHERE id = :P1", {Variant(id)});
+    Query->SQLLock()->SetText("FOR UPDATE NOWAIT");
+    Query->SetLockMode(lmLockImmediate);
+    std::string refusal;
+    try {
+      if (deleting)
+        Query->Delete();
+      else
+        Query->Edit();
+    } catch (const Exception& e) {
+      refusal = e.Message();
+    }
+    if (Query->State() != dsBrowse) Query->Cancel();
+    Query->SetLockMode(lmNone);
+    Query->SQLLock()->Clear();
+    Reader->Rollback();
+    R.Note(refusal.empty() ? std::string("taken") : "refused: " + refusal);
+    R.Check(!refusal.empty(), std::string("the ") + (deleting ? "delete" : "edit") + " of record " +
+                                  std::to_string(id) + " was taken while a second session held it");
+  }
+
+  // The user adds, edits or deletes a note of the current person.
+  void DetailStep() {
+    const std::optional<int> master = CurrentId();
+    if (!master) return Insert();
+    std::vector<int> ids;
+    for (const auto& [id, note] : NotesServer)
+      if (note.Master == *master) ids.push_back(id);
+    const size_t choice = ids.empty() ? 0 : R.Below(3);
+    if (choice == 0) {
+      const int id = NextNoteId++;
+      TNote note{*master, RandomName()};
+      R.Step("add note " + std::to_string(id) + " '" + note.Text + "' to " + std::to_string(*master));
+      Detail->Append();
+      R.CheckEqual("the new note's person", *master, Detail->FieldByName("MASTER_ID")->AsInteger());
+      Detail->FieldByName("ID")->SetAsInteger(id);
+      Detail->FieldByName("NOTE")->SetAsString(note.Text);
+      Detail->Post();
+      Noted(id, note);
+      return;
+    }
+    const int id = R.Pick(ids);
+    R.Check(Detail->Locate("ID", id, {}), "the notes find note " + std::to_string(id));
+    if (choice == 1) {
+      TNote note{*master, RandomName()};
+      R.Step("edit note " + std::to_string(id) + " to '" + note.Text + "'");
+      Detail->Edit();
+      Detail->FieldByName("NOTE")->SetAsString(note.Text);
+      Detail->Post();
+      Noted(id, note);
+    } else {
+      R.Step("delete note " + std::to_string(id));
+      Detail->Delete();
+      Noted(id, std::nullopt);
+    }
+  }
+
+  void Noted(int id, const std::optional<TNote>& note) {
+    if (note)
+      NotesServer[id] = *note;
+    else
+      NotesServer.erase(id);
+    if (!InTransaction) NotesCommitted = NotesServer;
   }
 
   void RandomStep() {
     const size_t choice = R.Below(100);
-    if (choice < 22) Insert();
-    else if (choice < 50) Edit();
-    else if (choice < 57) Delete();
-    else if (choice < 65) RefreshRecord();
-    else if (choice < 69) Refresh();
-    else if (choice < 74) Filter();
-    else if (choice < 80) Locate();
-    else if (choice < 84) ReadByParameter();
-    else if (choice < 90) CachedStep();
-    else Transaction();
+    if (choice < 17) Insert();
+    else if (choice < 38) Edit();
+    else if (choice < 44) Delete();
+    else if (choice < 51) RefreshRecord();
+    else if (choice < 55) Refresh();
+    else if (choice < 59) Filter();
+    else if (choice < 63) Locate();
+    else if (choice < 66) ReadByParameter();
+    else if (choice < 69) ReadByMacro();
+    else if (choice < 74) CachedStep();
+    else if (choice < 77) Revert();
+    else if (choice < 83) Transaction();
+    else if (choice < 87) Bookmark();
+    else if (choice < 92) SecondSessionWrites();
+    else if (choice < 94) LockedBySecondSession();
+    else DetailStep();
   }
 
+  // The link and the current record first: reading the query moves it and
+  // tells the link.
   void CheckAll() {
+    CheckLink();
+    CheckCurrent();
+    CheckDetail();
     CheckQuery();
     CheckServer();
     if (!InTransaction) CheckCommitted();
@@ -592,10 +992,31 @@ public:
   bool Numbers = false, Cached = false;
   std::unique_ptr<TOciAliasFile> Server;
   std::unique_ptr<TOraSession> Session, Reader;
-  std::unique_ptr<TOraQuery> Query, ByParam;
-  TTable Shown, ServerView, Committed;
+  std::unique_ptr<TOraQuery> Query, ByParam, ByMacro, Detail;
+  std::unique_ptr<TDataSource> Source;
+  std::unique_ptr<TShownRecord> Link;
+  // Fetched: what each record held when the query last read it or applied
+  // its cache, which a revert or a cancel of the cache brings back.
+  TTable Shown, ServerView, Committed, Fetched;
+  std::set<int> Pending;  // records changed in the cache
+  TNotes NotesServer, NotesCommitted;
+  int NextNoteId = 1;
+  std::optional<int> Current;
+  bool CurrentKnown = false;
+  int Rereads = 0;
+  struct TMark {
+    int Id;
+    TBookmark Mark;
+    int Rereads;
+  };
+  std::vector<TMark> Marks;
   bool InTransaction = false;
-  std::vector<std::pair<std::string, TTable>> Savepoints;
+  struct TSavepoint {
+    std::string Name;
+    TTable Rows;
+    TNotes Notes;
+  };
+  std::vector<TSavepoint> Savepoints;
   bool Filtered = false;
   int FilterFrom = 0;
   int NextId = 1;
@@ -625,6 +1046,7 @@ void RandomRun(TModelRun& run) {
   if (driver.InTransaction) {
     driver.Session->Commit();
     driver.Committed = driver.ServerView;
+    driver.NotesCommitted = driver.NotesServer;
     driver.EndTransaction();
   }
   driver.CheckAll();
@@ -680,6 +1102,62 @@ void NullNumberRefreshed(TModelRun& run) {
   driver.CheckAll();
 }
 
+// A filtered query read again in small blocks: what it shows is there at
+// once, not only after a move.
+void FilteredRefreshShowsItsRecords(TModelRun& run) {
+  TDriver driver(run);
+  driver.Start(false, false);
+  run.Step("twelve records, fetched one at a time, filtered to ID >= 10, refreshed");
+  for (int id = 1; id <= 12; ++id) {
+    driver.Session->ExecSQL("INSERT INTO fz (id, name) VALUES (:P1, :P2)", {Variant(id), Variant("n" + std::to_string(id))});
+    TRow row;
+    row.Name = "n" + std::to_string(id);
+    driver.ServerView[id] = row;
+  }
+  driver.Session->Commit();
+  driver.Committed = driver.ServerView;
+  driver.NextId = 13;
+  driver.Query->Close();
+  driver.Query->SetFetchRows(1);
+  driver.Query->Open();
+  driver.Shown = driver.ServerView;
+  driver.Fetched = driver.Shown;
+  driver.Query->SetFilter("ID >= 10");
+  driver.Query->SetFiltered(true);
+  driver.Filtered = true;
+  driver.FilterFrom = 10;
+  driver.Query->Locate("ID", 11, {});
+  driver.Current = 11;
+  driver.Query->Refresh();
+  driver.Reread();
+  run.Check(!driver.Query->IsEmpty(), "the query shows nothing after the refresh");
+  driver.CheckAll();
+}
+
+// The cache cancelled after its last record was deleted and the empty
+// query walked: the record stands again and is current.
+void EveryRecordDeletedThenCancelled(TModelRun& run) {
+  TDriver driver(run);
+  driver.Start(true, true);
+  run.Step("insert 1 and apply, delete it, walk the empty query, cancel the cache");
+  driver.Query->Append();
+  driver.Query->FieldByName("ID")->SetAsInteger(1);
+  driver.Query->Post();
+  driver.Shown[1] = TRow();
+  driver.Posted(1, TRow());
+  driver.Apply();
+  driver.Query->Delete();
+  driver.Shown.erase(1);
+  driver.Posted(1, std::nullopt);
+  driver.CheckQuery();
+  driver.Query->CancelUpdates();
+  driver.Shown = driver.Fetched;
+  driver.Pending.clear();
+  driver.Current = 1;
+  driver.CurrentKnown = true;
+  driver.CheckAll();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -692,6 +1170,8 @@ int main(int argc, char** argv) {
       {"an inserted CLOB through Edit and Cancel", [](TModelRun& run) { InsertedClobThroughCancel(run, false); }},
       {"an inserted CLOB through Edit and Cancel, cached", [](TModelRun& run) { InsertedClobThroughCancel(run, true); }},
       {"a null number refreshed, then given a value", NullNumberRefreshed},
+      {"a filtered query refreshed shows its records", FilteredRefreshShowsItsRecords},
+      {"every record deleted, then the cache cancelled", EveryRecordDeletedThenCancelled},
   };
   return ModelFuzzMain(argc, argv, target);
 }

@@ -1779,7 +1779,11 @@ bool TOCIRecordSet::GetEOF() {
 bool TOCIRecordSet::FilterUpdated() {
   // A background fetch links records meanwhile.
   std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
-  return TCRRecordSet::FilterUpdated();
+  const bool none = TCRRecordSet::FilterUpdated();
+  // No fetched row passing the filter is no end while the cursor has rows
+  // left: the walk fetches on to them (a refresh reads only a first block).
+  if (none && !FEndOfCursor && !CurrentItem()) FEOF = false;
+  return none;
 }
 
 int32_t TOCIRecordSet::GetRecordCount() {

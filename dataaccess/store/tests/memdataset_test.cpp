@@ -850,6 +850,23 @@ TEST_F(MemDataSet, RevertingTheOnlyInsertLeavesNoRecords) {
   }
 }
 
+// Cancelling the cache after every record was deleted (and the empty
+// dataset walked) shows them all again at once, with a record current, not
+// an empty dataset until a move.
+TEST_F(MemDataSet, CancellingTheDeleteOfEveryRecordShowsThemAtOnce) {
+  ds->SetCachedUpdates(true);
+  Open();
+  const std::vector<int> all = Ids();
+  ASSERT_FALSE(all.empty());
+  ds->First();
+  while (!ds->IsEmpty()) ds->Delete();
+  ds->First();
+  ds->CancelUpdates();
+  EXPECT_FALSE(ds->IsEmpty());
+  EXPECT_EQ(ds->RecordCount(), static_cast<int>(all.size()));
+  EXPECT_EQ(Ids(), all);
+}
+
 TEST_F(MemDataSet, EmptyDataset) {
   ds->Loader->Rows.clear();
   Open();

@@ -397,6 +397,56 @@ TEST_F(OraComponents, FilterSetBeforeTheOpenCountsAndNumbersEveryBlock) {
   }
 }
 
+// A filter none of the fetched rows passes leaves the rows still on the
+// server to be read: the query shows them at once, without a move first.
+TEST_F(OraComponents, AFilterTheFetchedRowsFailStillShowsTheRowsNotFetched) {
+  Exec("CREATE TABLE many (id NUMBER(9))");
+  for (int n = 1; n <= 12; ++n) Exec("INSERT INTO many VALUES (" + std::to_string(n) + ")");
+  struct Case {
+    const char* name;
+    std::function<void(TOraQuery&)> act;
+  } cases[] = {
+      {"filtered while open", [](TOraQuery& q) { q.SetFiltered(true); }},
+      {"refreshed while filtered",
+       [](TOraQuery& q) {
+         q.SetFiltered(true);
+         q.First();
+         q.Refresh();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = Query("SELECT id FROM many ORDER BY id");
+    query->SetFetchRows(2);
+    query->SetFilter("ID >= 10");
+    query->Open();
+    c.act(*query);
+    EXPECT_FALSE(query->IsEmpty());
+    EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 10);
+    EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"10", "11", "12"}));
+  }
+}
+
+// Cancelling the cache after every record was deleted (and the empty
+// query walked) shows them all again at once, with a record current, not
+// an empty query until a move.
+TEST_F(OraComponents, CancellingTheDeleteOfEveryRecordShowsThemAtOnce) {
+  People();
+  for (int fetchRows : {1, 25}) {
+    SCOPED_TRACE(fetchRows);
+    auto query = Query("SELECT id, name FROM people ORDER BY id");
+    query->SetFetchRows(fetchRows);
+    query->SQLDelete()->SetText("DELETE FROM people WHERE id = :OLD_ID");
+    query->SetCachedUpdates(true);
+    query->Open();
+    while (!query->IsEmpty()) query->Delete();
+    query->First();
+    query->CancelUpdates();
+    EXPECT_FALSE(query->IsEmpty());
+    EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+  }
+}
+
 // A date before year one fails where it is read; its row and the others
 // stay readable.
 TEST_F(OraComponents, ADateBeforeYearOneLeavesTheOtherValuesReadable) {
