@@ -32,7 +32,9 @@
 //   paint                                     StepPaint
 //   Shift+Home, Shift+End, program deletes    StepSelectRange      multiple selection only
 //     the selection
-//   click, Ctrl+click, Shift+click a cell     StepClickCell        selection checked with multiple selection
+//   click, Ctrl+click, Shift+click a cell     StepClickCell        selection checked with multiple selection;
+//     (a second click opens the editor once                        timers run only when a step fires them
+//     the double-click time has passed)
 //   click a header (sorts; ends an edit)      StepHeaderClick      the application sorts on OnColumnClick, as
 //                                                                  the column tree list keeps no sort values
 //   click an expand button                    StepButtonClick
@@ -66,6 +68,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/dragdrop.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/timerservice.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
@@ -192,6 +195,10 @@ public:
   }
 
   TModelRun& R;
+  // Time passes only when a step says so: a timer of the tree list's (the
+  // second click's editor) fires where the model expects it, not at a
+  // moment the machine's speed picks.
+  TManualTimers Timers;
   std::unique_ptr<TForm> Form;
   TCustomdxTreeListControl* Tree = nullptr;
   std::vector<std::unique_ptr<TMNode>> Store;
@@ -1031,6 +1038,11 @@ public:
     R.Step(std::string(how == 1 ? "Ctrl+click" : how == 2 ? "Shift+click" : "click") + " " + Describe(n) +
            " in visible column " + std::to_string(column));
     std::set<TMNode*> before = ShownSelection();
+    // A plain click on the focused cell of a focused tree list is a second
+    // click: the editor opens once the double-click time has passed.
+    // Without multiple selection Ctrl and Shift change nothing of a click.
+    const bool secondClick =
+        (how == 0 || !MultiSelect) && n == Focused && column == Tree->FocusedColumn() && Tree->Focused();
     // The range starts at the anchor while its row shows, else at the row
     // focused before.
     TMNode* anchor = Node(Tree->SelectionAnchor());
@@ -1041,6 +1053,15 @@ public:
     PumpFew();
     Focused = n;
     R.CheckEqual("the focused column after the click", column, Tree->FocusedColumn());
+    const bool waiting = Timers.WindowTimerRunning(Tree->Handle(), TCustomdxTreeList::kSecondClickTimerId);
+    R.Check(waiting == secondClick, secondClick ? "a second click opens no editor" : "a first click waits to open an editor");
+    if (waiting) {
+      R.Step("wait the double-click time");
+      Timers.FireWindowTimer(Tree->Handle(), TCustomdxTreeList::kSecondClickTimerId);
+      const int key = Columns.at(static_cast<size_t>(Tree->GetColumnAtVisibleIndex(column))).Key;
+      Edit = {true, n, key, n->Cells[key]};
+      CheckEdit();
+    }
     if (!MultiSelect) return;
     std::set<TMNode*> expected;
     if (how == 0) {
