@@ -132,6 +132,9 @@ struct TMEdit {
   TMNode* Node = nullptr;
   int ColumnKey = -1;
   std::string Text;
+  // Whether the user changed the text: an unchanged one is not checked
+  // again when the edit closes (a program may have written any text).
+  bool Modified = false;
 };
 
 struct TMLayout {
@@ -293,6 +296,7 @@ public:
 
   // What closing the edit with its text does.
   TMClose Closing() {
+    if (!Edit.Modified) return TMClose::Kept;
     const TMColumn* c = ColumnOf(Edit.ColumnKey);
     // The date editor reads the date before the column checks the text:
     // a text that is no date gives back the date the cell held; an empty
@@ -784,6 +788,7 @@ public:
       SendMessageW(window, WM_KEYUP, VK_SPACE, 0);
       PumpFew();
       Edit.Text = Edit.Text == "True" ? "False" : "True";
+      Edit.Modified = true;
       break;
     }
     case TMKind::Image: StepChooseFromList(); break;
@@ -825,6 +830,7 @@ public:
     SendMessageW(list->Handle(), WM_LBUTTONUP, 0, point);
     PumpFew();
     R.Check(!editor->ListVisible(), "the list stayed open after a click on a row");
+    Edit.Modified = Edit.Modified || item != Edit.Text;
     Edit.Text = item;
   }
 
@@ -852,7 +858,7 @@ public:
     for (wchar_t unit : Utf8ToWide(character)) PostMessageW(Tree->Handle(), WM_CHAR, unit, 1);
     PumpFew();
     Tree->SetOptionsEx(options);
-    Edit = {true, n, Columns.front().Key, character};
+    Edit = {true, n, Columns.front().Key, character, true};
     CheckEdit();
     R.Step("Enter");
     UserCloses([&] { Key(VK_RETURN); });
@@ -875,6 +881,7 @@ public:
       for (char ch : text) SendMessageW(editor->Handle(), WM_CHAR, static_cast<WPARAM>(ch), 0);
     }
     Edit.Text = text;
+    Edit.Modified = true;
   }
 
   // A key pressed in the editor's window: a refusal cannot leave the
