@@ -1,7 +1,9 @@
 // List editors' benchmark (run by hand): the first drop-down of a pick
 // editor and of an image editor holding many items, each round a new
 // editor, beside a bare list box on the same form filled with the same
-// texts and shown, in the same run.
+// texts and shown, in the same run; then the same items handed over again
+// to an editor that holds them, as a host painting cells does for every
+// cell: compared string by string, and by their stamp.
 //   lists_bench [items (100 or more)] [rounds]
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "inplace/inplacemodule.h"
 #include "inplace/lists/imageedit.h"
+#include "inplace/lists/listfill.h"
 #include "inplace/lists/pickedit.h"
 #include "inplace/lists/popuplistbox.h"
 #include "platform/classes/stringlist.h"
@@ -124,6 +127,26 @@ int main(int argc, char** argv) {
     std::printf("first drop-down, medians of %d rounds (load after: %s):\n", rounds, LoadAverage().c_str());
     Report("pick editor", pick, floor);
     Report("image editor", image, floor);
+
+    // The items handed over again, a thousand times a round, to an editor
+    // that holds them: the sides take turns.
+    constexpr int kHandOvers = 1000;
+    TStandalone<TdxInplacePickEdit> held(nullptr);
+    TdxItemsStamp stamp;
+    held.SetItems(&texts, stamp.Value());
+    TRoundTimes compared, stamped;
+    for (int round = 0; round < rounds; ++round) {
+      compared.Run([&] {
+        for (int i = 0; i < kHandOvers; ++i) held.SetItems(&texts);
+      });
+      stamped.Run([&] {
+        for (int i = 0; i < kHandOvers; ++i) held.SetItems(&texts, stamp.Value());
+      });
+    }
+    std::printf("the same items handed over again, us a hand-over, medians of %d rounds of %d (load %s):\n", rounds,
+                kHandOvers, LoadAverage().c_str());
+    std::printf("  by stamp %10.3f us   compared %10.3f us   ratio %.4f\n", stamped.WallMedian() * 1e6 / kHandOvers,
+                compared.WallMedian() * 1e6 / kHandOvers, stamped.WallMedian() / std::max(compared.WallMedian(), 1e-9));
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s: %s\n", e.ClassName().c_str(), e.Message().c_str());
     return 1;

@@ -20,8 +20,9 @@ IMPLEMENT_CLASS(TdxImageEditViewData)
 IMPLEMENT_CLASS(TdxInplaceImageEdit)
 
 void dxFindImageEditItem(const std::string& text, TStrings* imageIndexes, int& descriptionIndex, int& imageIndex,
-                         bool defaultImages, TStrings* values, TStrings* descriptions) {
-  imageIndex = values ? values->IndexOf(text) : -1;
+                         bool defaultImages, TStrings* values, TStrings* descriptions, TdxItemsLookup* lookup,
+                         uint64_t stamp) {
+  imageIndex = !values ? -1 : lookup ? lookup->IndexOf(values, stamp, text) : values->IndexOf(text);
   descriptionIndex = descriptions && imageIndex < descriptions->Count() ? imageIndex : -1;
   if (!defaultImages && imageIndexes && imageIndex >= 0 && imageIndex < imageIndexes->Count())
     imageIndex = StrToIntDef(imageIndexes->Strings(imageIndex), -1);
@@ -56,11 +57,16 @@ TdxInplaceImageEdit::TdxInplaceImageEdit(TComponent* owner)
   FImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
   FLargeImageChangeLink->OnChange = [this](TObject* sender) { ImageListChange(sender); };
   FValues->OnChanging = [this](TObject*) { NoteListChoice(); };
-  for (TStringList* list : {FValues.get(), FDescriptions.get(), FImageIndexes.get()})
-    list->OnChange = [this](TObject*) {
+  auto follow = [this](TStringList* list, uint64_t& stamp) {
+    list->OnChange = [this, &stamp](TObject*) {
+      stamp = 0;
       FListFill.ItemsChanged();
       ListFollowsItems();
     };
+  };
+  follow(FValues.get(), FValuesStamp);
+  follow(FDescriptions.get(), FDescriptionsStamp);
+  follow(FImageIndexes.get(), FImageIndexesStamp);
 }
 
 TdxInplaceImageEdit::~TdxInplaceImageEdit() {
@@ -113,6 +119,25 @@ void TdxInplaceImageEdit::SetValues(TStrings* value) {
   if (value && dxSameItems(FValues.get(), value)) return;
   FValues->Assign(value);
   LayoutChanged();
+}
+
+void TdxInplaceImageEdit::TakeStamped(TStrings* value, uint64_t stamp, uint64_t& held,
+                                      void (TdxInplaceImageEdit::*set)(TStrings*)) {
+  if (value && stamp && stamp == held) return;
+  (this->*set)(value);
+  if (value) held = stamp;
+}
+
+void TdxInplaceImageEdit::SetDescriptions(TStrings* value, uint64_t stamp) {
+  TakeStamped(value, stamp, FDescriptionsStamp, &TdxInplaceImageEdit::SetDescriptions);
+}
+
+void TdxInplaceImageEdit::SetImageIndexes(TStrings* value, uint64_t stamp) {
+  TakeStamped(value, stamp, FImageIndexesStamp, &TdxInplaceImageEdit::SetImageIndexes);
+}
+
+void TdxInplaceImageEdit::SetValues(TStrings* value, uint64_t stamp) {
+  TakeStamped(value, stamp, FValuesStamp, &TdxInplaceImageEdit::SetValues);
 }
 
 void TdxInplaceImageEdit::SetMultiLineText(bool value) {
@@ -181,7 +206,7 @@ bool TdxInplaceImageEdit::Draw(HDC dc, const TRect& r, bool windowPaint, TdxEdit
   std::string text = VarIsNull(data->Value) ? std::string() : VarToStr(data->Value);
   int description = -1, image = -1;
   dxFindImageEditItem(text, data->ImageIndexes, description, image, data->DefaultImages, data->Values,
-                      data->Descriptions);
+                      data->Descriptions, data->ValuesLookup, data->ValuesStamp);
   TCustomImageList* images = data->Images;
   const int imageWidth = images ? images->Width() : 0;
   const int imageHeight = images ? images->Height() : 0;

@@ -5,6 +5,7 @@
 // letter of a description.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,14 +31,20 @@ public:
   TCustomImageList* Images = nullptr;
   bool ShowDescription = true;
   TStrings* Values = nullptr;
+  // Where a host that stamps its values keeps their positions, with the
+  // values' stamp; none for values found afresh.
+  TdxItemsLookup* ValuesLookup = nullptr;
+  uint64_t ValuesStamp = 0;
 };
 
 // Where `text` stands among `values`: `imageIndex` is its position (or the
 // ImageIndexes entry there as a number, -1 when it is none, without default
 // images); `descriptionIndex` the position when a description exists for
-// it, else -1.
+// it, else -1. The position comes from `lookup` when given, for values of
+// `stamp`.
 void dxFindImageEditItem(const std::string& text, TStrings* imageIndexes, int& descriptionIndex, int& imageIndex,
-                         bool defaultImages, TStrings* values, TStrings* descriptions);
+                         bool defaultImages, TStrings* values, TStrings* descriptions,
+                         TdxItemsLookup* lookup = nullptr, uint64_t stamp = 0);
 
 class TdxInplaceImageEdit : public TdxInplaceDropDownEdit {
   DECLARE_CLASS(TdxInplaceImageEdit, TdxInplaceDropDownEdit)
@@ -46,7 +53,10 @@ public:
   ~TdxInplaceImageEdit() override;
 
   // The list setters take the items only when they differ from those held,
-  // so that a host handing them over again keeps the filled list.
+  // so that a host handing them over again keeps the filled list. A host
+  // that stamps its lists (TdxItemsStamp) hands each over with its stamp:
+  // a list handed over again with the stamp it was taken with is kept
+  // without comparing it.
 
   // Makes `text` the value when it differs, the value may change and the
   // editor may modify it, and marks the editor modified.
@@ -56,8 +66,10 @@ public:
   void SetDefaultImages(bool value);
   TStrings* Descriptions() const;
   void SetDescriptions(TStrings* value);
+  void SetDescriptions(TStrings* value, uint64_t stamp);
   TStrings* ImageIndexes() const;
   void SetImageIndexes(TStrings* value);
+  void SetImageIndexes(TStrings* value, uint64_t stamp);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value);
   bool Incremental() const { return FIncremental; }
@@ -70,6 +82,7 @@ public:
   void SetShowDescription(bool value);
   TStrings* Values() const;
   void SetValues(TStrings* value);
+  void SetValues(TStrings* value, uint64_t stamp);
   TdxPopupImageListBox* PopupListBox() const { return FPopupListBox; }
 
   // --- Protocol ----------------------------------------------------------------------------
@@ -102,6 +115,9 @@ private:
   void NoteListChoice();
   void ListFollowsItems();
   void SelectValue(int index);
+  // Takes `value` through `set` unless `held` says the list holds the
+  // items of `stamp`.
+  void TakeStamped(TStrings* value, uint64_t stamp, uint64_t& held, void (TdxInplaceImageEdit::*set)(TStrings*));
 
   bool FDefaultImages = true;
   std::unique_ptr<TStringList> FDescriptions;
@@ -115,6 +131,10 @@ private:
   TdxPopupImageListBox* FPopupListBox = nullptr;  // owned as a component
   bool FShowDescription = true;
   std::unique_ptr<TStringList> FValues;
+  // The stamps the lists came with; 0 once they change otherwise.
+  uint64_t FDescriptionsStamp = 0;
+  uint64_t FImageIndexesStamp = 0;
+  uint64_t FValuesStamp = 0;
   TdxListFillCache FListFill;
   // The value the open list highlighted before the values changed.
   std::string FListChoice;

@@ -1,6 +1,8 @@
 // The popup lists' fill and measure cache.
 #include "inplace/lists/listfill.h"
 
+#include <atomic>
+
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/textadvances.h"
@@ -25,6 +27,35 @@ bool dxSameItems(TStrings* a, TStrings* b) {
   for (int i = 0; i < a->Count(); ++i)
     if (a->Objects(i) != b->Objects(i) || a->Strings(i) != b->Strings(i)) return false;
   return true;
+}
+
+void TdxItemsStamp::Renew() {
+  // Constant-initialised: no start-up step is needed, and the count
+  // starts above 0 with the first stamp.
+  static std::atomic<uint64_t> last{0};
+  FValue = ++last;
+}
+
+int TdxItemsLookup::IndexOf(TStrings* items, uint64_t stamp, const std::string& text) {
+  if (!items) return -1;
+  if (stamp == 0) return items->IndexOf(text);
+  // A list compared with case told apart finds other positions, though
+  // its items (and their stamp) stay.
+  auto* list = dynamic_cast<TStringList*>(items);
+  const bool caseSensitive = list && list->CaseSensitive();
+  // The texts asked for are kept up to a bound, past which they start
+  // again: a long scroll through many values does not grow it for ever.
+  constexpr size_t kKept = 4096;
+  if (items != FItems || stamp != FStamp || caseSensitive != FCaseSensitive || FPositions.size() >= kKept) {
+    FPositions.clear();
+    FItems = items;
+    FStamp = stamp;
+    FCaseSensitive = caseSensitive;
+  }
+  if (auto it = FPositions.find(text); it != FPositions.end()) return it->second;
+  const int position = items->IndexOf(text);
+  FPositions.emplace(text, position);
+  return position;
 }
 
 int dxWidestText(TFont* font, int count, const std::function<std::string(int)>& text) {

@@ -43,6 +43,7 @@ TdxInplacePickEdit::TdxInplacePickEdit(TComponent* owner)
   FPickList->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     ListMouseUp(sender, button, shift, x, y);
   };
+  FGivenItems->OnChange = [this](TObject*) { FGivenStamp = 0; };
   SetSearchStyle(true);
   FItems->OnChanging = [this](TObject*) { NoteListChoice(); };
   FItems->OnChange = [this](TObject*) {
@@ -66,6 +67,12 @@ void TdxInplacePickEdit::SetItems(TStrings* value) {
   FItems->Assign(value);
   FGivenItems->Assign(value);
   FItemsAsGiven = true;
+}
+
+void TdxInplacePickEdit::SetItems(TStrings* value, uint64_t stamp) {
+  if (value && stamp && stamp == FGivenStamp && FItemsAsGiven) return;
+  SetItems(value);
+  if (value) FGivenStamp = stamp;
 }
 
 void TdxInplacePickEdit::SetItemsSorted(bool value) {

@@ -4,6 +4,7 @@
 // cycle the value, and DropDownListStyle keeps the text to list items.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
   // Takes `value`'s items unless they are the ones last taken and the
   // items have not changed since: the filled list stays.
   void SetItems(TStrings* value);
+  // The same for a host that stamps its items (TdxItemsStamp): items handed
+  // over again with the stamp they were taken with are kept without
+  // comparing them.
+  void SetItems(TStrings* value, uint64_t stamp);
   bool ItemsSorted() const { return FItemsSorted; }
   // Closes an open list without taking a value, then sorts (or stops
   // sorting) the items.
@@ -90,6 +95,8 @@ private:
   // order), and whether FItems still holds them.
   std::unique_ptr<TStringList> FGivenItems;
   bool FItemsAsGiven = false;
+  // The stamp FGivenItems came with; 0 once other items are given.
+  uint64_t FGivenStamp = 0;
   TdxListFillCache FListFill;
   bool FItemsSorted = false;
   TdxPopupPickListBox* FPickList = nullptr;  // owned as a component

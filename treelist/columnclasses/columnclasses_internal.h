@@ -57,6 +57,13 @@ inline void StoreCellText(TdxTreeListColumn* column, TdxTreeListNode* node, cons
   control->GetNodeValue(node, column->Index(), value);
 }
 
+// The editor open on a cell of `column`; nullptr when none is.
+inline TdxInplaceEdit* OpenEditorOf(TdxTreeListColumn* column) {
+  TCustomdxTreeListControl* control = column->OwnerControl();
+  if (!control || !control->EditedNode() || control->EditedColumn() != column->Index()) return nullptr;
+  return control->InplaceEditor();
+}
+
 } // namespace dxtl_columns
 
 }  // namespace tarnel::treelist

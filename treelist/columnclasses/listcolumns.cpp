@@ -51,6 +51,8 @@ TdxTreeListImageColumn::TdxTreeListImageColumn(TComponent* owner)
       FImagesLink(std::make_unique<TChangeLink>()),
       FLargeImagesLink(std::make_unique<TChangeLink>()) {
   FImagesLink->OnChange = [this](TObject*) { Changed(false); };
+  for (TStringList* list : {FDescriptions.get(), FImageIndexes.get(), FValues.get()})
+    list->OnChange = [this, list](TObject*) { ListChanged(list); };
   SetAlignment(taLeftJustify);
   SetMinWidth(16);
 }
@@ -76,6 +78,20 @@ void TdxTreeListImageColumn::SetValues(TStrings* value) {
   FValues->Assign(value);
   Changed(true);
 }
+
+void TdxTreeListImageColumn::ListChanged(TStringList* list) {
+  TdxItemsStamp& stamp = list == FValues.get()         ? FValuesStamp
+                         : list == FDescriptions.get() ? FDescriptionsStamp
+                                                       : FImageIndexesStamp;
+  stamp.Renew();
+  if (auto* edit = dynamic_cast<TdxInplaceImageEdit*>(dxtl_columns::OpenEditorOf(this))) {
+    if (list == FValues.get()) edit->SetValues(list, stamp.Value());
+    else if (list == FDescriptions.get()) edit->SetDescriptions(list, stamp.Value());
+    else edit->SetImageIndexes(list, stamp.Value());
+  }
+  if (TCustomdxTreeListControl* control = OwnerControl(); control && control->HandleAllocated()) control->Invalidate();
+}
+
 void TdxTreeListImageColumn::SetDefaultImages(bool value) {
   if (Store(FDefaultImages, value)) Changed(true);
 }
@@ -114,7 +130,7 @@ void TdxTreeListImageColumn::Notification(TComponent* component, TOperation oper
 
 void TdxTreeListImageColumn::FindItem(const std::string& text, int& descriptionIndex, int& imageIndex) const {
   dxFindImageEditItem(text, FImageIndexes.get(), descriptionIndex, imageIndex, FDefaultImages, FValues.get(),
-                      FDescriptions.get());
+                      FDescriptions.get(), &FValuesLookup, FValuesStamp.Value());
 }
 
 void TdxTreeListImageColumn::EditorCloseUp(std::string& value, bool& accept) {
@@ -128,14 +144,14 @@ void TdxTreeListImageColumn::InitEditor(TdxInplaceEdit* editor) {
   auto* edit = dynamic_cast<TdxInplaceImageEdit*>(editor);
   if (!edit) return;
   edit->SetDefaultImages(FDefaultImages);
-  edit->SetDescriptions(FDescriptions.get());
+  edit->SetDescriptions(FDescriptions.get(), FDescriptionsStamp.Value());
   edit->SetImages(FImages);
-  edit->SetImageIndexes(FImageIndexes.get());
+  edit->SetImageIndexes(FImageIndexes.get(), FImageIndexesStamp.Value());
   edit->SetIncremental(Incremental);
   edit->SetLargeImages(FLargeImages);
   edit->SetMultiLineText(FMultiLineText);
   edit->SetShowDescription(FShowDescription);
-  edit->SetValues(FValues.get());
+  edit->SetValues(FValues.get(), FValuesStamp.Value());
 }
 
 void TdxTreeListImageColumn::GetDisplayValue(TdxTreeListNode* node, const std::string& text, Variant& result) {
@@ -206,6 +222,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxTreeListPickColumn) {
 TdxTreeListPickColumn::TdxTreeListPickColumn(TComponent* owner)
     : TdxTreeListDropDownColumn(owner), FItems(std::make_unique<TStringList>()) {
   ImmediateDropDown = true;
+  FItems->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
 TdxTreeListPickColumn::~TdxTreeListPickColumn() = default;
@@ -213,6 +230,12 @@ TdxTreeListPickColumn::~TdxTreeListPickColumn() = default;
 bool TdxTreeListPickColumn::IsItemsStored() const { return HasStrings(FItems); }
 
 TStrings* TdxTreeListPickColumn::Items() const { return FItems.get(); }
+
+void TdxTreeListPickColumn::ItemsChanged() {
+  FItemsStamp.Renew();
+  if (auto* edit = dynamic_cast<TdxInplacePickEdit*>(dxtl_columns::OpenEditorOf(this)))
+    edit->SetItems(FItems.get(), FItemsStamp.Value());
+}
 
 void TdxTreeListPickColumn::SetItems(TStrings* value) {
   FItems->Assign(value);
@@ -232,7 +255,7 @@ void TdxTreeListPickColumn::InitEditor(TdxInplaceEdit* editor) {
   auto* edit = dynamic_cast<TdxInplacePickEdit*>(editor);
   if (!edit) return;
   edit->SetDropDownListStyle(DropDownListStyle);
-  edit->SetItems(FItems.get());
+  edit->SetItems(FItems.get(), FItemsStamp.Value());
   edit->SetCanDeleteText(CanDeleteText);
   edit->SetRevertable(Revertable);
   edit->SetItemsSorted(ItemsSorted);
@@ -326,6 +349,8 @@ void TdxTreeListImageColumn::PrepareViewData(TdxEditViewData* viewData, const Td
   data->Images = FImages;
   data->ShowDescription = FShowDescription;
   data->Values = FValues.get();
+  data->ValuesLookup = &FValuesLookup;
+  data->ValuesStamp = FValuesStamp.Value();
 }
 
 void TdxTreeListMRUColumn::PrepareViewData(TdxEditViewData* viewData, const TdxTreeListCellViewData& cell) {

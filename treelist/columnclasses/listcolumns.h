@@ -7,6 +7,7 @@
 #include <string>
 
 #include "inplace/lists/imageedit.h"
+#include "inplace/lists/listfill.h"
 #include "inplace/lists/mruedit.h"
 #include "inplace/lists/pickedit.h"
 #include "treelist/columnclasses/dropdowncolumn.h"
@@ -74,6 +75,10 @@ protected:
 
 private:
   void SetImageList(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value);
+  // One of the lists changed: its stamp is renewed, an editor open on the
+  // column takes it, and the cells, which show the values by the lists,
+  // paint again.
+  void ListChanged(TStringList* list);
 
   bool FDefaultImages = true;
   std::unique_ptr<TStringList> FDescriptions;
@@ -85,6 +90,12 @@ private:
   std::unique_ptr<TChangeLink> FLargeImagesLink;
   bool FMultiLineText = false;
   bool FShowDescription = false;
+  // The lists' stamps, handed to the editors with the lists.
+  TdxItemsStamp FDescriptionsStamp;
+  TdxItemsStamp FImageIndexesStamp;
+  TdxItemsStamp FValuesStamp;
+  // The values' positions by cell text, for the cells painted.
+  mutable TdxItemsLookup FValuesLookup;
 };
 
 class TdxInplaceTreeListPickEdit : public TdxInplacePickEdit {
@@ -118,7 +129,14 @@ public:
 
 private:
   bool IsItemsStored() const;
+  // The items changed: their stamp is renewed and an editor open on the
+  // column takes them.
+  void ItemsChanged();
   std::unique_ptr<TStringList> FItems;
+  // Handed to the editors with the items: an editor keeps items it took
+  // with the same stamp without comparing them, though the column hands
+  // them over for every cell it paints.
+  TdxItemsStamp FItemsStamp;
 };
 
 class TdxInplaceTreeListMRUEdit : public TdxInplaceMRUEdit {

@@ -5,8 +5,10 @@
 // into a bitmap of the same size; then the memory a node takes beside a
 // plain struct of the same values.
 //   treelist_bench.exe [nodes] [rounds]
+//   treelist_bench.exe lists [rounds]
 // Without a count (or with 0) it runs the three sizes and says where time or memory
-// per node does not stay flat. Scrolling a page (which sets the tree
+// per node does not stay flat. "lists" paints a page of pick and image
+// cells whose columns hold 5,000 items beside the same page with 10 items. Scrolling a page (which sets the tree
 // list's scroll bar) happens outside the painting's timing: only painting
 // is timed on both sides; the floor moves a plain window of its own with
 // a scroll bar to each page, outside the timing too. The sides take turns
@@ -30,9 +32,12 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/benchclock.h"
 #include "platform/win32.h"
+#include "platform/classes/stringlist.h"
+#include "treelist/columnclasses/listcolumns.h"
 #include "treelist/control/treelistcontrol.h"
 #include "treelist/layout/drawinfo.h"
 #include "treelist/treelistmodule.h"
@@ -472,9 +477,98 @@ void ReportScale(const std::vector<TSizeResult>& sizes) {
   }
 }
 
+// A page of pick and image cells: a tree list of one page and a half of
+// nodes with a text, a pick and an image column whose lists hold `items`
+// entries each (the image column's values, descriptions and image
+// indexes).
+TCustomdxTreeListControl* ListColumnsTree(TForm* form, int items, TCustomImageList* images) {
+  auto* tree = new TCustomdxTreeListControl(form);
+  tree->SetParent(form);
+  tree->SetBounds(0, 0, 600, 480);
+  tree->BeginUpdate();
+  TdxTreeListColumn* text = tree->CreateColumn(&TdxTreeListColumn::StaticClass(), form);
+  auto* pick = static_cast<TdxTreeListPickColumn*>(tree->CreateColumn(&TdxTreeListPickColumn::StaticClass(), form));
+  auto* image = static_cast<TdxTreeListImageColumn*>(tree->CreateColumn(&TdxTreeListImageColumn::StaticClass(), form));
+  for (TdxTreeListColumn* c : std::initializer_list<TdxTreeListColumn*>{text, pick, image}) c->SetWidth(190);
+  TStringList values, descriptions, indexes;
+  for (int i = 0; i < items; ++i) {
+    values.Add(std::to_string(i));
+    descriptions.Add("Пункт " + std::to_string(i));
+    indexes.Add(std::to_string(i % 4));
+  }
+  pick->SetItems(&descriptions);
+  image->SetImages(images);
+  image->SetDefaultImages(false);
+  image->SetShowDescription(true);
+  image->SetValues(&values);
+  image->SetDescriptions(&descriptions);
+  image->SetImageIndexes(&indexes);
+  const int rows = 3 * tree->Height() / (2 * std::max(1, tree->DefaultRowHeight()));
+  for (int i = 0; i < rows; ++i) {
+    TdxTreeListNode* node = tree->Add();
+    static_cast<TdxTreeListTextNode*>(node)->CellStrings = {"Вузол " + std::to_string(i),
+                                                            "Пункт " + std::to_string(i % items),
+                                                            std::to_string(i * 7 % items)};
+  }
+  tree->EndUpdate();
+  return tree;
+}
+
+// The same page painted with 10 and with 5,000 items in each list, the
+// sides in turns, each round a run of paints per side.
+void RunListColumns(int rounds) {
+  constexpr int kFew = 10, kMany = 5000, kPaints = 10;
+  TForm* form = new TForm(nullptr, TCreateNew{});
+  form->SetBounds(0, 0, 640, 520);
+  TCustomImageList images(form, 16, 16);
+  TBitmap picture;
+  picture.SetSize(16, 16);
+  for (int i = 0; i < 4; ++i) images.Add(&picture, nullptr);
+  TCustomdxTreeListControl* few = ListColumnsTree(form, kFew, &images);
+  TCustomdxTreeListControl* many = ListColumnsTree(form, kMany, &images);
+  form->Show();
+  Application->ProcessMessages();
+  TBitmap bitmap;
+  bitmap.SetSize(few->Width(), few->Height());
+  TRoundTimes fewTimes, manyTimes;
+  auto paint = [&](TCustomdxTreeListControl* tree, TRoundTimes& times) {
+    times.Run([&] {
+      for (int i = 0; i < kPaints; ++i) tree->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
+    });
+  };
+  // A first paint of each outside the timing: the painting editors are
+  // made and filled once.
+  few->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
+  many->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
+  for (int round = 0; round < rounds; ++round) {
+    paint(few, fewTimes);
+    paint(many, manyTimes);
+  }
+  const double perFew = fewTimes.WallMedian() / kPaints * 1e3, perMany = manyTimes.WallMedian() / kPaints * 1e3;
+  std::printf("pick and image cells, a page of %d rows painted (ms a page, medians of %d rounds of %d paints):\n",
+              few->GetVisibleRowCount(), rounds, kPaints);
+  std::printf("  %d items %8.3f ms (cpu %8.3f)   %d items %8.3f ms (cpu %8.3f)   ratio %.2f wall %.2f cpu   load %s\n",
+              kMany, perMany, manyTimes.CpuMean() / kPaints * 1e3, kFew, perFew, fewTimes.CpuMean() / kPaints * 1e3,
+              perMany / perFew, manyTimes.CpuMean() / std::max(fewTimes.CpuMean(), 1e-9), LoadAverage().c_str());
+  delete form;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "lists") {
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 21;
+    if (rounds < 1) {
+      std::fprintf(stderr, "usage: treelist_bench lists [rounds (1 or more)]\n");
+      return 2;
+    }
+    Startup(TreeListProgramModules());
+    std::printf("load average at the start: %s\n", LoadAverage().c_str());
+    RunListColumns(rounds);
+    std::printf("load average at the end: %s\n", LoadAverage().c_str());
+    Shutdown();
+    return 0;
+  }
   const int nodes = argc > 1 ? std::atoi(argv[1]) : 0;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   if ((argc > 1 && nodes != 0 && nodes < 100) || rounds < 1) {

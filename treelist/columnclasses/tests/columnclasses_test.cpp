@@ -654,3 +654,193 @@ TEST(ListColumns, EditorsTakeTheItemsOnlyWhenTheyChanged) {
 }
 
 } // namespace
+
+namespace {
+
+// A list's strings, each object shown as a mark after its string.
+std::vector<std::string> Lines(TStrings* items) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < items->Count(); ++i) lines.push_back(items->Strings(i) + (items->Objects(i) ? "*" : ""));
+  return lines;
+}
+
+// The image editor's three lists in one: values, then descriptions, then
+// image indexes, each closed by a marker.
+std::vector<std::string> ImageLists(TStrings* values, TStrings* descriptions, TStrings* indexes) {
+  std::vector<std::string> all;
+  for (TStrings* list : {values, descriptions, indexes}) {
+    for (const std::string& s : Lines(list)) all.push_back(s);
+    all.push_back("|");
+  }
+  return all;
+}
+
+std::vector<std::string> Seen(TdxInplacePickEdit* e) { return Lines(e->Items()); }
+std::vector<std::string> Seen(TdxInplaceImageEdit* e) {
+  return ImageLists(e->Values(), e->Descriptions(), e->ImageIndexes());
+}
+
+// List columns that keep what their painting editor holds after each
+// hand-over: the editor that is not the tree list's open one.
+template <class Edit>
+void KeepPainted(TdxTreeListColumn* column, TdxInplaceEdit* editor, std::vector<std::string>& painted) {
+  auto* edit = dynamic_cast<Edit*>(editor);
+  if (edit && column->OwnerControl() && editor != column->OwnerControl()->InplaceEditor()) painted = Seen(edit);
+}
+
+class TPaintSeenPickColumn : public TdxTreeListPickColumn {
+  DECLARE_CLASS(TPaintSeenPickColumn, TdxTreeListPickColumn)
+public:
+  using TdxTreeListPickColumn::TdxTreeListPickColumn;
+  void InitEditor(TdxInplaceEdit* editor) override {
+    TdxTreeListPickColumn::InitEditor(editor);
+    KeepPainted<TdxInplacePickEdit>(this, editor, Painted);
+  }
+  std::vector<std::string> Painted;
+};
+IMPLEMENT_CLASS(TPaintSeenPickColumn)
+
+class TPaintSeenImageColumn : public TdxTreeListImageColumn {
+  DECLARE_CLASS(TPaintSeenImageColumn, TdxTreeListImageColumn)
+public:
+  using TdxTreeListImageColumn::TdxTreeListImageColumn;
+  void InitEditor(TdxInplaceEdit* editor) override {
+    TdxTreeListImageColumn::InitEditor(editor);
+    KeepPainted<TdxInplaceImageEdit>(this, editor, Painted);
+  }
+  std::vector<std::string> Painted;
+};
+IMPLEMENT_CLASS(TPaintSeenImageColumn)
+
+// The editors keep items handed over with an unchanged stamp without
+// comparing them, so every way a column's items change must renew it: a
+// painted cell and the editor open on the column both show the new items,
+// and the open editor's list shows them at once.
+TEST(ListColumns, ItemsChangedAnyWayReachPaintedCellsAndTheOpenEditor) {
+  using TPick = TPaintSeenPickColumn;
+  using TImage = TPaintSeenImageColumn;
+  struct Case {
+    const char* name;
+    bool image;
+    std::function<void(TdxTreeListColumn*)> change;
+    // Copying a column's settings lays the control out, which ends the
+    // edit: the next edit shows the items.
+    bool endsEdit = false;
+  };
+  auto pick = [](TdxTreeListColumn* c) { return static_cast<TPick*>(c); };
+  auto image = [](TdxTreeListColumn* c) { return static_cast<TImage*>(c); };
+  static TObject marker;  // an item's object
+  const Case cases[] = {
+      {"pick SetItems", false,
+       [&](TdxTreeListColumn* c) {
+         TStringList other;
+         other.SetCommaText("x,y");
+         pick(c)->SetItems(&other);
+       }},
+      {"pick Items()->Add", false, [&](TdxTreeListColumn* c) { pick(c)->Items()->Add("d"); }},
+      {"pick Items()->SetStrings", false, [&](TdxTreeListColumn* c) { pick(c)->Items()->SetStrings(1, "B"); }},
+      {"pick Items()->SetObjects", false, [&](TdxTreeListColumn* c) { pick(c)->Items()->SetObjects(1, &marker); }},
+      {"pick Items()->Clear", false, [&](TdxTreeListColumn* c) { pick(c)->Items()->Clear(); }},
+      {"pick items changed in an update", false,
+       [&](TdxTreeListColumn* c) {
+         TStrings* items = pick(c)->Items();
+         items->BeginUpdate();
+         items->Delete(0);
+         items->Add("e");
+         items->EndUpdate();
+       }},
+      {"pick Assign from another column", false,
+       [&](TdxTreeListColumn* c) {
+         TPick other(nullptr);
+         other.Items()->SetCommaText("p,q,r,s");
+         c->Assign(&other);
+       },
+       true},
+      {"image SetValues", true,
+       [&](TdxTreeListColumn* c) {
+         TStringList other;
+         other.SetCommaText("7,8,9");
+         image(c)->SetValues(&other);
+       }},
+      {"image Values()->Add", true, [&](TdxTreeListColumn* c) { image(c)->Values()->Add("4"); }},
+      {"image Descriptions()->SetStrings", true,
+       [&](TdxTreeListColumn* c) { image(c)->Descriptions()->SetStrings(0, "first"); }},
+      {"image ImageIndexes()->Clear", true, [&](TdxTreeListColumn* c) { image(c)->ImageIndexes()->Clear(); }},
+      {"image Assign from another column", true,
+       [&](TdxTreeListColumn* c) {
+         TImage other(nullptr);
+         other.Values()->SetCommaText("5,6");
+         other.Descriptions()->SetCommaText("five,six");
+         c->Assign(&other);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColumnTreeListFixture f;
+    TdxTreeListColumn* column =
+        f.Tree->CreateColumn(c.image ? &TImage::StaticClass() : &TPick::StaticClass(), f.Form.get());
+    if (c.image) {
+      image(column)->Values()->SetCommaText("1,2,3");
+      image(column)->Descriptions()->SetCommaText("one,two,three");
+      image(column)->ImageIndexes()->SetCommaText("0,1,2");
+    } else {
+      pick(column)->Items()->SetCommaText("a,b,c");
+    }
+    auto columnItems = [&] {
+      return c.image ? ImageLists(image(column)->Values(), image(column)->Descriptions(),
+                                  image(column)->ImageIndexes())
+                     : Lines(pick(column)->Items());
+    };
+    auto seen = [&](TdxInplaceEdit* e) {
+      return c.image ? Seen(static_cast<TdxInplaceImageEdit*>(e)) : Seen(static_cast<TdxInplacePickEdit*>(e));
+    };
+    auto painted = [&] { return c.image ? image(column)->Painted : pick(column)->Painted; };
+    f.AddNode({"1"});
+    f.AddNode({"2"});
+    f.Tree->SetOptions(f.Tree->Options() - TdxTreeListOptions{tloRowSelect});
+    f.Tree->LayoutChanged();
+    f.Tree->SetFocus();
+    f.Tree->SetFocusedNode(f.Tree->Items(0), 0, true);
+    auto open = [&] {
+      uint16_t key = VK_F2;
+      f.Tree->KeyDown(key, {});
+      EXPECT_EQ(f.Tree->State(), tsEditing);
+      return static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor());
+    };
+    TdxInplaceDropDownEdit* editor = open();
+    ASSERT_EQ(f.Tree->State(), tsEditing);
+    RenderControl(f.Tree);
+    const std::vector<std::string> before = columnItems();
+    ASSERT_EQ(painted(), before);
+    ASSERT_EQ(seen(editor), before);
+
+    c.change(column);
+    const std::vector<std::string> after = columnItems();
+    ASSERT_NE(after, before) << "the case changes nothing";
+    if (c.endsEdit) {
+      editor = open();
+    } else {
+      ASSERT_EQ(f.Tree->InplaceEditor(), editor);
+      ASSERT_EQ(f.Tree->State(), tsEditing) << "a change of the items keeps the edit open";
+    }
+    EXPECT_EQ(seen(editor), after) << "the open editor";
+    RenderControl(f.Tree);
+    EXPECT_EQ(painted(), after) << "a painted cell";
+
+    // The open editor's list shows the new items.
+    const int count = c.image ? image(column)->Values()->Count() : pick(column)->Items()->Count();
+    editor->DropDown();
+    if (count > 0) {
+      ASSERT_TRUE(editor->ListVisible());
+      TCustomListBox* list = c.image ? static_cast<TCustomListBox*>(static_cast<TdxInplaceImageEdit*>(editor)->PopupListBox())
+                                     : static_cast<TdxInplacePickEdit*>(editor)->PickList();
+      EXPECT_EQ(list->Items()->Count(), count);
+      for (int i = 0; i < count && !c.image; ++i)
+        EXPECT_EQ(list->Items()->Strings(i), pick(column)->Items()->Strings(i)) << "row " << i;
+      editor->CloseUp(false);
+    }
+  }
+}
+
+} // namespace
