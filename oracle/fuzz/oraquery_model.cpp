@@ -185,6 +185,8 @@ public:
     Query->SQLDelete()->SetText("DELETE FROM fz WHERE id = :OLD_ID");
     Query->SQLRefresh()->SetText("SELECT id, name, big, born, body, pic FROM fz WHERE id = :ID");
     Query->SetCachedUpdates(cached);
+    // The key names the record a refresh keeps the user on.
+    Query->SetKeyFields("ID");
     Query->SetFetchRows(static_cast<int>(R.Between(1, 8)));
     Source = std::make_unique<TDataSource>(nullptr);
     Source->SetDataSet(Query.get());
@@ -645,11 +647,12 @@ public:
     Reread();
   }
 
-  // The query read everything again.
+  // The query read everything again: the current record stays where it
+  // still shows.
   void Reread() {
     Shown = ServerView;
     Fetched = Shown;
-    CurrentKnown = false;
+    if (!Current || Visible(Shown).count(*Current) == 0) CurrentKnown = false;
     ++Rereads;
   }
 
