@@ -910,6 +910,17 @@ void TdxBarControl::WndProc(TMessage& m) {
         m.Result = FHitTest == HTBOTTOMRIGHT ? HTBOTTOMRIGHT : HTCLIENT;
         return;
       }
+      case WM_NCLBUTTONDOWN:
+        if (m.WParam == HTBOTTOMRIGHT && HasSizeGrip()) {
+          // The status bar's grip sizes the form, not this child window:
+          // the press starts the form's own sizing from its corner.
+          if (TCustomForm* form = GetParentForm(this); form && form->HandleAllocated()) {
+            SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, m.LParam);
+            m.Result = 0;
+            return;
+          }
+        }
+        break;
       case WM_SETCURSOR:
         if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == Handle()) {
           POINT cursor{};
