@@ -247,6 +247,15 @@ void TdxBarEditControl::ControlInactivate(bool) {
   SetFocused(false);
 }
 
+void TdxBarEditControl::LeaveSelection() {
+  if (!FFocused) return;
+  TLifeWatch life = FLife.Watch();
+  FLeaving = true;
+  SetDroppedDown(false);
+  if (life.Alive()) SetFocused(false);
+  if (life.Alive()) FLeaving = false;
+}
+
 void TdxBarEditControl::SetFocused(bool value) {
   if (FFocused == value || !FEditWindow) return;
   TdxBarEdit* edit = Edit();
@@ -459,7 +468,8 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       // moved the focus on); typed characters still queued are dropped.
       HWND to = reinterpret_cast<HWND>(wParam);
       TCustomdxBarControl* bar = Parent();
-      if (!bar->IsMenuWindow() && bar->HandleAllocated() && to != bar->Handle() && !IsChild(bar->Handle(), to)) {
+      if (!FLeaving && !bar->IsMenuWindow() && bar->HandleAllocated() && to != bar->Handle() &&
+          !IsChild(bar->Handle(), to)) {
         RemovePendingChars();
         bar->CloseAll();
       }

@@ -53,9 +53,14 @@ public:
   void SetDroppedDown(bool value);
 
   bool CloseMenusOnClick() const override { return false; }
+  bool IsWindowItem() const override { return true; }
   void ControlClick(bool byMouse) override;
   bool OpensOnPress() const override;
   void ControlInactivate(bool closing) override;
+  // The window's selection moves off the open edit (keys moved it): the
+  // edit closes as a focus change closes it, and its tool bar stays in
+  // menu mode.
+  void LeaveSelection();
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
 
@@ -82,6 +87,7 @@ private:
   bool FSettingText = false;
   bool FDroppedDown = false;
   bool FEscaping = false;      // closing by Escape
+  bool FLeaving = false;       // closing as the selection moves on
   bool FStoreOnClose = true;   // false while the control goes
   int FSysKeyDepth = 0;      // system key presses whose release the edit waits for
   // Cleared when the control goes. Handing the focus back, closing menus

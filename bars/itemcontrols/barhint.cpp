@@ -69,11 +69,13 @@ void StartTimer(TdxBarManager* manager, uint32_t interval, std::function<void()>
 }
 
 // Whether there is something to show: an explicit text, or a selected
-// item that shows a hint (on a tool bar) whose window is not in menu mode.
+// item that shows a hint (on a tool bar) whose window is not in menu mode,
+// while no menu is open (the hint would lie over the menu an item of the
+// bar opened by the mouse).
 bool Wanted(TdxBarManager* manager) {
   if (State().HasExplicitText) return true;
   TdxBarItemControl* c = manager->SelectedItemControl();
-  return c && !c->Parent()->Active() && c->ShowsHint();
+  return c && !c->Parent()->Active() && !TCustomdxBarControl::ActiveBarControl() && c->ShowsHint();
 }
 } // namespace
 

@@ -160,6 +160,9 @@ void TdxBarSubItemControl::ControlActivate(bool byMouse) {
   menu->SavedTop = at.Y;
   parent->SetChildBar(menu);
   menu->SetParentBar(parent);
+  // A tool bar that dropped a menu in menu mode goes on dropping them as
+  // its selection moves.
+  if (auto* toolbar = dynamic_cast<TdxBarControl*>(parent); toolbar && toolbar->Active()) toolbar->SetDropDownMode(true);
   if (!parent->IsMenuWindow()) parent->Invalidate();
   menu->AnimateOnShow = OpenedByMouse;
   OpenedByMouse = false;

@@ -101,6 +101,9 @@ public:
   // Whether a press should keep the mouse captured on this control.
   virtual bool CanBePressed() const { return false; }
   virtual bool CloseMenusOnClick() const { return true; }
+  // A window item (an edit or a combo): clicking it opens a window of its
+  // own over the box for typing.
+  virtual bool IsWindowItem() const { return false; }
   // Whether the control is clicked on the press (sub-items open their
   // menus then), not on the release.
   virtual bool OpensOnPress() const { return false; }

@@ -116,6 +116,9 @@ bool HandleAccelIn(TdxBarManager* manager, uint16_t key, TShiftState shift) {
     }
     auto* toolbar = dynamic_cast<TdxBarControl*>(control->Parent());
     if (unique && control->CloseMenusOnClick()) {
+      // A menu mode left open elsewhere (an edit item typed in) ends first,
+      // as it does for an item the menu mode runs itself.
+      if (dxBarMenuModeBar()) dxBarExitMenuMode();
       control->Click(false);
     } else if (toolbar) {
       // A shared accelerator only selects, in menu mode, so that the next
@@ -131,17 +134,27 @@ bool HandleAccelIn(TdxBarManager* manager, uint16_t key, TShiftState shift) {
   }
   return false;
 }
+bool EditFocusedIn(TCustomdxBarControl* window);
+
 // A lone Alt, or F10 without Shift, Ctrl and Alt, puts the main menu into
-// menu mode with nothing selected.
+// menu mode with nothing selected; from inside an edit item typed in, the
+// edit closes first (F10 closes it as a system key before its release).
 bool HandleMenuKeyRelease(uint16_t key) {
   TdxBarManager *formManager, *mainManager;
   FindManagers(formManager, mainManager);
-  if (!mainManager || mainManager->IsCustomizing() || dxBarMenuModeBar()) return false;
+  if (!mainManager || mainManager->IsCustomizing()) return false;
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  bool editing = dxBarMenuModeBar() && active && EditFocusedIn(active);
+  if (dxBarMenuModeBar() && !editing) return false;
   TdxBar* main = MainMenuBar(mainManager);
   if (!main || !main->Control()) return false;
   bool alone = key == VK_MENU && State().AltPending && !dxBarIsAnyKeyDown();
   bool f10 = key == VK_F10 && mainManager->UseF10ForMenu() && dxBarGetShiftState() == 0;
   if (!alone && !f10) return false;
+  if (editing) {
+    dxBarExitMenuMode();
+    if (!main->Control()) return true;
+  }
   dxBarEnterMenuMode(main->Control(), nullptr);
   return true;
 }
@@ -186,6 +199,20 @@ bool dxBarHandleShortCut(uint16_t key) {
 }
 
 namespace {
+// A lone Alt opens the window menu on its release, unless the default
+// window procedure saw another key pressed while it was held. A key the
+// hook swallows never reaches it: the press is shown to it here, else the
+// release after Alt+accelerator would start the window menu's invisible
+// loop, which then takes every key. Its only other work for a system key
+// press is closing on Alt+F4 and noting F10, which keep their own path.
+void NoteSwallowedAltKey(WPARAM key, LPARAM keyData) {
+  if (key == VK_MENU || key == VK_LMENU || key == VK_RMENU || key == VK_F4 || key == VK_F10) return;
+  if (GetKeyState(VK_MENU) >= 0) return;
+  HWND window = GetFocus();
+  if (!window) window = GetActiveWindow();
+  if (window) DefWindowProcW(window, WM_SYSKEYDOWN, key, keyData | (static_cast<LPARAM>(1) << 29));
+}
+
 // The window's selected control is an edit item whose edit window has the
 // focus: keys are the user's typing.
 bool EditFocusedIn(TCustomdxBarControl* window) {
@@ -241,6 +268,7 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
           } else {
             s.AltPending = false;
             swallow = dxBarHandleShortCut(static_cast<uint16_t>(key));
+            if (swallow) NoteSwallowedAltKey(key, keyData);
           }
         } else {
           swallow = HandleMenuKeyRelease(static_cast<uint16_t>(key));

@@ -163,13 +163,42 @@ public:
     return value;
   }
   std::string ReadString(const std::string& name) override { return FIni.ReadString(FPlace, name, ""); }
-  bool ReadBinary(const std::string&, std::vector<uint8_t>&) override { return false; }
+  // Binary values are hexadecimal text, two digits a byte.
+  bool ReadBinary(const std::string& name, std::vector<uint8_t>& data) override {
+    std::string text = Trim(FIni.ReadString(FPlace, name, ""));
+    auto digit = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return -1;
+    };
+    if (text.size() % 2 != 0 || static_cast<int64_t>(text.size() / 2) > kMaxStoredGlyphBytes)
+      throw EConvertError("\"" + name + "\" is not hexadecimal data of at most 4 MB");
+    data.clear();
+    data.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+      int high = digit(text[i]), low = digit(text[i + 1]);
+      if (high < 0 || low < 0) throw EConvertError("\"" + name + "\" is not hexadecimal data of at most 4 MB");
+      data.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return true;
+  }
   void WriteInt(const std::string& name, int value) override { FIni.WriteInteger(FPlace, name, value); }
   void WriteString(const std::string& name, const std::string& value) override {
     FIni.WriteString(FPlace, name, value);
   }
   void WriteUserDefine(const std::string& name, uint8_t mask) override { WriteInt(name, mask); }
-  bool WriteBinary(const std::string&, const std::vector<uint8_t>&) override { return false; }
+  bool WriteBinary(const std::string& name, const std::vector<uint8_t>& data) override {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(data.size() * 2);
+    for (uint8_t b : data) {
+      text += digits[b >> 4];
+      text += digits[b & 15];
+    }
+    FIni.WriteString(FPlace, name, text);
+    return true;
+  }
   bool DefaultsMissing() const override { return true; }
   std::string Where() const override { return "section [" + FPlace + "] of " + FFileName; }
 
@@ -500,6 +529,9 @@ void ApplyLinks(TdxBarManager* m, TdxBarItemLinks* links, const std::vector<TLin
       for (TdxBarUserDefine d : {udCaption, udGlyph, udPaintStyle, udWidth})
         if (r.UserDefine & (1u << d)) defines.Include(d);
       if (defines.Contains(udCaption)) link->SetUserCaption(r.UserCaption);
+      // A customized glyph the store does not hold leaves the item's own
+      // glyph showing, not an empty one.
+      if (defines.Contains(udGlyph) && !r.HasGlyph) defines.Exclude(udGlyph);
       if (defines.Contains(udGlyph) && r.HasGlyph) {
         TMemoryStream stream;
         stream.Write(r.UserGlyph.data(), static_cast<int64_t>(r.UserGlyph.size()));

@@ -113,7 +113,6 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
   std::vector<TdxBarItemControl*> controls = PlacedControls(bar);
   TdxBarItemControl* selected = bar->SelectedControl();
   auto index = std::find(controls.begin(), controls.end(), selected) - controls.begin();
-  bool dropped = bar->ChildBar() != nullptr;
   auto open = [&](TdxBarItemControl* control) {
     if (control->CloseMenusOnClick()) {
       // A plain button: the menu mode ends before the item runs.
@@ -123,9 +122,32 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
       control->Click(false);
     }
   };
+  // Moves the selection to `next`: only the dropped menu closes (the bar
+  // stays in menu mode), and in drop-down mode the next sub-item drops its
+  // own.
+  auto moveTo = [&](TdxBarItemControl* next) {
+    bool dropping = bar->DropDownMode() || bar->ChildBar() != nullptr;
+    if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar())) child->Close();
+    if (!TCustomdxBarControl::IsAlive(bar) || !bar->HasControl(next)) return;
+    bar->SelectControl(next);
+    if (!TCustomdxBarControl::IsAlive(bar) || bar->SelectedControl() != next) return;
+    bar->SetDropDownMode(dropping);
+    if (dropping && !next->CloseMenusOnClick() && !next->IsWindowItem() && !bar->ChildBar()) next->Click(false);
+  };
   switch (key) {
   case VK_ESCAPE:
     dxBarExitMenuMode();
+    return true;
+  case VK_F10:
+    if (!bar->BarManager() || !bar->BarManager()->UseF10ForMenu()) return true;
+    [[fallthrough]];
+  case VK_MENU:
+    // The menu keys end the menu mode they could have started.
+    dxBarExitMenuMode();
+    return true;
+  case VK_HOME:
+  case VK_END:
+    if (!controls.empty()) moveTo(key == VK_HOME ? controls.front() : controls.back());
     return true;
   case VK_LEFT:
   case VK_RIGHT: {
@@ -133,11 +155,7 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
     int n = static_cast<int>(controls.size());
     int next = selected && index < n ? static_cast<int>(index) + (key == VK_RIGHT ? 1 : -1) : (key == VK_RIGHT ? 0 : n - 1);
     next = (next % n + n) % n;
-    // Only the dropped menu closes: the bar stays in menu mode.
-    if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar())) child->Close();
-    bar->SelectControl(controls[static_cast<size_t>(next)]);
-    // With a menu dropped, the next control drops its own.
-    if (dropped && !controls[static_cast<size_t>(next)]->CloseMenusOnClick()) controls[static_cast<size_t>(next)]->Click(false);
+    moveTo(controls[static_cast<size_t>(next)]);
     return true;
   }
   case VK_TAB:
@@ -1258,7 +1276,15 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
     SelectNext(true);
     return true;
   case VK_TAB:
+    // Ctrl+Tab moves the menu mode of the tool bar the chain started from
+    // on to the next (previous) tool bar, as it does on the bar itself.
+    if (GetKeyState(VK_CONTROL) < 0) {
+      if (TdxBarControl* modeBar = dxBarMenuModeBar(); modeBar && !modeBar->IsQuickCustomizeMenu())
+        modeBar->FocusNextBar(GetKeyState(VK_SHIFT) >= 0);
+      return true;
+    }
     SelectNext(GetKeyState(VK_SHIFT) >= 0);
+    ActivateWindowItem();
     return true;
   case VK_UP:
     SelectNext(false);
@@ -1274,7 +1300,18 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
   case VK_RETURN:
     if (selected) selected->Click(false);
     return true;
+  case VK_F10:
+    if (!BarManager() || !BarManager()->UseF10ForMenu()) return true;
+    [[fallthrough]];
+  case VK_MENU:
+    // The menu keys close the whole chain, the menu mode of its tool bar
+    // with it.
+    if (dxBarMenuModeBar()) dxBarExitMenuMode();
+    else CloseAll();
+    return true;
   case VK_ESCAPE:
+    // Back on a tool bar the selection moves on without dropping menus.
+    if (auto* toolbar = dynamic_cast<TdxBarControl*>(ParentBar())) toolbar->SetDropDownMode(false);
     if (OpenerSubItem && ParentBar()) OpenerSubItem->ControlInactivate(true);
     else Close();
     return true;
@@ -1283,9 +1320,13 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
     TdxBarControl* modeBar = dxBarMenuModeBar();
     if (key == VK_LEFT && parentMenu) {
       if (OpenerSubItem) OpenerSubItem->ControlInactivate(true);
-    } else if (key == VK_LEFT && ParentBar() && ParentBar() == modeBar && modeBar->IsVertical()) {
-      // Across a vertical tool bar Left has no next menu: it closes this one.
+    } else if (key == VK_LEFT && ParentBar() && ParentBar() == modeBar &&
+               (modeBar->IsVertical() || modeBar->IsQuickCustomizeMenu())) {
+      // Across a vertical tool bar Left has no next menu, nor beside the
+      // mark's window (its items lie one under another): it closes this one.
       return MenuKeyDown(VK_ESCAPE);
+    } else if (modeBar && modeBar->IsQuickCustomizeMenu()) {
+      // Right has no next menu beside the mark's window either.
     } else if (modeBar && (ParentBar() == modeBar || key == VK_RIGHT)) {
       // The neighbouring menu of the tool bar at the top of the chain (Right
       // from any depth of it).

@@ -565,6 +565,18 @@ void TdxCustomStatusBar::WMNCHitTest(TMessage& m) {
   if (PtInRect(area, p)) m.Result = HTBOTTOMRIGHT;
 }
 
+void TdxCustomStatusBar::WMNCLButtonDown(TMessage& m) {
+  // The grip sizes the form, not this child window: the press starts the
+  // form's own sizing from its bottom-right corner.
+  TCustomForm* form = GetParentForm(this);
+  if (m.WParam == HTBOTTOMRIGHT && !IsDesigning() && form && form->HandleAllocated() && HasSizeGrip()) {
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, m.LParam);
+    m.Result = 0;
+    return;
+  }
+  DispatchFrom(&TcxControl::StaticClass(), m);
+}
+
 void TdxCustomStatusBar::WMSize(TMessage& m) {
   DispatchFrom(&TcxControl::StaticClass(), m);
   Invalidate();
@@ -579,6 +591,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxCustomStatusBar) {
   p.Message<&TdxCustomStatusBar::CMWinIniChange>(CM_WININICHANGE);
   p.Message<&TdxCustomStatusBar::WMEraseBkgnd>(WM_ERASEBKGND);
   p.Message<&TdxCustomStatusBar::WMNCHitTest>(WM_NCHITTEST);
+  p.Message<&TdxCustomStatusBar::WMNCLButtonDown>(WM_NCLBUTTONDOWN);
   p.Message<&TdxCustomStatusBar::WMSize>(WM_SIZE);
 }
 

@@ -192,6 +192,7 @@ private:
   void CMWinIniChange(TMessage& m);
   void WMEraseBkgnd(TMessage& m);
   void WMNCHitTest(TMessage& m);
+  void WMNCLButtonDown(TMessage& m);
   void WMSize(TMessage& m);
 
   int FBorderWidth = 0;

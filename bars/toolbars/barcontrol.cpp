@@ -3,6 +3,8 @@
 // menu mode.
 #include "bars/toolbars/barcontrol.h"
 
+#include "bars/itemcontrols/bareditcontrol.h"
+
 #include "bars/toolbars/bardrag.h"
 
 #include "platform/rtl/typinfo.h"
@@ -539,6 +541,12 @@ void TdxBarControl::PressedOutside() {
 
 // --- Menu mode -----------------------------------------------------------------------------
 
+void TdxBarControl::SetActive(bool value) {
+  // Each menu mode starts without drop-down mode.
+  if (value != Active()) FDropDownMode = false;
+  TCustomdxBarControl::SetActive(value);
+}
+
 void TdxBarControl::EnterMenuMode() {
   SetActive(true);
   SelectControl(FirstSelectable());
@@ -858,6 +866,15 @@ void TdxBarControl::WndProc(TMessage& m) {
                                         IsWindowVisible(Handle()));
   });
   if (m.Msg == WM_DESTROY) dxBarFreeWindowShadow(this);
+  if (m.Msg == WM_GETDLGCODE) {
+    // Tab, the arrows, Enter and Escape typed into an open edit item are
+    // the edit's own keys, never the form's dialog keys.
+    auto* edit = dynamic_cast<TdxBarEditControl*>(SelectedControl());
+    if (edit && edit->Focused()) {
+      m.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+      return;
+    }
+  }
   if (!IsFloating()) {
     switch (m.Msg) {
       case WM_NCCALCSIZE: {
@@ -893,6 +910,17 @@ void TdxBarControl::WndProc(TMessage& m) {
         m.Result = FHitTest == HTBOTTOMRIGHT ? HTBOTTOMRIGHT : HTCLIENT;
         return;
       }
+      case WM_NCLBUTTONDOWN:
+        if (m.WParam == HTBOTTOMRIGHT && HasSizeGrip()) {
+          // The status bar's grip sizes the form, not this child window:
+          // the press starts the form's own sizing from its corner.
+          if (TCustomForm* form = GetParentForm(this); form && form->HandleAllocated()) {
+            SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, m.LParam);
+            m.Result = 0;
+            return;
+          }
+        }
+        break;
       case WM_SETCURSOR:
         if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == Handle()) {
           POINT cursor{};

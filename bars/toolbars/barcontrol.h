@@ -107,10 +107,16 @@ public:
   void MarkMenuShown();
   // Menu mode: the bar takes the keyboard with its first item selected.
   void EnterMenuMode();
+  void SetActive(bool value) override;
   // Ctrl+Tab: menu mode moves to the next (previous) bar with a window and
   // a selectable item; false when there is none.
   bool FocusNextBar(bool forward);
   bool NavigationKey(uint16_t key, TShiftState shift) override;
+  // Drop-down mode: in menu mode the sub-items' menus open as the
+  // selection moves along the bar. A sub-item opening its menu from the bar
+  // turns it on; Escape closing that menu and a new menu mode turn it off.
+  bool DropDownMode() const { return FDropDownMode && Active(); }
+  void SetDropDownMode(bool value) { FDropDownMode = value; }
 
   // --- Status-bar use and the main menu's close button ------------------------------------
   // A bar without border, docked at the bottom and taking its whole row
@@ -249,6 +255,7 @@ private:
   // mode they are measured in (-1: the window's own).
   int FMeasureDrawMode = -1;
   bool FTruncated = false;
+  bool FDropDownMode = false;
   // Set once the bar has placed its floating window: until then the
   // window's place (while it is being made) is not the bar's.
   bool FPlaced = false;

@@ -13,6 +13,7 @@
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/painters/bardrawing.h"
 #include "bars/manager/barmanager.h"
+#include "bars/itemcontrols/bareditcontrol.h"
 #include "bars/itemcontrols/itemcontrol.h"
 #include "bars/itemcontrols/itemcontrolregistry.h"
 #include "platform/controls/application.h"
@@ -189,6 +190,13 @@ void TCustomdxBarControl::SelectControl(TdxBarItemControl* control) {
     button->CloseUp();
     if (!IsAlive(this)) return;
   }
+  // An edit open for typing closes when the keys take the selection
+  // elsewhere (an accelerator, the menu mode ending): its window would
+  // keep the focus and the typed keys otherwise.
+  if (auto* edit = dynamic_cast<TdxBarEditControl*>(FSelectedControl); edit && edit->Focused()) {
+    edit->LeaveSelection();
+    if (!IsAlive(this) || FSelectedControl == control) return;
+  }
   if (control) control->SetMouseSelected(false);
   SetSelectedControl(control);
 }
@@ -299,6 +307,7 @@ bool TCustomdxBarControl::NavigationKey(uint16_t key, TShiftState shift) {
   switch (key) {
     case VK_TAB:
       SelectControl(NextSelectable(FSelectedControl, !shift.Contains(ssShift)));
+      ActivateWindowItem();
       return true;
     case VK_HOME: SelectControl(FirstSelectable()); return true;
     case VK_END: SelectControl(LastSelectable()); return true;
@@ -339,6 +348,13 @@ bool TCustomdxBarControl::NavigationKey(uint16_t key, TShiftState shift) {
   if (!IsAlive(this)) return true;
   if (unique) first->Click(false);
   return true;
+}
+
+void TCustomdxBarControl::ActivateWindowItem() {
+  // Tab onto an edit or a combo opens it for typing: the letters that
+  // follow are the user's text, not accelerators.
+  TdxBarItemControl* c = IsAlive(this) ? FSelectedControl : nullptr;
+  if (c && c->IsWindowItem() && c->GetEnabled() && !IsCustomizing()) c->Click(false);
 }
 
 void TCustomdxBarControl::KeyDown(uint16_t& key, TShiftState shift) {

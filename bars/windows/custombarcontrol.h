@@ -156,6 +156,9 @@ public:
   bool KeyDownInControl(uint16_t key);
   // Handles one navigation key while in menu mode; true when it was used.
   virtual bool NavigationKey(uint16_t key, TShiftState shift);
+  // The selected control, when it is a window item, opens for typing (the
+  // window moved onto it by Tab).
+  void ActivateWindowItem();
 
 protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

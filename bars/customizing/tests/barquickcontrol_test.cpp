@@ -452,6 +452,28 @@ TEST(BarQuickControl, KeysWorkItAsAMenuOnceItTakesThem) {
   EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
   EXPECT_EQ(f.Bar()->MarkState(), 0);
+  // Left in the list goes back to the window with the sub-item selected,
+  // as Escape does; Right there opens the list again.
+  quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  Key(VK_UP);
+  Key(VK_RIGHT);
+  list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
+  ASSERT_NE(list, nullptr);
+  Key(VK_DOWN);
+  TdxBarItemControl* row = list->SelectedControl();
+  ASSERT_NE(row, list->ItemControls(0));
+  Key(VK_LEFT);
+  PumpMessages();
+  EXPECT_EQ(quick->ChildBar(), nullptr) << "the list closes";
+  EXPECT_EQ(dxBarActiveBarControl(), quick);
+  EXPECT_EQ(quick->SelectedControl(), quick->ItemControls(quick->ItemControlCount() - 1));
+  Key(VK_RIGHT);
+  EXPECT_NE(quick->ChildBar(), nullptr);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  PumpMessages();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
   // Return on a copied link runs its item and closes the window.
   int clicks = 0;
   quick = f.PressMark();

@@ -6,6 +6,8 @@
 #include "bars/toolbars/barcontrol.h"
 #include "bars/itemcontrols/barhint.h"
 #include "bars/items/baritem.h"
+#include "bars/items/barsubitem.h"
+#include "bars/popups/barsubmenu.h"
 #include "bars/itemlinks/baritemlinks.h"
 #include "bars/painters/bardrawing.h"
 #include "bars/manager/barmanager.h"
@@ -146,5 +148,40 @@ TEST(BarHint, TheShortcutFollowsTheTextWhenTheManagerOrTheApplicationAsks) {
     ASSERT_TRUE(dxBarHintWindow() && dxBarHintWindow()->Showing());
     EXPECT_EQ(dxBarHintWindow()->Text(), c.text);
     dxBarHintWindow()->HideHint();
+  }
+}
+
+TEST(BarHint, NoHintOverTheMenuAnItemOfTheBarOpened) {
+  THintForm f;
+  auto* sub = new TdxBarSubItem(f.Form.get());
+  sub->SetBarManager(f.Manager);
+  sub->SetCaption("File");
+  sub->SetHint("The file commands");
+  auto* item = new TdxBarButton(f.Form.get());
+  item->SetBarManager(f.Manager);
+  item->SetCaption("New");
+  sub->ItemLinks()->Add(item);
+  f.Bar->ItemLinks()->Add(sub);
+  PumpMessages();
+  struct TCase {
+    const char* name;
+    bool hintFirst;  // the hint shows before the menu opens
+  } cases[] = {{"the hint's delay runs out with the menu open", false}, {"a hint showing goes with the press", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Hover(1);
+    f.Hover(3);
+    if (c.hintFirst) {
+      f.timers.Fire(dxBarHintTimer());
+      ASSERT_TRUE(dxBarHintWindow()->Showing());
+    }
+    MouseDown(f.Control(), mbLeft, f.Inside(3));
+    MouseUp(f.Control(), mbLeft, f.Inside(3));
+    ASSERT_TRUE(sub->ItemLinks()->SubMenuControl()) << "the menu is open";
+    f.Hover(3);
+    if (f.timers.Running(dxBarHintTimer())) f.timers.Fire(dxBarHintTimer());
+    EXPECT_TRUE(!dxBarHintWindow() || !dxBarHintWindow()->Showing());
+    sub->ItemLinks()->SubMenuControl()->CloseAll();
+    PumpMessages();
   }
 }

@@ -233,6 +233,42 @@ TEST_P(LayoutStorage, RestoresTheStoredLayoutEqual) {
   EXPECT_EQ(again.Snapshot(), stored.Snapshot());
 }
 
+// A bar restored over a bar of the form docked elsewhere keeps the docked
+// side the layout remembers, and a customized glyph comes back from either
+// store; a glyph the store does not hold leaves the item's own glyph.
+TEST_P(LayoutStorage, EveryLinksLookAndTheRememberedDockedSideComeBack) {
+  TLayoutForm stored;
+  stored.Arrange();
+  auto glyph = MakeBitmap(16, 16, clRed, pf24bit);
+  TdxBarItemLink* a = stored.Manager->Bars()->Items(0)->ItemLinks()->Items(0);
+  a->SetUserGlyph(glyph.get());
+  a->SetUserDefine(TdxBarUserDefines{udGlyph});
+  TdxBar* right = stored.Manager->Bars()->Add();
+  right->SetCaption("Right");
+  right->SetDockingStyle(dsRight);
+  right->SetVisible(true);
+  right->ItemLinks()->Add(stored.Item("ButtonB"));
+  ASSERT_EQ(right->DockedDockingStyle(), dsRight) << "a docked bar remembers its side";
+  Store(stored);
+  TLayoutForm fresh;
+  for (TdxBarDockingStyle side : {dsTop, dsBottom}) {
+    TdxBar* bar = fresh.Manager->Bars()->Add();
+    bar->SetDockingStyle(side);
+    bar->SetVisible(true);
+  }
+  Restore(fresh);
+  EXPECT_EQ(fresh.Snapshot(), stored.Snapshot());
+  ASSERT_GE(fresh.Manager->Bars()->Count(), 2);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(1)->DockedDockingStyle(), dsLeft) << "where the floating bar docks again";
+  ASSERT_EQ(fresh.Manager->Bars()->Count(), 4);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(3)->DockedDockingStyle(), dsRight);
+  TdxBarItemLink* back = fresh.Manager->Bars()->Items(0)->ItemLinks()->Items(0);
+  ASSERT_TRUE(back->UserDefine().Contains(udGlyph));
+  ASSERT_TRUE(back->UserGlyph());
+  EXPECT_EQ(back->UserGlyph()->Width(), 16);
+  EXPECT_EQ(back->UserGlyph()->Canvas()->Pixels(8, 8), clRed);
+}
+
 // Blanks at either end of a caption, and quotes around it, come back from
 // either store.
 TEST_P(LayoutStorage, CaptionsComeBackWithTheirBlanksAndQuotes) {
@@ -397,7 +433,7 @@ TEST(LayoutStorageRegistry, StoringRemovesOnlyItsOwnKeysAndKeepsUserGlyphs) {
   EXPECT_EQ(back->UserGlyph()->Canvas()->Pixels(8, 8), clRed);
 }
 
-TEST(LayoutStorageIni, StoringKeepsOtherSectionsAndDropsUserGlyphs) {
+TEST(LayoutStorageIni, StoringKeepsOtherSectionsAndWritesUserGlyphsAsText) {
   TTempFolder folder;
   std::string name = folder / "layout.ini";
   {
@@ -422,10 +458,33 @@ TEST(LayoutStorageIni, StoringKeepsOtherSectionsAndDropsUserGlyphs) {
   EXPECT_EQ(ini.ReadString("LayoutForm.Manager1.Bar0.ItemLink0", "UserDefine", ""), "2");
   EXPECT_EQ(ini.ReadString("LayoutForm.Manager1.SubItem_SubFile", "ItemLinkCount", ""), "2");
 
+  EXPECT_FALSE(ini.ReadString("LayoutForm.Manager1.Bar0.ItemLink0", "UserGlyph", "").empty()) << "as hexadecimal text";
+
+  // A customized glyph the file does not hold (an older file, or one
+  // edited by hand) leaves the item's own glyph showing.
+  {
+    TMemIniFile edited(name);
+    edited.DeleteKey("LayoutForm.Manager1.Bar0.ItemLink0", "UserGlyph");
+    edited.UpdateFile();
+  }
   TLayoutForm fresh;
   fresh.Manager->RestoreLayoutFromIni(name);
   TdxBarItemLink* back = fresh.Manager->Bars()->Items(0)->ItemLinks()->Items(0);
-  EXPECT_FALSE(back->UserGlyph() && !back->UserGlyph()->Empty()) << "ini files keep no glyphs";
+  EXPECT_FALSE(back->UserDefine().Contains(udGlyph));
+  // Text that is no hexadecimal data is refused with an error naming it.
+  {
+    TMemIniFile edited(name);
+    edited.WriteString("LayoutForm.Manager1.Bar0.ItemLink0", "UserGlyph", "4D5G");
+    edited.UpdateFile();
+  }
+  std::string message;
+  try {
+    fresh.Manager->RestoreLayoutFromIni(name);
+  } catch (const EdxBarLayoutError& e) {
+    message = e.Message();
+  }
+  EXPECT_NE(message.find("ItemLink0] of " + name + ": \"UserGlyph\" is not hexadecimal data"), std::string::npos)
+      << message;
 }
 
 namespace {

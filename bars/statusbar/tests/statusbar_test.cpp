@@ -298,6 +298,34 @@ TEST(StatusBar, SizeGripOnlyInTheCornerOfANormalSizeableForm) {
   }
 }
 
+TEST(StatusBar, APressOnTheSizeGripSizesTheFormFromItsCorner) {
+  TBarFixture f;
+  f.Form->Show();
+  PumpMessages();
+  ASSERT_TRUE(f.Bar->HasSizeGrip());
+  // The form's sizing commands are noted instead of run in their loop.
+  std::vector<WPARAM> commands;
+  TWndMethod formProc = f.Form->WindowProc;
+  f.Form->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_SIZE) {
+      commands.push_back(m.WParam);
+      m.Result = 0;
+      return;
+    }
+    if (formProc) formProc(m);
+    else f.Form->WndProc(m);
+  };
+  // A sizing loop of the bar's own would end at once.
+  HWND bar = f.Bar->Handle();
+  RunLater([bar] { PostMessageW(bar, WM_LBUTTONUP, 0, 0); });
+  TPoint corner = f.Bar->ClientToScreen(TPoint{f.Bar->Width() - 3, f.Bar->Height() - 3});
+  SendMessageW(bar, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(corner.X, corner.Y));
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_SIZE | WMSZ_BOTTOMRIGHT}));
+  EXPECT_EQ(f.Bar->Height(), 20) << "the bar keeps its size";
+  f.Form->WindowProc = formProc;
+  PumpMessages();
+}
+
 TEST(StatusBar, DeletingAContainerControlLeavesThePanelWithoutStyle) {
   TBarFixture f;
   TdxStatusBarPanel* panel = f.AddPanel(&TdxStatusBarContainerPanelStyle::StaticClass());
