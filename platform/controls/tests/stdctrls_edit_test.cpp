@@ -230,6 +230,49 @@ TEST_F(EditTest, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
   }
 }
 
+// Under a MaxLength, Ctrl+Z brings back the text it took away whole, even
+// where the window counts more units than the limit has characters.
+TEST_F(EditTest, UndoUnderMaxLengthBringsTheTextBackWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  auto* edit = Add<TEdit>(8);
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Start;
+    std::function<void()> Keys;
+    std::string Undone;
+  };
+  const TCase cases[] = {
+      {"a deleted text, typed over after Home", 3, smile + smile + "b",
+       [] {
+         PressKey(VK_DELETE);
+         TypeText("Z.");
+         PressKey(VK_HOME);
+         TypeText("7");
+       },
+       smile + smile + "b"},
+      {"a selection typed over", 6, "..",
+       [&] {
+         PressKey(VK_END);
+         TypeText("7" + smile + "b.");
+         PressKey(VK_LEFT);
+         PressKey(VK_HOME, {ssShift});
+         TypeText("b");
+       },
+       ".." + std::string("7") + smile + "b."},
+  };
+  ShowAndFocus(edit);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetMaxLength(c.MaxLength);
+    edit->SetText(c.Start);
+    edit->SelectAll();
+    c.Keys();
+    PressKey('Z', {ssCtrl});
+    EXPECT_EQ(edit->GetText(), c.Undone);
+  }
+}
+
 TEST_F(EditTest, MemoLinesAreTheTextLineByLineWithAndWithoutAWindow) {
   auto change = [](TStrings* lines) {
     lines->Add("перший");
