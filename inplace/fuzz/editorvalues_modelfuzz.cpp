@@ -1623,6 +1623,7 @@ void PickStep(TModelRun& run, TFixture& f) {
   for (size_t i = 0; plan ? planned < plan->Actions.size() : i < n; ++i) {
     const bool open = edit.Open();
     bool escaped = false;
+    bool given = false;
     switch (next(8)) {
     case 0: run.Note("F4"); PressKey(VK_F4); break;
     case 1: run.Note("Alt+Down"); PressKey(VK_DOWN, {ssAlt}); break;
@@ -1635,6 +1636,7 @@ void PickStep(TModelRun& run, TFixture& f) {
       for (const std::string& item : list) names += (names.empty() ? "" : ",") + item;
       run.Note("the host gives {" + names + "}");
       give(list);
+      given = true;
       break;
     }
     case 6:
@@ -1656,7 +1658,10 @@ void PickStep(TModelRun& run, TFixture& f) {
     if (escaped) {
       run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, now);
     } else {
-      run.Check(now == text || isItem(now) || (open && now == opened),
+      // A combo box's fixed list takes only its items: a text the new
+      // items no longer hold goes.
+      const bool dropped = combo && listStyle && given && !isItem(text) && now.empty();
+      run.Check(now == text || isItem(now) || (open && now == opened) || dropped,
                 TModelRun::Fault(edit.Fault, "the text became '" + now + "', neither '" + text +
                                                          "' nor an item of the list"));
     }
