@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editors/core/editdatabinding.h"
 #include "editors/dropdown/editpopupwindow.h"
 #include "editors/properties/classinstance.h"
 #include "editors/styles/editstyle.h"
@@ -201,6 +202,7 @@ void TcxCustomDropDownEdit::DropDown() {
   if (!CanDropDown()) return;
   TcxCustomDropDownEditProperties* properties = ActiveProperties();
   if (LookupData() && properties->UsesLookupData()) LookupData()->DropDown();
+  FTextBeforeDropDown = InternalGetText();
   SetupPopupWindow();
   FPopupWindow->HandleNeeded();
   PostMessageW(FPopupWindow->Handle(), CM_OPENPOPUP, reinterpret_cast<WPARAM>(GetPopupFocusedControl()), 0);
@@ -347,7 +349,16 @@ void TcxCustomDropDownEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
     if (!HasPopupWindow()) {
       SetPopupClosedByKey(true);
       TcxCustomDropDownEditProperties* properties = ActiveProperties();
-      if (LookupData() && properties->UsesLookupData()) {
+      if (!enter) {
+        // Esc undoes the popup alone: the text it showed when the popup
+        // opened comes back, and the key goes no further, where it would
+        // take back the whole edit.
+        if (InternalGetText() != FTextBeforeDropDown && DoEditing()) {
+          DataBinding()->SetDisplayValue(Variant(FTextBeforeDropDown));
+          if (LookupData() && properties->UsesLookupData()) LookupData()->SyncCurrentKey();
+        }
+        key = 0;
+      } else if (LookupData() && properties->UsesLookupData()) {
         if (LookupData()->HasItemText(InternalGetText())) key = 0;
       } else {
         key = 0;

@@ -177,6 +177,9 @@ private:
   // The press that just closed the popup through the outside-click hook
   // must not open it again.
   bool FClosedByThisPress = false;
+  // What the editor showed when the popup opened: Esc on the popup gives
+  // it back.
+  std::string FTextBeforeDropDown;
 };
 
 }  // namespace tarnel::editors

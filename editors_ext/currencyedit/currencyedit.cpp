@@ -320,6 +320,14 @@ bool TcxCustomCurrencyEdit::IsValidChar(wchar_t key) {
     if (exponent == std::string::npos) exponent = text.size();
     if (static_cast<int>(exponent - point - 1) > properties->DecimalPlaces()) return false;
   }
+  if (IsAmountBeingTyped(text)) return true;
+  // A separator typed before the whole part or after it, its digits yet
+  // to come: the amount reads once they do, so the text is one in the
+  // making, as "-" alone is.
+  if (key != decimal) return false;
+  const auto isDigit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  if (!isDigit(start + 1)) text.insert(start + 1, 1, '0');
+  if (start == 0 || !isDigit(start - 1)) text.insert(start, 1, '0');
   return IsAmountBeingTyped(text);
 }
 

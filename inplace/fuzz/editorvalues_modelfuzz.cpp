@@ -708,11 +708,31 @@ TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction
 }
 
 // Keys that type a number: digits mistyped on the way, or the text at once.
-std::vector<TKeyAction> NumberKeys(TModelRun& run, const std::string& text) {
+std::vector<TKeyAction> NumberKeys(TModelRun& run, const std::string& text, size_t maxDecimals = 0) {
   static const std::vector<std::string> digits = {"0", "1", "5", "9"};
   if (gForcedKeyActions) return *gForcedKeyActions;
   if (gForced || run.Chance(50)) return {{TEditKey::Type, text}};
-  return KeysFor(run, text, digits);
+  std::vector<TKeyAction> keys = KeysFor(run, text, digits);
+  if (!maxDecimals) return keys;
+  // An editor that keeps DecimalPlaces refuses a digit past them (with a
+  // beep): a wrong digit taken back at once is left out where it would be
+  // one, or the Backspace after it would take a right one.
+  std::vector<TKeyAction> kept;
+  TPlainEdit plain;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    TPlainEdit next = plain;
+    next.Apply(keys[i]);
+    const std::string now = Utf8(next.Text);
+    const size_t point = now.find('.');
+    const bool over = point != std::string::npos && now.size() - point - 1 > maxDecimals;
+    if (over && keys[i].Key == TEditKey::Type && i + 1 < keys.size() && keys[i + 1].Key == TEditKey::Backspace) {
+      ++i;
+      continue;
+    }
+    plain = next;
+    kept.push_back(keys[i]);
+  }
+  return kept;
 }
 
 // The text keys that begin by typing leave over a selected text.
@@ -815,7 +835,7 @@ void StandaloneCurrencyStep(TModelRun& run, TFixture& f) {
   edit->SetBounds(10, 10, 200, 21);
   edit->Properties()->SetDecimalPlaces(4);
   edit->SetEditValue(Variant(1.5));
-  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4));
+  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4), 4);
   const std::string typed = TextOfKeys(keys);
   run.Note("standalone currency, keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SetFocus();
@@ -1207,7 +1227,8 @@ template <class E> void InplaceNumberStep(TModelRun& run, TFixture& f, const cha
   else edit->SetValueType(vtFloat);
   edit->SetText("2");
   edit->SetModified(false);
-  const std::vector<TKeyAction> keys = NumberKeys(run, NumberTyping(run, 4));
+  const std::vector<TKeyAction> keys =
+      NumberKeys(run, NumberTyping(run, 4), std::is_same_v<E, TdxInplaceCurrencyEdit> ? 4 : 0);
   const std::string typed = TextOfKeys(keys);
   run.Note(std::string(kind) + ", keys '" + KeysName(keys) + "' type '" + typed + "'");
   edit->SelectAll();
@@ -1623,6 +1644,7 @@ void PickStep(TModelRun& run, TFixture& f) {
   for (size_t i = 0; plan ? planned < plan->Actions.size() : i < n; ++i) {
     const bool open = edit.Open();
     bool escaped = false;
+    bool given = false;
     switch (next(8)) {
     case 0: run.Note("F4"); PressKey(VK_F4); break;
     case 1: run.Note("Alt+Down"); PressKey(VK_DOWN, {ssAlt}); break;
@@ -1635,6 +1657,7 @@ void PickStep(TModelRun& run, TFixture& f) {
       for (const std::string& item : list) names += (names.empty() ? "" : ",") + item;
       run.Note("the host gives {" + names + "}");
       give(list);
+      given = true;
       break;
     }
     case 6:
@@ -1656,7 +1679,10 @@ void PickStep(TModelRun& run, TFixture& f) {
     if (escaped) {
       run.CheckEqual(TModelRun::Fault(edit.Fault, "Esc on the open list"), opened, now);
     } else {
-      run.Check(now == text || isItem(now) || (open && now == opened),
+      // A combo box's fixed list takes only its items: a text the new
+      // items no longer hold goes.
+      const bool dropped = combo && listStyle && given && !isItem(text) && now.empty();
+      run.Check(now == text || isItem(now) || (open && now == opened) || dropped,
                 TModelRun::Fault(edit.Fault, "the text became '" + now + "', neither '" + text +
                                                          "' nor an item of the list"));
     }

@@ -235,6 +235,14 @@ bool TdxInplaceCurrencyEdit::IsValidCurrencyChar(wchar_t ch) {
     if (end - point - 1 > FDecimalPlaces) return false;
   }
   double value = 0;
+  if (dxCurrencyTextToFloat(WithoutOpenExponent(text), value)) return true;
+  // A separator typed before the whole part or after it, its digits yet
+  // to come: the amount reads once they do, so the text is one in the
+  // making, as "-" alone is.
+  if (ch != decimal) return false;
+  const auto isDigit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  if (!isDigit(from + 1)) text.insert(from + 1, 1, '0');
+  if (from == 0 || !isDigit(from - 1)) text.insert(from, 1, '0');
   return dxCurrencyTextToFloat(WithoutOpenExponent(text), value);
 }
 

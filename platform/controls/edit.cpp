@@ -2,6 +2,7 @@
 #include "platform/controls/edit.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@
 IMPLEMENT_ENUM_INFO(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase")
 
 using controls_internal::CharsToUnits;
+using controls_internal::IsHighSurrogate;
+using controls_internal::IsLowSurrogate;
 using controls_internal::UnitsToChars;
 
 // --- TCustomEdit -------------------------------------------------------------------
@@ -164,11 +167,90 @@ TEditCharLimit::TWindow TCustomEdit::LimitedWindow() {
   return window;
 }
 
+namespace {
+
+// The window's text in its own units, which its positions count.
+std::wstring WindowUnits(HWND handle) {
+  const int length = GetWindowTextLengthW(handle);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(std::max(GetWindowTextW(handle, text.data(), length + 1), 0)));
+  return text;
+}
+
+// Whether unit `at` of `text` lies between the halves of a pair.
+bool InsidePair(const std::wstring& text, size_t at) {
+  return at > 0 && at < text.size() && IsHighSurrogate(text[at - 1]) && IsLowSurrogate(text[at]);
+}
+
+bool IsCaretKey(WPARAM key) {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END ||
+         key == VK_PRIOR || key == VK_NEXT;
+}
+
+// Backspace, Delete and Shift+Delete with nothing selected remove one
+// unit in the window, half of a character outside the basic plane: the
+// character's pair is selected first, so the window removes it whole (as
+// one change to undo). Shift+Delete would cut a selection, so it clears
+// the pair itself. True when the message was handled here.
+bool DeletesWholeCharacter(HWND handle, TMessage& message, const std::function<void(TMessage&)>& window) {
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+  const bool back = message.Msg == WM_CHAR && message.WParam == VK_BACK && !ctrl;
+  const bool del = message.Msg == WM_KEYDOWN && message.WParam == VK_DELETE && !ctrl && !alt;
+  if ((!back && !del) || (GetWindowLongW(handle, GWL_STYLE) & ES_READONLY)) return false;
+  DWORD s = 0, e = 0;
+  SendMessageW(handle, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  if (s != e) return false;
+  const std::wstring text = WindowUnits(handle);
+  const bool leftwards = back || shift;
+  const size_t pairStart = leftwards ? size_t{s} - 2 : size_t{s};
+  if ((leftwards && s < 2) || !InsidePair(text, pairStart + 1)) return false;
+  SendMessageW(handle, EM_SETSEL, pairStart, static_cast<LPARAM>(pairStart + 2));
+  if (!del || !shift) return false;
+  TMessage clear{WM_CLEAR, 0, 0, 0};
+  window(clear);
+  message.Result = 0;
+  return true;
+}
+
+// After a caret key the window may leave the caret between the halves of
+// a pair; it goes on to the character's edge in the key's direction, the
+// other end of the selection staying.
+void StepOverPair(HWND handle, WPARAM key, DWORD oldStart, DWORD oldEnd) {
+  DWORD s = 0, e = 0;
+  SendMessageW(handle, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  const std::wstring text = WindowUnits(handle);
+  if (!InsidePair(text, s) && !InsidePair(text, e)) return;
+  // The end that moved is the caret; when both did, the selection fell
+  // to the caret.
+  DWORD caret = e, anchor = s;
+  if (s != oldStart && e == oldEnd) std::swap(caret, anchor);
+  else if (s != oldStart && e != oldEnd) caret = anchor = s;
+  const bool collapsed = caret == anchor;
+  if (InsidePair(text, caret)) caret = key == VK_RIGHT ? caret + 1 : caret - 1;
+  if (collapsed) anchor = caret;
+  else if (InsidePair(text, anchor)) anchor = anchor - 1;
+  SendMessageW(handle, EM_SETSEL, anchor, static_cast<LPARAM>(caret));
+}
+
+} // namespace
+
 void TCustomEdit::DefaultHandler(TMessage& message) {
-  const int limit = HandleAllocated() ? CharLimit() : 0;
-  if (limit <= 0) FCharLimit.Reset();
-  else if (TEditCharLimit::Limits(message.Msg) && FCharLimit.Handle(LimitedWindow(), limit, message)) return;
-  TWinControl::DefaultHandler(message);
+  const auto window = [this](TMessage& m) { TWinControl::DefaultHandler(m); };
+  const auto limited = [&] {
+    const int limit = HandleAllocated() ? CharLimit() : 0;
+    if (limit <= 0) FCharLimit.Reset();
+    else if (TEditCharLimit::Limits(message.Msg) && FCharLimit.Handle(LimitedWindow(), limit, message)) return;
+    window(message);
+  };
+  if (HandleAllocated() && DeletesWholeCharacter(Handle(), message, window)) return;
+  if (HandleAllocated() && message.Msg == WM_KEYDOWN && IsCaretKey(message.WParam)) {
+    DWORD s = 0, e = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    limited();
+    if (HandleAllocated()) StepOverPair(Handle(), message.WParam, s, e);
+    return;
+  }
+  limited();
 }
 
 void TCustomEdit::SetOEMConvert(bool value) {

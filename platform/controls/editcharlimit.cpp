@@ -108,6 +108,13 @@ bool TEditCharLimit::Handle(const TWindow& window, int limit, TMessage& message)
       message.Result = 0;
       return true;
     }
+    // Other control characters add nothing: Ctrl+Z undoes inside the
+    // window's handling of its character, and under a limit in units the
+    // text it brings back would be cut, half a character at a time.
+    if (message.WParam < 0x20 && message.WParam != L'\r' && message.WParam != L'\n' && message.WParam != L'\t') {
+      FHighSurrogate = 0;
+      return false;
+    }
     Type(window, message, limit);
     return true;
   case WM_KEYDOWN: {

@@ -343,6 +343,70 @@ TEST_F(ComboBoxTest, TheOpenListFollowsItsItemsWhenTheyChange) {
   }
 }
 
+// Esc on the open list gives back the text the editor showed before the
+// list opened, whatever the list holds; new items keep the text of a free
+// list, and of a fixed list while it is still an item.
+TEST_F(ComboBoxTest, EscAndNewItemsKeepTheText) {
+  enum class TAct { Open, Down, Esc, Give };
+  struct TCase {
+    const char* name;
+    TcxEditDropDownListStyle Style;
+    std::string Text;
+    std::vector<std::pair<TAct, std::vector<std::string>>> Acts;
+    std::string Shown;
+  };
+  const std::vector<std::string> none;
+  const TCase cases[] = {
+      {"Esc over a text no item holds", lsEditList, "Kiwi", {{TAct::Open, none}, {TAct::Down, none}, {TAct::Esc, none}},
+       "Kiwi"},
+      {"Esc after other items over a free text", lsEditList, "Apple",
+       {{TAct::Give, {"Only"}}, {TAct::Give, {"Plum", "Pear"}}, {TAct::Open, none}, {TAct::Down, none},
+        {TAct::Esc, none}},
+       "Apple"},
+      {"Esc after Down on the closed list and other items", lsEditList, "Apple",
+       {{TAct::Down, none}, {TAct::Give, {"Only"}}, {TAct::Give, {"\xD0\xB6", "\xD0\x87", "\xF0\x9F\x98\x80 smile"}},
+        {TAct::Open, none}, {TAct::Down, none}, {TAct::Esc, none}},
+       "Apple"},
+      {"Esc after a row was highlighted", lsFixedList, "Banana",
+       {{TAct::Open, none}, {TAct::Down, none}, {TAct::Esc, none}}, "Banana"},
+      {"a free text under other items", lsEditList, "Banana", {{TAct::Give, {"Only"}}}, "Banana"},
+      {"a fixed list's item still an item", lsFixedList, "Banana", {{TAct::Give, {"Cherry", "Banana"}}}, "Banana"},
+      {"a fixed list's item still an item, the list open", lsFixedList, "Banana",
+       {{TAct::Open, none}, {TAct::Give, {"Banana", "Kiwi"}}, {TAct::Esc, none}}, "Banana"},
+      {"Esc after the open list lost the text's item", lsFixedList, "Banana",
+       {{TAct::Open, none}, {TAct::Give, {"Banana"}}, {TAct::Give, {"Banana", "Kiwi"}}, {TAct::Down, none},
+        {TAct::Esc, none}},
+       "Banana"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Combo->PopupWindow()->SetModalLoop(false);
+    Combo->Properties()->SetDropDownListStyle(c.Style);
+    TStringList first;
+    for (const char* item : {"Apple", "Apricot", "Banana", "Cherry"}) first.Add(item);
+    Combo->Properties()->SetItems(&first);
+    Combo->SetEditValue(Variant(c.Text));
+    Combo->SetFocus();
+    PumpMessages();
+    for (const auto& [act, items] : c.Acts) {
+      switch (act) {
+      case TAct::Open: ASSERT_TRUE(DropDown()); break;
+      case TAct::Down: PressKey(VK_DOWN); break;
+      case TAct::Esc: PressKey(VK_ESCAPE); break;
+      case TAct::Give: {
+        TStringList given;
+        for (const std::string& item : items) given.Add(item);
+        Combo->Properties()->SetItems(&given);
+        break;
+      }
+      }
+      PumpMessages();
+    }
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Combo->Text(), c.Shown);
+  }
+}
+
 // A row chosen in the list of an editor that may not change its value
 // (read-only, or refused by OnEditing) leaves everything as it was: no
 // click, and nothing marked modified that leaving would validate and post.

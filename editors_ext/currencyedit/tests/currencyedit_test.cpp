@@ -164,6 +164,16 @@ TEST_F(CurrencyEditTest, TypingKeepsTheTextANumberOfAtMostTheDecimalPlaces) {
       {"letters beep", EnglishSettings(), false, "", 0, "4x2", "42", 1},
       {"a second minus beeps", EnglishSettings(), false, "", 0, "--", "-", 1},
       {"with thousands on the comma stays a comma", EnglishSettings(), true, "", 0, "1,000", "1,000", 0},
+      {"a point typed first", EnglishSettings(), false, "", 0, ".25", ".25", 0},
+      {"a comma typed first in Ukrainian", UkrainianSettings(), false, "", 0, ",5", ",5", 0},
+      {"a point after the minus", EnglishSettings(), false, "-", 1, ".5", "-.5", 0},
+      {"a point at the end", EnglishSettings(), false, "12", 2, ".", "12.", 0},
+      {"a point before the decimals", EnglishSettings(), false, "25", 0, ".", ".25", 0},
+      {"a point in the middle", EnglishSettings(), false, "125", 1, ".", "1.25", 0},
+      {"a point before an exponent", EnglishSettings(), false, "1E3", 1, ".5", "1.5E3", 0},
+      {"a second point beeps", EnglishSettings(), false, ".", 1, ".", ".", 1},
+      {"a point in the exponent beeps", EnglishSettings(), false, "1E3", 3, ".", "1E3", 1},
+      {"a point leaving three decimals beeps", EnglishSettings(), false, "1234", 1, ".", "1234", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -82,6 +82,10 @@ TEST_F(CurrencyEdit, TypingKeepsTheTextAnAmount) {
       {"a comma is the decimal separator", false, "", 0, "1,5", "1.5", 0},
       {"with thousands a comma stays", true, "", 0, "1,234.5", "1,234.5", 0},
       {"letters refused", false, "1", 1, "x", "1", 1},
+      {"a separator typed first", false, "", 0, ".25", ".25", 0},
+      {"a separator after the minus", false, "-", 1, ".5", "-.5", 0},
+      {"a separator at the end", false, "12", 2, ".", "12.", 0},
+      {"a separator in the exponent refused", false, "1E3", 3, ".", "1E3", 1},
       {"a second separator refused", false, "1.5", 3, ".", "1.5", 1},
   };
   for (const Case& c : cases) {

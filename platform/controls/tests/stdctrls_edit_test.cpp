@@ -179,6 +179,100 @@ TEST_F(EditTest, SelectionCountsCharacters) {
   EXPECT_EQ(memo->SelStart(), 11);
 }
 
+// The window steps and deletes by UTF-16 unit; the keys here move over and
+// remove a character outside the basic plane whole, in an edit and a memo,
+// with and without a MaxLength, and one Ctrl+Z brings a removed one back.
+TEST_F(EditTest, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  auto* edit = Add<TEdit>(8);
+  auto* memo = Add<TMemo>(40);
+  struct TCase {
+    const char* name;
+    std::string Text;
+    int Caret;
+    std::vector<std::pair<uint16_t, TShiftState>> Keys;
+    std::string Shown;
+    int SelStart;
+    int SelLength;
+  };
+  const TCase cases[] = {
+      {"Backspace after it", "a" + smile, 2, {{VK_BACK, {}}}, "a", 1, 0},
+      {"Delete before it", smile + "b", 0, {{VK_DELETE, {}}}, "b", 0, 0},
+      {"Shift+Delete after it", "a" + smile, 2, {{VK_DELETE, {ssShift}}}, "a", 1, 0},
+      {"Left over it", smile, 1, {{VK_LEFT, {}}}, smile, 0, 0},
+      {"Right over it", "a" + smile + "b", 1, {{VK_RIGHT, {}}}, "a" + smile + "b", 2, 0},
+      {"Shift+Left selects it", "a" + smile, 2, {{VK_LEFT, {ssShift}}}, "a" + smile, 1, 1},
+      {"Shift+Right selects it", smile + smile, 0, {{VK_RIGHT, {ssShift}}, {VK_RIGHT, {ssShift}}}, smile + smile, 0,
+       2},
+      {"Shift+Left back over a selection", smile + smile, 0,
+       {{VK_RIGHT, {ssShift}}, {VK_RIGHT, {ssShift}}, {VK_LEFT, {ssShift}}}, smile + smile, 0, 1},
+      {"Left then Backspace", "x" + smile + smile, 3, {{VK_LEFT, {}}, {VK_BACK, {}}}, "x" + smile, 1, 0},
+  };
+  for (TCustomEdit* control : {static_cast<TCustomEdit*>(edit), static_cast<TCustomEdit*>(memo)}) {
+    for (int maxLength : {0, 5}) {
+      control->SetMaxLength(maxLength);
+      ShowAndFocus(control);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (control == memo ? " in a memo" : " in an edit") +
+                     (maxLength ? " with MaxLength" : ""));
+        control->SetText(c.Text);
+        control->SetSelStart(c.Caret);
+        for (const auto& [key, shift] : c.Keys) PressKey(key, shift);
+        EXPECT_EQ(control->GetText(), c.Shown);
+        EXPECT_EQ(control->SelStart(), c.SelStart);
+        EXPECT_EQ(control->SelLength(), c.SelLength);
+        if (c.Shown != c.Text) {
+          PressKey('Z', {ssCtrl});
+          EXPECT_EQ(control->GetText(), c.Text);
+        }
+      }
+    }
+  }
+}
+
+// Under a MaxLength, Ctrl+Z brings back the text it took away whole, even
+// where the window counts more units than the limit has characters.
+TEST_F(EditTest, UndoUnderMaxLengthBringsTheTextBackWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  auto* edit = Add<TEdit>(8);
+  struct TCase {
+    const char* name;
+    int MaxLength;
+    std::string Start;
+    std::function<void()> Keys;
+    std::string Undone;
+  };
+  const TCase cases[] = {
+      {"a deleted text, typed over after Home", 3, smile + smile + "b",
+       [] {
+         PressKey(VK_DELETE);
+         TypeText("Z.");
+         PressKey(VK_HOME);
+         TypeText("7");
+       },
+       smile + smile + "b"},
+      {"a selection typed over", 6, "..",
+       [&] {
+         PressKey(VK_END);
+         TypeText("7" + smile + "b.");
+         PressKey(VK_LEFT);
+         PressKey(VK_HOME, {ssShift});
+         TypeText("b");
+       },
+       ".." + std::string("7") + smile + "b."},
+  };
+  ShowAndFocus(edit);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetMaxLength(c.MaxLength);
+    edit->SetText(c.Start);
+    edit->SelectAll();
+    c.Keys();
+    PressKey('Z', {ssCtrl});
+    EXPECT_EQ(edit->GetText(), c.Undone);
+  }
+}
+
 TEST_F(EditTest, MemoLinesAreTheTextLineByLineWithAndWithoutAWindow) {
   auto change = [](TStrings* lines) {
     lines->Add("перший");
