@@ -20,6 +20,7 @@
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/scopeexit.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
@@ -369,44 +370,34 @@ void TcxCustomFilterControl::FillOperatorList(TStrings* strings) {
   TcxConditionViewInfo* condition = FocusedCondition();
   if (!strings || !HasItems() || !condition) return;
   strings->BeginUpdate();
-  try {
-    strings->Clear();
-    for (int code = fcoEqual; code <= fcoLast; ++code) {
-      auto op = static_cast<TcxFilterControlOperator>(code);
-      if (condition->SupportedOperators().Contains(op)) strings->AddObject(cxFilterControlOperatorText(op), AsObject(code));
-    }
-  } catch (...) {
-    try {
-      strings->EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  strings->EndUpdate();
+  WithEnding(
+      [&] {
+        strings->Clear();
+        for (int code = fcoEqual; code <= fcoLast; ++code) {
+          auto op = static_cast<TcxFilterControlOperator>(code);
+          if (condition->SupportedOperators().Contains(op)) strings->AddObject(cxFilterControlOperatorText(op), AsObject(code));
+        }
+      },
+      [&] { strings->EndUpdate(); });
 }
 
 void TcxCustomFilterControl::FillItemList(TStrings* strings) {
   if (!strings || !HasItems()) return;
   IcxFilterControl* link = GetFilterLink();
   strings->BeginUpdate();
-  try {
-    strings->Clear();
-    for (int i = 0; i < link->GetCount(); ++i) {
-      TcxCustomEditProperties* properties = link->GetProperties(i);
-      // Only items whose editor can filter are offered.
-      if (!properties || (properties->GetEditCapabilities() & 4) == 0) continue;
-      std::string caption;
-      link->GetCaption(i, caption);
-      strings->AddObject(caption, AsObject(i));
-    }
-  } catch (...) {
-    try {
-      strings->EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  strings->EndUpdate();
+  WithEnding(
+      [&] {
+        strings->Clear();
+        for (int i = 0; i < link->GetCount(); ++i) {
+          TcxCustomEditProperties* properties = link->GetProperties(i);
+          // Only items whose editor can filter are offered.
+          if (!properties || (properties->GetEditCapabilities() & 4) == 0) continue;
+          std::string caption;
+          link->GetCaption(i, caption);
+          strings->AddObject(caption, AsObject(i));
+        }
+      },
+      [&] { strings->EndUpdate(); });
 }
 
 void TcxCustomFilterControl::ShowDropDownList(const TRect& r, const std::string& text) {

@@ -13,6 +13,7 @@
 #include "editors/viewinfo/editviewinfo.h"
 #include "editors_ext/filtercontrol/filtercontrolstrings.h"
 #include "lookandfeel/classes/cxresources.h"
+#include "platform/rtl/scopeexit.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
@@ -329,23 +330,18 @@ void TcxFilterControlRows::BuildFromCriteria() {
   // rows out, which raises for a value the rows cannot show, and that error
   // goes to the caller. After a failure the first error is the one told.
   FHost->BeginUpdate();
-  try {
-    Reset();
-    try {
-      BuildGroup(FRoot.get(), FCriteria->Root());
-    } catch (...) {
-      Reset();
-      throw;
-    }
-    RebuildList();
-  } catch (...) {
-    try {
-      FHost->EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  FHost->EndUpdate();
+  WithEnding(
+      [&] {
+        Reset();
+        try {
+          BuildGroup(FRoot.get(), FCriteria->Root());
+        } catch (...) {
+          Reset();
+          throw;
+        }
+        RebuildList();
+      },
+      [&] { FHost->EndUpdate(); });
 }
 
 bool TcxFilterControlRows::AllRowsComplete() const {
@@ -414,18 +410,13 @@ void TcxFilterControlRows::UpdateCriteria() {
   // The criteria tell their change when the update ends, and a listener
   // may raise: that happens outside any destructor.
   FCriteria->BeginUpdate();
-  try {
-    FCriteria->Clear();
-    FCriteria->Root()->SetBoolOperatorKind(FRoot->BoolOperator());
-    WriteGroup(FRoot.get(), FCriteria->Root());
-  } catch (...) {
-    try {
-      FCriteria->EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  FCriteria->EndUpdate();
+  WithEnding(
+      [&] {
+        FCriteria->Clear();
+        FCriteria->Root()->SetBoolOperatorKind(FRoot->BoolOperator());
+        WriteGroup(FRoot.get(), FCriteria->Root());
+      },
+      [&] { FCriteria->EndUpdate(); });
 }
 
 }  // namespace tarnel::editors_ext

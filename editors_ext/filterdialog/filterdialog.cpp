@@ -21,6 +21,7 @@
 #include "platform/controls/modalforms.h"
 #include "platform/controls/screen.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/scopeexit.h"
 #include "editors_ext/namespace.h"
 
 namespace tarnel::editors_ext {
@@ -266,32 +267,27 @@ void TcxFilterDialog::AddCondition(TcxFilterCriteriaItemList* parent, TcxComboBo
 
 void TcxFilterDialog::ApplyChanges() {
   FCriteria->BeginUpdate();
-  try {
-    FCriteria->Root()->SetBoolOperatorKind(fbkAnd);
-    // Only the conditions the dialog showed are replaced; one it could not
-    // show would be lost without the user ever seeing it.
-    for (TcxFilterCriteriaItem* shown : {FShown1, FShown2}) {
-      if (!shown) continue;
-      TcxFilterCriteriaItemList* parent = shown->Parent();
-      delete shown;
-      if (parent && parent != FCriteria->Root() && parent->Count() == 0) delete parent;
-    }
-    FShown1 = FShown2 = nullptr;
-    if (GetOperator(cbOperator2()) != fcoNone) {
-      TcxFilterCriteriaItemList* list = FCriteria->Root()->AddItemList(rbOr()->Checked() ? fbkOr : fbkAnd);
-      AddCondition(list, cbOperator1(), FValue1, FDisplayText1);
-      AddCondition(list, cbOperator2(), FValue2, FDisplayText2);
-    } else {
-      AddCondition(nullptr, cbOperator1(), FValue1, FDisplayText1);
-    }
-  } catch (...) {
-    try {
-      FCriteria->EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  FCriteria->EndUpdate();
+  WithEnding(
+      [&] {
+        FCriteria->Root()->SetBoolOperatorKind(fbkAnd);
+        // Only the conditions the dialog showed are replaced; one it could not
+        // show would be lost without the user ever seeing it.
+        for (TcxFilterCriteriaItem* shown : {FShown1, FShown2}) {
+          if (!shown) continue;
+          TcxFilterCriteriaItemList* parent = shown->Parent();
+          delete shown;
+          if (parent && parent != FCriteria->Root() && parent->Count() == 0) delete parent;
+        }
+        FShown1 = FShown2 = nullptr;
+        if (GetOperator(cbOperator2()) != fcoNone) {
+          TcxFilterCriteriaItemList* list = FCriteria->Root()->AddItemList(rbOr()->Checked() ? fbkOr : fbkAnd);
+          AddCondition(list, cbOperator1(), FValue1, FDisplayText1);
+          AddCondition(list, cbOperator2(), FValue2, FDisplayText2);
+        } else {
+          AddCondition(nullptr, cbOperator1(), FValue1, FDisplayText1);
+        }
+      },
+      [&] { FCriteria->EndUpdate(); });
 }
 
 bool IsFilterControlDialogNeeded(TcxFilterCriteria* criteria) {

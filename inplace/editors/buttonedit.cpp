@@ -8,6 +8,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/rtl/scopeexit.h"
 #include "inplace/namespace.h"
 
 namespace tarnel::inplace {
@@ -89,24 +90,19 @@ void TdxEditButton::Assign(TPersistent* source) {
   // the editor out, which may raise.
   TCollection* collection = Collection();
   if (collection) collection->BeginUpdate();
-  try {
-    RestoreDefaults();
-    SetDefault(other->Default());
-    SetGlyph(other->Glyph());
-    SetKind(other->Kind());
-    SetLeftAlignment(other->LeftAlignment());
-    SetVisible(other->Visible());
-    SetWidth(other->Width());
-  } catch (...) {
-    if (collection) {
-      try {
-        collection->EndUpdate();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
-  if (collection) collection->EndUpdate();
+  WithEnding(
+      [&] {
+        RestoreDefaults();
+        SetDefault(other->Default());
+        SetGlyph(other->Glyph());
+        SetKind(other->Kind());
+        SetLeftAlignment(other->LeftAlignment());
+        SetVisible(other->Visible());
+        SetWidth(other->Width());
+      },
+      [&] {
+        if (collection) collection->EndUpdate();
+      });
 }
 
 // --- TdxEditButtons ---------------------------------------------------------------------------------------
@@ -137,16 +133,7 @@ TdxEditButton* TdxEditButtons::VisibleItems(int n) const {
 
 void TdxEditButtons::RestoreDefaults() {
   BeginUpdate();
-  try {
-    for (int i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndUpdate();
+  WithEnding([&] { for (int i = 0; i < Count(); ++i) Items(i)->RestoreDefaults(); }, [&] { EndUpdate(); });
 }
 
 void TdxEditButtons::Update(TCollectionItem* item) {

@@ -33,6 +33,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxInplaceTextEdit) {
   p.Message<&TdxInplaceTextEdit::WMSetFont>(WM_SETFONT);
   p.Message<&TdxInplaceTextEdit::WMSetText>(WM_SETTEXT);
   p.Message<&TdxInplaceTextEdit::WMChar>(WM_CHAR);
+  p.Message<&TdxInplaceTextEdit::WMKeyDown>(WM_KEYDOWN);
   p.Message<&TdxInplaceTextEdit::WMGetDlgCode>(WM_GETDLGCODE);
   p.Message<&TdxInplaceTextEdit::WMRButtonUp>(WM_RBUTTONUP);
   p.Message<&TdxInplaceTextEdit::WMPaste>(WM_PASTE);
@@ -40,6 +41,22 @@ IMPLEMENT_PUBLISHED_CLASS(TdxInplaceTextEdit) {
 }
 
 namespace {
+
+// The UTF-16 unit of a rich edit's text at `pos`, or 0 outside the text.
+wchar_t UnitAt(HWND handle, LONG pos) {
+  if (pos < 0) return 0;
+  wchar_t buffer[2] = {};
+  TEXTRANGEW range{{pos, pos + 1}, buffer};
+  return SendMessageW(handle, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)) == 1 ? buffer[0] : 0;
+}
+
+// Whether `pos` falls between the two halves of a character outside the
+// basic plane.
+bool InsidePair(HWND handle, LONG pos) {
+  const wchar_t before = UnitAt(handle, pos - 1), at = UnitAt(handle, pos);
+  return before >= 0xD800 && before <= 0xDBFF && at >= 0xDC00 && at <= 0xDFFF;
+}
+
 std::string Recased(const std::string& s, TEditCharCase charCase) {
   switch (charCase) {
   case ecUpperCase: return AnsiUpperCase(s);
@@ -257,6 +274,45 @@ void TdxInplaceTextEdit::KeyDown(uint16_t& key, TShiftState shift) {
     return;
   }
   TdxInplaceEdit::KeyDown(key, shift);
+  // The rich edit deletes one UTF-16 unit: a character outside the basic
+  // plane is selected whole first, so the key takes it whole.
+  if ((key == VK_BACK || key == VK_DELETE) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) &&
+      HandleAllocated()) {
+    CHARRANGE r{};
+    SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    if (r.cpMin == r.cpMax) {
+      if (key == VK_BACK && InsidePair(Handle(), r.cpMin - 1)) r.cpMin -= 2;
+      if (key == VK_DELETE && InsidePair(Handle(), r.cpMax + 1)) r.cpMax += 2;
+      if (r.cpMin != r.cpMax) SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    }
+  }
+}
+
+// The rich edit moves the caret by UTF-16 units: an end of the selection
+// a caret key left between the halves of a character goes on to the
+// character's edge in the direction of the move, the other end staying.
+void TdxInplaceTextEdit::WMKeyDown(TMessage& m) {
+  CHARRANGE before{};
+  const bool handle = HandleAllocated();
+  if (handle) SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&before));
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  const auto key = static_cast<uint16_t>(m.WParam);
+  const bool back = key == VK_LEFT || key == VK_UP || key == VK_HOME || key == VK_PRIOR;
+  const bool forward = key == VK_RIGHT || key == VK_DOWN || key == VK_END || key == VK_NEXT;
+  if (!handle || !HandleAllocated() || (!back && !forward)) return;
+  CHARRANGE r{};
+  SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  const LONG step = back ? -1 : 1;
+  LONG anchor = r.cpMin, active = r.cpMax;
+  if (r.cpMin != r.cpMax && r.cpMax == before.cpMax && r.cpMin != before.cpMin) std::swap(anchor, active);
+  if (r.cpMin == r.cpMax) anchor = active;
+  const bool fixAnchor = anchor != active && InsidePair(Handle(), anchor);
+  const bool fixActive = InsidePair(Handle(), active);
+  if (!fixAnchor && !fixActive) return;
+  if (fixActive) active += step;
+  if (fixAnchor) anchor += step;
+  if (r.cpMin == r.cpMax) anchor = active;
+  SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(anchor), static_cast<LPARAM>(active));
 }
 
 // The clipboard's text replaces the selection, cut to the length limit.

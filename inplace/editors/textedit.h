@@ -128,6 +128,7 @@ private:
   void WMSetFont(TMessage& m);
   void WMSetText(TMessage& m);
   void WMChar(TMessage& m);
+  void WMKeyDown(TMessage& m);
   // The characters of the text outside the selection: what the length
   // limit counts against. A line break counts two.
   int CharsBesideSelection();

@@ -30,3 +30,21 @@ private:
   Action FAction;
   bool FActive = true;
 };
+
+// Runs `body`, then `ending` however `body` ends, for an ending that may
+// raise (an EndUpdate that lays out again or tells listeners): it runs
+// outside any destructor. When both raise, the body's error is the one
+// that goes on.
+template <class Body, class Ending>
+void WithEnding(Body&& body, Ending&& ending) {
+  try {
+    body();
+  } catch (...) {
+    try {
+      ending();
+    } catch (...) {
+    }
+    throw;
+  }
+  ending();
+}

@@ -103,6 +103,42 @@ TEST_F(TextEdit, SelectionAndLengthCountCharactersOutsideTheBasicPlane) {
   EXPECT_EQ(Edit->GetSelStart(), 5);
 }
 
+// The caret and deleting keys move over and remove a character outside the
+// basic plane whole, as in the standalone editors.
+TEST_F(TextEdit, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct TCase {
+    const char* name;
+    std::string Text;
+    int Caret;
+    uint16_t Key;
+    TShiftState Shift;
+    std::string Shown;
+    int SelStart;
+    int SelLength;
+  };
+  const TCase cases[] = {
+      {"Backspace after it", "a" + smile, 2, VK_BACK, {}, "a", 1, 0},
+      {"Delete before it", smile + "b", 0, VK_DELETE, {}, "b", 0, 0},
+      {"Left over it", "a" + smile, 2, VK_LEFT, {}, "a" + smile, 1, 0},
+      {"Right over it", smile + "b", 0, VK_RIGHT, {}, smile + "b", 1, 0},
+      {"Shift+Left selects it", "a" + smile, 2, VK_LEFT, {ssShift}, "a" + smile, 1, 1},
+  };
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  PumpMessages();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetText(c.Text);
+    Edit->SetSelStart(c.Caret);
+    Edit->SetSelLength(0);
+    PressKey(c.Key, c.Shift);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetText(), c.Shown);
+    EXPECT_EQ(Edit->GetSelStart(), c.SelStart);
+    EXPECT_EQ(Edit->GetSelLength(), c.SelLength);
+  }
+}
+
 // A close the program makes (the row or the column going, a refresh) has
 // nobody to correct a refused value: it is dropped instead of raising out
 // of the close. A close the user makes still raises with the editor open.
