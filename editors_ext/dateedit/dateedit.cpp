@@ -409,14 +409,14 @@ void TcxCustomDateEdit::SetEditValue(const Variant& value) {
 void TcxCustomDateEdit::FollowEditorText() {
   const std::vector<char32_t> chars = cxMaskChars(InternalGetText());
   const std::u32string shown(chars.begin(), chars.end());
-  if (FTyped.Valid && FTyped.Typed.Text != shown && FTyped.Taken.Text != shown) return;
+  if (FTyped.Valid && FTyped.Typed.Text != shown) return;
   FTyped.Valid = true;
   const int length = static_cast<int>(shown.size());
   TPlainText editor;
   editor.Text = shown;
   editor.Anchor = std::clamp(SelStart(), 0, length);
   editor.Caret = std::clamp(SelStart() + SelLength(), editor.Anchor, length);
-  FTyped.Typed = FTyped.Taken = editor;
+  FTyped.Typed = editor;
 }
 
 void TcxCustomDateEdit::TPlainText::Type(char32_t c) {
@@ -480,7 +480,6 @@ void TcxCustomDateEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
     if (alt) break;
     FollowEditorText();
     FTyped.Typed.Move(key, shift);
-    FTyped.Taken.Move(key, shift);
     break;
   case VK_DELETE:
     if (ctrl || alt) {
@@ -490,7 +489,6 @@ void TcxCustomDateEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
     // Shift+Delete cuts the selection.
     FollowEditorText();
     FTyped.Typed.Erase(1);
-    FTyped.Taken.Erase(1);
     break;
   case VK_SHIFT:
   case VK_CONTROL:
@@ -517,20 +515,13 @@ void TcxCustomDateEdit::DoEditKeyPress(wchar_t& key) {
   } else if (key == L'\b') {
     FollowEditorText();
     FTyped.Typed.Erase(-1);
-    FTyped.Taken.Erase(-1);
   } else if (key < 32 || (key >= 0xD800 && key <= 0xDFFF)) {
     // Ctrl+letters (the clipboard, undo) and halves of pairs: followed
     // again from the text as it stands.
     FTyped.Valid = false;
   } else {
     FollowEditorText();
-    const char32_t typed = static_cast<char32_t>(key);
-    const std::string shown = InternalGetText();
-    TcxCustomPopupEdit::DoEditKeyPress(key);
-    FTyped.Typed.Type(typed);
-    // A key refused outright leaves the text as it was.
-    if (key != 0 || InternalGetText() != shown) FTyped.Taken.Type(typed);
-    return;
+    FTyped.Typed.Type(static_cast<char32_t>(key));
   }
   TcxCustomPopupEdit::DoEditKeyPress(key);
 }

@@ -142,8 +142,9 @@ public:
   // holds a date the user never typed. The keys are followed through caret
   // and editing keys too, as a plain text box would take them; a click, a
   // paste or a value set by the program starts them again from the text as
-  // it stands. A key refused outright counts as typed until an editing or
-  // caret key acts on the text without it.
+  // it stands. A key the mask refused or moved stays typed: Backspace then
+  // takes back that key, not the character the editor shows before it, so
+  // a text mended by hand after a refused key is still the keys' text.
   bool TypedTextDiffers(const std::string& text) const;
 
 protected:
@@ -173,16 +174,14 @@ private:
     void Erase(int direction);
     void Move(uint16_t key, TShiftState shift);
   };
-  // The text as the user's keys made it without the mask (every key), and
-  // as the keys the editor took made it (what the user saw take effect).
+  // The text as the user's keys made it without the mask (every key).
   struct TTypedText {
     bool Valid = false;
     TPlainText Typed;
-    TPlainText Taken;
   };
-  // Starts the typed texts from the editor's when there are none, or when
-  // either agrees with it (the user edits the text seen: the editor's
-  // caret is the one to follow).
+  // Starts the typed text from the editor's when there is none, or when it
+  // agrees with the editor's (the editor's caret is then the one to
+  // follow); a typed text the mask has parted from is kept as it is.
   void FollowEditorText();
   TTypedText FTyped;
 };

@@ -318,40 +318,43 @@ TEST_F(DateEditTest, ATypedTextTheMaskRearrangesIsRefusedNotStoredAsAnotherDate)
     Edit->ResetEditValue();
     Leave();
   }
-  // Mended by hand, the text is no longer what was typed: it is read as it
-  // stands.
-  Edit->SetDate(before);
-  Focus();
-  Edit->SelectAll();
-  TypeText("3/1/20201");
-  PressKey(VK_BACK);
-  TypeText("5");
-  PumpMessages();
-  Edit->ValidateEdit(true);
-  EXPECT_EQ(Edit->Date(), DateOf(2025, 3, 1)) << Edit->Text();
 }
 
 // The keys are followed through caret and editing keys as a plain text box
 // takes them: whatever keys made the text, one the mask turned into another
 // date than the keys say is refused on leaving, and one that says what the
-// keys say is taken.
+// keys say is taken. Backspace after a key the mask refused takes back that
+// key, as in a plain text box, not the character shown before it.
 TEST_F(DateEditTest, ATextTheKeysDoNotSayIsRefusedWhateverKeysMadeIt) {
   struct Case {
     const char* name;
+    const Locale* locale;
     const char* script;  // typed over the whole text; {END} {HOME} {LEFT} {RIGHT} {BS} {DEL} press keys
     bool refused;
     TDateTime expected;
   } cases[] = {
-      {"End between the month's digits", "3{END}1/12/2020", true, 0},
-      {"Backspace, then a digit", "31/12/2021{BS}0", true, 0},
-      {"Home, then a digit before the rest", "1/12/2020{HOME}3", true, 0},
-      {"caret keys through a right date", "12/31/202{LEFT}{RIGHT}0", false, DateOf(2020, 12, 31)},
-      {"a fifth year digit taken back", "3/1/20201{BS}5", false, DateOf(2025, 3, 1)},
-      {"a refused key, then Tab", "3/1/2020x", true, 0},
+      {"End between the month's digits", &kEnglish, "3{END}1/12/2020", true, 0},
+      {"Backspace, then a digit", &kEnglish, "31/12/2021{BS}0", true, 0},
+      {"Home, then a digit before the rest", &kEnglish, "1/12/2020{HOME}3", true, 0},
+      {"caret keys through a right date", &kEnglish, "12/31/202{LEFT}{RIGHT}0", false, DateOf(2020, 12, 31)},
+      {"a refused key, then Tab", &kEnglish, "3/1/2020x", true, 0},
+      {"a refused fifth year digit, Backspace, a digit", &kEnglish, "3/1/20201{BS}5", true, 0},
+      {"two refused year digits, Backspace, a digit", &kEnglish, "2/11/793764{BS}3", true, 0},
+      {"a refused key, then Backspace", &kEnglish, "3/1/2020x{BS}", true, 0},
+      {"a refused key, Left, Delete", &kEnglish, "3/1/20201{LEFT}{DEL}", true, 0},
+      {"no day or month 99", &kUkrainian, "99.99.9999", true, 0},
+      {"no month 99, mended", &kUkrainian, "99.99{BS}{BS}.9999", true, 0},
+      {"no day 99, a refused digit taken back", &kUkrainian, "99.995{BS}.9999", true, 0},
+      {"a refused month digit taken back, a short year", &kUkrainian, "5.14{BS}.73", true, 0},
+      {"a short year", &kUkrainian, "5.1.73", false, DateOf(2073, 1, 5)},
+      {"a short year after a refused digit", &kUkrainian, "5.1.735{BS}", false, DateOf(2073, 1, 5)},
+      {"year digits taken back", &kUkrainian, "5.1.7388{BS}{BS}", false, DateOf(2073, 1, 5)},
+      {"a refused key, Backspace, a short year", &kUkrainian, "5.1.x{BS}73", true, 0},
   };
   const TDateTime before = DateOf(2001, 2, 3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Use(*c.locale);
     Edit->SetDate(before);
     Focus();
     Edit->SelectAll();
