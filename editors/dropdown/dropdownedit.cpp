@@ -203,6 +203,7 @@ void TcxCustomDropDownEdit::DropDown() {
   TcxCustomDropDownEditProperties* properties = ActiveProperties();
   if (LookupData() && properties->UsesLookupData()) LookupData()->DropDown();
   FTextBeforeDropDown = InternalGetText();
+  FTypedSinceDropDown = false;
   SetupPopupWindow();
   FPopupWindow->HandleNeeded();
   PostMessageW(FPopupWindow->Handle(), CM_OPENPOPUP, reinterpret_cast<WPARAM>(GetPopupFocusedControl()), 0);
@@ -349,10 +350,11 @@ void TcxCustomDropDownEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
     if (!HasPopupWindow()) {
       SetPopupClosedByKey(true);
       TcxCustomDropDownEditProperties* properties = ActiveProperties();
-      if (!enter) {
+      if (!enter && !FTypedSinceDropDown) {
         // Esc undoes the popup alone: the text it showed when the popup
         // opened comes back, and the key goes no further, where it would
-        // take back the whole edit.
+        // take back the whole edit. What the user typed while the popup
+        // was open stays, as typing chose it.
         if (InternalGetText() != FTextBeforeDropDown && DoEditing()) {
           DataBinding()->SetDisplayValue(Variant(FTextBeforeDropDown));
           if (LookupData() && properties->UsesLookupData()) LookupData()->SyncCurrentKey();
@@ -382,9 +384,11 @@ void TcxCustomDropDownEdit::DoEditKeyPress(wchar_t& key) {
   if ((opening || HasPopupWindow()) && properties->PopupWindowCapturesFocus() && key != L'\r' && CanDropDown() &&
       GetPopupFocusedControl() && FPopupWindow && FPopupWindow->HandleAllocated()) {
     PostMessageW(FPopupWindow->Handle(), CM_POPUPCONTROLKEY, static_cast<WPARAM>(key), 0);
+    FTypedSinceDropDown = true;
     key = 0;
     return;
   }
+  if ((key >= 32 || key == L'\b') && (opening || HasPopupWindow())) FTypedSinceDropDown = true;
   TcxCustomMaskEdit::DoEditKeyPress(key);
 }
 

@@ -180,6 +180,8 @@ private:
   // What the editor showed when the popup opened: Esc on the popup gives
   // it back.
   std::string FTextBeforeDropDown;
+  // A character typed while the popup was open: Esc keeps the text then.
+  bool FTypedSinceDropDown = false;
 };
 
 }  // namespace tarnel::editors
