@@ -109,6 +109,16 @@ bool IsAmountText(const std::string& text) {
   if (text.empty() || text == "-") return true;
   double value = 0;
   if (!TextToCurrencyValue(text, value)) {
+    // A decimal separator typed before the whole part or after it, its
+    // digits yet to come (",", "-,", "5,"): an amount once they do.
+    const size_t at = text.find(FormatSettings().DecimalSeparator);
+    if (at != std::string::npos) {
+      const auto isDigit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+      std::string filled = text;
+      if (!isDigit(at + 1)) filled.insert(at + 1, 1, '0');
+      if (at == 0 || !isDigit(at - 1)) filled.insert(at, 1, '0');
+      if (filled != text) return IsAmountText(filled);
+    }
     // An amount waiting for its exponent's digits ("1.5E", "1.5E-").
     const size_t e = text.find_first_of("Ee");
     const std::string sign = e == std::string::npos ? std::string("x") : text.substr(e + 1);
