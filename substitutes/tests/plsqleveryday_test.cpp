@@ -70,8 +70,8 @@ TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
     SCOPED_TRACE(a.name);
     EXPECT_EQ(db->Exec(a.sql), a.status) << db->Error();
   }
-  // A package body depends on its specification: compiled alone, the
-  // specification leaves it INVALID until its next use compiles it.
+  // A package body depends on its header: compiled alone, the header
+  // leaves it INVALID until its next use compiles it.
   EXPECT_EQ(db->Rows("SELECT object_name, object_type, status FROM user_objects WHERE object_type <> 'TABLE' ORDER BY 1, 2"),
             (Rows{{"AHEAD", "PACKAGE", "VALID"}, {"AHEAD", "PACKAGE BODY", "INVALID"}, {"FIVE", "FUNCTION", "VALID"},
                   {"HELLO", "PROCEDURE", "VALID"}, {"LATER", "PROCEDURE", "VALID"}}));

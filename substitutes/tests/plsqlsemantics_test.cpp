@@ -382,7 +382,7 @@ TEST_F(Semantics, ABreakEndsDeepRecursionEverywhere) {
 
 namespace {
 
-// A name a package's specification does not declare is private to the
+// A name a package's header does not declare is private to the
 // package: its own code reaches it, nothing outside does, neither in
 // PL/SQL nor in SQL, stored readable or wrapped.
 TEST_F(Semantics, WhatOnlyAPackageBodyDeclaresIsPrivateReadableAndWrapped) {

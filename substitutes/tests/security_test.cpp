@@ -345,7 +345,7 @@ TEST_F(Grants, AnotherSchemasObjectsAreReachedOnlyThroughGrants) {
   EXPECT_EQ(Outcome("SELECT x FROM bob.secrets"), 942);
 }
 
-// EXECUTE on a package reaches what its specification declares; a
+// EXECUTE on a package reaches what its header declares; a
 // function only its body declares runs with the owner's rights, so
 // reaching it would read what no grant gives.
 TEST_F(Grants, APackagesPrivateFunctionsStayPrivateToOtherSchemas) {

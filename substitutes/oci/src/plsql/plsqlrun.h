@@ -43,7 +43,7 @@ struct StoredFunction {
 // session's user when empty) is a stored function; of a package's
 // overloads taking `argCount` arguments the one whose parameters the
 // argument types (when given) fit best, else the first. A package's
-// function its specification does not declare is private: found only for
+// function its header does not declare is private: found only for
 // code of that package itself, `within` ("OWNER.PACKAGE").
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
                         size_t argCount = 0, const std::vector<OraType>* argTypes = nullptr,
