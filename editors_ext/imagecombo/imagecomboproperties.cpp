@@ -56,7 +56,13 @@ void TcxImageComboBoxItem::SetImageIndex(int value) {
 void TcxImageComboBoxItem::SetValue(const Variant& value) {
   if (cxEditVarEquals(value, FValue)) return;
   FValue = value;
+  if (auto* items = dynamic_cast<TcxImageComboBoxItems*>(Collection())) items->Touch();
   Changed(false);
+}
+
+void TcxImageComboBoxItem::SetIndex(int value) {
+  if (auto* items = dynamic_cast<TcxImageComboBoxItems*>(Collection())) items->Touch();
+  TCollectionItem::SetIndex(value);
 }
 
 IMPLEMENT_CLASS(TcxImageComboBoxItems)
@@ -64,7 +70,13 @@ IMPLEMENT_CLASS(TcxImageComboBoxItems)
 TcxImageComboBoxItems::TcxImageComboBoxItems(TPersistent* owner)
     : TOwnedCollection(owner, &TcxImageComboBoxItem::StaticClass()) {}
 
+void TcxImageComboBoxItems::Notify(TCollectionItem* item, TCollectionNotification action) {
+  Touch();
+  TOwnedCollection::Notify(item, action);
+}
+
 void TcxImageComboBoxItems::Update(TCollectionItem*) {
+  Touch();
   if (auto* properties = dynamic_cast<TcxCustomEditProperties*>(GetOwner())) properties->Changed();
 }
 
@@ -208,7 +220,63 @@ void TcxCustomImageComboBoxProperties::FreeNotification(TComponent* component) {
   if (component == FLargeImages) FLargeImages = nullptr;
 }
 
+namespace {
+// Integer values the index keys by their number: equal to another value of
+// these types exactly when the numbers are equal.
+bool IsIndexedInt(TVarType type) {
+  switch (type) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      return true;
+    default:
+      return false;
+  }
+}
+// Texts equal one another exactly when their bytes are equal.
+bool IsIndexedText(TVarType type) { return type == varString || type == varOleStr; }
+
+// Below this many items a scan costs no more than the index.
+constexpr int kIndexedItems = 16;
+} // namespace
+
+const TcxCustomImageComboBoxProperties::TValueIndex& TcxCustomImageComboBoxProperties::ValueIndex() const {
+  TValueIndex& index = FValueIndex;
+  if (index.Stamp == FItems->Stamp()) return index;
+  index.Stamp = FItems->Stamp();
+  index.IntItems.clear();
+  index.TextItems.clear();
+  index.Kind = TValueIndex::None;
+  const int count = FItems->Count();
+  if (count < kIndexedItems) return index;
+  const TVarType first = VarType(FItems->Items(0)->Value());
+  const bool ints = IsIndexedInt(first), texts = IsIndexedText(first);
+  if (!ints && !texts) return index;
+  for (int i = 0; i < count; ++i) {
+    const Variant& value = FItems->Items(i)->Value();
+    const TVarType type = VarType(value);
+    if (ints ? !IsIndexedInt(type) : !IsIndexedText(type)) {
+      index.IntItems.clear();
+      index.TextItems.clear();
+      return index;
+    }
+    // emplace keeps the first item of equal values.
+    if (ints) index.IntItems.emplace(value.AsInt64(), i);
+    else index.TextItems.emplace(VarToStr(value), i);
+  }
+  index.Kind = ints ? TValueIndex::Ints : TValueIndex::Texts;
+  return index;
+}
+
 TcxImageComboBoxItem* TcxCustomImageComboBoxProperties::FindItemByValue(const Variant& value) const {
+  const TValueIndex& index = ValueIndex();
+  const TVarType type = VarType(value);
+  if (index.Kind == TValueIndex::Ints && IsIndexedInt(type)) {
+    const auto found = index.IntItems.find(value.AsInt64());
+    return found == index.IntItems.end() ? nullptr : FItems->Items(found->second);
+  }
+  if (index.Kind == TValueIndex::Texts && IsIndexedText(type)) {
+    const auto found = index.TextItems.find(VarToStr(value));
+    return found == index.TextItems.end() ? nullptr : FItems->Items(found->second);
+  }
   for (int i = 0; i < FItems->Count(); ++i)
     if (cxVarEquals(FItems->Items(i)->Value(), value)) return FItems->Items(i);
   return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "editors/combobox/comboboxproperties.h"
 #include "platform/classes/collection.h"
@@ -35,6 +36,8 @@ public:
   const Variant& Value() const { return FValue; }
   // A change is a value of another type or another value.
   void SetValue(const Variant& value);
+  // Moving an item changes which of equal values comes first.
+  void SetIndex(int value) override;
 
 private:
   bool IsValueStored() const { return !VarIsNull(FValue); }
@@ -51,9 +54,17 @@ public:
   explicit TcxImageComboBoxItems(TPersistent* owner);
   TcxImageComboBoxItem* Items(int index) const { return static_cast<TcxImageComboBoxItem*>(TCollection::Items(index)); }
   TcxImageComboBoxItem* Add() { return static_cast<TcxImageComboBoxItem*>(TCollection::Add()); }
+  // Renewed by every change of the items, their values or their order,
+  // inside an update too.
+  uint64_t Stamp() const { return FStamp; }
+  void Touch() { ++FStamp; }
 
 protected:
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
   void Update(TCollectionItem* item) override;
+
+private:
+  uint64_t FStamp = 0;
 };
 
 class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
@@ -109,7 +120,18 @@ protected:
   void FreeNotification(TComponent* component) override;
 
 private:
+  // Where a painted cell finds its item: the first item of each integer or
+  // each text value, kept while the items' stamp stays, for lists whose
+  // values are all integers or all texts; other lists are scanned.
+  struct TValueIndex {
+    uint64_t Stamp = UINT64_MAX;
+    enum { None, Ints, Texts } Kind = None;
+    std::unordered_map<int64_t, int> IntItems;
+    std::unordered_map<std::string, int> TextItems;
+  };
+  const TValueIndex& ValueIndex() const;
   void SetImageList(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value);
+  mutable TValueIndex FValueIndex;
   std::string FDefaultDescription;
   int FDefaultImageIndex = -1;
   TcxImageAlign FImageAlign = iaLeft;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "datacontroller/storage/variants.h"
 #include "editors/core/inplaceeditlist.h"
 #include "editors_ext/dbrepository/dbeditdefaultvaluesprovider.h"
 #include "platform/controls/forms.h"
@@ -160,6 +162,77 @@ TEST(ImageComboItemsTest, ItemsHandedOverAgainAreNotTakenAgain) {
     EXPECT_EQ(got->Description(), column.Items()->Items(1)->Description());
     EXPECT_EQ(got->ImageIndex(), column.Items()->Items(1)->ImageIndex());
     EXPECT_EQ(VarType(got->Value()), VarType(column.Items()->Items(1)->Value()));
+  }
+}
+
+// A grid paints each cell by finding its value among the items, so long
+// lists are looked up through an index: it must find what a scan finds
+// (the first item with an equal value, equal across types too) after every
+// kind of change, made inside an update or not.
+TEST(ImageComboItemsTest, LongListsFindWhatAScanFinds) {
+  TcxImageComboBoxProperties properties(nullptr);
+  TcxImageComboBoxItems* items = properties.Items();
+  auto fill = [&](std::function<Variant(int)> value) {
+    items->Clear();
+    for (int i = 0; i < 40; ++i) AddItem(&properties, value(i), "item " + std::to_string(i));
+  };
+  auto scan = [&](const Variant& value) -> int {
+    for (int i = 0; i < items->Count(); ++i)
+      if (tarnel::datacontroller::cxVarEquals(items->Items(i)->Value(), value)) return i;
+    return -1;
+  };
+  const std::vector<Variant> probes = {
+      Variant(0), Variant(7), Variant(70), Variant(390), Variant(int64_t{5} << 40), Variant(1000),
+      Variant(70.0), Variant(std::string("70")), Variant(std::string("t7")), Variant(std::string("T7")),
+      Variant(std::wstring(L"t8")), Variant(std::string("nowhere")), Null(), Variant(true)};
+  auto check = [&] {
+    for (const Variant& probe : probes) {
+      SCOPED_TRACE(VarIsNull(probe) ? std::string("null") : VarToStr(probe));
+      TcxImageComboBoxItem* item = properties.FindItemByValue(probe);
+      EXPECT_EQ(item ? item->Index() : -1, scan(probe));
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<Variant(int)> fill;
+    std::function<void()> change;
+  };
+  auto ints = [](int i) { return Variant((i % 30) * 10); };
+  auto texts = [](int i) { return Variant(std::string("t") + std::to_string(i % 30)); };
+  const Case cases[] = {
+      {"integers", ints, [] {}},
+      {"texts", texts, [] {}},
+      {"a value changed", ints, [&] { items->Items(3)->SetValue(Variant(1000)); }},
+      {"a value changed inside an update", ints, [&] {
+         items->BeginUpdate();
+         items->Items(5)->SetValue(Variant(int64_t{5} << 40));
+         EXPECT_EQ(properties.FindItemByValue(Variant(int64_t{5} << 40)), items->Items(5));
+         items->EndUpdate();
+       }},
+      {"a value of another type", ints, [&] { items->Items(7)->SetValue(Variant(std::string("70"))); }},
+      {"a double among integers", ints, [&] { items->Items(8)->SetValue(Variant(7.0)); }},
+      {"a later equal value moved first", ints, [&] { items->Items(37)->SetIndex(0); }},
+      {"an item deleted", texts, [&] { items->Delete(7); }},
+      {"an item inserted inside an update", texts, [&] {
+         items->BeginUpdate();
+         auto* item = static_cast<TcxImageComboBoxItem*>(items->Insert(2));
+         item->SetValue(Variant(std::string("t8")));
+         EXPECT_EQ(properties.FindItemByValue(Variant(std::string("t8"))), item);
+         items->EndUpdate();
+       }},
+      {"items assigned", ints, [&] {
+         TcxImageComboBoxProperties other(nullptr);
+         for (int i = 0; i < 20; ++i) AddItem(&other, Variant(i * 7), "other");
+         properties.Assign(&other);
+       }},
+      {"emptied", texts, [&] { items->Clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill(c.fill);
+    check();
+    c.change();
+    check();
   }
 }
 
