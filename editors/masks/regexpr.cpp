@@ -21,8 +21,10 @@ namespace {
 // nested blocks are walked recursively while linking.
 constexpr long long kMaxStates = 20000;
 constexpr int kMaxDepth = 200;
-// And the whole graph, which a typed character may walk once.
-constexpr long long kMaxGraph = 8 * kMaxStates;
+// And the whole graph, which a typed character may walk once: room for a
+// run of 64k optional items (about six nodes and edges each, some 35 MB
+// with the parsed items), a walk of a few milliseconds.
+constexpr long long kMaxGraph = 420000;
 
 std::string FormatText(const TResStringRec& rec, const std::string& argument) {
   std::string text = cxGetResourceString(rec);
