@@ -131,7 +131,11 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
   // the longer the run.
   size_t junctions = 0;
   for (size_t j = 0; j + 1 < items.size(); ++j) junctions += items[j]->CanMissing();
-  alt.Junctions.reserve(alt.Junctions.size() + junctions);
+  TcxRegExprBlockState* junction = nullptr;
+  if (junctions > 0) {
+    alt.Junctions.push_back(std::make_unique<TcxRegExprBlockState[]>(junctions));
+    junction = alt.Junctions.back().get() + junctions;
+  }
   TcxRegExprState* next = nullptr;  // the way into the item after j
   for (size_t j = items.size(); j-- > 0;) {
     TcxRegExprParserItem& item = *items[j];
@@ -143,10 +147,9 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
     if (item.CanRepeat()) exit->States.push_back(entry);
     if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(&item)) LinkBlock(*block);
     if (next && item.CanMissing()) {
-      auto junction = std::make_unique<TcxRegExprBlockState>();
+      --junction;
       junction->States = {entry, next};
-      next = junction.get();
-      alt.Junctions.push_back(std::move(junction));
+      next = junction;
     } else {
       next = entry;
     }
