@@ -1,7 +1,7 @@
 // Summary items, their collections and the footer and group calculation.
 #include "datacontroller/grouping/datasummary.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "datacontroller/controller/databinding.h"
 #include "datacontroller/controller/datacontroller.h"
+#include "datacontroller/grouping/datasummary_internal.h"
 #include "datacontroller/storage/datastorage.h"
 #include "datacontroller/storage/valuetypes.h"
 #include "datacontroller/storage/variants.h"
@@ -416,41 +417,124 @@ int TcxDataSummary::GetSummaryRecordIndex(int recordListIndex) {
 
 namespace {
 
-// Whether, lane by lane, t = s + x in doubles is also what the Variant
-// addition makes of s + x: added in extended precision, then rounded to a
-// double. The two differ only where the extended result lands on the
-// midpoint between two doubles while the exact sum does not (the second
-// rounding then goes to the even neighbour), which needs the exact error of
-// t within a hair of half an ulp. A lane is clear when the error (exact, by
-// the two-sum steps) stays under half an ulp less twice that hair, the ulp
-// taken from below t so that a t at a power of two counts the finer spacing
-// under it. Sums near the subnormal range, infinities and NaNs are never
-// clear.
-__m128d AgreeingLanes(__m128d s, __m128d x, __m128d t) {
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-  const __m128d exponent = _mm_castsi128_pd(_mm_set1_epi64x(0x7ff0000000000000));
-  const __m128d back = _mm_sub_pd(t, s);
-  const __m128d error = _mm_add_pd(_mm_sub_pd(s, _mm_sub_pd(t, back)), _mm_sub_pd(x, back));
-  const __m128d size = _mm_and_pd(t, magnitude);
-  const __m128d below = _mm_sub_pd(size, _mm_mul_pd(size, _mm_set1_pd(0x1p-53)));
-  const __m128d limit = _mm_mul_pd(_mm_and_pd(below, exponent), _mm_set1_pd(0x1p-53 - 0x1p-63));
-  return _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(error, magnitude), limit), _mm_cmpgt_pd(size, _mm_set1_pd(0x1p-960)));
+// t = s + x in doubles is also what the Variant addition makes of s + x
+// (added in extended precision, then rounded to a double) unless the
+// extended result lands on the midpoint between two doubles while the exact
+// sum does not: the second rounding then goes to the even neighbour. That
+// needs the exact error of t (by the two-sum steps) within a hair of half an
+// ulp. The bound below is half an ulp less twice that hair, the ulp taken
+// from below t so that a t at a power of two counts the finer spacing under
+// it. It never falls as |t| grows, so the bound of the smallest of many sums
+// holds for them all. Sums near the subnormal range, infinities and NaNs are
+// never clear.
+double ClearErrorBound(double size) {
+  const double below = size - size * 0x1p-53;
+  uint64_t bits;
+  std::memcpy(&bits, &below, sizeof bits);
+  bits &= 0x7ff0000000000000u;
+  double power;
+  std::memcpy(&power, &bits, sizeof power);
+  return power * (0x1p-53 - 0x1p-63);
 }
 
 // sum + x as the Variant addition makes it.
 double AddAsVariants(double sum, double x) {
-  const double t = sum + x;
-  if (_mm_movemask_pd(AgreeingLanes(_mm_set1_pd(sum), _mm_set1_pd(x), _mm_set1_pd(t))) == 3) return t;
+  const double t = sum + x, back = t - sum;
+  const double error = (sum - (t - back)) + (x - back);
+  if (std::fabs(t) > 0x1p-960 && std::fabs(error) < ClearErrorBound(std::fabs(t))) return t;
   return static_cast<double>(static_cast<long double>(sum) + x);
 }
 
-// A null's slot in a float column holds -0.0; only a value with those bits
-// needs a look at the presence flags.
-bool NegativeZeroBits(double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits == 0x8000000000000000u;
+double Highest(__m128d lanes) { return std::max(_mm_cvtsd_f64(lanes), _mm_cvtsd_f64(_mm_unpackhi_pd(lanes, lanes))); }
+double Lowest(__m128d lanes) { return std::min(_mm_cvtsd_f64(lanes), _mm_cvtsd_f64(_mm_unpackhi_pd(lanes, lanes))); }
+
+// How many of present[from..to] are 0 (nulls), sixteen flags at a time.
+int CountAbsent(const uint8_t* present, int from, int to) {
+  int absent = 0, p = from;
+  const __m128i zero = _mm_setzero_si128();
+  for (; p + 15 <= to; p += 16) {
+    const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(present + p));
+    absent += __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(flags, zero))));
+  }
+  for (; p <= to; ++p) absent += present[p] == 0;
+  return absent;
 }
+
+// A block's plain double sum, with the exact error of each step (two-sum)
+// and the smallest and largest sums in size (the sum it starts from among
+// them) gathered on the side, where no addition waits on them. A NaN or
+// infinity anywhere stays in the last sum. Two steps at a time, or four
+// where the processor has the wider registers.
+struct TBlockSum {
+  double Sum, LargestError, Smallest, Largest;
+};
+
+TBlockSum SumBlock(const double* x, int n, double s) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d largestError = _mm_setzero_pd(), smallest = _mm_set1_pd(INFINITY), largest = _mm_set1_pd(std::fabs(s));
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const double t0 = s + x[i], t1 = t0 + x[i + 1];
+    const __m128d t = _mm_set_pd(t1, t0), before = _mm_set_pd(t0, s);
+    const __m128d back = _mm_sub_pd(t, before);
+    const __m128d error =
+        _mm_add_pd(_mm_sub_pd(before, _mm_sub_pd(t, back)), _mm_sub_pd(_mm_loadu_pd(x + i), back));
+    const __m128d size = _mm_and_pd(t, magnitude);
+    largestError = _mm_max_pd(largestError, _mm_and_pd(error, magnitude));
+    smallest = _mm_min_pd(smallest, size);
+    largest = _mm_max_pd(largest, size);
+    s = t1;
+  }
+  TBlockSum block{s, Highest(largestError), Lowest(smallest), Highest(largest)};
+  if (i < n) {
+    const double t = s + x[i], back = t - s;
+    block = {t, std::max(block.LargestError, std::fabs((s - (t - back)) + (x[i] - back))),
+             std::min(block.Smallest, std::fabs(t)), std::max(block.Largest, std::fabs(t))};
+  }
+  return block;
+}
+
+// The wide registers are cleared before the narrow code that follows: left
+// in use, they slowed every later two-lane instruction about twofold.
+__attribute__((target("avx2"))) TBlockSum SumBlockAvx2(const double* x, int n, double s) {
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  __m256d largestError = _mm256_setzero_pd(), smallest = _mm256_set1_pd(INFINITY);
+  __m256d largest = _mm256_set1_pd(std::fabs(s));
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    const double t0 = s + x[i], t1 = t0 + x[i + 1], t2 = t1 + x[i + 2], t3 = t2 + x[i + 3];
+    const __m256d t = _mm256_set_pd(t3, t2, t1, t0), before = _mm256_set_pd(t2, t1, t0, s);
+    const __m256d back = _mm256_sub_pd(t, before);
+    const __m256d error =
+        _mm256_add_pd(_mm256_sub_pd(before, _mm256_sub_pd(t, back)), _mm256_sub_pd(_mm256_loadu_pd(x + i), back));
+    const __m256d size = _mm256_and_pd(t, magnitude);
+    largestError = _mm256_max_pd(largestError, _mm256_and_pd(error, magnitude));
+    smallest = _mm256_min_pd(smallest, size);
+    largest = _mm256_max_pd(largest, size);
+    s = t3;
+  }
+  const __m128d errors = _mm_max_pd(_mm256_castpd256_pd128(largestError), _mm256_extractf128_pd(largestError, 1));
+  const __m128d lows = _mm_min_pd(_mm256_castpd256_pd128(smallest), _mm256_extractf128_pd(smallest, 1));
+  const __m128d highs = _mm_max_pd(_mm256_castpd256_pd128(largest), _mm256_extractf128_pd(largest, 1));
+  _mm256_zeroupper();
+  TBlockSum block{s, Highest(errors), Lowest(lows), Highest(highs)};
+  for (; i < n; ++i) {
+    const double t = block.Sum + x[i], back = t - block.Sum;
+    block = {t, std::max(block.LargestError, std::fabs((block.Sum - (t - back)) + (x[i] - back))),
+             std::min(block.Smallest, std::fabs(t)), std::max(block.Largest, std::fabs(t))};
+  }
+  return block;
+}
+
+bool gWideFloatSums = true;
+
+} // namespace
+
+bool WideFloatSums() { return gWideFloatSums && __builtin_cpu_supports("avx2"); }
+
+void SetWideFloatSums(bool value) { gWideFloatSums = value; }
+
+namespace {
 
 // The sum or average of a float column over the record list's positions
 // from..to, read from the storage's copy of the field's column in list
@@ -495,47 +579,31 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
       ++added;
     }
   }
-  // Then block by block: the double sums, two steps at a time, each step
-  // checked against the Variant addition, the checks gathered into a mask
-  // that no addition waits on; a block with a step in doubt is added again
-  // step by step. Nulls add the column's -0.0, which changes no sum, and
-  // are counted apart, so the presence flags are read only for values with
-  // those bits.
+  // Then block by block: the plain double sums, their steps' errors and
+  // sizes gathered on the side (SumBlock). The Variant addition differs
+  // from the double one only where a step's error comes within a hair of
+  // half an ulp of its sum, and the bound for the block's smallest sum holds
+  // for all its sums: one comparison clears a block. A block not cleared (a step in doubt, a sum crossing to a finer
+  // spacing, sums near the subnormals or from 2^1022 on, where two-sum could
+  // overflow, infinities, NaNs) is added again step by step. Nulls add the
+  // column's -0.0, which changes no sum; when they are not counted as
+  // values, their flags are counted apart.
   constexpr int kBlock = 256;
-  int nulls = 0;
   const int first = p;
-  auto read = [&](int at) {
-    const double x = values[at];
-    if (NegativeZeroBits(x)) nulls += present[at] == 0;
-    return x;
-  };
+  const bool wide = WideFloatSums();
   while (p <= to) {
     const int end = std::min(to + 1, p + kBlock);
-    const int blockNulls = nulls;
-    __m128d agree = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-    double s = sum;
-    int i = p;
-    for (; i + 1 < end; i += 2) {
-      const double x0 = read(i), x1 = read(i + 1);
-      const double t0 = s + x0, t1 = t0 + x1;
-      agree = _mm_and_pd(agree, AgreeingLanes(_mm_set_pd(t0, s), _mm_set_pd(x1, x0), _mm_set_pd(t1, t0)));
-      s = t1;
-    }
-    if (i < end) {
-      const double x = read(i);
-      const double t = s + x;
-      agree = _mm_and_pd(agree, AgreeingLanes(_mm_set1_pd(s), _mm_set1_pd(x), _mm_set1_pd(t)));
-      s = t;
-    }
-    if (_mm_movemask_pd(agree) == 3) {
-      sum = s;
+    TBlockSum block = wide ? SumBlockAvx2(values + p, end - p, sum) : SumBlock(values + p, end - p, sum);
+    if (std::isfinite(block.Sum) && block.Smallest > 0x1p-960 && block.Largest < 0x1p1022 &&
+        block.LargestError < ClearErrorBound(block.Smallest)) {
+      sum = block.Sum;
     } else {
-      nulls = blockNulls;
-      for (i = p; i < end; ++i) sum = AddAsVariants(sum, read(i));
+      for (int i = p; i < end; ++i) sum = AddAsVariants(sum, values[i]);
     }
     p = end;
   }
-  added += (p - first) - (nullIgnore ? nulls : 0);
+  const int nulls = nullIgnore && first <= to ? CountAbsent(present, first, to) : 0;
+  added += (p - first) - nulls;
   if (state == TState::Sum && std::isinf(sum)) return false;
   count += added;
   if (state == TState::Sum) value = Variant(sum);

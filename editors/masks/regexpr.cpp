@@ -21,8 +21,10 @@ namespace {
 // nested blocks are walked recursively while linking.
 constexpr long long kMaxStates = 20000;
 constexpr int kMaxDepth = 200;
-// And the whole graph, which a typed character may walk once.
-constexpr long long kMaxGraph = 8 * kMaxStates;
+// And the whole graph, which a typed character may walk once: room for a
+// run of 64k optional items (about six nodes and edges each, some 35 MB
+// with the parsed items), a walk of a few milliseconds.
+constexpr long long kMaxGraph = 420000;
 
 std::string FormatText(const TResStringRec& rec, const std::string& argument) {
   std::string text = cxGetResourceString(rec);
@@ -129,7 +131,11 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
   // the longer the run.
   size_t junctions = 0;
   for (size_t j = 0; j + 1 < items.size(); ++j) junctions += items[j]->CanMissing();
-  alt.Junctions.reserve(alt.Junctions.size() + junctions);
+  TcxRegExprBlockState* junction = nullptr;
+  if (junctions > 0) {
+    alt.Junctions.push_back(std::make_unique<TcxRegExprBlockState[]>(junctions));
+    junction = alt.Junctions.back().get() + junctions;
+  }
   TcxRegExprState* next = nullptr;  // the way into the item after j
   for (size_t j = items.size(); j-- > 0;) {
     TcxRegExprParserItem& item = *items[j];
@@ -141,10 +147,9 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
     if (item.CanRepeat()) exit->States.push_back(entry);
     if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(&item)) LinkBlock(*block);
     if (next && item.CanMissing()) {
-      auto junction = std::make_unique<TcxRegExprBlockState>();
+      --junction;
       junction->States = {entry, next};
-      next = junction.get();
-      alt.Junctions.push_back(std::move(junction));
+      next = junction;
     } else {
       next = entry;
     }

@@ -4,7 +4,10 @@
 // that links the states together.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,12 +117,59 @@ public:
 // --- States -------------------------------------------------------------------------------
 
 class TcxRegExprSimpleState;
+class TcxRegExprState;
+
+// The successors of a state (not owned). Most states have one or two: they
+// are kept in the state itself, so that a walk along a long run of items
+// goes from node to node without a look at a list elsewhere in memory;
+// more go to the heap.
+class TcxRegExprSuccessors {
+public:
+  using iterator = TcxRegExprState* const*;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+
+  TcxRegExprSuccessors() = default;
+  TcxRegExprSuccessors(const TcxRegExprSuccessors&) = delete;
+  TcxRegExprSuccessors& operator=(const TcxRegExprSuccessors&) = delete;
+  TcxRegExprSuccessors& operator=(std::initializer_list<TcxRegExprState*> states) {
+    FSize = 0;
+    reserve(states.size());
+    for (TcxRegExprState* state : states) push_back(state);
+    return *this;
+  }
+
+  void push_back(TcxRegExprState* state) {
+    if (FSize == Capacity()) reserve(FSize * 2);
+    Data()[FSize++] = state;
+  }
+  void reserve(size_t count) {
+    if (count <= Capacity()) return;
+    std::vector<TcxRegExprState*> more(count);
+    std::copy(begin(), end(), more.begin());
+    FHeap = std::move(more);
+  }
+  size_t size() const { return FSize; }
+  iterator begin() const { return Data(); }
+  iterator end() const { return Data() + FSize; }
+  reverse_iterator rbegin() const { return reverse_iterator(end()); }
+  reverse_iterator rend() const { return reverse_iterator(begin()); }
+
+private:
+  static constexpr size_t kInline = 2;
+  size_t Capacity() const { return FHeap.empty() ? kInline : FHeap.size(); }
+  TcxRegExprState** Data() { return FHeap.empty() ? FInline : FHeap.data(); }
+  TcxRegExprState* const* Data() const { return FHeap.empty() ? FInline : FHeap.data(); }
+
+  TcxRegExprState* FInline[kInline] = {};
+  std::vector<TcxRegExprState*> FHeap;
+  size_t FSize = 0;
+};
 
 // A node of the automaton. States lists the successors (not owned).
 class TcxRegExprState {
 public:
   virtual ~TcxRegExprState() = default;
-  std::vector<TcxRegExprState*> States;
+  TcxRegExprSuccessors States;
   // Marks a state once per walk step, so that a set holds it once and a
   // pass through block states never runs in circles.
   uint64_t Mark = 0;
@@ -237,8 +287,10 @@ class TcxRegExprParserAlt {
 public:
   std::vector<std::unique_ptr<TcxRegExprParserItem>> Items;
   // Pass-through states the linking puts between the items (see
-  // TcxRegExprAutomat::LinkAlt).
-  std::vector<std::unique_ptr<TcxRegExprBlockState>> Junctions;
+  // TcxRegExprAutomat::LinkAlt), those of one linking side by side in one
+  // array, in the order a walk meets them: a walk along a long run reads
+  // one after another, which the processor fetches ahead of the walk.
+  std::vector<std::unique_ptr<TcxRegExprBlockState[]>> Junctions;
   // Every item can be missing (true for an empty alternative).
   bool CanBeEmpty() const;
   // Marks the items that can end the alternative as final.

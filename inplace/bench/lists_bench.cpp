@@ -1,5 +1,5 @@
-// List editors' benchmark (run by hand): the first drop-down of a pick
-// editor and of an image editor holding many items, each round a new
+// List editors' benchmark (run by hand): many items handed to a pick editor
+// and to an image editor and their first drop-down, each round a new
 // editor, beside a bare list box on the same form filled with the same
 // texts and shown, in the same run; then the same items handed over again
 // to an editor that holds them, as a host painting cells does for every
@@ -38,17 +38,19 @@ public:
   bool IsInplace() override { return false; }
 };
 
-// A new editor of class E on `form`, focused, made ready by `fill`; then
-// its first drop-down, timed until the list has painted.
+// A new editor of class E on `form`, focused; then, timed until the list
+// has painted, its items handed over by `fill` and its first drop-down:
+// the floor fills its list box inside the clock too, and a user waits for
+// both (a form hands the items over as it opens).
 template <class E, class F>
 void FirstDropDown(TForm* form, TRoundTimes& times, F&& fill) {
   auto* edit = new TStandalone<E>(form);
   edit->SetParent(form);
   edit->SetBounds(10, 10, 200, 22);
-  fill(edit);
   edit->SetFocus();
   PumpMessages();
   times.Run([&] {
+    fill(edit);
     edit->DropDown();
     PumpMessages();
   });

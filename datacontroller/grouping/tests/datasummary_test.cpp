@@ -7,6 +7,7 @@
 #include <random>
 
 #include "datacontroller/controller/dcmessages.h"
+#include "datacontroller/grouping/datasummary_internal.h"
 #include "platform/classes/streams.h"
 #include "datacontroller/tests/controllertesting.h"
 #include "platform/testing/raises.h"
@@ -226,9 +227,39 @@ std::vector<Variant> AwkwardFloats() {
   return values;
 }
 
+// 1.0, then a long run of values too small to change it, with one value in
+// the middle of the run that puts the sum a hair past a midpoint (as in
+// "extended rounding to the even neighbour" below): the one step in doubt
+// lies deep inside a run of plain ones.
+std::vector<Variant> OneStepInDoubtInALongRun(int length, int at) {
+  std::vector<Variant> values{1.0};
+  for (int i = 0; i < length; ++i) values.push_back(i == at ? 0x1.0000002p-53 : 0x1p-70);
+  return values;
+}
+
+// Big sums cancelled down to 1.0 in the middle of a run, then a step in
+// doubt at that small size: a check sized by the big sums would pass it.
+std::vector<Variant> CancelledThenInDoubt() {
+  std::vector<Variant> values;
+  for (int i = 0; i < 100; ++i) values.push_back(0x1p40);
+  values.push_back(-100 * 0x1p40 + 1.0);
+  values.push_back(0x1.0000002p-53);
+  for (int i = 0; i < 100; ++i) values.push_back(0x1p-70);
+  return values;
+}
+
+// Every seventh a null, every eleventh -0.0, the rest tenths.
+std::vector<Variant> NullsAndNegativeZeros(int count) {
+  std::vector<Variant> values;
+  for (int i = 0; i < count; ++i)
+    values.push_back(i % 7 == 3 ? Null() : i % 11 == 5 ? Variant(-0.0) : Variant(i * 0.1));
+  return values;
+}
+
 // Float sums and averages are read in bulk from the record store; a summary
 // event makes the calculation go value by value. Both give the same value
-// of the same type, the same count and the same error.
+// of the same type, the same count and the same error, with the processor's
+// wider registers and without.
 TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
   struct Case {
     const char* name;
@@ -251,56 +282,71 @@ TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
       {"just below a power of two", skSum, false, {1.0, -0x1.0000002p-54, -0x1p-80, 0x1p-53}},
       {"many awkward values", skSum, false, AwkwardFloats()},
       {"many awkward values ignoring nulls", skAverage, true, AwkwardFloats()},
+      {"one step in doubt deep in a long run", skSum, false, OneStepInDoubtInALongRun(1000, 700)},
+      {"one step in doubt near a run's end", skSum, false, OneStepInDoubtInALongRun(515, 513)},
+      {"a step in doubt after big sums cancel", skSum, false, CancelledThenInDoubt()},
+      {"NaN among values", skSum, false, {1.0, 2.0, std::nan(""), 3.0}},
+      {"sums from 2^1022 on", skSum, false, {0x1p1022, -0x1p1022, 0x1p1022, -0x1p1022, 0x1.8p1022, 1.0}},
+      {"subnormal values", skSum, false, {0x1p-1074, 0x1p-1060, -0x1p-1070, 0x1p-1000, 0x1.0000002p-1053}},
+      {"negative zeros and nulls in a long run ignoring nulls", skAverage, true, NullsAndNegativeZeros(600)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TTestController t({TcxIntegerValueType::Instance(), TcxFloatValueType::Instance()});
-    if (c.nullIgnore) t.dc.Summary().SetOptions({soNullIgnore});
-    TcxDataFooterSummaryItems* items = t.dc.Summary().FooterSummaryItems();
-    TcxDataSummaryItem* item = items->Add();
-    item->SetKind(c.kind);
-    item->SetItemLink(t.Item(1));
-    try {
-      t.dc.BeginUpdate();
-      t.dc.SetRecordCount(static_cast<int>(c.values.size()));
-      for (size_t i = 0; i < c.values.size(); ++i) {
-        t.dc.SetValue(static_cast<int>(i), 0, Variant(static_cast<int>(i % 2)));
-        t.dc.SetValue(static_cast<int>(i), 1, c.values[i]);
-      }
-      t.dc.EndUpdate();
-    } catch (const Exception&) {
-      // the overflow, raised by the calculation after the update
-    }
-    auto footer = [&](bool valueByValue) {
-      items->OnSummary = valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+    for (bool wide : {true, false}) {
+      SetWideFloatSums(wide);
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", wide registers" : ", two lanes"));
+      TTestController t({TcxIntegerValueType::Instance(), TcxFloatValueType::Instance()});
+      if (c.nullIgnore) t.dc.Summary().SetOptions({soNullIgnore});
+      TcxDataFooterSummaryItems* items = t.dc.Summary().FooterSummaryItems();
+      TcxDataSummaryItem* item = items->Add();
+      item->SetKind(c.kind);
+      item->SetItemLink(t.Item(1));
       try {
-        t.dc.Summary().Calculate();
-      } catch (const Exception& e) {
-        return std::string(e.ClassName()) + ": " + e.Message();
+        t.dc.BeginUpdate();
+        t.dc.SetRecordCount(static_cast<int>(c.values.size()));
+        for (size_t i = 0; i < c.values.size(); ++i) {
+          t.dc.SetValue(static_cast<int>(i), 0, Variant(static_cast<int>(i % 2)));
+          t.dc.SetValue(static_cast<int>(i), 1, c.values[i]);
+        }
+        t.dc.EndUpdate();
+      } catch (const Exception&) {
+        // the overflow, raised by the calculation after the update
       }
-      return Exactly(Footer(t.dc, 0));
-    };
-    EXPECT_EQ(footer(false), footer(true));
-    // Sorted, the records are added in the list's order, read out of place.
-    t.dc.ChangeSorting(0, soDescending);
-    EXPECT_EQ(footer(false), footer(true)) << "sorted";
-    t.dc.ChangeSorting(0, soNone);
-    // Group sums add up the rows of each group, in parts.
-    if (c.values.size() < 2 || std::string(c.name) == "overflow") continue;
-    TcxDataSummaryItem* groupItem = t.dc.Summary().DefaultGroupSummaryItems()->Add();
-    groupItem->SetKind(c.kind);
-    groupItem->SetItemLink(t.Item(1));
-    t.dc.Groups().ChangeGrouping(0, 0);
-    auto groups = [&](bool valueByValue) {
-      t.dc.Summary().DefaultGroupSummaryItems()->OnSummary =
-          valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
-      t.dc.Summary().Calculate();
-      std::string all;
-      for (int g = 0; g < 2; ++g) all += Exactly(VarArrayGet(t.dc.Summary().GetGroupSummaryValues(g), {0})) + "; ";
-      return all;
-    };
-    EXPECT_EQ(groups(false), groups(true));
+      auto footer = [&](bool valueByValue) {
+        items->OnSummary = valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+        try {
+          t.dc.Summary().Calculate();
+        } catch (const Exception& e) {
+          return std::string(e.ClassName()) + ": " + e.Message();
+        }
+        return Exactly(Footer(t.dc, 0));
+      };
+      EXPECT_EQ(footer(false), footer(true));
+      // Sorted, the records are added in the list's order, read out of place.
+      t.dc.ChangeSorting(0, soDescending);
+      EXPECT_EQ(footer(false), footer(true)) << "sorted";
+      t.dc.ChangeSorting(0, soNone);
+      // Group sums add up the rows of each group, in parts.
+      if (c.values.size() < 2 || std::string(c.name) == "overflow") continue;
+      TcxDataSummaryItem* groupItem = t.dc.Summary().DefaultGroupSummaryItems()->Add();
+      groupItem->SetKind(c.kind);
+      groupItem->SetItemLink(t.Item(1));
+      t.dc.Groups().ChangeGrouping(0, 0);
+      auto groups = [&](bool valueByValue) {
+        t.dc.Summary().DefaultGroupSummaryItems()->OnSummary =
+            valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+        try {
+          t.dc.Summary().Calculate();
+        } catch (const Exception& e) {
+          return std::string(e.ClassName()) + ": " + e.Message();
+        }
+        std::string all;
+        for (int g = 0; g < 2; ++g) all += Exactly(VarArrayGet(t.dc.Summary().GetGroupSummaryValues(g), {0})) + "; ";
+        return all;
+      };
+      EXPECT_EQ(groups(false), groups(true));
+    }
   }
+  SetWideFloatSums(true);
 }
 
 // The bulk path reads a column the store keeps beside the records; edits,

@@ -3,10 +3,12 @@
 // and inputs, in the same run, mask by mask (a total would be the time
 // std::regex spends backtracking on two of them); then, for the masks
 // without a length bound, the automaton's time per character on short and
-// on long inputs, and the compile and one key of runs of 1,000 to 16,000
-// optional items; each growth check takes its sizes in turns.
+// on long inputs, and the compile and one key of runs of 1,000 to 64,000
+// optional items, with the memory the longest holds; each growth check
+// takes its sizes in turns.
 //
-//   editors_mask_bench [rounds]     (medians over the rounds, default 21)
+//   editors_mask_bench [rounds] [runs]   (medians over the rounds, default
+//                                         21; "runs": the optional runs only)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,9 @@
 #include "platform/rtl/startup.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/benchclock.h"
+#include "platform/win32.h"
+
+#include <psapi.h>
 
 using namespace tarnel::editors;
 
@@ -33,6 +38,13 @@ using Clock = std::chrono::steady_clock;
 using Rng = std::mt19937;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The process's private memory in MB.
+double PrivateMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -161,8 +173,9 @@ std::wstring ToWide(const std::u32string& s) {
 int main(int argc, char** argv) {
   RunModules({ClassesModule()});
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-  const std::vector<TMask> masks = Masks();
-  const int perMask = 100000 / static_cast<int>(masks.size());
+  const bool runsOnly = argc > 2 && std::string(argv[2]) == "runs";
+  const std::vector<TMask> masks = runsOnly ? std::vector<TMask>{} : Masks();
+  const int perMask = 100000 / std::max(1, static_cast<int>(masks.size()));
 
   std::vector<std::unique_ptr<TcxRegExpr>> ours;
   std::vector<std::wregex> theirs;
@@ -222,8 +235,10 @@ int main(int argc, char** argv) {
     std::printf("%-20s %12.2f %12.2f %8.2f%s\n", masks[m].name, ma * 1000, mb * 1000, ma / mb, sink < 0 ? "!" : "");
   }
   std::sort(ratios.begin(), ratios.end());
-  std::printf("ratios over the %zu masks: lowest %.2f, median %.2f, highest %.2f; load %s\n\n", ratios.size(),
-              ratios.front(), Median(ratios), ratios.back(), LoadAverage().c_str());
+  if (!ratios.empty()) {
+    std::printf("ratios over the %zu masks: lowest %.2f, median %.2f, highest %.2f; load %s\n\n", ratios.size(),
+                ratios.front(), Median(ratios), ratios.back(), LoadAverage().c_str());
+  }
 
   // Growth: the time per character of fitting inputs of 100 and of 3,200
   // characters, the two lengths timed in turns round by round; a ratio near
@@ -259,16 +274,19 @@ int main(int argc, char** argv) {
   // typed character taken back again after ten, which may stand at any of
   // the items, should grow with n, not its square. The sizes take turns
   // round by round; "per n" divides by n, so a linear cost keeps it flat.
-  const int sizes[] = {1000, 2000, 4000, 8000, 16000};
+  const int sizes[] = {1000, 2000, 4000, 8000, 16000, 32000, 64000};
   constexpr int kSizes = static_cast<int>(std::size(sizes));
   std::vector<std::string> patterns;
   std::vector<std::unique_ptr<TcxRegExpr>> typed;
+  double memoryBefore = 0, memoryLongest = 0;
   for (int n : sizes) {
+    memoryBefore = PrivateMegabytes();
     std::string pattern;
     for (int i = 0; i < n; ++i) pattern += "a?";
     patterns.push_back(pattern + "b");
     typed.push_back(std::make_unique<TcxRegExpr>());
     typed.back()->Compile(patterns.back());
+    memoryLongest = PrivateMegabytes() - memoryBefore;
     for (int i = 0; i < 10; ++i) {
       char32_t c = U'a';
       typed.back()->Next(c);
@@ -300,6 +318,8 @@ int main(int argc, char** argv) {
   std::printf("growth from %d to %d, per n (1 is linear): compile %.2f, key %.2f\n", sizes[0], sizes[kSizes - 1],
               Median(compiles[kSizes - 1]) / Median(compiles[0]) * sizes[0] / sizes[kSizes - 1],
               Median(steps[kSizes - 1]) / Median(steps[0]) * sizes[0] / sizes[kSizes - 1]);
+  std::printf("the run of %d holds %.1f MB compiled (the process's private memory)\n", sizes[kSizes - 1],
+              memoryLongest);
   Shutdown();
   return 0;
 }

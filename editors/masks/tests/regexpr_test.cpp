@@ -130,10 +130,16 @@ TEST(RegExprCompile, LongRunsOfOptionalItemsCompileAndAGraphPastTheLimitIsRefuse
   fed = Feed(shorter, Repeated("a", 51));
   EXPECT_EQ(fed.Accepted.size(), 50u);
   EXPECT_TRUE(fed.Final);
-  std::vector<std::string> errors = CompileErrors(Repeated("a?", 60000));
+  // A run of 64k items compiles and takes keys.
+  TcxRegExpr longest;
+  longest.Compile(Repeated("a?", 65536) + "b");
+  fed = Feed(longest, "aab");
+  EXPECT_EQ(fed.Accepted, "aab");
+  EXPECT_TRUE(fed.Final);
+  std::vector<std::string> errors = CompileErrors(Repeated("a?", 80000));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("The expression is too large: ", 0), 0u) << errors[0];
-  EXPECT_NE(errors[0].find(", at most 160000"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(", at most 420000"), std::string::npos) << errors[0];
 }
 
 TEST(RegExprCompile, TheExceptionMessageListsEveryErrorAndUseBeforeCompilingRaises) {
