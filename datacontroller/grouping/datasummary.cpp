@@ -579,15 +579,12 @@ bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryIt
       ++added;
     }
   }
-  // Then block by block: the plain double sums, their steps' errors and
-  // sizes gathered on the side (SumBlock). The Variant addition differs
-  // from the double one only where a step's error comes within a hair of
-  // half an ulp of its sum, and the bound for the block's smallest sum holds
-  // for all its sums: one comparison clears a block. A block not cleared (a step in doubt, a sum crossing to a finer
-  // spacing, sums near the subnormals or from 2^1022 on, where two-sum could
-  // overflow, infinities, NaNs) is added again step by step. Nulls add the
-  // column's -0.0, which changes no sum; when they are not counted as
-  // values, their flags are counted apart.
+  // Then block by block: the plain double sums, their steps' errors and sizes gathered on the side (SumBlock). The
+  // Variant addition differs from the double one only where a step's error comes within a hair of half an ulp of its
+  // sum, and the bound for the block's smallest sum holds for all its sums: one comparison clears a block. A block not
+  // cleared (a step in doubt, a sum crossing to a finer spacing, sums near the subnormals or from 2^1022 on, where
+  // two-sum could overflow, infinities, NaNs) is added again step by step. Nulls add the column's -0.0, which changes no
+  // sum; when they are not counted as values, their flags are counted apart.
   constexpr int kBlock = 256;
   const int first = p;
   const bool wide = WideFloatSums();
