@@ -244,7 +244,7 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
   const OraType& t = args[0].type;
   if (Known(t) && t.IsTimestamp()) {
     std::vector<Expr> used = {args[0], SqlParser::Literal(static_cast<int>(t.code)), SqlParser::Literal(t.scale)};
-    if (args.size() > 1) used.push_back(args[1]);
+    used.insert(used.end(), args.begin() + 1, args.end());
     return p.Call("ora_to_char_timestamp", used, OraType::Varchar2(75));
   }
   if (Known(t) && t.IsInterval()) {
@@ -254,9 +254,9 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
                    SqlParser::Literal(t.scale)},
                   OraType::Varchar2(75));
   }
-  std::vector<Expr> used = FirstArgs(args, 2);
-  if (t.IsDate() && Known(t)) return p.Call("ora_to_char_date", used, OraType::Varchar2(75));
-  // A number's NLS argument sets its decimal and group characters.
+  // A date's NLS argument names the language of its month and day names, a
+  // number's its decimal and group characters.
+  if (t.IsDate() && Known(t)) return p.Call("ora_to_char_date", args, OraType::Varchar2(75));
   if (t.IsNumber() && Known(t)) return p.Call("ora_to_char_number", args, OraType::Varchar2(64));
   if (!Known(t)) return p.Call("ora_to_char_any", args, OraType::Varchar2(75));
   Expr e = args[0];
@@ -270,7 +270,7 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
 Expr ToTimestampCall(SqlParser& p, const CallArgs& c) {
   OraTypeCode kind = c.name == "TO_TIMESTAMP" ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz;
   std::vector<Expr> used = {c.args[0], SqlParser::Literal(static_cast<int>(kind))};
-  if (c.args.size() > 1) used.push_back(c.args[1]);
+  used.insert(used.end(), c.args.begin() + 1, c.args.end());
   return p.Call("ora_to_timestamp", used, OraType::Timestamp(kind, 9), true);
 }
 
@@ -324,7 +324,7 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
     // Conversions.
     add({"TO_CHAR"}, 1, 3, ToChar);
     add({"TO_DATE"}, 1, 3, [](SqlParser& p, const CallArgs& c) {
-      return p.Call("ora_to_date", FirstArgs(c.args, 2), OraType::Date());
+      return p.Call("ora_to_date", c.args, OraType::Date());
     });
     add({"TO_NUMBER"}, 1, 3, [](SqlParser& p, const CallArgs& c) {
       return p.Call("ora_to_number", c.args, OraType::Number());

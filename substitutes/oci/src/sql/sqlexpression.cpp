@@ -701,18 +701,24 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     if (parts.size() > 3 || !SequenceExists(FSession, owner, name)) FailAt(start, 2289);
     RequirePrivilege(FSession, owner, name, "SELECT", 2289, start.offset);
     // A sequence gives one value a row however often the statement names
-    // its NEXTVAL: the first mention takes it, the others read it again.
-    bool next = lastPart == "NEXTVAL";
+    // it, once NEXTVAL is named at all: its first mention (CURRVAL before
+    // NEXTVAL too) takes the new value, the others read it again.
+    const std::string& sequenceOwner = parts.size() == 3 ? partTokens[0]->upper : FSession.Schema();
     size_t at = static_cast<size_t>(partTokens.back() - FTokens.data());
-    for (size_t i = FBegin + 2; next && i < at; ++i) {
+    size_t first = at;
+    bool namesNext = false;
+    for (size_t i = FBegin + 2; i < FEnd; ++i) {
       const Token& t = FTokens[i];
-      if (!t.Is("NEXTVAL") || t.kind == TokenKind::QuotedIdentifier || !FTokens[i - 1].Is(".") ||
+      if ((!t.Is("NEXTVAL") && !t.Is("CURRVAL")) || t.kind == TokenKind::QuotedIdentifier || !FTokens[i - 1].Is(".") ||
           FTokens[i - 2].upper != partTokens[partTokens.size() - 2]->upper)
         continue;
       bool qualified = i >= FBegin + 4 && FTokens[i - 3].Is(".");
       const std::string& named = qualified ? FTokens[i - 4].upper : FSession.Schema();
-      if (named == (parts.size() == 3 ? partTokens[0]->upper : FSession.Schema())) next = false;
+      if (named != sequenceOwner) continue;
+      namesNext = namesNext || t.Is("NEXTVAL");
+      first = std::min(first, i);
     }
+    bool next = namesNext && first == at;
     Expr e;
     e.sql = (next ? "ora_nextval(" : "ora_currval(") + QuoteText(owner) + ", " + QuoteText(name) + ")";
     e.type = OraType::Number();
