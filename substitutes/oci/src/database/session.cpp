@@ -778,7 +778,10 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
   }
   if (message.rfind("no such column: ", 0) == 0) Raise(904, {"\"" + ToUpperAscii(afterColon()) + "\""});
   if (message.rfind("ambiguous column name", 0) == 0) Raise(918);
-  if (message.rfind("no such table", 0) == 0) Raise(942);
+  if (message.rfind("no such table", 0) == 0) {
+    RaiseIfDatabaseEmptied(FDb);
+    Raise(942);
+  }
   RaiseForSqliteRefusal(message);
   Raise(600, {message});
 }

@@ -484,7 +484,7 @@ void Interpreter::CursorDeclaration(Node& block) {
       cursor->rowidSlot = static_cast<int>(FVars.size());
       FVars.push_back(std::move(rowid));
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       FRowidColumn = false;
     }
   }
@@ -1491,7 +1491,7 @@ void Interpreter::PackageCollectionAliases() {
     try {
       state = PackageFor(FSession, FSession.Schema(), NameOf(t));
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       continue;  // the statement naming it reports what is wrong with it
     }
     FHeldPackages.push_back(state);
@@ -1926,7 +1926,7 @@ void Interpreter::TypeOf(Variable& v) {
   try {
     v.type = ParseColumnType(FTokens, pos);
   } catch (const OraError& e) {
-    if (e.Code() == 1013) throw;
+    if (EndsTheCall(e)) throw;
     CompileFailure(t, PlsMessage(201, {NameOf(t)}));
   }
   FPos = pos;
@@ -2457,7 +2457,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   } catch (const OraError& e) {
     // A break that lands while the statement is checked cancels the call; it
     // says nothing about the unit's text.
-    if (e.Code() == 1013) throw;
+    if (EndsTheCall(e)) throw;
     const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : FTokens[from];
     if (expression && e.Code() == 904) {
       std::string m = e.Message();
@@ -3327,7 +3327,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     try {
       CheckLockTable(FSession, node.tokens);
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : first;
       CompileFailure(at, "PL/SQL: " + e.Message(), "PL/SQL: SQL Statement ignored");
     }
@@ -3746,7 +3746,7 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
     try {
       callee->CompileHeader(owner, start);
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       CompileFailure(at, "PLS-00905: object " + owner + "." + (package ? package->name : unit) + " is invalid");
     }
     if (callee->IsFunction()) continue;
