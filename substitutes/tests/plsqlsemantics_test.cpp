@@ -458,6 +458,11 @@ TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {
        "BEGIN step(-2147483649); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;\n"
        "DBMS_OUTPUT.PUT_LINE(twice(1073741824)); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
        {"-2147483648", "2147483647", "ORA-01426: numeric overflow", "-1426", "-1426"}},
+      {"arithmetic put into a NUMBER",
+       {"CREATE OR REPLACE FUNCTION next_of (p PLS_INTEGER) RETURN NUMBER IS n NUMBER; BEGIN n := p + 1; RETURN n; END;"},
+       "BEGIN DBMS_OUTPUT.PUT_LINE(next_of(2147483646)); DBMS_OUTPUT.PUT_LINE(next_of(2147483647));\n"
+       "EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
+       {"2147483647", "-1426"}},
   });
   const char* overflow = "ORA-01426: numeric overflow\nORA-06512: at line 1";
   RunCases({
@@ -467,6 +472,21 @@ TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {
       {"BINARY_INTEGER doubled", "DECLARE b BINARY_INTEGER := 2147483647; BEGIN b := b * 2; END;", {overflow}},
       {"from a query", "DECLARE b BINARY_INTEGER; BEGIN SELECT 4294967294 INTO b FROM dual; END;", {overflow}},
       {"a subtype of it", "DECLARE SUBTYPE small IS PLS_INTEGER; s small; BEGIN s := 2147483648; END;", {overflow}},
+      // PLS_INTEGER arithmetic is done in PLS_INTEGER wherever its result goes.
+      {"a sum put into a NUMBER", "DECLARE i PLS_INTEGER := 2147483647; n NUMBER; BEGIN n := i + 1; END;", {overflow}},
+      {"a sum of two", "DECLARE i PLS_INTEGER := 2147483647; j PLS_INTEGER := 1; n NUMBER; BEGIN n := i + j; END;", {overflow}},
+      {"a product printed", "DECLARE b BINARY_INTEGER := 65536; BEGIN DBMS_OUTPUT.PUT_LINE(b * b); END;", {overflow}},
+      {"a difference in a condition", "DECLARE i PLS_INTEGER := -2147483648; BEGIN IF i - 1 < 0 THEN NULL; END IF; END;",
+       {overflow}},
+      {"a sum inside a function's argument", "DECLARE i PLS_INTEGER := 2147483647; n NUMBER; BEGIN n := NVL(i + 1, 0); END;",
+       {overflow}},
+      {"NUMBER operands make NUMBER arithmetic",
+       "DECLARE i PLS_INTEGER := 2147483647; n NUMBER := 1; BEGIN\n"
+       "DBMS_OUTPUT.PUT_LINE((i + n) || ' ' || (i + 0.5) || ' ' || (i - 1 + 1) || ' ' || NVL(i + n, 0)); END;",
+       {"2147483648 2147483647.5 2147483647 2147483648"}},
+      {"SQL reckons with it as a NUMBER",
+       "DECLARE i PLS_INTEGER := 2147483647; n NUMBER; BEGIN SELECT i + 1 INTO n FROM dual; DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"2147483648"}},
       {"the values at the edges",
        "DECLARE i PLS_INTEGER := -2147483648; b BINARY_INTEGER := 2147483647; n PLS_INTEGER;\n"
        "BEGIN DBMS_OUTPUT.PUT_LINE(i || ' ' || b || ' [' || n || ']'); END;",

@@ -2432,6 +2432,9 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
       names.types[bind] = v.type;
+      // PL/SQL's own expressions reckon with these in 32 bits; SQL takes
+      // them as NUMBER binds.
+      if (expression && v.ranged && v.rangeError == 1426) names.integers32.insert(bind);
     }
   // package.type(...): the constructors of the packages' collection types.
   for (size_t i = from; i + 3 < to; ++i) {

@@ -169,6 +169,9 @@ private:
 struct NativeStep {
   enum Code : uint8_t { Push, Load, Add, Sub, Mul, Div, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
   uint8_t scale = 0;  // Push: the constant's digits after the point
+  // Add, Sub, Mul of PLS_INTEGER values: a result past 32 bits is left to
+  // SQLite, which raises the overflow.
+  bool int32 = false;
   int64_t value = 0;  // the constant's digits, or the variable's slot
 };
 

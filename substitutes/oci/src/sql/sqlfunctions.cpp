@@ -939,6 +939,22 @@ void Arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] { ResultNumber(ctx, Continue(ctx, NumberOf(ctx, argv[0]), 1, argc, argv)); });
 }
 
+// ora_int32(n): a result of PL/SQL's 32-bit integer arithmetic, which
+// overflows past -2147483648 .. 2147483647 (ORA-01426) wherever it goes.
+void Integer32(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (type == SQLITE_INTEGER) {
+    int64_t v = sqlite3_value_int64(argv[0]);
+    if (v >= INT32_MIN && v <= INT32_MAX) return sqlite3_result_int64(ctx, v);
+  }
+  Guarded(ctx, [&] {
+    int64_t whole = 0;
+    if (!NumberOf(ctx, argv[0]).ToInt64(whole) || whole < INT32_MIN || whole > INT32_MAX) Raise(1426);
+    sqlite3_result_int64(ctx, whole);
+  });
+}
+
 void Negate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   int type = sqlite3_value_type(argv[0]);
   if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -1316,6 +1332,7 @@ const Registration kFunctions[] = {
     {"ora_div", 2, Divide, false},
     {"ora_arith", -1, Arithmetic, true},
     {"ora_neg", 1, Negate, true},
+    {"ora_int32", 1, Integer32, true},
     {"ora_numcmp", 2, NumberCompare, true},
     {"ora_numkey", 1, NumberKey, true},
     {"ora_numfromkey", 1, NumberFromKey, true},

@@ -44,6 +44,10 @@ struct Expr {
   int64_t rowidObject = 0;
   std::string rowidSql;             // SQLite's rowid of that table
   const FromItem* from = nullptr;   // the FROM item of a column
+  // A PLS_INTEGER or BINARY_INTEGER value of PL/SQL code: a variable of
+  // those types, or their sum, difference or product; arithmetic of such
+  // values (and whole literals beside them) is done in 32 bits.
+  bool int32 = false;
 };
 
 // A row source of a FROM clause (a table, view, subquery or WITH name).
@@ -202,6 +206,8 @@ public:
   Expr ParseNot(Scope* scope);
   Expr ParseComparison(Scope* scope);
   Expr ParseAdditive(Scope* scope);
+  bool Integer32Step(const Expr& left, const Expr& right, bool chainOpen);
+  Expr Integer32Arithmetic(const Expr& left, char code, const Expr& right);
   Expr ParseMultiplicative(Scope* scope);
   Expr ParseUnary(Scope* scope);
   Expr ParsePrimary(Scope* scope);

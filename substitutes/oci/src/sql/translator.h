@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ struct LocalFunction {
 struct BlockNames {
   std::map<std::string, std::string> variables;  // name -> bind name
   std::map<std::string, OraType> types;          // bind name -> type
+  std::set<std::string> integers32;               // binds of PLS_INTEGER and BINARY_INTEGER variables
   std::string package;  // "OWNER.PACKAGE" of code inside a package: its functions go by their own names
   std::map<std::string, LocalFunction> functions;  // the block's own functions, which hide all others
 };
