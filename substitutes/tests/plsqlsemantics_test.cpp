@@ -446,6 +446,43 @@ TEST_F(Semantics, OverloadsTellBooleansFromNumbersReadableAndWrapped) {
   });
 }
 
+// Functions overloaded by a BOOLEAN parameter are chosen inside any
+// expression as calls are: a condition goes to the BOOLEAN one, a value to
+// the other, and a bare NULL, which fits both, is no call at all.
+TEST_F(Semantics, OverloadedFunctionsInExpressionsReadableAndWrapped) {
+  const char* package = "CREATE OR REPLACE PACKAGE ovf IS FUNCTION f (n NUMBER) RETURN VARCHAR2; FUNCTION f (b BOOLEAN) RETURN VARCHAR2;\n"
+                        "FUNCTION g (n NUMBER) RETURN NUMBER; FUNCTION g (b BOOLEAN) RETURN BOOLEAN; END;";
+  const char* body = "CREATE OR REPLACE PACKAGE BODY ovf IS\n"
+                     "FUNCTION f (n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'number ' || n; END;\n"
+                     "FUNCTION f (b BOOLEAN) RETURN VARCHAR2 IS BEGIN IF b THEN RETURN 'true'; END IF; RETURN 'false'; END;\n"
+                     "FUNCTION g (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;\n"
+                     "FUNCTION g (b BOOLEAN) RETURN BOOLEAN IS BEGIN RETURN NOT b; END; END;";
+  const char* user = "CREATE OR REPLACE FUNCTION use_ovf RETURN VARCHAR2 IS b BOOLEAN := TRUE; x VARCHAR2(100); BEGIN\n"
+                     "x := CASE WHEN ovf.f(TRUE) = 'true' THEN 'yes' ELSE 'no' END || ' ' || ovf.f(1) || ' ' || ovf.f(b);\n"
+                     "x := x || ' ' || ovf.f(NOT b) || ' ' || ovf.f(2 > 3) || ' ' || ovf.g(4);\n"
+                     "IF ovf.g(FALSE) THEN x := x || ' g'; END IF; RETURN x; END;";
+  RunUnitCases({
+      {"a package's functions", {package, body, user},
+       "BEGIN DBMS_OUTPUT.PUT_LINE(use_ovf); DBMS_OUTPUT.PUT_LINE('[' || ovf.f(FALSE) || ']'); END;",
+       {"yes number 1 true false false 8 g", "[false]"}},
+      {"local functions", {},
+       "DECLARE FUNCTION f (n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'n'; END;\n"
+       "FUNCTION f (b BOOLEAN) RETURN VARCHAR2 IS BEGIN RETURN 'b'; END; k NUMBER := 1;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(f(TRUE) || f(1) || f(k = 1) || f(k)); END;",
+       {"bnbn"}},
+  });
+  ExpectCompileFaults({
+      {"NULL to a package's functions", "DECLARE x VARCHAR2(30); BEGIN x := ovf.f(NULL); END;",
+       "PLS-00307: too many declarations of 'F' match this call"},
+      {"NULL inside a condition", "BEGIN IF ovf.g(NULL) THEN NULL; END IF; END;",
+       "PLS-00307: too many declarations of 'G' match this call"},
+      {"NULL to local functions",
+       "DECLARE FUNCTION f (n NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END; FUNCTION f (b BOOLEAN) RETURN NUMBER IS\n"
+       "BEGIN RETURN 2; END; BEGIN DBMS_OUTPUT.PUT_LINE(f(NULL) + 1); END;",
+       "PLS-00307: too many declarations of 'F' match this call"},
+  });
+}
+
 // PLS_INTEGER and BINARY_INTEGER hold 32-bit whole numbers: a value past
 // them is a numeric overflow, never kept.
 TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {

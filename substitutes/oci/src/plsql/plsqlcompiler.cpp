@@ -2249,7 +2249,9 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         out.push_back(b);
         continue;
       }
-      if (slot < 0 && (t.Is("TRUE") || t.Is("FALSE"))) {
+      // The code's own expressions read TRUE and FALSE as conditions, which
+      // choose among overloads; SQL takes them as 1 and 0.
+      if (slot < 0 && sql && (t.Is("TRUE") || t.Is("FALSE"))) {
         Token b = t;
         b.kind = TokenKind::Number;
         b.text = b.upper = t.Is("TRUE") ? "1" : "0";
@@ -2402,6 +2404,9 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
           for (int index : functions) {
             const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
             if (index != functions[0]) f.target += "," + std::to_string(index);
+            std::vector<bool> booleans;
+            for (const Parameter& p : sub.params) booleans.push_back(Var(p.slot).boolean);
+            f.overloads.push_back({index, std::move(booleans)});
             size_t required = 0;
             for (size_t i = 0; i < sub.params.size(); ++i)
               if (!sub.params[i].defaultValue) required = i + 1;
@@ -2435,6 +2440,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       // PL/SQL's own expressions reckon with these in 32 bits; SQL takes
       // them as NUMBER binds.
       if (expression && v.ranged && v.rangeError == 1426) names.integers32.insert(bind);
+      if (v.boolean) names.booleans.insert(bind);
     }
   // package.type(...): the constructors of the packages' collection types.
   for (size_t i = from; i + 3 < to; ++i) {
@@ -2462,6 +2468,8 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     // says nothing about the unit's text.
     if (EndsTheCall(e)) throw;
     const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : FTokens[from];
+    // The choice among overloads is the compiler's own error.
+    if (e.Code() == 6550 && e.Message().rfind("PLS-", 0) == 0) CompileFailure(at, e.Message());
     if (expression && e.Code() == 904) {
       std::string m = e.Message();
       size_t q1 = m.find('"'), q2 = m.rfind('"');
@@ -3869,6 +3877,17 @@ bool Interpreter::TakesBareNull(const std::vector<std::pair<size_t, size_t>>& ar
   for (const auto& [a, z] : args)
     if (z == a + 1 && FTokens[a].Is("NULL")) return true;
   return false;
+}
+
+int Interpreter::BooleanScore(const std::vector<int>& kinds) const {
+  int score = 0;
+  for (size_t k = 0; k < kinds.size() && k < FParameters.size(); ++k) {
+    bool boolean = Var(FParameters[k].slot).boolean;
+    if (kinds[k] == kArgumentNull) continue;
+    if ((kinds[k] == kArgumentCondition) != boolean) return -1;
+    if (boolean) ++score;
+  }
+  return score;
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {

@@ -19,6 +19,7 @@ Expr SqlParser::Boolean(std::string sql) {
   Expr e;
   e.sql = std::move(sql);
   e.type = OraType::Number();
+  e.condition = true;
   return e;
 }
 
@@ -461,6 +462,7 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
         auto declared = FBlockNames->types.find(t.upper);
         if (declared != FBlockNames->types.end()) e.type = declared->second;
         e.int32 = FBlockNames->integers32.count(t.upper) > 0;
+        e.condition = FBlockNames->booleans.count(t.upper) > 0;
       }
       return e;
     case TokenKind::End:
@@ -533,6 +535,7 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       e.sql = w == "TRUE" ? "1" : "0";
       e.type = OraType::Number();
       e.nullable = false;
+      e.condition = true;
       return e;
     }
     if (w == "ROWNUM" && !Peek(1).Is(".") && !Peek(1).Is("(")) {
@@ -866,6 +869,7 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
       auto declared = FBlockNames->types.find(variable->second);
       if (declared != FBlockNames->types.end()) e.type = declared->second;
       e.int32 = FBlockNames->integers32.count(variable->second) > 0;
+      e.condition = FBlockNames->booleans.count(variable->second) > 0;
       return e;
     }
   }
