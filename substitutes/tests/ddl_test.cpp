@@ -596,4 +596,39 @@ TEST_F(Ddl, ADatabaseFileOverwrittenUnderTheProgramIsAnIoError) {
   EXPECT_NE(other.ErrorCode(), 600) << other.Error();
 }
 
+// A database file another program emptied holds none of the tables it
+// held: each statement and each new logon is told of an IO error, never
+// that a table does not exist or of an internal error.
+TEST_F(Ddl, ADatabaseFileEmptiedUnderTheProgramIsAnIoError) {
+  db.reset();  // the last connection folds its log into the file
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(other.LogonStatus(), OCI_SUCCESS);
+  OCIStmt* begun = other.Prepare("SELECT name FROM emp");
+  char name[32] = {};
+  OCIDefine* define = nullptr;
+  ASSERT_EQ(Oci().DefineByPos(begun, &define, other.err, 1, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtExecute(other.svc, begun, other.err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << other.Error();
+  std::wstring path = server->Folder() + L"\\test.db";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetEndOfFile(file));
+  CloseHandle(file);
+  EXPECT_EQ(Oci().StmtFetch2(begun, other.err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(other.ErrorCode(), 1115) << other.Error();
+  const char* statements[] = {"SELECT name FROM emp", "INSERT INTO emp VALUES (9, 'x', 1, NULL)", "UPDATE emp SET pay = 0",
+                              "DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM emp; END;", "CREATE TABLE t2 (n NUMBER)"};
+  for (const char* sql : statements) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(other.Exec(sql), OCI_ERROR);
+    EXPECT_EQ(other.ErrorCode(), 1115) << other.Error();
+  }
+  EXPECT_TRUE(other.Rows("SELECT COUNT(*) FROM user_tables").empty());
+  EXPECT_EQ(other.ErrorCode(), 1115) << other.Error();
+  Connection next("TEST", "TEST");
+  EXPECT_EQ(next.LogonStatus(), OCI_ERROR);
+  EXPECT_EQ(next.ErrorCode(), 1115) << next.Error();
+}
+
 }  // namespace

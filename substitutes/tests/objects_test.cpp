@@ -1614,7 +1614,7 @@ TEST_F(ObjectCache, ATypesDescriptorRefLeadsAClientToItsObjects) {
   ASSERT_EQ(oci.ParamGet(stmt, OCI_HTYPE_STMT, db->err, reinterpret_cast<void**>(&column), 1), OCI_SUCCESS);
   ub2 dataType = 0;
   oci.AttrGet(column, OCI_DTYPE_PARAM, &dataType, nullptr, OCI_ATTR_DATA_TYPE, db->err);
-  EXPECT_EQ(dataType, 111);  // the server's code of a REF column
+  EXPECT_EQ(dataType, SQLT_REF);
   OCIRef* fetched = nullptr;
   OCIDefine* def = nullptr;
   ASSERT_EQ(oci.DefineByPos(stmt, &def, db->err, 1, nullptr, 0, SQLT_REF, nullptr, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
@@ -1622,6 +1622,60 @@ TEST_F(ObjectCache, ATypesDescriptorRefLeadsAClientToItsObjects) {
       << db->Error();
   ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(Pay(Pin(fetched)), 20);
+}
+
+// A client that picks each column's define by its described data type, as
+// general-purpose libraries do: a REF column and a REF(alias) item are
+// described as REFs of their type, so it defines them as REFs and pins
+// what they point to; any other code would have it fetch them as text,
+// which fails with ORA-00932.
+TEST_F(ObjectCache, AClientDefiningByTheDescribedTypeFetchesRefs) {
+  const OciApi& oci = Oci();
+  for (const char* sql : {"CREATE TABLE holders (id NUMBER, r REF pt)",
+                          "INSERT INTO holders SELECT 1, REF(p) FROM pts p WHERE p.name = 'Bob'", "COMMIT"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  for (const char* query : {"SELECT r FROM holders", "SELECT REF(p) FROM pts p WHERE p.name = 'Bob'"}) {
+    SCOPED_TRACE(query);
+    OCIStmt* stmt = db->Prepare(query);
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY), OCI_SUCCESS) << db->Error();
+    OCIParam* column = nullptr;
+    ASSERT_EQ(oci.ParamGet(stmt, OCI_HTYPE_STMT, db->err, reinterpret_cast<void**>(&column), 1), OCI_SUCCESS);
+    ub2 dataType = 0;
+    ASSERT_EQ(oci.AttrGet(column, OCI_DTYPE_PARAM, &dataType, nullptr, OCI_ATTR_DATA_TYPE, db->err), OCI_SUCCESS);
+    EXPECT_EQ(dataType, SQLT_REF);
+    char* typeName = nullptr;
+    char* schemaName = nullptr;
+    ub4 typeSize = 0, schemaSize = 0;
+    ASSERT_EQ(oci.AttrGet(column, OCI_DTYPE_PARAM, &typeName, &typeSize, OCI_ATTR_TYPE_NAME, db->err), OCI_SUCCESS);
+    ASSERT_EQ(oci.AttrGet(column, OCI_DTYPE_PARAM, &schemaName, &schemaSize, OCI_ATTR_SCHEMA_NAME, db->err), OCI_SUCCESS);
+    EXPECT_EQ(std::string(typeName, typeSize), "PT");
+    EXPECT_EQ(std::string(schemaName, schemaSize), "TEST");
+    OCIDefine* def = nullptr;
+    OCIRef* fetched = nullptr;
+    char text[200] = {};
+    if (dataType == SQLT_REF) {
+      ASSERT_EQ(oci.DefineByPos(stmt, &def, db->err, 1, nullptr, sizeof(OCIRef*), SQLT_REF, nullptr, nullptr, nullptr,
+                                OCI_DEFAULT),
+                OCI_SUCCESS);
+      ASSERT_EQ(Obj().DefineObject(def, db->err, Type("PT"), reinterpret_cast<void**>(&fetched), nullptr, nullptr, nullptr),
+                OCI_SUCCESS)
+          << db->Error();
+    } else {
+      ASSERT_EQ(oci.DefineByPos(stmt, &def, db->err, 1, text, sizeof text, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT),
+                OCI_SUCCESS);
+    }
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    ASSERT_NE(fetched, nullptr);
+    EXPECT_EQ(Pay(Pin(fetched)), 20);
+  }
+  // Fetched as text, a REF is refused, naming both sides.
+  OCIStmt* stmt = db->Prepare("SELECT r FROM holders");
+  OCIDefine* def = nullptr;
+  char text[200] = {};
+  ASSERT_EQ(oci.DefineByPos(stmt, &def, db->err, 1, text, sizeof text, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  EXPECT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-00932: inconsistent datatypes: expected CHAR got REF");
 }
 
 // A client that tries a direct path load gets its refusal, with a

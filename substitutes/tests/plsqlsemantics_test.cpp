@@ -446,6 +446,43 @@ TEST_F(Semantics, OverloadsTellBooleansFromNumbersReadableAndWrapped) {
   });
 }
 
+// Functions overloaded by a BOOLEAN parameter are chosen inside any
+// expression as calls are: a condition goes to the BOOLEAN one, a value to
+// the other, and a bare NULL, which fits both, is no call at all.
+TEST_F(Semantics, OverloadedFunctionsInExpressionsReadableAndWrapped) {
+  const char* package = "CREATE OR REPLACE PACKAGE ovf IS FUNCTION f (n NUMBER) RETURN VARCHAR2; FUNCTION f (b BOOLEAN) RETURN VARCHAR2;\n"
+                        "FUNCTION g (n NUMBER) RETURN NUMBER; FUNCTION g (b BOOLEAN) RETURN BOOLEAN; END;";
+  const char* body = "CREATE OR REPLACE PACKAGE BODY ovf IS\n"
+                     "FUNCTION f (n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'number ' || n; END;\n"
+                     "FUNCTION f (b BOOLEAN) RETURN VARCHAR2 IS BEGIN IF b THEN RETURN 'true'; END IF; RETURN 'false'; END;\n"
+                     "FUNCTION g (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;\n"
+                     "FUNCTION g (b BOOLEAN) RETURN BOOLEAN IS BEGIN RETURN NOT b; END; END;";
+  const char* user = "CREATE OR REPLACE FUNCTION use_ovf RETURN VARCHAR2 IS b BOOLEAN := TRUE; x VARCHAR2(100); BEGIN\n"
+                     "x := CASE WHEN ovf.f(TRUE) = 'true' THEN 'yes' ELSE 'no' END || ' ' || ovf.f(1) || ' ' || ovf.f(b);\n"
+                     "x := x || ' ' || ovf.f(NOT b) || ' ' || ovf.f(2 > 3) || ' ' || ovf.g(4);\n"
+                     "IF ovf.g(FALSE) THEN x := x || ' g'; END IF; RETURN x; END;";
+  RunUnitCases({
+      {"a package's functions", {package, body, user},
+       "BEGIN DBMS_OUTPUT.PUT_LINE(use_ovf); DBMS_OUTPUT.PUT_LINE('[' || ovf.f(FALSE) || ']'); END;",
+       {"yes number 1 true false false 8 g", "[false]"}},
+      {"local functions", {},
+       "DECLARE FUNCTION f (n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'n'; END;\n"
+       "FUNCTION f (b BOOLEAN) RETURN VARCHAR2 IS BEGIN RETURN 'b'; END; k NUMBER := 1;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(f(TRUE) || f(1) || f(k = 1) || f(k)); END;",
+       {"bnbn"}},
+  });
+  ExpectCompileFaults({
+      {"NULL to a package's functions", "DECLARE x VARCHAR2(30); BEGIN x := ovf.f(NULL); END;",
+       "PLS-00307: too many declarations of 'F' match this call"},
+      {"NULL inside a condition", "BEGIN IF ovf.g(NULL) THEN NULL; END IF; END;",
+       "PLS-00307: too many declarations of 'G' match this call"},
+      {"NULL to local functions",
+       "DECLARE FUNCTION f (n NUMBER) RETURN NUMBER IS BEGIN RETURN 1; END; FUNCTION f (b BOOLEAN) RETURN NUMBER IS\n"
+       "BEGIN RETURN 2; END; BEGIN DBMS_OUTPUT.PUT_LINE(f(NULL) + 1); END;",
+       "PLS-00307: too many declarations of 'F' match this call"},
+  });
+}
+
 // PLS_INTEGER and BINARY_INTEGER hold 32-bit whole numbers: a value past
 // them is a numeric overflow, never kept.
 TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {
@@ -458,6 +495,11 @@ TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {
        "BEGIN step(-2147483649); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;\n"
        "DBMS_OUTPUT.PUT_LINE(twice(1073741824)); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
        {"-2147483648", "2147483647", "ORA-01426: numeric overflow", "-1426", "-1426"}},
+      {"arithmetic put into a NUMBER",
+       {"CREATE OR REPLACE FUNCTION next_of (p PLS_INTEGER) RETURN NUMBER IS n NUMBER; BEGIN n := p + 1; RETURN n; END;"},
+       "BEGIN DBMS_OUTPUT.PUT_LINE(next_of(2147483646)); DBMS_OUTPUT.PUT_LINE(next_of(2147483647));\n"
+       "EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
+       {"2147483647", "-1426"}},
   });
   const char* overflow = "ORA-01426: numeric overflow\nORA-06512: at line 1";
   RunCases({
@@ -467,6 +509,21 @@ TEST_F(Semantics, ThirtyTwoBitIntegersOverflowReadableAndWrapped) {
       {"BINARY_INTEGER doubled", "DECLARE b BINARY_INTEGER := 2147483647; BEGIN b := b * 2; END;", {overflow}},
       {"from a query", "DECLARE b BINARY_INTEGER; BEGIN SELECT 4294967294 INTO b FROM dual; END;", {overflow}},
       {"a subtype of it", "DECLARE SUBTYPE small IS PLS_INTEGER; s small; BEGIN s := 2147483648; END;", {overflow}},
+      // PLS_INTEGER arithmetic is done in PLS_INTEGER wherever its result goes.
+      {"a sum put into a NUMBER", "DECLARE i PLS_INTEGER := 2147483647; n NUMBER; BEGIN n := i + 1; END;", {overflow}},
+      {"a sum of two", "DECLARE i PLS_INTEGER := 2147483647; j PLS_INTEGER := 1; n NUMBER; BEGIN n := i + j; END;", {overflow}},
+      {"a product printed", "DECLARE b BINARY_INTEGER := 65536; BEGIN DBMS_OUTPUT.PUT_LINE(b * b); END;", {overflow}},
+      {"a difference in a condition", "DECLARE i PLS_INTEGER := -2147483648; BEGIN IF i - 1 < 0 THEN NULL; END IF; END;",
+       {overflow}},
+      {"a sum inside a function's argument", "DECLARE i PLS_INTEGER := 2147483647; n NUMBER; BEGIN n := NVL(i + 1, 0); END;",
+       {overflow}},
+      {"NUMBER operands make NUMBER arithmetic",
+       "DECLARE i PLS_INTEGER := 2147483647; n NUMBER := 1; BEGIN\n"
+       "DBMS_OUTPUT.PUT_LINE((i + n) || ' ' || (i + 0.5) || ' ' || (i - 1 + 1) || ' ' || NVL(i + n, 0)); END;",
+       {"2147483648 2147483647.5 2147483647 2147483648"}},
+      {"SQL reckons with it as a NUMBER",
+       "DECLARE i PLS_INTEGER := 2147483647; n NUMBER; BEGIN SELECT i + 1 INTO n FROM dual; DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"2147483648"}},
       {"the values at the edges",
        "DECLARE i PLS_INTEGER := -2147483648; b BINARY_INTEGER := 2147483647; n PLS_INTEGER;\n"
        "BEGIN DBMS_OUTPUT.PUT_LINE(i || ' ' || b || ' [' || n || ']'); END;",

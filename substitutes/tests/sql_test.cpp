@@ -249,6 +249,16 @@ TEST_F(Dialect, ASequenceGivesOneValueARow) {
     EXPECT_EQ(db->Rows(c.sql), c.rows) << db->Error();
   }
   ASSERT_EQ(db->Exec("CREATE TABLE pairs (a NUMBER, b NUMBER)"), OCI_SUCCESS) << db->Error();
+  // CURRVAL named before NEXTVAL reads the row's new value too, even as the
+  // session's first use of the sequence.
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE u START WITH 7"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT u.CURRVAL, u.NEXTVAL, u.CURRVAL FROM dual"), (Table{{"7", "7", "7"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT u.CURRVAL + 1, test.u.NEXTVAL FROM emp WHERE id < 3"), (Table{{"9", "8"}, {"10", "9"}}))
+      << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO pairs VALUES (u.CURRVAL, u.NEXTVAL)"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT a, b FROM pairs"), (Table{{"10", "10"}}));
+  EXPECT_EQ(db->Rows("SELECT u.CURRVAL FROM dual"), (Table{{"10"}}));
+  ASSERT_EQ(db->Exec("DELETE FROM pairs"), OCI_SUCCESS) << db->Error();
   ASSERT_EQ(db->Exec("INSERT INTO pairs VALUES (s.NEXTVAL, s.NEXTVAL * 2)"), OCI_SUCCESS) << db->Error();
   ASSERT_EQ(db->Exec("INSERT INTO pairs SELECT s.NEXTVAL, s.NEXTVAL FROM emp WHERE id > 2"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Rows("SELECT a, b FROM pairs ORDER BY a"), (Table{{"180", "360"}, {"190", "190"}, {"200", "200"}}));
@@ -291,6 +301,57 @@ TEST_F(Dialect, ForeignKeysAreNamedFromEitherSide) {
   EXPECT_EQ(db->Exec("UPDATE dept SET id = 21 WHERE id = 20"), OCI_SUCCESS) << db->Error();
 }
 
+// An UPDATE that sets a table's own key and its key of a parent broke the
+// one its rows tell: the changed row's parent missing, or children of the
+// changed row left behind; in a table whose rows refer to its own rows as
+// well, and inside PL/SQL.
+TEST_F(Dialect, AnUpdateOfBothKeysNamesTheOneItBroke) {
+  for (const char* sql : {"CREATE TABLE dept (id NUMBER CONSTRAINT dept_pk PRIMARY KEY)",
+                          "CREATE TABLE staff (id NUMBER CONSTRAINT staff_pk PRIMARY KEY, dept_id NUMBER CONSTRAINT staff_dept_fk "
+                          "REFERENCES dept)",
+                          "CREATE TABLE keep (id NUMBER, staff_id NUMBER CONSTRAINT keep_staff_fk REFERENCES staff (id))",
+                          "CREATE TABLE tree (id NUMBER CONSTRAINT tree_pk PRIMARY KEY, up NUMBER CONSTRAINT tree_up_fk REFERENCES tree)",
+                          "CREATE TABLE tree2 (id NUMBER PRIMARY KEY, up NUMBER, CONSTRAINT tree2_up_fk FOREIGN KEY (up) "
+                          "REFERENCES tree2 (id))",
+                          "INSERT INTO dept VALUES (10)", "INSERT INTO dept VALUES (20)", "INSERT INTO staff VALUES (1, 10)",
+                          "INSERT INTO staff VALUES (2, 10)", "INSERT INTO keep VALUES (1, 1)", "INSERT INTO tree VALUES (1, NULL)",
+                          "INSERT INTO tree VALUES (2, 1)", "INSERT INTO tree VALUES (3, 2)", "INSERT INTO tree2 VALUES (1, NULL)",
+                          "INSERT INTO tree2 VALUES (2, 1)", "COMMIT"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  const char* noParent = "ORA-02291: integrity constraint (TEST.STAFF_DEPT_FK) violated - parent key not found";
+  const char* children = "ORA-02292: integrity constraint (TEST.KEEP_STAFF_FK) violated - child record found";
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a row without children given a missing parent", "UPDATE staff SET id = 5, dept_id = 30 WHERE id = 2", noParent},
+      {"the same with the columns the other way", "UPDATE staff SET dept_id = 30, id = 5 WHERE id = 2", noParent},
+      {"a key set to itself", "UPDATE staff SET id = 1, dept_id = 30 WHERE id = 1", noParent},
+      {"a row with children given a new key", "UPDATE staff SET id = 5, dept_id = 20 WHERE id = 1", children},
+      {"in PL/SQL", "BEGIN UPDATE staff SET id = 5, dept_id = 30 WHERE id = 2; END;", noParent},
+      {"in PL/SQL, children", "BEGIN UPDATE staff SET id = 5, dept_id = 20 WHERE id = 1; END;", children},
+      {"a tree's row with children moved", "UPDATE tree SET id = 20, up = 1 WHERE id = 2",
+       "ORA-02292: integrity constraint (TEST.TREE_UP_FK) violated - child record found"},
+      {"a tree's leaf put under a missing row", "UPDATE tree SET id = 30, up = 99 WHERE id = 3",
+       "ORA-02291: integrity constraint (TEST.TREE_UP_FK) violated - parent key not found"},
+      {"a tree named by its table's constraint", "UPDATE tree2 SET id = 5, up = 9 WHERE id = 2",
+       "ORA-02291: integrity constraint (TEST.TREE2_UP_FK) violated - parent key not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->Error().substr(0, db->Error().find('\n')), c.error);
+  }
+  // Nothing was changed, and what keeps the keys goes through.
+  EXPECT_EQ(db->Rows("SELECT id, dept_id FROM staff ORDER BY id"), (Table{{"1", "10"}, {"2", "10"}}));
+  EXPECT_EQ(db->Exec("UPDATE staff SET id = 6, dept_id = 20 WHERE id = 2"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("UPDATE tree SET id = id + 10, up = up + 10"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT id, up FROM tree ORDER BY id"), (Table{{"11", "<null>"}, {"12", "11"}, {"13", "12"}}));
+}
+
+
 }  // namespace
 
 namespace {
@@ -323,6 +384,51 @@ TEST_F(Dialect, TheNlsArgumentOfNumberConversionsIsRead) {
     EXPECT_TRUE(db->Rows(std::string("SELECT ") + bad + " FROM dual").empty());
     EXPECT_EQ(db->ErrorCode(), 12702) << db->Error();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The NLS argument of a date's conversions names the language of its month
+// and day names: the languages this database has names for are taken,
+// any other (or any other setting) is refused rather than answered in
+// English.
+TEST_F(Dialect, TheNlsArgumentOfDateConversionsIsRead) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"TO_CHAR in AMERICAN", "TO_CHAR(DATE '2001-02-03', 'DD MON YYYY DY', 'NLS_DATE_LANGUAGE=AMERICAN')", "03 FEB 2001 SAT"},
+      {"TO_CHAR in ENGLISH, quoted, in lower case",
+       "TO_CHAR(DATE '2001-02-03', 'Month', ' nls_date_language = ''english'' ')", "February "},
+      {"TO_DATE", "TO_CHAR(TO_DATE('03 FEB 2001', 'DD MON YYYY', 'NLS_DATE_LANGUAGE=AMERICAN'), 'YYYY-MM-DD')", "2001-02-03"},
+      {"TO_CHAR of a time stamp",
+       "TO_CHAR(TIMESTAMP '2001-02-03 04:05:06', 'DD MON HH24:MI', 'NLS_DATE_LANGUAGE=AMERICAN')", "03 FEB 04:05"},
+      {"TO_TIMESTAMP",
+       "TO_CHAR(TO_TIMESTAMP('03 FEB 2001', 'DD MON YYYY', 'NLS_DATE_LANGUAGE=ENGLISH'), 'YYYY-MM-DD')", "2001-02-03"},
+      {"a NULL argument", "NVL(TO_CHAR(DATE '2001-02-03', 'DD', NULL), 'null')", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(std::string("SELECT ") + c.expression + " FROM dual"), (Table{{c.expected}})) << db->Error();
+  }
+  for (const char* bad : {"TO_CHAR(DATE '2001-02-03', 'DD MONTH', 'NLS_DATE_LANGUAGE=GERMAN')",
+                          "TO_CHAR(DATE '2001-02-03', 'DD MON', 'NLS_DATE_LANGUAGE=KLINGON')",
+                          "TO_CHAR(DATE '2001-02-03', 'DD', 'NLS_NUMERIC_CHARACTERS='',.''')",
+                          "TO_CHAR(DATE '2001-02-03', 'DD', 'GERMAN')",
+                          "TO_DATE('03 FEB 2001', 'DD MON YYYY', 'NLS_DATE_LANGUAGE=RUSSIAN')",
+                          "TO_CHAR(TIMESTAMP '2001-02-03 04:05:06', 'DD MON', 'NLS_DATE_LANGUAGE=FRENCH')",
+                          "TO_TIMESTAMP('03 FEB 2001', 'DD MON YYYY', 'NLS_DATE_LANGUAGE=X')"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(db->Rows(std::string("SELECT ") + bad + " FROM dual").empty());
+    EXPECT_EQ(db->ErrorCode(), 12702) << db->Error();
+  }
+  // In PL/SQL as in SQL.
+  EXPECT_EQ(db->Exec("DECLARE s VARCHAR2(20); BEGIN s := TO_CHAR(SYSDATE, 'DD MON', 'NLS_DATE_LANGUAGE=GERMAN'); END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 12702) << db->Error();
 }
 
 }  // namespace

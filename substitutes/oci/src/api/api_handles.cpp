@@ -111,7 +111,9 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
   if (column || argument) {
     switch (attrtype) {
       case OCI_ATTR_DATA_TYPE:
-        Store<ub2>(attributep, sizep, static_cast<ub2>(t.code));
+        // A REF is described by its external code, as a type's REF
+        // attribute is: clients choose their define by it.
+        Store<ub2>(attributep, sizep, t.IsRef() ? static_cast<ub2>(SQLT_REF) : static_cast<ub2>(t.code));
         return true;
       case OCI_ATTR_DATA_SIZE: {
         int size = t.IsNumber() ? 22 : t.IsDate() ? 7 : t.size;

@@ -400,7 +400,12 @@ void WriteObjectDefine(DefineHandle& d, const CellView& cell, const OraType& col
     return;
   }
   const ObjType* type = CheckType(d.objectType);
-  if (!column.IsObject() || d.dty != SQLT_NTY) Raise(932, {"NAMED TYPE", column.IsUserType() ? "REF" : "CHAR"});
+  if (!column.IsObject() || d.dty != SQLT_NTY) {
+    // What the define asks for against what the column holds.
+    bool number = d.dty == SQLT_INT || d.dty == SQLT_UIN || d.dty == SQLT_FLT || d.dty == SQLT_NUM || d.dty == SQLT_VNU;
+    const char* wanted = d.dty == SQLT_NTY ? "NAMED TYPE" : d.dty == SQLT_REF ? "REF" : number ? "NUMBER" : "CHAR";
+    Raise(932, {wanted, column.IsRef() ? "REF" : column.IsObject() ? "NAMED TYPE" : "CHAR"});
+  }
   if (!type || !d.objectValues) Raise(21560, {"OCIDefineObject"});
   if (type->id != column.precision) Raise(932, {type->name, "another type"});
   void*& place = InstancePlace(d.objectValues, d.valueSkip, row);

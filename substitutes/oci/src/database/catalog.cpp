@@ -291,7 +291,11 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
                      "LEFT JOIN ora_columns c ON c.owner = o.owner AND c.table_name = o.object_name "
                      "WHERE o.owner = ? AND o.object_name = ? AND o.object_type IN ('TABLE', 'VIEW')");
   found.Bind(1, schema).Bind(2, name);
-  if (!found.Step()) return std::nullopt;
+  if (!found.Step()) {
+    // A catalog that cannot be read is no answer that the table is missing.
+    if (found.Failed()) SqlStatement::RaiseFailure(session.Db());
+    return std::nullopt;
+  }
   TableRef t;
   t.owner = schema;
   t.name = name;

@@ -118,8 +118,24 @@ void ExecSql(sqlite3* db, const char* sql) {
     if (text.rfind("ORA-", 0) == 0) throw OraError(std::atoi(text.c_str() + 4), text);
     if (rc == SQLITE_BUSY) Raise(30006);
     RaiseForSqliteRefusal(text);
+    if (text.rfind("no such table", 0) == 0) RaiseIfDatabaseEmptied(db);
     Raise(600, {text});
   }
+}
+
+void RaiseIfDatabaseEmptied(sqlite3* db) {
+  sqlite3_stmt* q = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ora_meta'", -1, &q, nullptr);
+  bool present = rc == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW;
+  int failed = rc == SQLITE_OK ? sqlite3_errcode(db) : rc;
+  sqlite3_finalize(q);
+  if (present) return;
+  // A schema that cannot be read at all is a damaged file as much.
+  const char* file = sqlite3_db_filename(db, "main");
+  std::string detail = (failed & 0xFF) == SQLITE_CORRUPT || (failed & 0xFF) == SQLITE_NOTADB
+                           ? "database disk image is malformed"
+                           : "the file holds no database: it was emptied or replaced while open";
+  throw OraError(1115, "ORA-01115: IO error reading block from file " + std::string(file ? file : "") + "\n" + detail);
 }
 
 void RaiseForSqliteRefusal(const std::string& message) {

@@ -65,6 +65,12 @@ void ExecSql(sqlite3* db, const char* sql);
 // the translation leaves to SQLite (aggregates, HAVING); returns otherwise.
 void RaiseForSqliteRefusal(const std::string& message);
 
+// Raises ORA-01115 when the database file under `db` no longer holds this
+// library's dictionary: another program emptied it or put another file in
+// its place, so a table or user missing now says nothing of what was
+// dropped. Returns otherwise. Asked only once a statement has failed.
+void RaiseIfDatabaseEmptied(sqlite3* db);
+
 // The catalog text of the server banner, version and products.
 extern const char* const kServerVersion;  // "9.2.0.1.0"
 extern const char* const kServerBanner;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 
 #include "database/catalog.h"
 #include "database/passwords.h"
@@ -584,8 +586,52 @@ std::string Session::ConstraintName(const std::string& owner, const std::string&
   return q.Step() ? owner + "." + q.Text(0) : owner + ".SYS_C00";
 }
 
+bool Session::BrokenKeyOfUpdate(const std::string& table, sqlite3_stmt* failed, std::pair<int, std::string>& fault) {
+  // A statement calling code or sequences is not run twice: what those do
+  // is not undone with it.
+  const char* sql = sqlite3_sql(failed);
+  if (!sql || std::strstr(sql, "ora_plsql_call") || std::strstr(sql, "ora_nextval") || std::strstr(sql, "ora_builtin"))
+    return false;
+  if (sqlite3_exec(FDb, "SAVEPOINT ora_key_probe; PRAGMA defer_foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(FDb, "PRAGMA defer_foreign_keys = OFF", nullptr, nullptr, nullptr);
+    return false;
+  }
+  bool found = false;
+  sqlite3_reset(failed);
+  std::set<int64_t> changedRows;  // an UPDATE here returns each changed row's rowid first
+  int rc;
+  while ((rc = sqlite3_step(failed)) == SQLITE_ROW) changedRows.insert(sqlite3_column_int64(failed, 0));
+  sqlite3_reset(failed);
+  if (rc == SQLITE_DONE) {
+    // The rows left without a parent: in another table, or a row of this
+    // one the update did not change (a tree), the update took their parent
+    // key away; a row it changed it gave a key with no parent.
+    SqlStatement orphans(FDb,
+                         "SELECT c.\"table\", c.rowid, c.fkid, o.owner, o.object_name FROM ora_objects o, "
+                         "pragma_foreign_key_check(o.sqlite_name) c WHERE o.object_type = 'TABLE' AND "
+                         "(o.sqlite_name = ?1 OR o.sqlite_name IN (SELECT o2.sqlite_name FROM ora_objects o2, "
+                         "pragma_foreign_key_list(o2.sqlite_name) f WHERE o2.object_type = 'TABLE' AND f.\"table\" = ?1))");
+    orphans.Bind(1, table);
+    while (orphans.Step()) {
+      std::string child = orphans.Text(0);
+      bool childSide = child == table && changedRows.count(orphans.Int(1));
+      if (found && !childSide) continue;  // a key of the changed rows names the fault first
+      SqlStatement key(FDb, "SELECT group_concat(\"from\", ',') FROM (SELECT * FROM pragma_foreign_key_list(?) "
+                            "WHERE id = ? ORDER BY seq)");
+      key.Bind(1, child).Bind(2, orphans.Int(2));
+      std::string columns = key.Step() ? key.Text(0) : std::string();
+      fault = {childSide ? 2291 : 2292, ConstraintName(orphans.Text(3), orphans.Text(4), columns, "R")};
+      found = true;
+      if (childSide) break;
+    }
+  }
+  sqlite3_exec(FDb, "ROLLBACK TO ora_key_probe; RELEASE ora_key_probe; PRAGMA defer_foreign_keys = OFF", nullptr, nullptr,
+               nullptr);
+  return found;
+}
+
 std::pair<int, std::string> Session::ForeignKeyFault(StatementAction action, const std::string& table,
-                                                     const std::vector<std::string>& changed) {
+                                                     const std::vector<std::string>& changed, sqlite3_stmt* failed) {
   if (table.empty()) return {action == StatementAction::Delete ? 2292 : 2291, FUser + ".SYS_C00"};
   size_t dot = table.find('.');
   std::string owner = dot == std::string::npos ? "" : table.substr(0, dot);
@@ -607,6 +653,20 @@ std::pair<int, std::string> Session::ForeignKeyFault(StatementAction action, con
       if (std::find(changed.begin(), changed.end(), column) != changed.end()) return true;
     return false;
   };
+  // An UPDATE setting keys of both sides may have broken either: running
+  // it again tells which.
+  if (action == StatementAction::Update && failed && !changed.empty()) {
+    bool parentSide = false, childSide = false;
+    SqlStatement children(FDb, "SELECT group_concat(f.\"to\", ',') FROM ora_objects o, pragma_foreign_key_list(o.sqlite_name) f "
+                               "WHERE o.object_type = 'TABLE' AND f.\"table\" = ? GROUP BY o.sqlite_name, f.id");
+    children.Bind(1, table);
+    while (children.Step()) parentSide = parentSide || touches(children.Text(0));
+    SqlStatement own(FDb, "SELECT group_concat(\"from\", ',') FROM pragma_foreign_key_list(?) GROUP BY id");
+    own.Bind(1, table);
+    while (own.Step()) childSide = childSide || touches(own.Text(0));
+    std::pair<int, std::string> fault;
+    if (parentSide && childSide && BrokenKeyOfUpdate(table, failed, fault)) return fault;
+  }
   // SQLite names no key, and it has undone the statement. A change on the
   // parent side (a delete, an update of a key) breaks a key of a table
   // whose rows refer to this one: the first such key that has children
@@ -639,7 +699,8 @@ std::pair<int, std::string> Session::ForeignKeyFault(StatementAction action, con
   return {2291, ConstraintName(owner, name, "", "R")};
 }
 
-void Session::RaiseSqlite(int rc, StatementAction action, const std::string& table, const std::vector<std::string>& changed) {
+void Session::RaiseSqlite(int rc, StatementAction action, const std::string& table, const std::vector<std::string>& changed,
+                          sqlite3_stmt* failed) {
   std::string message = sqlite3_errmsg(FDb);
   // A query of the committed view failed there: its error is that
   // connection's, taken once.
@@ -709,7 +770,7 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
     case SQLITE_CONSTRAINT_CHECK:
       Raise(2290, {afterColon()});
     case SQLITE_CONSTRAINT_FOREIGNKEY: {
-      auto [code, constraint] = ForeignKeyFault(action, table, changed);
+      auto [code, constraint] = ForeignKeyFault(action, table, changed, failed);
       Raise(code, {constraint});
     }
     default:
@@ -717,7 +778,10 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
   }
   if (message.rfind("no such column: ", 0) == 0) Raise(904, {"\"" + ToUpperAscii(afterColon()) + "\""});
   if (message.rfind("ambiguous column name", 0) == 0) Raise(918);
-  if (message.rfind("no such table", 0) == 0) Raise(942);
+  if (message.rfind("no such table", 0) == 0) {
+    RaiseIfDatabaseEmptied(FDb);
+    Raise(942);
+  }
   RaiseForSqliteRefusal(message);
   Raise(600, {message});
 }

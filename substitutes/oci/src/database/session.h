@@ -19,6 +19,7 @@
 #include "database/database.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ocisub {
 
@@ -253,10 +254,13 @@ public:
   std::vector<std::string>& MutatingTables() { return FMutating; }
 
   // The ORA error for a failed SQLite call on this connection; `table` is
-  // the changed table ("OWNER.NAME") when known, to name constraints, and
-  // `changed` the columns an UPDATE sets.
+  // the changed table ("OWNER.NAME") when known, to name constraints,
+  // `changed` the columns an UPDATE sets, and `failed` the statement that
+  // failed, with its binds, when running it again changes nothing outside
+  // the transaction.
   [[noreturn]] void RaiseSqlite(int rc, StatementAction action = StatementAction::Other,
-                                const std::string& table = {}, const std::vector<std::string>& changed = {});
+                                const std::string& table = {}, const std::vector<std::string>& changed = {},
+                                sqlite3_stmt* failed = nullptr);
 
   // Sequences: the next and current values (ORA-02289, ORA-08004, ORA-08002).
   int64_t NextVal(const std::string& owner, const std::string& name);
@@ -270,7 +274,11 @@ private:
   // The ORA error (2291 or 2292) and constraint of a change to `table`
   // that broke a foreign key.
   std::pair<int, std::string> ForeignKeyFault(StatementAction action, const std::string& table,
-                                              const std::vector<std::string>& changed);
+                                              const std::vector<std::string>& changed, sqlite3_stmt* failed);
+  // The foreign key an UPDATE of `table` that sets keys of both sides
+  // broke, found by running `failed` again with its checks put off to the
+  // end and undoing it; false when that cannot tell.
+  bool BrokenKeyOfUpdate(const std::string& table, sqlite3_stmt* failed, std::pair<int, std::string>& fault);
 
   std::shared_ptr<Database> FDatabase;
   sqlite3* FDb = nullptr;

@@ -44,6 +44,11 @@ std::string SqlerrmOf(int64_t number);
 // "ORA-03001: unimplemented feature: INSERT ALL".
 [[noreturn]] void RaiseUnsupported(std::string_view what, int offset = -1);
 
+// Failures that say nothing of the text being compiled: a break, and a
+// database file that can no longer be read. They end the call as they are,
+// never turned into a compile error of the unit.
+inline bool EndsTheCall(const OraError& e) { return e.Code() == 1013 || e.Code() == 1115; }
+
 // The message a "PLS-nnnnn" compiler error carries.
 std::string PlsMessage(int code, std::initializer_list<std::string_view> args = {});
 

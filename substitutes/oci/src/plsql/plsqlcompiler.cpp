@@ -484,7 +484,7 @@ void Interpreter::CursorDeclaration(Node& block) {
       cursor->rowidSlot = static_cast<int>(FVars.size());
       FVars.push_back(std::move(rowid));
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       FRowidColumn = false;
     }
   }
@@ -1491,7 +1491,7 @@ void Interpreter::PackageCollectionAliases() {
     try {
       state = PackageFor(FSession, FSession.Schema(), NameOf(t));
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       continue;  // the statement naming it reports what is wrong with it
     }
     FHeldPackages.push_back(state);
@@ -1926,7 +1926,7 @@ void Interpreter::TypeOf(Variable& v) {
   try {
     v.type = ParseColumnType(FTokens, pos);
   } catch (const OraError& e) {
-    if (e.Code() == 1013) throw;
+    if (EndsTheCall(e)) throw;
     CompileFailure(t, PlsMessage(201, {NameOf(t)}));
   }
   FPos = pos;
@@ -2249,7 +2249,9 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         out.push_back(b);
         continue;
       }
-      if (slot < 0 && (t.Is("TRUE") || t.Is("FALSE"))) {
+      // The code's own expressions read TRUE and FALSE as conditions, which
+      // choose among overloads; SQL takes them as 1 and 0.
+      if (slot < 0 && sql && (t.Is("TRUE") || t.Is("FALSE"))) {
         Token b = t;
         b.kind = TokenKind::Number;
         b.text = b.upper = t.Is("TRUE") ? "1" : "0";
@@ -2402,6 +2404,9 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
           for (int index : functions) {
             const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
             if (index != functions[0]) f.target += "," + std::to_string(index);
+            std::vector<bool> booleans;
+            for (const Parameter& p : sub.params) booleans.push_back(Var(p.slot).boolean);
+            f.overloads.push_back({index, std::move(booleans)});
             size_t required = 0;
             for (size_t i = 0; i < sub.params.size(); ++i)
               if (!sub.params[i].defaultValue) required = i + 1;
@@ -2432,6 +2437,10 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
       names.types[bind] = v.type;
+      // PL/SQL's own expressions reckon with these in 32 bits; SQL takes
+      // them as NUMBER binds.
+      if (expression && v.ranged && v.rangeError == 1426) names.integers32.insert(bind);
+      if (v.boolean) names.booleans.insert(bind);
     }
   // package.type(...): the constructors of the packages' collection types.
   for (size_t i = from; i + 3 < to; ++i) {
@@ -2457,8 +2466,10 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   } catch (const OraError& e) {
     // A break that lands while the statement is checked cancels the call; it
     // says nothing about the unit's text.
-    if (e.Code() == 1013) throw;
+    if (EndsTheCall(e)) throw;
     const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : FTokens[from];
+    // The choice among overloads is the compiler's own error.
+    if (e.Code() == 6550 && e.Message().rfind("PLS-", 0) == 0) CompileFailure(at, e.Message());
     if (expression && e.Code() == 904) {
       std::string m = e.Message();
       size_t q1 = m.find('"'), q2 = m.rfind('"');
@@ -3327,7 +3338,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     try {
       CheckLockTable(FSession, node.tokens);
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : first;
       CompileFailure(at, "PL/SQL: " + e.Message(), "PL/SQL: SQL Statement ignored");
     }
@@ -3746,7 +3757,7 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
     try {
       callee->CompileHeader(owner, start);
     } catch (const OraError& e) {
-      if (e.Code() == 1013) throw;
+      if (EndsTheCall(e)) throw;
       CompileFailure(at, "PLS-00905: object " + owner + "." + (package ? package->name : unit) + " is invalid");
     }
     if (callee->IsFunction()) continue;
@@ -3866,6 +3877,17 @@ bool Interpreter::TakesBareNull(const std::vector<std::pair<size_t, size_t>>& ar
   for (const auto& [a, z] : args)
     if (z == a + 1 && FTokens[a].Is("NULL")) return true;
   return false;
+}
+
+int Interpreter::BooleanScore(const std::vector<int>& kinds) const {
+  int score = 0;
+  for (size_t k = 0; k < kinds.size() && k < FParameters.size(); ++k) {
+    bool boolean = Var(FParameters[k].slot).boolean;
+    if (kinds[k] == kArgumentNull) continue;
+    if ((kinds[k] == kArgumentCondition) != boolean) return -1;
+    if (boolean) ++score;
+  }
+  return score;
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {

@@ -169,6 +169,9 @@ private:
 struct NativeStep {
   enum Code : uint8_t { Push, Load, Add, Sub, Mul, Div, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
   uint8_t scale = 0;  // Push: the constant's digits after the point
+  // Add, Sub, Mul of PLS_INTEGER values: a result past 32 bits is left to
+  // SQLite, which raises the overflow.
+  bool int32 = false;
   int64_t value = 0;  // the constant's digits, or the variable's slot
 };
 
@@ -453,6 +456,10 @@ public:
   // How well arguments of these types (and names, "" for a positional one)
   // fit this unit's parameters: one for each of the same family of types.
   int OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names = {}) const;
+  // How arguments of these kinds (ArgumentKind) fit this unit's BOOLEAN
+  // parameters and the others: -1 when a condition goes to a value or a
+  // value to a BOOLEAN, else one for each condition a BOOLEAN takes.
+  int BooleanScore(const std::vector<int>& kinds) const;
   bool IsFunction() const { return FFunction; }
   const OraType& ResultType() const { return FResultType; }
   // The type SQL sees the result as: a collection or object of a schema

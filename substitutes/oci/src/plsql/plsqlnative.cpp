@@ -7,6 +7,7 @@
 // variable) goes the SQLite way, which gives the answer and the errors.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "plsql/plsqlinterpreter.h"
@@ -22,8 +23,9 @@ constexpr size_t kNativeStack = 16;
 // text is anything else.
 class NativeCompiler {
  public:
-  NativeCompiler(const std::vector<Token>& tokens, size_t from, size_t to, const std::function<int(const Token&)>& slotOf)
-      : FTokens(tokens), FPos(from), FTo(to), FSlotOf(slotOf) {}
+  NativeCompiler(const std::vector<Token>& tokens, size_t from, size_t to, const std::function<int(const Token&)>& slotOf,
+                 const std::function<bool(int)>& is32)
+      : FTokens(tokens), FPos(from), FTo(to), FSlotOf(slotOf), FIs32(is32) {}
 
   bool Compile(std::vector<NativeStep>& out) {
     if (!Sum()) return false;
@@ -47,13 +49,31 @@ class NativeCompiler {
  private:
   bool At(const char* symbol) const { return FPos < FTo && FTokens[FPos].Is(symbol); }
 
+  // What a value on the stack is to PLS_INTEGER arithmetic, as the SQL
+  // translation of the expression sees it: a 32-bit value, a whole
+  // literal that fits 32 bits, or anything else.
+  enum class Kind { Other, Int32, Literal32 };
+
   void Emit(NativeStep::Code code, int64_t value = 0, size_t scale = 0) {
-    FSteps.push_back({code, static_cast<uint8_t>(scale), value});
+    NativeStep step{code, static_cast<uint8_t>(scale), false, value};
     if (code == NativeStep::Push || code == NativeStep::Load) {
       FMaxDepth = std::max(FMaxDepth, ++FDepth);
-    } else if (code != NativeStep::Neg) {
+      bool literal32 = code == NativeStep::Push && scale == 0 && value <= INT32_MAX;
+      FKinds.push_back(code == NativeStep::Load && FIs32(static_cast<int>(value)) ? Kind::Int32
+                       : literal32                                                ? Kind::Literal32
+                                                                                  : Kind::Other);
+    } else if (code == NativeStep::Neg) {
+      if (FKinds.back() == Kind::Int32) FKinds.back() = Kind::Other;
+    } else {
       --FDepth;
+      Kind b = FKinds.back();
+      FKinds.pop_back();
+      Kind a = FKinds.back();
+      bool arithmetic = code == NativeStep::Add || code == NativeStep::Sub || code == NativeStep::Mul;
+      step.int32 = arithmetic && a != Kind::Other && b != Kind::Other && (a == Kind::Int32 || b == Kind::Int32);
+      FKinds.back() = step.int32 ? Kind::Int32 : Kind::Other;
     }
+    FSteps.push_back(step);
   }
 
   bool Sum() {
@@ -137,7 +157,9 @@ class NativeCompiler {
   const std::vector<Token>& FTokens;
   size_t FPos, FTo;
   const std::function<int(const Token&)>& FSlotOf;
+  const std::function<bool(int)>& FIs32;
   std::vector<NativeStep> FSteps;
+  std::vector<Kind> FKinds;
   size_t FDepth = 0, FMaxDepth = 0;
   int FNesting = 0;
 };
@@ -252,6 +274,9 @@ bool Divide(Decimal& a, const Decimal& b) {
   return true;
 }
 
+// Whether a result of PLS_INTEGER arithmetic stays a PLS_INTEGER.
+bool Fits32(const Decimal& d) { return d.scale == 0 && d.digits >= INT32_MIN && d.digits <= INT32_MAX; }
+
 // Rounded half away from zero to `scale` digits after the point.
 void RoundTo(Decimal& d, int scale) {
   if (d.scale <= scale) return;
@@ -275,7 +300,8 @@ void Interpreter::CompileNative(size_t from, size_t to, Expression& e) const {
     if (!v.IsValue() || v.boolean || !v.type.IsNumber()) return -2;
     return slot;
   };
-  NativeCompiler compiler(FTokens, from, to, slotOf);
+  std::function<bool(int)> is32 = [this](int slot) { return Var(slot).ranged && Var(slot).rangeError == 1426; };
+  NativeCompiler compiler(FTokens, from, to, slotOf, is32);
   std::vector<NativeStep> steps;
   if (compiler.Compile(steps)) e.native = std::move(steps);
 }
@@ -308,6 +334,7 @@ bool Interpreter::RunNative(const Expression& e, Value& result) {
       a.scale += b.scale;
       StripZeros(a);
       if (a.scale > kMaxScale) return false;
+      if (step.int32 && !Fits32(a)) return false;
       continue;
     }
     if (step.code == NativeStep::Div) {
@@ -317,10 +344,10 @@ bool Interpreter::RunNative(const Expression& e, Value& result) {
     if (!Align(a, b)) return false;
     switch (step.code) {
       case NativeStep::Add:
-        if (__builtin_add_overflow(a.digits, b.digits, &a.digits)) return false;
+        if (__builtin_add_overflow(a.digits, b.digits, &a.digits) || (step.int32 && !Fits32(a))) return false;
         break;
       case NativeStep::Sub:
-        if (__builtin_sub_overflow(a.digits, b.digits, &a.digits)) return false;
+        if (__builtin_sub_overflow(a.digits, b.digits, &a.digits) || (step.int32 && !Fits32(a))) return false;
         break;
       case NativeStep::Mod:  // MOD(a, 0) is a; the sign is the dividend's
         if (b.digits == -1) a.digits = 0;

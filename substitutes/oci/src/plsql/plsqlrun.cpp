@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "database/catalog.h"
@@ -231,7 +232,8 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }  // namespace
 
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
-                        size_t argCount, const std::vector<OraType>* argTypes, const std::string& within) {
+                        size_t argCount, const std::vector<OraType>* argTypes, const std::string& within,
+                        const std::vector<int>* argKinds) {
   std::string owner = schema.empty() ? session.Schema() : schema;
   if (!schema.empty() && !UserExists(session, schema)) {
     // package.function: of its overloads, the function the arguments fit.
@@ -247,6 +249,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     auto [from, to] = state->subprograms.equal_range(name);
     bool found = false;  // a function of that name: the last one read answers a wrong count
     int bestScore = -1;
+    bool tied = false, kindsRefused = false;
     StoredFunction best;
     for (auto it = from; it != to; ++it) {
       NoBinds none;
@@ -270,12 +273,30 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
         continue;
       }
       int score = argTypes ? unit.OverloadScore(*argTypes) : 0;
+      if (argKinds) {
+        // Conditions and values first, by BOOLEAN parameters; the types
+        // then tell the rest apart.
+        int fit = unit.BooleanScore(*argKinds);
+        if (fit < 0) {
+          kindsRefused = true;
+          continue;
+        }
+        score += 100 * fit;
+      }
       if (score > bestScore) {
         bestScore = score;
         best = candidate;
+        tied = false;
+      } else if (score == bestScore) {
+        tied = true;
       }
       if (!argTypes) break;
     }
+    if (argKinds && bestScore < 0 && kindsRefused)
+      throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+    if (argKinds && tied &&
+        std::find(argKinds->begin(), argKinds->end(), static_cast<int>(kArgumentNull)) != argKinds->end())
+      throw OraError(6550, "PLS-00307: too many declarations of '" + name + "' match this call");
     if (bestScore >= 0) out = best;
     return found;
   }

@@ -45,9 +45,17 @@ struct StoredFunction {
 // argument types (when given) fit best, else the first. A package's
 // function its header does not declare is private: found only for
 // code of that package itself, `within` ("OWNER.PACKAGE").
+// PL/SQL code gives `argKinds` too (ArgumentKind, one an argument): a
+// condition goes to a BOOLEAN parameter, a value to another; a bare NULL
+// fits both, and overloads it leaves tied are PLS-00307, none that fit
+// PLS-00306 (both as OraError 6550 with the PLS text).
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
                         size_t argCount = 0, const std::vector<OraType>* argTypes = nullptr,
-                        const std::string& within = std::string());
+                        const std::string& within = std::string(), const std::vector<int>* argKinds = nullptr);
+
+// What an argument of PL/SQL code is to overloads: a condition, a value,
+// or a bare NULL, which is either.
+enum ArgumentKind : int { kArgumentValue = 0, kArgumentCondition = 1, kArgumentNull = -1 };
 
 // ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
 // the stored function (the translation of a stored function's call).

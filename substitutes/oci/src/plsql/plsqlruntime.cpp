@@ -1509,7 +1509,7 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
       while (true) {
         int rc = sqlite3_step(q);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable, sql.setColumns);
+        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable, sql.setColumns, q);
         onRow(q);
       }
       FRowCount = sqlite3_changes(FSession.Db());

@@ -111,18 +111,23 @@ std::string JoinNames(const std::vector<std::string>& names, bool quote) {
 }
 
 // The referenced table and columns of REFERENCES t [(cols)] [ON DELETE ...].
-ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> columns) {
+ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> columns, const TableInMaking* making) {
   ForeignKey fk;
   fk.columns = std::move(columns);
   std::string owner, name;
   const Token& start = r.Peek();
   r.QualifiedName(owner, name);
-  std::optional<TableRef> parent = FindTable(s, owner, name);
-  if (!parent || !parent->isTable) Raise(942, {}, start.offset);
-  RequirePrivilege(s, parent->owner, parent->name, "REFERENCES", 942, start.offset);
-  fk.parentSqlite = parent->sqliteName;
+  // A table whose rows refer to its own rows (a tree) names itself.
+  bool itself = making && name == making->name && (owner.empty() ? s.Schema() : owner) == making->owner;
+  std::optional<TableRef> parent = itself ? std::nullopt : FindTable(s, owner, name);
+  if (!itself && (!parent || !parent->isTable)) Raise(942, {}, start.offset);
+  if (!itself) RequirePrivilege(s, parent->owner, parent->name, "REFERENCES", 942, start.offset);
+  fk.parentSqlite = itself ? making->sqliteName : parent->sqliteName;
   if (r.At("(")) {
     fk.parentColumns = NameList(r);
+  } else if (itself) {
+    if (making->primaryKey.empty()) Raise(2270, {}, start.offset);
+    fk.parentColumns = making->primaryKey;
   } else {
     SqlStatement q(s.Db(), "SELECT columns FROM ora_constraints WHERE owner = ? AND table_name = ? AND constraint_type = 'P'");
     q.Bind(1, parent->owner).Bind(2, parent->name);
@@ -194,6 +199,18 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text, bool tempo
     }
     to = r.pos - 1;
   };
+  TableInMaking self{owner, name, sqliteName, {}};
+  auto making = [&]() -> const TableInMaking& {
+    self.primaryKey.clear();
+    for (const PendingConstraint& p : pending)
+      if (std::string(p.type) == "P")
+        for (size_t at = 0; at <= p.columns.size();) {
+          size_t comma = std::min(p.columns.find(',', at), p.columns.size());
+          self.primaryKey.push_back(p.columns.substr(at, comma - at));
+          at = comma + 1;
+        }
+    return self;
+  };
   std::vector<std::pair<size_t, size_t>> deferredChecks;  // conditions naming later columns
   std::vector<std::string> deferredNames;
   if (objectTable.empty()) {
@@ -226,7 +243,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text, bool tempo
           std::vector<std::string> cols = NameList(r);
           r.Expect("REFERENCES", 905);
           if (temporary) r.Fail(14455);
-          ForeignKey fk = ParseReferences(s, r, cols);
+          ForeignKey fk = ParseReferences(s, r, cols, &making());
           constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " FOREIGN KEY (" +
                                    JoinNames(cols, true) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
                                    JoinNames(fk.parentColumns, true) + ")" + fk.onDelete);
@@ -282,7 +299,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text, bool tempo
         } else if (r.Accept("REFERENCES")) {
           if (temporary) Raise(14455, {}, r.tokens[r.pos - 1].offset);
           if (inlineName.empty()) inlineName = NextConstraintName(s);
-          ForeignKey fk = ParseReferences(s, r, {c.name});
+          ForeignKey fk = ParseReferences(s, r, {c.name}, &making());
           constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " FOREIGN KEY (" +
                                    QuoteName(c.name) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
                                    JoinNames(fk.parentColumns, true) + ")" + fk.onDelete);

@@ -68,8 +68,18 @@ struct ForeignKey {
   std::string onDelete;
 };
 
+// The table CREATE TABLE is making, which its own keys may reference
+// before it exists: its names and the primary key declared so far.
+struct TableInMaking {
+  std::string owner;
+  std::string name;
+  std::string sqliteName;
+  std::vector<std::string> primaryKey;
+};
+
 // The referenced table and columns of REFERENCES t [(cols)] [ON DELETE ...].
-ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> columns);
+ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> columns,
+                           const TableInMaking* making = nullptr);
 
 // CREATE [GLOBAL TEMPORARY] TABLE after its TABLE keyword.
 void CreateTable(Session& s, TokenReader& r, const std::string& text, bool temporary);

@@ -244,7 +244,7 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
   const OraType& t = args[0].type;
   if (Known(t) && t.IsTimestamp()) {
     std::vector<Expr> used = {args[0], SqlParser::Literal(static_cast<int>(t.code)), SqlParser::Literal(t.scale)};
-    if (args.size() > 1) used.push_back(args[1]);
+    used.insert(used.end(), args.begin() + 1, args.end());
     return p.Call("ora_to_char_timestamp", used, OraType::Varchar2(75));
   }
   if (Known(t) && t.IsInterval()) {
@@ -254,9 +254,9 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
                    SqlParser::Literal(t.scale)},
                   OraType::Varchar2(75));
   }
-  std::vector<Expr> used = FirstArgs(args, 2);
-  if (t.IsDate() && Known(t)) return p.Call("ora_to_char_date", used, OraType::Varchar2(75));
-  // A number's NLS argument sets its decimal and group characters.
+  // A date's NLS argument names the language of its month and day names, a
+  // number's its decimal and group characters.
+  if (t.IsDate() && Known(t)) return p.Call("ora_to_char_date", args, OraType::Varchar2(75));
   if (t.IsNumber() && Known(t)) return p.Call("ora_to_char_number", args, OraType::Varchar2(64));
   if (!Known(t)) return p.Call("ora_to_char_any", args, OraType::Varchar2(75));
   Expr e = args[0];
@@ -270,7 +270,7 @@ Expr ToChar(SqlParser& p, const CallArgs& c) {
 Expr ToTimestampCall(SqlParser& p, const CallArgs& c) {
   OraTypeCode kind = c.name == "TO_TIMESTAMP" ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz;
   std::vector<Expr> used = {c.args[0], SqlParser::Literal(static_cast<int>(kind))};
-  if (c.args.size() > 1) used.push_back(c.args[1]);
+  used.insert(used.end(), c.args.begin() + 1, c.args.end());
   return p.Call("ora_to_timestamp", used, OraType::Timestamp(kind, 9), true);
 }
 
@@ -324,7 +324,7 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
     // Conversions.
     add({"TO_CHAR"}, 1, 3, ToChar);
     add({"TO_DATE"}, 1, 3, [](SqlParser& p, const CallArgs& c) {
-      return p.Call("ora_to_date", FirstArgs(c.args, 2), OraType::Date());
+      return p.Call("ora_to_date", c.args, OraType::Date());
     });
     add({"TO_NUMBER"}, 1, 3, [](SqlParser& p, const CallArgs& c) {
       return p.Call("ora_to_number", c.args, OraType::Number());
@@ -430,9 +430,11 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       std::vector<std::string> names = FArgNames;
       if (FBlockNames)
         if (auto local = FBlockNames->functions.find(qualifier + "." + name); local != FBlockNames->functions.end())
-          return StoredFunctionCall(LocalCall(local->second), args, start, names);
+          return StoredFunctionCall(LocalCall(ChooseLocalOverloads(local->second, args, start)), args, start, names);
       std::vector<OraType> types = ArgTypes(args);
-      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types, FBlockNames ? FBlockNames->package : "")) {
+      std::vector<int> kinds = ArgKinds(args);
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types, FBlockNames ? FBlockNames->package : "",
+                             FPlsql ? &kinds : nullptr)) {
         if (star || distinct) FailAt(start, 936);
         return StoredFunctionCall(stored, args, start, names);
       }
@@ -477,7 +479,7 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   std::vector<std::string> names = FArgNames;
   if (FBlockNames)
     if (auto local = FBlockNames->functions.find(name); local != FBlockNames->functions.end())
-      return StoredFunctionCall(LocalCall(local->second), args, start, names);
+      return StoredFunctionCall(LocalCall(ChooseLocalOverloads(local->second, args, start)), args, start, names);
   bool byName = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }) != names.end();
   // Only stored functions take arguments by name.
   if (byName && found != SqlFunctions().end()) FailAt(start, 907);
@@ -497,8 +499,10 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     // A function of the package around the code, or a stored function of the schema.
     StoredFunction stored;
     std::vector<OraType> types = ArgTypes(args);
+    std::vector<int> kinds = ArgKinds(args);
     if ((FBlockNames && !FBlockNames->package.empty() &&
-         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types, FBlockNames->package)) ||
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types, FBlockNames->package,
+                            FPlsql ? &kinds : nullptr)) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
       return StoredFunctionCall(stored, args, start, names);
     if (byName) FailAt(start, 907);
@@ -595,6 +599,54 @@ std::vector<OraType> SqlParser::ArgTypes(const std::vector<Expr>& args) {
   std::vector<OraType> types;
   for (const Expr& arg : args) types.push_back(arg.type);
   return types;
+}
+
+std::vector<int> SqlParser::ArgKinds(const std::vector<Expr>& args) {
+  std::vector<int> kinds;
+  for (const Expr& a : args)
+    kinds.push_back(a.lit == Expr::Lit::Null ? kArgumentNull : a.condition ? kArgumentCondition : kArgumentValue);
+  return kinds;
+}
+
+LocalFunction SqlParser::ChooseLocalOverloads(const LocalFunction& local, const std::vector<Expr>& args, const Token& start) {
+  if (local.overloads.empty() || !FPlsql) return local;
+  std::vector<int> kinds = ArgKinds(args);
+  std::vector<int> best;
+  int bestScore = -1;
+  for (const auto& [index, booleans] : local.overloads) {
+    if (args.size() > booleans.size()) continue;
+    int score = 0;
+    for (size_t k = 0; k < kinds.size() && score >= 0; ++k) {
+      if (kinds[k] == kArgumentNull) continue;
+      if ((kinds[k] == kArgumentCondition) != booleans[k]) score = -1;
+      else if (booleans[k]) ++score;
+    }
+    if (score < 0 || score < bestScore) continue;
+    if (score > bestScore) best.clear();
+    bestScore = score;
+    best.push_back(index);
+  }
+  std::string unit = start.upper;
+  if (best.empty())
+    throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'", start.offset);
+  // Overloads of one kind left: the arguments' values choose as the call runs.
+  bool null = std::find(kinds.begin(), kinds.end(), static_cast<int>(kArgumentNull)) != kinds.end();
+  if (best.size() > 1 && null) {
+    bool mixed = false;
+    for (size_t k = 0; k < kinds.size(); ++k)
+      if (kinds[k] == kArgumentNull)
+        for (const auto& [index, booleans] : local.overloads)
+          for (const auto& [other, otherBooleans] : local.overloads)
+            if (std::find(best.begin(), best.end(), index) != best.end() &&
+                std::find(best.begin(), best.end(), other) != best.end() && k < booleans.size() &&
+                k < otherBooleans.size() && booleans[k] != otherBooleans[k])
+              mixed = true;
+    if (mixed) throw OraError(6550, "PLS-00307: too many declarations of '" + unit + "' match this call", start.offset);
+  }
+  LocalFunction chosen = local;
+  chosen.target = local.target.substr(0, local.target.rfind('.') + 1);
+  for (size_t i = 0; i < best.size(); ++i) chosen.target += (i ? "," : "") + std::to_string(best[i]);
+  return chosen;
 }
 
 StoredFunction SqlParser::LocalCall(const LocalFunction& local) {

@@ -19,6 +19,7 @@ Expr SqlParser::Boolean(std::string sql) {
   Expr e;
   e.sql = std::move(sql);
   e.type = OraType::Number();
+  e.condition = true;
   return e;
 }
 
@@ -290,6 +291,30 @@ struct SqlParser::ArithmeticChain {
   }
 };
 
+// Whether `left op right` is PL/SQL's 32-bit arithmetic: a PLS_INTEGER
+// value with another or with a whole literal that fits 32 bits, and no
+// NUMBER chain open on the left.
+bool SqlParser::Integer32Step(const Expr& left, const Expr& right, bool chainOpen) {
+  auto fits = [](const Expr& e) {
+    if (e.int32) return true;
+    if (e.lit != Expr::Lit::Number || e.sql.empty()) return false;
+    size_t start = e.sql[0] == '(' ? 1 : 0;
+    std::string digits = e.sql.substr(start, e.sql.size() - 2 * start);
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.erase(0, 1);
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    return std::stoll(digits) <= INT32_MAX;
+  };
+  return !chainOpen && (left.int32 || right.int32) && fits(left) && fits(right);
+}
+
+Expr SqlParser::Integer32Arithmetic(const Expr& left, char code, const Expr& right) {
+  Expr out;
+  out.sql = std::string("ora_int32(ora_arith(") + Sql(left) + ", " + code + ", " + Sql(right) + "))";
+  out.type = OraType::Number(38, 0);
+  out.int32 = true;
+  return out;
+}
+
 Expr SqlParser::ParseAdditive(Scope* scope) {
   Expr left = ParseMultiplicative(scope);
   ArithmeticChain chain;
@@ -309,6 +334,11 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
     Expr right = ParseMultiplicative(scope);
     bool leftDate = !chainOpen && left.type.IsDate() && !left.type.typeUnknown;
     bool rightDate = right.type.IsDate() && !right.type.typeUnknown;
+    if (op != "||" && !leftDate && !rightDate && Integer32Step(left, right, chainOpen)) {
+      close();
+      left = Integer32Arithmetic(left, op == "+" ? '1' : '2', right);
+      continue;
+    }
     if (op != "||" && !leftDate && !rightDate) {
       if (!chainOpen) chain.first = AsNumber(left);
       chain.Add(op == "+" ? '1' : '2', AsNumber(right));
@@ -362,6 +392,10 @@ Expr SqlParser::ParseMultiplicative(Scope* scope) {
     std::string op = Peek().text;
     ++FPos;
     Expr right = ParseUnary(scope);
+    if (op == "*" && Integer32Step(left, right, chainOpen)) {
+      left = Integer32Arithmetic(left, '3', right);
+      continue;
+    }
     if (!chainOpen) chain.first = AsNumber(left);
     chain.Add(op == "/" ? '4' : '3', AsNumber(right));
     chainOpen = true;
@@ -427,6 +461,8 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       if (FBlockNames) {
         auto declared = FBlockNames->types.find(t.upper);
         if (declared != FBlockNames->types.end()) e.type = declared->second;
+        e.int32 = FBlockNames->integers32.count(t.upper) > 0;
+        e.condition = FBlockNames->booleans.count(t.upper) > 0;
       }
       return e;
     case TokenKind::End:
@@ -499,6 +535,7 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       e.sql = w == "TRUE" ? "1" : "0";
       e.type = OraType::Number();
       e.nullable = false;
+      e.condition = true;
       return e;
     }
     if (w == "ROWNUM" && !Peek(1).Is(".") && !Peek(1).Is("(")) {
@@ -701,18 +738,24 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     if (parts.size() > 3 || !SequenceExists(FSession, owner, name)) FailAt(start, 2289);
     RequirePrivilege(FSession, owner, name, "SELECT", 2289, start.offset);
     // A sequence gives one value a row however often the statement names
-    // its NEXTVAL: the first mention takes it, the others read it again.
-    bool next = lastPart == "NEXTVAL";
+    // it, once NEXTVAL is named at all: its first mention (CURRVAL before
+    // NEXTVAL too) takes the new value, the others read it again.
+    const std::string& sequenceOwner = parts.size() == 3 ? partTokens[0]->upper : FSession.Schema();
     size_t at = static_cast<size_t>(partTokens.back() - FTokens.data());
-    for (size_t i = FBegin + 2; next && i < at; ++i) {
+    size_t first = at;
+    bool namesNext = false;
+    for (size_t i = FBegin + 2; i < FEnd; ++i) {
       const Token& t = FTokens[i];
-      if (!t.Is("NEXTVAL") || t.kind == TokenKind::QuotedIdentifier || !FTokens[i - 1].Is(".") ||
+      if ((!t.Is("NEXTVAL") && !t.Is("CURRVAL")) || t.kind == TokenKind::QuotedIdentifier || !FTokens[i - 1].Is(".") ||
           FTokens[i - 2].upper != partTokens[partTokens.size() - 2]->upper)
         continue;
       bool qualified = i >= FBegin + 4 && FTokens[i - 3].Is(".");
       const std::string& named = qualified ? FTokens[i - 4].upper : FSession.Schema();
-      if (named == (parts.size() == 3 ? partTokens[0]->upper : FSession.Schema())) next = false;
+      if (named != sequenceOwner) continue;
+      namesNext = namesNext || t.Is("NEXTVAL");
+      first = std::min(first, i);
     }
+    bool next = namesNext && first == at;
     Expr e;
     e.sql = (next ? "ora_nextval(" : "ora_currval(") + QuoteText(owner) + ", " + QuoteText(name) + ")";
     e.type = OraType::Number();
@@ -825,6 +868,8 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
       e.isBind = true;
       auto declared = FBlockNames->types.find(variable->second);
       if (declared != FBlockNames->types.end()) e.type = declared->second;
+      e.int32 = FBlockNames->integers32.count(variable->second) > 0;
+      e.condition = FBlockNames->booleans.count(variable->second) > 0;
       return e;
     }
   }

@@ -563,24 +563,11 @@ void Ascii(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // --- conversions ---------------------------------------------------------------
 
-void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  Guarded(ctx, [&] {
-    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
-    OraDate d = DateOf(ctx, argv[0]);
-    std::string model = argc > 1 ? Text(argv[1]) : SessionOf(ctx).DateFormat();
-    ResultText(ctx, d.Format(model));
-  });
-}
-
-// The decimal and group characters of the NLS argument of TO_CHAR or
-// TO_NUMBER ("NLS_NUMERIC_CHARACTERS = ',.'"), else the session's. The
-// currency settings are read past (no format model here prints a
-// currency); anything else is ORA-12702.
-void NumericCharacters(Session& s, int argc, sqlite3_value** argv, char& decimal, char& group) {
-  decimal = s.DecimalChar();
-  group = s.GroupChar();
-  if (argc < 3) return;
-  const std::string nls = Text(argv[2]);
+// The settings of an NLS argument ("NLS_NUMERIC_CHARACTERS = ',.'
+// NLS_CURRENCY = '$'"), each handed to `take` by its upper-cased name; a
+// text that is not such a list, or holds none, is ORA-12702.
+template <class Take>
+void ReadNlsArgument(const std::string& nls, Take take) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   size_t i = 0;
   bool any = false;
@@ -606,6 +593,20 @@ void NumericCharacters(Session& s, int argc, sqlite3_value** argv, char& decimal
       value = nls.substr(start, i - start);
     }
     any = true;
+    take(key, value);
+  }
+  if (!any) Raise(12702);
+}
+
+// The decimal and group characters of the NLS argument of TO_CHAR or
+// TO_NUMBER ("NLS_NUMERIC_CHARACTERS = ',.'"), else the session's. The
+// currency settings are read past (no format model here prints a
+// currency); anything else is ORA-12702.
+void NumericCharacters(Session& s, int argc, sqlite3_value** argv, char& decimal, char& group) {
+  decimal = s.DecimalChar();
+  group = s.GroupChar();
+  if (argc < 3) return;
+  ReadNlsArgument(Text(argv[2]), [&](const std::string& key, const std::string& value) {
     if (key == "NLS_NUMERIC_CHARACTERS") {
       auto bad = [](char c) {
         return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '<' || c == '>' || (c & 0x80) != 0;
@@ -616,8 +617,29 @@ void NumericCharacters(Session& s, int argc, sqlite3_value** argv, char& decimal
     } else if (key != "NLS_CURRENCY" && key != "NLS_ISO_CURRENCY" && key != "NLS_DUAL_CURRENCY") {
       Raise(12702);
     }
-  }
-  if (!any) Raise(12702);
+  });
+}
+
+// The NLS argument of a date's or time stamp's TO_CHAR, TO_DATE or
+// TO_TIMESTAMP: NLS_DATE_LANGUAGE alone, in a language whose month and day
+// names this database has (AMERICAN, and ENGLISH, whose names are the
+// same); any other language or setting is ORA-12702, never names of a
+// language other than the one asked for.
+void CheckDateLanguage(sqlite3_value* nls) {
+  ReadNlsArgument(Text(nls), [](const std::string& key, const std::string& value) {
+    std::string language = ToUpperAscii(value);
+    if (key != "NLS_DATE_LANGUAGE" || (language != "AMERICAN" && language != "ENGLISH")) Raise(12702);
+  });
+}
+
+void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])) || (argc > 2 && IsNull(argv[2]))) return sqlite3_result_null(ctx);
+    if (argc > 2) CheckDateLanguage(argv[2]);
+    OraDate d = DateOf(ctx, argv[0]);
+    std::string model = argc > 1 ? Text(argv[1]) : SessionOf(ctx).DateFormat();
+    ResultText(ctx, d.Format(model));
+  });
 }
 
 }  // namespace
@@ -663,7 +685,8 @@ void ToCharAny(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
-    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])) || (argc > 2 && IsNull(argv[2]))) return sqlite3_result_null(ctx);
+    if (argc > 2) CheckDateLanguage(argv[2]);
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
       if (argc < 2) Raise(932, {"DATE", "NUMBER"});
     }
@@ -686,10 +709,11 @@ void TimestampNow(sqlite3_context* ctx, int, sqlite3_value** argv) {
   });
 }
 
-// ora_to_timestamp(text, kind [, format]): TO_TIMESTAMP and TO_TIMESTAMP_TZ.
+// ora_to_timestamp(text, kind [, format [, nls]]): TO_TIMESTAMP and TO_TIMESTAMP_TZ.
 void ToTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
-    if (IsNull(argv[0]) || (argc > 2 && IsNull(argv[2]))) return sqlite3_result_null(ctx);
+    if (IsNull(argv[0]) || (argc > 2 && IsNull(argv[2])) || (argc > 3 && IsNull(argv[3]))) return sqlite3_result_null(ctx);
+    if (argc > 3) CheckDateLanguage(argv[3]);
     OraTypeCode kind = static_cast<OraTypeCode>(sqlite3_value_int(argv[1]));
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) Raise(932, {"TIMESTAMP", "NUMBER"});
     std::string model = argc > 2 ? Text(argv[2]) : TimestampFormat(kind, SessionOf(ctx));
@@ -697,10 +721,11 @@ void ToTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
-// ora_to_char_timestamp(value, kind, fsPrecision [, format]).
+// ora_to_char_timestamp(value, kind, fsPrecision [, format [, nls]]).
 void ToCharTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
-    if (IsNull(argv[0]) || (argc > 3 && IsNull(argv[3]))) return sqlite3_result_null(ctx);
+    if (IsNull(argv[0]) || (argc > 3 && IsNull(argv[3])) || (argc > 4 && IsNull(argv[4]))) return sqlite3_result_null(ctx);
+    if (argc > 4) CheckDateLanguage(argv[4]);
     OraTypeCode kind = static_cast<OraTypeCode>(sqlite3_value_int(argv[1]));
     std::string model = argc > 3 ? Text(argv[3]) : "";
     ResultText(ctx, ShowTimestamp(Text(argv[0]), kind, sqlite3_value_int(argv[2]), SessionOf(ctx), model));
@@ -912,6 +937,22 @@ void Arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
   }
   Guarded(ctx, [&] { ResultNumber(ctx, Continue(ctx, NumberOf(ctx, argv[0]), 1, argc, argv)); });
+}
+
+// ora_int32(n): a result of PL/SQL's 32-bit integer arithmetic, which
+// overflows past -2147483648 .. 2147483647 (ORA-01426) wherever it goes.
+void Integer32(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (type == SQLITE_INTEGER) {
+    int64_t v = sqlite3_value_int64(argv[0]);
+    if (v >= INT32_MIN && v <= INT32_MAX) return sqlite3_result_int64(ctx, v);
+  }
+  Guarded(ctx, [&] {
+    int64_t whole = 0;
+    if (!NumberOf(ctx, argv[0]).ToInt64(whole) || whole < INT32_MIN || whole > INT32_MAX) Raise(1426);
+    sqlite3_result_int64(ctx, whole);
+  });
 }
 
 void Negate(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -1291,6 +1332,7 @@ const Registration kFunctions[] = {
     {"ora_div", 2, Divide, false},
     {"ora_arith", -1, Arithmetic, true},
     {"ora_neg", 1, Negate, true},
+    {"ora_int32", 1, Integer32, true},
     {"ora_numcmp", 2, NumberCompare, true},
     {"ora_numkey", 1, NumberKey, true},
     {"ora_numfromkey", 1, NumberFromKey, true},

@@ -44,6 +44,13 @@ struct Expr {
   int64_t rowidObject = 0;
   std::string rowidSql;             // SQLite's rowid of that table
   const FromItem* from = nullptr;   // the FROM item of a column
+  // A PLS_INTEGER or BINARY_INTEGER value of PL/SQL code: a variable of
+  // those types, or their sum, difference or product; arithmetic of such
+  // values (and whole literals beside them) is done in 32 bits.
+  bool int32 = false;
+  // A condition of PL/SQL code (a comparison, AND, OR, NOT, TRUE, FALSE, a
+  // BOOLEAN variable), which goes to a BOOLEAN parameter of an overload.
+  bool condition = false;
 };
 
 // A row source of a FROM clause (a table, view, subquery or WITH name).
@@ -202,6 +209,8 @@ public:
   Expr ParseNot(Scope* scope);
   Expr ParseComparison(Scope* scope);
   Expr ParseAdditive(Scope* scope);
+  bool Integer32Step(const Expr& left, const Expr& right, bool chainOpen);
+  Expr Integer32Arithmetic(const Expr& left, char code, const Expr& right);
   Expr ParseMultiplicative(Scope* scope);
   Expr ParseUnary(Scope* scope);
   Expr ParsePrimary(Scope* scope);
@@ -235,6 +244,13 @@ public:
   // ora_plsql_call of a stored function (plsqlrun.h).
   // The types of a call's arguments, for choosing among overloads.
   static std::vector<OraType> ArgTypes(const std::vector<Expr>& args);
+  // Their kinds (ArgumentKind) in PL/SQL code, for overloads that differ by
+  // BOOLEAN parameters.
+  static std::vector<int> ArgKinds(const std::vector<Expr>& args);
+  // Of a local function's overloads, those the arguments' kinds fit best,
+  // as the call's target; PLS-00306 for none, PLS-00307 for a bare NULL
+  // that leaves several.
+  LocalFunction ChooseLocalOverloads(const LocalFunction& local, const std::vector<Expr>& args, const Token& start);
   // A local function of the block as a stored function's call.
   static StoredFunction LocalCall(const LocalFunction& local);
   // `names` of the arguments as ParseArgs left them (empty: by position).

@@ -1,12 +1,23 @@
 // Preparing SQLite statements whole.
 #include "sql/sqlstatement.h"
 
+#include "database/database.h"
 #include "errors/oraerror.h"
 
 namespace ocisub {
 
 SqlStatement::SqlStatement(sqlite3* db, std::string_view sql) {
-  if (Prepare(db, sql) != SQLITE_OK) Raise(600, {sqlite3_errmsg(db)});
+  if (Prepare(db, sql) != SQLITE_OK) RaiseFailure(db);
+}
+
+void SqlStatement::RaiseFailure(sqlite3* db) {
+  std::string message = sqlite3_errmsg(db);
+  // The library's own statements name its own tables: one missing, or a
+  // file SQLite cannot read, means the file is not what it was.
+  int primary = sqlite3_errcode(db) & 0xFF;
+  if (message.rfind("no such table", 0) == 0 || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+    RaiseIfDatabaseEmptied(db);
+  Raise(600, {message});
 }
 
 int SqlStatement::Prepare(sqlite3* db, std::string_view sql) {
@@ -34,7 +45,7 @@ int SqlStatement::Prepare(sqlite3* db, std::string_view sql) {
 
 void SqlStatement::Run() {
   Step();
-  if (FRc) Raise(600, {sqlite3_errmsg(FDb)});
+  if (FRc) RaiseFailure(FDb);
   sqlite3_reset(FStmt);
 }
 

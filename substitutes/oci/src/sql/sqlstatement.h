@@ -76,6 +76,8 @@ public:
   }
   int Failed() const { return FRc; }
   [[noreturn]] static void Interrupted();
+  // The ORA error of a failure of the library's own statement on `db`.
+  [[noreturn]] static void RaiseFailure(sqlite3* db);
   int64_t Int(int i) { return sqlite3_column_int64(FStmt, i); }
   bool IsNull(int i) { return sqlite3_column_type(FStmt, i) == SQLITE_NULL; }
   std::string Text(int i) {

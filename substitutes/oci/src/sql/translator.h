@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +75,16 @@ struct LocalFunction {
   size_t maxArgs = 0;
   std::vector<std::string> params;  // parameter names, for named arguments
   std::vector<bool> defaults;
+  // Functions of one name: each one's index and which of its parameters
+  // are BOOLEAN, for choosing by the arguments' kinds.
+  std::vector<std::pair<int, std::vector<bool>>> overloads;
 };
 
 struct BlockNames {
   std::map<std::string, std::string> variables;  // name -> bind name
   std::map<std::string, OraType> types;          // bind name -> type
+  std::set<std::string> integers32;               // binds of PLS_INTEGER and BINARY_INTEGER variables
+  std::set<std::string> booleans;                 // binds of BOOLEAN variables
   std::string package;  // "OWNER.PACKAGE" of code inside a package: its functions go by their own names
   std::map<std::string, LocalFunction> functions;  // the block's own functions, which hide all others
 };

@@ -522,7 +522,7 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, 
               continue;
             }
             if (rc == SQLITE_DONE) break;
-            session.RaiseSqlite(rc, action, t.targetTable, t.setColumns);
+            session.RaiseSqlite(rc, action, t.targetTable, t.setColumns, q);
           }
         }
         if (byCallback) WriteReturningRows(st, t, row, returnedRows, session);

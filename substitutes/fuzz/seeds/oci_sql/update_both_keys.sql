@@ -1,0 +1,1 @@
+UPDATE employees SET employee_id = employee_id + 1000, manager_id = manager_id + 1000, department_id = 999 WHERE employee_id > 100
