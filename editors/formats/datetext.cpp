@@ -131,6 +131,16 @@ bool cxSmartTextToDate(const std::string& text, TDateTime& date) {
   return false;
 }
 
+bool cxReadEditorDateText(const std::string& text, TDateTime& date) {
+  TcxFormatController* controller = cxGetFormatController();
+  if (controller->UsePlatformDateTimeFormats()) return false;
+  const std::string s = Trim(text);
+  for (const std::string& format : {FormatSettings().ShortDateFormat, controller->DateEditFormatShortMonths(),
+                                    controller->DateEditFormat()})
+    if (cxReadFormattedDateText(s, format, FormatSettings(), date)) return true;
+  return false;
+}
+
 bool cxTextToDate(const std::string& text, TDateTime& date) {
   std::string s = Trim(text);
   if (s.empty()) {
@@ -138,14 +148,9 @@ bool cxTextToDate(const std::string& text, TDateTime& date) {
     return false;
   }
   const bool platform = cxGetFormatController()->UsePlatformDateTimeFormats();
-  if (!platform) {
-    // What the editors write comes first, in the forms they write it: a
-    // weekday that begins a long form is no smart word there.
-    TcxFormatController* controller = cxGetFormatController();
-    for (const std::string& format : {FormatSettings().ShortDateFormat, controller->DateEditFormatShortMonths(),
-                                      controller->DateEditFormat()})
-      if (cxReadFormattedDateText(s, format, FormatSettings(), date)) return true;
-  }
+  // What the editors write comes first, in the forms they write it: a
+  // weekday that begins a long form is no smart word there.
+  if (cxReadEditorDateText(s, date)) return true;
   if (!platform && FormatSettings().DateSeparator == '.') {
     // The date's two dots become blanks, as the variant conversion reads
     // "1.2" as a number; a third one (a decimal point of the time) stays.

@@ -21,6 +21,12 @@ bool cxSmartTextToDate(const std::string& text, TDateTime& date);
 // False with the null date for an empty or unreadable text; with the
 // platform's date formats an unreadable text raises EConvertError.
 bool cxTextToDate(const std::string& text, TDateTime& date);
+// A text in one of the forms the editors write dates in (the short date
+// format, the controller's editing formats), read as that form says:
+// weekday and month names, words glued to them, marks between the numbers.
+// False where the text is in none of them (the platform's own formats in
+// use included: the caller's conversion reads then).
+bool cxReadEditorDateText(const std::string& text, TDateTime& date);
 // The system's short date text, with its time text when the time is not
 // midnight; empty for the null date.
 std::string cxDefaultDateTimeToText(TDateTime date);

@@ -710,6 +710,18 @@ void TcxMaskEditRegExprExMode::Resynchronize() {
 bool TcxMaskEditRegExprExMode::PressSymbol(char32_t& c) {
   if (!RegExpr->Compiled()) return true;
   Resynchronize();
+  // Users type the literals the text shows, those the mode completed too:
+  // typed right after it completed them they are stepped over, as the
+  // automaton could take them anew (a Japanese month's name ends in the
+  // literal after the month: "12" shows "12月", and "月" typed would make
+  // "12月月").
+  std::u32string completedBefore;
+  completedBefore.swap(Completed);
+  if (!completedBefore.empty() && c == completedBefore.front() && SelLength() == 0 && CompletedEnd == Head.size() &&
+      SelStart() == Length(Head)) {
+    Completed = completedBefore.substr(1);
+    return false;
+  }
   std::u32string savedHead = Head, savedTail = Tail;
   DeleteSelection();
   Select.clear();
@@ -742,6 +754,8 @@ bool TcxMaskEditRegExprExMode::PressSymbol(char32_t& c) {
   ClearUpdate();
   Head += fed;
   Head += completed;
+  Completed = completed;
+  CompletedEnd = Head.size();
   if (Tail.compare(0, completed.size(), completed) == 0) Tail.erase(0, completed.size());
   if (CanAppendTail())
     Tail += CompletionAfterTail();
@@ -753,6 +767,7 @@ bool TcxMaskEditRegExprExMode::PressSymbol(char32_t& c) {
 
 bool TcxMaskEditRegExprExMode::PressBackspace() {
   if (!RegExpr->Compiled()) return true;
+  Completed.clear();
   Resynchronize();
   if (SelLength() > 0) return TcxMaskEditRegExprMode::PressBackspace();
   if (Head.empty() || Head == InternalUpdate) {
@@ -781,6 +796,7 @@ bool TcxMaskEditRegExprExMode::PressBackspace() {
 
 bool TcxMaskEditRegExprExMode::PressDelete() {
   if (!RegExpr->Compiled()) return true;
+  Completed.clear();
   Resynchronize();
   if (SelLength() > 0) return TcxMaskEditRegExprMode::PressDelete();
   if (Tail.empty() || (Head.empty() && !InternalUpdate.empty())) {
@@ -807,6 +823,7 @@ bool TcxMaskEditRegExprExMode::PressDelete() {
 
 bool TcxMaskEditRegExprExMode::CursorLeft() {
   if (!RegExpr->Compiled()) return true;
+  Completed.clear();
   Resynchronize();
   if (SelLength() > 0 || ShiftDown() || Head.empty()) return TcxMaskEditRegExprMode::CursorLeft();
   TUpdateSwitch off(*RegExpr, false);
@@ -825,6 +842,7 @@ bool TcxMaskEditRegExprExMode::CursorLeft() {
 
 bool TcxMaskEditRegExprExMode::CursorRight() {
   if (!RegExpr->Compiled()) return true;
+  Completed.clear();
   Resynchronize();
   if (SelLength() > 0 || ShiftDown() || Tail.empty()) return TcxMaskEditRegExprMode::CursorRight();
   TUpdateSwitch off(*RegExpr, false);
@@ -843,6 +861,7 @@ bool TcxMaskEditRegExprExMode::CursorRight() {
 }
 
 void TcxMaskEditRegExprExMode::SetText(const std::string& text) {
+  Completed.clear();
   if (!RegExpr->Compiled()) {
     TcxMaskEditRegExprMode::SetText(text);
     return;

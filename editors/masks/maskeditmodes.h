@@ -220,6 +220,10 @@ private:
   std::u32string InternalUpdate;
   int DeleteNumber = 0;
   std::u32string Update;
+  // The literals the last typed character completed that the user has not
+  // typed over yet, and the length of Head they end at.
+  std::u32string Completed;
+  size_t CompletedEnd = 0;
 };
 
 // A new mode of the kind for the editor (nullptr for a properties object).

@@ -65,7 +65,10 @@ bool TextToCurrencyValue(const std::string& text, double& value) {
   value = 0;
   if (!TryStrToFloat(s, number, FormatSettings())) return false;
   const long double magnitude = std::fabs(number);
-  if (number != 0 && !(magnitude >= 5.0E-324L && magnitude <= 1.7E+308L)) return false;
+  // A 0 read from digits that are not all 0 is an exponent below the
+  // reading's own range ("1E-6000"): no amount, not 0.
+  const bool zeroDigits = s.substr(0, s.find_first_of("Ee")).find_first_of("123456789") == std::string::npos;
+  if (number == 0 ? !zeroDigits : !(magnitude >= 5.0E-324L && magnitude <= 1.7E+308L)) return false;
   value = static_cast<double>(number);
   return true;
 }

@@ -583,6 +583,14 @@ void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& displayValue, Var
     return;
   }
   TDateTime date = cxNullDate;
+  // The texts the editor writes itself come first: the long forms among
+  // them are no texts of the variant conversion.
+  if (cxReadEditorDateText(text, date)) {
+    if (properties->SaveTime() && cxTimeOfDateTime(date) == 0 && FSavedTime != 0)
+      date = cxDateWithTime(date, FSavedTime);
+    editValue = VarFromDateTime(date);
+    return;
+  }
   std::string readable = text;
   const bool platform = cxGetFormatController()->UsePlatformDateTimeFormats();
   if (!platform && FormatSettings().DateSeparator == '.') {

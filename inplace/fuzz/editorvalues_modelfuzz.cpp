@@ -17,16 +17,27 @@
 // | caret and editing keys between keys:     | text edit (checked after every key, with | TextEditStep (RandomKeys)|
 // | Home, End, arrows, Backspace, Delete,    | its selection), date editors (both),     | DateKeys, NumberKeys     |
 // | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
-// | the same in the mask editors             | mask editors                             | left out: their keys are |
-// |                                          |                                          | the masks' own rules, not|
-// |                                          |                                          | an edit box's; typing    |
-// |                                          |                                          | from the start is driven |
+// | the same in the mask editors: typing,    | standalone mask editor, positional masks:| StandaloneMaskKeysStep   |
+// | Home, End, Left, Right, Backspace, Delete| text and caret after every key by the    | (TMaskCaret)             |
+// | in any order                             | picture's caret rules                    |                          |
+// |                                          | in-place mask editor                     | left out: not driven yet;|
+// |                                          |                                          | typing from the start is |
+// |                                          |                                          | (InplaceMaskStep)        |
 // | pasting text                             | text edit (what fits MaxLength: past it  | TextEditStep, MemoStep,  |
 // |                                          | the cut is the editor's rule), memo,     | AmountStep, *CalcStep    |
 // |                                          | currency (both), calc edit and keypads   |                          |
-// | dropping text                            | all                                      | left out: no OLE drag    |
-// |                                          |                                          | source runs under the    |
-// |                                          |                                          | null display driver      |
+// | dropping text                            | all                                      | left out: none takes a   |
+// |                                          |                                          | drop of text. Their boxes|
+// |                                          |                                          | are the system's edit    |
+// |                                          |                                          | control, which registers |
+// |                                          |                                          | no OLE drop target, and  |
+// |                                          |                                          | the controls' own drag   |
+// |                                          |                                          | (DragMode, OnDragOver,   |
+// |                                          |                                          | OnDragDrop) hands what is|
+// |                                          |                                          | dropped to the program's |
+// |                                          |                                          | handler, whose change is |
+// |                                          |                                          | a program's call (driven |
+// |                                          |                                          | as SetEditValue, SetText)|
 // | Ctrl+Z                                   | text edit: the text is one the keys made | TextEditStep             |
 // | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
 // | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
@@ -34,14 +45,20 @@
 // |                                          | pasted ("1E400", "1E-400", "4.9E-324")   | CalcClip)                |
 // |                                          | float spin                               | left out: its keys take  |
 // |                                          |                                          | no "E"                   |
-// |                                          | currency editors                         | left out: not driven yet |
+// |                                          | currency editors (both), typed key by key| CurrencyExponentStep     |
+// |                                          | ("1.5E-3", "2e+308", "7E"), pasted past  | (ExponentTyping,         |
+// |                                          | the double's and the reading's range     | ExponentClip)            |
+// |                                          | ("1E400", "1E-6000")                     |                          |
 // | floats the program sets (every finite    | float spin (both), focused, touched      | FloatValueStep           |
 // | double, subnormals), focused and left    | (End, 1, Backspace) and left             |                          |
 // | dates in two short forms (m/d/yyyy,      | date editors (both)                      | Step (UseLocale)         |
 // | dd.mm.yyyy), other orders, short years   |                                          |                          |
-// | long-form dates in th-TH, de-DE, ja-JP,  | date editors                             | left out: not driven yet |
-// | en-US (month names, eras)                |                                          | (the fake locale has no  |
-// |                                          |                                          | month names or eras)     |
+// | dates of th-TH, de-DE, ja-JP and en-US in| date editors (both): what they write for | LongDateStep             |
+// | their short and long forms (weekday and  | a date (unfocused, focused, left, the    | (NamedLocales), the fake |
+// | month names, words glued to them, marks  | editing and the system's text) reads back| locale writing the       |
+// | between the numbers), typed or pasted    | as it; typed or pasted, it gives it      | locale's names; its years|
+// |                                          |                                          | are Gregorian, as the    |
+// |                                          |                                          | system writes Thai dates |
 // | lists changed, emptied, refilled by the  | in-place pick editor and standalone      | PickStep (PickEditor,    |
 // | program, open and closed; F4, Alt+Down,  | combo box, both list styles: the text is | ComboEditor)             |
 // | Up, Down, Enter, Esc                     | the one before or an item of the list    |                          |
@@ -2017,6 +2034,434 @@ void StandaloneMaskStep(TModelRun& run, TFixture& f) {
   PumpMessages();
 }
 
+// --- Dates in the long forms of several locales ----------------------------------------------
+
+// Locales whose dates are written with day and month names, words glued
+// to them (Thai) or characters between the numbers (Japanese): their
+// settings and names as the system lists them.
+struct TNamedLocale {
+  const char* Name;
+  unsigned long Id;
+};
+
+const std::vector<TNamedLocale>& NamedLocales() {
+  static const std::vector<TNamedLocale> locales = {
+      {"th-TH", 0x041E}, {"de-DE", 0x0407}, {"ja-JP", 0x0411}, {"en-US", 0x0409}};
+  return locales;
+}
+
+// A date users mean: any day from 1601 to 9999, the ends and leap days
+// more often.
+TDateTime RandomDate(TModelRun& run) {
+  static const std::vector<TDateTime> edges = {EncodeDate(2024, 2, 29), EncodeDate(1999, 12, 31),
+                                               EncodeDate(1601, 1, 1),  EncodeDate(9999, 12, 31),
+                                               EncodeDate(2000, 1, 1),  EncodeDate(1954, 1, 5)};
+  if (run.Chance(30)) return run.Pick(edges);
+  TDateTime date = 0;
+  while (!TryEncodeDate(static_cast<Word>(run.Between(1601, 9999)), static_cast<Word>(run.Between(1, 12)),
+                        static_cast<Word>(run.Between(1, 31)), date)) {
+  }
+  return date;
+}
+
+// The locale of a long-date step (an index into NamedLocales, its long
+// form or not) and the date typed, for a fixed run.
+struct TLongDatePlan {
+  size_t Locale = 0;
+  bool LongForm = true;
+  bool Inplace = false;
+  bool SystemText = true;
+  TDateTime Date = 0;
+};
+const TLongDatePlan* gForcedLongDate = nullptr;
+
+// Every text an editor writes for a date reads back as that date.
+void CheckReadsBack(TModelRun& run, const std::string& what, const std::string& text, TDateTime date, bool inplace) {
+  if (date == dxNullDate) return;
+  TDateTime back = -1;
+  const bool read = inplace ? dxTextToDate(text, back) : ed::cxTextToDate(text, back);
+  run.Check(read && back == date, TModelRun::Fault("long-date", what + " '" + text + "' for " + FloatToStr(date) +
+                                                                    " reads back as " +
+                                                                    (read ? FloatToStr(back) : std::string("no date"))));
+}
+
+// A date editor, standalone or in-place, under the settings and names of
+// th-TH, de-DE, ja-JP or en-US, in their short form or with their long
+// form as the short one (weekday and month names, words and marks between
+// the numbers; the fake system writes the locale's names as the system
+// does): the texts it writes for a date (shown unfocused, focused, after
+// leaving) read back as that date; a text it writes for another date,
+// typed or pasted over its own, gives that date when the edit ends.
+void LongDateStep(TModelRun& run, TFixture& f) {
+  const TLongDatePlan* plan = gForcedLongDate;
+  const TNamedLocale& locale = plan ? NamedLocales()[plan->Locale] : run.Pick(NamedLocales());
+  TFormatSettings settings = GetLocaleFormatSettings(locale.Id);
+  const bool longForm = plan ? plan->LongForm : run.Chance(60);
+  if (longForm) settings.ShortDateFormat = settings.LongDateFormat;
+  // The step's caller keeps the settings it had.
+  FormatSettings() = settings;
+  if (gSystem) {
+    gSystem->DateFormat = settings.ShortDateFormat;
+    gSystem->Names = settings;
+  }
+  ed::cxFreeFormatController();
+  const TDateTime start = run.Chance(30) ? EncodeDate(2001, 2, 3) : RandomDate(run);
+  const TDateTime date = plan ? plan->Date : RandomDate(run);
+  const bool inplace = plan ? plan->Inplace : run.Chance(40);
+  const bool systemText = plan ? plan->SystemText : run.Chance(50);
+  // Both the editing text and the system's text are the editor's own.
+  const std::string text = inplace ? dxDateToEditText(!systemText, date) : ed::cxDateToText(date, !systemText);
+  run.Note(std::string(inplace ? "in-place" : "standalone") + " date edit, " + locale.Name + " '" +
+           settings.ShortDateFormat + "', at " + FloatToStr(start) + ", '" + text + "' for " + FloatToStr(date));
+  CheckReadsBack(run, "the system's text", inplace ? dxDateTimeToText(date) : ed::cxDateToText(date, false), date,
+                 inplace);
+  CheckReadsBack(run, "the editing text", inplace ? dxDateToEditText(true, date) : ed::cxDateToText(date, true), date,
+                 inplace);
+  if (!inplace) {
+    auto* edit = new ext::TcxDateEdit(f.Form.get());
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 10, 300, 21);
+    edit->PopupWindow()->SetModalLoop(false);
+    edit->SetDate(start);
+    PumpMessages();
+    CheckReadsBack(run, "the unfocused text", edit->Text(), edit->Date(), false);
+    edit->SetFocus();
+    PumpMessages();
+    CheckReadsBack(run, "the focused text", edit->Text(), edit->Date(), false);
+    edit->SelectAll();
+    TypeOrPaste(run, text, !plan);
+    const std::string shown = edit->Text();
+    bool escaped = false;
+    const std::string error = LeaveStandalone(run, f, edit, &escaped);
+    run.Note("shows '" + shown + "', stores " + FloatToStr(edit->Date()) + (error.empty() ? "" : ", refused: " + error));
+    if (escaped) {
+      run.CheckEqual("the date Esc took back to", FloatToStr(start), FloatToStr(edit->Date()));
+    } else {
+      run.Check(error.empty(), TModelRun::Fault("long-date", "its own text '" + text + "' (shown '" + shown +
+                                                                 "') refused: " + error));
+      run.Check(edit->Date() == date, TModelRun::Fault("long-date", "'" + text + "' shown as '" + shown +
+                                                                        "' stored as " + FloatToStr(edit->Date())));
+    }
+    CheckReadsBack(run, "the text left", edit->Text(), edit->Date(), false);
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+    return;
+  }
+  auto* edit = ShowInplace<TdxInplaceDateEdit>(f);
+  edit->SetDateValidation(true);
+  edit->SetEditValue(VarFromDateTime(start));
+  PumpMessages();
+  CheckReadsBack(run, "the text shown", edit->GetText(), edit->GetDate(), true);
+  edit->SelectAll();
+  TypeOrPaste(run, text, !plan);
+  const std::string shown = edit->GetText();
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  run.Note("shows '" + shown + "', stores " + FloatToStr(edit->GetDate()) +
+           (error.empty() ? "" : ", refused: " + error));
+  run.Check(error.empty(), TModelRun::Fault("long-date", "its own text '" + text + "' (shown '" + shown +
+                                                             "') refused: " + error));
+  run.Check(edit->GetDate() == date, TModelRun::Fault("long-date", "'" + text + "' shown as '" + shown +
+                                                                       "' stored as " + FloatToStr(edit->GetDate())));
+  EndInplace(edit);
+}
+
+// --- Exponents in the currency editors --------------------------------------------------------
+
+// An amount with an exponent as users type it: a sign, digits, decimals
+// (one more than the editor keeps at times), "E" or "e", a signed exponent
+// to both ends of a double and past them, or none yet.
+std::string ExponentTyping(TModelRun& run) {
+  if (gForced) return *gForced;
+  std::string t;
+  if (run.Chance(20)) t += run.Chance(70) ? "-" : "+";
+  const size_t n = static_cast<size_t>(run.Between(1, 5));
+  for (size_t i = 0; i < n; ++i) t += static_cast<char>('0' + (i == 0 && n > 1 ? run.Between(1, 9) : run.Between(0, 9)));
+  if (run.Chance(50)) {
+    t += '.';
+    const size_t d = static_cast<size_t>(run.Between(1, 5));
+    for (size_t i = 0; i < d; ++i) t += static_cast<char>('0' + run.Between(0, 9));
+  }
+  t += run.Chance(50) ? "E" : "e";
+  if (run.Chance(60)) t += run.Chance(70) ? "-" : "+";
+  static const std::vector<std::string> exponents = {"0", "3", "12", "300", "307", "308", "309", "320",
+                                                     "323", "324", "325", "400", "5", ""};
+  return t + run.Pick(exponents);
+}
+
+// Clipboard texts with exponents: past both ends of a double and of the
+// reading's own range, open, or plain.
+std::string ExponentClip(TModelRun& run) {
+  static const std::vector<std::string> clips = {"1E-6000", "2.5E3", "1E400", "1E-400", "-4.2e-5", "1e99999",
+                                                 "0E-6000", "-1E-5000", "1.7E308", "5E-324", "3E", "7.25e+2"};
+  return run.Pick(clips);
+}
+
+// A text the currency editors read as an amount: 0, or a magnitude from
+// 5E-324 to 1.7E308 (an exponent past the reading's range is none).
+bool ReadsAsAmount(const std::string& s) {
+  if (s.empty() || s == "+" || s == "-") return false;
+  char* end = nullptr;
+  const long double v = std::strtold(s.c_str(), &end);
+  if (*end != '\0' || s.find_first_of("0123456789") == std::string::npos) return false;
+  const std::string digits = s.substr(0, s.find_first_of("Ee"));
+  if (digits.find_first_of("123456789") == std::string::npos) return true;
+  const long double m = std::fabs(v);
+  return m >= 5.0E-324L && m <= 1.7E308L;
+}
+
+// Whether the currency editors take a key that makes `text` of their
+// text: a "-" alone, an amount, or one waiting for its exponent ("1E",
+// "1E-"), with at most `decimals` decimals before the exponent; a decimal
+// point whose digits are yet to come makes an amount in the making.
+bool TakesAmountKey(std::string text, size_t at, char key, size_t decimals) {
+  if (text == "-") return true;
+  const size_t point = text.find('.');
+  if (point != std::string::npos) {
+    size_t exponent = text.find_first_of("Ee", point);
+    if (exponent == std::string::npos) exponent = text.size();
+    if (exponent - point - 1 > decimals) return false;
+  }
+  auto inMaking = [](const std::string& t) {
+    if (ReadsAsAmount(t)) return true;
+    const size_t e = t.find_first_of("Ee");
+    if (e == std::string::npos || e == 0) return false;
+    const std::string sign = t.substr(e + 1);
+    return (sign.empty() || sign == "+" || sign == "-") && ReadsAsAmount(t.substr(0, e));
+  };
+  if (inMaking(text)) return true;
+  if (key != '.') return false;
+  auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  if (!digit(at + 1)) text.insert(at + 1, 1, '0');
+  if (at == 0 || !digit(at - 1)) text.insert(at, 1, '0');
+  return inMaking(text);
+}
+
+// An amount with an exponent typed key by key over the whole text of the
+// standalone or the in-place currency editor, or pasted: each key is taken
+// exactly when the text stays an amount (or one in the making), the rest
+// are refused and leave the text; a paste stands or is taken back whole.
+// Leaving stores the number the text says, or refuses a text that is no
+// amount (an open exponent, a paste past the range) and keeps the value;
+// never 0 or another number without a word.
+void CurrencyExponentStep(TModelRun& run, TFixture& f) {
+  const bool inplace = run.Chance(50);
+  const bool paste = run.Chance(25);
+  const std::string typed = paste ? ExponentClip(run) : ExponentTyping(run);
+  std::string model;
+  bool selected = true;
+  if (!paste)
+    for (char key : typed) {
+      const std::string candidate = selected ? std::string(1, key) : model + key;
+      if (TakesAmountKey(candidate, candidate.size() - 1, key, 4)) {
+        model = candidate;
+        selected = false;
+      }
+    }
+  run.Note(std::string(inplace ? "in-place" : "standalone") + " currency, " + (paste ? "pasted '" : "typed '") +
+           typed + "'");
+  std::string shown, error;
+  double value = 0, before = 0;
+  bool closing = false;
+  if (!inplace) {
+    auto* edit = new ext::TcxCurrencyEdit(f.Form.get());
+    edit->SetParent(f.Form.get());
+    edit->SetBounds(10, 10, 200, 21);
+    edit->Properties()->SetDecimalPlaces(4);
+    edit->SetEditValue(Variant(1.5));
+    before = 1.5;
+    edit->SetFocus();
+    PumpMessages();
+    edit->SelectAll();
+    const std::string start = edit->Text();
+    if (paste) {
+      Clipboard()->SetAsText(typed);
+      PressKey('V', {ssCtrl});
+    } else {
+      TypeText(typed);
+    }
+    PumpMessages();
+    shown = edit->Text();
+    // A paste the editor cannot read as a double is taken back; one it
+    // can may stand until the edit ends.
+    if (paste) model = shown == typed ? typed : start;
+    error = LeaveStandalone(run, f, edit);
+    const Variant stored = edit->EditValue();
+    value = VarIsNull(stored) ? std::nan("") : stored.AsDouble();
+    edit->ValidateEdit(false);
+    edit->SetVisible(false);
+    PumpMessages();
+  } else {
+    auto* edit = ShowInplace<TdxInplaceCurrencyEdit>(f);
+    edit->SetDecimalPlaces(4);
+    edit->SetText("2");
+    edit->SetModified(false);
+    before = 2;
+    edit->SetFocus();
+    PumpMessages();
+    edit->SelectAll();
+    if (paste) {
+      Clipboard()->SetAsText(typed);
+      PressKey('V', {ssCtrl});
+    } else {
+      TypeText(typed);
+    }
+    PumpMessages();
+    shown = edit->GetText();
+    if (paste) model = shown == typed ? typed : "2";
+    error = LeaveInplace(run, f, edit, closing);
+    value = edit->GetValue();
+    EndInplace(edit);
+  }
+  run.Note("shows '" + shown + "', stores " + FloatToStr(value) + (error.empty() ? "" : ", refused: " + error));
+  run.CheckEqual(TModelRun::Fault("currency-exponent", "the text the keys left"), model, shown);
+  if (closing) return;
+  const bool amount = ReadsAsAmount(shown);
+  const double meant = amount ? static_cast<double>(std::strtold(shown.c_str(), nullptr)) : 0;
+  if (!error.empty()) {
+    run.Check(!amount || !dxFloatHoldsText(shown, meant),
+              TModelRun::Fault("currency-exponent", "the amount '" + shown + "' refused: " + error));
+    // The in-place editor's value is its text: a refused one stays open
+    // under the host's message, and nothing is stored.
+    if (!inplace) run.Check(value == before, TModelRun::Fault("currency-exponent", "a refused amount changed the value"));
+  } else {
+    run.Check(amount, TModelRun::Fault("currency-exponent", "'" + shown + "' is no amount, yet " + FloatToStr(value) +
+                                                               " was stored"));
+    run.Check(value == meant, TModelRun::Fault("currency-exponent", "'" + shown + "' stored as " + FloatToStr(value)));
+  }
+}
+
+// --- Caret and editing keys in the standalone mask editor -----------------------------------
+
+// The standalone mask editor's caret as users see it: it covers one
+// position (overwrite); a character typed on a position that takes it
+// replaces it and the caret goes to the next position that takes
+// characters (past literals, or to the end); on a literal the caret first
+// moves right to such a position; Home goes to the first position, End to
+// the end of the text; Left and Right go to the previous and the next
+// position (Left stays on the first one, Right after the last goes to the
+// end); Delete blanks the position under the caret, Backspace the one
+// before it (Left, then Delete).
+struct TMaskCaret {
+  TPicture Picture;
+  std::u32string Text;
+  size_t Caret = 0;
+  char32_t Blank = '_';
+
+  size_t Size() const { return Text.size(); }
+  size_t NextSlot(size_t from) const {
+    while (from < Size() && !Picture.Slot[from]) ++from;
+    return from;
+  }
+  void Left() {
+    for (size_t i = Caret; i > 0; --i)
+      if (Picture.Slot[i - 1]) {
+        Caret = i - 1;
+        return;
+      }
+  }
+  void Right() {
+    if (Caret < Size()) Caret = NextSlot(Caret + 1);
+  }
+  void Delete() {
+    if (Caret < Size() && Picture.Slot[Caret]) Text[Caret] = Blank;
+  }
+  void Type(char32_t c) {
+    if (Caret < Size() && !Picture.Slot[Caret]) Caret = NextSlot(Caret);
+    if (Caret >= Size()) return;
+    std::u32string one = StandardMaskTyped(TPicture{std::u32string(1, Blank), {Picture.Slot[Caret]},
+                                                    {Picture.Case[Caret]}},
+                                           std::u32string(1, c));
+    if (one[0] == Blank && c != Blank) return;
+    Text[Caret] = one[0];
+    Caret = NextSlot(Caret + 1);
+  }
+  void Apply(const TKeyAction& a) {
+    switch (a.Key) {
+    case TEditKey::Type:
+      for (char32_t c : Chars(a.Text)) Type(c);
+      break;
+    case TEditKey::Home: Caret = NextSlot(0); break;
+    case TEditKey::End: Caret = Size(); break;
+    case TEditKey::Left: Left(); break;
+    case TEditKey::Right: Right(); break;
+    case TEditKey::Backspace:
+      Left();
+      Delete();
+      break;
+    case TEditKey::Delete: Delete(); break;
+    default: break;
+    }
+  }
+};
+
+// The standalone mask editor with a positional mask: characters typed,
+// Home, End, Left, Right, Backspace and Delete in any order, the text and
+// the caret checked after every key against the picture's rules; the
+// value the text gives shows the same text again.
+void StandaloneMaskKeysStep(TModelRun& run, TFixture& f) {
+  static const std::vector<std::string> masks = {"00\\00;0;_", "(000) 000-0000;1;_", ">LL-00;1;_", "0\\0\\0-AA;0;_",
+                                                 "CC\\C0;1;*",  "<LLL 000;0;_",       "00/00;0;_",  "LL-LL;1;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Pick(masks);
+  TMaskCaret model;
+  model.Picture = ReadPicture(mask);
+  model.Blank = static_cast<char32_t>(mask.back());
+  model.Text = model.Picture.Empty;
+  model.Caret = model.NextSlot(0);
+  std::vector<TKeyAction> keys;
+  if (gForcedKeyActions) {
+    keys = *gForcedKeyActions;
+  } else {
+    static const std::vector<std::string> pieces = {"1", "0", "9", "a", "Q", "x", "-", " ", "42", "z7"};
+    const size_t n = static_cast<size_t>(run.Between(1, 14));
+    for (size_t i = 0; i < n; ++i) {
+      static const TEditKey kinds[] = {TEditKey::Type, TEditKey::Type, TEditKey::Type,  TEditKey::Home,
+                                       TEditKey::End,  TEditKey::Left, TEditKey::Right, TEditKey::Backspace,
+                                       TEditKey::Delete};
+      TKeyAction a;
+      a.Key = kinds[run.Below(std::size(kinds))];
+      if (a.Key == TEditKey::Type) a.Text = run.Pick(pieces);
+      keys.push_back(a);
+    }
+  }
+  auto* edit = new ed::TcxMaskEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetMaskKind(ed::emkStandard);
+  edit->Properties()->SetEditMask(mask);
+  edit->SetEditValue(Null());
+  edit->SetFocus();
+  PumpMessages();
+  PressKey(VK_HOME);
+  PumpMessages();
+  run.Note("standalone mask '" + mask + "', shows '" + edit->InnerText() + "', keys '" + KeysName(keys) + "'");
+  for (const TKeyAction& a : keys) {
+    const std::string before = edit->InnerText();
+    PressKeys({a});
+    model.Apply(a);
+    const std::string shown = edit->InnerText();
+    run.Check(Whole(shown), TModelRun::Fault("mask-keys", "'" + KeyName(a) + "' split a character: '" + shown + "'"));
+    run.CheckEqual(TModelRun::Fault("mask-keys", "the text after '" + KeyName(a) + "' on '" + before + "'"),
+                   Utf8(model.Text), shown);
+    run.CheckEqual(TModelRun::Fault("mask-keys", "the caret after '" + KeyName(a) + "' on '" + before + "'"),
+                   std::to_string(model.Caret), std::to_string(edit->SelStart()));
+  }
+  const std::string shown = edit->InnerText();
+  const std::string error = Refusal(f, [&] { f.Other->SetFocus(); });
+  run.Note("stores '" + VarToStr(edit->EditValue()) + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (error.empty()) {
+    edit->SetFocus();
+    PumpMessages();
+    run.CheckEqual(TModelRun::Fault("mask-keys", "the text its value shows again"), BlanksAsSpaces(shown, mask),
+                   BlanksAsSpaces(edit->InnerText(), mask));
+  }
+  edit->ValidateEdit(false);
+  edit->SetEditValue(Null());
+  edit->SetVisible(false);
+  PumpMessages();
+}
+
 // --- The runs ---------------------------------------------------------------------------------
 
 // The regional settings of a step: English (m/d/yyyy) or Ukrainian
@@ -2026,7 +2471,10 @@ void UseLocale(bool ukrainian) {
   FormatSettings().ShortDateFormat = ukrainian ? "dd.mm.yyyy" : "m/d/yyyy";
   FormatSettings().DecimalSeparator = '.';
   FormatSettings().ThousandSeparator = ',';
-  if (gSystem) gSystem->DateFormat = ukrainian ? "dd.mm.yyyy" : "m/d/yyyy";
+  if (gSystem) {
+    gSystem->DateFormat = ukrainian ? "dd.mm.yyyy" : "m/d/yyyy";
+    gSystem->Names = TFormatSettings{};
+  }
   ed::cxFreeFormatController();
 }
 
@@ -2034,6 +2482,17 @@ void Step(TModelRun& run, TFixture& f) {
   const bool ukrainian = run.Chance(40);
   TFormatSettingsOverride keep(FormatSettings());
   UseLocale(ukrainian);
+  // Steps of the second vocabulary: long-form dates, exponents in the
+  // currency editors, caret keys in the mask editor.
+  if (run.Chance(16)) {
+    switch (run.Below(3)) {
+    case 0: run.Step("type or paste a date of a named locale's form into a date editor"); LongDateStep(run, f); break;
+    case 1: run.Step("type or paste an amount with an exponent into a currency editor"); CurrencyExponentStep(run, f); break;
+    default: run.Step("type with caret and editing keys in the standalone mask editor"); StandaloneMaskKeysStep(run, f); break;
+    }
+    ed::cxFreeFormatController();
+    return;
+  }
   switch (run.Below(16)) {
   case 15: run.Step("type, paste and break lines in a memo with MaxLength"); MemoStep(run, f); break;
   case 14: run.Step("step an integer spin by keys and the wheel to its ends"); SpinKeysStep(run, f); break;
@@ -2215,6 +2674,13 @@ std::function<void(TModelRun&)> FloatScenario(double value) {
   });
 }
 
+std::function<void(TModelRun&)> LongDateScenario(TLongDatePlan plan) {
+  return Fixed("a date of a named locale's form", [plan](TModelRun& run, TFixture& f) {
+    TForced<TLongDatePlan> force(gForcedLongDate, &plan);
+    LongDateStep(run, f);
+  });
+}
+
 std::function<void(TModelRun&)> StandaloneMaskScenario(std::string mask, std::string typed) {
   return Fixed("standalone mask '" + mask + "', typed '" + typed + "'", [mask, typed](TModelRun& run, TFixture& f) {
     TForced<std::string> forceMask(gForcedMask, &mask);
@@ -2278,6 +2744,10 @@ int main(int argc, char** argv) {
       {"an upper-case mask with a saved literal letter", MaskScenario(">LL\\A;1;_", "ab", true)},
       {"a saved literal letter typed", MaskScenario("LL\\A;1;_", "AB", false)},
       {"a saved literal between any characters typed", MaskScenario("CCC-CCC;1;_", "A-1B2C", false)},
+      {"a German long form typed into the date editor",
+       LongDateScenario({1, true, false, true, EncodeDate(6441, 12, 26)})},
+      {"a Japanese long form typed into the date editor, its month's literal again",
+       LongDateScenario({2, true, false, true, EncodeDate(2026, 12, 17)})},
   };
   target.Run = [](TModelRun& run) {
     TMemoryClipboard clipboard;

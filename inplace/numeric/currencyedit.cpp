@@ -47,7 +47,11 @@ bool dxCurrencyTextToFloat(const std::string& text, double& value) {
   long double result = 0;
   if (TryStrToFloat(plain, result)) {
     const long double magnitude = std::fabs(result);
-    if (result == 0 || (magnitude >= 5.0E-324L && magnitude <= 1.7E308L)) {
+    // A 0 read from digits that are not all 0 is an exponent below the
+    // reading's own range ("1E-6000"): no amount, not 0.
+    const size_t exponent = plain.find_first_of("Ee");
+    const bool zeroDigits = plain.substr(0, exponent).find_first_of("123456789") == std::string::npos;
+    if ((result == 0 && zeroDigits) || (magnitude >= 5.0E-324L && magnitude <= 1.7E308L)) {
       value = static_cast<double>(result);
       return true;
     }

@@ -385,11 +385,11 @@ template <> TLocaleService* SetService<TLocaleService>(TLocaleService* replaceme
 }
 
 bool TFakeLocale::DateText(double value, std::string& text) {
-  text = Refuse ? std::string() : FormatDateTime(DateFormat, value, TFormatSettings{});
+  text = Refuse ? std::string() : FormatDateTime(DateFormat, value, Names);
   return !Refuse;
 }
 
 bool TFakeLocale::TimeText(double value, std::string& text) {
-  text = Refuse ? std::string() : FormatDateTime(TimeFormat, value, TFormatSettings{});
+  text = Refuse ? std::string() : FormatDateTime(TimeFormat, value, Names);
   return !Refuse;
 }

@@ -100,7 +100,9 @@ template <> TLocaleService& Service<TLocaleService>();
 template <> TLocaleService* SetService<TLocaleService>(TLocaleService*);
 
 // A locale a test describes, for the lifetime of the object. The texts are
-// made with FormatDateTime from DateFormat and TimeFormat (our directives).
+// made with FormatDateTime from DateFormat and TimeFormat (our directives)
+// and the month and day names of Names: English unless the test gives a
+// locale's own (GetLocaleFormatSettings lists them as the system does).
 class TFakeLocale : public TLocaleService {
 public:
   TFakeLocale() : FGuard(*this) {}
@@ -111,6 +113,7 @@ public:
   TLocaleFacts Values;
   std::string DateFormat = "dd.mm.yyyy";
   std::string TimeFormat = "hh:nn:ss";
+  TFormatSettings Names;
   // Answer as the system does for a value it cannot format.
   bool Refuse = false;
 

@@ -17,11 +17,18 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
+#include "platform/win32.h"
 
 using namespace tarnel::lookandfeel;
 using namespace tarnel::editors;
 
 namespace {
+
+// A locale the system offers.
+struct Locale {
+  const char* name;
+  unsigned long id;
+};
 
 // Monday 2024-02-12 15:30 by the clock; a fresh controller per test under
 // the settings the test picks; settings restored after.
@@ -268,8 +275,8 @@ TEST_F(DateTextTest, EditTextReadsBackUnderBothSettings) {
 TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInEveryForm) {
   TFakeLocale system;
   system.TimeFormat = "hh:nn:ss";
-  // The fake system writes English names; the editing format writes the
-  // settings' own.
+  // The fake system writes the settings' names, as the system writes its
+  // locale's.
   struct Case {
     const char* name;
     TFormatSettings settings;
@@ -291,9 +298,9 @@ TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInEveryForm) {
     settings.ShortDateFormat = c.format;
     Use(settings);
     system.DateFormat = c.format;
+    system.Names = settings;
     for (TDateTime d : dates) {
       for (bool editFormat : {false, true}) {
-        if (!editFormat && c.settings.ShortMonthNames != EnglishSettings().ShortMonthNames) continue;
         const std::string text = cxDateToText(d, editFormat);
         SCOPED_TRACE(std::string(c.name) + ": " + text);
         TDateTime back = 0;
@@ -309,10 +316,6 @@ TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInEveryForm) {
 // long form taken as the short one (Thai, say, writes a weekday, a word and
 // the month's name).
 TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInTheSystemsLocales) {
-  struct Locale {
-    const char* name;
-    unsigned long id;
-  };
   const Locale locales[] = {
       {"Thai", 0x041E},     {"German", 0x0407},  {"Japanese", 0x0411}, {"English (United States)", 0x0409},
       {"Ukrainian", 0x0422}, {"Russian", 0x0419}, {"Korean", 0x0412},   {"Chinese (PRC)", 0x0804},
@@ -329,23 +332,48 @@ TEST_F(DateTextTest, TheTextsTheEditorsWriteReadBackInTheSystemsLocales) {
       if (longForm) settings.ShortDateFormat = own.LongDateFormat;
       Use(settings);
       system.DateFormat = settings.ShortDateFormat;
+      system.Names = own;
       int read = 0;
       for (TDateTime d : dates) {
-        // The editing form is the settings' own; the system's text is
-        // checked where the fake system writes the settings' names.
         for (bool editFormat : {true, false}) {
-          if (!editFormat && own.LongDayNames != EnglishSettings().LongDayNames) continue;
           const std::string text = cxDateToText(d, editFormat);
           SCOPED_TRACE(std::string(l.name) + " '" + settings.ShortDateFormat + "': " + text);
           TDateTime back = 0;
           EXPECT_TRUE(cxTextToDate(text, back));
           EXPECT_EQ(back, d);
-          if (editFormat) read += back == d;
+          read += back == d;
         }
       }
-      EXPECT_EQ(read, 6) << l.name << (longForm ? ", long form" : "");
+      EXPECT_EQ(read, 12) << l.name << (longForm ? ", long form" : "");
     }
   }
+}
+
+// The system's own date texts read back as the date they were written
+// for, in the locales it offers, each under its own settings.
+TEST_F(DateTextTest, TheSystemsDateTextsReadBackInItsLocales) {
+  const Locale locales[] = {
+      {"English (United States)", 0x0409}, {"English (United Kingdom)", 0x0809}, {"German", 0x0407},
+      {"Russian", 0x0419},                 {"Ukrainian", 0x0422},                 {"Japanese", 0x0411},
+      {"Korean", 0x0412},                  {"Chinese (PRC)", 0x0804},             {"French", 0x040C},
+      {"Dutch", 0x0413},                   {"Hungarian", 0x040E},                 {"Thai", 0x041E},
+      {"Arabic (Saudi Arabia)", 0x0401},   {"Hebrew", 0x040D},                    {"Persian", 0x0429},
+  };
+  const TDateTime dates[] = {EncodeDate(1954, 1, 5), EncodeDate(2024, 2, 29), EncodeDate(2001, 10, 9),
+                             EncodeDate(2026, 12, 17), EncodeDate(1999, 12, 31) + EncodeTime(9, 5, 0, 0)};
+  const LCID saved = GetThreadLocale();
+  for (const Locale& l : locales) {
+    SetThreadLocale(l.id);
+    Use(GetLocaleFormatSettings(l.id));
+    for (TDateTime d : dates) {
+      const std::string text = cxDateToText(d, false);
+      SCOPED_TRACE(std::string(l.name) + ": '" + text + "'");
+      TDateTime back = 0;
+      EXPECT_TRUE(cxTextToDate(text, back));
+      EXPECT_EQ(back, d);
+    }
+  }
+  SetThreadLocale(saved);
 }
 
 // Long dates of many locales write the month in another case than its

@@ -199,6 +199,12 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
       {"a fitting paste is completed", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}{PASTE:123}", "(123)", 4, 0, 0},
       {"a character beyond the BMP with completion", emkRegExprEx, "..", "", "😀x", "😀x", 2, 0, 0},
       {"beyond the BMP before a completed literal", emkRegExprEx, ".'-'.", "", "😀x", "😀-x", 3, 0, 0},
+      // A completed literal typed again, as the text shows it, is stepped
+      // over: a name that ends in it ("1M" of "1" and "M") would take it
+      // anew.
+      {"a completed literal typed again", emkRegExprEx, "(\\d|\\dM)'M'\\d", "", "1M5", "1M5", 3, 0, 0},
+      {"a completed run typed again", emkRegExprEx, "\\d', '\\d", "", "1, 2", "1, 2", 4, 0, 0},
+      {"only the completed literal is stepped over", emkRegExprEx, "\\d'M'(M\\d|\\d)", "", "1MM5", "1MM5", 4, 0, 0},
   };
   for (const TTypingCase& c : cases) {
     SCOPED_TRACE(c.name);

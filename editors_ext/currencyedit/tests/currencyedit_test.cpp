@@ -45,6 +45,9 @@ TEST(CurrencyValue, TextsBecomeAmountsUnderRegionalSettings) {
       {"beyond 1.7E308", EnglishSettings(), "1.71E308", false, 0},
       {"the smallest accepted", EnglishSettings(), "5E-324", true, 5E-324},
       {"below the smallest", EnglishSettings(), "1E-325", false, 0},
+      {"an exponent below the extended range", EnglishSettings(), "1E-6000", false, 0},
+      {"an exponent at the extended range's end", EnglishSettings(), "-2.5E-4990", false, 0},
+      {"zero with an exponent", EnglishSettings(), "0.00E-6000", true, 0},
       {"letters", EnglishSettings(), "abc", false, 0},
       {"empty", EnglishSettings(), "", false, 0},
   };

@@ -16,6 +16,7 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors_ext/buttons/cxbutton.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
@@ -277,6 +278,49 @@ TEST_F(DateEditTest, TypingAndLeavingStoresTheDateOrRefusesTheText) {
   TypeText("nonsense");
   EXPECT_TRUE(RaisesContaining<Exception>([&] { Edit->ValidateEdit(true); }, "Invalid Date"));
   EXPECT_EQ(Edit->Date(), DateOf(2024, 3, 13));
+}
+
+// Under a locale's long form as its short one (names of the weekday and
+// the month, a word glued to them, marks between the numbers) the texts
+// the editor writes for a date, typed or pasted over its text, give that
+// date when the edit ends.
+TEST_F(DateEditTest, ItsOwnTextsInALongFormGiveTheirDates) {
+  struct Case {
+    const char* name;
+    unsigned long id;
+  } cases[] = {
+      {"German", 0x0407}, {"Thai", 0x041E}, {"Japanese", 0x0411}, {"English (United States)", 0x0409}};
+  const TDateTime dates[] = {DateOf(2026, 12, 17), DateOf(1954, 1, 5), DateOf(2024, 2, 29)};
+  TMemoryClipboard clipboard;
+  TServiceOverride<TClipboardService> useClipboard(clipboard);
+  for (const Case& c : cases) {
+    TFormatSettings settings = GetLocaleFormatSettings(c.id);
+    settings.ShortDateFormat = settings.LongDateFormat;
+    Use({c.name, settings, ""});
+    System.DateFormat = settings.ShortDateFormat;
+    System.Names = settings;
+    for (TDateTime d : dates) {
+      for (bool editFormat : {false, true}) {
+        const std::string text = cxDateToText(d, editFormat);
+        SCOPED_TRACE(std::string(c.name) + ": '" + text + "'");
+        Edit->SetDate(DateOf(2001, 2, 3));
+        for (bool paste : {false, true}) {
+          Focus();
+          Edit->SelectAll();
+          if (paste) {
+            Clipboard()->SetAsText(text);
+            PressKey('V', {ssCtrl});
+          } else {
+            TypeText(text);
+          }
+          PumpMessages();
+          Leave();
+          EXPECT_EQ(Edit->Date(), d) << (paste ? "pasted" : "typed") << ", shown '" << Edit->Text() << "'";
+          Edit->SetDate(DateOf(2001, 2, 3));
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DateEditTest, ATypedTextTheMaskRearrangesIsRefusedNotStoredAsAnotherDate) {

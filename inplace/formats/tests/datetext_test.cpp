@@ -164,10 +164,11 @@ TEST_F(DateText, WhatTheEditingFormatWritesReadsBack) {
   EXPECT_EQ(date, EncodeDate(2024, 3, 5)) << "a refused text leaves the date";
 }
 
-// What the editing format writes reads back in the locales the system
-// offers, with their own short date form and with their long form taken as
-// the short one (Thai glues a weekday to the word after it).
-TEST_F(DateText, WhatTheEditingFormatWritesReadsBackInTheSystemsLocales) {
+// What the editing format and the system write reads back in the locales
+// the system offers, with their own short date form and with their long
+// form taken as the short one (Thai glues a weekday to the word after it),
+// the system's in the locale's own names.
+TEST_F(DateText, WhatTheEditorWritesReadsBackInTheSystemsLocales) {
   const struct {
     const char* name;
     unsigned long id;
@@ -183,12 +184,17 @@ TEST_F(DateText, WhatTheEditingFormatWritesReadsBackInTheSystemsLocales) {
       TFormatSettings settings = own;
       if (longForm) settings.ShortDateFormat = own.LongDateFormat;
       TFormatSettingsOverride locale(settings);
+      TFakeLocale system;
+      system.DateFormat = settings.ShortDateFormat;
+      system.Names = own;
       for (TDateTime d : dates) {
-        const std::string text = dxDateToEditText(true, d);
-        SCOPED_TRACE(std::string(l.name) + " '" + settings.ShortDateFormat + "': " + text);
-        TDateTime back = -1;
-        EXPECT_TRUE(dxTextToDate(text, back));
-        EXPECT_EQ(back, d);
+        for (bool editFormat : {true, false}) {
+          const std::string text = dxDateToEditText(editFormat, d);
+          SCOPED_TRACE(std::string(l.name) + " '" + settings.ShortDateFormat + "': " + text);
+          TDateTime back = -1;
+          EXPECT_TRUE(dxTextToDate(text, back));
+          EXPECT_EQ(back, d);
+        }
       }
     }
   }

@@ -95,6 +95,12 @@ TEST(LocaleService, AFakeLocaleAnswersUntilItGoes) {
     EXPECT_EQ(text, "03.02.2026");
     EXPECT_TRUE(Service<TLocaleService>().TimeText(value, text));
     EXPECT_EQ(text, "04:05:06");
+    // A long form in the names of the locale given.
+    fake.DateFormat = "dddd, d. mmmm yyyy";
+    fake.Names = GetLocaleFormatSettings(0x0407);
+    EXPECT_TRUE(Service<TLocaleService>().DateText(value, text));
+    EXPECT_EQ(text, "Dienstag, 3. Februar 2026");
+    fake.DateFormat = "dd.mm.yyyy";
     fake.Refuse = true;
     EXPECT_FALSE(Service<TLocaleService>().DateText(value, text));
     EXPECT_EQ(text, "");
