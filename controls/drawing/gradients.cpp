@@ -40,10 +40,14 @@ std::vector<TColor> BandedRamp(TColor from, TColor to, int n, int smooth) {
   return out;
 }
 
-void PutPixel(TBitmap& bmp, int x, int y, TColor c) {
-  auto* line = static_cast<uint32_t*>(bmp.ScanLine(y));
-  line[x] = static_cast<uint32_t>(GetBValue(c)) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
-            (static_cast<uint32_t>(GetRValue(c)) << 16);
+// A row of the 32-bit bitmap, asked for once a row: each ask flushes the
+// device's pending drawing and reads the bitmap's layout again, which costs
+// far more than the row's pixels.
+uint32_t* Row(TBitmap& bmp, int y) { return static_cast<uint32_t*>(bmp.ScanLine(y)); }
+
+uint32_t Pixel(TColor c) {
+  return static_cast<uint32_t>(GetBValue(c)) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+         (static_cast<uint32_t>(GetRValue(c)) << 16);
 }
 
 // Colour changing along one axis: index of the ramp for position p of length.
@@ -61,8 +65,10 @@ void FillStrip(TBitmap& bmp, bool vertical, bool centre, TColor start, TColor st
     std::vector<TColor> second = BandedRamp(start, stop, length - mid - 1, smooth);
     for (int p = mid + 1; p < length; ++p) along[static_cast<size_t>(p)] = second[static_cast<size_t>(length - 1 - p)];
   }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) PutPixel(bmp, x, y, along[static_cast<size_t>(vertical ? x : y)]);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* line = Row(bmp, y);
+    for (int x = 0; x < w; ++x) line[x] = Pixel(along[static_cast<size_t>(vertical ? x : y)]);
+  }
 }
 
 // The top-left quarter in L-shaped rings from the centre (stop) to the
@@ -73,15 +79,17 @@ void FillBox(TBitmap& bmp, int xInset, int yInset, TColor start, TColor stop, in
   int x0 = std::max(hw - xInset, 0), y0 = std::max(hh - yInset, 0);
   int n = std::max(x0, y0) + 1;
   std::vector<TColor> ramp = BandedRamp(stop, start, n, smooth);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    uint32_t* line = Row(bmp, y);
     for (int x = 0; x < w; ++x) {
       int qx = x <= hw ? x : std::max(0, w - 1 - x);
       int qy = y <= hh ? y : std::max(0, h - 1 - y);
       int sx = x0 > 0 ? ((x0 - std::min(qx, x0)) * n + x0 - 1) / x0 : 0;
       int sy = y0 > 0 ? ((y0 - std::min(qy, y0)) * n + y0 - 1) / y0 : 0;
       int s = std::min(std::max(sx, sy), n - 1);
-      PutPixel(bmp, x, y, ramp[static_cast<size_t>(s)]);
+      line[x] = Pixel(ramp[static_cast<size_t>(s)]);
     }
+  }
 }
 
 void FillDiagonal(TBitmap& bmp, bool up, TColor start, TColor stop, int smooth) {
@@ -89,13 +97,15 @@ void FillDiagonal(TBitmap& bmp, bool up, TColor start, TColor stop, int smooth) 
   int d = static_cast<int>(std::sqrt(double(w) * w + double(h) * h));
   int n = d + 1;
   std::vector<TColor> ramp = BandedRamp(start, stop, n, smooth);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    uint32_t* line = Row(bmp, y);
     for (int x = 0; x < w; ++x) {
       double fx = w > 1 ? double(x) / (w - 1) : 0.0;
       double fy = h > 1 ? double(up ? h - 1 - y : y) / (h - 1) : 0.0;
       int k = std::min(n - 1, static_cast<int>((fx + fy) / 2 * (n - 1) + 0.5));
-      PutPixel(bmp, x, y, ramp[static_cast<size_t>(k)]);
+      line[x] = Pixel(ramp[static_cast<size_t>(k)]);
     }
+  }
 }
 } // namespace
 

@@ -292,13 +292,76 @@ void TRzCheckTree::ToggleState(TTreeNode* node) {
   UpdateParentStates(node);
 }
 
+// Each state image set on a shown item costs the tree window a pass over all
+// its shown items to size its scroll bars, redrawing on or off. Told that the
+// subtree's top is closed, the window passes over none of the subtree; with
+// its scroll bars held meanwhile, it cannot hide them or move the view for
+// the shorter pass. Nothing is shown or told to the program: the window is
+// hidden by the update around this, the items keep their places, the mark
+// is reported as the window will show it again, and turning redrawing back
+// on measures the whole tree again. Any message that could see the
+// difference gives the subtree back first (see WndProc).
+void TRzCheckTree::KeepOut(TTreeNode* node) {
+  HWND window = Handle();
+  HTREEITEM item = node->ItemId();
+  if (!(SendMessageW(window, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED))
+    return;
+  FKeptOutStyle = GetWindowLongPtrW(window, GWL_STYLE);
+  if (!(FKeptOutStyle & TVS_NOSCROLL)) SetWindowLongPtrW(window, GWL_STYLE, FKeptOutStyle | TVS_NOSCROLL);
+  SetExpandedMark(item, false);
+  FKeptOut = item;
+}
+
+void TRzCheckTree::GiveBack() {
+  if (!FKeptOut) return;
+  HTREEITEM item = std::exchange(FKeptOut, nullptr);
+  if (!HandleAllocated()) return;
+  SetExpandedMark(item, true);
+  if (!(FKeptOutStyle & TVS_NOSCROLL)) SetWindowLongPtrW(Handle(), GWL_STYLE, FKeptOutStyle);
+}
+
+void TRzCheckTree::SetExpandedMark(HTREEITEM item, bool on) {
+  // The mark alone: no expanding or collapsing, no notification.
+  TVITEMW tv{};
+  tv.mask = TVIF_STATE | TVIF_HANDLE;
+  tv.hItem = item;
+  tv.stateMask = TVIS_EXPANDED;
+  tv.state = on ? TVIS_EXPANDED : 0;
+  SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
+bool TRzCheckTree::KeptOutSees(const TMessage& m) const {
+  // What a cascade sends: state images set and read. Anything else (a
+  // node expanded, added or hit, a paint, the window going) sees the
+  // subtree whole again.
+  switch (m.Msg) {
+    case TVM_SETITEMW: {
+      const auto* tv = reinterpret_cast<const TVITEMW*>(m.LParam);
+      return tv && (tv->hItem != FKeptOut || !(tv->mask & TVIF_STATE) || !(tv->stateMask & TVIS_EXPANDED));
+    }
+    case TVM_GETITEMSTATE:
+    case TVM_GETITEMW: return true;
+    default: return false;
+  }
+}
+
+void TRzCheckTree::ReportKeptOutExpanded(TMessage& m) const {
+  if (m.Msg == TVM_GETITEMSTATE && reinterpret_cast<HTREEITEM>(m.WParam) == FKeptOut) {
+    m.Result |= static_cast<LRESULT>(m.LParam & TVIS_EXPANDED);
+  } else if (m.Msg == TVM_GETITEMW) {
+    auto* tv = reinterpret_cast<TVITEMW*>(m.LParam);
+    if (m.Result && tv && tv->hItem == FKeptOut) tv->state |= TVIS_EXPANDED;
+  }
+}
+
 void TRzCheckTree::UpdateChildStates(TTreeNode* node, bool checked) {
   // Pre-order over the descendants: each gets its own veto and event. The
   // walk goes by child position, which costs nothing, where asking a node
   // for its next sibling looks for it among all its siblings.
   const TRzCheckState state = checked ? csChecked : csUnchecked;
-  // Each state a shown node takes costs the window a pass over all its
-  // shown nodes: many children change with redrawing off, repainted once.
+  // Many children change with redrawing off, repainted once, and out of the
+  // window's passes over its shown items (a label being edited would be
+  // ended by the scroll bars' hold: then the window passes as it does).
   TTreeNodes* nodes = Items();
   const bool many = node->Count() > 1;
   if (many) nodes->BeginUpdate();
@@ -306,6 +369,8 @@ void TRzCheckTree::UpdateChildStates(TTreeNode* node, bool checked) {
     TScopeExit update([&] {
       if (many) nodes->EndUpdate();
     });
+    TScopeExit giveBack([&] { GiveBack(); });
+    if (many && !FKeptOut && HandleAllocated() && node->ItemId() && !IsEditing()) KeepOut(node);
     std::vector<std::pair<TTreeNode*, int>> path{{node, 0}};
     while (!path.empty()) {
       auto& [parent, next] = path.back();
@@ -458,6 +523,15 @@ bool TRzCheckTree::InMark(TTreeNode* node, int x, int y) const {
 }
 
 void TRzCheckTree::WndProc(TMessage& m) {
+  if (FKeptOut) {
+    if (!KeptOutSees(m)) {
+      GiveBack();
+    } else if (m.Msg != TVM_SETITEMW) {
+      TRzCustomTreeView::WndProc(m);
+      ReportKeptOutExpanded(m);
+      return;
+    }
+  }
   switch (m.Msg) {
     case WM_LBUTTONDOWN: {
       int x = static_cast<int16_t>(LOWORD(m.LParam)), y = static_cast<int16_t>(HIWORD(m.LParam));

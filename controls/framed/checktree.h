@@ -105,6 +105,14 @@ private:
   // Keeps FUnset up to date from the window's own messages.
   void NoteUnset(TMessage& m);
   bool InMark(TTreeNode* node, int x, int y) const;
+  // A subtree kept out of the window's passes while its states change.
+  void KeepOut(TTreeNode* node);
+  void GiveBack();
+  void SetExpandedMark(HTREEITEM item, bool on);
+  bool KeptOutSees(const TMessage& m) const;
+  void ReportKeptOutExpanded(TMessage& m) const;
+  HTREEITEM FKeptOut = nullptr;
+  intptr_t FKeptOutStyle = 0;
   int FPendingIndex = -1;
   bool FClickPending = false;
   int FCheckImagesWidth = 16;

@@ -2,6 +2,8 @@
 // Space, unset states and the mark images; the framed tree's colours.
 #include "controls/framed/checktree.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "controls/framed/framecontroller.h"
@@ -280,6 +282,85 @@ TEST_F(CheckTreeTest, CheckingAParentOfManyChildren) {
   Tree->ToggleState(children[0]);
   EXPECT_EQ(TRzCheckTree::NodeState(parent), csPartiallyChecked);
   EXPECT_EQ(ShownState(Tree, parent), csPartiallyChecked);
+}
+
+// Checking a parent of many shown children leaves the view as it was: the
+// same top item and selection, both scroll bars where they were, the parent
+// open, and a label being edited still open. The state handlers see the
+// parent open meanwhile, and one that closes it or adds a child gets what it
+// asked for.
+TEST_F(CheckTreeTest, CheckingAParentOfManyChildrenKeepsTheView) {
+  Tree->SetReadOnly(false);
+  Form->Show();
+  PumpMessages();
+  TTreeNodes* nodes = Tree->Items();
+  struct Case {
+    const char* name;
+    bool editing;
+    bool collapseMidway;
+    bool addMidway;
+  } cases[] = {{"alone", false, false, false},
+               {"while a label is edited", true, false, false},
+               {"a handler closes the parent midway", false, true, false},
+               {"a handler adds a child midway", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nodes->Clear();
+    TTreeNode* before = nodes->Add(nullptr, "before");
+    TTreeNode* parent = nodes->Add(nullptr, "parent");
+    std::vector<TTreeNode*> children;
+    for (int i = 0; i < 200; ++i)
+      children.push_back(nodes->AddChild(parent, (i == 7 ? std::string(120, 'w') : "c") + std::to_string(i)));
+    nodes->Add(nullptr, "after");
+    parent->Expand(false);
+    PumpMessages();
+    children[40]->SetSelected(true);
+    Tree->SetTopItem(children[30]);
+    SendMessageW(Tree->Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    PumpMessages();
+    const int vertical = GetScrollPos(Tree->Handle(), SB_VERT), horizontal = GetScrollPos(Tree->Handle(), SB_HORZ);
+    ASSERT_GT(vertical, 0);
+    ASSERT_GT(horizontal, 0);
+    if (c.editing) {
+      ASSERT_TRUE(children[40]->EditText());
+    }
+    std::vector<bool> parentOpen;
+    TTreeNode* added = nullptr;
+    Tree->OnStateChange = [&](TObject*, TTreeNode* node, TRzCheckState) {
+      parentOpen.push_back(parent->Expanded());
+      if (node != children[100]) return;
+      if (c.collapseMidway) parent->Collapse(false);
+      if (c.addMidway) added = nodes->AddChild(parent, "added");
+    };
+    Tree->ToggleState(parent);
+    Tree->OnStateChange = nullptr;
+    PumpMessages();
+    for (TTreeNode* child : children) EXPECT_EQ(ShownState(Tree, child), csChecked) << child->Text();
+    EXPECT_EQ(ShownState(Tree, parent), csChecked);
+    EXPECT_EQ(ShownState(Tree, before), csUnchecked);
+    ASSERT_EQ(parentOpen.size(), c.addMidway ? 202u : 201u);
+    EXPECT_TRUE(std::all_of(parentOpen.begin(), parentOpen.begin() + 101, [](bool open) { return open; }));
+    // Closing the parent selects it, as a user's closing does.
+    EXPECT_EQ(Tree->Selected(), c.collapseMidway ? parent : children[40]);
+    EXPECT_EQ(Tree->IsEditing(), c.editing);
+    if (c.editing) children[40]->EndEdit(true);
+    if (c.collapseMidway) {
+      EXPECT_FALSE(parent->Expanded());
+      EXPECT_FALSE(SendMessageW(Tree->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(parent->ItemId()),
+                                TVIS_EXPANDED) & TVIS_EXPANDED);
+      continue;
+    }
+    EXPECT_TRUE(parent->Expanded());
+    EXPECT_EQ(Tree->TopItem(), children[30]);
+    EXPECT_EQ(GetScrollPos(Tree->Handle(), SB_VERT), vertical);
+    EXPECT_EQ(GetScrollPos(Tree->Handle(), SB_HORZ), horizontal);
+    if (c.addMidway) {
+      ASSERT_NE(added, nullptr);
+      // Added behind the walk's place: it is reached and checked too.
+      EXPECT_EQ(ShownState(Tree, added), csChecked);
+      EXPECT_TRUE(added->IsVisible());
+    }
+  }
 }
 
 // Nodes a program adds, fills or takes the state from while the window is
