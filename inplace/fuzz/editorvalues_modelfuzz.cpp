@@ -28,6 +28,7 @@
 // |                                          |                                          | source runs under the    |
 // |                                          |                                          | null display driver      |
 // | Ctrl+Z                                   | text edit: the text is one the keys made | TextEditStep             |
+// |                                          | (after any character typed)              |                          |
 // | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
 // | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
 // | exponents                                | calc edits typed ("E", "e", signs) and   | *CalcStep (CalcTyping,   |
@@ -587,8 +588,19 @@ void TextEditStep(TModelRun& run, TFixture& f) {
   std::string shown = edit->Text();
   for (const TKeyAction& a : keys) {
     PressKeys({a});
-    replay.Apply(a);
-    passed.push_back(Utf8(replay.Text));
+    // A piece typed is a key a character, and an edit box's undo may stop
+    // between them (one joins a character typed where its last run of
+    // typing began to that run, and the next character starts a run of
+    // its own): each text on the way is one the keys made.
+    if (a.Key == TEditKey::Type) {
+      for (char32_t c : Chars(a.Text)) {
+        replay.Apply({TEditKey::Type, CodePointToUtf8(c)});
+        passed.push_back(Utf8(replay.Text));
+      }
+    } else {
+      replay.Apply(a);
+      passed.push_back(Utf8(replay.Text));
+    }
     shown = edit->Text();
     run.Check(Whole(shown), TModelRun::Fault("text-split", "'" + KeyName(a) + "' split a character: '" + shown + "'"));
     run.Check(!SelectionSplits(), TModelRun::Fault("text-split", "'" + KeyName(a) + "' put an end of the selection "
