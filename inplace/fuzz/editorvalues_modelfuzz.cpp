@@ -31,8 +31,13 @@
 // |                                          | (after any character typed)              |                          |
 // | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
 // | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
-// | exponents                                | calc edits typed ("E", "e", signs) and   | *CalcStep (CalcTyping,   |
-// |                                          | pasted ("1E400", "1E-400", "4.9E-324")   | CalcClip)                |
+// | exponents                                | calc edits typed ("E", "e", signs, their | *CalcStep (CalcTyping,   |
+// |                                          | digits in and past a double's range, or  | ExponentTyping,          |
+// |                                          | none yet): each key taken or refused as  | CalcTakes, CalcClip)     |
+// |                                          | the typing rule says; a text past the    |                          |
+// |                                          | range or no number refused on leaving,   |                          |
+// |                                          | the text kept; pasted ("1E400", "1E-400",|                          |
+// |                                          | "4.9E-324")                              |                          |
 // |                                          | float spin                               | left out: its keys take  |
 // |                                          |                                          | no "E"                   |
 // |                                          | currency editors                         | left out: not driven yet |
@@ -880,6 +885,8 @@ const std::string* gForcedKeys = nullptr;
 const std::string* gForcedStart = nullptr;
 // The text a scenario pastes into the standalone calc edit.
 const std::string* gForcedClip = nullptr;
+// A scenario closes the form over the standalone calc edit's open keypad.
+bool gForcedFormClose = false;
 
 // A number a calc editor's value holds: 0, or a magnitude the double keeps
 // (not 0, not infinite) up to 1.7E308, the editors' bound.
@@ -1013,16 +1020,66 @@ bool ClosesByQuickClose(bool quickClose, std::string& keys) {
   return true;
 }
 
-// Texts users type into a calc edit: numbers with exponents, signs and
-// characters it has no place for.
+// A number with an exponent as users type one: a mantissa, "E" or "e", a
+// sign or none, and the exponent's digits: in the double's range, past it
+// at either end (E309, E-324, E400, E709), past any float (E5000), or
+// none yet.
+std::string ExponentTyping(TModelRun& run) {
+  static const std::vector<std::string> mantissas = {"1", "9.99", "-1.71", "0,5", "123", "4.9", "0", "-0.001", "17"};
+  static const std::vector<std::string> exponents = {"", "0", "7", "15", "300", "308", "309",
+                                                     "320", "324", "400", "709", "4932", "5000"};
+  std::string typed = run.Pick(mantissas) + (run.Chance(50) ? "E" : "e");
+  if (run.Chance(50)) typed += run.Chance(70) ? "-" : "+";
+  return typed + run.Pick(exponents);
+}
+
+// Texts users type into a calc edit: numbers, numbers with exponents, and
+// pieces of both with signs and characters it has no place for.
 std::string CalcTyping(TModelRun& run) {
   if (gForced) return *gForced;
   static const std::vector<std::string> pieces = {"1", "7", "0", "9", ".", ",", "-", "+", "E", "e", "a", " ", "\xF0\x9F\x98\x80"};
-  if (run.Chance(50)) return NumberTyping(run, 6);
+  switch (run.Below(3)) {
+  case 0: return NumberTyping(run, 6);
+  case 1: return ExponentTyping(run);
+  default: break;
+  }
   std::string typed;
   const size_t n = run.Below(12);
   for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
   return typed;
+}
+
+// The calc edit's typing rule, with the locale's decimal point: whether it
+// takes `key` typed after `kept` (the text outside the selection, the
+// caret at its end), "," and "." being the point. It takes "+", "-",
+// digits, "E", "e" and the point when the text they make holds at most
+// `precision` digits in all and after the point, and is a number of any
+// size or one waiting for its exponent's digits ("1E", "1E-"); a "-"
+// alone starts a number.
+bool CalcTakes(const std::string& kept, char32_t key, size_t precision) {
+  const char point = FormatSettings().DecimalSeparator;
+  if (key == ',' || key == '.') key = static_cast<unsigned char>(point);
+  const bool allowed = key == '+' || key == '-' || (key >= '0' && key <= '9') || key == 'E' || key == 'e' ||
+                       key == static_cast<unsigned char>(point);
+  if (!allowed) return false;
+  if (key == '-' && kept.empty()) return true;
+  const std::string text = kept + static_cast<char>(key);
+  auto digits = [&](size_t from, size_t to) {
+    return static_cast<size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                             text.begin() + static_cast<std::ptrdiff_t>(to),
+                                             [](char c) { return c >= '0' && c <= '9'; }));
+  };
+  const size_t exponent = text.find_first_of("Ee");
+  const size_t at = text.find(point);
+  if (at != std::string::npos && digits(at + 1, std::max(at + 1, std::min(exponent, text.size()))) > precision)
+    return false;
+  if (digits(0, text.size()) > precision) return false;
+  long double number = 0;
+  if (TryStrToFloat(text, number, FormatSettings())) return true;
+  if (exponent == std::string::npos || exponent == 0) return false;
+  const std::string sign = text.substr(exponent + 1);
+  return (sign.empty() || sign == "+" || sign == "-") &&
+         TryStrToFloat(text.substr(0, exponent), number, FormatSettings());
 }
 
 // Clipboard texts pasted into a calc edit.
@@ -1034,8 +1091,9 @@ std::string CalcClip(TModelRun& run) {
 
 // The standalone calc edit: typed, pasted or computed on its keypad, the
 // keypad left by each of its keys, the edit by each way. The value stored
-// is the number of the text shown (Null for none), or the value it had
-// with "Value out of bounds"; "Error" left on the keypad is 0.
+// is the number of the text shown (Null for an empty one); a text past
+// the range or no number is refused with a message, the value and the
+// text staying as they were; "Error" left on the keypad is 0.
 void StandaloneCalcStep(TModelRun& run, TFixture& f) {
   auto* edit = new ext::TcxCalcEdit(f.Form.get());
   edit->SetParent(f.Form.get());
@@ -1054,18 +1112,20 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
   if (gForced || (!forced && run.Chance(50))) {
     const std::string typed = CalcTyping(run);
     run.Note("typed '" + typed + "'");
-    // Key by key: a key taken stands at the end of the text ("," as the
-    // point), the first one taken in place of the selected text; a key
-    // refused leaves the text as it was.
+    // Key by key: a key the typing rule takes stands at the end of the
+    // text ("," as the point), the first one taken in place of the
+    // selected text; a key refused leaves the text as it was.
     bool selected = true;
     for (char32_t c : Chars(typed)) {
       const std::string before = edit->Text(), key = CodePointToUtf8(c);
+      const std::string kept = selected ? std::string() : before;
+      const bool taken = CalcTakes(kept, c, edit->Properties()->Precision());
       TypeText(key);
       PumpMessages();
-      const std::string now = edit->Text(), kept = selected ? std::string() : before;
-      const bool taken = now == kept + key || (c == ',' && now == kept + ".");
-      run.Check(taken || now == before,
-                TModelRun::Fault("calc-keys", "'" + key + "' typed on '" + before + "' left '" + now + "'"));
+      const std::string point(1, FormatSettings().DecimalSeparator);
+      run.CheckEqual(TModelRun::Fault("calc-keys", "'" + key + "' typed on '" + before + "'" +
+                                                       (taken ? ", which the typing rule takes" : "")),
+                     taken ? kept + (c == ',' || c == '.' ? point : key) : before, edit->Text());
       selected = selected && !taken;
     }
     run.Note("shows '" + edit->Text() + "'");
@@ -1097,7 +1157,7 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
     // The form closed with the keypad open ends the keypad as a click
     // elsewhere would: keeping its result or dropping it, never another.
     bool formClosed = false;
-    switch (closedByEqual ? 6 : run.Below(quickClose ? 6 : 5)) {
+    switch (closedByEqual ? 6 : gForcedFormClose ? 4 : run.Below(quickClose ? 6 : 5)) {
     case 6: run.Note("closed by = with quick close"); break;
     case 4: {
       run.Note("the form closes");
@@ -1158,11 +1218,17 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
            (error.empty() ? "" : ", refused: " + error));
   long double number = 0;
   const bool isNumber = !Trim(shown).empty() && ReadNumber(shown, number);
-  if (!error.empty() || (isNumber && !CalcHolds(number))) {
-    run.Check(!error.empty(), "'" + shown + "' is beyond the value's range, yet it was taken");
+  // A text that is no number (an exponent left open, a "-" alone) is
+  // refused too: it would be stored as no value.
+  const bool refused = !Trim(shown).empty() && (!isNumber || !CalcHolds(number));
+  if (!error.empty() || refused) {
+    run.Check(refused, "'" + shown + "' is a number the value holds, yet it was refused: " + error);
+    run.Check(!error.empty(), "'" + shown + "' is beyond the value's range or no number, yet it was taken");
     run.Check(!VarIsNull(stored) && stored.AsDouble() == before, "a refused number changed the value");
+    // The user mends what was refused: the text stays as it was.
+    run.CheckEqual(TModelRun::Fault("calc-refused", "the text a refusal left"), shown, edit->Text());
   } else if (!isNumber) {
-    run.Check(VarIsNull(stored), "'" + shown + "' is no number, yet " + VarToStr(stored) + " was stored");
+    run.Check(VarIsNull(stored), "an empty text, yet " + VarToStr(stored) + " was stored");
   } else {
     run.Check(!VarIsNull(stored) && stored.AsDouble() == static_cast<double>(number),
               "'" + shown + "' stored as " + (VarIsNull(stored) ? std::string("Null") : VarToStr(stored)));
@@ -2165,6 +2231,32 @@ std::function<void(TModelRun&)> CalcScenario(bool inplace, std::string start, st
   };
 }
 
+// A text typed into the standalone calc edit at `start`, the keypad opened
+// on it and given `keys`, then the form closed over it.
+std::function<void(TModelRun&)> CalcTypedScenario(std::string start, std::string typed, std::string keys) {
+  return [=](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(false);
+    gForcedStart = &start;
+    gForced = &typed;
+    gForcedKeys = &keys;
+    gForcedFormClose = true;
+    try {
+      run.Step("'" + typed + "' typed on '" + start + "', keypad '" + keys + "', the form closes");
+      StandaloneCalcStep(run, f);
+    } catch (...) {
+      gForcedStart = gForced = gForcedKeys = nullptr;
+      gForcedFormClose = false;
+      throw;
+    }
+    gForcedStart = gForced = gForcedKeys = nullptr;
+    gForcedFormClose = false;
+  };
+}
+
 // Points a scenario's forced input at `value` for one fixed run.
 template <class T> class TForced {
 public:
@@ -2266,6 +2358,8 @@ int main(int argc, char** argv) {
       {"a product beyond the largest double in place", CalcScenario(true, "1E300", "*99999999=")},
       {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
       {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
+      {"a number past the range typed, the keypad open", CalcTypedScenario("1E300", "1,71E709", "")},
+      {"an exponent left open, the keypad open", CalcTypedScenario("12", "+0 ,17\xF0\x9F\x98\x80" "1+e ", "")},
       {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
       {"a first digit, End, the rest of a day-first date",
        DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},
