@@ -10,25 +10,25 @@
 //
 // | action                                   | editors                                  | step / why left out      |
 // |------------------------------------------|------------------------------------------|--------------------------|
-// | typing over the whole text               | text edit, date editors (both), float    | TextEditStep, *DateStep, |
-// |                                          | spin (both), currency (both), calc (both)| *SpinStep, *CurrencyStep,|
-// |                                          | mask editors (both)                      | InplaceNumberStep,       |
+// | typing over the whole text               | text edit (both), date editors (both),   | TextEditStep, *DateStep, |
+// |                                          | float spin (both), currency (both), calc | *SpinStep, *CurrencyStep,|
+// |                                          | (both), mask editors (both)              | InplaceNumberStep,       |
 // |                                          |                                          | *CalcStep, *MaskStep     |
-// | caret and editing keys between keys:     | text edit (checked after every key, with | TextEditStep (RandomKeys)|
-// | Home, End, arrows, Backspace, Delete,    | its selection), date editors (both),     | DateKeys, NumberKeys     |
+// | caret and editing keys between keys:     | text edit (both; checked after every key,| TextEditStep (RandomKeys)|
+// | Home, End, arrows, Backspace, Delete,    | with its selection), date editors (both),| DateKeys, NumberKeys     |
 // | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
 // | the same in the mask editors             | mask editors                             | left out: their keys are |
 // |                                          |                                          | the masks' own rules, not|
 // |                                          |                                          | an edit box's; typing    |
 // |                                          |                                          | from the start is driven |
-// | pasting text                             | text edit (what fits MaxLength: past it  | TextEditStep, MemoStep,  |
-// |                                          | the cut is the editor's rule), memo,     | AmountStep, *CalcStep    |
+// | pasting text                             | text edit (both; what fits MaxLength:    | TextEditStep, MemoStep,  |
+// |                                          | past it the cut is the editor's), memo,  | AmountStep, *CalcStep    |
 // |                                          | currency (both), calc edit and keypads   |                          |
 // | dropping text                            | all                                      | left out: no OLE drag    |
 // |                                          |                                          | source runs under the    |
 // |                                          |                                          | null display driver      |
-// | Ctrl+Z                                   | text edit: the text is one the keys made | TextEditStep             |
-// |                                          | (after any character typed)              |                          |
+// | Ctrl+Z                                   | text edit (both): the text is one the    | TextEditStep             |
+// |                                          | keys made (after any character typed)    |                          |
 // | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
 // | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
 // | exponents                                | calc edits typed ("E", "e", signs, their | *CalcStep (CalcTyping,   |
@@ -51,8 +51,8 @@
 // | lists changed, emptied, refilled by the  | in-place pick editor and standalone      | PickStep (PickEditor,    |
 // | program, open and closed; F4, Alt+Down,  | combo box, both list styles: the text is | ComboEditor)             |
 // | Up, Down, Enter, Esc                     | the one before or an item of the list    |                          |
-// | MaxLength with characters outside the    | text edit, memo (line breaks count two   | TextEditStep, MemoStep   |
-// | BMP and line breaks                      | characters, never halved)                |                          |
+// | MaxLength with characters outside the    | text edit (both), memo (line breaks count| TextEditStep, MemoStep   |
+// | BMP and line breaks                      | two characters, never halved)            |                          |
 // | values the program sets in a mask        | in-place mask editor, fixed and random   | InplaceMaskStep          |
 // |                                          | masks: text to value to text unchanged   | (RandomMask)             |
 // | keypad keys, paste on the keypad         | calc edits: the display exactly as the   | *CalcStep (TKeypadModel) |
@@ -100,6 +100,7 @@
 #include "inplace/core/editseams_internal.h"
 #include "inplace/editors/dateedit.h"
 #include "inplace/editors/maskedit.h"
+#include "inplace/editors/textedit.h"
 #include "inplace/formats/datetext.h"
 #include "inplace/formats/numberformat.h"
 #include "inplace/inplacemodule.h"
@@ -347,6 +348,9 @@ std::string KeysName(const std::vector<TKeyAction>& keys) {
 struct TPlainEdit {
   std::u32string Text;
   size_t Caret = 0, Anchor = 0, MaxLength = 0;
+  // A rich edit selects all up to past its final paragraph mark, which is
+  // no character: the first Shift+Left or Shift+Right takes back only that.
+  bool RichEdit = false, PastEnd = false;
   // A memo's line break: two characters (CR, LF) for MaxLength, one step
   // for the arrows, Backspace and Delete; Enter makes one or nothing.
   bool BreakBefore(size_t at) const { return at >= 2 && Text[at - 2] == '\r' && Text[at - 1] == '\n'; }
@@ -360,6 +364,7 @@ struct TPlainEdit {
   void SelectAll() {
     Anchor = 0;
     Caret = Text.size();
+    PastEnd = RichEdit;
   }
   void Replace(std::u32string put) {
     const size_t a = SelStart(), b = std::max(Caret, Anchor);
@@ -371,6 +376,11 @@ struct TPlainEdit {
     Caret = Anchor = a + put.size();
   }
   void Apply(const TKeyAction& a) {
+    if (PastEnd && (a.Key == TEditKey::ShiftLeft || a.Key == TEditKey::ShiftRight)) {
+      PastEnd = false;
+      return;
+    }
+    PastEnd = false;
     switch (a.Key) {
     case TEditKey::Type:
       for (char32_t c : Chars(a.Text)) {
@@ -552,20 +562,55 @@ std::vector<TKeyAction> RandomKeys(TModelRun& run, TPlainEdit& plain, size_t n, 
   return keys;
 }
 
-// A text edit with MaxLength: the text the keys leave, cut at MaxLength
-// characters, never half of one.
+// The host's side of an in-place edit (below, with the in-place editors).
+std::string LeaveInplace(TModelRun& run, TFixture& f, TdxInplaceEdit* edit, bool& closing);
+void EndInplace(TdxInplaceEdit* edit);
+template <class E> E* ShowInplace(TFixture& f);
+
+// The text edit of either library, as TextEditStep drives it: the
+// standalone one (an edit box) or its in-place twin (a rich edit).
+struct TTextEditUnderTest {
+  ed::TcxTextEdit* Standalone = nullptr;
+  TdxInplaceTextEdit* Inplace = nullptr;
+
+  std::string Text() const { return Standalone ? Standalone->Text() : Inplace->GetText(); }
+  std::string Value() const { return Standalone ? VarToStr(Standalone->EditValue()) : Inplace->GetText(); }
+  void SetValue(const std::string& text) {
+    if (Standalone) Standalone->SetEditValue(Variant(text));
+    else Inplace->SetEditValue(Variant(text));
+  }
+  void SelectAll() {
+    if (Standalone) Standalone->SelectAll();
+    else Inplace->SelectAll();
+  }
+  std::string Selection() const {
+    const int start = Standalone ? Standalone->SelStart() : Inplace->GetSelStart();
+    const int length = Standalone ? Standalone->SelLength() : Inplace->GetSelLength();
+    return std::to_string(start) + "+" + std::to_string(length);
+  }
+};
+
+// A text edit with MaxLength, standalone or in place: the text the keys
+// leave, cut at MaxLength characters, never half of one.
 void TextEditStep(TModelRun& run, TFixture& f) {
-  auto* edit = new ed::TcxTextEdit(f.Form.get());
-  edit->SetParent(f.Form.get());
-  edit->SetBounds(10, 10, 200, 21);
   const int maxLength = gForcedKeyActions ? 6 : gForced ? 3 : static_cast<int>(run.Between(1, 6));
-  edit->Properties()->SetMaxLength(maxLength);
+  TTextEditUnderTest edit;
+  if (!gForcedKeyActions && !gForced && run.Chance(30)) {
+    edit.Inplace = ShowInplace<TdxInplaceTextEdit>(f);
+    edit.Inplace->SetMaxLength(maxLength);
+  } else {
+    edit.Standalone = new ed::TcxTextEdit(f.Form.get());
+    edit.Standalone->SetParent(f.Form.get());
+    edit.Standalone->SetBounds(10, 10, 200, 21);
+    edit.Standalone->Properties()->SetMaxLength(maxLength);
+  }
   TPlainEdit plain;
   plain.MaxLength = static_cast<size_t>(maxLength);
+  plain.RichEdit = edit.Inplace != nullptr;
   std::vector<TKeyAction> keys;
   if (gForcedKeyActions) {
     plain.Text = Chars(*gForcedValue);
-    edit->SetEditValue(Variant(*gForcedValue));
+    edit.SetValue(*gForcedValue);
     keys = *gForcedKeyActions;
   } else if (gForced || run.Chance(40)) {
     keys.push_back({TEditKey::Type, RandomText(run, 8)});
@@ -574,23 +619,25 @@ void TextEditStep(TModelRun& run, TFixture& f) {
     // A text the program gave, then keys of every kind.
     TKeyAction start{TEditKey::Type, RandomText(run, 5)};
     plain.Apply(start);
-    edit->SetEditValue(Variant(Utf8(plain.Text)));
+    edit.SetValue(Utf8(plain.Text));
     plain.SelectAll();
     keys = RandomKeys(run, plain, static_cast<size_t>(run.Between(1, 10)), true);
   }
-  edit->SetFocus();
+  if (edit.Standalone) edit.Standalone->SetFocus();
+  else edit.Inplace->SetFocus();
   PumpMessages();
-  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", '" + edit->Text() + "', keys '" + KeysName(keys) +
-           "'");
-  const std::string before = VarToStr(edit->EditValue());
-  edit->SelectAll();
+  run.Note(std::string(edit.Standalone ? "text edit" : "in-place text edit") + ", MaxLength " +
+           std::to_string(maxLength) + ", '" + edit.Text() + "', keys '" + KeysName(keys) + "'");
+  const std::string before = edit.Value();
+  edit.SelectAll();
   // Checked after every key: the first key that goes wrong is named.
   TPlainEdit replay;
   replay.MaxLength = plain.MaxLength;
+  replay.RichEdit = plain.RichEdit;
   replay.Text = Chars(before);
   replay.SelectAll();
   std::vector<std::string> passed{before};
-  std::string shown = edit->Text();
+  std::string shown = edit.Text();
   for (const TKeyAction& a : keys) {
     PressKeys({a});
     // A piece typed is a key a character, and an edit box's undo may stop
@@ -606,7 +653,7 @@ void TextEditStep(TModelRun& run, TFixture& f) {
       replay.Apply(a);
       passed.push_back(Utf8(replay.Text));
     }
-    shown = edit->Text();
+    shown = edit.Text();
     run.Check(Whole(shown), TModelRun::Fault("text-split", "'" + KeyName(a) + "' split a character: '" + shown + "'"));
     run.Check(!SelectionSplits(), TModelRun::Fault("text-split", "'" + KeyName(a) + "' put an end of the selection "
                                                                  "inside a character of '" + shown + "'"));
@@ -614,27 +661,38 @@ void TextEditStep(TModelRun& run, TFixture& f) {
     run.CheckEqual(TModelRun::Fault("text-keys", "the selection after '" + KeyName(a) + "'"),
                    std::to_string(replay.SelStart()) + "+" +
                        std::to_string(std::max(replay.Caret, replay.Anchor) - replay.SelStart()),
-                   std::to_string(edit->SelStart()) + "+" + std::to_string(edit->SelLength()));
+                   edit.Selection());
   }
   if (!keys.empty() && run.Chance(20)) {
     // Ctrl+Z takes back the last change: the text is one the keys passed
-    // through (edit boxes differ in how many keys one change holds).
+    // through (the edit box and the rich edit differ in how many keys one
+    // change holds, and the rich edit keeps more than one).
     PressKey('Z', {ssCtrl});
     PumpMessages();
-    shown = edit->Text();
+    shown = edit.Text();
     run.Note("Ctrl+Z: '" + shown + "'");
     run.Check(Whole(shown), TModelRun::Fault("text-split", "Ctrl+Z split a character: '" + shown + "'"));
     run.Check(std::find(passed.begin(), passed.end(), shown) != passed.end(),
               TModelRun::Fault("text-undo", "Ctrl+Z left '" + shown + "', a text the keys never made"));
   }
+  if (edit.Inplace) {
+    // The host takes the text as it stands; Esc is the host's key.
+    bool closing = false;
+    const std::string error = LeaveInplace(run, f, edit.Inplace, closing);
+    run.Note("stores '" + edit.Inplace->GetText() + "'" + (error.empty() ? "" : ", refused: " + error));
+    run.Check(error.empty(), "a text edit refused '" + shown + "': " + error);
+    run.CheckEqual("the stored text", shown, edit.Inplace->GetText());
+    EndInplace(edit.Inplace);
+    return;
+  }
   bool escaped = false;
-  const std::string error = LeaveStandalone(run, f, edit, &escaped);
-  const std::string stored = VarToStr(edit->EditValue());
+  const std::string error = LeaveStandalone(run, f, edit.Standalone, &escaped);
+  const std::string stored = edit.Value();
   run.Note("shows '" + shown + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
   run.Check(Whole(stored), "a character was split: '" + stored + "'");
   if (escaped) run.CheckEqual("the text Esc took back to", before, stored);
   else if (error.empty()) run.CheckEqual("the stored text", shown, stored);
-  edit->SetVisible(false);
+  edit.Standalone->SetVisible(false);
   PumpMessages();
 }
 
