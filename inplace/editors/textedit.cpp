@@ -336,6 +336,11 @@ void TdxInplaceTextEdit::WMKeyDown(TMessage& m) {
 void TdxInplaceTextEdit::WMPaste(TMessage& m) {
   if (!CanModify() || !CanEditValue() || !HandleAllocated()) return;
   std::string text = Clipboard()->AsText();
+  // A clipboard without text pastes nothing: the selection would go.
+  if (text.empty()) {
+    m.Result = 0;
+    return;
+  }
   if (FMaxLength > 0) {
     const int room = FMaxLength - CharsBesideSelection();
     if (room <= 0) return;

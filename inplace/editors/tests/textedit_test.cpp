@@ -288,6 +288,9 @@ TEST_F(TextEdit, PastingReplacesTheSelectionWithinTheLengthLimit) {
       {"cut to the limit", 6, 0, {}, "h12llo"},
       {"only what the selection frees", 5, 0, {}, "h1llo"},
       {"characters beyond 16 bits count one each", 7, 0, {}, "h\U0001F600\U0001F601\U0001F602llo", "\U0001F600\U0001F601\U0001F602\U0001F603"},
+      // A clipboard without text pastes nothing: the selected text stays.
+      {"an empty clipboard by Ctrl+V", 0, 'V', TShiftState{ssCtrl}, "hello", ""},
+      {"an empty clipboard by the operation, with a limit", 5, 0, {}, "hello", ""},
   };
   Edit->ShowEdit(Rect(10, 10, 150, 30));
   for (const Case& c : cases) {
