@@ -1254,19 +1254,18 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
     if (!formClosed) {
       run.CheckEqual("the text the keypad left", expected, edit->Text());
     } else {
-      // The edit was left too: it shows the number it took in its own way,
-      // and nothing for a text that is none. The value is a double, so two
-      // texts show one number when they read as one double: "4.9E-324"
-      // comes back as "4.94065645841247E-324".
+      // The edit was left too, keeping the keypad's result: it shows the
+      // number it took in its own way, or the text it refused as it was.
+      // The value is a double, so two texts show one number when they read
+      // as one double: "4.9E-324" comes back as "4.94065645841247E-324".
       auto shows = [&](const std::string& text) {
         long double a = 0, b = 0;
         if (edit->Text() == text) return true;
         if (Trim(text).empty() || !ReadNumber(text, b)) return edit->Text().empty();
         return ReadNumber(edit->Text(), a) && static_cast<double>(a) == static_cast<double>(b);
       };
-      if (!shows(expected)) run.Note("the keypad's result dropped");
-      run.Check(shows(expected) || shows(start),
-                "the keypad left '" + edit->Text() + "', not '" + expected + "' or '" + start + "'");
+      run.Check(shows(expected), TModelRun::Fault("calc-refused", "the form closed over the keypad left '" +
+                                                                      edit->Text() + "', not '" + expected + "'"));
     }
   }
   const std::string shown = edit->Text();
