@@ -329,7 +329,9 @@ void TcxCustomCalcEdit::DoEditKeyPress(wchar_t& key) {
 }
 
 void TcxCustomCalcEdit::DoEnter() {
-  DataBinding()->UpdateDisplayValue();
+  // A text still modified is one whose leaving was refused: the focus
+  // comes back with the message for the user to mend it, not to lose it.
+  if (!ModifiedAfterEnter()) DataBinding()->UpdateDisplayValue();
   TcxCustomPopupEdit::DoEnter();
 }
 

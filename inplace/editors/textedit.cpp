@@ -302,6 +302,15 @@ void TdxInplaceTextEdit::WMKeyDown(TMessage& m) {
   if (!handle || !HandleAllocated() || (!back && !forward)) return;
   CHARRANGE r{};
   SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  // The window's final paragraph mark is no character of the text: an end
+  // a caret key took past it (Shift+Right at the end) comes back, or the
+  // keys after it would act on the mark alone and seem to do nothing.
+  const auto size = static_cast<LONG>(PositionText().size());
+  if (r.cpMax > size) {
+    CHARRANGE inside{std::min(r.cpMin, size), size};
+    SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&inside));
+    return;
+  }
   const LONG step = back ? -1 : 1;
   LONG anchor = r.cpMin, active = r.cpMax;
   if (r.cpMin != r.cpMax && r.cpMax == before.cpMax && r.cpMin != before.cpMin) std::swap(anchor, active);
@@ -309,6 +318,14 @@ void TdxInplaceTextEdit::WMKeyDown(TMessage& m) {
   const bool fixAnchor = anchor != active && InsidePair(Handle(), anchor);
   const bool fixActive = InsidePair(Handle(), active);
   if (!fixAnchor && !fixActive) return;
+  if (!fixAnchor && (key == VK_LEFT || key == VK_RIGHT) && GetKeyState(VK_CONTROL) >= 0) {
+    // A unit more by the window's own step: it keeps which end of the
+    // selection moves, where a selection set from here would put that end
+    // at the far side and the next Shift+Left would shrink it instead.
+    TMessage again = m;
+    DefaultHandler(again);
+    return;
+  }
   if (fixActive) active += step;
   if (fixAnchor) anchor += step;
   if (r.cpMin == r.cpMax) anchor = active;
@@ -319,6 +336,11 @@ void TdxInplaceTextEdit::WMKeyDown(TMessage& m) {
 void TdxInplaceTextEdit::WMPaste(TMessage& m) {
   if (!CanModify() || !CanEditValue() || !HandleAllocated()) return;
   std::string text = Clipboard()->AsText();
+  // A clipboard without text pastes nothing: the selection would go.
+  if (text.empty()) {
+    m.Result = 0;
+    return;
+  }
   if (FMaxLength > 0) {
     const int room = FMaxLength - CharsBesideSelection();
     if (room <= 0) return;

@@ -10,12 +10,12 @@
 //
 // | action                                   | editors                                  | step / why left out      |
 // |------------------------------------------|------------------------------------------|--------------------------|
-// | typing over the whole text               | text edit, date editors (both), float    | TextEditStep, *DateStep, |
-// |                                          | spin (both), currency (both), calc (both)| *SpinStep, *CurrencyStep,|
-// |                                          | mask editors (both)                      | InplaceNumberStep,       |
+// | typing over the whole text               | text edit (both), date editors (both),   | TextEditStep, *DateStep, |
+// |                                          | float spin (both), currency (both), calc | *SpinStep, *CurrencyStep,|
+// |                                          | (both), mask editors (both)              | InplaceNumberStep,       |
 // |                                          |                                          | *CalcStep, *MaskStep     |
-// | caret and editing keys between keys:     | text edit (checked after every key, with | TextEditStep (RandomKeys)|
-// | Home, End, arrows, Backspace, Delete,    | its selection), date editors (both),     | DateKeys, NumberKeys     |
+// | caret and editing keys between keys:     | text edit (both; checked after every key,| TextEditStep (RandomKeys)|
+// | Home, End, arrows, Backspace, Delete,    | with its selection), date editors (both),| DateKeys, NumberKeys     |
 // | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
 // | the same in the mask editors: typing,    | standalone mask editor, positional masks:| StandaloneMaskKeysStep   |
 // | Home, End, Left, Right, Backspace, Delete| text and caret after every key by the    | (TMaskCaret)             |
@@ -23,8 +23,8 @@
 // |                                          | in-place mask editor                     | left out: not driven yet;|
 // |                                          |                                          | typing from the start is |
 // |                                          |                                          | (InplaceMaskStep)        |
-// | pasting text                             | text edit (what fits MaxLength: past it  | TextEditStep, MemoStep,  |
-// |                                          | the cut is the editor's rule), memo,     | AmountStep, *CalcStep    |
+// | pasting text                             | text edit (both; what fits MaxLength:    | TextEditStep, MemoStep,  |
+// |                                          | past it the cut is the editor's), memo,  | AmountStep, *CalcStep    |
 // |                                          | currency (both), calc edit and keypads   |                          |
 // | dropping text                            | all                                      | left out: none takes a   |
 // |                                          |                                          | drop of text. Their boxes|
@@ -38,11 +38,17 @@
 // |                                          |                                          | handler, whose change is |
 // |                                          |                                          | a program's call (driven |
 // |                                          |                                          | as SetEditValue, SetText)|
-// | Ctrl+Z                                   | text edit: the text is one the keys made | TextEditStep             |
+// | Ctrl+Z                                   | text edit (both): the text is one the    | TextEditStep             |
+// |                                          | keys made (after any character typed)    |                          |
 // | spin keys (Up, Down, PgUp, PgDn) and the | integer spin with bounds, from values at | SpinKeysStep             |
 // | wheel at the ends of the range           | either end: monotone, exact, never out   |                          |
-// | exponents                                | calc edits typed ("E", "e", signs) and   | *CalcStep (CalcTyping,   |
-// |                                          | pasted ("1E400", "1E-400", "4.9E-324")   | CalcClip)                |
+// | exponents                                | calc edits typed ("E", "e", signs, their | *CalcStep (CalcTyping,   |
+// |                                          | digits in and past a double's range, or  | ExponentTyping,          |
+// |                                          | none yet): each key taken or refused as  | CalcTakes, CalcClip)     |
+// |                                          | the typing rule says; a text past the    |                          |
+// |                                          | range or no number refused on leaving,   |                          |
+// |                                          | the text kept; pasted ("1E400", "1E-400",|                          |
+// |                                          | "4.9E-324")                              |                          |
 // |                                          | float spin                               | left out: its keys take  |
 // |                                          |                                          | no "E"                   |
 // |                                          | currency editors (both), typed key by key| CurrencyExponentStep     |
@@ -62,8 +68,8 @@
 // | lists changed, emptied, refilled by the  | in-place pick editor and standalone      | PickStep (PickEditor,    |
 // | program, open and closed; F4, Alt+Down,  | combo box, both list styles: the text is | ComboEditor)             |
 // | Up, Down, Enter, Esc                     | the one before or an item of the list    |                          |
-// | MaxLength with characters outside the    | text edit, memo (line breaks count two   | TextEditStep, MemoStep   |
-// | BMP and line breaks                      | characters, never halved)                |                          |
+// | MaxLength with characters outside the    | text edit (both), memo (line breaks count| TextEditStep, MemoStep   |
+// | BMP and line breaks                      | two characters, never halved)            |                          |
 // | values the program sets in a mask        | in-place mask editor, fixed and random   | InplaceMaskStep          |
 // |                                          | masks: text to value to text unchanged   | (RandomMask)             |
 // | keypad keys, paste on the keypad         | calc edits: the display exactly as the   | *CalcStep (TKeypadModel) |
@@ -111,6 +117,7 @@
 #include "inplace/core/editseams_internal.h"
 #include "inplace/editors/dateedit.h"
 #include "inplace/editors/maskedit.h"
+#include "inplace/editors/textedit.h"
 #include "inplace/formats/datetext.h"
 #include "inplace/formats/numberformat.h"
 #include "inplace/inplacemodule.h"
@@ -358,6 +365,9 @@ std::string KeysName(const std::vector<TKeyAction>& keys) {
 struct TPlainEdit {
   std::u32string Text;
   size_t Caret = 0, Anchor = 0, MaxLength = 0;
+  // A rich edit selects all up to past its final paragraph mark, which is
+  // no character: the first Shift+Left or Shift+Right takes back only that.
+  bool RichEdit = false, PastEnd = false;
   // A memo's line break: two characters (CR, LF) for MaxLength, one step
   // for the arrows, Backspace and Delete; Enter makes one or nothing.
   bool BreakBefore(size_t at) const { return at >= 2 && Text[at - 2] == '\r' && Text[at - 1] == '\n'; }
@@ -371,6 +381,7 @@ struct TPlainEdit {
   void SelectAll() {
     Anchor = 0;
     Caret = Text.size();
+    PastEnd = RichEdit;
   }
   void Replace(std::u32string put) {
     const size_t a = SelStart(), b = std::max(Caret, Anchor);
@@ -382,6 +393,11 @@ struct TPlainEdit {
     Caret = Anchor = a + put.size();
   }
   void Apply(const TKeyAction& a) {
+    if (PastEnd && (a.Key == TEditKey::ShiftLeft || a.Key == TEditKey::ShiftRight)) {
+      PastEnd = false;
+      return;
+    }
+    PastEnd = false;
     switch (a.Key) {
     case TEditKey::Type:
       for (char32_t c : Chars(a.Text)) {
@@ -563,20 +579,55 @@ std::vector<TKeyAction> RandomKeys(TModelRun& run, TPlainEdit& plain, size_t n, 
   return keys;
 }
 
-// A text edit with MaxLength: the text the keys leave, cut at MaxLength
-// characters, never half of one.
+// The host's side of an in-place edit (below, with the in-place editors).
+std::string LeaveInplace(TModelRun& run, TFixture& f, TdxInplaceEdit* edit, bool& closing);
+void EndInplace(TdxInplaceEdit* edit);
+template <class E> E* ShowInplace(TFixture& f);
+
+// The text edit of either library, as TextEditStep drives it: the
+// standalone one (an edit box) or its in-place twin (a rich edit).
+struct TTextEditUnderTest {
+  ed::TcxTextEdit* Standalone = nullptr;
+  TdxInplaceTextEdit* Inplace = nullptr;
+
+  std::string Text() const { return Standalone ? Standalone->Text() : Inplace->GetText(); }
+  std::string Value() const { return Standalone ? VarToStr(Standalone->EditValue()) : Inplace->GetText(); }
+  void SetValue(const std::string& text) {
+    if (Standalone) Standalone->SetEditValue(Variant(text));
+    else Inplace->SetEditValue(Variant(text));
+  }
+  void SelectAll() {
+    if (Standalone) Standalone->SelectAll();
+    else Inplace->SelectAll();
+  }
+  std::string Selection() const {
+    const int start = Standalone ? Standalone->SelStart() : Inplace->GetSelStart();
+    const int length = Standalone ? Standalone->SelLength() : Inplace->GetSelLength();
+    return std::to_string(start) + "+" + std::to_string(length);
+  }
+};
+
+// A text edit with MaxLength, standalone or in place: the text the keys
+// leave, cut at MaxLength characters, never half of one.
 void TextEditStep(TModelRun& run, TFixture& f) {
-  auto* edit = new ed::TcxTextEdit(f.Form.get());
-  edit->SetParent(f.Form.get());
-  edit->SetBounds(10, 10, 200, 21);
   const int maxLength = gForcedKeyActions ? 6 : gForced ? 3 : static_cast<int>(run.Between(1, 6));
-  edit->Properties()->SetMaxLength(maxLength);
+  TTextEditUnderTest edit;
+  if (!gForcedKeyActions && !gForced && run.Chance(30)) {
+    edit.Inplace = ShowInplace<TdxInplaceTextEdit>(f);
+    edit.Inplace->SetMaxLength(maxLength);
+  } else {
+    edit.Standalone = new ed::TcxTextEdit(f.Form.get());
+    edit.Standalone->SetParent(f.Form.get());
+    edit.Standalone->SetBounds(10, 10, 200, 21);
+    edit.Standalone->Properties()->SetMaxLength(maxLength);
+  }
   TPlainEdit plain;
   plain.MaxLength = static_cast<size_t>(maxLength);
+  plain.RichEdit = edit.Inplace != nullptr;
   std::vector<TKeyAction> keys;
   if (gForcedKeyActions) {
     plain.Text = Chars(*gForcedValue);
-    edit->SetEditValue(Variant(*gForcedValue));
+    edit.SetValue(*gForcedValue);
     keys = *gForcedKeyActions;
   } else if (gForced || run.Chance(40)) {
     keys.push_back({TEditKey::Type, RandomText(run, 8)});
@@ -585,28 +636,41 @@ void TextEditStep(TModelRun& run, TFixture& f) {
     // A text the program gave, then keys of every kind.
     TKeyAction start{TEditKey::Type, RandomText(run, 5)};
     plain.Apply(start);
-    edit->SetEditValue(Variant(Utf8(plain.Text)));
+    edit.SetValue(Utf8(plain.Text));
     plain.SelectAll();
     keys = RandomKeys(run, plain, static_cast<size_t>(run.Between(1, 10)), true);
   }
-  edit->SetFocus();
+  if (edit.Standalone) edit.Standalone->SetFocus();
+  else edit.Inplace->SetFocus();
   PumpMessages();
-  run.Note("text edit, MaxLength " + std::to_string(maxLength) + ", '" + edit->Text() + "', keys '" + KeysName(keys) +
-           "'");
-  const std::string before = VarToStr(edit->EditValue());
-  edit->SelectAll();
+  run.Note(std::string(edit.Standalone ? "text edit" : "in-place text edit") + ", MaxLength " +
+           std::to_string(maxLength) + ", '" + edit.Text() + "', keys '" + KeysName(keys) + "'");
+  const std::string before = edit.Value();
+  edit.SelectAll();
   // Checked after every key: the first key that goes wrong is named.
   TPlainEdit replay;
   replay.MaxLength = plain.MaxLength;
+  replay.RichEdit = plain.RichEdit;
   replay.Text = Chars(before);
   replay.SelectAll();
   std::vector<std::string> passed{before};
-  std::string shown = edit->Text();
+  std::string shown = edit.Text();
   for (const TKeyAction& a : keys) {
     PressKeys({a});
-    replay.Apply(a);
-    passed.push_back(Utf8(replay.Text));
-    shown = edit->Text();
+    // A piece typed is a key a character, and an edit box's undo may stop
+    // between them (one joins a character typed where its last run of
+    // typing began to that run, and the next character starts a run of
+    // its own): each text on the way is one the keys made.
+    if (a.Key == TEditKey::Type) {
+      for (char32_t c : Chars(a.Text)) {
+        replay.Apply({TEditKey::Type, CodePointToUtf8(c)});
+        passed.push_back(Utf8(replay.Text));
+      }
+    } else {
+      replay.Apply(a);
+      passed.push_back(Utf8(replay.Text));
+    }
+    shown = edit.Text();
     run.Check(Whole(shown), TModelRun::Fault("text-split", "'" + KeyName(a) + "' split a character: '" + shown + "'"));
     run.Check(!SelectionSplits(), TModelRun::Fault("text-split", "'" + KeyName(a) + "' put an end of the selection "
                                                                  "inside a character of '" + shown + "'"));
@@ -614,27 +678,38 @@ void TextEditStep(TModelRun& run, TFixture& f) {
     run.CheckEqual(TModelRun::Fault("text-keys", "the selection after '" + KeyName(a) + "'"),
                    std::to_string(replay.SelStart()) + "+" +
                        std::to_string(std::max(replay.Caret, replay.Anchor) - replay.SelStart()),
-                   std::to_string(edit->SelStart()) + "+" + std::to_string(edit->SelLength()));
+                   edit.Selection());
   }
   if (!keys.empty() && run.Chance(20)) {
     // Ctrl+Z takes back the last change: the text is one the keys passed
-    // through (edit boxes differ in how many keys one change holds).
+    // through (the edit box and the rich edit differ in how many keys one
+    // change holds, and the rich edit keeps more than one).
     PressKey('Z', {ssCtrl});
     PumpMessages();
-    shown = edit->Text();
+    shown = edit.Text();
     run.Note("Ctrl+Z: '" + shown + "'");
     run.Check(Whole(shown), TModelRun::Fault("text-split", "Ctrl+Z split a character: '" + shown + "'"));
     run.Check(std::find(passed.begin(), passed.end(), shown) != passed.end(),
               TModelRun::Fault("text-undo", "Ctrl+Z left '" + shown + "', a text the keys never made"));
   }
+  if (edit.Inplace) {
+    // The host takes the text as it stands; Esc is the host's key.
+    bool closing = false;
+    const std::string error = LeaveInplace(run, f, edit.Inplace, closing);
+    run.Note("stores '" + edit.Inplace->GetText() + "'" + (error.empty() ? "" : ", refused: " + error));
+    run.Check(error.empty(), "a text edit refused '" + shown + "': " + error);
+    run.CheckEqual("the stored text", shown, edit.Inplace->GetText());
+    EndInplace(edit.Inplace);
+    return;
+  }
   bool escaped = false;
-  const std::string error = LeaveStandalone(run, f, edit, &escaped);
-  const std::string stored = VarToStr(edit->EditValue());
+  const std::string error = LeaveStandalone(run, f, edit.Standalone, &escaped);
+  const std::string stored = edit.Value();
   run.Note("shows '" + shown + "', stores '" + stored + "'" + (error.empty() ? "" : ", refused: " + error));
   run.Check(Whole(stored), "a character was split: '" + stored + "'");
   if (escaped) run.CheckEqual("the text Esc took back to", before, stored);
   else if (error.empty()) run.CheckEqual("the stored text", shown, stored);
-  edit->SetVisible(false);
+  edit.Standalone->SetVisible(false);
   PumpMessages();
 }
 
@@ -885,6 +960,8 @@ const std::string* gForcedKeys = nullptr;
 const std::string* gForcedStart = nullptr;
 // The text a scenario pastes into the standalone calc edit.
 const std::string* gForcedClip = nullptr;
+// A scenario closes the form over the standalone calc edit's open keypad.
+bool gForcedFormClose = false;
 
 // A number a calc editor's value holds: 0, or a magnitude the double keeps
 // (not 0, not infinite) up to 1.7E308, the editors' bound.
@@ -1018,16 +1095,66 @@ bool ClosesByQuickClose(bool quickClose, std::string& keys) {
   return true;
 }
 
-// Texts users type into a calc edit: numbers with exponents, signs and
-// characters it has no place for.
+// A number with an exponent as users type one: a mantissa, "E" or "e", a
+// sign or none, and the exponent's digits: in the double's range, past it
+// at either end (E309, E-324, E400, E709), past any float (E5000), or
+// none yet.
+std::string ExponentTyping(TModelRun& run) {
+  static const std::vector<std::string> mantissas = {"1", "9.99", "-1.71", "0,5", "123", "4.9", "0", "-0.001", "17"};
+  static const std::vector<std::string> exponents = {"", "0", "7", "15", "300", "308", "309",
+                                                     "320", "324", "400", "709", "4932", "5000"};
+  std::string typed = run.Pick(mantissas) + (run.Chance(50) ? "E" : "e");
+  if (run.Chance(50)) typed += run.Chance(70) ? "-" : "+";
+  return typed + run.Pick(exponents);
+}
+
+// Texts users type into a calc edit: numbers, numbers with exponents, and
+// pieces of both with signs and characters it has no place for.
 std::string CalcTyping(TModelRun& run) {
   if (gForced) return *gForced;
   static const std::vector<std::string> pieces = {"1", "7", "0", "9", ".", ",", "-", "+", "E", "e", "a", " ", "\xF0\x9F\x98\x80"};
-  if (run.Chance(50)) return NumberTyping(run, 6);
+  switch (run.Below(3)) {
+  case 0: return NumberTyping(run, 6);
+  case 1: return ExponentTyping(run);
+  default: break;
+  }
   std::string typed;
   const size_t n = run.Below(12);
   for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
   return typed;
+}
+
+// The calc edit's typing rule, with the locale's decimal point: whether it
+// takes `key` typed after `kept` (the text outside the selection, the
+// caret at its end), "," and "." being the point. It takes "+", "-",
+// digits, "E", "e" and the point when the text they make holds at most
+// `precision` digits in all and after the point, and is a number of any
+// size or one waiting for its exponent's digits ("1E", "1E-"); a "-"
+// alone starts a number.
+bool CalcTakes(const std::string& kept, char32_t key, size_t precision) {
+  const char point = FormatSettings().DecimalSeparator;
+  if (key == ',' || key == '.') key = static_cast<unsigned char>(point);
+  const bool allowed = key == '+' || key == '-' || (key >= '0' && key <= '9') || key == 'E' || key == 'e' ||
+                       key == static_cast<unsigned char>(point);
+  if (!allowed) return false;
+  if (key == '-' && kept.empty()) return true;
+  const std::string text = kept + static_cast<char>(key);
+  auto digits = [&](size_t from, size_t to) {
+    return static_cast<size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                             text.begin() + static_cast<std::ptrdiff_t>(to),
+                                             [](char c) { return c >= '0' && c <= '9'; }));
+  };
+  const size_t exponent = text.find_first_of("Ee");
+  const size_t at = text.find(point);
+  if (at != std::string::npos && digits(at + 1, std::max(at + 1, std::min(exponent, text.size()))) > precision)
+    return false;
+  if (digits(0, text.size()) > precision) return false;
+  long double number = 0;
+  if (TryStrToFloat(text, number, FormatSettings())) return true;
+  if (exponent == std::string::npos || exponent == 0) return false;
+  const std::string sign = text.substr(exponent + 1);
+  return (sign.empty() || sign == "+" || sign == "-") &&
+         TryStrToFloat(text.substr(0, exponent), number, FormatSettings());
 }
 
 // Clipboard texts pasted into a calc edit.
@@ -1039,8 +1166,9 @@ std::string CalcClip(TModelRun& run) {
 
 // The standalone calc edit: typed, pasted or computed on its keypad, the
 // keypad left by each of its keys, the edit by each way. The value stored
-// is the number of the text shown (Null for none), or the value it had
-// with "Value out of bounds"; "Error" left on the keypad is 0.
+// is the number of the text shown (Null for an empty one); a text past
+// the range or no number is refused with a message, the value and the
+// text staying as they were; "Error" left on the keypad is 0.
 void StandaloneCalcStep(TModelRun& run, TFixture& f) {
   auto* edit = new ext::TcxCalcEdit(f.Form.get());
   edit->SetParent(f.Form.get());
@@ -1059,18 +1187,20 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
   if (gForced || (!forced && run.Chance(50))) {
     const std::string typed = CalcTyping(run);
     run.Note("typed '" + typed + "'");
-    // Key by key: a key taken stands at the end of the text ("," as the
-    // point), the first one taken in place of the selected text; a key
-    // refused leaves the text as it was.
+    // Key by key: a key the typing rule takes stands at the end of the
+    // text ("," as the point), the first one taken in place of the
+    // selected text; a key refused leaves the text as it was.
     bool selected = true;
     for (char32_t c : Chars(typed)) {
       const std::string before = edit->Text(), key = CodePointToUtf8(c);
+      const std::string kept = selected ? std::string() : before;
+      const bool taken = CalcTakes(kept, c, edit->Properties()->Precision());
       TypeText(key);
       PumpMessages();
-      const std::string now = edit->Text(), kept = selected ? std::string() : before;
-      const bool taken = now == kept + key || (c == ',' && now == kept + ".");
-      run.Check(taken || now == before,
-                TModelRun::Fault("calc-keys", "'" + key + "' typed on '" + before + "' left '" + now + "'"));
+      const std::string point(1, FormatSettings().DecimalSeparator);
+      run.CheckEqual(TModelRun::Fault("calc-keys", "'" + key + "' typed on '" + before + "'" +
+                                                       (taken ? ", which the typing rule takes" : "")),
+                     taken ? kept + (c == ',' || c == '.' ? point : key) : before, edit->Text());
       selected = selected && !taken;
     }
     run.Note("shows '" + edit->Text() + "'");
@@ -1102,7 +1232,7 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
     // The form closed with the keypad open ends the keypad as a click
     // elsewhere would: keeping its result or dropping it, never another.
     bool formClosed = false;
-    switch (closedByEqual ? 6 : run.Below(quickClose ? 6 : 5)) {
+    switch (closedByEqual ? 6 : gForcedFormClose ? 4 : run.Below(quickClose ? 6 : 5)) {
     case 6: run.Note("closed by = with quick close"); break;
     case 4: {
       run.Note("the form closes");
@@ -1141,19 +1271,18 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
     if (!formClosed) {
       run.CheckEqual("the text the keypad left", expected, edit->Text());
     } else {
-      // The edit was left too: it shows the number it took in its own way,
-      // and nothing for a text that is none. The value is a double, so two
-      // texts show one number when they read as one double: "4.9E-324"
-      // comes back as "4.94065645841247E-324".
+      // The edit was left too, keeping the keypad's result: it shows the
+      // number it took in its own way, or the text it refused as it was.
+      // The value is a double, so two texts show one number when they read
+      // as one double: "4.9E-324" comes back as "4.94065645841247E-324".
       auto shows = [&](const std::string& text) {
         long double a = 0, b = 0;
         if (edit->Text() == text) return true;
         if (Trim(text).empty() || !ReadNumber(text, b)) return edit->Text().empty();
         return ReadNumber(edit->Text(), a) && static_cast<double>(a) == static_cast<double>(b);
       };
-      if (!shows(expected)) run.Note("the keypad's result dropped");
-      run.Check(shows(expected) || shows(start),
-                "the keypad left '" + edit->Text() + "', not '" + expected + "' or '" + start + "'");
+      run.Check(shows(expected), TModelRun::Fault("calc-refused", "the form closed over the keypad left '" +
+                                                                      edit->Text() + "', not '" + expected + "'"));
     }
   }
   const std::string shown = edit->Text();
@@ -1163,11 +1292,17 @@ void StandaloneCalcStep(TModelRun& run, TFixture& f) {
            (error.empty() ? "" : ", refused: " + error));
   long double number = 0;
   const bool isNumber = !Trim(shown).empty() && ReadNumber(shown, number);
-  if (!error.empty() || (isNumber && !CalcHolds(number))) {
-    run.Check(!error.empty(), "'" + shown + "' is beyond the value's range, yet it was taken");
+  // A text that is no number (an exponent left open, a "-" alone) is
+  // refused too: it would be stored as no value.
+  const bool refused = !Trim(shown).empty() && (!isNumber || !CalcHolds(number));
+  if (!error.empty() || refused) {
+    run.Check(refused, "'" + shown + "' is a number the value holds, yet it was refused: " + error);
+    run.Check(!error.empty(), "'" + shown + "' is beyond the value's range or no number, yet it was taken");
     run.Check(!VarIsNull(stored) && stored.AsDouble() == before, "a refused number changed the value");
+    // The user mends what was refused: the text stays as it was.
+    run.CheckEqual(TModelRun::Fault("calc-refused", "the text a refusal left"), shown, edit->Text());
   } else if (!isNumber) {
-    run.Check(VarIsNull(stored), "'" + shown + "' is no number, yet " + VarToStr(stored) + " was stored");
+    run.Check(VarIsNull(stored), "an empty text, yet " + VarToStr(stored) + " was stored");
   } else {
     run.Check(!VarIsNull(stored) && stored.AsDouble() == static_cast<double>(number),
               "'" + shown + "' stored as " + (VarIsNull(stored) ? std::string("Null") : VarToStr(stored)));
@@ -2612,6 +2747,32 @@ std::function<void(TModelRun&)> CalcScenario(bool inplace, std::string start, st
   };
 }
 
+// A text typed into the standalone calc edit at `start`, the keypad opened
+// on it and given `keys`, then the form closed over it.
+std::function<void(TModelRun&)> CalcTypedScenario(std::string start, std::string typed, std::string keys) {
+  return [=](TModelRun& run) {
+    TMemoryClipboard clipboard;
+    TServiceOverride<TClipboardService> useClipboard(clipboard);
+    TFormatSettingsOverride keep(FormatSettings());
+    TFixture f;
+    UseLocale(false);
+    gForcedStart = &start;
+    gForced = &typed;
+    gForcedKeys = &keys;
+    gForcedFormClose = true;
+    try {
+      run.Step("'" + typed + "' typed on '" + start + "', keypad '" + keys + "', the form closes");
+      StandaloneCalcStep(run, f);
+    } catch (...) {
+      gForcedStart = gForced = gForcedKeys = nullptr;
+      gForcedFormClose = false;
+      throw;
+    }
+    gForcedStart = gForced = gForcedKeys = nullptr;
+    gForcedFormClose = false;
+  };
+}
+
 // Points a scenario's forced input at `value` for one fixed run.
 template <class T> class TForced {
 public:
@@ -2720,6 +2881,8 @@ int main(int argc, char** argv) {
       {"a product beyond the largest double in place", CalcScenario(true, "1E300", "*99999999=")},
       {"a zero typed twice on the keypad in place", CalcScenario(true, "5", "*100=")},
       {"a word pasted into the calc edit", CalcScenario(false, "1.5", "two", true)},
+      {"a number past the range typed, the keypad open", CalcTypedScenario("1E300", "1,71E709", "")},
+      {"an exponent left open, the keypad open", CalcTypedScenario("12", "+0 ,17\xF0\x9F\x98\x80" "1+e ", "")},
       {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
       {"a first digit, End, the rest of a day-first date",
        DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "editors/formats/formatcontroller.h"
@@ -13,6 +14,8 @@
 #include "editors/properties/registeredproperties.h"
 #include "editors_ext/calcedit/popupcalculator.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/application.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
@@ -371,6 +374,52 @@ TEST_F(CalcEditTest, ATypedExponentIsKeptAndOutOfRangeRefusedOnLeaving) {
       EXPECT_TRUE(Edit->ValidateEdit(true));
     }
     EXPECT_EQ(Edit->Value(), c.value);
+  }
+}
+
+// A number past the range refused on leaving stays in the edit for the user
+// to mend, whichever way the edit was left and with the keypad open too:
+// the focus that comes back with the message finds the text as it was.
+TEST_F(CalcEditTest, ARefusedNumberStaysInTheEditOnEveryWayOut) {
+  struct Way {
+    const char* name;
+    std::function<void(TForm*, TEdit*)> leave;
+  };
+  const Way ways[] = {
+      {"the form closes", [](TForm* form, TEdit*) { form->Close(); }},
+      {"the focus moves", [](TForm*, TEdit* other) { other->SetFocus(); }},
+      {"a click elsewhere", [](TForm*, TEdit* other) { MouseClick(other, TPoint{5, 5}); }},
+  };
+  TFormatSettingsOverride use(EnglishSettings());
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(10, 100, 100, 21);
+  for (const Way& w : ways) {
+    for (const bool keypad : {false, true}) {
+      SCOPED_TRACE(std::string(w.name) + (keypad ? ", the keypad open" : ""));
+      Edit->SetValue(1E300);
+      Edit->SetFocus();
+      PumpMessages();
+      Edit->SelectAll();
+      TypeText("1,71E709");
+      PumpMessages();
+      ASSERT_EQ(Edit->Text(), "1.71E709");
+      if (keypad) Open();
+      std::string error;
+      Application->OnException = [&](TObject*, const Exception& e) { error = e.Message(); };
+      try {
+        w.leave(Form.get(), other);
+        PumpMessages();
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      Application->OnException = nullptr;
+      EXPECT_EQ(error, "Value out of bounds");
+      EXPECT_TRUE(Form->Visible());
+      EXPECT_FALSE(Edit->HasPopupWindow());
+      EXPECT_EQ(Edit->Text(), "1.71E709");
+      EXPECT_EQ(Edit->Value(), 1E300);
+    }
   }
 }
 

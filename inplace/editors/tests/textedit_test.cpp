@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <richedit.h>
 
@@ -116,6 +118,7 @@ TEST_F(TextEdit, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
     std::string Shown;
     int SelStart;
     int SelLength;
+    int Presses = 1;
   };
   const TCase cases[] = {
       {"Backspace after it", "a" + smile, 2, VK_BACK, {}, "a", 1, 0},
@@ -123,6 +126,10 @@ TEST_F(TextEdit, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
       {"Left over it", "a" + smile, 2, VK_LEFT, {}, "a" + smile, 1, 0},
       {"Right over it", smile + "b", 0, VK_RIGHT, {}, smile + "b", 1, 0},
       {"Shift+Left selects it", "a" + smile, 2, VK_LEFT, {ssShift}, "a" + smile, 1, 1},
+      // The selection goes on growing from the end the keys move.
+      {"Shift+Left again selects the character before", "a" + smile, 2, VK_LEFT, {ssShift}, "a" + smile, 0, 2, 2},
+      {"Shift+Left at the start keeps it selected", smile, 1, VK_LEFT, {ssShift}, smile, 0, 1, 2},
+      {"Shift+Right again selects the character after", smile + "b", 0, VK_RIGHT, {ssShift}, smile + "b", 0, 2, 2},
   };
   Edit->ShowEdit(Rect(10, 10, 150, 30));
   PumpMessages();
@@ -131,8 +138,47 @@ TEST_F(TextEdit, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
     Edit->SetText(c.Text);
     Edit->SetSelStart(c.Caret);
     Edit->SetSelLength(0);
-    PressKey(c.Key, c.Shift);
-    PumpMessages();
+    for (int i = 0; i < c.Presses; ++i) {
+      PressKey(c.Key, c.Shift);
+      PumpMessages();
+    }
+    EXPECT_EQ(Edit->GetText(), c.Shown);
+    EXPECT_EQ(Edit->GetSelStart(), c.SelStart);
+    EXPECT_EQ(Edit->GetSelLength(), c.SelLength);
+  }
+}
+
+// The window's final paragraph mark is no character: Shift+Right at the
+// end of the text selects nothing, so the keys after it act at the end as
+// in the standalone editors.
+TEST_F(TextEdit, ShiftRightAtTheEndSelectsNothing) {
+  struct TKey {
+    uint16_t Key;
+    TShiftState Shift;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TKey> Keys;
+    std::string Shown;
+    int SelStart;
+    int SelLength;
+  };
+  const TCase cases[] = {
+      {"then Left moves the caret", {{VK_RIGHT, {ssShift}}, {VK_LEFT, {}}}, "ab", 1, 0},
+      {"then Shift+Left selects the last character", {{VK_RIGHT, {ssShift}}, {VK_LEFT, {ssShift}}}, "ab", 1, 1},
+      {"then Backspace takes the last character", {{VK_RIGHT, {ssShift}}, {VK_BACK, {}}}, "a", 1, 0},
+  };
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  PumpMessages();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetText("ab");
+    Edit->SetSelStart(2);
+    Edit->SetSelLength(0);
+    for (const TKey& k : c.Keys) {
+      PressKey(k.Key, k.Shift);
+      PumpMessages();
+    }
     EXPECT_EQ(Edit->GetText(), c.Shown);
     EXPECT_EQ(Edit->GetSelStart(), c.SelStart);
     EXPECT_EQ(Edit->GetSelLength(), c.SelLength);
@@ -242,6 +288,9 @@ TEST_F(TextEdit, PastingReplacesTheSelectionWithinTheLengthLimit) {
       {"cut to the limit", 6, 0, {}, "h12llo"},
       {"only what the selection frees", 5, 0, {}, "h1llo"},
       {"characters beyond 16 bits count one each", 7, 0, {}, "h\U0001F600\U0001F601\U0001F602llo", "\U0001F600\U0001F601\U0001F602\U0001F603"},
+      // A clipboard without text pastes nothing: the selected text stays.
+      {"an empty clipboard by Ctrl+V", 0, 'V', TShiftState{ssCtrl}, "hello", ""},
+      {"an empty clipboard by the operation, with a limit", 5, 0, {}, "hello", ""},
   };
   Edit->ShowEdit(Rect(10, 10, 150, 30));
   for (const Case& c : cases) {
