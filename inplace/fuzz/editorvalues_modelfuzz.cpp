@@ -52,7 +52,7 @@
 // |                                          | float spin                               | left out: its keys take  |
 // |                                          |                                          | no "E"                   |
 // |                                          | currency editors (both), typed key by key| CurrencyExponentStep     |
-// |                                          | ("1.5E-3", "2e+308", "7E"), pasted past  | (ExponentTyping,         |
+// |                                          | ("1.5E-3", "2e+308", "7E"), pasted past  | (AmountExponentTyping,   |
 // |                                          | the double's and the reading's range     | ExponentClip)            |
 // |                                          | ("1E400", "1E-6000")                     |                          |
 // | floats the program sets (every finite    | float spin (both), focused, touched      | FloatValueStep           |
@@ -2307,7 +2307,7 @@ void LongDateStep(TModelRun& run, TFixture& f) {
 // An amount with an exponent as users type it: a sign, digits, decimals
 // (one more than the editor keeps at times), "E" or "e", a signed exponent
 // to both ends of a double and past them, or none yet.
-std::string ExponentTyping(TModelRun& run) {
+std::string AmountExponentTyping(TModelRun& run) {
   if (gForced) return *gForced;
   std::string t;
   if (run.Chance(20)) t += run.Chance(70) ? "-" : "+";
@@ -2383,7 +2383,7 @@ bool TakesAmountKey(std::string text, size_t at, char key, size_t decimals) {
 void CurrencyExponentStep(TModelRun& run, TFixture& f) {
   const bool inplace = run.Chance(50);
   const bool paste = run.Chance(25);
-  const std::string typed = paste ? ExponentClip(run) : ExponentTyping(run);
+  const std::string typed = paste ? ExponentClip(run) : AmountExponentTyping(run);
   std::string model;
   bool selected = true;
   if (!paste)
