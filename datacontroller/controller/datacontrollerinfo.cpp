@@ -731,6 +731,10 @@ void TcxCustomDataControllerInfo::RestoreStates() {
       int p = GetRecordListIndex(item.RecordIndex);
       int g = p < 0 ? -1 : DataGroups.FindLastLevelGroupByListIndex(p);
       if (g == -1 || !DataGroups.IsGroupVisible(g) || !DataGroups.Item(g).Expanded) {
+        // The focused record's group may be one its new values made, closed
+        // as every group is made, which the focus opens next: its entry
+        // waits for the focus and is settled with the others' rows after.
+        if (g != -1 && item.RecordIndex == FocusingInfo.RecordIndex) continue;
         sel.InternalDelete(i);
       } else {
         item.RowIndex = GroupRowIndex(g) + (p - DataGroups.Item(g).BeginIndex) + 1;

@@ -590,6 +590,10 @@ void TcxDBDataProvider::ReadRecordAgain() {
         fields.assign(dc->FKeyFields.begin(), dc->FKeyFields.end());
       });
     if (r < 0 || r >= dc->GetRecordCount()) return;
+    // The groups open and selected are named by their records' values:
+    // read before the record takes its new ones, or the group it leaves is
+    // remembered under its new value and closes.
+    dc->Info().KeepExpandingStates();
     dc->ReadRecordFromDataSet(r);
     dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, r);
     return;

@@ -349,6 +349,70 @@ TEST_P(DatasetBoundView, ARecordReadAgainShowsItsNewValuesAndARefreshKeepsTheFoc
     }
 }
 
+// Rows grouped by NAME, every group expanded; a second session renames a
+// person, the user clicks them (with Ctrl, Bob selected before) and the
+// record is read again: the row moves to the group of its new name, one
+// that was there or one made for it, and stays focused and selected with
+// the rest of the selection; the group it left stays open over the people
+// left in it. A full refresh after that keeps the selection and the focus
+// on the record (on its group's row when it leads the group, as every move
+// of the dataset focuses it).
+TEST_P(DatasetBoundView, ARecordReadAgainUnderGroupsKeepsTheFocusAndTheSelection) {
+  struct Case {
+    const char* name;
+    TTexts names;
+    bool withBob;
+    const char* renamed;  // 3's new name
+    TTexts rows;
+    TIds selected;
+  };
+  const Case cases[] = {
+      {"into a new group", kFive, false, "Zoe",
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve", "Zoe:Zoe", "3:Zoe"}, {3}},
+      {"into a new group, Bob selected too", kFive, true, "Zoe",
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve", "Zoe:Zoe", "3:Zoe"}, {2, 3}},
+      {"into a new first group", kFive, false, "Abe",
+       {"Abe:Abe", "3:Abe", "Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}, {3}},
+      {"into the group of another", kFive, false, "Ann",
+       {"Ann:Ann", "1:Ann", "3:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}, {3}},
+      {"the second of a group of two, into a new group", {"Ann", "Bob", "Bob", "Dan", "Eve"}, true, "Zoe",
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve", "Zoe:Zoe", "3:Zoe"}, {2, 3}},
+      {"the first of a group of two, into a new group", {"Ann", "Bob", "Cid", "Cid", "Eve"}, false, "Abe",
+       {"Abe:Abe", "3:Abe", "Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "4:Cid", "Eve:Eve", "5:Eve"}, {3}},
+  };
+  for (bool keyed : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (keyed ? ", key ID" : ", no key fields"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      if (keyed) Data()->SetKeyFieldNames("ID");
+      Show(c.names);
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      Table->WriteElsewhere(3, c.renamed);
+      if (c.withBob) {
+        ASSERT_NO_FATAL_FAILURE(Click(2));
+      }
+      ASSERT_NO_FATAL_FAILURE(Click(3, c.withBob ? TShiftState{ssCtrl} : TShiftState{}));
+      ASSERT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+      ASSERT_NO_THROW(Table->RefreshRecord());
+      PumpMessages();
+      EXPECT_EQ(Rows(), c.rows);
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+      EXPECT_EQ(SelectedIds(), c.selected);
+
+      ASSERT_NO_THROW(DataSet->Refresh());
+      PumpMessages();
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      EXPECT_EQ(Rows(), c.rows);
+      const int focused = Data()->GetFocusedRecordIndex();
+      EXPECT_EQ(focused >= 0 ? Data()->GetValue(focused, Column("ID")->Index()).AsInteger() : -1, 3);
+      EXPECT_EQ(SelectedIds(), c.selected);
+      TearDown();
+    }
+}
+
 // Grid mode with the rows grouped by NAME, every group expanded: the first
 // group (two Anns) collapsed in code, then expanded again, leaves the other
 // groups and their people where they were, whichever row the focus is on;
