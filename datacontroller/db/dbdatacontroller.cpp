@@ -1170,6 +1170,7 @@ void TcxDBDataSelection::ClearAnchor() {
 void TcxDBDataSelection::InternalAdd(int index, int rowIndex, int level, int recordIndex) {
   TcxDataSelection::InternalAdd(index, rowIndex, level, recordIndex);
   if (FInSync || !IsGridMode()) return;
+  FContiguous = false;
   std::string bookmark = GetRowBookmark(rowIndex);
   if (index < 0 || index > static_cast<int>(FBookmarks.size())) {
     FBookmarks.push_back(bookmark);
@@ -1180,13 +1181,17 @@ void TcxDBDataSelection::InternalAdd(int index, int rowIndex, int level, int rec
 
 void TcxDBDataSelection::InternalClear() {
   TcxDataSelection::InternalClear();
-  if (!FInSync) FBookmarks.clear();
+  if (!FInSync) {
+    FBookmarks.clear();
+    FContiguous = false;
+  }
 }
 
 void TcxDBDataSelection::InternalDelete(int index) {
   if (!FInSync && IsGridMode() && index < static_cast<int>(FBookmarks.size())) {
     if (FBookmarks[static_cast<size_t>(index)] == AnchorBookmark) ClearAnchor();
     FBookmarks.erase(FBookmarks.begin() + index);
+    FContiguous = false;
   }
   TcxDataSelection::InternalDelete(index);
 }
@@ -1289,9 +1294,11 @@ void TcxDBDataSelection::SelectAll() {
         ds->Next();
       }
       SyncCount();
+      FContiguous = true;
     });
   } catch (...) {
     FBookmarks.clear();
+    FContiguous = false;
     SyncCount();
     throw;
   }
@@ -1307,7 +1314,7 @@ void TcxDBDataSelection::SelectRange(const std::string& bookmark, bool keepSelec
     std::string from = AnchorBookmark, to = bookmark;
     bool anchorFirst = CompareBookmarks(from, to) <= 0;
     if (!anchorFirst) std::swap(from, to);
-    if (!keepSelection && !FBookmarks.empty()) {
+    if (!keepSelection && FContiguous && !FBookmarks.empty()) {
       if (CompareBookmarks(from, to) == 0) {
         FBookmarks.assign(1, from);
         SyncCount();
@@ -1352,6 +1359,7 @@ void TcxDBDataSelection::SelectRange(const std::string& bookmark, bool keepSelec
       ds->Next();
     }
     SyncCount();
+    FContiguous = !keepSelection;
   });
   Changed();
   dc->Info().CheckChanges();
@@ -1368,7 +1376,10 @@ bool TcxDBDataSelection::CheckBookmarks() {
       deleted = true;
     }
   }
-  if (deleted) SyncCount();
+  if (deleted) {
+    SyncCount();
+    FContiguous = false;
+  }
   return deleted;
 }
 

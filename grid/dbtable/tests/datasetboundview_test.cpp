@@ -452,6 +452,43 @@ TEST_P(DatasetBoundView, GridModeCollapsesAndExpandsAGroup) {
   }
 }
 
+// Clicks plain, with Ctrl and with Shift select as the user meant, all
+// records loaded or in grid mode: a Ctrl+click that adds a row makes it the
+// anchor, and a Shift+click selects from the anchor to the row clicked and
+// nothing else, the Ctrl+clicked rows outside that range let go.
+TEST_P(DatasetBoundView, ShiftClickSelectsFromTheLastAnchorAlone) {
+  struct Click {
+    int id;
+    TShiftState shift;
+  };
+  const TShiftState plain{}, ctrl{ssCtrl}, shift{ssShift};
+  struct Case {
+    const char* name;
+    std::vector<Click> clicks;
+    TIds selected;
+  };
+  const Case cases[] = {
+      {"from a Ctrl+clicked row down", {{1, plain}, {3, ctrl}, {5, shift}}, {3, 4, 5}},
+      {"from a Ctrl+clicked row up", {{1, plain}, {4, ctrl}, {2, shift}}, {2, 3, 4}},
+      {"from a Ctrl+clicked row to itself", {{1, plain}, {3, ctrl}, {3, shift}}, {3}},
+      {"a range, a Ctrl+click past it, Shift+click back", {{1, plain}, {2, shift}, {5, ctrl}, {4, shift}}, {4, 5}},
+      {"a range grown and shrunk one row at a time",
+       {{2, plain}, {3, shift}, {4, shift}, {5, shift}, {4, shift}, {1, shift}}, {1, 2}},
+      {"a range after two Ctrl+clicks", {{2, plain}, {4, ctrl}, {1, ctrl}, {2, shift}}, {1, 2}},
+  };
+  for (bool gridMode : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (gridMode ? ", grid mode" : ", all records loaded"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Data()->DataModeController().SetGridMode(gridMode);
+      Show(kFive);
+      for (const Click& click : c.clicks) ASSERT_NO_FATAL_FAILURE(this->Click(click.id, click.shift));
+      EXPECT_EQ(SelectedIds(), c.selected);
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.clicks.back().id));
+      TearDown();
+    }
+}
+
 // A name typed under a grouping by NAME and a click on another person's
 // row: the post regroups the rows before the click focuses, and the focus
 // goes to the person clicked, not to whatever row took the place of theirs.
