@@ -2120,10 +2120,11 @@ bool TcxDBDataController::IsBookmarkRow(int rowIndex) {
 bool TcxDBDataController::InternalSaveBookmark() {
   if (!IsGridMode()) return TcxCustomDataController::InternalSaveBookmark();
   TDataSet* ds = GetDataSet();
-  if (ds) {
-    std::string current = ds->Bookmark();
-    if (FSavedBookmark.empty() || ds->CompareBookmarks(current, FSavedBookmark) != 0) FSavedBookmark = current;
-  }
+  // The current record's bookmark is always taken: a dataset's comparison
+  // orders bookmarks, and one kept from before a record was inserted or
+  // deleted above it can compare equal to another record's, which Go to
+  // Bookmark would then not reach.
+  if (ds) FSavedBookmark = ds->Bookmark();
   // The window moves with the dataset: no bookmark change is reported.
   return false;
 }

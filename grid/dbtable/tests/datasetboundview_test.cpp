@@ -752,6 +752,85 @@ TEST_P(DatasetBoundView, TheNavigatorsCancelEndsARefusedPost) {
   EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
 }
 
+// A person clicked, a bookmark saved on them, a page gone to and the
+// bookmark gone to again: the focus comes back to that person, all records
+// loaded or in grid mode, after a person was inserted before or after them,
+// or after a bookmark saved earlier on another person whose place they took
+// when a person before them was deleted.
+TEST_P(DatasetBoundView, GoToBookmarkComesBackToThePersonBookmarked) {
+  struct Case {
+    const char* name;
+    int earlier;         // a bookmark saved on this person and gone to first; 0: none
+    int insertedBefore;  // 0: nothing inserted
+    int deleted;         // 0: nothing deleted
+    int page;
+    int bookmarked;
+  };
+  const Case cases[] = {
+      {"nothing inserted, Next Page", 0, 0, 0, nbNextPage, 4},
+      {"inserted before the person, Next Page", 0, 2, 0, nbNextPage, 4},
+      {"inserted before the person, Prior Page", 0, 2, 0, nbPriorPage, 4},
+      {"inserted after the person, Next Page", 0, 5, 0, nbNextPage, 4},
+      {"inserted before the person, which stays focused, Next Page", 0, 4, 0, nbNextPage, 4},
+      {"the person inserted, Next Page", 0, 3, 0, nbNextPage, 13},
+      {"the person inserted, Prior Page", 0, 3, 0, nbPriorPage, 13},
+      {"inserted far before the person, Prior Page", 0, 2, 0, nbPriorPage, 11},
+      {"inserted far after the person, Next Page", 0, 11, 0, nbNextPage, 2},
+      {"a bookmark on 4 before, 1 deleted, Next Page", 4, 0, 1, nbNextPage, 5},
+      {"a bookmark on 4 before, 2 deleted, Prior Page", 4, 0, 2, nbPriorPage, 5},
+      {"a bookmark on 4 before, 13 inserted before 2, Next Page", 4, 2, 0, nbNextPage, 3},
+  };
+  for (bool gridMode : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (gridMode ? ", grid mode" : ", all records loaded"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Data()->DataModeController().SetGridMode(gridMode);
+      Data()->SetKeyFieldNames("ID");
+      // More people than the rows show: a page moves the rows.
+      Grid->SetHeight(150);
+      Show({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jon", "Kim", "Lea"});
+      // The person brought into sight first, as the user scrolls to them
+      // (grid mode's rows hold only the dataset's window), and clicked.
+      auto ClickInSight = [this](int id) {
+        if (RowOf(id) < 0) {
+          ASSERT_TRUE(DataSet->Locate("ID", Variant(id), TLocateOptions()));
+        } else {
+          Controller()->MakeRecordVisible(View->ViewData()->Records(RowOf(id)));
+        }
+        PumpMessages();
+        ASSERT_NO_FATAL_FAILURE(Click(id));
+      };
+      auto BookmarkRound = [&](int id) {
+        ASSERT_NO_FATAL_FAILURE(ClickInSight(id));
+        ASSERT_TRUE(Navigate(nbSaveBookmark));
+        Navigate(c.page);
+        ASSERT_TRUE(Navigate(nbGotoBookmark));
+        PumpMessages();
+        const int r = Data()->GetFocusedRecordIndex();
+        EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, id);
+        EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(id));
+        EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), id);
+      };
+      if (c.earlier) {
+        ASSERT_NO_FATAL_FAILURE(BookmarkRound(c.earlier));
+      }
+      if (c.insertedBefore) {
+        ASSERT_NO_FATAL_FAILURE(ClickInSight(c.insertedBefore));
+        ASSERT_TRUE(Navigate(nbInsert));
+        Enter("ID", "13");
+        Enter("NAME", "Max");
+        ASSERT_TRUE(Navigate(nbPost));
+        ASSERT_EQ(DataSet->State(), dsBrowse);
+      }
+      if (c.deleted) {
+        ASSERT_NO_FATAL_FAILURE(ClickInSight(c.deleted));
+        ASSERT_TRUE(Navigate(nbDelete));
+      }
+      ASSERT_NO_FATAL_FAILURE(BookmarkRound(c.bookmarked));
+      TearDown();
+    }
+}
+
 // A bookmark whose record is gone leads nowhere: the button is disabled.
 TEST_P(DatasetBoundView, ABookmarkOnADeletedRecordIsGone) {
   Show(kFive);
