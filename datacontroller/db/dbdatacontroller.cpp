@@ -1198,7 +1198,9 @@ void TcxDBDataSelection::InternalDelete(int index) {
 
 bool TcxDBDataSelection::FindByRowIndex(int rowIndex, int& index) const {
   if (!IsGridMode()) return TcxDataSelection::FindByRowIndex(rowIndex, index);
-  return FindBookmark(GetRowBookmark(rowIndex), index);
+  const bool found = FindBookmark(GetRowBookmark(rowIndex), index);
+  // A group row shares its first record's bookmark without being selected.
+  return found && !static_cast<TcxDBDataController*>(DataController())->IsGroupRowInGridMode(rowIndex);
 }
 
 int TcxDBDataSelection::CompareBookmarks(const std::string& a, const std::string& b) const {
@@ -2154,8 +2156,17 @@ int TcxDBDataController::GetSelectedRowIndex(int index) {
   if (sel.CompareBookmarks(sel.GetRowBookmark(0), b) > 0 || sel.CompareBookmarks(b, sel.GetRowBookmark(rows - 1)) > 0)
     return -1;
   for (int row = 0; row < rows; ++row)
-    if (sel.CompareBookmarks(sel.GetRowBookmark(row), b) == 0) return row;
+    if (!IsGroupRowInGridMode(row) && sel.CompareBookmarks(sel.GetRowBookmark(row), b) == 0) return row;
   return -1;
+}
+
+bool TcxDBDataController::CanSelectRow(int rowIndex) {
+  return !IsGroupRowInGridMode(rowIndex) && TcxCustomDataController::CanSelectRow(rowIndex);
+}
+
+bool TcxDBDataController::IsGroupRowInGridMode(int rowIndex) {
+  return IsGridMode() && rowIndex >= 0 && rowIndex < GetRowCount() &&
+         GetRowInfo(rowIndex).Level < Info().DataGroups.LevelCount();
 }
 
 int TcxDBDataController::GetSelectionAnchorRowIndex() {

@@ -477,6 +477,10 @@ public:
   void InternalClearBookmark() override;
   void InternalGotoBookmark() override;
   int GetSelectedRowIndex(int index) override;
+  // Grid mode's selection holds records' bookmarks: a group row, whose
+  // record is its first one's, takes no part in it.
+  bool CanSelectRow(int rowIndex) override;
+  bool IsGroupRowInGridMode(int rowIndex);
   int GetSelectionAnchorRowIndex() override;
   bool IsSelectionAnchorSet() override;
   void SelectAll() override;

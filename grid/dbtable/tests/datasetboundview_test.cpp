@@ -489,6 +489,67 @@ TEST_P(DatasetBoundView, ShiftClickSelectsFromTheLastAnchorAlone) {
     }
 }
 
+// Grid mode with the rows grouped by NAME, every group expanded, before
+// and after a group was collapsed and expanded again in code: a click
+// selects its person, Ctrl+click adds one, Shift+click takes the rows
+// between, and Ctrl+A every row.
+TEST_P(DatasetBoundView, GridModeUnderGroupsSelectsWhatIsClicked) {
+  const TShiftState plain{}, ctrl{ssCtrl}, shift{ssShift};
+  struct Click {
+    int id;
+    TShiftState shift;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Click> clicks;
+    bool all;  // then Ctrl+A
+    TIds selected;
+  };
+  // Grouped by NAME: Ann 1 and 2 (rows 1 and 2), Bob 3, Cid 4, Dan 5.
+  const Case cases[] = {
+      {"a click", {{4, plain}}, false, {4}},
+      {"a click and a Ctrl+click", {{1, plain}, {5, ctrl}}, false, {1, 5}},
+      {"a click and a Shift+click", {{2, plain}, {4, shift}}, false, {2, 3, 4}},
+      {"Ctrl+A", {{3, plain}}, true, {1, 2, 3, 4, 5}},
+  };
+  for (bool collapsedBefore : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (collapsedBefore ? ", Ann's group collapsed and expanded before" : ""));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      // A click on the focused cell selects; no editor opens under Ctrl+A.
+      View->OptionsBehavior()->ImmediateEditor = false;
+      Data()->DataModeController().SetGridMode(true);
+      Show({"Ann", "Ann", "Bob", "Cid", "Dan"});
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      if (collapsedBefore) {
+        ASSERT_NO_THROW(View->ViewData()->Records(0)->Collapse(false));
+        PumpMessages();
+        ASSERT_NO_THROW(View->ViewData()->Records(0)->Expand(false));
+        PumpMessages();
+      }
+      for (const Click& click : c.clicks) ASSERT_NO_FATAL_FAILURE(this->Click(click.id, click.shift));
+      if (c.all) {
+        ASSERT_TRUE(HoldFocus(View->GetSite())) << "the view's window did not get the keyboard focus";
+        Key('A', TShiftState{ssCtrl});
+      }
+      // The people of the selected rows: a group row is no person's.
+      TIds selected;
+      for (int i = 0; i < Data()->GetSelectedCount(); ++i) {
+        const int row = Data()->GetSelectedRowIndex(i);
+        ASSERT_GE(row, 0) << "a selected record shows in no row";
+        if (View->ViewData()->Records(row)->IsDataRowKind())
+          selected.push_back(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("ID")->Index()).AsInteger());
+      }
+      EXPECT_EQ(selected, c.selected);
+      EXPECT_EQ(Data()->GetSelectedCount(), static_cast<int>(c.selected.size())) << "a group row is selected";
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.clicks.back().id));
+      EXPECT_EQ(DataSet->State(), dsBrowse);
+      TearDown();
+    }
+}
+
 // A name typed under a grouping by NAME and a click on another person's
 // row: the post regroups the rows before the click focuses, and the focus
 // goes to the person clicked, not to whatever row took the place of theirs.
