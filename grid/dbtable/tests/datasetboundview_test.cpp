@@ -535,16 +535,25 @@ TEST_P(DatasetBoundView, GridModeUnderGroupsSelectsWhatIsClicked) {
         Key('A', TShiftState{ssCtrl});
       }
       // The people of the selected rows: a group row is no person's.
-      TIds selected;
-      for (int i = 0; i < Data()->GetSelectedCount(); ++i) {
-        const int row = Data()->GetSelectedRowIndex(i);
-        ASSERT_GE(row, 0) << "a selected record shows in no row";
-        if (View->ViewData()->Records(row)->IsDataRowKind())
-          selected.push_back(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("ID")->Index()).AsInteger());
-      }
-      EXPECT_EQ(selected, c.selected);
-      EXPECT_EQ(Data()->GetSelectedCount(), static_cast<int>(c.selected.size())) << "a group row is selected";
+      auto selectedPeople = [this] {
+        TIds selected;
+        for (int i = 0; i < Data()->GetSelectedCount(); ++i) {
+          const int row = Data()->GetSelectedRowIndex(i);
+          EXPECT_GE(row, 0) << "a selected record shows in no row";
+          if (row >= 0 && View->ViewData()->Records(row)->IsDataRowKind())
+            selected.push_back(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("ID")->Index()).AsInteger());
+        }
+        EXPECT_EQ(Data()->GetSelectedCount(), static_cast<int>(selected.size())) << "a group row is selected";
+        return selected;
+      };
+      EXPECT_EQ(selectedPeople(), c.selected);
       EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.clicks.back().id));
+      // The rows made again keep the people selected.
+      ASSERT_NO_THROW(View->ViewData()->Records(RowOf(5) - 1)->Collapse(false));
+      PumpMessages();
+      ASSERT_NO_THROW(View->ViewData()->Expand(true));
+      PumpMessages();
+      EXPECT_EQ(selectedPeople(), c.selected);
       EXPECT_EQ(DataSet->State(), dsBrowse);
       TearDown();
     }
