@@ -643,7 +643,7 @@ void TcxCustomDataControllerInfo::KeepExpandingStates() {
   // that are gone: what was kept first stays.
   if (!FDataController->Options().Contains(dcoSaveExpanding) || FStatesKept) return;
   ExpandingInfo.Clear();
-  SaveStates(1 | (Selection().GetCount() > 0 ? 2 : 0));
+  SaveStates(1 | (Selection().GetCount() > 0 && !FDataController->IsGridMode() ? 2 : 0));
   FStatesKept = true;
 }
 
@@ -722,7 +722,7 @@ void TcxCustomDataControllerInfo::RestoreStates() {
       if ((item.State & 2) && sel.FindGroupEntry(g) == -1) sel.InternalAdd(-1, 0, -1, g);
     }
     if (states & 1) DataGroups.RecalculateRowIndexes();
-    for (int i = sel.GetCount() - 1; i >= 0; --i) {
+    for (int i = (states & 2) ? sel.GetCount() - 1 : -1; i >= 0; --i) {
       TcxDataSelectionItem& item = sel.GetItem(i);
       if (item.Level == -1) {
         item.RowIndex = GroupRowIndex(item.RecordIndex);
@@ -731,6 +731,10 @@ void TcxCustomDataControllerInfo::RestoreStates() {
       int p = GetRecordListIndex(item.RecordIndex);
       int g = p < 0 ? -1 : DataGroups.FindLastLevelGroupByListIndex(p);
       if (g == -1 || !DataGroups.IsGroupVisible(g) || !DataGroups.Item(g).Expanded) {
+        // The focused record's group may be one its new values made, closed
+        // as every group is made, which the focus opens next: its entry
+        // waits for the focus and is settled with the others' rows after.
+        if (g != -1 && item.RecordIndex == FocusingInfo.RecordIndex) continue;
         sel.InternalDelete(i);
       } else {
         item.RowIndex = GroupRowIndex(g) + (p - DataGroups.Item(g).BeginIndex) + 1;
@@ -955,7 +959,9 @@ void TcxCustomDataControllerInfo::Update() {
     if (dc->Options().Contains(dcoSaveExpanding) && !FStatesKept) {
       int states = 0;
       if (changes & (cxInfoChange::Reload | cxInfoChange::Grouping)) states |= 1;
-      if (Selection().GetCount() > 0 &&
+      // Grid mode's selection is the data set's bookmarks, its entries only
+      // counting them: rows made again leave it as it is.
+      if (Selection().GetCount() > 0 && !dc->IsGridMode() &&
           (changes & (cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting | cxInfoChange::Expanding)))
         states |= 2;
       SaveStates(states);
@@ -994,8 +1000,9 @@ void TcxCustomDataControllerInfo::Update() {
     RestoreFocus();
     // Rows were renumbered (also by groups expanded to show the focus):
     // every selection entry follows its record or group.
-    if (ExpandingFlag ||
-        (changes & (cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting | cxInfoChange::Expanding)))
+    if (!dc->IsGridMode() &&
+        (ExpandingFlag || (changes & (cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting |
+                                      cxInfoChange::Expanding))))
       CorrectSelectionRows();
     if (anchorMoves)
       sel.AnchorRowIndex = anchorRecord >= 0 && anchorRecord < dc->GetRecordCount()

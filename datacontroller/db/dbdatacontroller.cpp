@@ -590,6 +590,10 @@ void TcxDBDataProvider::ReadRecordAgain() {
         fields.assign(dc->FKeyFields.begin(), dc->FKeyFields.end());
       });
     if (r < 0 || r >= dc->GetRecordCount()) return;
+    // The groups open and selected are named by their records' values:
+    // read before the record takes its new ones, or the group it leaves is
+    // remembered under its new value and closes.
+    dc->Info().KeepExpandingStates();
     dc->ReadRecordFromDataSet(r);
     dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, r);
     return;
@@ -1166,6 +1170,7 @@ void TcxDBDataSelection::ClearAnchor() {
 void TcxDBDataSelection::InternalAdd(int index, int rowIndex, int level, int recordIndex) {
   TcxDataSelection::InternalAdd(index, rowIndex, level, recordIndex);
   if (FInSync || !IsGridMode()) return;
+  FContiguous = false;
   std::string bookmark = GetRowBookmark(rowIndex);
   if (index < 0 || index > static_cast<int>(FBookmarks.size())) {
     FBookmarks.push_back(bookmark);
@@ -1176,20 +1181,26 @@ void TcxDBDataSelection::InternalAdd(int index, int rowIndex, int level, int rec
 
 void TcxDBDataSelection::InternalClear() {
   TcxDataSelection::InternalClear();
-  if (!FInSync) FBookmarks.clear();
+  if (!FInSync) {
+    FBookmarks.clear();
+    FContiguous = false;
+  }
 }
 
 void TcxDBDataSelection::InternalDelete(int index) {
   if (!FInSync && IsGridMode() && index < static_cast<int>(FBookmarks.size())) {
     if (FBookmarks[static_cast<size_t>(index)] == AnchorBookmark) ClearAnchor();
     FBookmarks.erase(FBookmarks.begin() + index);
+    FContiguous = false;
   }
   TcxDataSelection::InternalDelete(index);
 }
 
 bool TcxDBDataSelection::FindByRowIndex(int rowIndex, int& index) const {
   if (!IsGridMode()) return TcxDataSelection::FindByRowIndex(rowIndex, index);
-  return FindBookmark(GetRowBookmark(rowIndex), index);
+  const bool found = FindBookmark(GetRowBookmark(rowIndex), index);
+  // A group row shares its first record's bookmark without being selected.
+  return found && !static_cast<TcxDBDataController*>(DataController())->IsGroupRowInGridMode(rowIndex);
 }
 
 int TcxDBDataSelection::CompareBookmarks(const std::string& a, const std::string& b) const {
@@ -1285,9 +1296,11 @@ void TcxDBDataSelection::SelectAll() {
         ds->Next();
       }
       SyncCount();
+      FContiguous = true;
     });
   } catch (...) {
     FBookmarks.clear();
+    FContiguous = false;
     SyncCount();
     throw;
   }
@@ -1303,7 +1316,7 @@ void TcxDBDataSelection::SelectRange(const std::string& bookmark, bool keepSelec
     std::string from = AnchorBookmark, to = bookmark;
     bool anchorFirst = CompareBookmarks(from, to) <= 0;
     if (!anchorFirst) std::swap(from, to);
-    if (!keepSelection && !FBookmarks.empty()) {
+    if (!keepSelection && FContiguous && !FBookmarks.empty()) {
       if (CompareBookmarks(from, to) == 0) {
         FBookmarks.assign(1, from);
         SyncCount();
@@ -1348,6 +1361,7 @@ void TcxDBDataSelection::SelectRange(const std::string& bookmark, bool keepSelec
       ds->Next();
     }
     SyncCount();
+    FContiguous = !keepSelection;
   });
   Changed();
   dc->Info().CheckChanges();
@@ -1364,7 +1378,10 @@ bool TcxDBDataSelection::CheckBookmarks() {
       deleted = true;
     }
   }
-  if (deleted) SyncCount();
+  if (deleted) {
+    SyncCount();
+    FContiguous = false;
+  }
   return deleted;
 }
 
@@ -2105,10 +2122,11 @@ bool TcxDBDataController::IsBookmarkRow(int rowIndex) {
 bool TcxDBDataController::InternalSaveBookmark() {
   if (!IsGridMode()) return TcxCustomDataController::InternalSaveBookmark();
   TDataSet* ds = GetDataSet();
-  if (ds) {
-    std::string current = ds->Bookmark();
-    if (FSavedBookmark.empty() || ds->CompareBookmarks(current, FSavedBookmark) != 0) FSavedBookmark = current;
-  }
+  // The current record's bookmark is always taken: a dataset's comparison
+  // orders bookmarks, and one kept from before a record was inserted or
+  // deleted above it can compare equal to another record's, which Go to
+  // Bookmark would then not reach.
+  if (ds) FSavedBookmark = ds->Bookmark();
   // The window moves with the dataset: no bookmark change is reported.
   return false;
 }
@@ -2138,8 +2156,17 @@ int TcxDBDataController::GetSelectedRowIndex(int index) {
   if (sel.CompareBookmarks(sel.GetRowBookmark(0), b) > 0 || sel.CompareBookmarks(b, sel.GetRowBookmark(rows - 1)) > 0)
     return -1;
   for (int row = 0; row < rows; ++row)
-    if (sel.CompareBookmarks(sel.GetRowBookmark(row), b) == 0) return row;
+    if (!IsGroupRowInGridMode(row) && sel.CompareBookmarks(sel.GetRowBookmark(row), b) == 0) return row;
   return -1;
+}
+
+bool TcxDBDataController::CanSelectRow(int rowIndex) {
+  return !IsGroupRowInGridMode(rowIndex) && TcxCustomDataController::CanSelectRow(rowIndex);
+}
+
+bool TcxDBDataController::IsGroupRowInGridMode(int rowIndex) {
+  return IsGridMode() && rowIndex >= 0 && rowIndex < GetRowCount() &&
+         GetRowInfo(rowIndex).Level < Info().DataGroups.LevelCount();
 }
 
 int TcxDBDataController::GetSelectionAnchorRowIndex() {

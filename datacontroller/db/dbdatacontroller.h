@@ -296,6 +296,11 @@ private:
   void InsertBookmark(const std::string& bookmark);
   std::vector<std::string> FBookmarks;
   bool FInSync = false;
+  // The bookmarks are every record from the first to the last, as a range
+  // or Select All left them: only then does moving a range's free end by
+  // one record change one bookmark. A row added or taken out on its own
+  // (a Ctrl+click) ends it.
+  bool FContiguous = false;
 };
 
 // A filter leaf whose operators follow the dataset's kind (null tests of
@@ -472,6 +477,10 @@ public:
   void InternalClearBookmark() override;
   void InternalGotoBookmark() override;
   int GetSelectedRowIndex(int index) override;
+  // Grid mode's selection holds records' bookmarks: a group row, whose
+  // record is its first one's, takes no part in it.
+  bool CanSelectRow(int rowIndex) override;
+  bool IsGroupRowInGridMode(int rowIndex);
   int GetSelectionAnchorRowIndex() override;
   bool IsSelectionAnchorSet() override;
   void SelectAll() override;

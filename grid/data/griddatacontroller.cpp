@@ -54,6 +54,7 @@ template <class TBase> TcxCustomGridTableItem* TcxGridDataControllerOf<TBase>::G
 }
 
 template <class TBase> bool TcxGridDataControllerOf<TBase>::CanSelectRow(int rowIndex) {
+  if (!TBase::CanSelectRow(rowIndex)) return false;
   TcxCustomGridTableView* view = this->GetTableView();
   if (!view) return true;
   // The view's records are its rows: the handler gets the row's record.

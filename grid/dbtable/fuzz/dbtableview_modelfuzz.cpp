@@ -7,20 +7,22 @@
 //
 // Action                                  | Step that drives it
 // ----------------------------------------+-------------------------------------------
-// click, Ctrl+click, Shift+click, Ctrl+A  | Select (over group rows too)
+// click, Ctrl+click, Shift+click, Ctrl+A  | Select, 1 to 3 in a row (over group rows too;
+//                                         |   in grid mode under groups from GroupInGridMode)
 // Ctrl+Del, Del, navigator Delete         | DeleteSelected; DeleteRightAway right
 //                                         | after a filter, sort, group or layout step
 // header click, Shift+ and Ctrl+click     | ClickAHeader (the model sorts)
 // filter set in code                      | SetAFilter
 // group, ungroup, expand and collapse all | Group
 // one group row collapsed and expanded    | CollapseAndExpandAGroup (from Group; in grid
-//                                         |   mode GroupInGridMode groups, does it, ungroups)
+//                                         |   mode GroupInGridMode groups, does it, selects
+//                                         |   with Select, ungroups)
 // name typed, closed by Enter, Esc Esc,   | TypeAName
 //   Post, Cancel, First, Last, a click on |
 //   another row or on a header            |
 // Insert key, navigator Insert            | Insert (posted or cancelled)
 // navigator First, Last, Next, Prior      | Navigate
-// navigator pages and bookmarks           | PagesAndBookmarks
+// navigator pages and bookmarks           | PagesAndBookmarks (grid mode too)
 // navigator Edit, then Post or Cancel     | EditWithTheNavigator
 // navigator Refresh, the dataset's Refresh| Refresh
 //   in code, a second session's committed |
@@ -40,12 +42,6 @@
 // - grid mode with notes views: grid mode runs over the people alone.
 // - filters in grid mode: the rows are the dataset's window, which the
 //   view's filter does not filter.
-// - pages and bookmarks in grid mode: Go to Bookmark lands elsewhere after
-//   an insert (a fault left for its own issue).
-// - Shift+click in grid mode: the range keeps Ctrl+clicked rows and starts
-//   from the last plain click (left for its own issue).
-// - grid mode under groups past one group collapsed and expanded: clicks
-//   and Ctrl+A select nothing there (a fault left for its own issue).
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -266,8 +262,7 @@ public:
     std::vector<int> shown = ShownIds();
     if (shown.empty()) return;
     const int id = R.Pick(shown);
-    int kind = static_cast<int>(R.Below(4));
-    if (FGridMode && kind == 2) kind = 0;
+    const int kind = static_cast<int>(R.Below(4));
     if (kind == 0 || (kind == 2 && (!SelectionKnown || Anchor < 0 || Anchor == id || RowOf(Anchor) < 0))) {
       R.Step("click " + std::to_string(id));
       Click(id, {});
@@ -296,15 +291,13 @@ public:
       Click(id, TShiftState{ssShift});
       // The range takes the group rows between its ends with the people.
       SelectRowsInModel(std::min(from, to), std::max(from, to));
-    } else if (!(FGridMode && Grouped)) {
+    } else {
       R.Step("Ctrl+A");
       R.Check(HoldFocus(View->GetSite()), "the view's window did not get the keyboard focus");
       Key('A', TShiftState{ssCtrl});
       SelectRowsInModel(0, View->DataController()->GetRowCount() - 1);
       SelectionKnown = true;
       CheckAll();
-      return;
-    } else {
       return;
     }
     if (kind != 1) SelectionKnown = true;
@@ -416,6 +409,7 @@ public:
     Forget();
     CheckAll();
     CollapseAndExpandAGroup();
+    for (size_t i = 0, clicks = R.Between(1, 4); i < clicks; ++i) Select();
     R.Step("ungroup in code");
     Column(field)->SetGroupIndex(-1);
     Grouped = false;
@@ -465,12 +459,13 @@ public:
       PumpMessages();
       Person(id)->Name = name;
       // The rows are made again for the new values; a filter that hides
-      // anyone then clears the selection, as every rebuild under it does.
+      // anyone then clears the selection, as every rebuild under it does,
+      // and one that hides the new name takes the person's row away.
       if (FilterHidesSomeone()) Selected.clear();
       else Selected = {id};
       SelectedGroups.clear();
       SelectionKnown = true;
-      Anchor = FocusedId = id;
+      Anchor = FocusedId = Passes(*Person(id)) ? id : -1;
       CheckAll();
       return;
     }
@@ -519,17 +514,21 @@ public:
   // focused person, a page or an end gone to, and the bookmark gone to
   // again.
   void PagesAndBookmarks() {
-    if (Grouped || FGridMode || ShownIds().empty()) return;
+    if (Grouped || ShownIds().empty()) return;
     const int id = R.Pick(ShownIds());
     const int page = R.Chance(50) ? nbNextPage : nbPriorPage;
     R.Step("click " + std::to_string(id) + ", the navigator's Save Bookmark, " +
            (page == nbNextPage ? "Next Page" : "Prior Page") + ", Go to Bookmark");
     Click(id, {});
     ClickNavigator(nbSaveBookmark);
-    const int fromRow = View->DataController()->GetFocusedRowIndex();
+    // Grid mode's rows are the dataset's window, which the page moves:
+    // where the people stand in the order shown tells the way.
+    const std::vector<int> order = ExpectedOrder();
+    auto place = [&] { return std::find(order.begin(), order.end(), FocusedPersonId()) - order.begin(); };
+    const auto from = place();
     ClickNavigator(page);
-    const int toRow = View->DataController()->GetFocusedRowIndex();
-    R.Check(page == nbNextPage ? toRow >= fromRow : toRow <= fromRow, "the page button moved the other way");
+    const auto to = place();
+    R.Check(page == nbNextPage ? to >= from : to <= from, "the page button moved the other way");
     ClickNavigator(nbGotoBookmark);
     Forget();
     FocusedId = id;
@@ -1423,12 +1422,16 @@ private:
     return texts;
   }
   // The model's selection after rows `from` to `to` were selected alone.
+  // Grid mode selects records alone, no group rows.
   void SelectRowsInModel(int from, int to) {
     Selected.clear();
     SelectedGroups.clear();
     for (int row = from; row <= to; ++row) {
-      if (IsGroupRow(row)) SelectedGroups.insert(GroupMembers(row));
-      else if (int id = IdOfRow(row); id >= 0) Selected.insert(id);
+      if (IsGroupRow(row)) {
+        if (!FGridMode) SelectedGroups.insert(GroupMembers(row));
+      } else if (int id = IdOfRow(row); id >= 0) {
+        Selected.insert(id);
+      }
     }
   }
   int FocusedPersonId() { return IdOfRow(View->DataController()->GetFocusedRowIndex()); }
@@ -1529,7 +1532,10 @@ void RandomRun(TModelRun& run) {
     const size_t pick = run.Below(100);
     // A delete right after a step that rearranges the rows.
     bool rearranged = false;
-    if (pick < 18) people.Select();
+    // Clicks come in runs, as a user picks rows: a Shift+click after a
+    // Ctrl+click meets the selection the Ctrl+click left.
+    if (pick < 18)
+      for (size_t i = 0, clicks = run.Between(1, 3); i < clicks; ++i) people.Select();
     else if (pick < 21) people.ResizeAndScroll();
     else if (pick < 31) people.DeleteSelected();
     else if (pick < 38) people.ClickAHeader(), rearranged = true;

@@ -349,6 +349,70 @@ TEST_P(DatasetBoundView, ARecordReadAgainShowsItsNewValuesAndARefreshKeepsTheFoc
     }
 }
 
+// Rows grouped by NAME, every group expanded; a second session renames a
+// person, the user clicks them (with Ctrl, Bob selected before) and the
+// record is read again: the row moves to the group of its new name, one
+// that was there or one made for it, and stays focused and selected with
+// the rest of the selection; the group it left stays open over the people
+// left in it. A full refresh after that keeps the selection and the focus
+// on the record (on its group's row when it leads the group, as every move
+// of the dataset focuses it).
+TEST_P(DatasetBoundView, ARecordReadAgainUnderGroupsKeepsTheFocusAndTheSelection) {
+  struct Case {
+    const char* name;
+    TTexts names;
+    bool withBob;
+    const char* renamed;  // 3's new name
+    TTexts rows;
+    TIds selected;
+  };
+  const Case cases[] = {
+      {"into a new group", kFive, false, "Zoe",
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve", "Zoe:Zoe", "3:Zoe"}, {3}},
+      {"into a new group, Bob selected too", kFive, true, "Zoe",
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve", "Zoe:Zoe", "3:Zoe"}, {2, 3}},
+      {"into a new first group", kFive, false, "Abe",
+       {"Abe:Abe", "3:Abe", "Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}, {3}},
+      {"into the group of another", kFive, false, "Ann",
+       {"Ann:Ann", "1:Ann", "3:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}, {3}},
+      {"the second of a group of two, into a new group", {"Ann", "Bob", "Bob", "Dan", "Eve"}, true, "Zoe",
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve", "Zoe:Zoe", "3:Zoe"}, {2, 3}},
+      {"the first of a group of two, into a new group", {"Ann", "Bob", "Cid", "Cid", "Eve"}, false, "Abe",
+       {"Abe:Abe", "3:Abe", "Ann:Ann", "1:Ann", "Bob:Bob", "2:Bob", "Cid:Cid", "4:Cid", "Eve:Eve", "5:Eve"}, {3}},
+  };
+  for (bool keyed : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (keyed ? ", key ID" : ", no key fields"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      if (keyed) Data()->SetKeyFieldNames("ID");
+      Show(c.names);
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      Table->WriteElsewhere(3, c.renamed);
+      if (c.withBob) {
+        ASSERT_NO_FATAL_FAILURE(Click(2));
+      }
+      ASSERT_NO_FATAL_FAILURE(Click(3, c.withBob ? TShiftState{ssCtrl} : TShiftState{}));
+      ASSERT_EQ(DataSet->FieldByName("ID")->AsInteger(), 3);
+      ASSERT_NO_THROW(Table->RefreshRecord());
+      PumpMessages();
+      EXPECT_EQ(Rows(), c.rows);
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(3));
+      EXPECT_EQ(SelectedIds(), c.selected);
+
+      ASSERT_NO_THROW(DataSet->Refresh());
+      PumpMessages();
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      EXPECT_EQ(Rows(), c.rows);
+      const int focused = Data()->GetFocusedRecordIndex();
+      EXPECT_EQ(focused >= 0 ? Data()->GetValue(focused, Column("ID")->Index()).AsInteger() : -1, 3);
+      EXPECT_EQ(SelectedIds(), c.selected);
+      TearDown();
+    }
+}
+
 // Grid mode with the rows grouped by NAME, every group expanded: the first
 // group (two Anns) collapsed in code, then expanded again, leaves the other
 // groups and their people where they were, whichever row the focus is on;
@@ -386,6 +450,113 @@ TEST_P(DatasetBoundView, GridModeCollapsesAndExpandsAGroup) {
     EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Ann", "3:Bob", "4:Cid", "5:Dan"}));
     TearDown();
   }
+}
+
+// Clicks plain, with Ctrl and with Shift select as the user meant, all
+// records loaded or in grid mode: a Ctrl+click that adds a row makes it the
+// anchor, and a Shift+click selects from the anchor to the row clicked and
+// nothing else, the Ctrl+clicked rows outside that range let go.
+TEST_P(DatasetBoundView, ShiftClickSelectsFromTheLastAnchorAlone) {
+  struct Click {
+    int id;
+    TShiftState shift;
+  };
+  const TShiftState plain{}, ctrl{ssCtrl}, shift{ssShift};
+  struct Case {
+    const char* name;
+    std::vector<Click> clicks;
+    TIds selected;
+  };
+  const Case cases[] = {
+      {"from a Ctrl+clicked row down", {{1, plain}, {3, ctrl}, {5, shift}}, {3, 4, 5}},
+      {"from a Ctrl+clicked row up", {{1, plain}, {4, ctrl}, {2, shift}}, {2, 3, 4}},
+      {"from a Ctrl+clicked row to itself", {{1, plain}, {3, ctrl}, {3, shift}}, {3}},
+      {"a range, a Ctrl+click past it, Shift+click back", {{1, plain}, {2, shift}, {5, ctrl}, {4, shift}}, {4, 5}},
+      {"a range grown and shrunk one row at a time",
+       {{2, plain}, {3, shift}, {4, shift}, {5, shift}, {4, shift}, {1, shift}}, {1, 2}},
+      {"a range after two Ctrl+clicks", {{2, plain}, {4, ctrl}, {1, ctrl}, {2, shift}}, {1, 2}},
+  };
+  for (bool gridMode : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (gridMode ? ", grid mode" : ", all records loaded"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Data()->DataModeController().SetGridMode(gridMode);
+      Show(kFive);
+      for (const Click& click : c.clicks) ASSERT_NO_FATAL_FAILURE(this->Click(click.id, click.shift));
+      EXPECT_EQ(SelectedIds(), c.selected);
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.clicks.back().id));
+      TearDown();
+    }
+}
+
+// Grid mode with the rows grouped by NAME, every group expanded, before
+// and after a group was collapsed and expanded again in code: a click
+// selects its person, Ctrl+click adds one, Shift+click takes the rows
+// between, and Ctrl+A every row.
+TEST_P(DatasetBoundView, GridModeUnderGroupsSelectsWhatIsClicked) {
+  const TShiftState plain{}, ctrl{ssCtrl}, shift{ssShift};
+  struct Click {
+    int id;
+    TShiftState shift;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Click> clicks;
+    bool all;  // then Ctrl+A
+    TIds selected;
+  };
+  // Grouped by NAME: Ann 1 and 2 (rows 1 and 2), Bob 3, Cid 4, Dan 5.
+  const Case cases[] = {
+      {"a click", {{4, plain}}, false, {4}},
+      {"a click and a Ctrl+click", {{1, plain}, {5, ctrl}}, false, {1, 5}},
+      {"a click and a Shift+click", {{2, plain}, {4, shift}}, false, {2, 3, 4}},
+      {"Ctrl+A", {{3, plain}}, true, {1, 2, 3, 4, 5}},
+  };
+  for (bool collapsedBefore : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (collapsedBefore ? ", Ann's group collapsed and expanded before" : ""));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      // A click on the focused cell selects; no editor opens under Ctrl+A.
+      View->OptionsBehavior()->ImmediateEditor = false;
+      Data()->DataModeController().SetGridMode(true);
+      Show({"Ann", "Ann", "Bob", "Cid", "Dan"});
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      if (collapsedBefore) {
+        ASSERT_NO_THROW(View->ViewData()->Records(0)->Collapse(false));
+        PumpMessages();
+        ASSERT_NO_THROW(View->ViewData()->Records(0)->Expand(false));
+        PumpMessages();
+      }
+      for (const Click& click : c.clicks) ASSERT_NO_FATAL_FAILURE(this->Click(click.id, click.shift));
+      if (c.all) {
+        ASSERT_TRUE(HoldFocus(View->GetSite())) << "the view's window did not get the keyboard focus";
+        Key('A', TShiftState{ssCtrl});
+      }
+      // The people of the selected rows: a group row is no person's.
+      auto selectedPeople = [this] {
+        TIds selected;
+        for (int i = 0; i < Data()->GetSelectedCount(); ++i) {
+          const int row = Data()->GetSelectedRowIndex(i);
+          EXPECT_GE(row, 0) << "a selected record shows in no row";
+          if (row >= 0 && View->ViewData()->Records(row)->IsDataRowKind())
+            selected.push_back(Data()->GetValue(Data()->GetRowInfo(row).RecordIndex, Column("ID")->Index()).AsInteger());
+        }
+        EXPECT_EQ(Data()->GetSelectedCount(), static_cast<int>(selected.size())) << "a group row is selected";
+        return selected;
+      };
+      EXPECT_EQ(selectedPeople(), c.selected);
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(c.clicks.back().id));
+      // The rows made again keep the people selected.
+      ASSERT_NO_THROW(View->ViewData()->Records(RowOf(5) - 1)->Collapse(false));
+      PumpMessages();
+      ASSERT_NO_THROW(View->ViewData()->Expand(true));
+      PumpMessages();
+      EXPECT_EQ(selectedPeople(), c.selected);
+      EXPECT_EQ(DataSet->State(), dsBrowse);
+      TearDown();
+    }
 }
 
 // A name typed under a grouping by NAME and a click on another person's
@@ -649,6 +820,85 @@ TEST_P(DatasetBoundView, TheNavigatorsCancelEndsARefusedPost) {
   EXPECT_NO_THROW(Navigate(nbCancel));
   EXPECT_EQ(DataSet->State(), dsBrowse);
   EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+}
+
+// A person clicked, a bookmark saved on them, a page gone to and the
+// bookmark gone to again: the focus comes back to that person, all records
+// loaded or in grid mode, after a person was inserted before or after them,
+// or after a bookmark saved earlier on another person whose place they took
+// when a person before them was deleted.
+TEST_P(DatasetBoundView, GoToBookmarkComesBackToThePersonBookmarked) {
+  struct Case {
+    const char* name;
+    int earlier;         // a bookmark saved on this person and gone to first; 0: none
+    int insertedBefore;  // 0: nothing inserted
+    int deleted;         // 0: nothing deleted
+    int page;
+    int bookmarked;
+  };
+  const Case cases[] = {
+      {"nothing inserted, Next Page", 0, 0, 0, nbNextPage, 4},
+      {"inserted before the person, Next Page", 0, 2, 0, nbNextPage, 4},
+      {"inserted before the person, Prior Page", 0, 2, 0, nbPriorPage, 4},
+      {"inserted after the person, Next Page", 0, 5, 0, nbNextPage, 4},
+      {"inserted before the person, which stays focused, Next Page", 0, 4, 0, nbNextPage, 4},
+      {"the person inserted, Next Page", 0, 3, 0, nbNextPage, 13},
+      {"the person inserted, Prior Page", 0, 3, 0, nbPriorPage, 13},
+      {"inserted far before the person, Prior Page", 0, 2, 0, nbPriorPage, 11},
+      {"inserted far after the person, Next Page", 0, 11, 0, nbNextPage, 2},
+      {"a bookmark on 4 before, 1 deleted, Next Page", 4, 0, 1, nbNextPage, 5},
+      {"a bookmark on 4 before, 2 deleted, Prior Page", 4, 0, 2, nbPriorPage, 5},
+      {"a bookmark on 4 before, 13 inserted before 2, Next Page", 4, 2, 0, nbNextPage, 3},
+  };
+  for (bool gridMode : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (gridMode ? ", grid mode" : ", all records loaded"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      Data()->DataModeController().SetGridMode(gridMode);
+      Data()->SetKeyFieldNames("ID");
+      // More people than the rows show: a page moves the rows.
+      Grid->SetHeight(150);
+      Show({"Ann", "Bob", "Cid", "Dan", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jon", "Kim", "Lea"});
+      // The person brought into sight first, as the user scrolls to them
+      // (grid mode's rows hold only the dataset's window), and clicked.
+      auto ClickInSight = [this](int id) {
+        if (RowOf(id) < 0) {
+          ASSERT_TRUE(DataSet->Locate("ID", Variant(id), TLocateOptions()));
+        } else {
+          Controller()->MakeRecordVisible(View->ViewData()->Records(RowOf(id)));
+        }
+        PumpMessages();
+        ASSERT_NO_FATAL_FAILURE(Click(id));
+      };
+      auto BookmarkRound = [&](int id) {
+        ASSERT_NO_FATAL_FAILURE(ClickInSight(id));
+        ASSERT_TRUE(Navigate(nbSaveBookmark));
+        Navigate(c.page);
+        ASSERT_TRUE(Navigate(nbGotoBookmark));
+        PumpMessages();
+        const int r = Data()->GetFocusedRecordIndex();
+        EXPECT_EQ(r >= 0 ? Data()->GetValue(r, Column("ID")->Index()).AsInteger() : -1, id);
+        EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(id));
+        EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), id);
+      };
+      if (c.earlier) {
+        ASSERT_NO_FATAL_FAILURE(BookmarkRound(c.earlier));
+      }
+      if (c.insertedBefore) {
+        ASSERT_NO_FATAL_FAILURE(ClickInSight(c.insertedBefore));
+        ASSERT_TRUE(Navigate(nbInsert));
+        Enter("ID", "13");
+        Enter("NAME", "Max");
+        ASSERT_TRUE(Navigate(nbPost));
+        ASSERT_EQ(DataSet->State(), dsBrowse);
+      }
+      if (c.deleted) {
+        ASSERT_NO_FATAL_FAILURE(ClickInSight(c.deleted));
+        ASSERT_TRUE(Navigate(nbDelete));
+      }
+      ASSERT_NO_FATAL_FAILURE(BookmarkRound(c.bookmarked));
+      TearDown();
+    }
 }
 
 // A bookmark whose record is gone leads nowhere: the button is disabled.
