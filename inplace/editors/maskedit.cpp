@@ -284,7 +284,10 @@ void TdxInplaceMaskEdit::WndProc(TMessage& message) {
       return;
     case WM_PASTE:
       if (CanModify() && CanEditValue()) {
-        PasteText(Clipboard()->AsText());
+        // A clipboard without text pastes nothing: the selection would go.
+        const std::string text = Clipboard()->AsText();
+        if (text.empty()) return;
+        PasteText(text);
         ValidateEdit();
       }
       return;

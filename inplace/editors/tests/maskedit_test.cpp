@@ -227,6 +227,12 @@ TEST_F(MaskEdit, PasteKeysGoThroughTheMask) {
     PumpMessages();
     EXPECT_EQ(Edit->GetEditText(), "12.34") << "typed position by position, the literal skipped";
     EXPECT_TRUE(Edit->GetModified());
+    // A clipboard without text pastes nothing: the selected text stays.
+    Edit->SelectAll();
+    Clipboard()->SetAsText("");
+    PressKey(c.key, c.shift);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), "12.34") << "an empty clipboard";
   }
 }
 
