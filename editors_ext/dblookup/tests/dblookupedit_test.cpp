@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/core/inplaceeditlist.h"
 #include "editors_ext/dblookup/tests/dblookuptesting.h"
 #include "editors_ext/lookupedit/tests/lookuptesting.h"
 #include "platform/controls/forms.h"
@@ -188,6 +189,23 @@ struct TItemList {
   TTestDataSet DataSet{nullptr};
   TDataSource Source{nullptr};
 };
+
+// A grid makes a column's cell editor from the column's settings: it is a
+// lookup combo box that takes the list, so typing in the cell finds a
+// record.
+TEST(DBLookupProperties, ACellEditorMadeFromTheSettingsIsALookupComboBoxOverTheList) {
+  TItemList list(3);
+  TcxLookupComboBoxProperties column(nullptr);
+  column.SetListSource(&list.Source);
+  column.SetKeyFieldNames("ID");
+  column.SetListFieldNames("NAME");
+  tarnel::editors::TcxInplaceEditList edits;
+  TcxCustomEdit* edit = edits.GetEdit(&column);
+  auto* combo = dynamic_cast<TcxCustomLookupComboBox*>(edit);
+  ASSERT_NE(combo, nullptr) << "the cell editor is a " << edit->ClassName();
+  EXPECT_EQ(combo->ActiveProperties()->ListSource(), &list.Source);
+  EXPECT_EQ(combo->ActiveProperties()->GetListDataController()->GetRecordCount(), 3);
+}
 
 TEST(DBLookupProperties, ListFieldNamesRebuildTheColumnsOnlyWhenTheyDiffer) {
   TItemList list(0);
