@@ -14,6 +14,7 @@
 #include "editors/core/inplaceeditlist.h"
 #include "editors_ext/dblookup/tests/dblookuptesting.h"
 #include "editors_ext/lookupedit/tests/lookuptesting.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/forms.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/numericfields.h"
@@ -158,6 +159,45 @@ TEST_F(DBLookupTest, TypingFindsTheRecordAndPostsItsKey) {
     EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(first + 1)));
     // Closing posted the key into the bound field.
     EXPECT_EQ(Edit->Binding()->Posts, posts + 1);
+    EXPECT_EQ(Orders.FieldByName("CUSTOMER_ID")->AsInteger(), first + 1);
+  }
+}
+
+// The list opened by typing closes however the user leaves it: Enter,
+// Tab, the focus moving to another control, the editor deactivated. Each
+// keeps the record the typing found and posts its key.
+TEST_F(DBLookupTest, LeavingTheListOpenedByTypingKeepsTheRecordTypingFound) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(20, 300, 100, 21);
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"Enter", [] { PressKey(VK_RETURN); }},
+      {"Tab", [] { PressKey(VK_TAB); }},
+      {"the focus moved", [&] { other->SetFocus(); }},
+      // As a grid ends its cell's edit on a click on another row.
+      {"deactivated", [&] { Edit->Deactivate(); }},
+  };
+  Properties()->SetImmediatePost(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Null());
+    Edit->SetFocus();
+    PumpMessages();
+    int first = -1;
+    ASSERT_GT(CountRecordPrefix("Kalo", &first), 0);
+    TypeText("Kalo");
+    PumpMessages();
+    ASSERT_TRUE(Open());
+    c.leave();
+    PumpMessages();
+    if (Edit->Focused()) other->SetFocus();
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(first + 1)));
     EXPECT_EQ(Orders.FieldByName("CUSTOMER_ID")->AsInteger(), first + 1);
   }
 }
