@@ -152,10 +152,10 @@ public:
     R.Note(std::string(oracle ? "oracle" : "memory") + (keyed ? ", key ID" : ", no key fields") +
            (notes ? ", with notes" : "") + (gridMode ? ", grid mode" : ""));
     Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 560, 420);
+    Form->SetBounds(40, 40, 740, 420);
     Grid = new TcxGridControl(Form.get());
     Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 540, 380);
+    Grid->SetBounds(0, 0, 720, 380);
     View = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
     View->SetName("People");
     CitySource = std::make_unique<TDataSource>(nullptr);
@@ -883,9 +883,11 @@ public:
     Column("BIRTH")->SetPropertiesClass(&TcxDateEditProperties::StaticClass());
     AddColumn("MEMO");
     Column("MEMO")->SetPropertiesClass(&TcxMemoProperties::StaticClass());
-    // Narrower than its field's 60 characters, so the grid seldom scrolls
-    // sideways.
-    Column("MEMO")->SetWidth(120);
+    // Narrower than its field's 60 characters, and the form wide enough
+    // for every column beside the group indent and the scroll bar (see the
+    // constructor): a header clicked is in sight, wherever AGE comes back.
+    Column("MEMO")->SetWidth(100);
+    Column("BIRTH")->SetWidth(80);
     AddColumn("CITY_ID");
     Column("CITY_ID")->SetPropertiesClass(&TcxLookupComboBoxProperties::StaticClass());
     auto* city = static_cast<TcxLookupComboBoxProperties*>(Column("CITY_ID")->Properties());
