@@ -480,7 +480,9 @@ void TcxCustomDropDownEdit::InitializeViewData(TcxCustomEditViewData* viewData) 
 
 void TcxCustomDropDownEdit::DoExit() {
   // The focus moving into a popup that captures it does not close it.
-  if (HasPopupWindow() && !FPopupWindow->PopupFocused()) CloseUp(false);
+  // Elsewhere it closes the popup keeping what the user typed while it was
+  // open, as Enter and Esc keep it: typing chose it.
+  if (HasPopupWindow() && !FPopupWindow->PopupFocused()) CloseUp(FTypedSinceDropDown && DoEditing());
   TcxCustomMaskEdit::DoExit();
 }
 
@@ -540,7 +542,9 @@ void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, Tcx
 }
 
 bool TcxCustomDropDownEdit::Deactivate() {
-  if (HasPopupWindow()) CloseUp(false);
+  // Ending the edit keeps what the user typed while the popup was open, as
+  // the focus leaving does.
+  if (HasPopupWindow()) CloseUp(FTypedSinceDropDown && DoEditing());
   if (auto* data = dynamic_cast<TcxCustomDropDownEditData*>(EditData())) data->PopupSizeChanged = FPopupResized;
   if (FPopupWindow && FPopupWindow->HandleAllocated()) {
     MSG msg;

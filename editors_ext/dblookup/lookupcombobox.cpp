@@ -63,6 +63,8 @@ TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* owner)
   LinkListDataController();
 }
 
+TClass TcxLookupComboBoxProperties::GetEditClass() const { return &TcxLookupComboBox::StaticClass(); }
+
 TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
   UnlinkListDataController();
   delete FGrid;

@@ -17,6 +17,9 @@ public:
   // defined by a lookup field, ListSource and ListColumns; then
   // OnSortingChanged and the inherited settings.
   void Assign(TPersistent* source) override;
+  // A grid's cell editor made from these settings is a lookup combo box,
+  // whose own settings take the list.
+  TClass GetEditClass() const override;
 
   TcxLookupDBGrid* Grid() const { return FGrid; }
   bool GridMode() const { return IsGridMode(); }

@@ -11,6 +11,8 @@
 #include "oracle/components/oradataset.h"
 #include "oracle/components/orasession.h"
 #include "platform/classes/stringlist.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/strings.h"
 
 using namespace tarnel::oracle;
 
@@ -21,37 +23,58 @@ public:
   TDataSet* Make(const std::vector<std::string>& names) override {
     std::vector<TPerson> people;
     for (size_t i = 0; i < names.size(); ++i) people.push_back({static_cast<int>(i + 1), names[i], -1});
-    return MakeTable(people, false);
+    return MakeTable(people, false, false);
   }
   TDataSet* MakePeople(const std::vector<TPerson>& people, bool withAge) override {
-    return MakeTable(people, withAge);
+    return MakeTable(people, withAge, true);
   }
-  TDataSet* MakeTable(const std::vector<TPerson>& people, bool withAge) {
+  // `kinds`: with BIRTH, MEMO and CITY_ID, which posts write with AGE.
+  TDataSet* MakeTable(const std::vector<TPerson>& people, bool withAge, bool kinds) {
     // The old server goes first: its alias file's end clears the setting
     // that names the new one's.
     FNotes.reset();
+    FCities.reset();
     FQuery.reset();
     FSession.reset();
     FServer.reset();
     FServer = std::make_unique<TOdbServer>();
+    FWithAge = withAge;
+    // The columns past NAME, as the query selects and the posts write them.
+    std::vector<std::string> more;
+    if (withAge) more.push_back("age");
+    if (kinds)
+      for (const char* column : {"birth", "memo", "city_id"}) more.push_back(column);
+    std::string columns = "id, name", binds = ":ID, :NAME", sets = "id = :ID, name = :NAME";
+    for (const std::string& c : more) {
+      columns += ", " + c;
+      binds += ", :" + UpperCase(c);
+      sets += ", " + c + " = :" + UpperCase(c);
+    }
     FServer->Exec(std::string("CREATE TABLE people (id NUMBER(9) PRIMARY KEY, name VARCHAR2(20)") +
-                  (withAge ? ", age NUMBER(3))" : ")"));
+                  (withAge ? ", age NUMBER(3)" : "") +
+                  (kinds ? ", birth DATE, memo VARCHAR2(" + std::to_string(kMemoLength) + "), city_id NUMBER(9)"
+                         : std::string()) +
+                  ")");
     for (const TPerson& p : people) {
       std::string values = std::to_string(p.Id) + ", '" + p.Name + "'";
       if (withAge) values += ", " + (p.Age < 0 ? std::string("NULL") : std::to_string(p.Age));
-      FServer->Exec(std::string("INSERT INTO people (id, name") + (withAge ? ", age" : "") + ") VALUES (" + values +
-                    ")");
+      if (kinds) {
+        values += ", " + (p.Birth ? "TO_DATE('" + FormatDateTime("yyyy-mm-dd", p.Birth) + "', 'YYYY-MM-DD')"
+                                  : std::string("NULL"));
+        values += ", " + (p.Memo.empty() ? std::string("NULL") : "'" + p.Memo + "'");
+        values += ", " + (p.CityId ? std::to_string(p.CityId) : std::string("NULL"));
+      }
+      FServer->Exec("INSERT INTO people (" + columns + ") VALUES (" + values + ")");
     }
     FServer->Exec("COMMIT");
     FSession = LogonOdb("ODB", "qzvkrul");
     FQuery = std::make_unique<TOraQuery>(nullptr);
     FQuery->SetSession(FSession.get());
-    FQuery->SQL()->SetText(std::string("SELECT id, name") + (withAge ? ", age" : "") + " FROM people ORDER BY id");
-    FQuery->SQLInsert()->SetText("INSERT INTO people (id, name) VALUES (:ID, :NAME)");
-    FQuery->SQLUpdate()->SetText("UPDATE people SET id = :ID, name = :NAME WHERE id = :OLD_ID");
+    FQuery->SQL()->SetText("SELECT " + columns + " FROM people ORDER BY id");
+    FQuery->SQLInsert()->SetText("INSERT INTO people (" + columns + ") VALUES (" + binds + ")");
+    FQuery->SQLUpdate()->SetText("UPDATE people SET " + sets + " WHERE id = :OLD_ID");
     FQuery->SQLDelete()->SetText("DELETE FROM people WHERE id = :OLD_ID");
-    FQuery->SQLRefresh()->SetText(std::string("SELECT id, name") + (withAge ? ", age" : "") +
-                                  " FROM people WHERE id = :ID");
+    FQuery->SQLRefresh()->SetText("SELECT " + columns + " FROM people WHERE id = :ID");
     FQuery->SetKeyFields("ID");
     return FQuery.get();
   }
@@ -61,6 +84,25 @@ public:
     FServer->Exec("COMMIT");
   }
   void RefreshRecord() override { FQuery->RefreshRecord(); }
+  std::vector<std::string> StoredPeople() override {
+    std::vector<std::string> columns = {"ID", "NAME"};
+    if (FWithAge) columns.push_back("AGE");
+    for (const char* c : {"BIRTH_TEXT", "MEMO", "CITY_ID"}) columns.push_back(c);
+    return Rows(std::string("SELECT id, name") + (FWithAge ? ", age" : "") +
+                    ", TO_CHAR(birth, 'YYYY-MM-DD') birth_text, memo, city_id FROM people ORDER BY id",
+                columns);
+  }
+  TDataSet* MakeCities() override {
+    FCities.reset();
+    FServer->Exec("CREATE TABLE cities (id NUMBER(9) PRIMARY KEY, name VARCHAR2(20))");
+    for (size_t i = 0; i < Cities().size(); ++i)
+      FServer->Exec("INSERT INTO cities (id, name) VALUES (" + std::to_string(i + 1) + ", '" + Cities()[i] + "')");
+    FServer->Exec("COMMIT");
+    FCities = std::make_unique<TOraQuery>(nullptr);
+    FCities->SetSession(FSession.get());
+    FCities->SQL()->SetText("SELECT id, name FROM cities ORDER BY id");
+    return FCities.get();
+  }
   TDataSet* MakeNotes(std::vector<TNote> notes) override {
     FNotes.reset();
     FServer->Exec("CREATE TABLE notes (person_id NUMBER(9), id NUMBER(9) PRIMARY KEY, text VARCHAR2(20))");
@@ -82,6 +124,7 @@ public:
   }
   ~TOraclePeople() override {
     FNotes.reset();
+    FCities.reset();
     FQuery.reset();
     FSession.reset();
   }
@@ -102,6 +145,8 @@ private:
   std::unique_ptr<TOraSession> FSession;
   std::unique_ptr<TOraQuery> FQuery;
   std::unique_ptr<TOraQuery> FNotes;
+  std::unique_ptr<TOraQuery> FCities;
+  bool FWithAge = false;
 };
 
 } // namespace

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "editors/core/inplaceeditlist.h"
 #include "editors_ext/dblookup/tests/dblookuptesting.h"
 #include "editors_ext/lookupedit/tests/lookuptesting.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/forms.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/numericfields.h"
@@ -161,6 +163,45 @@ TEST_F(DBLookupTest, TypingFindsTheRecordAndPostsItsKey) {
   }
 }
 
+// The list opened by typing closes however the user leaves it: Enter,
+// Tab, the focus moving to another control, the editor deactivated. Each
+// keeps the record the typing found and posts its key.
+TEST_F(DBLookupTest, LeavingTheListOpenedByTypingKeepsTheRecordTypingFound) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(20, 300, 100, 21);
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"Enter", [] { PressKey(VK_RETURN); }},
+      {"Tab", [] { PressKey(VK_TAB); }},
+      {"the focus moved", [&] { other->SetFocus(); }},
+      // As a grid ends its cell's edit on a click on another row.
+      {"deactivated", [&] { Edit->Deactivate(); }},
+  };
+  Properties()->SetImmediatePost(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Null());
+    Edit->SetFocus();
+    PumpMessages();
+    int first = -1;
+    ASSERT_GT(CountRecordPrefix("Kalo", &first), 0);
+    TypeText("Kalo");
+    PumpMessages();
+    ASSERT_TRUE(Open());
+    c.leave();
+    PumpMessages();
+    if (Edit->Focused()) other->SetFocus();
+    PumpMessages();
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(VarSameValue(Edit->EditValue(), Variant(first + 1)));
+    EXPECT_EQ(Orders.FieldByName("CUSTOMER_ID")->AsInteger(), first + 1);
+  }
+}
+
 TEST_F(DBLookupTest, ClosingWithNoSelectedRowChangesNothing) {
   Properties()->SetImmediatePost(true);
   Edit->SetEditValue(Variant(6));
@@ -188,6 +229,23 @@ struct TItemList {
   TTestDataSet DataSet{nullptr};
   TDataSource Source{nullptr};
 };
+
+// A grid makes a column's cell editor from the column's settings: it is a
+// lookup combo box that takes the list, so typing in the cell finds a
+// record.
+TEST(DBLookupProperties, ACellEditorMadeFromTheSettingsIsALookupComboBoxOverTheList) {
+  TItemList list(3);
+  TcxLookupComboBoxProperties column(nullptr);
+  column.SetListSource(&list.Source);
+  column.SetKeyFieldNames("ID");
+  column.SetListFieldNames("NAME");
+  tarnel::editors::TcxInplaceEditList edits;
+  TcxCustomEdit* edit = edits.GetEdit(&column);
+  auto* combo = dynamic_cast<TcxCustomLookupComboBox*>(edit);
+  ASSERT_NE(combo, nullptr) << "the cell editor is a " << edit->ClassName();
+  EXPECT_EQ(combo->ActiveProperties()->ListSource(), &list.Source);
+  EXPECT_EQ(combo->ActiveProperties()->GetListDataController()->GetRecordCount(), 3);
+}
 
 TEST(DBLookupProperties, ListFieldNamesRebuildTheColumnsOnlyWhenTheyDiffer) {
   TItemList list(0);

@@ -1,9 +1,10 @@
 // A model fuzz program of the "DB Table" view over people kept in a memory
 // dataset or in a table of the Oracle layer on the embedded database, all
 // records loaded or in grid mode: runs of ordinary actions, each followed
-// by a comparison with a plain model: who is stored with which name and
-// notes, which rows show in which order with which names (as laid out and
-// drawn), which are selected and which is focused.
+// by a comparison with a plain model: who is stored with which name, age,
+// birth date, memo, city and notes, which rows show in which order with
+// which texts (as laid out and drawn), which are selected and which is
+// focused, and the sums the footers show.
 //
 // Action                                  | Step that drives it
 // ----------------------------------------+-------------------------------------------
@@ -33,12 +34,29 @@
 //                                         |   not: focusing the notes brings it)
 // layout stored and restored, AGE lost or | StoreAndRestoreTheLayout
 //   regained                              |
+// AGE, BIRTH (a date editor), MEMO (a     | TypeAValue: the cell clicked, F2 or the
+//   memo) and CITY_ID (a lookup combo box |   first key, closed by Enter, Tab, a
+//   over the cities) typed, refused values|   click on another row or Esc; a refused
+//   (not a number, past the integers, not |   value shows one error box, keeps the
+//   a date) given up with Esc             |   editor and the stored value
+// NAME's header filter button, an entry   | FilterAsAUserDoes
+//   of its list picked with the keys      |
+// the filter bar's close button and check | ClickTheFilterBar (from FilterAsAUserDoes)
+//   box                                   |
+// footer and group footers with SUM(AGE)  | ShowOrHideTheFooters; CheckFooters after
+//   and COUNT(ID) shown or hidden         |   every step compares their texts
 // Left out, and why:
-// - numbers, dates, memos and lookups typed: the people's tables hold an
-//   integer key, a name and an age that posts do not write; columns of
-//   those kinds need tables that write them on both backends.
-// - the filter bar and the filter box, footers and group footers with
-//   their sums: not driven yet; filters are set in code.
+// - Enter in a memo: it starts a new line; a memo's edit ends by Tab, a
+//   click or Esc. A memo opened by a key keeps its text and takes the key
+//   before it (it selects nothing on opening): memos are typed after F2.
+// - a refused value closed by a click on another row: the grid tells
+//   nothing over a dataset and tells twice over an unbound data
+//   controller (a fault left for its own issue; see the note in
+//   TypeAValue).
+// - the filter box (the filter builder dialog from the filter bar's
+//   Customize button) and the list's (Custom...) dialog: they run loops of
+//   their own that need steps of their own.
+// - footers in grid mode: the sums cover the dataset's window only.
 // - grid mode with notes views: grid mode runs over the people alone.
 // - filters in grid mode: the rows are the dataset's window, which the
 //   view's filter does not filter.
@@ -52,15 +70,24 @@
 #include "datacontroller/filters/filtercriteria.h"
 #include "editors/core/customedit.h"
 #include "editors/core/editorsmodule.h"
+#include "editors/listbox/listbox.h"
+#include "editors/memo/memoproperties.h"
 #include "editors/textedit/textedit.h"
+#include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/dblookup/lookupcombobox.h"
 #include "editors_ext/module/editorsextmodule.h"
 #include "editors_ext/navigator/navigatorbuttons.h"
 #include "editors_ext/navigator/navigatorviewinfo.h"
 #include "grid/control/gridcontrol.h"
 #include "grid/control/gridlevel.h"
+#include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/dbtable/griddbtableview.h"
 #include "grid/dbtable/tests/memorypeople.h"
+#include "grid/filterbar/filterbar.h"
+#include "grid/filterbar/filterpopup.h"
+#include "grid/footers/footers.h"
+#include "grid/footers/groupfooters.h"
 #include "grid/dbtable/tests/peopletable.h"
 #include "grid/editing/editingcontroller.h"
 #include "grid/module/gridmodule.h"
@@ -74,6 +101,7 @@
 #include "platform/db/datalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/activationtesting.h"
@@ -120,13 +148,15 @@ public:
     R.Note(std::string(oracle ? "oracle" : "memory") + (keyed ? ", key ID" : ", no key fields") +
            (notes ? ", with notes" : "") + (gridMode ? ", grid mode" : ""));
     Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 560, 420);
+    Form->SetBounds(40, 40, 740, 420);
     Grid = new TcxGridControl(Form.get());
     Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 540, 380);
+    Grid->SetBounds(0, 0, 720, 380);
     View = new TcxGridDBTableView(static_cast<TcxControl*>(Grid));
     View->SetName("People");
+    CitySource = std::make_unique<TDataSource>(nullptr);
     for (const char* field : {"ID", "NAME", "AGE"}) AddColumn(field);
+    AddKindColumns();
     View->OptionsSelection()->SetMultiSelect(true);
     View->OptionsData()->DeletingConfirmation = false;
     View->OptionsView()->SetNavigator(true);
@@ -160,6 +190,8 @@ public:
     for (int id = 1; id <= count; ++id)
       People.push_back({id, kNames[static_cast<size_t>(id - 1)],
                         fixed ? ages[id - 1] : R.Chance(15) ? -1 : static_cast<int>(R.Between(20, 60))});
+    if (!fixed)
+      for (TPeopleTable::TPerson& p : People) DrawKinds(p);
     NextId = count + 1;
     if (notes)
       for (const TPeopleTable::TPerson& p : People)
@@ -168,6 +200,9 @@ public:
     Form->Show();
     PumpMessages();
     Open(true);
+    // The filter list is driven here with its keys, not in a loop of its
+    // own.
+    cxGridFilterPopup(View)->SetModalLoop(false);
   }
 
   ~TPeopleRun() {
@@ -176,6 +211,7 @@ public:
     Form.reset();
     Source.reset();
     NotesSource.reset();
+    CitySource.reset();
     Table.reset();
   }
 
@@ -204,6 +240,7 @@ public:
     std::vector<std::string> stored;
     for (const TPeopleTable::TPerson& p : byId) stored.push_back(std::to_string(p.Id) + ":" + p.Name);
     R.CheckEqual("the people stored", Join(stored), Join(Table->Stored()));
+    CheckKindsStoredAndShown(byId);
     if (FWithNotes) {
       R.CheckEqual("the notes' dataset state", dsBrowse, NotesDataSet->State());
       std::vector<std::string> notes;
@@ -232,7 +269,11 @@ public:
       std::vector<std::string> groups = GroupsText(SelectedGroups), shownGroups = GroupsText(SelectedGroupRows());
       R.CheckEqual("the group rows selected", Join(groups), Join(shownGroups));
     }
-    if (FocusedId != -1) R.CheckEqual("the record focused", FocusedId, FocusedPersonId());
+    // A person the filter hides once edited (a name picked in the filter
+    // list, another typed) keeps no focus.
+    if (FocusedId != -1)
+      R.CheckEqual("the record focused", Passes(*Person(FocusedId)) ? FocusedId : -1, FocusedPersonId());
+    CheckFooters();
   }
 
   // --- Actions --------------------------------------------------------------------------------------------------
@@ -358,6 +399,8 @@ public:
       FFilter = TFilterKind::AgeAbove;
     }
     filter.SetActive(FFilter != TFilterKind::None);
+    FPickedName.clear();
+    FFilterOff = false;
     R.Step("filter in code: " + FilterText());
     filter.EndUpdate();
     Forget();
@@ -609,7 +652,9 @@ public:
     if ((close == First || close == Last) && Grouped) {
       // The ends are rows, a group's or a person's.
       const int rows = View->DataController()->GetRowCount();
-      R.CheckEqual("the row focused", close == First ? 0 : rows - 1, View->DataController()->GetFocusedRowIndex());
+      // None when the typed name took the last row away from the filter.
+      R.CheckEqual("the row focused", rows == 0 ? -1 : close == First ? 0 : rows - 1,
+                   View->DataController()->GetFocusedRowIndex());
     } else if (close == First || close == Last) {
       std::vector<int> rows = ShownIds();
       if (!rows.empty()) FocusedId = close == First ? rows.front() : rows.back();
@@ -824,6 +869,324 @@ public:
     Grouped = grouped;
     if (Grouped) View->ViewData()->Expand(true);
     GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+  }
+
+  // --- Columns of every kind: a number, a date, a memo, a lookup ---------------------------------
+
+  // BIRTH in a date editor, MEMO in a memo, CITY_ID looked up in the
+  // cities by name; AGE keeps the text editor of its integer field.
+  void AddKindColumns() {
+    AddColumn("BIRTH");
+    Column("BIRTH")->SetPropertiesClass(&TcxDateEditProperties::StaticClass());
+    AddColumn("MEMO");
+    Column("MEMO")->SetPropertiesClass(&TcxMemoProperties::StaticClass());
+    // Narrower than its field's 60 characters, and the form wide enough
+    // for every column beside the group indent and the scroll bar (see the
+    // constructor): a header clicked is in sight, wherever AGE comes back.
+    Column("MEMO")->SetWidth(100);
+    Column("BIRTH")->SetWidth(80);
+    AddColumn("CITY_ID");
+    Column("CITY_ID")->SetPropertiesClass(&TcxLookupComboBoxProperties::StaticClass());
+    auto* city = static_cast<TcxLookupComboBoxProperties*>(Column("CITY_ID")->Properties());
+    city->SetListSource(CitySource.get());
+    city->SetKeyFieldNames("ID");
+    city->SetListFieldNames("NAME");
+  }
+
+  // A birth date, a memo and a city for a person drawn by the run, each
+  // none now and then.
+  void DrawKinds(TPeopleTable::TPerson& p) {
+    p.Birth = R.Chance(20) ? 0 : DrawnBirth();
+    p.Memo = R.Chance(20) ? std::string() : DrawnMemo();
+    p.CityId = R.Chance(20) ? 0 : static_cast<int>(R.Between(1, TPeopleTable::Cities().size()));
+  }
+  int DrawnBirth() {
+    return static_cast<int>(EncodeDate(static_cast<Word>(R.Between(1940, 2010)), static_cast<Word>(R.Between(1, 12)),
+                                       static_cast<Word>(R.Between(1, 28))));
+  }
+  std::string DrawnMemo() {
+    std::string memo;
+    for (size_t i = 0, words = R.Between(1, 5); i < words; ++i)
+      memo += (memo.empty() ? "" : " ") + R.Pick(kNames) + std::string(1, static_cast<char>('a' + R.Below(26)));
+    return memo;
+  }
+
+  // The texts a person's cells of the kinds show, as the model knows them.
+  static std::string AgeText(const TPeopleTable::TPerson& p) { return p.Age < 0 ? "" : std::to_string(p.Age); }
+  static std::string BirthText(const TPeopleTable::TPerson& p) { return p.Birth ? DateToStr(p.Birth) : ""; }
+  static std::string CityText(const TPeopleTable::TPerson& p) {
+    return p.CityId ? TPeopleTable::Cities()[static_cast<size_t>(p.CityId - 1)] : "";
+  }
+  std::string KindText(const TPeopleTable::TPerson& p, const std::string& field) const {
+    if (field == "AGE") return AgeText(p);
+    if (field == "BIRTH") return BirthText(p);
+    if (field == "MEMO") return p.Memo;
+    return CityText(p);
+  }
+
+  // Every column of every person as stored, and the cells of the kinds
+  // each shown row shows.
+  void CheckKindsStoredAndShown(const std::vector<TPeopleTable::TPerson>& byId) {
+    std::vector<std::string> stored;
+    for (const TPeopleTable::TPerson& p : byId)
+      stored.push_back(std::to_string(p.Id) + ":" + p.Name + (HasAge ? ":" + AgeText(p) : "") + ":" +
+                       (p.Birth ? FormatDateTime("yyyy-mm-dd", p.Birth) : "") + ":" + p.Memo + ":" +
+                       (p.CityId ? std::to_string(p.CityId) : ""));
+    R.CheckEqual("every column stored", Join(stored), Join(Table->StoredPeople()));
+    for (int id : ShownIds())
+      for (const char* field : {"AGE", "BIRTH", "MEMO", "CITY_ID"}) {
+        if (!Column(field) || (!HasAge && std::string(field) == "AGE")) continue;
+        R.CheckEqual(std::string("the ") + field + " shown for " + std::to_string(id), KindText(*Person(id), field),
+                     ShownText(id, field));
+      }
+  }
+
+  std::string ShownText(int id, const char* field) {
+    std::string text;
+    View->ViewData()->Records(RowOf(id))->GetDisplayText(Column(field)->Index(), text);
+    return text;
+  }
+
+  // A value typed into a person's AGE, BIRTH, MEMO or CITY_ID the way a
+  // user does: the cell clicked, its text replaced (after F2, or by the
+  // first key typed), the editor closed by Enter, Tab, a click on another
+  // row, or Esc. A value the editor or the field refuses (not a number, out
+  // of the integer's range, not a date) leaves the editor open with a
+  // clear error; the user then gives up with Esc, and the stored value
+  // stays.
+  void TypeAValue() {
+    std::vector<int> shown = ShownIds();
+    if (shown.empty()) return;
+    std::vector<const char*> fields = {"BIRTH", "MEMO", "CITY_ID"};
+    if (HasAge && Column("AGE")) fields.push_back("AGE");
+    const std::string field = R.Pick(fields);
+    const int id = R.Pick(shown);
+    TPeopleTable::TPerson after = *Person(id);
+    std::string typed;
+    bool refused = false;
+    if (field == "AGE") {
+      const size_t kind = R.Below(10);
+      if (kind == 0) typed = "4x", refused = true;
+      else if (kind == 1) typed = "99999999999", refused = true;
+      else after.Age = static_cast<int>(R.Between(0, 120)), typed = std::to_string(after.Age);
+    } else if (field == "BIRTH") {
+      if (R.Chance(15)) typed = "13/45/2001x", refused = true;
+      else after.Birth = DrawnBirth(), typed = DateToStr(after.Birth);
+    } else if (field == "MEMO") {
+      after.Memo = DrawnMemo();
+      typed = after.Memo;
+    } else {
+      after.CityId = static_cast<int>(R.Between(1, TPeopleTable::Cities().size()));
+      // The cities' first two letters tell them apart.
+      typed = TPeopleTable::Cities()[static_cast<size_t>(after.CityId - 1)].substr(0, 2);
+    }
+    enum { Enter, Tab, OtherRow, Escape };
+    const char* names[] = {"Enter", "Tab", "a click on another row", "Esc"};
+    int close = static_cast<int>(R.Below(4));
+    const int other = R.Pick(shown);
+    if (close == OtherRow && other == id) close = Enter;
+    // Enter in a memo starts a new line.
+    if (close == Enter && field == "MEMO") close = Tab;
+    // A click on another row over a refused value tells nothing over a
+    // dataset (see the table above).
+    if (close == OtherRow && refused) close = Tab;
+    // A memo opened by a key keeps its text, the key typed before it (it
+    // selects nothing on opening): its text is replaced after F2.
+    const bool f2 = field == "MEMO" || R.Chance(50);
+    R.Step("type '" + typed + "' into " + std::to_string(id) + "'s " + field + (f2 ? " after F2" : "") +
+           ", closed by " + names[close]);
+    ClickCell(id, field.c_str());
+    R.CheckEqual("the column focused by the click", Column(field.c_str())->Index(),
+                 Controller()->FocusedItem() ? Controller()->FocusedItem()->Index() : -1);
+    if (f2) {
+      Key(VK_F2);
+      R.Check(Editing()->IsEditing(), "F2 opened no editor on " + field);
+      Editing()->Edit()->SelectAll();
+    }
+    TypeText(typed);
+    R.Check(Editing()->IsEditing(), "typing opened no editor on " + field);
+    const bool accepted = close != Escape && !refused;
+    switch (close) {
+      case Enter: Key(VK_RETURN); break;
+      case Tab: Key(VK_TAB); break;
+      case OtherRow: Click(other, {}); break;
+      case Escape: Key(VK_ESCAPE); break;
+    }
+    if (refused && close != Escape) {
+      R.Check(Boxes.Boxes.size() == 1, "no error told that '" + typed + "' is refused in " + field);
+      if (!Boxes.Boxes.empty())
+        R.Check(Boxes.Boxes.back().Text.find(typed) != std::string::npos ||
+                    Boxes.Boxes.back().Text.find("valid") != std::string::npos,
+                "the error does not say what was refused: " + Boxes.Boxes.back().Text);
+      Boxes.Boxes.clear();
+      R.Check(Editing()->IsEditing(), "the editor closed over the refused '" + typed + "'");
+      R.CheckEqual("the record focused while the error shows", id, FocusedPersonId());
+      Key(VK_ESCAPE);
+    }
+    // What the path left pending is settled as the user would.
+    if (Editing()->IsEditing()) Key(accepted ? VK_RETURN : VK_ESCAPE);
+    if (DataSet->State() != dsBrowse) ClickNavigator(accepted ? nbPost : nbCancel);
+    if (accepted) *Person(id) = after;
+    Forget();
+    if (close == OtherRow && !refused) FocusedId = other;
+    CheckAll();
+  }
+
+  // --- Footers and group footers -----------------------------------------------------------------------
+
+  // The footer and the group footers shown, each with the sum of AGE and
+  // the count of ID, or hidden again; the texts are checked after every
+  // step while they show (see CheckFooters).
+  void ShowOrHideTheFooters() {
+    if (FGridMode) return;
+    if (!FootersShown) {
+      R.Step("the footer and the group footers shown in code, with SUM(AGE) and COUNT(ID)");
+      TcxDataSummary& summary = View->DataController()->Summary();
+      summary.BeginUpdate();
+      for (TcxDataSummaryItems* items : std::initializer_list<TcxDataSummaryItems*>{
+               summary.FooterSummaryItems(), summary.DefaultGroupSummaryItems()}) {
+        items->Clear();
+        AddSum(items, "ID", skCount, "Count 0");
+        if (Column("AGE")) AddSum(items, "AGE", skSum, "Sum 0");
+      }
+
+      summary.EndUpdate();
+      View->OptionsView()->SetFooter(true);
+      View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+      FootersShown = true;
+    } else {
+      R.Step("the footer and the group footers hidden in code");
+      View->OptionsView()->SetFooter(false);
+      View->OptionsView()->SetGroupFooters(gfInvisible);
+      FootersShown = false;
+    }
+    CheckAll();
+  }
+
+  void AddSum(TcxDataSummaryItems* items, const char* field, TcxSummaryKind kind, const char* format) {
+    TcxDataSummaryItem* item = items->Add();
+    item->SetItemLink(Column(field));
+    item->SetKind(kind);
+    item->SetFormat(format);
+    if (items != View->DataController()->Summary().FooterSummaryItems()) item->SetPosition(spFooter);
+  }
+
+  // The texts a footer shows for the people given: the count of them, and
+  // the sum of their ages, a missing age adding nothing (none for no one).
+  std::pair<std::string, std::string> FooterTexts(const std::vector<const TPeopleTable::TPerson*>& people) const {
+    int sum = 0;
+    for (const auto* p : people)
+      if (p->Age >= 0) sum += p->Age;
+    return {"Count " + std::to_string(people.size()), people.empty() ? "" : "Sum " + std::to_string(sum)};
+  }
+
+  // The footer's cells show the count and sum over the people the filter
+  // lets through; each group footer laid out shows them over its group.
+  void CheckFooters() {
+    if (!FootersShown || FGridMode) return;
+    std::vector<const TPeopleTable::TPerson*> passing;
+    for (const TPeopleTable::TPerson& p : People)
+      if (Passes(p)) passing.push_back(&p);
+    const auto [count, sum] = FooterTexts(passing);
+    // The sums went with the column they were set on: a column made anew
+    // has none.
+    const bool withAge = HasAge && Column("AGE") && Column("AGE")->VisibleIndex() >= 0 &&
+                         View->DataController()->Summary().FooterSummaryItems()->IndexOfItemLink(Column("AGE")) >= 0;
+    auto* footer = dynamic_cast<TcxGridFooterViewInfo*>(Info()->FooterViewInfo());
+    R.Check(footer != nullptr, "the view shows no footer");
+    R.CheckEqual("the footer's count", count, footer->Cells(Column("ID")->VisibleIndex())->Text);
+    if (withAge) R.CheckEqual("the footer's sum", sum, footer->Cells(Column("AGE")->VisibleIndex())->Text);
+    if (!Grouped || GroupsCollapsed) return;
+    TcxGridRowsViewInfo* rows = Info()->RowsViewInfo();
+    for (int i = 0; rows && i < rows->RowCount(); ++i) {
+      auto* row = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
+      if (!row || !row->Calculated || !row->GridRecord()) continue;
+      TcxGridRowFootersViewInfo* footers = row->CalculatedFootersViewInfo();
+      const int id = IdOfRow(row->GridRecord()->Index());
+      if (!footers || id < 0) continue;
+      std::vector<const TPeopleTable::TPerson*> group;
+      for (const auto* p : passing)
+        if (Compare(*p, *Person(id), GroupField) == 0) group.push_back(p);
+      const auto [groupCount, groupSum] = FooterTexts(group);
+      const std::string where = " of the group of " + std::to_string(id);
+      R.CheckEqual("the group footers" + where, 1, footers->Count());
+      TcxGridRowFooterViewInfo* groupFooter = footers->Items(0);
+      R.CheckEqual("the count" + where, groupCount, groupFooter->Cells(Column("ID")->VisibleIndex())->Text);
+      if (withAge) R.CheckEqual("the sum" + where, groupSum, groupFooter->Cells(Column("AGE")->VisibleIndex())->Text);
+    }
+  }
+
+  // --- The filter as a user sets it ----------------------------------------------------------------------
+
+  // The filter button on NAME's header clicked and an entry of its list
+  // picked with the keys (Home, Down to it, Enter): a name keeps only the
+  // people of that name and turns the filter on; (All) takes NAME's
+  // conditions away. Or, while the filter bar shows (the filter has
+  // conditions), its close button clicked (every condition goes) or its
+  // check box (the filter turned off or on).
+  void FilterAsAUserDoes() {
+    if (FGridMode) return;
+    const bool hasConditions = FFilter != TFilterKind::None || !FPickedName.empty();
+    if (hasConditions && R.Chance(40)) return ClickTheFilterBar();
+    std::vector<std::string> entries = {"(All)"};
+    for (const TPeopleTable::TPerson& p : People) entries.push_back(p.Name);
+    const std::string entry = R.Pick(entries);
+    R.Step("the filter button of NAME's header clicked, '" + entry + "' picked with the keys");
+    // The mouse comes over the header first, as a hand brings it.
+    auto button = [&]() -> TcxGridColumnHeaderFilterButtonViewInfo* {
+      TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
+      for (int i = 0; header && i < header->Count(); ++i)
+        if (header->Items(i)->Column() == Column("NAME")) {
+          MouseMove(View->GetSite(), Centre(header->Items(i)->Bounds));
+          PumpMessages();
+          return static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
+              header->Items(i)->FindArea(&TcxGridColumnHeaderFilterButtonViewInfo::StaticClass()));
+        }
+      return nullptr;
+    };
+    Activate();
+    button();
+    TcxGridColumnHeaderFilterButtonViewInfo* filterButton = button();
+    R.Check(filterButton != nullptr && !IsRectEmpty(filterButton->Bounds), "NAME's header shows no filter button");
+    const TPoint at = Centre(filterButton->Bounds);
+    MouseMove(View->GetSite(), at);
+    PumpMessages();
+    MouseDown(View->GetSite(), mbLeft, at, {});
+    PumpMessages();
+    TcxGridFilterPopup* popup = cxGridFilterPopup(View, false);
+    R.Check(popup && popup->IsVisiblePopup(), "the filter button opened no list");
+    const std::vector<std::string>& texts = popup->Texts();
+    const auto found = std::find(texts.begin(), texts.end(), entry);
+    R.Check(found != texts.end(), "the filter list shows no '" + entry + "': " + Join(texts));
+    HWND list = popup->ListBox()->InnerListBox()->Handle();
+    SendMessageW(list, WM_KEYDOWN, VK_HOME, 0);
+    for (auto i = texts.begin(); i != found; ++i) SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+    PumpMessages();
+    R.Check(!popup->IsVisiblePopup(), "the filter list stays open after Enter");
+    // The pick replaces NAME's conditions; the others stay.
+    if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
+    FPickedName = entry == "(All)" ? std::string() : entry;
+    if (!FPickedName.empty()) FFilterOff = false;
+    Forget();
+    CheckAll();
+  }
+
+  void ClickTheFilterBar() {
+    const bool close = R.Chance(40);
+    R.Step(std::string("the filter bar's ") + (close ? "close button" : "check box") + " clicked");
+    auto* bar = dynamic_cast<TcxGridFilterViewInfo*>(Info()->FilterViewInfo());
+    R.Check(bar && bar->GetVisible(), "no filter bar shows over a filter with conditions");
+    Activate();
+    Press(Centre(bar->ButtonsViewInfo()->Items(close ? 0 : 1)->Bounds), {});
+    if (close) {
+      FFilter = TFilterKind::None;
+      FPickedName.clear();
+    } else {
+      FFilterOff = !FFilterOff;
+    }
     Forget();
     CheckAll();
   }
@@ -1168,7 +1531,7 @@ public:
   std::unique_ptr<TPeopleTable> Table;
   TDataSet* DataSet = nullptr;
   TDataSet* NotesDataSet = nullptr;
-  std::unique_ptr<TDataSource> Source, NotesSource;
+  std::unique_ptr<TDataSource> Source, NotesSource, CitySource;
   TFormPtr<TForm> Form;
   TcxGridControl* Grid = nullptr;
   TcxGridDBTableView* View = nullptr;
@@ -1180,6 +1543,7 @@ public:
   int NextId = 1;
   bool HasAge = true;
   bool Grouped = false, GroupsCollapsed = false;
+  bool FootersShown = false;
   std::string GroupField;
   // The sort the user set: each column's field with its direction
   // (descending when true), in the order added.
@@ -1292,7 +1656,10 @@ private:
     if (Pattern) Pattern->DataController()->SetDataSource(nullptr);
     Source->SetDataSet(nullptr);
     NotesSource->SetDataSet(nullptr);
+    CitySource->SetDataSet(nullptr);
     DataSet = Table->MakePeople(People, HasAge);
+    CitySource->SetDataSet(Table->MakeCities());
+    CitySource->DataSet()->Open();
     Source->SetDataSet(DataSet);
     View->DataController()->SetDataSource(Source.get());
     if (!first) PumpMessages();
@@ -1307,6 +1674,8 @@ private:
   }
 
   bool Passes(const TPeopleTable::TPerson& p) const {
+    if (FFilterOff) return true;
+    if (!FPickedName.empty() && p.Name != FPickedName) return false;
     switch (FFilter) {
       case TFilterKind::None: return true;
       case TFilterKind::IdAbove: return p.Id > FNumber;
@@ -1467,6 +1836,8 @@ private:
     const int row = RowOf(id);
     R.Check(row >= 0, "no row shows " + std::to_string(id));
     Controller()->MakeRecordVisible(View->ViewData()->Records(row));
+    // A cell clicked further right may have scrolled ID out of sight.
+    static_cast<TcxGridTableController*>(Controller())->SetLeftPos(0);
     PumpMessages();
     TcxGridRowsViewInfo* rows = Info()->RowsViewInfo();
     for (int i = 0; rows && i < rows->RowCount(); ++i) {
@@ -1476,6 +1847,28 @@ private:
       // A click on the focused cell opens its editor after the double-click
       // time, a wait a loaded machine may take before the next step: the
       // model's user moves on at once.
+      Editing()->StopEditingByTimer();
+      return;
+    }
+    R.Check(false, "the row of " + std::to_string(id) + " is not laid out");
+  }
+  // A click on the person's cell of `field`, its row scrolled into view
+  // and the cell scrolled into sight.
+  void ClickCell(int id, const char* field) {
+    Activate();
+    const int row = RowOf(id);
+    R.Check(row >= 0, "no row shows " + std::to_string(id));
+    Controller()->MakeItemVisible(Column(field));
+    PumpMessages();
+    Controller()->MakeRecordVisible(View->ViewData()->Records(row));
+    PumpMessages();
+    TcxGridRowsViewInfo* rows = Info()->RowsViewInfo();
+    for (int i = 0; rows && i < rows->RowCount(); ++i) {
+      auto* info = dynamic_cast<TcxGridDataRowViewInfo*>(rows->Rows(i));
+      if (!info || info->GridRecord()->Index() != row) continue;
+      TcxGridDataCellViewInfo* cell = info->FindCell(Column(field)->VisibleIndex());
+      R.Check(cell != nullptr, std::string("the row of ") + std::to_string(id) + " shows no " + field);
+      Press(Centre(cell->Bounds), {});
       Editing()->StopEditingByTimer();
       return;
     }
@@ -1516,6 +1909,10 @@ private:
 
   bool FOracle, FGridMode, FKeyed, FWithNotes;
   TFilterKind FFilter = TFilterKind::None;
+  // The name picked in NAME's filter list, none when empty; the filter
+  // turned off with the filter bar's check box (or set off in code).
+  std::string FPickedName;
+  bool FFilterOff = false;
   int FNumber = 0;
   std::string FName;
 };
@@ -1550,6 +1947,12 @@ void RandomRun(TModelRun& run) {
     else if (pick < 89) people.TypeANoteAndCollapse();
     else if (pick < 94) people.DeleteNotes();
     else people.StoreAndRestoreTheLayout(), rearranged = true;
+    // The steps added since; drawn on their own so the steps above keep
+    // their share.
+    const size_t more = run.Below(100);
+    if (more < 25) people.TypeAValue();
+    else if (more < 30) people.ShowOrHideTheFooters();
+    else if (more < 40) people.FilterAsAUserDoes();
     if (rearranged && run.Chance(30)) people.DeleteRightAway();
   }
 }

@@ -13,6 +13,7 @@
 #include "dataaccess/store/memdata.h"
 #include "dataaccess/store/memdataset.h"
 #include "grid/dbtable/tests/memorycolumns.h"
+#include "platform/rtl/datetime.h"
 
 using namespace tarnel::dataaccess;
 
@@ -20,9 +21,13 @@ namespace {
 
 constexpr int kTextLength = 20;
 constexpr TMemoryColumn kInteger(const char* name) { return {name, dtInt32, 4, 0}; }
-constexpr TMemoryColumn kText(const char* name) { return {name, dtString, kTextLength * 4 + 1, kTextLength}; }
+constexpr TMemoryColumn kText(const char* name, int length = kTextLength) {
+  return {name, dtString, static_cast<uint16_t>(length * 4 + 1), static_cast<uint16_t>(length)};
+}
+constexpr TMemoryColumn kDate(const char* name) { return {name, dtDate, 8, 0}; }
 
-// A row as text, a field a column: integers in decimal.
+// A row as text, a field a column: integers and dates' day numbers in
+// decimal.
 using TRow = std::vector<std::string>;
 
 // Describes its columns and fills the record list when the dataset opens,
@@ -43,8 +48,10 @@ public:
       for (size_t c = 0; c < FColumns.size(); ++c) {
         const int no = static_cast<int>(c + 1);
         // An empty text leaves the field NULL.
-        if (row[c].empty() && FColumns[c].Type == dtInt32) continue;
-        if (FColumns[c].Type == dtInt32) {
+        if (row[c].empty() && FColumns[c].Type != dtString) continue;
+        if (FColumns[c].Type == dtDate) {
+          PutFieldAsVariant(no, buf, VarFromDateTime(std::stoi(row[c])));
+        } else if (FColumns[c].Type == dtInt32) {
           const int32_t value = std::stoi(row[c]);
           PutField(no, buf, &value);
         } else {
@@ -79,6 +86,30 @@ public:
     return texts;
   }
 
+  // Every row in the store by its first column, "A:B:...", a NULL empty
+  // and a date as YYYY-MM-DD.
+  std::vector<std::string> StoredAll() {
+    std::vector<std::pair<int, std::string>> rows;
+    std::vector<char> buf(static_cast<size_t>(RecordSize()));
+    for (PItemHeader item = FirstItem(); item; item = BlockMan().Next(item)) {
+      if (OmitRecord(item)) continue;
+      BlockMan().GetRecord(item, buf.data());
+      std::string text;
+      for (size_t c = 0; c < FColumns.size(); ++c) {
+        Variant value = GetFieldAsVariant(static_cast<int>(c + 1), buf.data());
+        std::string field = VarIsNull(value)                ? std::string()
+                            : FColumns[c].Type == dtDate ? FormatDateTime("yyyy-mm-dd", value.AsDateTime())
+                                                         : VarToStr(value);
+        text += (c ? ":" : "") + field;
+      }
+      rows.emplace_back(GetFieldAsVariant(1, buf.data()).AsInteger(), std::move(text));
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> texts;
+    for (auto& row : rows) texts.push_back(std::move(row.second));
+    return texts;
+  }
+
   // A refresh reads the rows as the store holds them now: the store stands
   // for where the people live.
   void Reopen() override {
@@ -90,7 +121,9 @@ public:
       TRow row;
       for (size_t c = 0; c < FColumns.size(); ++c) {
         Variant value = GetFieldAsVariant(static_cast<int>(c + 1), buf.data());
-        row.push_back(VarIsNull(value) ? std::string() : VarToStr(value));
+        row.push_back(VarIsNull(value)                ? std::string()
+                      : FColumns[c].Type == dtDate ? std::to_string(static_cast<int>(value.AsDateTime()))
+                                                   : VarToStr(value));
       }
       rows.push_back(std::move(row));
     }
@@ -148,12 +181,25 @@ public:
     for (const TPerson& p : people) {
       rows.push_back({std::to_string(p.Id), p.Name});
       if (withAge) rows.back().push_back(p.Age < 0 ? std::string() : std::to_string(p.Age));
+      for (std::string field : {p.Birth ? std::to_string(p.Birth) : std::string(), p.Memo,
+                                p.CityId ? std::to_string(p.CityId) : std::string()})
+        rows.back().push_back(std::move(field));
     }
     std::vector<TMemoryColumn> columns = {kInteger("ID"), kText("NAME")};
     if (withAge) columns.push_back(kInteger("AGE"));
+    for (const TMemoryColumn& c : {kDate("BIRTH"), kText("MEMO", kMemoLength), kInteger("CITY_ID")})
+      columns.push_back(c);
     FNotes.reset();
+    FCities.reset();
     FPeople = std::make_unique<TRowsDataSet>(new TRowsLoader(std::move(columns), std::move(rows), 2));
     return FPeople.get();
+  }
+  std::vector<std::string> StoredPeople() override { return FPeople->Loader()->StoredAll(); }
+  TDataSet* MakeCities() override {
+    std::vector<TRow> rows;
+    for (size_t i = 0; i < Cities().size(); ++i) rows.push_back({std::to_string(i + 1), Cities()[i]});
+    FCities = std::make_unique<TRowsDataSet>(new TRowsLoader({kInteger("ID"), kText("NAME")}, std::move(rows)));
+    return FCities.get();
   }
   std::vector<std::string> Stored() override { return FPeople->Loader()->Stored(); }
   void WriteElsewhere(int id, const std::string& name) override { FPeople->Loader()->Write(id, 1, name); }
@@ -173,6 +219,7 @@ public:
 private:
   std::unique_ptr<TRowsDataSet> FPeople;
   std::unique_ptr<TRowsDataSet> FNotes;
+  std::unique_ptr<TRowsDataSet> FCities;
 };
 
 } // namespace

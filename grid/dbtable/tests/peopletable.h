@@ -33,16 +33,36 @@ public:
   // links as a query does).
   virtual void RefreshRecord() = 0;
 
-  // A person with an age; a negative age is none (NULL).
+  // A person with an age; a negative age is none (NULL). The birth date is
+  // a day number as TDateTime counts days, 0 for none; an empty memo and a
+  // city 0 are none too.
   struct TPerson {
     int Id;
     std::string Name;
     int Age;
+    int Birth = 0;
+    std::string Memo;
+    int CityId = 0;
   };
   // As Make, over the people given, in that order, with a column AGE after
   // NAME when `withAge`; without it the table is one that lost its AGE.
-  // Posts, inserts and deletes write ID and NAME.
+  // Then BIRTH (a date), MEMO (a text of up to kMemoLength characters) and
+  // CITY_ID (an integer key of the cities). Posts, inserts and deletes
+  // write every column.
   virtual TDataSet* MakePeople(const std::vector<TPerson>& people, bool withAge) = 0;
+  static constexpr int kMemoLength = 60;
+  // The people of the last MakePeople as stored,
+  // "ID:NAME:AGE:BIRTH:MEMO:CITY_ID" by ID, BIRTH as YYYY-MM-DD, a NULL
+  // empty; AGE left out when the table has none.
+  virtual std::vector<std::string> StoredPeople() = 0;
+  // The cities a person's CITY_ID looks up: ID and NAME, IDs 1, 2, ... in
+  // the order of Cities(); closed, owned by the table, made once after each
+  // MakePeople.
+  virtual TDataSet* MakeCities() = 0;
+  static const std::vector<std::string>& Cities() {
+    static const std::vector<std::string> names = {"Kyiv", "Lviv", "Odesa", "Poltava", "Rivne"};
+    return names;
+  }
 
   // A note on the person PERSON_ID, its own key ID.
   struct TNote {
