@@ -335,8 +335,11 @@ void TcxMaskEditRegExprMode::Compile(const std::string& mask) {
   }
 }
 
-void TcxMaskEditRegExprMode::Feed(const std::u32string& text) {
-  for (char32_t c : text) RegExpr->Next(c);
+bool TcxMaskEditRegExprMode::Feed(const std::u32string& text) {
+  bool all = true;
+  for (char32_t c : text)
+    if (!RegExpr->Next(c)) all = false;
+  return all;
 }
 
 std::unique_ptr<TcxRegExpr> TcxMaskEditRegExprMode::CompileCopy() {
@@ -361,13 +364,14 @@ void TcxMaskEditRegExprMode::Resynchronize() {
   // Text or caret changed behind the mode's back (a click, a value set
   // from outside): start again from the caret.
   bool outOfStep = Head + Tail != text || (head != caret && head != caret + SelLength());
-  if (!MouseAction && !outOfStep) return;
+  if (!MouseAction && !Unfit && !outOfStep) return;
   MouseAction = false;
   TUpdateSwitch off(*RegExpr, false);
   RegExpr->Reset();
   Head = text.substr(0, static_cast<size_t>(caret));
   Tail = text.substr(static_cast<size_t>(caret));
-  Feed(Head);
+  HeadFits = Feed(Head);
+  Unfit = !HeadFits || !CanAppendTail();
 }
 
 bool TcxMaskEditRegExprMode::CanAppendTail() {
@@ -422,6 +426,8 @@ void TcxMaskEditRegExprMode::RestoreSelection() {
 bool TcxMaskEditRegExprMode::PressSymbol(char32_t& c) {
   if (!RegExpr->Compiled()) return true;
   Resynchronize();
+  if (CannotFollow()) return true;
+  const bool unfit = Unfit;
   DeleteSelection();
   char32_t fed = c;
   if (!RegExpr->Next(fed)) {
@@ -432,7 +438,11 @@ bool TcxMaskEditRegExprMode::PressSymbol(char32_t& c) {
   c = fed;
   Head += fed;
   Select.clear();
-  if (!CanAppendTail()) {
+  Unfit = !CanAppendTail();
+  // A rest that already did not fit is the user's to mend; one the key
+  // itself no longer lets fit goes.
+  if (Unfit && !unfit) {
+    Unfit = false;
     Truncate();
     return false;
   }
@@ -442,49 +452,41 @@ bool TcxMaskEditRegExprMode::PressSymbol(char32_t& c) {
 bool TcxMaskEditRegExprMode::DeleteSelectionByKey() {
   DeleteSelection();
   Select.clear();
-  if (CanAppendTail()) return true;
-  Truncate();
-  Beep();
-  return false;
+  Unfit = !CanAppendTail();
+  return true;
 }
 
 bool TcxMaskEditRegExprMode::PressBackspace() {
   if (!RegExpr->Compiled()) return true;
   Resynchronize();
+  if (CannotFollow()) return true;
   if (SelLength() > 0) return DeleteSelectionByKey();
   if (Head.empty()) {
     Beep();
     return false;
   }
-  char32_t removed = Head.back();
   {
     TUpdateSwitch off(*RegExpr, false);
     RegExpr->Prev();
   }
   Head.pop_back();
-  if (!CanAppendTail()) {
-    // Everything after the caret goes; the inner control removes the
-    // character before it.
-    Tail.clear();
-    SetEditText(Head + removed, Length(Head) + 1);
-  }
+  // The inner control removes the character before the caret and keeps the
+  // rest, though it may no longer fit.
+  Unfit = !CanAppendTail();
   return true;
 }
 
 bool TcxMaskEditRegExprMode::PressDelete() {
   if (!RegExpr->Compiled()) return true;
   Resynchronize();
+  if (CannotFollow()) return true;
   if (SelLength() > 0) return DeleteSelectionByKey();
   if (Tail.empty()) {
     Beep();
     return false;
   }
-  char32_t removed = Tail.front();
   Tail.erase(0, 1);
-  if (!CanAppendTail()) {
-    Tail.clear();
-    SetEditText(Head + removed, Length(Head));
-  }
+  Unfit = !CanAppendTail();
   return true;
 }
 
@@ -574,6 +576,8 @@ void TcxMaskEditRegExprMode::SetText(const std::string& text) {
   TUpdateSwitch off(*RegExpr, false);
   RegExpr->Reset();
   MouseAction = false;
+  // Whether the new text fits is seen from the caret at the next key.
+  Unfit = true;
   if (PasteLength == 0) {
     Head.clear();
     Tail = chars;
@@ -594,7 +598,8 @@ void TcxMaskEditRegExprMode::SynchronizeEditValue() {
   SetInnerSelStart(Length(Head));
   TUpdateSwitch off(*RegExpr, false);
   RegExpr->Reset();
-  Feed(Head);
+  HeadFits = Feed(Head);
+  Unfit = !HeadFits;
   MouseAction = false;
 }
 
@@ -722,6 +727,8 @@ bool TcxMaskEditRegExprExMode::PressSymbol(char32_t& c) {
     Completed = completedBefore.substr(1);
     return false;
   }
+  if (CannotFollow()) return true;
+  const bool unfit = Unfit;
   std::u32string savedHead = Head, savedTail = Tail;
   DeleteSelection();
   Select.clear();
@@ -757,10 +764,15 @@ bool TcxMaskEditRegExprExMode::PressSymbol(char32_t& c) {
   Completed = completed;
   CompletedEnd = Head.size();
   if (Tail.compare(0, completed.size(), completed) == 0) Tail.erase(0, completed.size());
-  if (CanAppendTail())
+  Unfit = !CanAppendTail();
+  if (!Unfit) {
     Tail += CompletionAfterTail();
-  else
+  } else if (!unfit) {
+    // A rest the key itself no longer lets fit goes; one that already did
+    // not fit is the user's to mend.
+    Unfit = false;
     Tail.clear();
+  }
   SetEditText(Head + Tail, Length(Head));
   return false;
 }
@@ -769,6 +781,7 @@ bool TcxMaskEditRegExprExMode::PressBackspace() {
   if (!RegExpr->Compiled()) return true;
   Completed.clear();
   Resynchronize();
+  if (CannotFollow()) return true;
   if (SelLength() > 0) return TcxMaskEditRegExprMode::PressBackspace();
   if (Head.empty() || Head == InternalUpdate) {
     Beep();
@@ -789,7 +802,8 @@ bool TcxMaskEditRegExprExMode::PressBackspace() {
   size_t count = std::min(Head.size(), static_cast<size_t>(DeleteNumber) + 1);
   ClearUpdate();
   Head.resize(Head.size() - count);
-  if (!CanAppendTail()) Tail.clear();
+  // The rest stays, though it may no longer fit.
+  Unfit = !CanAppendTail();
   SetEditText(Head + Tail, Length(Head));
   return false;
 }
@@ -798,6 +812,7 @@ bool TcxMaskEditRegExprExMode::PressDelete() {
   if (!RegExpr->Compiled()) return true;
   Completed.clear();
   Resynchronize();
+  if (CannotFollow()) return true;
   if (SelLength() > 0) return TcxMaskEditRegExprMode::PressDelete();
   if (Tail.empty() || (Head.empty() && !InternalUpdate.empty())) {
     Beep();
@@ -816,7 +831,7 @@ bool TcxMaskEditRegExprExMode::PressDelete() {
   size_t count = 1;
   if (Tail.compare(1, completed.size(), completed) == 0) count += completed.size();
   Tail.erase(0, count);
-  if (!CanAppendTail()) Tail.clear();
+  Unfit = !CanAppendTail();
   SetEditText(Head + Tail, Length(Head));
   return false;
 }

@@ -169,10 +169,13 @@ protected:
   // Drops the text after the caret.
   void Truncate();
   // Backspace or Delete over a selection: true leaves the deletion to the
-  // inner control; a tail that no longer fits is dropped by the mode.
+  // inner control; a tail that no longer fits stays.
   bool DeleteSelectionByKey();
-  // Feeds characters, ignoring refusals.
-  void Feed(const std::u32string& text);
+  // Whether the mode cannot follow the text at the caret (the text before it
+  // does not fit): the key then goes in as a plain edit box takes it.
+  bool CannotFollow() const { return Unfit && !HeadFits; }
+  // Feeds characters, ignoring refusals: whether all were taken.
+  bool Feed(const std::u32string& text);
   // A private engine compiled from the same source, or nullptr.
   std::unique_ptr<TcxRegExpr> CompileCopy();
   // Whether the text was accepted whole from the start.
@@ -184,6 +187,12 @@ protected:
   std::u32string Select;
   std::u32string Tail;
   bool MouseAction = false;
+  // The text no longer fits the expression: an editing key left a rest the
+  // expression cannot take, and the text stays as the user left it for the
+  // check on leaving. Every key then starts again from the text and caret,
+  // and HeadFits says whether the text before the caret fits.
+  bool Unfit = false;
+  bool HeadFits = true;
   int FPasteStart = 0;
 };
 

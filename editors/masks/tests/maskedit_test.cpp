@@ -178,6 +178,15 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
       {"Delete at the start", emkRegExpr, "\\d+", "123", "{HOME}{DEL}", "23", 0, 0, 0},
       {"Backspace with nothing before the caret", emkRegExpr, "\\d+", "12", "{HOME}{BS}", "12", 0, 0, 1},
       {"a tail that no longer fits is dropped", emkRegExpr, "a\\d|bx", "a1", "{SEL:0,1}b", "b", 1, 0, 0},
+      // Deleting never drops the rest of the text: what no longer fits the
+      // expression stays for the check on leaving, and keys go in as typed
+      // until the text fits again.
+      {"Backspace keeps a rest that no longer fits", emkRegExpr, "ab|c", "ab", "{SEL:1,0}{BS}", "b", 0, 0, 0},
+      {"Delete keeps a rest that no longer fits", emkRegExpr, "ab|c", "ab", "{HOME}{DEL}", "b", 0, 0, 0},
+      {"deleting a selection keeps a rest that no longer fits", emkRegExpr, "ab|c", "ab", "{SEL:0,1}{BS}", "b", 0,
+       0, 0},
+      {"a key typed back before a rest that did not fit", emkRegExpr, "ab|c", "ab", "{SEL:1,0}{BS}a", "ab", 1, 0,
+       0},
       {"a refused character keeps the selection's text", emkRegExpr, "\\d+", "123", "{SEL:0,1}x", "123", 0, 1, 1},
       {"case-insensitive literals take the mask's case", emkRegExpr, "ABC", "", "abc", "ABC", 3, 0, 0},
       {"a fitting paste", emkRegExpr, "\\d+", "12", "{END}{PASTE:45}", "1245", 4, 0, 0},
@@ -193,6 +202,12 @@ TEST_F(MaskEditTest, TypingCaretKeysDeletionAndPasteInEachKind) {
       {"the starting literal cannot be deleted", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}{BS}{HOME}{DEL}", "(",
        0, 0, 2},
       {"separators completed while typing", emkRegExprEx, "\\d\\d/\\d\\d", "", "1234", "12/34", 5, 0, 0},
+      {"Backspace keeps a rest that no longer fits", emkRegExprEx, "\\d\\d/\\d\\d", "12/34", "{SEL:1,0}{BS}", "2/34", 0,
+       0, 0},
+      {"Delete keeps a rest that no longer fits", emkRegExprEx, "\\d\\d/\\d\\d", "12/34", "{HOME}{DEL}", "2/34", 0, 0,
+       0},
+      {"a digit typed back before a rest that did not fit", emkRegExprEx, "\\d\\d/\\d\\d", "12/34", "{SEL:1,0}{BS}5",
+       "52/34", 1, 0, 0},
       {"Left jumps over a run of completed literals", emkRegExprEx, "\\d'-->'\\d", "", "57{LEFT}{LEFT}", "5-->7", 1,
        0, 0},
       {"a refused character beeps", emkRegExprEx, "\\(\\d\\d\\d\\)", "", "{END}x", "(", 1, 0, 1},

@@ -386,6 +386,18 @@ TEST_F(DateEditTest, ATextTheKeysDoNotSayIsRefusedWhateverKeysMadeIt) {
       {"two refused year digits, Backspace, a digit", &kEnglish, "2/11/793764{BS}3", true, 0},
       {"a refused key, then Backspace", &kEnglish, "3/1/2020x{BS}", true, 0},
       {"a refused key, Left, Delete", &kEnglish, "3/1/20201{LEFT}{DEL}", true, 0},
+      // Backspace or Delete deep in the text takes one character and keeps
+      // the rest, though the mask can no longer follow it: the keys
+      // "7523/2193" show "7/5/2321", and Backspace after its "7" leaves
+      // "/5/2321", never an empty text.
+      {"Backspace before the separator the mask put in", &kEnglish, "7523/2193"
+       "{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{BS}/", true, 0},
+      {"Delete of the month, left so", &kEnglish, "1/31/2020{HOME}{DEL}", true, 0},
+      {"Delete of the month, a month typed back", &kEnglish, "1/31/2020{HOME}{DEL}3", false, DateOf(2020, 3, 31)},
+      {"Backspace in the day, the separator, a day-first text", &kEnglish, "20908/6264"
+       "{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{BS}/{END}", true, 0},
+      {"Backspace in the month, left so", &kEnglish, "7523/2193"
+       "{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{BS}", true, 0},
       {"no day or month 99", &kUkrainian, "99.99.9999", true, 0},
       {"no month 99, mended", &kUkrainian, "99.99{BS}{BS}.9999", true, 0},
       {"no day 99, a refused digit taken back", &kUkrainian, "99.995{BS}.9999", true, 0},
