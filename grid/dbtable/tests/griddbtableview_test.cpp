@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "grid/control/gridcontrol.h"
+#include "grid/control/gridlevel.h"
 #include "grid/controller/gridtablecontroller.h"
 #include "grid/controller/tablecontroller.h"
 #include "grid/customization/customizationform.h"
 #include "grid/dbtable/griddbtableview.h"
+#include "grid/dbtable/tests/memorypeople.h"
 #include "grid/filterbar/filterpopup.h"
 #include "grid/site/gridsite.h"
 #include "grid/tablelayout/tableviewinfo.h"
@@ -27,6 +30,7 @@
 #include "grid/tableviewinfo/customtableviewinfo.h"
 #include "grid/viewinfo/gridviewinfo.h"
 #include "editors/textedit/texteditproperties.h"
+#include "editors_ext/dblookup/lookupcombobox.h"
 #include "lookandfeel/canvas/cxcanvas.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
@@ -622,6 +626,75 @@ TEST_F(GridDBTableView, DataSourceOfAnotherModuleIsAComponentItDependsOn) {
   View->GetFakeComponentLinks(links);
   EXPECT_EQ(std::count(links.begin(), links.end(), View->Owner()), 0);
   View->DataController()->SetDataSource(Source.get());
+}
+
+// A form sets up its columns before it binds the view to its data: a
+// lookup column's width set then, wherever the view is on its way to the
+// screen, is kept and laid out once the data comes.
+TEST(GridDBTableViewUnbound, ALookupColumnsWidthSetBeforeTheDataIsBoundIsKept) {
+  enum class TWhen { BeforeItsLevel, BeforeTheFormShows, OnScreen };
+  struct Case {
+    const char* name;
+    TWhen when;
+    bool listSourceWithData; // the cities' source has its dataset already
+  };
+  const Case cases[] = {
+      {"before the view is put on its level", TWhen::BeforeItsLevel, false},
+      {"on its level before the form shows", TWhen::BeforeTheFormShows, false},
+      {"shown, before the data", TWhen::OnScreen, false},
+      {"shown, the cities already there", TWhen::OnScreen, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TPeopleTable> people = MakeMemoryPeople();
+    TDataSource source(nullptr), citySource(nullptr);
+    TFormPtr<TForm> form = MakeForm<TForm>();
+    form->SetBounds(40, 40, 500, 300);
+    auto* grid = new TcxGridControl(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(0, 0, 450, 250);
+    auto* view = new TcxGridDBTableView(static_cast<TcxControl*>(grid));
+    view->SetName("V");
+    TcxGridDBColumn* city = view->CreateColumn();
+    city->SetName("VCITY_ID");
+    city->DataBinding()->SetFieldName("CITY_ID");
+    city->SetPropertiesClass(&TcxLookupComboBoxProperties::StaticClass());
+    auto* lookup = static_cast<TcxLookupComboBoxProperties*>(city->Properties());
+    lookup->SetListSource(&citySource);
+    lookup->SetKeyFieldNames("ID");
+    lookup->SetListFieldNames("NAME");
+    TDataSet* persons = people->MakePeople({{1, "Ann", 30, 0, "", 2}, {2, "Bob", 40, 0, "", 0}}, true);
+    TDataSet* cities = people->MakeCities();
+    if (c.listSourceWithData) {
+      citySource.SetDataSet(cities);
+      cities->Open();
+    }
+    auto setWidth = [&](TWhen when) {
+      if (when != c.when) return;
+      city->SetWidth(123);
+      EXPECT_EQ(city->Width(), 123);
+    };
+    setWidth(TWhen::BeforeItsLevel);
+    auto* level = new TcxGridLevel(form.get());
+    grid->RootLevel()->AddItem(level);
+    level->SetGridView(view);
+    setWidth(TWhen::BeforeTheFormShows);
+    form->Show();
+    PumpMessages();
+    setWidth(TWhen::OnScreen);
+
+    citySource.SetDataSet(cities);
+    cities->Open();
+    source.SetDataSet(persons);
+    view->DataController()->SetDataSource(&source);
+    persons->Open();
+    PumpMessages();
+    EXPECT_EQ(city->Width(), 123);
+    auto* info = static_cast<TcxGridTableViewInfo*>(view->ViewInfo());
+    EXPECT_EQ(info->HeaderViewInfo()->Items(0)->Bounds.Width(), 123);
+    EXPECT_EQ(view->DataController()->GetDisplayText(0, city->Index()), "Lviv");
+    view->DataController()->SetDataSource(nullptr);
+  }
 }
 
 } // namespace

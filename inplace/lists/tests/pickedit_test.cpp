@@ -358,17 +358,34 @@ TEST_F(PickEdit, TheListOpensByTheButtonAndChoosesByAClick) {
   EXPECT_FALSE(Shown(Edit->PickList())) << "the button closes an open list";
 }
 
-TEST_F(PickEdit, FocusLossClosesTheListWithoutAValue) {
+// Focus loss closes the list without taking its highlighted item; what
+// the user typed while it was open is the editor's own text and stays.
+TEST_F(PickEdit, FocusLossClosesTheListWithoutAValueKeepingWhatWasTyped) {
   auto* other = new TdxInplacePickEdit(Form.get());
   other->SetParent(Form.get());
   other->SetBounds(10, 100, 100, 22);
-  Edit->SetEditValue(Variant(std::string("Banana")));
-  PressKey(VK_F4);
-  PressKey(VK_DOWN);
-  other->SetFocus();
-  PumpMessages();
-  EXPECT_FALSE(Shown(Edit->PickList()));
-  EXPECT_EQ(Edit->GetText(), "Banana");
+  struct Case {
+    const char* name;
+    std::function<void()> choose;
+    const char* text;
+  } cases[] = {
+      {"an item highlighted by Down", [] { PressKey(VK_DOWN); }, "Banana"},
+      {"an item found by typing", [] { TypeText("apr"); }, "Apricot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetFocus();
+    PumpMessages();
+    Edit->SetEditValue(Variant(std::string("Banana")));
+    Edit->SelectAll();
+    PressKey(VK_F4);
+    ASSERT_TRUE(Shown(Edit->PickList()));
+    c.choose();
+    other->SetFocus();
+    PumpMessages();
+    EXPECT_FALSE(Shown(Edit->PickList()));
+    EXPECT_EQ(Edit->GetText(), c.text);
+  }
 }
 
 TEST_F(PickEdit, TheListIsSizedByRowsAndWidth) {

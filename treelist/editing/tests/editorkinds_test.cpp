@@ -15,6 +15,8 @@
 #include "inplace/editors/checkedit.h"
 #include "inplace/editors/dateedit.h"
 #include "inplace/graphic/graphicedit.h"
+#include "inplace/lists/popuplistbox.h"
+#include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -474,6 +476,70 @@ TEST(TreeListEditorKinds, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
     EXPECT_FALSE(f.Tree->State() == tsEditing && f.Tree->FocusedNode() == f.A);
     EXPECT_EQ(f.Cell(f.A), c.stored);
     for (const auto& box : boxes.Boxes) ADD_FAILURE() << "message box: " << box.Text;
+  }
+}
+
+// The pick list opened over the cell and the user typing into it: the
+// item the typing found is what every way of leaving the list and the edit
+// stores, as Enter stores it. (Keys other than the list's own, Tab among
+// them, go to the open list and end nothing.)
+TEST(TreeListEditorKinds, LeavingThePickListTypingSearchedKeepsTheItemItFound) {
+  struct TCase {
+    const char* name;
+    std::function<void(TKindFixture&)> leave;
+  };
+  const TCase cases[] = {
+      // The first Enter closes the list taking its item, the second the edit.
+      {"Enter twice",
+       [](TKindFixture&) {
+         PressKey(VK_RETURN);
+         PressKey(VK_RETURN);
+       }},
+      {"Tab into the open list, then Enter twice",
+       [](TKindFixture& f) {
+         f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloTabs, tloTabThrough});
+         PressKey(VK_TAB);
+         EXPECT_EQ(f.Tree->State(), tsEditing);
+         EXPECT_TRUE(static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor())->ListVisible());
+         PressKey(VK_RETURN);
+         PressKey(VK_RETURN);
+       }},
+      {"a click on another node",
+       [](TKindFixture& f) {
+         TRect cell = f.Tree->GetCellRect(f.B, 0);
+         MouseClick(f.Tree, TPoint{cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2});
+       }},
+      {"the focus moving to another control",
+       [](TKindFixture& f) {
+         auto* other = new TEdit(f.Form.get());
+         other->SetParent(f.Form.get());
+         other->SetBounds(10, 170, 80, 20);
+         other->SetFocus();
+         PumpMessages();
+         // The tree list keeps the edit open for the focus to come back.
+         f.Tree->HideEditor(false);
+       }},
+      {"the program focusing another node", [](TKindFixture& f) { f.Tree->SetFocusedNode(f.B, 0, true); }},
+      {"the tree list ending the edit", [](TKindFixture& f) { f.Tree->HideEditor(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKindFixture f(&TdxTreeListPickColumn::StaticClass(), "Banana");
+    auto* pick = static_cast<TdxTreeListPickColumn*>(f.Column);
+    for (const char* item : {"Apple", "Apricot", "Banana", "Cherry"}) pick->Items()->Add(item);
+    PumpMessages();
+    PressKey(VK_F2);
+    ASSERT_EQ(f.Tree->State(), tsEditing);
+    auto* editor = static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor());
+    PressKey(VK_F4);
+    ASSERT_TRUE(editor->ListVisible());
+    TypeText("apr");
+    PumpMessages();
+    ASSERT_EQ(static_cast<TdxInplacePickEdit*>(editor)->PickList()->ItemIndex(), 1) << "the typing found Apricot";
+    c.leave(f);
+    PumpMessages();
+    EXPECT_FALSE(f.Tree->State() == tsEditing && f.Tree->FocusedNode() == f.A);
+    EXPECT_EQ(f.Cell(f.A), "Apricot");
   }
 }
 
