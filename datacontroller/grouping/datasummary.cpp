@@ -469,6 +469,13 @@ struct TBlockSum {
   double Sum, LargestError, Smallest, Largest;
 };
 
+// One step of a block's sum, one lane alone (a block's last odd steps).
+void AddToBlock(TBlockSum& block, double x) {
+  const double t = block.Sum + x, back = t - block.Sum;
+  block = {t, std::max(block.LargestError, std::fabs((block.Sum - (t - back)) + (x - back))),
+           std::min(block.Smallest, std::fabs(t)), std::max(block.Largest, std::fabs(t))};
+}
+
 TBlockSum SumBlock(const double* x, int n, double s) {
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   __m128d largestError = _mm_setzero_pd(), smallest = _mm_set1_pd(INFINITY), largest = _mm_set1_pd(std::fabs(s));
@@ -486,11 +493,7 @@ TBlockSum SumBlock(const double* x, int n, double s) {
     s = t1;
   }
   TBlockSum block{s, Highest(largestError), Lowest(smallest), Highest(largest)};
-  if (i < n) {
-    const double t = s + x[i], back = t - s;
-    block = {t, std::max(block.LargestError, std::fabs((s - (t - back)) + (x[i] - back))),
-             std::min(block.Smallest, std::fabs(t)), std::max(block.Largest, std::fabs(t))};
-  }
+  if (i < n) AddToBlock(block, x[i]);
   return block;
 }
 
@@ -518,11 +521,7 @@ __attribute__((target("avx2"))) TBlockSum SumBlockAvx2(const double* x, int n, d
   const __m128d highs = _mm_max_pd(_mm256_castpd256_pd128(largest), _mm256_extractf128_pd(largest, 1));
   _mm256_zeroupper();
   TBlockSum block{s, Highest(errors), Lowest(lows), Highest(highs)};
-  for (; i < n; ++i) {
-    const double t = block.Sum + x[i], back = t - block.Sum;
-    block = {t, std::max(block.LargestError, std::fabs((block.Sum - (t - back)) + (x[i] - back))),
-             std::min(block.Smallest, std::fabs(t)), std::max(block.Largest, std::fabs(t))};
-  }
+  for (; i < n; ++i) AddToBlock(block, x[i]);
   return block;
 }
 

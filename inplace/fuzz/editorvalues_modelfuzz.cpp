@@ -2125,6 +2125,21 @@ std::u32string StandardMaskTyped(const TPicture& p, const std::u32string& typed)
   return text;
 }
 
+// A standalone mask editor on the form, empty, focused, the caret at its start.
+ed::TcxMaskEdit* OpenStandardMask(TFixture& f, const std::string& mask) {
+  auto* edit = new ed::TcxMaskEdit(f.Form.get());
+  edit->SetParent(f.Form.get());
+  edit->SetBounds(10, 10, 200, 21);
+  edit->Properties()->SetMaskKind(ed::emkStandard);
+  edit->Properties()->SetEditMask(mask);
+  edit->SetEditValue(Null());
+  edit->SetFocus();
+  PumpMessages();
+  PressKey(VK_HOME);
+  PumpMessages();
+  return edit;
+}
+
 // The standalone mask editor with a positional mask: characters typed
 // from the start of an empty value fill the positions in order.
 void StandaloneMaskStep(TModelRun& run, TFixture& f) {
@@ -2136,16 +2151,7 @@ void StandaloneMaskStep(TModelRun& run, TFixture& f) {
   static const std::vector<std::string> pieces = {"1", "0", "9", "2", "3", "a", "Q", "x", "-", "/", ".", " ", "0"};
   const size_t n = gForced ? 0 : run.Below(14);
   for (size_t i = 0; i < n; ++i) typed += run.Pick(pieces);
-  auto* edit = new ed::TcxMaskEdit(f.Form.get());
-  edit->SetParent(f.Form.get());
-  edit->SetBounds(10, 10, 200, 21);
-  edit->Properties()->SetMaskKind(ed::emkStandard);
-  edit->Properties()->SetEditMask(mask);
-  edit->SetEditValue(Null());
-  edit->SetFocus();
-  PumpMessages();
-  PressKey(VK_HOME);
-  PumpMessages();
+  auto* edit = OpenStandardMask(f, mask);
   run.Note("standalone mask '" + mask + "', shows '" + edit->InnerText() + "', typed '" + typed + "'");
   TypeText(typed);
   PumpMessages();
@@ -2560,16 +2566,7 @@ void StandaloneMaskKeysStep(TModelRun& run, TFixture& f) {
       keys.push_back(a);
     }
   }
-  auto* edit = new ed::TcxMaskEdit(f.Form.get());
-  edit->SetParent(f.Form.get());
-  edit->SetBounds(10, 10, 200, 21);
-  edit->Properties()->SetMaskKind(ed::emkStandard);
-  edit->Properties()->SetEditMask(mask);
-  edit->SetEditValue(Null());
-  edit->SetFocus();
-  PumpMessages();
-  PressKey(VK_HOME);
-  PumpMessages();
+  auto* edit = OpenStandardMask(f, mask);
   run.Note("standalone mask '" + mask + "', shows '" + edit->InnerText() + "', keys '" + KeysName(keys) + "'");
   for (const TKeyAction& a : keys) {
     const std::string before = edit->InnerText();
