@@ -303,7 +303,11 @@ void TCustomDADataSet::CopyReturnedRow(TStatementTypes types) {
         if (types.Contains(stRefresh) && !FPosting) {
           if (State() == dsBrowse) UpdateCursorPos();
           FData->PutRecord(ActiveBuffer());
-          TakeRefs(ActiveBuffer());
+          // The buffer holds references only as GetRecord gives them: one
+          // left behind without reference counting outlives the store's
+          // strings when a refresh clears them, and its release then frees
+          // whatever took their place.
+          if (RefCounting()) TakeRefs(ActiveBuffer());
         }
       },
       [&] { store->FreeRecBuf(row); });

@@ -6,6 +6,7 @@
 #include "dataaccess/components/daerror.h"
 #include "dataaccess/components/daparams.h"
 #include "dataaccess/components/tests/testbackend.h"
+#include "dataaccess/store/stringheap.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
@@ -174,6 +175,34 @@ TEST_F(UpdateTest, RefreshCopiesTheServersValues) {
   Query.First();
   Query.Next();
   EXPECT_EQ(Query.FieldByName("NAME")->AsString(), "from server");  // the record itself changed
+}
+
+// A record read again without reference counting leaves its out-of-line
+// text to the store alone: a reference left in the record's buffer would
+// be released after a refresh has cleared the store's strings, into
+// whatever text took the old one's place.
+TEST_F(UpdateTest, ARecordReadAgainLeavesItsLongTextsToTheStore) {
+  ASSERT_FALSE(Query.RefCounting());
+  const std::string longName = "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4";  // 24 bytes: out of line
+  Query.First();
+  Query.Next();
+  Server.Table("T").Rows[1][1] = Variant(longName);
+  Query.RefreshRecord();
+  ASSERT_EQ(Query.FieldByName("NAME")->AsString(), longName);
+  TData* store = Query.Data();
+  void* row = store->AllocRecBuf();
+  store->GetRecord(row);
+  const std::string_view stored = TData::SlotText(store->FindField("NAME"), row);
+  EXPECT_EQ(stored, longName);
+  EXPECT_EQ(TStringHeap::StoredRefCount(stored.data()), 101);  // the store's reference only
+  store->FreeRecBuf(row);
+
+  Query.Refresh();
+  Query.First();
+  Query.Next();
+  EXPECT_EQ(Query.FieldByName("NAME")->AsString(), longName);
+  Query.First();
+  EXPECT_EQ(Query.FieldByName("NAME")->AsString(), "one");
 }
 
 // A link that notes the record changes it is told of, with the name its

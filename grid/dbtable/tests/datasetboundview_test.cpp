@@ -1268,3 +1268,36 @@ TEST_P(DatasetBoundView, FocusingTheNotesOfAPersonOutOfSightBringsTheRowIntoView
     TearDown();
   }
 }
+
+// A person posted where the view's filter hides them leaves no row
+// focused, the dataset on the new record; a full refresh keeps both so, and
+// the focus does not land on a row the dataset is not on.
+TEST_P(DatasetBoundView, AnInsertTheFilterHidesStaysCurrentAcrossARefresh) {
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) Data()->SetKeyFieldNames("ID");
+    Show(kFive);
+    FilterIds(fokLess, 6);
+    PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(Focus(2));
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    ASSERT_TRUE(Navigate(nbInsert));
+    ASSERT_NO_FATAL_FAILURE(Enter("ID", "9"));
+    ASSERT_NO_FATAL_FAILURE(Enter("NAME", "Zed"));
+    ASSERT_TRUE(Navigate(nbPost));
+    PumpMessages();
+    auto expectHiddenAndCurrent = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(Rows(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), -1);
+      EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 9);
+    };
+    expectHiddenAndCurrent("after the post");
+    ASSERT_NO_THROW(DataSet->Refresh());
+    PumpMessages();
+    expectHiddenAndCurrent("after the refresh");
+    EXPECT_EQ(Table->Stored(), (TTexts{"1:Ann", "2:Bob", "3:Cid", "4:Dan", "5:Eve", "9:Zed"}));
+    TearDown();
+  }
+}
