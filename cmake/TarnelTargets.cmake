@@ -97,7 +97,11 @@ function(tarnel_model_fuzz_program name)
   if(F_STEPS)
     list(APPEND args --steps ${F_STEPS})
   endif()
-  add_test(NAME modelfuzz_${name} COMMAND modelfuzz_${name} ${args})
+  # The programs drive windows with the mouse, the keyboard and the
+  # clipboard: under a Wine server of their own, no test beside them moves
+  # their cursor or takes their focus.
+  add_test(NAME modelfuzz_${name} COMMAND ${TARNEL_OWN_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR}
+           $<TARGET_FILE:modelfuzz_${name}> ${args})
   set_tests_properties(modelfuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
 endfunction()
