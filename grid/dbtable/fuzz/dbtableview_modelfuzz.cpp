@@ -1154,8 +1154,12 @@ public:
     MouseMove(View->GetSite(), at);
     PumpMessages();
     MouseDown(View->GetSite(), mbLeft, at, {});
-    PumpMessages();
-    TcxGridFilterPopup* popup = cxGridFilterPopup(View, false);
+    // A loaded machine may take a while to show the list.
+    TcxGridFilterPopup* popup = nullptr;
+    PumpUntil([&] {
+      popup = cxGridFilterPopup(View, false);
+      return popup && popup->IsVisiblePopup();
+    });
     R.Check(popup && popup->IsVisiblePopup(), "the filter button opened no list");
     const std::vector<std::string>& texts = popup->Texts();
     const auto found = std::find(texts.begin(), texts.end(), entry);
