@@ -17,6 +17,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
+#include "bars/tests/formsizing.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
@@ -304,25 +305,15 @@ TEST(StatusBar, APressOnTheSizeGripSizesTheFormFromItsCorner) {
   PumpMessages();
   ASSERT_TRUE(f.Bar->HasSizeGrip());
   // The form's sizing commands are noted instead of run in their loop.
-  std::vector<WPARAM> commands;
-  TWndMethod formProc = f.Form->WindowProc;
-  f.Form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_SIZE) {
-      commands.push_back(m.WParam);
-      m.Result = 0;
-      return;
-    }
-    if (formProc) formProc(m);
-    else f.Form->WndProc(m);
-  };
+  TFormSizingNotes sizing(f.Form.get());
   // A sizing loop of the bar's own would end at once.
   HWND bar = f.Bar->Handle();
   RunLater([bar] { PostMessageW(bar, WM_LBUTTONUP, 0, 0); });
   TPoint corner = f.Bar->ClientToScreen(TPoint{f.Bar->Width() - 3, f.Bar->Height() - 3});
   SendMessageW(bar, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(corner.X, corner.Y));
-  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_SIZE | WMSZ_BOTTOMRIGHT}));
+  EXPECT_EQ(sizing.Commands(), (std::vector<WPARAM>{SC_SIZE | WMSZ_BOTTOMRIGHT}));
   EXPECT_EQ(f.Bar->Height(), 20) << "the bar keeps its size";
-  f.Form->WindowProc = formProc;
+  sizing.Restore();
   PumpMessages();
 }
 

@@ -31,6 +31,7 @@
 #include "platform/win32.h"
 
 #include <tlhelp32.h>
+#include "bars/tests/formsizing.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "bars/tests/ukrainianlayout.h"
@@ -881,24 +882,14 @@ TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)), HTBOTTOMRIGHT);
   // A press on the grip sizes the form from its corner (its sizing
   // commands are noted instead of run in their loop), not the bar.
-  std::vector<WPARAM> commands;
-  TWndMethod formProc = f.Form->WindowProc;
-  f.Form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_SIZE) {
-      commands.push_back(m.WParam);
-      m.Result = 0;
-      return;
-    }
-    if (formProc) formProc(m);
-    else f.Form->WndProc(m);
-  };
+  TFormSizingNotes sizing(f.Form.get());
   HWND window = bar->Handle();
   RunLater([window] { PostMessageW(window, WM_LBUTTONUP, 0, 0); });
   int height = bar->Height();
   SendMessageW(window, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(corner.X, corner.Y));
-  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_SIZE | WMSZ_BOTTOMRIGHT}));
+  EXPECT_EQ(sizing.Commands(), (std::vector<WPARAM>{SC_SIZE | WMSZ_BOTTOMRIGHT}));
   EXPECT_EQ(bar->Height(), height);
-  f.Form->WindowProc = formProc;
+  sizing.Restore();
   PumpMessages();
   // Maximised, the form has no grip.
   f.Form->SetWindowState(wsMaximized);
