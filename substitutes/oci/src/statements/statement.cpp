@@ -846,9 +846,11 @@ bool WriteRow(StmtHandle& st, ub4 row, Session& session, const std::vector<Plain
               CellOf&& cellOf) {
   bool complete = true;
   for (size_t c = 0; c < plain.size(); ++c) {
+    // A plain form has a define: the handle is looked at only when the
+    // value takes the general way.
+    if (plain[c].form != PlainDefine::Form::None && plain[c].Write(row, sourceOf(static_cast<int>(c)))) continue;
     DefineHandle* d = st.defines[c];
     if (!d) continue;
-    if (plain[c].form != PlainDefine::Form::None && plain[c].Write(row, sourceOf(static_cast<int>(c)))) continue;
     CellView cell = cellOf(static_cast<int>(c));
     if (d->dty == SQLT_NTY || d->dty == SQLT_REF || st.columns[c].type.IsUserType()) {
       WriteObjectDefine(*d, cell, st.columns[c].type, row);
