@@ -159,8 +159,8 @@ TDateTime OracleDateToDateTime(const uint8_t* d, TOCIRecordSet::TMonthStart& mon
 int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
 
 // The length of a zero-terminated text in a fetch buffer entry, read a
-// word at a time: entries start 8-aligned, and an aligned word never
-// crosses the end of the buffer, whose rows are whole words.
+// word at a time: entries start 8-aligned and take whole words, so the
+// aligned words up to the terminator stay within the entry.
 size_t EntryTextLength(const char* text) {
   constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   for (size_t at = 0;; at += 8) {
@@ -738,7 +738,6 @@ void TOCIRecordSet::FreeFetchBuffer() {
 
 void TOCIRecordSet::AllocFetchBuffer() {
   FreeFetchBuffer();
-  int32_t offset = 0;
   for (TFieldDesc* desc : Fields()) {
     if (desc->HasParent()) continue;
     auto* field = static_cast<TOCIFieldDesc*>(desc);
@@ -796,27 +795,38 @@ void TOCIRecordSet::AllocFetchBuffer() {
     }
     column.NullByte = DataSize() + ((field->FieldNo - 1) >> 3);
     column.NullBit = static_cast<uint8_t>(1u << ((field->FieldNo - 1) & 7));
-    if (!column.Long) {
-      offset = Align(offset, 8);
-      column.ValueOffset = offset;
-      offset += d.Size;
-    }
-    offset = Align(offset, 2);
-    column.IndicatorOffset = offset;
-    offset += 2;
+    // Entries of more than a 32-bit integer take whole words: a text is
+    // measured a word at a time.
+    if (!column.Long) column.ValueStep = static_cast<size_t>(d.Size == 4 ? 4 : Align(d.Size, 8));
+    FRowSize += static_cast<int32_t>(column.ValueStep + sizeof(sb2));
     FLongCount += column.Long ? 1 : 0;
     FHandleColumns = FHandleColumns || column.Handle;
     FColumns.push_back(column);
   }
   if (FColumns.empty()) return;
-  FRowSize = Align(offset, 8);
   // Scrollable cursors and Oracle Lite clients fetch a row at a time, and
   // so do LONG columns under the OCI 7 calls, whose pieces are read per row.
   FPiecewise = CanFetchBack() || OCIClient().IsOracleLite;
   if (Command().GetCommandCallStyle() == clOCI7)
     for (const TColumn& column : FColumns) FPiecewise = FPiecewise || column.Long;
   const int rows = FPiecewise ? 1 : std::max(FFetchRows, 1);
-  FFetchBuffer.assign(static_cast<size_t>(FRowSize) * static_cast<size_t>(rows), 0);
+  // Column by column: each column's values side by side, each array on a
+  // word, then the indicators, each column's side by side. Copying a pass
+  // of rows into records then reads each column's entries and indicators
+  // from a few cache lines, not from a line or two of every row.
+  size_t offset = 0;
+  for (TColumn& column : FColumns) {
+    offset = (offset + 7) & ~size_t(7);
+    column.ValueOffset = offset;
+    offset += column.ValueStep * static_cast<size_t>(rows);
+  }
+  offset = (offset + 7) & ~size_t(7);
+  for (TColumn& column : FColumns) {
+    column.IndicatorOffset = offset;
+    offset += sizeof(sb2) * static_cast<size_t>(rows);
+  }
+  // Whole words at the end as well, for the word reads of the last text.
+  FFetchBuffer.assign((offset + 7) & ~size_t(7), 0);
   // New records are alike until their values go in: one made the usual
   // way is copied into each, unless each needs objects of its own.
   if (!NewRecordsTakeObjects()) {
@@ -862,7 +872,8 @@ void TOCIRecordSet::DefineBlock() {
                           reinterpret_cast<int16_t*>(base + column.IndicatorOffset));
     } else {
       command.DefineArrayField(column.Define, base + column.ValueOffset,
-                               reinterpret_cast<int16_t*>(base + column.IndicatorOffset), FRowSize, FRowSize);
+                               reinterpret_cast<int16_t*>(base + column.IndicatorOffset),
+                               static_cast<int32_t>(column.ValueStep), static_cast<int32_t>(sizeof(sb2)));
     }
     column.Field->DefineHandle = column.Define.DefineHandle;
     if (IsObjectType(column.Field->DataType))
@@ -941,7 +952,6 @@ void TOCIRecordSet::StageValueObjects(int rows) {
   if (!FHandleColumns) return;
   const size_t columnCount = FColumns.size();
   for (int row = 0; row < rows; ++row) {
-    char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
     for (size_t c = 0; c < columnCount; ++c) {
       const TColumn& column = FColumns[c];
       if (!column.Handle) continue;
@@ -959,7 +969,7 @@ void TOCIRecordSet::StageValueObjects(int rows) {
         handle = ref->GetOCIRef();
       else if (auto* value = dynamic_cast<TOraObject*>(object))
         handle = value->GetInstance();
-      std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
+      std::memcpy(FetchEntry(column, row), &handle, sizeof handle);
     }
   }
 }
@@ -1320,17 +1330,16 @@ void TOCIRecordSet::StoreRows(const PItemHeader* items, int firstRow, int count)
       general = true;
       continue;
     }
-    const size_t stride = static_cast<size_t>(FRowSize);
-    const char* rowBase = FFetchBuffer.data() + static_cast<size_t>(firstRow) * stride;
-    const char* entry = rowBase + column.ValueOffset;
-    const char* indicators = rowBase + column.IndicatorOffset;
+    const size_t stride = column.ValueStep;
+    const char* entry = FetchEntry(column, firstRow);
+    const char* indicators = FFetchBuffer.data() + column.IndicatorOffset + static_cast<size_t>(firstRow) * sizeof(sb2);
     const int32_t slotOffset = column.Field->Offset;
     const int32_t nullByte = column.NullByte;
     const auto keepBits = static_cast<uint8_t>(~column.NullBit);
     // A null needs nothing: the record is new, with every mark set.
     auto isNull = [&](int row) {
       sb2 indicator;
-      std::memcpy(&indicator, indicators + static_cast<size_t>(row) * stride, sizeof indicator);
+      std::memcpy(&indicator, indicators + static_cast<size_t>(row) * sizeof(sb2), sizeof indicator);
       return indicator == -1;
     };
     switch (column.Store) {
@@ -1418,14 +1427,11 @@ void TOCIRecordSet::StoreValue(TColumn& column, size_t longIndex, int row, void*
     SetNull(fieldNo, record, position == 0);
     return;
   }
-  const char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
-  sb2 indicator;
-  std::memcpy(&indicator, base + column.IndicatorOffset, sizeof indicator);
-  if (indicator == -1) {
+  if (FetchIndicator(column, row) == -1) {
     SetNull(fieldNo, record, true);
     return;
   }
-  const char* value = base + column.ValueOffset;
+  const char* value = FetchEntry(column, row);
   if (column.Handle) {
     // The row's value object replaces the one the record was made with.
     const size_t c = static_cast<size_t>(&column - FColumns.data());

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -169,12 +170,14 @@ private:
   // the fetch gave in their slot's form are written in place; anything
   // else goes through the store's general calls.
   enum class TStoreKind : uint8_t { General, Int32, Float, Date, Text };
-  // Where one column's values lie in a row of the fetch buffer.
+  // Where one column's values lie in the fetch buffer: an array of its
+  // values, one entry a row, and an array of its indicators.
   struct TColumn {
     TOCIFieldDesc* Field = nullptr;  // the record's descriptor
     TOCIFieldDesc Define;            // what is defined with OCI: type and buffer size
-    int32_t ValueOffset = 0;
-    int32_t IndicatorOffset = 0;
+    size_t ValueOffset = 0;          // of the first row's entry
+    size_t ValueStep = 0;            // from one row's entry to the next
+    size_t IndicatorOffset = 0;      // of the first row's indicator; the others follow
     bool Long = false;  // LONG or LONG RAW, fetched in pieces
     // The buffer holds the address of a locator or descriptor of a value
     // object made for the row before the fetch.
@@ -198,6 +201,16 @@ private:
   void SetFieldType(TOCIFieldDesc& field, ub2 oraType, int dataSize, int precision, int scale);
   void AllocFetchBuffer();
   void FreeFetchBuffer();
+  // The entry and the indicator of `row` of the fetch buffer for `column`.
+  char* FetchEntry(const TColumn& column, int row) {
+    return FFetchBuffer.data() + column.ValueOffset + static_cast<size_t>(row) * column.ValueStep;
+  }
+  sb2 FetchIndicator(const TColumn& column, int row) const {
+    sb2 indicator;
+    std::memcpy(&indicator, FFetchBuffer.data() + column.IndicatorOffset + static_cast<size_t>(row) * sizeof(sb2),
+                sizeof indicator);
+    return indicator;
+  }
   void DefineBlock();
   // The fetch buffer allocated and defined; false when there are no columns.
   bool PrepareFetch();
