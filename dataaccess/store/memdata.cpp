@@ -272,6 +272,10 @@ int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count, 
   firstLink = ((block->Index << ItemIndexBits) | static_cast<uint32_t>(FFreshNext)) + 1;
   char* at = reinterpret_cast<char*>(ItemAt(block, FFreshNext));
   const size_t stride = static_cast<size_t>(ItemHeaderSize + RecordSize);
+  const size_t recordSize = static_cast<size_t>(RecordSize);
+  // The stamp is counted in a local: the items' stores could otherwise be
+  // taken to change it, and it would go through memory on every item.
+  uint16_t stamp = FNextStamp;
   for (int i = 0; i < n; ++i, at += stride) {
     auto* item = reinterpret_cast<PItemHeader>(at);
     items[i] = item;
@@ -279,11 +283,12 @@ int TBlockManager::AllocRun(PItemHeader* items, uint32_t& firstLink, int count, 
     item->PrevLink = i == 0 ? prevLink : link - 1;
     item->NextLink = i + 1 < n ? link + 1 : 0;
     item->Order = firstOrder + i;
-    if (++FNextStamp == 0) ++FNextStamp;
-    item->Stamp = FNextStamp;
+    if (++stamp == 0) ++stamp;
+    item->Stamp = stamp;
     item->Status = usUnmodified;
-    if (record) CopyBytes(at + ItemHeaderSize, record, static_cast<size_t>(RecordSize));
+    if (record) CopyBytes(at + ItemHeaderSize, record, recordSize);
   }
+  FNextStamp = stamp;
   FFreshNext += n;
   block->UsedItems = static_cast<uint16_t>(block->UsedItems + n);
   FUsedItems += static_cast<size_t>(n);
