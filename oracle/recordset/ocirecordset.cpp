@@ -36,7 +36,7 @@ namespace {
 // Rows of a fetched block made records in one pass: their records and
 // fetch buffer rows stay in the first-level cache while each column's
 // values are stored.
-constexpr int kRowsPerPass = 32;
+constexpr int kRowsPerPass = 64;
 
 // Bytes a LONG piece takes.
 constexpr ub4 kLongPieceSize = 64 * 1024;
