@@ -1,14 +1,17 @@
 // Benchmark, run by hand: 100,000 rows of four columns (integer, 30-character
 // string, float, date) fetched through TOraQuery into the record store,
-// beside the raw OCI array fetch and a plain sqlite3_step loop over the same
-// database file (opened without SQLite's mutex and with a 64 MB page cache,
-// as the library opens its own), in the same run:
+// beside the raw OCI array fetch (into one array a column, and into one
+// struct a row, as a buffer of records would take them) and a plain
+// sqlite3_step loop over the same database file (opened without SQLite's
+// mutex and with a 64 MB page cache, as the library opens its own), in the
+// same run:
 //   oraquery_bench.exe [rows-per-fetch]
 // Prints the medians, the ratios (each the median of the rounds' own ratios)
 // and the load; the sides run in turns, each first in its turn,
 // round by round so that all meet the same load. With TARNEL_BENCH_PROFILE=N
 // in the environment it runs only the dataset's side (the raw OCI side with
-// TARNEL_BENCH_SIDE=oci as well, the open with its first block with
+// TARNEL_BENCH_SIDE=oci as well, its struct-a-row form with
+// TARNEL_BENCH_SIDE=struct, the open with its first block with
 // TARNEL_BENCH_SIDE=open), N times, printing each time: a steady load for
 // a profiler.
 #include <algorithm>
@@ -204,6 +207,57 @@ int Run(int argc, char** argv) {
     OCI.OCIHandleFree(stmt, OCI_HTYPE_STMT);
   };
 
+  // The same fetch into one struct a row (each value on a word, its
+  // indicator after it), defined with skips: what the client's
+  // array-of-struct path costs beside its one array a column.
+  int structRows = 0;
+  long long structSum = 0;
+  auto ociStructRun = [&] {
+    structRows = 0;
+    structSum = 0;
+    OCIStmt* stmt = nullptr;
+    OCI.OCIHandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    if (OCI.OCIStmtPrepare(stmt, err, reinterpret_cast<const OraText*>(sql), static_cast<ub4>(std::strlen(sql)),
+                           OCI_NTV_SYNTAX, OCI_DEFAULT) != OCI_SUCCESS ||
+        OCI.OCIStmtExecute(svc, stmt, err, 0, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) {
+      std::fprintf(stderr, "raw OCI: the query failed\n");
+      std::exit(1);
+    }
+    constexpr ub4 kRowSize = 168;
+    std::vector<char> rowsBuffer(static_cast<size_t>(block) * kRowSize);
+    char* base = rowsBuffer.data();
+    struct Place {
+      size_t value, indicator;
+      sb4 size;
+      ub2 type;
+    };
+    const Place places[] = {
+        {0, 4, 4, SQLT_INT}, {8, 130, 121, SQLT_STR}, {136, 144, 8, SQLT_FLT}, {152, 160, 7, SQLT_DAT}};
+    ub4 position = 1;
+    for (const Place& p : places) {
+      OCIDefine* d = nullptr;
+      OCI.OCIDefineByPos(stmt, &d, err, position++, base + p.value, p.size, p.type,
+                         reinterpret_cast<sb2*>(base + p.indicator), nullptr, nullptr, OCI_DEFAULT);
+      OCI.OCIDefineArrayOfStruct(d, err, kRowSize, kRowSize, 0, 0);
+    }
+    ub4 before = 0;
+    for (;;) {
+      sword rc = OCI.OCIStmtFetch(stmt, err, static_cast<ub4>(block), OCI_FETCH_NEXT, OCI_DEFAULT);
+      ub4 count = 0;
+      OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+      const int got = static_cast<int>(count - before);
+      before = count;
+      for (int i = 0; i < got; ++i) {
+        int32_t id;
+        std::memcpy(&id, base + static_cast<size_t>(i) * kRowSize, 4);
+        structSum += id;
+      }
+      structRows += got;
+      if (rc != OCI_SUCCESS) break;
+    }
+    OCI.OCIHandleFree(stmt, OCI_HTYPE_STMT);
+  };
+
   // The same rows with sqlite3_step on the same file, on a connection set
   // up as the library sets up its own: no mutex, a page cache of 64 MB that
   // holds the whole file.
@@ -244,7 +298,10 @@ int Run(int argc, char** argv) {
     const char* side = std::getenv("TARNEL_BENCH_SIDE");
     const std::string which = side ? side : "";
     for (int i = std::atoi(profile); i > 0; --i)
-      std::printf("%.4f\n", which == "oci" ? Timed(ociRun) : which == "open" ? Timed(openRun) : Timed(queryRun));
+      std::printf("%.4f\n", which == "oci"      ? Timed(ociRun)
+                             : which == "struct" ? Timed(ociStructRun)
+                             : which == "open"   ? Timed(openRun)
+                                                 : Timed(queryRun));
     sqlite3_close(db);
     session.Disconnect();
     RemoveFiles();
@@ -253,14 +310,16 @@ int Run(int argc, char** argv) {
 
   // The sides take turns round by round, each going first in its turn, so
   // that all meet the same load of a shared machine.
-  std::vector<double> queryTimes, ociTimes, rawTimes, openTimes, queryOci, ociRaw, queryRaw;
+  std::vector<double> queryTimes, ociTimes, rawTimes, openTimes, structTimes, queryOci, ociRaw, queryRaw, structOci,
+      queryStruct;
   const std::string loadBefore = LoadAverage();
   for (int i = 0; i < kRounds; ++i) {
-    double q = 0, o = 0, r = 0, op = 0;
-    for (int turn = 0; turn < 4; ++turn) switch ((i + turn) % 4) {
+    double q = 0, o = 0, r = 0, op = 0, st = 0;
+    for (int turn = 0; turn < 5; ++turn) switch ((i + turn) % 5) {
         case 0: q = Timed(queryRun); break;
         case 1: o = Timed(ociRun); break;
         case 2: r = Timed(rawRun); break;
+        case 3: st = Timed(ociStructRun); break;
         default: op = Timed(openRun); break;
       }
     queryTimes.push_back(q);
@@ -270,6 +329,9 @@ int Run(int argc, char** argv) {
     queryOci.push_back(q / o);
     ociRaw.push_back(o / r);
     queryRaw.push_back(q / r);
+    structTimes.push_back(st);
+    structOci.push_back(st / o);
+    queryStruct.push_back(q / st);
   }
   const double querySeconds = Median(queryTimes), ociSeconds = Median(ociTimes), rawSeconds = Median(rawTimes);
   sqlite3_close(db);
@@ -277,15 +339,19 @@ int Run(int argc, char** argv) {
 
   std::printf("rows per fetch: %d (medians of %d rounds, sides in turns); load %s before, %s after\n", block, kRounds,
               loadBefore.c_str(), LoadAverage().c_str());
-  std::printf("TOraQuery into the record store: %d rows in %.3f s\n", queryRows, querySeconds);
-  std::printf("  of which opening, first block:  %.3f s\n", Median(openTimes));
+  std::printf("TOraQuery into the record store: %d rows in %.4f s\n", queryRows, querySeconds);
+  std::printf("  of which opening, first block:  %.4f s\n", Median(openTimes));
   std::printf("  and a scan of its ID field:    %.3f s\n", scanSeconds);
-  std::printf("raw OCI array fetch:             %d rows in %.3f s\n", ociRows, ociSeconds);
+  std::printf("raw OCI array fetch:             %d rows in %.4f s\n", ociRows, ociSeconds);
+  std::printf("raw OCI, one struct a row:       %d rows in %.4f s\n", structRows, Median(structTimes));
   std::printf("sqlite3_step loop:               %d rows in %.3f s\n", rawRows, rawSeconds);
   std::printf("ratios, medians of the rounds' own: TOraQuery / OCI: %.2f, OCI / sqlite3: %.2f, TOraQuery / sqlite3: "
               "%.2f\n",
               Median(queryOci), Median(ociRaw), Median(queryRaw));
-  if (queryRows != kRows || ociRows != kRows || rawRows != kRows || ociSum != rawSum || querySum != rawSum)
+  std::printf("  one struct a row / one array a column: %.3f, TOraQuery / one struct a row: %.3f\n", Median(structOci),
+              Median(queryStruct));
+  if (queryRows != kRows || ociRows != kRows || rawRows != kRows || structRows != kRows || ociSum != rawSum ||
+      structSum != rawSum || querySum != rawSum)
     std::printf("warning: the reads differ\n");
   RemoveFiles();
   return 0;
