@@ -16,7 +16,9 @@
 // |                                          |                                          | *CalcStep, *MaskStep     |
 // | caret and editing keys between keys:     | text edit (both; checked after every key,| TextEditStep (RandomKeys)|
 // | Home, End, arrows, Backspace, Delete,    | with its selection), date editors (both),| DateKeys, NumberKeys     |
-// | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
+// | Shift+arrows, Shift+Home                 | float spin, currency (both); the         | (KeysFor); the mask's    |
+// |                                          | standalone date editor's mask refuses    | refusals and completed   |
+// |                                          | digits and completes separators          | separators: TDateMaskText|
 // | the same in the mask editors: typing,    | standalone mask editor, positional masks:| StandaloneMaskKeysStep   |
 // | Home, End, Left, Right, Backspace, Delete| text and caret after every key by the    | (TMaskCaret)             |
 // | in any order                             | picture's caret rules                    |                          |
@@ -790,13 +792,140 @@ std::vector<TKeyAction> DateKeys(TModelRun& run, const std::string& text) {
   return KeysFor(run, text, digits);
 }
 
-// The date typed by `keys` over the editor's selected text `start`.
-TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction>& keys, bool ukrainian) {
+// The standalone date editor's completing mask over the locale's short
+// date (day and month of one or two digits, each with its own bounds, the
+// separator, a year of four digits), followed the way it shows keys while
+// the caret stays at the end of the text: a key the mask refuses leaves
+// the text as it was (so a Backspace after it takes the character before);
+// a separator that alone may follow is put in at once, typed again right
+// after it is stepped over, and Backspace takes it back together with the
+// digit before it. Caret keys that leave the end (Home, a Left without its
+// Right, Delete, a paste) leave the mask's text to the editor: Sure drops
+// and the plain box's text stands.
+struct TDateMaskText {
+  bool DayFirst = true;
+  char32_t Separator = '.';
+  std::u32string Text;
+  size_t Selected = 0;       // characters selected back from the end
+  std::u32string Completed;  // separators the last key put in
+  bool Sure = true;
+  bool LeftPending = false;
+
+  // Whether `s` begins (`whole` false) or is (`whole` true) a day or month.
+  static bool FieldText(const std::u32string& s, bool day, bool whole) {
+    auto digit = [](char32_t c) { return c >= '0' && c <= '9'; };
+    if (s.empty()) return !whole;
+    if (s.size() > 2 || !digit(s[0]) || (s.size() == 2 && !digit(s[1]))) return false;
+    // Any digit begins both; a zero alone is neither.
+    if (s.size() == 1) return !whole || s[0] != '0';
+    if (s[0] == '0') return s[1] != '0';
+    if (day) return s[0] <= '2' || (s[0] == '3' && s[1] <= '1');
+    return s[0] == '1' && s[1] <= '2';
+  }
+  // Whether the text can begin a date of the mask, and whether it is one.
+  bool Fits(const std::u32string& s, bool* whole = nullptr) const {
+    const size_t first = s.find(Separator);
+    const size_t second = first == std::u32string::npos ? first : s.find(Separator, first + 1);
+    const std::u32string a = s.substr(0, first);
+    const std::u32string b = first == std::u32string::npos ? U"" : s.substr(first + 1, second - first - 1);
+    const std::u32string y = second == std::u32string::npos ? U"" : s.substr(second + 1);
+    if (whole) *whole = false;
+    if (first == std::u32string::npos) return FieldText(a, DayFirst, false);
+    if (!FieldText(a, DayFirst, true)) return false;
+    if (second == std::u32string::npos) return FieldText(b, !DayFirst, false);
+    if (!FieldText(b, !DayFirst, true) || y.size() > 4) return false;
+    for (char32_t c : y)
+      if (c < '0' || c > '9') return false;
+    if (whole) *whole = y.size() == 4;
+    return true;
+  }
+  // The separator is the one character that can follow `s`, and `s` is
+  // no whole date: the mask completes it.
+  bool SeparatorForced(const std::u32string& s) const {
+    bool whole = false;
+    if (!Fits(s, &whole) || whole || !Fits(s + Separator)) return false;
+    for (char32_t c = '0'; c <= '9'; ++c)
+      if (Fits(s + c)) return false;
+    return true;
+  }
+
+  void Type(char32_t c) {
+    const std::u32string completed = std::move(Completed);
+    Completed.clear();
+    if (!completed.empty() && c == completed[0] && !Selected) {
+      Completed = completed.substr(1);
+      return;
+    }
+    const std::u32string head = Text.substr(0, Text.size() - Selected);
+    if (!Fits(head + c)) return;
+    Text = head + c;
+    Selected = 0;
+    while (SeparatorForced(Text)) {
+      Text += Separator;
+      Completed += Separator;
+    }
+  }
+  void Backspace() {
+    Completed.clear();
+    if (Selected) {
+      Text.resize(Text.size() - Selected);
+      Selected = 0;
+      return;
+    }
+    while (!Text.empty() && Text.back() == Separator && SeparatorForced(Text.substr(0, Text.size() - 1)))
+      Text.pop_back();
+    if (!Text.empty()) Text.pop_back();
+  }
+  void Apply(const TKeyAction& a) {
+    if (!Sure) return;
+    if (LeftPending != (a.Key == TEditKey::Right)) {
+      Sure = false;
+      return;
+    }
+    switch (a.Key) {
+    case TEditKey::Type:
+      for (char32_t c : Chars(a.Text)) {
+        if ((c < '0' || c > '9') && c != '.' && c != '/' && c != '-') Sure = false;
+        Type(c);
+      }
+      break;
+    case TEditKey::Backspace: Backspace(); break;
+    case TEditKey::End: Selected = 0; break;
+    case TEditKey::ShiftLeft:
+      Completed.clear();
+      Selected = std::min(Selected + 1, Text.size());
+      break;
+    // Left then Right: the caret comes back to the end over any completed
+    // run it jumped.
+    case TEditKey::Left:
+      Completed.clear();
+      LeftPending = !Selected;
+      Sure = LeftPending;
+      break;
+    case TEditKey::Right: LeftPending = false; break;
+    default: Sure = false; break;
+    }
+  }
+};
+
+// The date typed by `keys` over the editor's selected text `start`: in a
+// plain box, or (`masked`) through the standalone editor's date mask.
+TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction>& keys, bool ukrainian,
+                          bool masked) {
   TPlainEdit plain;
   plain.Text = Chars(start);
   plain.SelectAll();
-  for (const TKeyAction& a : keys) plain.Apply(a);
-  return ReadDateTyping(Utf8(plain.Text), ukrainian, ukrainian ? '.' : '/');
+  TDateMaskText mask;
+  mask.DayFirst = ukrainian;
+  mask.Separator = ukrainian ? '.' : '/';
+  mask.Text = plain.Text;
+  mask.Selected = mask.Text.size();
+  for (const TKeyAction& a : keys) {
+    plain.Apply(a);
+    mask.Apply(a);
+  }
+  const std::u32string& text = masked && mask.Sure && !mask.LeftPending ? mask.Text : plain.Text;
+  return ReadDateTyping(Utf8(text), ukrainian, ukrainian ? '.' : '/');
 }
 
 // Keys that type a number: digits mistyped on the way, or the text at once.
@@ -848,7 +977,7 @@ void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  const TDateTyping typing = DateAfterKeys(edit->Text(), keys, ukrainian);
+  const TDateTyping typing = DateAfterKeys(edit->Text(), keys, ukrainian, true);
   const std::string& typed = typing.Text;
   run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), keys '" +
            KeysName(keys) + "' type '" + typed + "'");
@@ -861,6 +990,10 @@ void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
     run.CheckEqual("the date Esc took back to", std::to_string(before), std::to_string(edit->Date()));
   } else if (!error.empty()) {
     run.CheckEqual("a refused date keeps the value", std::to_string(before), std::to_string(edit->Date()));
+  } else if (typed.empty()) {
+    // Keys that leave nothing clear the date.
+    run.Check(VarIsNull(edit->EditValue()),
+              TModelRun::Fault("date-keys", "an emptied text stored " + VarToStr(edit->EditValue())));
   } else {
     run.Check(typing.IsDate, TModelRun::Fault("date-keys", "'" + typed + "' is no date but the editor took it as '" +
                                                                 shown + "'"));
@@ -1350,7 +1483,7 @@ void InplaceDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   edit->SetEditValue(VarFromDateTime(before));
   const std::vector<TKeyAction> keys = DateKeys(run, DateTyping(run, ukrainian, ukrainian ? '.' : '/').Text);
   edit->SelectAll();
-  const TDateTyping typing = DateAfterKeys(edit->GetText(), keys, ukrainian);
+  const TDateTyping typing = DateAfterKeys(edit->GetText(), keys, ukrainian, false);
   const std::string& typed = typing.Text;
   run.Note("in-place date edit, keys '" + KeysName(keys) + "' type '" + typed + "'");
   PressKeys(keys);
@@ -2883,6 +3016,8 @@ int main(int argc, char** argv) {
       {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
       {"a first digit, End, the rest of a day-first date",
        DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},
+      {"a month digit the mask refuses, then Backspace",
+       DateKeysScenario({{TEditKey::Type, "13"}, {TEditKey::Backspace, {}}})},
       {"a day-first date with its last digit taken back",
        DateKeysScenario({{TEditKey::Type, "31/12/2021"}, {TEditKey::Backspace, {}}, {TEditKey::Type, "0"}})},
       {"Backspace before the separator the mask put in, then a separator",
