@@ -177,8 +177,16 @@ void TdxInplaceMaskEdit::KeyDown(uint16_t& key, TShiftState shift) {
   case VK_RIGHT: {
     if (shift.Contains(ssCtrl)) return;
     if (extend) {
-      int to = std::clamp(FMaskPos + (key == VK_LEFT ? -1 : 1), 0, FCharCount);
-      SelectChars(std::min(start, to), std::max(stop, to));
+      const int to = std::clamp(FMaskPos + (key == VK_LEFT ? -1 : 1), 0, FCharCount);
+      if (stop - start > 1 && (FMaskPos == start || FMaskPos == stop)) {
+        // The end at the remembered caret follows it and the other end
+        // stays: back towards that end the selection shrinks.
+        const int anchor = FMaskPos == start ? stop : start;
+        SelectChars(std::min(anchor, to), std::max(anchor, to));
+      } else {
+        // The caret's own character stays selected as a selection starts.
+        SelectChars(std::min(start, to), std::max(stop, to));
+      }
       FMaskPos = to;
     } else if (stop - start <= 1) {
       SetCursor(key == VK_LEFT ? dxMaskPrevInput(FEditMask, start - 1) : dxMaskNextInput(FEditMask, start + 1));

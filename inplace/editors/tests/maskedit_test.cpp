@@ -169,6 +169,38 @@ TEST_F(MaskEdit, DeleteAndBackspaceBlankPositions) {
   EXPECT_EQ(Edit->GetEditText(), "__.__");
 }
 
+TEST_F(MaskEdit, ShiftArrowsGrowAndShrinkTheSelectionAtTheCaret) {
+  // Shift with an arrow moves the caret's end of the selection by one:
+  // back towards the other end it shrinks. The caret's own character stays
+  // selected as a selection starts.
+  struct Case {
+    const char* name;
+    int caret;          // the position the caret stands on first
+    const char* keys;   // "<" Shift+Left, ">" Shift+Right
+    int start, stop;
+  } cases[] = {
+      {"grown right", 0, ">>", 0, 2},
+      {"grown right, then back", 0, ">>>>><", 0, 4},
+      {"grown left", 3, "<<", 1, 4},
+      {"grown left, then back", 3, "<<>", 2, 4},
+      {"grown left, then back and on to the right", 3, "<<>>>>", 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("CCCCCC;1;_");
+    TypeText("abcdef");
+    PressKey(VK_HOME);
+    for (int i = 0; i < c.caret; ++i) PressKey(VK_RIGHT);
+    for (const char* k = c.keys; *k; ++k) PressKey(*k == '<' ? VK_LEFT : VK_RIGHT, {ssShift});
+    PumpMessages();
+    int start, stop;
+    Edit->GetSel(start, stop);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(stop, c.stop);
+    EXPECT_EQ(Edit->GetEditText(), "abcdef");
+  }
+}
+
 TEST_F(MaskEdit, ReplacingASelectionMustKeepItsLength) {
   Open("0000;1;_");
   TypeText("1234");
