@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <richedit.h>
 
@@ -111,6 +112,35 @@ TEST_F(MaskEdit, CharactersOutsideTheBasicPlaneTypeAsWholeCharacters) {
   TypeText(smile);
   PumpMessages();
   EXPECT_EQ(Edit->GetEditText(), smile + smile + smile + "y");
+}
+
+// Backspace and Delete blank the one position a character outside the
+// basic plane fills, and the caret keys step over it whole.
+TEST_F(MaskEdit, KeysBlankAndStepOverCharactersOutsideTheBasicPlaneWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    std::string text;
+    int caret;
+  } cases[] = {
+      {"Backspace at the end, after it", {VK_BACK}, "1" + smile + "(_", 3},
+      {"Backspace on it", {VK_LEFT, VK_BACK}, "1" + smile + "_" + smile, 2},
+      {"Delete on it", {VK_HOME, VK_RIGHT, VK_DELETE}, "1_(" + smile, 1},
+      {"Left onto it and on", {VK_LEFT, VK_LEFT, VK_LEFT}, "1" + smile + "(" + smile, 1},
+      {"Right over it", {VK_HOME, VK_RIGHT, VK_RIGHT}, "1" + smile + "(" + smile, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("CCCC;1;_");
+    TypeText("1" + smile + "(" + smile);
+    for (uint16_t key : c.keys) PressKey(key);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), c.text);
+    int start, stop;
+    Edit->GetSel(start, stop);
+    EXPECT_EQ(start, c.caret);
+  }
 }
 
 TEST_F(MaskEdit, AnEmptyMaskReadsAsNoText) {
