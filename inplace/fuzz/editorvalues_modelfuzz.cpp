@@ -3276,6 +3276,8 @@ int main(int argc, char** argv) {
       {"a selection grown left by Shift+Left, shrunk by Shift+Right in the in-place mask editor",
        InplaceMaskKeysScenario("CCCC;1;_", {{TEditKey::Type, "a"}, {TEditKey::ShiftLeft, {}},
                                             {TEditKey::ShiftRight, {}}})},
+      {"Backspace after a character outside the BMP at the end of the in-place mask editor",
+       InplaceMaskKeysScenario("CCCC;1;_", {{TEditKey::Type, "1Q(\xF0\x9F\x98\x80"}, {TEditKey::Backspace, {}}})},
       {"a German long form typed into the date editor",
        LongDateScenario({1, true, false, true, EncodeDate(6441, 12, 26)})},
       {"a Japanese long form typed into the date editor, its month's literal again",
