@@ -2900,7 +2900,8 @@ void StandaloneMaskKeysStep(TModelRun& run, TFixture& f) {
   if (gForcedKeyActions) {
     keys = *gForcedKeyActions;
   } else {
-    static const std::vector<std::string> pieces = {"1", "0", "9", "a", "Q", "x", "-", " ", "42", "z7"};
+    static const std::vector<std::string> pieces = {"1", "0", "9", "a", "Q", "x", "-", " ", "42", "z7",
+                                                    "\xF0\x9F\x98\x80"};
     const size_t n = static_cast<size_t>(run.Between(1, 14));
     for (size_t i = 0; i < n; ++i) {
       static const TEditKey kinds[] = {TEditKey::Type, TEditKey::Type, TEditKey::Type,  TEditKey::Home,
