@@ -149,6 +149,10 @@ void TdxInplaceMaskEdit::ApplyState(const TdxMaskEditState& state) {
 void TdxInplaceMaskEdit::BlankSelection(bool backspace) {
   int start, stop;
   GetSel(start, stop);
+  BlankSelection(backspace, start, stop);
+}
+
+void TdxInplaceMaskEdit::BlankSelection(bool backspace, int start, int stop) {
   TdxMaskEditState state{GetText(), start, stop - start};
   if (backspace) dxMaskBackspace(FEditMask, state);
   else dxMaskDelete(FEditMask, state);
@@ -167,18 +171,30 @@ void TdxInplaceMaskEdit::PasteText(const std::string& text) {
 // --- Keys -----------------------------------------------------------------------------------
 
 void TdxInplaceMaskEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  // The text editor selects a character outside the basic plane before the
+  // caret for Backspace to take its two halves; the mask blanks positions
+  // from the caret as it stood.
+  int start = 0, stop = 0;
+  if (FMasked) GetSel(start, stop);
   TdxInplaceTextEdit::KeyDown(key, shift);
   if (!FMasked || key == 0 || shift.Contains(ssAlt)) return;
   const bool extend = shift.Contains(ssShift);
-  int start, stop;
-  GetSel(start, stop);
+  if (key != VK_BACK && key != VK_DELETE) GetSel(start, stop);
   switch (key) {
   case VK_LEFT:
   case VK_RIGHT: {
     if (shift.Contains(ssCtrl)) return;
     if (extend) {
-      int to = std::clamp(FMaskPos + (key == VK_LEFT ? -1 : 1), 0, FCharCount);
-      SelectChars(std::min(start, to), std::max(stop, to));
+      const int to = std::clamp(FMaskPos + (key == VK_LEFT ? -1 : 1), 0, FCharCount);
+      if (stop - start > 1 && (FMaskPos == start || FMaskPos == stop)) {
+        // The end at the remembered caret follows it and the other end
+        // stays: back towards that end the selection shrinks.
+        const int anchor = FMaskPos == start ? stop : start;
+        SelectChars(std::min(anchor, to), std::max(anchor, to));
+      } else {
+        // The caret's own character stays selected as a selection starts.
+        SelectChars(std::min(start, to), std::max(stop, to));
+      }
       FMaskPos = to;
     } else if (stop - start <= 1) {
       SetCursor(key == VK_LEFT ? dxMaskPrevInput(FEditMask, start - 1) : dxMaskNextInput(FEditMask, start + 1));
@@ -202,7 +218,7 @@ void TdxInplaceMaskEdit::KeyDown(uint16_t& key, TShiftState shift) {
     if (shift.Contains(ssShift) || shift.Contains(ssCtrl)) return;
     [[fallthrough]];
   case VK_BACK:
-    if (CanModify()) BlankSelection(key == VK_BACK);
+    if (CanModify()) BlankSelection(key == VK_BACK, start, stop);
     key = 0;
     return;
   case 'A':

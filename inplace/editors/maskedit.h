@@ -65,6 +65,7 @@ private:
   void CheckCursor();
   void ApplyState(const TdxMaskEditState& state);
   void BlankSelection(bool backspace);
+  void BlankSelection(bool backspace, int start, int stop);
   void PasteText(const std::string& text);
 
   std::string FEditMask;

@@ -16,13 +16,17 @@
 // |                                          |                                          | *CalcStep, *MaskStep     |
 // | caret and editing keys between keys:     | text edit (both; checked after every key,| TextEditStep (RandomKeys)|
 // | Home, End, arrows, Backspace, Delete,    | with its selection), date editors (both),| DateKeys, NumberKeys     |
-// | Shift+arrows, Shift+Home                 | float spin, currency (both)              | (KeysFor)                |
+// | Shift+arrows, Shift+Home                 | float spin, currency (both); the         | (KeysFor); the mask's    |
+// |                                          | standalone date editor's mask refuses    | refusals and completed   |
+// |                                          | digits and completes separators          | separators: TDateMaskText|
 // | the same in the mask editors: typing,    | standalone mask editor, positional masks:| StandaloneMaskKeysStep   |
 // | Home, End, Left, Right, Backspace, Delete| text and caret after every key by the    | (TMaskCaret)             |
 // | in any order                             | picture's caret rules                    |                          |
-// |                                          | in-place mask editor                     | left out: not driven yet;|
-// |                                          |                                          | typing from the start is |
-// |                                          |                                          | (InplaceMaskStep)        |
+// |                                          | in-place mask editor, positional masks:  | InplaceMaskKeysStep      |
+// |                                          | text and selection after every key,      | (TInplaceMaskModel)      |
+// |                                          | Shift+arrows, Shift+Home, Shift+End and  |                          |
+// |                                          | paste (with its validation) among the    |                          |
+// |                                          | keys                                     |                          |
 // | pasting text                             | text edit (both; what fits MaxLength:    | TextEditStep, MemoStep,  |
 // |                                          | past it the cut is the editor's), memo,  | AmountStep, *CalcStep    |
 // |                                          | currency (both), calc edit and keypads   |                          |
@@ -324,7 +328,9 @@ void TypeOrPaste(TModelRun& run, const std::string& text, bool pasteAllowed) {
 
 // A key users press while typing: characters, the caret keys with and
 // without Shift, Backspace and Delete, or a paste.
-enum class TEditKey { Type, Paste, Home, End, Left, Right, ShiftLeft, ShiftRight, ShiftHome, Backspace, Delete, Enter };
+enum class TEditKey {
+  Type, Paste, Home, End, Left, Right, ShiftLeft, ShiftRight, ShiftHome, Backspace, Delete, Enter, ShiftEnd
+};
 
 struct TKeyAction {
   TEditKey Key = TEditKey::Type;
@@ -342,6 +348,7 @@ std::string KeyName(const TKeyAction& a) {
   case TEditKey::ShiftLeft: return "{Shift+Left}";
   case TEditKey::ShiftRight: return "{Shift+Right}";
   case TEditKey::ShiftHome: return "{Shift+Home}";
+  case TEditKey::ShiftEnd: return "{Shift+End}";
   case TEditKey::Backspace: return "{Backspace}";
   case TEditKey::Enter: return "{Enter}";
   default: return "{Delete}";
@@ -416,6 +423,7 @@ struct TPlainEdit {
     case TEditKey::ShiftLeft: Caret = StepLeft(Caret); break;
     case TEditKey::ShiftRight: Caret = StepRight(Caret); break;
     case TEditKey::ShiftHome: Caret = 0; break;
+    case TEditKey::ShiftEnd: Caret = Text.size(); break;
     case TEditKey::Backspace:
       if (!HasSelection()) Anchor = StepLeft(Caret);
       Replace({});
@@ -464,6 +472,7 @@ void PressKeys(const std::vector<TKeyAction>& keys) {
     case TEditKey::ShiftLeft: PressKey(VK_LEFT, {ssShift}); break;
     case TEditKey::ShiftRight: PressKey(VK_RIGHT, {ssShift}); break;
     case TEditKey::ShiftHome: PressKey(VK_HOME, {ssShift}); break;
+    case TEditKey::ShiftEnd: PressKey(VK_END, {ssShift}); break;
     case TEditKey::Backspace: PressKey(VK_BACK); break;
     case TEditKey::Delete: PressKey(VK_DELETE); break;
     case TEditKey::Enter: PressKey(VK_RETURN); break;
@@ -790,13 +799,140 @@ std::vector<TKeyAction> DateKeys(TModelRun& run, const std::string& text) {
   return KeysFor(run, text, digits);
 }
 
-// The date typed by `keys` over the editor's selected text `start`.
-TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction>& keys, bool ukrainian) {
+// The standalone date editor's completing mask over the locale's short
+// date (day and month of one or two digits, each with its own bounds, the
+// separator, a year of four digits), followed the way it shows keys while
+// the caret stays at the end of the text: a key the mask refuses leaves
+// the text as it was (so a Backspace after it takes the character before);
+// a separator that alone may follow is put in at once, typed again right
+// after it is stepped over, and Backspace takes it back together with the
+// digit before it. Caret keys that leave the end (Home, a Left without its
+// Right, Delete, a paste) leave the mask's text to the editor: Sure drops
+// and the plain box's text stands.
+struct TDateMaskText {
+  bool DayFirst = true;
+  char32_t Separator = '.';
+  std::u32string Text;
+  size_t Selected = 0;       // characters selected back from the end
+  std::u32string Completed;  // separators the last key put in
+  bool Sure = true;
+  bool LeftPending = false;
+
+  // Whether `s` begins (`whole` false) or is (`whole` true) a day or month.
+  static bool FieldText(const std::u32string& s, bool day, bool whole) {
+    auto digit = [](char32_t c) { return c >= '0' && c <= '9'; };
+    if (s.empty()) return !whole;
+    if (s.size() > 2 || !digit(s[0]) || (s.size() == 2 && !digit(s[1]))) return false;
+    // Any digit begins both; a zero alone is neither.
+    if (s.size() == 1) return !whole || s[0] != '0';
+    if (s[0] == '0') return s[1] != '0';
+    if (day) return s[0] <= '2' || (s[0] == '3' && s[1] <= '1');
+    return s[0] == '1' && s[1] <= '2';
+  }
+  // Whether the text can begin a date of the mask, and whether it is one.
+  bool Fits(const std::u32string& s, bool* whole = nullptr) const {
+    const size_t first = s.find(Separator);
+    const size_t second = first == std::u32string::npos ? first : s.find(Separator, first + 1);
+    const std::u32string a = s.substr(0, first);
+    const std::u32string b = first == std::u32string::npos ? U"" : s.substr(first + 1, second - first - 1);
+    const std::u32string y = second == std::u32string::npos ? U"" : s.substr(second + 1);
+    if (whole) *whole = false;
+    if (first == std::u32string::npos) return FieldText(a, DayFirst, false);
+    if (!FieldText(a, DayFirst, true)) return false;
+    if (second == std::u32string::npos) return FieldText(b, !DayFirst, false);
+    if (!FieldText(b, !DayFirst, true) || y.size() > 4) return false;
+    for (char32_t c : y)
+      if (c < '0' || c > '9') return false;
+    if (whole) *whole = y.size() == 4;
+    return true;
+  }
+  // The separator is the one character that can follow `s`, and `s` is
+  // no whole date: the mask completes it.
+  bool SeparatorForced(const std::u32string& s) const {
+    bool whole = false;
+    if (!Fits(s, &whole) || whole || !Fits(s + Separator)) return false;
+    for (char32_t c = '0'; c <= '9'; ++c)
+      if (Fits(s + c)) return false;
+    return true;
+  }
+
+  void Type(char32_t c) {
+    const std::u32string completed = std::move(Completed);
+    Completed.clear();
+    if (!completed.empty() && c == completed[0] && !Selected) {
+      Completed = completed.substr(1);
+      return;
+    }
+    const std::u32string head = Text.substr(0, Text.size() - Selected);
+    if (!Fits(head + c)) return;
+    Text = head + c;
+    Selected = 0;
+    while (SeparatorForced(Text)) {
+      Text += Separator;
+      Completed += Separator;
+    }
+  }
+  void Backspace() {
+    Completed.clear();
+    if (Selected) {
+      Text.resize(Text.size() - Selected);
+      Selected = 0;
+      return;
+    }
+    while (!Text.empty() && Text.back() == Separator && SeparatorForced(Text.substr(0, Text.size() - 1)))
+      Text.pop_back();
+    if (!Text.empty()) Text.pop_back();
+  }
+  void Apply(const TKeyAction& a) {
+    if (!Sure) return;
+    if (LeftPending != (a.Key == TEditKey::Right)) {
+      Sure = false;
+      return;
+    }
+    switch (a.Key) {
+    case TEditKey::Type:
+      for (char32_t c : Chars(a.Text)) {
+        if ((c < '0' || c > '9') && c != '.' && c != '/' && c != '-') Sure = false;
+        Type(c);
+      }
+      break;
+    case TEditKey::Backspace: Backspace(); break;
+    case TEditKey::End: Selected = 0; break;
+    case TEditKey::ShiftLeft:
+      Completed.clear();
+      Selected = std::min(Selected + 1, Text.size());
+      break;
+    // Left then Right: the caret comes back to the end over any completed
+    // run it jumped.
+    case TEditKey::Left:
+      Completed.clear();
+      LeftPending = !Selected;
+      Sure = LeftPending;
+      break;
+    case TEditKey::Right: LeftPending = false; break;
+    default: Sure = false; break;
+    }
+  }
+};
+
+// The date typed by `keys` over the editor's selected text `start`: in a
+// plain box, or (`masked`) through the standalone editor's date mask.
+TDateTyping DateAfterKeys(const std::string& start, const std::vector<TKeyAction>& keys, bool ukrainian,
+                          bool masked) {
   TPlainEdit plain;
   plain.Text = Chars(start);
   plain.SelectAll();
-  for (const TKeyAction& a : keys) plain.Apply(a);
-  return ReadDateTyping(Utf8(plain.Text), ukrainian, ukrainian ? '.' : '/');
+  TDateMaskText mask;
+  mask.DayFirst = ukrainian;
+  mask.Separator = ukrainian ? '.' : '/';
+  mask.Text = plain.Text;
+  mask.Selected = mask.Text.size();
+  for (const TKeyAction& a : keys) {
+    plain.Apply(a);
+    mask.Apply(a);
+  }
+  const std::u32string& text = masked && mask.Sure && !mask.LeftPending ? mask.Text : plain.Text;
+  return ReadDateTyping(Utf8(text), ukrainian, ukrainian ? '.' : '/');
 }
 
 // Keys that type a number: digits mistyped on the way, or the text at once.
@@ -848,7 +984,7 @@ void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   edit->SetFocus();
   PumpMessages();
   edit->SelectAll();
-  const TDateTyping typing = DateAfterKeys(edit->Text(), keys, ukrainian);
+  const TDateTyping typing = DateAfterKeys(edit->Text(), keys, ukrainian, true);
   const std::string& typed = typing.Text;
   run.Note(std::string("standalone date edit (") + (ukrainian ? "dd.mm.yyyy" : "m/d/yyyy") + "), keys '" +
            KeysName(keys) + "' type '" + typed + "'");
@@ -861,6 +997,10 @@ void StandaloneDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
     run.CheckEqual("the date Esc took back to", std::to_string(before), std::to_string(edit->Date()));
   } else if (!error.empty()) {
     run.CheckEqual("a refused date keeps the value", std::to_string(before), std::to_string(edit->Date()));
+  } else if (typed.empty()) {
+    // Keys that leave nothing clear the date.
+    run.Check(VarIsNull(edit->EditValue()),
+              TModelRun::Fault("date-keys", "an emptied text stored " + VarToStr(edit->EditValue())));
   } else {
     run.Check(typing.IsDate, TModelRun::Fault("date-keys", "'" + typed + "' is no date but the editor took it as '" +
                                                                 shown + "'"));
@@ -1350,7 +1490,7 @@ void InplaceDateStep(TModelRun& run, TFixture& f, bool ukrainian) {
   edit->SetEditValue(VarFromDateTime(before));
   const std::vector<TKeyAction> keys = DateKeys(run, DateTyping(run, ukrainian, ukrainian ? '.' : '/').Text);
   edit->SelectAll();
-  const TDateTyping typing = DateAfterKeys(edit->GetText(), keys, ukrainian);
+  const TDateTyping typing = DateAfterKeys(edit->GetText(), keys, ukrainian, false);
   const std::string& typed = typing.Text;
   run.Note("in-place date edit, keys '" + KeysName(keys) + "' type '" + typed + "'");
   PressKeys(keys);
@@ -1479,41 +1619,43 @@ void InplaceCalcStep(TModelRun& run, TFixture& f) {
 // refuses is dropped and leaves the caret where it was, unless it is the
 // next literal, which is jumped to. Literal digits are thus typed through,
 // never typed into.
-std::u32string MaskTypedText(const std::string& mask, const std::u32string& typed) {
+// One key of them typed at `caret` into `text`: the caret after it, or -1
+// when the key is refused.
+int MaskTypeAt(const std::string& mask, std::u32string& text, int caret, char32_t c) {
   const int count = dxMaskCharCount(mask);
   const char32_t blank = dxMaskBlank(mask);
-  std::u32string text = Chars(dxMaskEditText(mask, ""));
   auto literal = [&](int o) { return o >= 0 && o < count && dxIsMaskLiteral(mask, o); };
+  if (caret >= count) return -1;
+  // Where the key is tried: a caret on a literal tries the next input
+  // position, and moves there only when the key is taken.
+  int at = caret;
+  if (literal(caret)) {
+    if (text[static_cast<size_t>(caret)] == c) return literal(caret + 1) ? caret + 1 : dxMaskNextInput(mask, caret + 1);
+    at = dxMaskNextInput(mask, caret);
+    if (at >= count) return -1;
+  } else if (literal(caret - 1)) {
+    int run = caret - 1;
+    while (literal(run - 1)) --run;
+    if (text[static_cast<size_t>(run)] == c && (run == 0 || text[static_cast<size_t>(run - 1)] != blank))
+      return run + 1 < caret ? run + 1 : caret;
+  }
+  char32_t accepted = c;
+  if (dxMaskAcceptChar(mask, at, accepted)) {
+    text[static_cast<size_t>(at)] = accepted;
+    return dxMaskNextInput(mask, at + 1);
+  }
+  int next = at;
+  while (next < count && !literal(next)) ++next;
+  if (next < count && text[static_cast<size_t>(next)] == c) return dxMaskNextInput(mask, next + 1);
+  return -1;
+}
+
+std::u32string MaskTypedText(const std::string& mask, const std::u32string& typed) {
+  std::u32string text = Chars(dxMaskEditText(mask, ""));
   int caret = 0;
   for (char32_t c : typed) {
-    if (caret >= count) continue;
-    // Where the key is tried: a caret on a literal tries the next input
-    // position, and moves there only when the key is taken.
-    int at = caret;
-    if (literal(caret)) {
-      if (text[static_cast<size_t>(caret)] == c) {
-        caret = literal(caret + 1) ? caret + 1 : dxMaskNextInput(mask, caret + 1);
-        continue;
-      }
-      at = dxMaskNextInput(mask, caret);
-      if (at >= count) continue;
-    } else if (literal(caret - 1)) {
-      int run = caret - 1;
-      while (literal(run - 1)) --run;
-      if (text[static_cast<size_t>(run)] == c && (run == 0 || text[static_cast<size_t>(run - 1)] != blank)) {
-        caret = run + 1 < caret ? run + 1 : caret;
-        continue;
-      }
-    }
-    char32_t accepted = c;
-    if (dxMaskAcceptChar(mask, at, accepted)) {
-      text[static_cast<size_t>(at)] = accepted;
-      caret = dxMaskNextInput(mask, at + 1);
-      continue;
-    }
-    int next = at;
-    while (next < count && !literal(next)) ++next;
-    if (next < count && text[static_cast<size_t>(next)] == c) caret = dxMaskNextInput(mask, next + 1);
+    const int next = MaskTypeAt(mask, text, caret, c);
+    if (next >= 0) caret = next;
   }
   return text;
 }
@@ -1599,6 +1741,210 @@ void InplaceMaskStep(TModelRun& run, TFixture& f) {
   run.Note("value '" + VarToStr(back) + "'");
   run.CheckEqual(TModelRun::Fault("mask-saved-literals", "the typed text after a value round trip"),
                  BlanksAsSpaces(text, mask), BlanksAsSpaces(edit->GetEditText(), mask));
+  EndInplace(edit);
+}
+
+// The in-place mask editor's text, selection and remembered caret after
+// keys, by the mask's editing rules: the caret is a one-character
+// selection on the position it stands at (an empty one at the end); Left
+// and Right go to the previous and next input position, Home and End to 0
+// and the character count; Shift+Left and Shift+Right move the remembered
+// caret by one, a selection wider than one character keeping its other
+// end (so it grows or shrinks), the caret's own character staying selected
+// as it starts; Shift+Home and Shift+End select on to 0 or the character
+// count; Backspace blanks the previous input position, Delete the selected
+// positions; a typed key goes where MaskTypeAt says, a wide selection
+// blanked first; a paste blanks the selection and types its text in
+// position by position, and the editor then validates the value.
+struct TInplaceMaskModel {
+  std::string Mask;
+  std::u32string Empty, Text;
+  int Count = 0;
+  char32_t Blank = '_';
+  int SelStart = 0, SelStop = 0, Pos = 0;
+  bool Modified = false;
+
+  explicit TInplaceMaskModel(const std::string& mask)
+      : Mask(mask), Empty(Chars(dxMaskEditText(mask, ""))), Text(Empty), Count(dxMaskCharCount(mask)),
+        Blank(dxMaskBlank(mask)) {}
+  bool Literal(int o) const { return o >= 0 && o < Count && dxIsMaskLiteral(Mask, o); }
+  int NextInput(int o) const { return dxMaskNextInput(Mask, o); }
+  int PrevInput(int o) const {
+    o = std::min(o, Count - 1);
+    while (o >= 0 && Literal(o)) --o;
+    return o >= 0 ? o : NextInput(0);
+  }
+  void SetCursor(int o) {
+    Pos = o = std::max(o, 0);
+    SelStart = std::min(o, Count);
+    SelStop = o < Count ? o + 1 : Count;
+  }
+  void BlankRange(int from, int to) {
+    for (int o = std::max(from, 0); o < to && o < Count; ++o)
+      Text[static_cast<size_t>(o)] = Literal(o) ? Empty[static_cast<size_t>(o)] : Blank;
+  }
+  void Delete() {
+    const int length = std::max(SelStop - SelStart, 1);
+    BlankRange(SelStart, SelStart + length);
+    SetCursor(length > 1 ? NextInput(SelStart) : SelStart);
+  }
+  void Backspace() {
+    if (SelStop - SelStart > 1) return Delete();
+    int o = SelStart - 1;
+    while (o >= 0 && Literal(o)) --o;
+    if (o < 0) {
+      if (SelStop == SelStart) SetCursor(SelStart);
+      return;
+    }
+    BlankRange(o, o + 1);
+    SetCursor(o);
+  }
+  void Type(char32_t c) {
+    const bool wide = SelStop - SelStart > 1;
+    if (wide) {
+      BlankRange(SelStart, SelStop);
+      SetCursor(NextInput(SelStart));
+    }
+    const int caret = MaskTypeAt(Mask, Text, SelStart, c);
+    if (caret >= 0) SetCursor(caret);
+    else if (SelStop == SelStart) SetCursor(SelStart);
+  }
+  void Extend(int step) {
+    const int to = std::clamp(Pos + step, 0, Count);
+    if (SelStop - SelStart > 1 && (Pos == SelStart || Pos == SelStop)) {
+      const int anchor = Pos == SelStart ? SelStop : SelStart;
+      SelStart = std::min(anchor, to);
+      SelStop = std::max(anchor, to);
+    } else {
+      SelStart = std::min(SelStart, to);
+      SelStop = std::max(SelStop, to);
+    }
+    Pos = to;
+  }
+  // A paste: whether the value it leaves is refused as incomplete.
+  bool Paste(const std::string& clip) {
+    BlankRange(SelStart, SelStop);
+    int pos = std::max(SelStart, 0);
+    for (char32_t c : Chars(clip)) {
+      if (pos < Count && Literal(pos) && Empty[static_cast<size_t>(pos)] == c) {
+        ++pos;
+        continue;
+      }
+      pos = NextInput(pos);
+      if (pos >= Count) break;
+      char32_t typed = c;
+      Text[static_cast<size_t>(pos)] = dxMaskAcceptChar(Mask, pos, typed) ? typed : Blank;
+      ++pos;
+    }
+    SetCursor(pos);
+    const int missing = dxMaskFirstMissing(Mask, Utf8(Text));
+    if (missing >= 0) SetCursor(missing);
+    return missing >= 0;
+  }
+  // Whether the key is refused with a message.
+  bool Apply(const TKeyAction& a) {
+    const std::u32string before = Text;
+    const bool refused = Press(a);
+    Modified = Modified || Text != before || (a.Key == TEditKey::Paste && !a.Text.empty());
+    return refused;
+  }
+  bool Press(const TKeyAction& a) {
+    const bool wide = SelStop - SelStart > 1;
+    switch (a.Key) {
+    case TEditKey::Type:
+      for (char32_t c : Chars(a.Text)) Type(c);
+      break;
+    case TEditKey::Paste:
+      if (!a.Text.empty()) return Paste(a.Text);
+      break;
+    case TEditKey::Home: SetCursor(0); break;
+    case TEditKey::End: SetCursor(Count); break;
+    case TEditKey::Left: SetCursor(wide ? (SelStop == Pos ? SelStop - 1 : SelStop) : PrevInput(SelStart - 1)); break;
+    case TEditKey::Right: SetCursor(wide ? (SelStop == Pos ? SelStop - 1 : SelStop) : NextInput(SelStart + 1)); break;
+    case TEditKey::ShiftLeft: Extend(-1); break;
+    case TEditKey::ShiftRight: Extend(1); break;
+    case TEditKey::ShiftHome: SelStart = 0; break;
+    case TEditKey::ShiftEnd: SelStop = Count; break;
+    case TEditKey::Backspace: Backspace(); break;
+    case TEditKey::Delete: Delete(); break;
+    case TEditKey::Enter: break;
+    }
+    return false;
+  }
+};
+
+// The in-place mask editor under keys of every kind in a random order:
+// typing, Home, End, the arrows, Shift with them, Backspace, Delete and
+// paste; the text, the selection and a paste's refusal checked after every
+// key against the mask's editing rules; a complete text leaves through the
+// host's validation as its value, which shows the same text again.
+void InplaceMaskKeysStep(TModelRun& run, TFixture& f) {
+  static const std::vector<std::string> masks = {"CCCC;1;_",  "00\\00;0;_", "000.100.000.000;0;_", "!99;0;_",
+                                                 ">LL;0;_",   "(000) 000-0000;1;_", "cccccc;0;_", "LL\\A;1;_",
+                                                 "CCC-CCC;1;_", "00/00/0000;1;_"};
+  const std::string mask = gForcedMask ? *gForcedMask : run.Chance(30) ? RandomMask(run) : run.Pick(masks);
+  TInplaceMaskModel model(mask);
+  std::vector<TKeyAction> keys;
+  if (gForcedKeyActions) {
+    keys = *gForcedKeyActions;
+  } else {
+    static const std::vector<std::string> pieces = {"1", "0", "9", ".", "a", "Q", "\xF0\x9F\x98\x80", "x", "-",
+                                                    "(", ")", " ",  "ж", "42", "/"};
+    static const TEditKey kinds[] = {TEditKey::Type,      TEditKey::Type,       TEditKey::Type,      TEditKey::Home,
+                                     TEditKey::End,       TEditKey::Left,       TEditKey::Right,     TEditKey::ShiftLeft,
+                                     TEditKey::ShiftRight, TEditKey::ShiftHome, TEditKey::ShiftEnd,  TEditKey::Backspace,
+                                     TEditKey::Delete,    TEditKey::Paste};
+    const size_t n = static_cast<size_t>(run.Between(1, 16));
+    for (size_t i = 0; i < n; ++i) {
+      TKeyAction a;
+      a.Key = kinds[run.Below(std::size(kinds))];
+      if (a.Key == TEditKey::Type) a.Text = run.Pick(pieces);
+      if (a.Key == TEditKey::Paste) {
+        a.Text.clear();
+        for (size_t k = run.Between(1, 8); k > 0; --k) a.Text += run.Pick(pieces);
+      }
+      keys.push_back(a);
+    }
+  }
+  auto* edit = ShowInplace<TdxInplaceMaskEdit>(f);
+  edit->SetEditMask(mask);
+  edit->SetEditValue(Null());
+  edit->SetModified(false);
+  PressKeys({{TEditKey::Home, {}}});
+  model.SetCursor(0);
+  run.Note("in-place mask '" + mask + "', shows '" + edit->GetEditText() + "', keys '" + KeysName(keys) + "'");
+  for (const TKeyAction& a : keys) {
+    const std::string before = edit->GetEditText();
+    const std::string error = Refusal(f, [&] { PressKeys({a}); });
+    const bool refused = model.Apply(a);
+    const std::string shown = edit->GetEditText();
+    const std::string what = "'" + KeyName(a) + "' on '" + before + "'";
+    run.Check(Whole(shown), TModelRun::Fault("inplace-mask-keys", what + " split a character: '" + shown + "'"));
+    run.CheckEqual(TModelRun::Fault("inplace-mask-keys", "the text after " + what), Utf8(model.Text), shown);
+    int start = 0, stop = 0;
+    edit->GetSel(start, stop);
+    run.CheckEqual(TModelRun::Fault("inplace-mask-keys", "the selection after " + what),
+                   std::to_string(model.SelStart) + ".." + std::to_string(model.SelStop),
+                   std::to_string(start) + ".." + std::to_string(stop));
+    run.Check(refused == !error.empty(),
+              TModelRun::Fault("inplace-mask-keys", what + (refused ? " left an incomplete value without a word"
+                                                                     : " was refused: " + error)));
+  }
+  const std::string shown = edit->GetEditText();
+  bool closing = false;
+  const std::string error = LeaveInplace(run, f, edit, closing);
+  const bool complete = dxMaskFirstMissing(mask, shown) < 0;
+  run.Note("shows '" + shown + "'" + (error.empty() ? "" : ", refused: " + error));
+  if (!closing)
+    run.Check((complete || !model.Modified) == error.empty(),
+              "'" + shown + "' was " + (error.empty() ? "taken" : "refused: " + error));
+  if (complete && error.empty()) {
+    Variant value;
+    edit->GetEditValue(value);
+    edit->SetEditValue(value);
+    run.CheckEqual(TModelRun::Fault("inplace-mask-keys", "the text its value shows again"), BlanksAsSpaces(shown, mask),
+                   BlanksAsSpaces(edit->GetEditText(), mask));
+  }
   EndInplace(edit);
 }
 
@@ -2554,7 +2900,8 @@ void StandaloneMaskKeysStep(TModelRun& run, TFixture& f) {
   if (gForcedKeyActions) {
     keys = *gForcedKeyActions;
   } else {
-    static const std::vector<std::string> pieces = {"1", "0", "9", "a", "Q", "x", "-", " ", "42", "z7"};
+    static const std::vector<std::string> pieces = {"1", "0", "9", "a", "Q", "x", "-", " ", "42", "z7",
+                                                    "\xF0\x9F\x98\x80"};
     const size_t n = static_cast<size_t>(run.Between(1, 14));
     for (size_t i = 0; i < n; ++i) {
       static const TEditKey kinds[] = {TEditKey::Type, TEditKey::Type, TEditKey::Type,  TEditKey::Home,
@@ -2617,9 +2964,13 @@ void Step(TModelRun& run, TFixture& f) {
   // Steps of the second vocabulary: long-form dates, exponents in the
   // currency editors, caret keys in the mask editor.
   if (run.Chance(16)) {
-    switch (run.Below(3)) {
+    switch (run.Below(4)) {
     case 0: run.Step("type or paste a date of a named locale's form into a date editor"); LongDateStep(run, f); break;
     case 1: run.Step("type or paste an amount with an exponent into a currency editor"); CurrencyExponentStep(run, f); break;
+    case 3:
+      run.Step("type, paste and select with caret keys in the in-place mask editor");
+      InplaceMaskKeysStep(run, f);
+      break;
     default: run.Step("type with caret and editing keys in the standalone mask editor"); StandaloneMaskKeysStep(run, f); break;
     }
     ed::cxFreeFormatController();
@@ -2849,6 +3200,14 @@ std::function<void(TModelRun&)> StandaloneMaskScenario(std::string mask, std::st
 
 } // namespace
 
+std::function<void(TModelRun&)> InplaceMaskKeysScenario(std::string mask, std::vector<TKeyAction> keys) {
+  return Fixed("in-place mask '" + mask + "', keys '" + KeysName(keys) + "'", [mask, keys](TModelRun& run, TFixture& f) {
+    TForced<std::string> forceMask(gForcedMask, &mask);
+    TForced<std::vector<TKeyAction>> forceKeys(gForcedKeyActions, &keys);
+    InplaceMaskKeysStep(run, f);
+  });
+}
+
 int main(int argc, char** argv) {
   TModelFuzzTarget target;
   target.Name = "editorvalues";
@@ -2883,6 +3242,8 @@ int main(int argc, char** argv) {
       {"a key refused on a literal, then the next literal", MaskScenario("000.100.000.000;0;_", "900. .19", false)},
       {"a first digit, End, the rest of a day-first date",
        DateKeysScenario({{TEditKey::Type, "3"}, {TEditKey::End, {}}, {TEditKey::Type, "1/12/2020"}})},
+      {"a month digit the mask refuses, then Backspace",
+       DateKeysScenario({{TEditKey::Type, "13"}, {TEditKey::Backspace, {}}})},
       {"a day-first date with its last digit taken back",
        DateKeysScenario({{TEditKey::Type, "31/12/2021"}, {TEditKey::Backspace, {}}, {TEditKey::Type, "0"}})},
       {"Backspace before the separator the mask put in, then a separator",
@@ -2913,6 +3274,11 @@ int main(int argc, char** argv) {
       {"an upper-case mask with a saved literal letter", MaskScenario(">LL\\A;1;_", "ab", true)},
       {"a saved literal letter typed", MaskScenario("LL\\A;1;_", "AB", false)},
       {"a saved literal between any characters typed", MaskScenario("CCC-CCC;1;_", "A-1B2C", false)},
+      {"a selection grown left by Shift+Left, shrunk by Shift+Right in the in-place mask editor",
+       InplaceMaskKeysScenario("CCCC;1;_", {{TEditKey::Type, "a"}, {TEditKey::ShiftLeft, {}},
+                                            {TEditKey::ShiftRight, {}}})},
+      {"Backspace after a character outside the BMP at the end of the in-place mask editor",
+       InplaceMaskKeysScenario("CCCC;1;_", {{TEditKey::Type, "1Q(\xF0\x9F\x98\x80"}, {TEditKey::Backspace, {}}})},
       {"a German long form typed into the date editor",
        LongDateScenario({1, true, false, true, EncodeDate(6441, 12, 26)})},
       {"a Japanese long form typed into the date editor, its month's literal again",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <richedit.h>
 
@@ -113,6 +114,35 @@ TEST_F(MaskEdit, CharactersOutsideTheBasicPlaneTypeAsWholeCharacters) {
   EXPECT_EQ(Edit->GetEditText(), smile + smile + smile + "y");
 }
 
+// Backspace and Delete blank the one position a character outside the
+// basic plane fills, and the caret keys step over it whole.
+TEST_F(MaskEdit, KeysBlankAndStepOverCharactersOutsideTheBasicPlaneWhole) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    std::string text;
+    int caret;
+  } cases[] = {
+      {"Backspace at the end, after it", {VK_BACK}, "1" + smile + "(_", 3},
+      {"Backspace on it", {VK_LEFT, VK_BACK}, "1" + smile + "_" + smile, 2},
+      {"Delete on it", {VK_HOME, VK_RIGHT, VK_DELETE}, "1_(" + smile, 1},
+      {"Left onto it and on", {VK_LEFT, VK_LEFT, VK_LEFT}, "1" + smile + "(" + smile, 1},
+      {"Right over it", {VK_HOME, VK_RIGHT, VK_RIGHT}, "1" + smile + "(" + smile, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("CCCC;1;_");
+    TypeText("1" + smile + "(" + smile);
+    for (uint16_t key : c.keys) PressKey(key);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), c.text);
+    int start, stop;
+    Edit->GetSel(start, stop);
+    EXPECT_EQ(start, c.caret);
+  }
+}
+
 TEST_F(MaskEdit, AnEmptyMaskReadsAsNoText) {
   Open("(000) 000;1;_");
   EXPECT_EQ(Edit->GetEditText(), "(___) ___");
@@ -167,6 +197,38 @@ TEST_F(MaskEdit, DeleteAndBackspaceBlankPositions) {
   PressKey(VK_DELETE);
   PumpMessages();
   EXPECT_EQ(Edit->GetEditText(), "__.__");
+}
+
+TEST_F(MaskEdit, ShiftArrowsGrowAndShrinkTheSelectionAtTheCaret) {
+  // Shift with an arrow moves the caret's end of the selection by one:
+  // back towards the other end it shrinks. The caret's own character stays
+  // selected as a selection starts.
+  struct Case {
+    const char* name;
+    int caret;          // the position the caret stands on first
+    const char* keys;   // "<" Shift+Left, ">" Shift+Right
+    int start, stop;
+  } cases[] = {
+      {"grown right", 0, ">>", 0, 2},
+      {"grown right, then back", 0, ">>>>><", 0, 4},
+      {"grown left", 3, "<<", 1, 4},
+      {"grown left, then back", 3, "<<>", 2, 4},
+      {"grown left, then back and on to the right", 3, "<<>>>>", 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("CCCCCC;1;_");
+    TypeText("abcdef");
+    PressKey(VK_HOME);
+    for (int i = 0; i < c.caret; ++i) PressKey(VK_RIGHT);
+    for (const char* k = c.keys; *k; ++k) PressKey(*k == '<' ? VK_LEFT : VK_RIGHT, {ssShift});
+    PumpMessages();
+    int start, stop;
+    Edit->GetSel(start, stop);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(stop, c.stop);
+    EXPECT_EQ(Edit->GetEditText(), "abcdef");
+  }
 }
 
 TEST_F(MaskEdit, ReplacingASelectionMustKeepItsLength) {
