@@ -1151,6 +1151,16 @@ public:
     TcxGridColumnHeaderFilterButtonViewInfo* filterButton = button();
     R.Check(filterButton != nullptr && !IsRectEmpty(filterButton->Bounds), "NAME's header shows no filter button");
     const TPoint at = Centre(filterButton->Bounds);
+    // The cursor itself is brought over the button, not only the posted
+    // moves: the button takes a press only while hot, and it stops being
+    // hot as soon as its mouse-leave timer finds the cursor elsewhere,
+    // which a loaded machine gives the timer time to do between the move
+    // and the press. The cursor goes back afterwards: Wine moves the mouse
+    // to it when a later press captures the mouse.
+    POINT cursor{}, screen{at.X, at.Y};
+    GetCursorPos(&cursor);
+    ClientToScreen(View->GetSite()->Handle(), &screen);
+    SetCursorPos(screen.x, screen.y);
     MouseMove(View->GetSite(), at);
     PumpMessages();
     MouseDown(View->GetSite(), mbLeft, at, {});
@@ -1160,6 +1170,7 @@ public:
       popup = cxGridFilterPopup(View, false);
       return popup && popup->IsVisiblePopup();
     });
+    SetCursorPos(cursor.x, cursor.y);
     R.Check(popup && popup->IsVisiblePopup(), "the filter button opened no list");
     const std::vector<std::string>& texts = popup->Texts();
     const auto found = std::find(texts.begin(), texts.end(), entry);
