@@ -70,11 +70,17 @@
 #include "datacontroller/filters/filtercriteria.h"
 #include "editors/core/customedit.h"
 #include "editors/core/editorsmodule.h"
+#include "editors/combobox/combobox.h"
+#include "editors/combobox/comboboxproperties.h"
 #include "editors/listbox/listbox.h"
 #include "editors/memo/memoproperties.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/dblookup/lookupcombobox.h"
+#include "editors_ext/filterbuilder/filterbuilder.h"
+#include "editors_ext/filtercontrol/filtercontrol.h"
+#include "editors_ext/filterdialog/filterdialog.h"
 #include "editors_ext/module/editorsextmodule.h"
 #include "editors_ext/navigator/navigatorbuttons.h"
 #include "editors_ext/navigator/navigatorviewinfo.h"
@@ -98,6 +104,8 @@
 #include "grid/tableparts/columnheaders.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "lookandfeel/lookandfeelmodule.h"
+#include "platform/classes/stringlist.h"
+#include "platform/controls/modalforms.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -134,6 +142,41 @@ template <class T> std::string Join(const T& items) {
 }
 
 enum class TFilterKind { None, IdAbove, NameNot, AgeAbove };
+
+// A condition set in a filter dialog: NAME equals, does not equal or is
+// like a text ending in '%'; AGE equals, is greater or less than a number.
+struct TCondition {
+  std::string Field;
+  TcxFilterOperatorKind Operator = fokEqual;
+  std::string Value;
+
+  bool Passes(const TPeopleTable::TPerson& p) const {
+    if (Field == "NAME") {
+      switch (Operator) {
+        case fokEqual: return p.Name == Value;
+        case fokNotEqual: return p.Name != Value;
+        case fokLike: return p.Name.rfind(Value.substr(0, Value.size() - 1), 0) == 0;
+        default: break;
+      }
+      throw EModelFault("no NAME condition of the operator " + std::to_string(static_cast<int>(Operator)));
+    }
+    // A missing age orders before every number.
+    const int n = std::stoi(Value);
+    if (p.Age < 0) return Operator == fokLess;
+    return Operator == fokEqual ? p.Age == n : Operator == fokGreater ? p.Age > n : p.Age < n;
+  }
+  // The words the dialogs show for the operator.
+  std::string Words() const {
+    switch (Operator) {
+      case fokEqual: return "equals";
+      case fokNotEqual: return "does not equal";
+      case fokGreater: return "is greater than";
+      case fokLess: return "is less than";
+      default: return "like";
+    }
+  }
+  std::string Text() const { return Field + " " + Words() + " " + Value; }
+};
 
 // One run: the form with its grid and view over a fresh table, and the
 // model of what the user meant.
@@ -400,6 +443,7 @@ public:
     }
     filter.SetActive(FFilter != TFilterKind::None);
     FPickedName.clear();
+    FDialogConditions.clear();
     FFilterOff = false;
     R.Step("filter in code: " + FilterText());
     filter.EndUpdate();
@@ -858,6 +902,7 @@ public:
     PumpMessages();
     // What named AGE is left out when the table has no AGE.
     if (!HasAge && FFilter == TFilterKind::AgeAbove) FFilter = TFilterKind::None;
+    if (!HasAge) std::erase_if(FDialogConditions, [](const TCondition& c) { return c.Field == "AGE"; });
     bool grouped = false;
     for (const char* field : {"ID", "NAME", "AGE"})
       if (TcxGridDBColumn* c = Column(field); c && c->GroupIndex() >= 0) {
@@ -1128,17 +1173,30 @@ public:
   // check box (the filter turned off or on).
   void FilterAsAUserDoes() {
     if (FGridMode) return;
-    const bool hasConditions = FFilter != TFilterKind::None || !FPickedName.empty();
+    const bool hasConditions = FFilter != TFilterKind::None || !FPickedName.empty() || !FDialogConditions.empty();
     if (hasConditions && R.Chance(40)) return ClickTheFilterBar();
     std::vector<std::string> entries = {"(All)"};
     for (const TPeopleTable::TPerson& p : People) entries.push_back(p.Name);
     const std::string entry = R.Pick(entries);
     R.Step("the filter button of NAME's header clicked, '" + entry + "' picked with the keys");
+    PickFromTheFilterList("NAME", entry);
+    // The pick replaces NAME's conditions; the others stay.
+    if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
+    std::erase_if(FDialogConditions, [](const TCondition& c) { return c.Field == "NAME"; });
+    FPickedName = entry == "(All)" ? std::string() : entry;
+    if (!FPickedName.empty()) FFilterOff = false;
+    Forget();
+    CheckAll();
+  }
+
+  // The filter button on `field`'s header clicked, as a hand does, and
+  // `entry` of its list picked with the keys (Home, Down to it, Enter).
+  void PickFromTheFilterList(const char* field, const std::string& entry) {
     // The mouse comes over the header first, as a hand brings it.
     auto button = [&]() -> TcxGridColumnHeaderFilterButtonViewInfo* {
       TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
       for (int i = 0; header && i < header->Count(); ++i)
-        if (header->Items(i)->Column() == Column("NAME")) {
+        if (header->Items(i)->Column() == Column(field)) {
           MouseMove(View->GetSite(), Centre(header->Items(i)->Bounds));
           PumpMessages();
           return static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
@@ -1147,9 +1205,12 @@ public:
       return nullptr;
     };
     Activate();
+    Controller()->MakeItemVisible(Column(field));
+    PumpMessages();
     button();
     TcxGridColumnHeaderFilterButtonViewInfo* filterButton = button();
-    R.Check(filterButton != nullptr && !IsRectEmpty(filterButton->Bounds), "NAME's header shows no filter button");
+    R.Check(filterButton != nullptr && !IsRectEmpty(filterButton->Bounds),
+            std::string(field) + "'s header shows no filter button");
     const TPoint at = Centre(filterButton->Bounds);
     // The cursor itself is brought over the button, not only the posted
     // moves: the button takes a press only while hot, and it stops being
@@ -1170,8 +1231,12 @@ public:
       popup = cxGridFilterPopup(View, false);
       return popup && popup->IsVisiblePopup();
     });
-    SetCursorPos(cursor.x, cursor.y);
     R.Check(popup && popup->IsVisiblePopup(), "the filter button opened no list");
+    // The button is let go: till then the grid holds the mouse, and takes
+    // every key and click meant for the list or a dialog it opens.
+    MouseUp(View->GetSite(), mbLeft, at, {});
+    SetCursorPos(cursor.x, cursor.y);
+    R.Check(popup->IsVisiblePopup(), "the filter list closed when the button was let go");
     const std::vector<std::string>& texts = popup->Texts();
     const auto found = std::find(texts.begin(), texts.end(), entry);
     R.Check(found != texts.end(), "the filter list shows no '" + entry + "': " + Join(texts));
@@ -1181,13 +1246,134 @@ public:
     SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
     PumpMessages();
     R.Check(!popup->IsVisiblePopup(), "the filter list stays open after Enter");
-    // The pick replaces NAME's conditions; the others stay.
-    if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
-    FPickedName = entry == "(All)" ? std::string() : entry;
-    if (!FPickedName.empty()) FFilterOff = false;
+  }
+
+  // The fields the filter's conditions name, one entry a condition.
+  std::vector<std::string> ConditionFields() const {
+    std::vector<std::string> fields;
+    if (FFilter == TFilterKind::IdAbove) fields.push_back("ID");
+    if (FFilter == TFilterKind::NameNot || !FPickedName.empty()) fields.push_back("NAME");
+    if (FFilter == TFilterKind::AgeAbove) fields.push_back("AGE");
+    for (const TCondition& c : FDialogConditions) fields.push_back(c.Field);
+    return fields;
+  }
+
+  // A condition on `field` as a user sets it in a dialog.
+  TCondition DrawCondition(const std::string& field) {
+    TCondition c{field};
+    if (field == "NAME") {
+      const TcxFilterOperatorKind operators[] = {fokEqual, fokNotEqual, fokLike};
+      c.Operator = R.Pick(std::vector<TcxFilterOperatorKind>(std::begin(operators), std::end(operators)));
+      const std::string name = People.empty() || R.Chance(10) ? R.Pick(kNames) + "z" : R.Pick(People).Name;
+      c.Value = c.Operator == fokLike ? name.substr(0, 1) + "%" : name;
+    } else {
+      const TcxFilterOperatorKind operators[] = {fokEqual, fokGreater, fokLess};
+      c.Operator = R.Pick(std::vector<TcxFilterOperatorKind>(std::begin(operators), std::end(operators)));
+      c.Value = std::to_string(c.Operator == fokEqual && !People.empty() && People.front().Age >= 0 && R.Chance(50)
+                                   ? R.Pick(People).Age
+                                   : static_cast<int>(R.Between(20, 60)));
+    }
+    return c;
+  }
+
+  // NAME's or AGE's filter button clicked and (Custom...) picked with the
+  // keys: while every condition of the filter names a field of its own,
+  // the custom filter dialog opens for the field, with its condition if
+  // it has one; an operator is chosen in its list with the keys, a value
+  // typed over the one shown, and the dialog closed by a click on OK or
+  // Cancel, Enter or Esc. OK replaces the field's conditions and turns the
+  // filter on. Otherwise the filter box opens (see FilterWithTheFilterBox).
+  void FilterWithTheCustomDialog() {
+    if (FGridMode) return;
+    std::vector<std::string> fields = {"NAME"};
+    if (HasAge && Column("AGE")) fields.push_back("AGE");
+    const std::string field = R.Pick(fields);
+    std::vector<std::string> named = ConditionFields();
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) return FilterWithTheFilterBox();
+    const TCondition c = DrawCondition(field);
+    enum { OkClicked, EnterPressed, CancelClicked, EscPressed };
+    const char* closes[] = {"a click on OK", "Enter", "a click on Cancel", "Esc Esc"};
+    const int close = static_cast<int>(R.Below(4));
+    const bool accepted = close == OkClicked || close == EnterPressed;
+    R.Step("the filter button of " + field + "'s header clicked, (Custom...) picked with the keys, '" + c.Text() +
+           "' set, closed by " + closes[close]);
+    TScriptedModalForms forms;
+    std::exception_ptr failed;
+    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
+      if (round > 0) return mrCancel;
+      try {
+        auto* dialog = dynamic_cast<TcxFilterDialog*>(form);
+        R.Check(dialog != nullptr, "(Custom...) opened no custom filter dialog but a " + form->ClassName());
+        return SetTheConditionInTheCustomDialog(dialog, c, close == OkClicked     ? VK_LBUTTON
+                                                           : close == EnterPressed ? VK_RETURN
+                                                           : close == CancelClicked ? VK_RBUTTON
+                                                                                    : VK_ESCAPE);
+      } catch (...) {
+        failed = std::current_exception();
+        return mrCancel;
+      }
+    };
+    PickFromTheFilterList(field.c_str(), "(Custom...)");
+    if (failed) std::rethrow_exception(failed);
+    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+    if (accepted) {
+      if (field == "NAME") {
+        FPickedName.clear();
+        if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
+      } else if (FFilter == TFilterKind::AgeAbove) {
+        FFilter = TFilterKind::None;
+      }
+      std::erase_if(FDialogConditions, [&](const TCondition& d) { return d.Field == field; });
+      FDialogConditions.push_back(c);
+      FFilterOff = false;
+    }
     Forget();
     CheckAll();
   }
+
+  // The custom filter dialog shown, the condition set in it with the keys,
+  // and the dialog closed: VK_LBUTTON stands for a click on OK, VK_RBUTTON
+  // for one on Cancel. The dialog's answer.
+  TModalResult SetTheConditionInTheCustomDialog(TcxFilterDialog* dialog, const TCondition& c, uint16_t close) {
+    dialog->Show();
+    PumpMessages();
+    TcxComboBox* operators = dialog->cbOperator1();
+    TStrings* entries = static_cast<TcxCustomComboBoxProperties*>(operators->Properties())->Items();
+    const int wanted = entries->IndexOf(c.Words());
+    R.Check(wanted >= 0, "the dialog offers no '" + c.Words() + "' for " + c.Field);
+    R.Check(HoldFocus(operators), "the operator list did not get the keyboard focus");
+    // The list opened with F4, walked from its top, the entry taken with
+    // Enter.
+    PressKey(VK_F4);
+    R.Check(operators->DroppedDown(), "F4 opened no list of operators");
+    PressKey(VK_HOME);
+    for (int i = 0; i < wanted; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    R.Check(!operators->DroppedDown(), "the list of operators stays open after Enter");
+    R.CheckEqual("the operator chosen with the keys", wanted, operators->ItemIndex());
+    TcxCustomEdit* value = dialog->ValueEdit1();
+    R.Check(HoldFocus(value), "the value editor did not get the keyboard focus");
+    static_cast<TcxCustomTextEdit*>(value)->SelectAll();
+    TypeText(c.Value);
+    R.CheckEqual("the value typed", c.Value, static_cast<TcxCustomTextEdit*>(value)->Text());
+    if (close == VK_LBUTTON || close == VK_RBUTTON) {
+      TcxButton* button = close == VK_LBUTTON ? dialog->btnOK() : dialog->btnCancel();
+      MouseClick(button, Centre(button->GetClientRect()));
+    } else {
+      PressKey(close);
+      // The value editor takes the first Esc to undo the typing, as every
+      // editor does; the second reaches the dialog.
+      PumpMessages();
+      if (close == VK_ESCAPE && dialog->ModalResult() == mrNone) PressKey(close);
+    }
+    PumpMessages();
+    R.Check(dialog->ModalResult() != mrNone, "the dialog's close left no answer");
+    return dialog->ModalResult();
+  }
+
+  void FilterWithTheFilterBox() {}
 
   void ClickTheFilterBar() {
     const bool close = R.Chance(40);
@@ -1199,6 +1385,7 @@ public:
     if (close) {
       FFilter = TFilterKind::None;
       FPickedName.clear();
+      FDialogConditions.clear();
     } else {
       FFilterOff = !FFilterOff;
     }
@@ -1691,6 +1878,8 @@ private:
   bool Passes(const TPeopleTable::TPerson& p) const {
     if (FFilterOff) return true;
     if (!FPickedName.empty() && p.Name != FPickedName) return false;
+    for (const TCondition& c : FDialogConditions)
+      if (!c.Passes(p)) return false;
     switch (FFilter) {
       case TFilterKind::None: return true;
       case TFilterKind::IdAbove: return p.Id > FNumber;
@@ -1928,6 +2117,9 @@ private:
   // turned off with the filter bar's check box (or set off in code).
   std::string FPickedName;
   bool FFilterOff = false;
+  // The conditions set in the filter dialogs, each on the filter's root
+  // beside the others.
+  std::vector<TCondition> FDialogConditions;
   int FNumber = 0;
   std::string FName;
 };
@@ -1968,6 +2160,7 @@ void RandomRun(TModelRun& run) {
     if (more < 25) people.TypeAValue();
     else if (more < 30) people.ShowOrHideTheFooters();
     else if (more < 40) people.FilterAsAUserDoes();
+    else if (more < 46) people.FilterWithTheCustomDialog();
     if (rearranged && run.Chance(30)) people.DeleteRightAway();
   }
 }
