@@ -43,6 +43,16 @@
 //   of its list picked with the keys      |
 // the filter bar's close button and check | ClickTheFilterBar (from FilterAsAUserDoes)
 //   box                                   |
+// (Custom...) of NAME's or AGE's filter   | FilterWithTheCustomDialog
+//   list: the custom filter dialog, an    |
+//   operator chosen and a value typed     |
+//   with the keys, OK or Cancel clicked,  |
+//   Enter, Esc Esc                        |
+// the filter box (the filter builder      | FilterWithTheFilterBox; from
+//   dialog) from the filter bar's         |   FilterWithTheCustomDialog when the
+//   Customize button or from (Custom...): |   filter holds two conditions on one field
+//   a condition added with the keys, OK   |
+//   or Cancel clicked, Esc                |
 // footer and group footers with SUM(AGE)  | ShowOrHideTheFooters; CheckFooters after
 //   and COUNT(ID) shown or hidden         |   every step compares their texts
 // Left out, and why:
@@ -53,10 +63,12 @@
 //   nothing over a dataset and tells twice over an unbound data
 //   controller (a fault left for its own issue; see the note in
 //   TypeAValue).
-// - the filter box (the filter builder dialog from the filter bar's
-//   Customize button) and the list's (Custom...) dialog: they run loops of
-//   their own that need steps of their own.
-// - footers in grid mode: the sums cover the dataset's window only.
+// - the dialogs' own modal loops: the steps answer them through the modal
+//   form service's script, which shows the dialog and drives it with the
+//   keys and clicks a user gives it, in place of the loop.
+// - footers in grid mode: the footer sums no rows there (its count shows
+//   0, its sums nothing), whatever rows the dataset's window holds; there
+//   is no sum of the user's records to compare.
 // - grid mode with notes views: grid mode runs over the people alone.
 // - filters in grid mode: the rows are the dataset's window, which the
 //   view's filter does not filter.
@@ -1290,7 +1302,7 @@ public:
     const std::string field = R.Pick(fields);
     std::vector<std::string> named = ConditionFields();
     std::sort(named.begin(), named.end());
-    if (std::adjacent_find(named.begin(), named.end()) != named.end()) return FilterWithTheFilterBox();
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) return FilterWithTheFilterBox(field);
     const TCondition c = DrawCondition(field);
     enum { OkClicked, EnterPressed, CancelClicked, EscPressed };
     const char* closes[] = {"a click on OK", "Enter", "a click on Cancel", "Esc Esc"};
@@ -1373,7 +1385,116 @@ public:
     return dialog->ModalResult();
   }
 
-  void FilterWithTheFilterBox() {}
+  // The filter box (the filter builder dialog) opened as a user opens it:
+  // the filter bar's Customize button clicked, or (Custom...) picked in
+  // NAME's or AGE's filter list while the filter holds two conditions on
+  // one field (see FilterWithTheCustomDialog). There, with the keys: Down
+  // to the caption that adds a condition, Enter, the field chosen in its
+  // list, the operator chosen in its list, the value typed and Enter; then a click on OK or Cancel, or Esc. OK adds the condition
+  // beside the others and turns the filter on.
+  // `field`: the field whose (Custom...) opens the box; none for the
+  // Customize button.
+  void FilterWithTheFilterBox(const std::string& field = {}) {
+    if (FGridMode) return;
+    const bool hasConditions = !ConditionFields().empty();
+    if (field.empty() && !hasConditions) return;
+    std::vector<std::string> fields = {"NAME"};
+    if (HasAge && Column("AGE")) fields.push_back("AGE");
+    const TCondition c = DrawCondition(R.Pick(fields));
+    enum { OkClicked, CancelClicked, EscPressed };
+    const char* closes[] = {"a click on OK", "a click on Cancel", "Esc"};
+    const int close = static_cast<int>(R.Below(3));
+    R.Step((field.empty() ? std::string("the filter bar's Customize button clicked")
+                          : "the filter button of " + field + "'s header clicked, (Custom...) picked with the keys") +
+           ", '" + c.Text() + "' added in the filter box, closed by " + closes[close]);
+    TScriptedModalForms forms;
+    std::exception_ptr failed;
+    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
+      if (round > 0) return mrCancel;
+      try {
+        auto* dialog = dynamic_cast<TfmFilterControlDialog*>(form);
+        R.Check(dialog != nullptr, "the filter box did not open but a " + form->ClassName());
+        return AddAConditionInTheFilterBox(dialog, c, close == OkClicked ? VK_LBUTTON
+                                                     : close == CancelClicked ? VK_RBUTTON
+                                                                              : VK_ESCAPE);
+      } catch (...) {
+        failed = std::current_exception();
+        return mrCancel;
+      }
+    };
+    if (field.empty()) {
+      auto* bar = dynamic_cast<TcxGridFilterViewInfo*>(Info()->FilterViewInfo());
+      R.Check(bar && bar->GetVisible(), "no filter bar shows over a filter with conditions");
+      TcxCustomGridFilterButtonViewInfo* customize = nullptr;
+      for (int i = 0; i < bar->ButtonsViewInfo()->Count(); ++i)
+        if (auto* b = dynamic_cast<TcxGridFilterCustomizeButtonViewInfo*>(bar->ButtonsViewInfo()->Items(i)))
+          customize = b;
+      R.Check(customize && customize->GetVisible(), "the filter bar shows no Customize button");
+      Activate();
+      Press(Centre(customize->Bounds), {});
+    } else {
+      PickFromTheFilterList(field.c_str(), "(Custom...)");
+    }
+    if (failed) std::rethrow_exception(failed);
+    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+    if (close == OkClicked) {
+      FDialogConditions.push_back(c);
+      FFilterOff = false;
+    }
+    Forget();
+    CheckAll();
+  }
+
+  // The filter box shown, a condition added with the keys, and the box
+  // closed: VK_LBUTTON stands for a click on OK, VK_RBUTTON for one on
+  // Cancel. The box's answer.
+  TModalResult AddAConditionInTheFilterBox(TfmFilterControlDialog* dialog, const TCondition& c, uint16_t close) {
+    dialog->Show();
+    PumpMessages();
+    TcxCustomFilterControl* box = dialog->FilterControl();
+    R.Check(HoldFocus(box), "the filter box did not get the keyboard focus");
+    for (int i = 0; i <= box->RowCount() + 1 && box->FocusedInfo().HitTest != fhtAddCondition; ++i)
+      PressKey(VK_DOWN);
+    R.Check(box->FocusedInfo().HitTest == fhtAddCondition, "Down never came to the caption that adds a condition");
+    const int rows = box->RowCount();
+    PressKey(VK_RETURN);
+    R.CheckEqual("the filter box's rows after Enter on the caption", rows + 1, box->RowCount());
+    // A choice moves the focus on to the next part.
+    ChooseInTheFilterBox(box, "the field", c.Field, fhtItem);
+    ChooseInTheFilterBox(box, "the operator", c.Words(), fhtOperator);
+    R.Check(box->FocusedInfo().HitTest == fhtValue, "the operator's choice did not move on to the value");
+    TypeText(c.Value);
+    R.CheckEqual("the filter box's state while the value is typed", fcsEditingValue, box->State());
+    PressKey(VK_RETURN);
+    R.CheckEqual("the filter box's state after Enter", fcsNormal, box->State());
+    if (close == VK_LBUTTON || close == VK_RBUTTON) {
+      TcxButton* button = close == VK_LBUTTON ? dialog->btOk() : dialog->btCancel();
+      MouseClick(button, Centre(button->GetClientRect()));
+    } else {
+      PressKey(close);
+    }
+    PumpMessages();
+    R.Check(dialog->ModalResult() != mrNone, "the filter box's close left no answer");
+    return dialog->ModalResult();
+  }
+
+  // Enter on the focused part of the new condition opens its list; the
+  // entry is walked to from the list's top and taken with Enter.
+  void ChooseInTheFilterBox(TcxCustomFilterControl* box, const std::string& what, const std::string& entry,
+                            TcxFilterControlHitTest part) {
+    R.CheckEqual("the part of the condition focused for " + what, static_cast<int>(part),
+                 static_cast<int>(box->FocusedInfo().HitTest));
+    PressKey(VK_RETURN);
+    R.Check(box->State() != fcsNormal && box->DropDownList()->DroppedDown(), "Enter opened no list for " + what);
+    TStrings* entries = box->DropDownList()->Properties()->Items();
+    const int wanted = entries->IndexOf(entry);
+    R.Check(wanted >= 0, "the list for " + what + " offers no '" + entry + "'");
+    PressKey(VK_HOME);
+    for (int i = 0; i < wanted; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    R.CheckEqual("the filter box's state after " + what + " was chosen", fcsNormal, box->State());
+  }
 
   void ClickTheFilterBar() {
     const bool close = R.Chance(40);
@@ -1549,6 +1670,29 @@ public:
     Forget();
     CheckAll();
     R.Check(Column("AGE") == nullptr || keepColumn, "the restore made a column for AGE, which is not there");
+  }
+
+  // Bob renamed Zed, the rows sorted by AGE, then NAME, then ID; the
+  // layout stored and restored over the table without AGE: the rows sorted
+  // by NAME, then ID, as stored.
+  void RestoreASortWithoutAge() {
+    R.Step("Bob renamed Zed in the table; click the header of AGE, Shift+click the headers of NAME and ID");
+    Person(2)->Name = "Zed";
+    Open(false);
+    SortByHeader("AGE", {});
+    SortByHeader("NAME", TShiftState{ssShift});
+    SortByHeader("ID", TShiftState{ssShift});
+    CheckAll();
+    R.Step("store the layout, AGE dropped from the table and the view, restore the layout");
+    TTestLayoutStore store(true);
+    TStoredSection stored = store.Store(View, {gsoUseFilter});
+    HasAge = false;
+    delete Column("AGE");
+    std::erase_if(Sorting, [](const auto& e) { return e.first == "AGE"; });
+    Open(false);
+    store.Restore(View, stored, {gsoUseFilter});
+    Forget();
+    CheckAll();
   }
 
   // A note typed in person 2's notes, which then collapse in code through
@@ -2161,6 +2305,7 @@ void RandomRun(TModelRun& run) {
     else if (more < 30) people.ShowOrHideTheFooters();
     else if (more < 40) people.FilterAsAUserDoes();
     else if (more < 46) people.FilterWithTheCustomDialog();
+    else if (more < 50) people.FilterWithTheFilterBox();
     if (rearranged && run.Chance(30)) people.DeleteRightAway();
   }
 }
@@ -2194,6 +2339,8 @@ int main(int argc, char** argv) {
        [](TPeopleRun& p) { p.RestoreALayoutWithoutAge(false); }},
       {"a layout restored without AGE, the view keeping its column", false, false,
        [](TPeopleRun& p) { p.RestoreALayoutWithoutAge(true); }},
+      {"a sort by AGE, NAME and ID restored without AGE", false, false,
+       [](TPeopleRun& p) { p.RestoreASortWithoutAge(); }},
       {"a note typed in a detail made on expanding", false, true, [](TPeopleRun& p) { p.TypeANoteAndCollapse(51); }},
       {"the people unbound with the focus in a note", true, true, [](TPeopleRun& p) { p.FocusANoteAndEnd(); }},
       {"a note deleted in a detail made on expanding", true, true, [](TPeopleRun& p) { p.DeleteANoteInANewDetail(); }},
