@@ -1,6 +1,7 @@
 // The stored properties of table items and table views: the names each
 // lists, their values, and the children a table view enumerates and makes
 // for a layout storage engine.
+#include <algorithm>
 #include <cstring>
 
 #include "datacontroller/grouping/datasummary.h"
@@ -121,7 +122,7 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const std::string& name, con
     if (!LacksData(this)) SetSortOrder(static_cast<TcxDataSortOrder>(order));
   } else if (name == "SortIndex") {
     int index = cxStoredValueToInt(value, name, Name());
-    if (!LacksData(this)) SetSortIndex(index);
+    if (FGridView && !LacksData(this)) FGridView->RestoreSortIndex(this, index);
   }
 }
 
@@ -223,7 +224,29 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const std::string& name, con
 
 void TcxCustomGridTableView::SetPropertyValue(const std::string& name, const Variant& value) {
   DropStoredItemsWithoutData();
+  FRestoredSortIndexes.clear();
   TcxCustomGridView::SetPropertyValue(name, value);
+}
+
+// The items are restored one by one, each moved to its stored sort index
+// at once; taken literally, an index would count items not yet restored,
+// items the layout sorted that are gone, and items sorted before the
+// restore. So the item goes right after the items this restore placed
+// before it, and the items it placed keep their stored order whatever the
+// order they come in, the items missing or the view's sorting beforehand.
+void TcxCustomGridTableView::RestoreSortIndex(TcxCustomGridTableItem* item, int index) {
+  // An item read back twice starts another restore, whose engine wrote
+  // the view's own properties first.
+  if (std::any_of(FRestoredSortIndexes.begin(), FRestoredSortIndexes.end(),
+                  [item](const auto& restored) { return restored.first == item; }))
+    FRestoredSortIndexes.clear();
+  FRestoredSortIndexes.emplace_back(item, index);
+  const int current = item->SortIndex();
+  if (index < 0 || current < 0) return;
+  int after = -1;
+  for (const auto& [other, otherIndex] : FRestoredSortIndexes)
+    if (other != item && otherIndex < index) after = std::max(after, other->SortIndex());
+  item->SetSortIndex(after < 0 ? 0 : current < after ? after : after + 1);
 }
 
 void TcxCustomGridTableView::DropStoredItemsWithoutData() {

@@ -264,6 +264,7 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* item) {
   Controller()->ItemRemoved(item);
   FItems.erase(std::find(FItems.begin(), FItems.end(), item));
   FStoredItems.erase(std::remove(FStoredItems.begin(), FStoredItems.end(), item), FStoredItems.end());
+  std::erase_if(FRestoredSortIndexes, [item](const auto& restored) { return restored.first == item; });
   item->FIndex = -1;
   ReindexItems();
   item->SetGridView(nullptr);

@@ -136,6 +136,8 @@ public:
   // child or to the view's own properties).
   void SetPropertyValue(const std::string& name, const Variant& value) override;
   void DropStoredItemsWithoutData();
+  // A sorted item's stored sort index, read back by a restore.
+  void RestoreSortIndex(TcxCustomGridTableItem* item, int index);
 
   // --- Virtual operations ------------------------------------------------------------
   // Whether the view allows shifting its calculated records instead of
@@ -254,6 +256,9 @@ private:
   std::vector<TcxCustomGridTableItem*> FFilterableItems;
   // The items the running restore made, until it moves on from them.
   std::vector<TcxCustomGridTableItem*> FStoredItems;
+  // The sort indexes the running restore read back, by item, until it
+  // moves on to the view's own properties.
+  std::vector<std::pair<TcxCustomGridTableItem*, int>> FRestoredSortIndexes;
   int FNextID = 0;
   TcxCustomGridTableFiltering* FFiltering = nullptr;
   TcxCustomGridTableOptionsBehavior* FOptionsBehavior = nullptr;

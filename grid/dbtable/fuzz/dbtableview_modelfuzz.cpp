@@ -43,6 +43,16 @@
 //   of its list picked with the keys      |
 // the filter bar's close button and check | ClickTheFilterBar (from FilterAsAUserDoes)
 //   box                                   |
+// (Custom...) of NAME's or AGE's filter   | FilterWithTheCustomDialog
+//   list: the custom filter dialog, an    |
+//   operator chosen and a value typed     |
+//   with the keys, OK or Cancel clicked,  |
+//   Enter, Esc Esc                        |
+// the filter box (the filter builder      | FilterWithTheFilterBox; from
+//   dialog) from the filter bar's         |   FilterWithTheCustomDialog when the
+//   Customize button or from (Custom...): |   filter holds two conditions on one field
+//   a condition added with the keys, OK   |
+//   or Cancel clicked, Esc                |
 // footer and group footers with SUM(AGE)  | ShowOrHideTheFooters; CheckFooters after
 //   and COUNT(ID) shown or hidden         |   every step compares their texts
 // Left out, and why:
@@ -53,10 +63,12 @@
 //   nothing over a dataset and tells twice over an unbound data
 //   controller (a fault left for its own issue; see the note in
 //   TypeAValue).
-// - the filter box (the filter builder dialog from the filter bar's
-//   Customize button) and the list's (Custom...) dialog: they run loops of
-//   their own that need steps of their own.
-// - footers in grid mode: the sums cover the dataset's window only.
+// - the dialogs' own modal loops: the steps answer them through the modal
+//   form service's script, which shows the dialog and drives it with the
+//   keys and clicks a user gives it, in place of the loop.
+// - footers in grid mode: the footer sums no rows there (its count shows
+//   0, its sums nothing), whatever rows the dataset's window holds; there
+//   is no sum of the user's records to compare.
 // - grid mode with notes views: grid mode runs over the people alone.
 // - filters in grid mode: the rows are the dataset's window, which the
 //   view's filter does not filter.
@@ -70,11 +82,17 @@
 #include "datacontroller/filters/filtercriteria.h"
 #include "editors/core/customedit.h"
 #include "editors/core/editorsmodule.h"
+#include "editors/combobox/combobox.h"
+#include "editors/combobox/comboboxproperties.h"
 #include "editors/listbox/listbox.h"
 #include "editors/memo/memoproperties.h"
 #include "editors/textedit/textedit.h"
 #include "editors_ext/dateedit/dateedit.h"
+#include "editors_ext/buttons/cxbutton.h"
 #include "editors_ext/dblookup/lookupcombobox.h"
+#include "editors_ext/filterbuilder/filterbuilder.h"
+#include "editors_ext/filtercontrol/filtercontrol.h"
+#include "editors_ext/filterdialog/filterdialog.h"
 #include "editors_ext/module/editorsextmodule.h"
 #include "editors_ext/navigator/navigatorbuttons.h"
 #include "editors_ext/navigator/navigatorviewinfo.h"
@@ -98,6 +116,8 @@
 #include "grid/tableparts/columnheaders.h"
 #include "grid/tableview/tests/tableviewtesting.h"
 #include "lookandfeel/lookandfeelmodule.h"
+#include "platform/classes/stringlist.h"
+#include "platform/controls/modalforms.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -134,6 +154,41 @@ template <class T> std::string Join(const T& items) {
 }
 
 enum class TFilterKind { None, IdAbove, NameNot, AgeAbove };
+
+// A condition set in a filter dialog: NAME equals, does not equal or is
+// like a text ending in '%'; AGE equals, is greater or less than a number.
+struct TCondition {
+  std::string Field;
+  TcxFilterOperatorKind Operator = fokEqual;
+  std::string Value;
+
+  bool Passes(const TPeopleTable::TPerson& p) const {
+    if (Field == "NAME") {
+      switch (Operator) {
+        case fokEqual: return p.Name == Value;
+        case fokNotEqual: return p.Name != Value;
+        case fokLike: return p.Name.rfind(Value.substr(0, Value.size() - 1), 0) == 0;
+        default: break;
+      }
+      throw EModelFault("no NAME condition of the operator " + std::to_string(static_cast<int>(Operator)));
+    }
+    // A missing age orders before every number.
+    const int n = std::stoi(Value);
+    if (p.Age < 0) return Operator == fokLess;
+    return Operator == fokEqual ? p.Age == n : Operator == fokGreater ? p.Age > n : p.Age < n;
+  }
+  // The words the dialogs show for the operator.
+  std::string Words() const {
+    switch (Operator) {
+      case fokEqual: return "equals";
+      case fokNotEqual: return "does not equal";
+      case fokGreater: return "is greater than";
+      case fokLess: return "is less than";
+      default: return "like";
+    }
+  }
+  std::string Text() const { return Field + " " + Words() + " " + Value; }
+};
 
 // One run: the form with its grid and view over a fresh table, and the
 // model of what the user meant.
@@ -400,6 +455,7 @@ public:
     }
     filter.SetActive(FFilter != TFilterKind::None);
     FPickedName.clear();
+    FDialogConditions.clear();
     FFilterOff = false;
     R.Step("filter in code: " + FilterText());
     filter.EndUpdate();
@@ -858,6 +914,7 @@ public:
     PumpMessages();
     // What named AGE is left out when the table has no AGE.
     if (!HasAge && FFilter == TFilterKind::AgeAbove) FFilter = TFilterKind::None;
+    if (!HasAge) std::erase_if(FDialogConditions, [](const TCondition& c) { return c.Field == "AGE"; });
     bool grouped = false;
     for (const char* field : {"ID", "NAME", "AGE"})
       if (TcxGridDBColumn* c = Column(field); c && c->GroupIndex() >= 0) {
@@ -1128,17 +1185,30 @@ public:
   // check box (the filter turned off or on).
   void FilterAsAUserDoes() {
     if (FGridMode) return;
-    const bool hasConditions = FFilter != TFilterKind::None || !FPickedName.empty();
+    const bool hasConditions = FFilter != TFilterKind::None || !FPickedName.empty() || !FDialogConditions.empty();
     if (hasConditions && R.Chance(40)) return ClickTheFilterBar();
     std::vector<std::string> entries = {"(All)"};
     for (const TPeopleTable::TPerson& p : People) entries.push_back(p.Name);
     const std::string entry = R.Pick(entries);
     R.Step("the filter button of NAME's header clicked, '" + entry + "' picked with the keys");
+    PickFromTheFilterList("NAME", entry);
+    // The pick replaces NAME's conditions; the others stay.
+    if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
+    std::erase_if(FDialogConditions, [](const TCondition& c) { return c.Field == "NAME"; });
+    FPickedName = entry == "(All)" ? std::string() : entry;
+    if (!FPickedName.empty()) FFilterOff = false;
+    Forget();
+    CheckAll();
+  }
+
+  // The filter button on `field`'s header clicked, as a hand does, and
+  // `entry` of its list picked with the keys (Home, Down to it, Enter).
+  void PickFromTheFilterList(const char* field, const std::string& entry) {
     // The mouse comes over the header first, as a hand brings it.
     auto button = [&]() -> TcxGridColumnHeaderFilterButtonViewInfo* {
       TcxGridHeaderViewInfo* header = Info()->HeaderViewInfo();
       for (int i = 0; header && i < header->Count(); ++i)
-        if (header->Items(i)->Column() == Column("NAME")) {
+        if (header->Items(i)->Column() == Column(field)) {
           MouseMove(View->GetSite(), Centre(header->Items(i)->Bounds));
           PumpMessages();
           return static_cast<TcxGridColumnHeaderFilterButtonViewInfo*>(
@@ -1147,10 +1217,23 @@ public:
       return nullptr;
     };
     Activate();
+    Controller()->MakeItemVisible(Column(field));
+    PumpMessages();
     button();
     TcxGridColumnHeaderFilterButtonViewInfo* filterButton = button();
-    R.Check(filterButton != nullptr && !IsRectEmpty(filterButton->Bounds), "NAME's header shows no filter button");
+    R.Check(filterButton != nullptr && !IsRectEmpty(filterButton->Bounds),
+            std::string(field) + "'s header shows no filter button");
     const TPoint at = Centre(filterButton->Bounds);
+    // The cursor itself is brought over the button, not only the posted
+    // moves: the button takes a press only while hot, and it stops being
+    // hot as soon as its mouse-leave timer finds the cursor elsewhere,
+    // which a loaded machine gives the timer time to do between the move
+    // and the press. The cursor goes back afterwards: Wine moves the mouse
+    // to it when a later press captures the mouse.
+    POINT cursor{}, screen{at.X, at.Y};
+    GetCursorPos(&cursor);
+    ClientToScreen(View->GetSite()->Handle(), &screen);
+    SetCursorPos(screen.x, screen.y);
     MouseMove(View->GetSite(), at);
     PumpMessages();
     MouseDown(View->GetSite(), mbLeft, at, {});
@@ -1161,6 +1244,11 @@ public:
       return popup && popup->IsVisiblePopup();
     });
     R.Check(popup && popup->IsVisiblePopup(), "the filter button opened no list");
+    // The button is let go: till then the grid holds the mouse, and takes
+    // every key and click meant for the list or a dialog it opens.
+    MouseUp(View->GetSite(), mbLeft, at, {});
+    SetCursorPos(cursor.x, cursor.y);
+    R.Check(popup->IsVisiblePopup(), "the filter list closed when the button was let go");
     const std::vector<std::string>& texts = popup->Texts();
     const auto found = std::find(texts.begin(), texts.end(), entry);
     R.Check(found != texts.end(), "the filter list shows no '" + entry + "': " + Join(texts));
@@ -1170,12 +1258,242 @@ public:
     SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
     PumpMessages();
     R.Check(!popup->IsVisiblePopup(), "the filter list stays open after Enter");
-    // The pick replaces NAME's conditions; the others stay.
-    if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
-    FPickedName = entry == "(All)" ? std::string() : entry;
-    if (!FPickedName.empty()) FFilterOff = false;
+  }
+
+  // The fields the filter's conditions name, one entry a condition.
+  std::vector<std::string> ConditionFields() const {
+    std::vector<std::string> fields;
+    if (FFilter == TFilterKind::IdAbove) fields.push_back("ID");
+    if (FFilter == TFilterKind::NameNot || !FPickedName.empty()) fields.push_back("NAME");
+    if (FFilter == TFilterKind::AgeAbove) fields.push_back("AGE");
+    for (const TCondition& c : FDialogConditions) fields.push_back(c.Field);
+    return fields;
+  }
+
+  // A condition on `field` as a user sets it in a dialog.
+  TCondition DrawCondition(const std::string& field) {
+    TCondition c{field};
+    if (field == "NAME") {
+      const TcxFilterOperatorKind operators[] = {fokEqual, fokNotEqual, fokLike};
+      c.Operator = R.Pick(std::vector<TcxFilterOperatorKind>(std::begin(operators), std::end(operators)));
+      const std::string name = People.empty() || R.Chance(10) ? R.Pick(kNames) + "z" : R.Pick(People).Name;
+      c.Value = c.Operator == fokLike ? name.substr(0, 1) + "%" : name;
+    } else {
+      const TcxFilterOperatorKind operators[] = {fokEqual, fokGreater, fokLess};
+      c.Operator = R.Pick(std::vector<TcxFilterOperatorKind>(std::begin(operators), std::end(operators)));
+      c.Value = std::to_string(c.Operator == fokEqual && !People.empty() && People.front().Age >= 0 && R.Chance(50)
+                                   ? R.Pick(People).Age
+                                   : static_cast<int>(R.Between(20, 60)));
+    }
+    return c;
+  }
+
+  // NAME's or AGE's filter button clicked and (Custom...) picked with the
+  // keys: while every condition of the filter names a field of its own,
+  // the custom filter dialog opens for the field, with its condition if
+  // it has one; an operator is chosen in its list with the keys, a value
+  // typed over the one shown, and the dialog closed by a click on OK or
+  // Cancel, Enter or Esc. OK replaces the field's conditions and turns the
+  // filter on. Otherwise the filter box opens (see FilterWithTheFilterBox).
+  void FilterWithTheCustomDialog() {
+    if (FGridMode) return;
+    std::vector<std::string> fields = {"NAME"};
+    if (HasAge && Column("AGE")) fields.push_back("AGE");
+    const std::string field = R.Pick(fields);
+    std::vector<std::string> named = ConditionFields();
+    std::sort(named.begin(), named.end());
+    if (std::adjacent_find(named.begin(), named.end()) != named.end()) return FilterWithTheFilterBox(field);
+    const TCondition c = DrawCondition(field);
+    enum { OkClicked, EnterPressed, CancelClicked, EscPressed };
+    const char* closes[] = {"a click on OK", "Enter", "a click on Cancel", "Esc Esc"};
+    const int close = static_cast<int>(R.Below(4));
+    const bool accepted = close == OkClicked || close == EnterPressed;
+    R.Step("the filter button of " + field + "'s header clicked, (Custom...) picked with the keys, '" + c.Text() +
+           "' set, closed by " + closes[close]);
+    TScriptedModalForms forms;
+    std::exception_ptr failed;
+    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
+      if (round > 0) return mrCancel;
+      try {
+        auto* dialog = dynamic_cast<TcxFilterDialog*>(form);
+        R.Check(dialog != nullptr, "(Custom...) opened no custom filter dialog but a " + form->ClassName());
+        return SetTheConditionInTheCustomDialog(dialog, c, close == OkClicked     ? VK_LBUTTON
+                                                           : close == EnterPressed ? VK_RETURN
+                                                           : close == CancelClicked ? VK_RBUTTON
+                                                                                    : VK_ESCAPE);
+      } catch (...) {
+        failed = std::current_exception();
+        return mrCancel;
+      }
+    };
+    PickFromTheFilterList(field.c_str(), "(Custom...)");
+    if (failed) std::rethrow_exception(failed);
+    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+    if (accepted) {
+      if (field == "NAME") {
+        FPickedName.clear();
+        if (FFilter == TFilterKind::NameNot) FFilter = TFilterKind::None;
+      } else if (FFilter == TFilterKind::AgeAbove) {
+        FFilter = TFilterKind::None;
+      }
+      std::erase_if(FDialogConditions, [&](const TCondition& d) { return d.Field == field; });
+      FDialogConditions.push_back(c);
+      FFilterOff = false;
+    }
     Forget();
     CheckAll();
+  }
+
+  // The custom filter dialog shown, the condition set in it with the keys,
+  // and the dialog closed: VK_LBUTTON stands for a click on OK, VK_RBUTTON
+  // for one on Cancel. The dialog's answer.
+  TModalResult SetTheConditionInTheCustomDialog(TcxFilterDialog* dialog, const TCondition& c, uint16_t close) {
+    dialog->Show();
+    PumpMessages();
+    TcxComboBox* operators = dialog->cbOperator1();
+    TStrings* entries = static_cast<TcxCustomComboBoxProperties*>(operators->Properties())->Items();
+    const int wanted = entries->IndexOf(c.Words());
+    R.Check(wanted >= 0, "the dialog offers no '" + c.Words() + "' for " + c.Field);
+    R.Check(HoldFocus(operators), "the operator list did not get the keyboard focus");
+    // The list opened with F4, walked from its top, the entry taken with
+    // Enter.
+    PressKey(VK_F4);
+    R.Check(operators->DroppedDown(), "F4 opened no list of operators");
+    PressKey(VK_HOME);
+    for (int i = 0; i < wanted; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    R.Check(!operators->DroppedDown(), "the list of operators stays open after Enter");
+    R.CheckEqual("the operator chosen with the keys", wanted, operators->ItemIndex());
+    TcxCustomEdit* value = dialog->ValueEdit1();
+    R.Check(HoldFocus(value), "the value editor did not get the keyboard focus");
+    static_cast<TcxCustomTextEdit*>(value)->SelectAll();
+    TypeText(c.Value);
+    R.CheckEqual("the value typed", c.Value, static_cast<TcxCustomTextEdit*>(value)->Text());
+    if (close == VK_LBUTTON || close == VK_RBUTTON) {
+      TcxButton* button = close == VK_LBUTTON ? dialog->btnOK() : dialog->btnCancel();
+      MouseClick(button, Centre(button->GetClientRect()));
+    } else {
+      PressKey(close);
+      // The value editor takes the first Esc to undo the typing, as every
+      // editor does; the second reaches the dialog.
+      PumpMessages();
+      if (close == VK_ESCAPE && dialog->ModalResult() == mrNone) PressKey(close);
+    }
+    PumpMessages();
+    R.Check(dialog->ModalResult() != mrNone, "the dialog's close left no answer");
+    return dialog->ModalResult();
+  }
+
+  // The filter box (the filter builder dialog) opened as a user opens it:
+  // the filter bar's Customize button clicked, or (Custom...) picked in
+  // NAME's or AGE's filter list while the filter holds two conditions on
+  // one field (see FilterWithTheCustomDialog). There, with the keys: Down
+  // to the caption that adds a condition, Enter, the field chosen in its
+  // list, the operator chosen in its list, the value typed and Enter; then a click on OK or Cancel, or Esc. OK adds the condition
+  // beside the others and turns the filter on.
+  // `field`: the field whose (Custom...) opens the box; none for the
+  // Customize button.
+  void FilterWithTheFilterBox(const std::string& field = {}) {
+    if (FGridMode) return;
+    const bool hasConditions = !ConditionFields().empty();
+    if (field.empty() && !hasConditions) return;
+    std::vector<std::string> fields = {"NAME"};
+    if (HasAge && Column("AGE")) fields.push_back("AGE");
+    const TCondition c = DrawCondition(R.Pick(fields));
+    enum { OkClicked, CancelClicked, EscPressed };
+    const char* closes[] = {"a click on OK", "a click on Cancel", "Esc"};
+    const int close = static_cast<int>(R.Below(3));
+    R.Step((field.empty() ? std::string("the filter bar's Customize button clicked")
+                          : "the filter button of " + field + "'s header clicked, (Custom...) picked with the keys") +
+           ", '" + c.Text() + "' added in the filter box, closed by " + closes[close]);
+    TScriptedModalForms forms;
+    std::exception_ptr failed;
+    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
+      if (round > 0) return mrCancel;
+      try {
+        auto* dialog = dynamic_cast<TfmFilterControlDialog*>(form);
+        R.Check(dialog != nullptr, "the filter box did not open but a " + form->ClassName());
+        return AddAConditionInTheFilterBox(dialog, c, close == OkClicked ? VK_LBUTTON
+                                                     : close == CancelClicked ? VK_RBUTTON
+                                                                              : VK_ESCAPE);
+      } catch (...) {
+        failed = std::current_exception();
+        return mrCancel;
+      }
+    };
+    if (field.empty()) {
+      auto* bar = dynamic_cast<TcxGridFilterViewInfo*>(Info()->FilterViewInfo());
+      R.Check(bar && bar->GetVisible(), "no filter bar shows over a filter with conditions");
+      TcxCustomGridFilterButtonViewInfo* customize = nullptr;
+      for (int i = 0; i < bar->ButtonsViewInfo()->Count(); ++i)
+        if (auto* b = dynamic_cast<TcxGridFilterCustomizeButtonViewInfo*>(bar->ButtonsViewInfo()->Items(i)))
+          customize = b;
+      R.Check(customize && customize->GetVisible(), "the filter bar shows no Customize button");
+      Activate();
+      Press(Centre(customize->Bounds), {});
+    } else {
+      PickFromTheFilterList(field.c_str(), "(Custom...)");
+    }
+    if (failed) std::rethrow_exception(failed);
+    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+    if (close == OkClicked) {
+      FDialogConditions.push_back(c);
+      FFilterOff = false;
+    }
+    Forget();
+    CheckAll();
+  }
+
+  // The filter box shown, a condition added with the keys, and the box
+  // closed: VK_LBUTTON stands for a click on OK, VK_RBUTTON for one on
+  // Cancel. The box's answer.
+  TModalResult AddAConditionInTheFilterBox(TfmFilterControlDialog* dialog, const TCondition& c, uint16_t close) {
+    dialog->Show();
+    PumpMessages();
+    TcxCustomFilterControl* box = dialog->FilterControl();
+    R.Check(HoldFocus(box), "the filter box did not get the keyboard focus");
+    for (int i = 0; i <= box->RowCount() + 1 && box->FocusedInfo().HitTest != fhtAddCondition; ++i)
+      PressKey(VK_DOWN);
+    R.Check(box->FocusedInfo().HitTest == fhtAddCondition, "Down never came to the caption that adds a condition");
+    const int rows = box->RowCount();
+    PressKey(VK_RETURN);
+    R.CheckEqual("the filter box's rows after Enter on the caption", rows + 1, box->RowCount());
+    // A choice moves the focus on to the next part.
+    ChooseInTheFilterBox(box, "the field", c.Field, fhtItem);
+    ChooseInTheFilterBox(box, "the operator", c.Words(), fhtOperator);
+    R.Check(box->FocusedInfo().HitTest == fhtValue, "the operator's choice did not move on to the value");
+    TypeText(c.Value);
+    R.CheckEqual("the filter box's state while the value is typed", fcsEditingValue, box->State());
+    PressKey(VK_RETURN);
+    R.CheckEqual("the filter box's state after Enter", fcsNormal, box->State());
+    if (close == VK_LBUTTON || close == VK_RBUTTON) {
+      TcxButton* button = close == VK_LBUTTON ? dialog->btOk() : dialog->btCancel();
+      MouseClick(button, Centre(button->GetClientRect()));
+    } else {
+      PressKey(close);
+    }
+    PumpMessages();
+    R.Check(dialog->ModalResult() != mrNone, "the filter box's close left no answer");
+    return dialog->ModalResult();
+  }
+
+  // Enter on the focused part of the new condition opens its list; the
+  // entry is walked to from the list's top and taken with Enter.
+  void ChooseInTheFilterBox(TcxCustomFilterControl* box, const std::string& what, const std::string& entry,
+                            TcxFilterControlHitTest part) {
+    R.CheckEqual("the part of the condition focused for " + what, static_cast<int>(part),
+                 static_cast<int>(box->FocusedInfo().HitTest));
+    PressKey(VK_RETURN);
+    R.Check(box->State() != fcsNormal && box->DropDownList()->DroppedDown(), "Enter opened no list for " + what);
+    TStrings* entries = box->DropDownList()->Properties()->Items();
+    const int wanted = entries->IndexOf(entry);
+    R.Check(wanted >= 0, "the list for " + what + " offers no '" + entry + "'");
+    PressKey(VK_HOME);
+    for (int i = 0; i < wanted; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    PumpMessages();
+    R.CheckEqual("the filter box's state after " + what + " was chosen", fcsNormal, box->State());
   }
 
   void ClickTheFilterBar() {
@@ -1188,6 +1506,7 @@ public:
     if (close) {
       FFilter = TFilterKind::None;
       FPickedName.clear();
+      FDialogConditions.clear();
     } else {
       FFilterOff = !FFilterOff;
     }
@@ -1351,6 +1670,29 @@ public:
     Forget();
     CheckAll();
     R.Check(Column("AGE") == nullptr || keepColumn, "the restore made a column for AGE, which is not there");
+  }
+
+  // Bob renamed Zed, the rows sorted by AGE, then NAME, then ID; the
+  // layout stored and restored over the table without AGE: the rows sorted
+  // by NAME, then ID, as stored.
+  void RestoreASortWithoutAge() {
+    R.Step("Bob renamed Zed in the table; click the header of AGE, Shift+click the headers of NAME and ID");
+    Person(2)->Name = "Zed";
+    Open(false);
+    SortByHeader("AGE", {});
+    SortByHeader("NAME", TShiftState{ssShift});
+    SortByHeader("ID", TShiftState{ssShift});
+    CheckAll();
+    R.Step("store the layout, AGE dropped from the table and the view, restore the layout");
+    TTestLayoutStore store(true);
+    TStoredSection stored = store.Store(View, {gsoUseFilter});
+    HasAge = false;
+    delete Column("AGE");
+    std::erase_if(Sorting, [](const auto& e) { return e.first == "AGE"; });
+    Open(false);
+    store.Restore(View, stored, {gsoUseFilter});
+    Forget();
+    CheckAll();
   }
 
   // A note typed in person 2's notes, which then collapse in code through
@@ -1680,6 +2022,8 @@ private:
   bool Passes(const TPeopleTable::TPerson& p) const {
     if (FFilterOff) return true;
     if (!FPickedName.empty() && p.Name != FPickedName) return false;
+    for (const TCondition& c : FDialogConditions)
+      if (!c.Passes(p)) return false;
     switch (FFilter) {
       case TFilterKind::None: return true;
       case TFilterKind::IdAbove: return p.Id > FNumber;
@@ -1917,6 +2261,9 @@ private:
   // turned off with the filter bar's check box (or set off in code).
   std::string FPickedName;
   bool FFilterOff = false;
+  // The conditions set in the filter dialogs, each on the filter's root
+  // beside the others.
+  std::vector<TCondition> FDialogConditions;
   int FNumber = 0;
   std::string FName;
 };
@@ -1957,6 +2304,8 @@ void RandomRun(TModelRun& run) {
     if (more < 25) people.TypeAValue();
     else if (more < 30) people.ShowOrHideTheFooters();
     else if (more < 40) people.FilterAsAUserDoes();
+    else if (more < 46) people.FilterWithTheCustomDialog();
+    else if (more < 50) people.FilterWithTheFilterBox();
     if (rearranged && run.Chance(30)) people.DeleteRightAway();
   }
 }
@@ -1990,6 +2339,8 @@ int main(int argc, char** argv) {
        [](TPeopleRun& p) { p.RestoreALayoutWithoutAge(false); }},
       {"a layout restored without AGE, the view keeping its column", false, false,
        [](TPeopleRun& p) { p.RestoreALayoutWithoutAge(true); }},
+      {"a sort by AGE, NAME and ID restored without AGE", false, false,
+       [](TPeopleRun& p) { p.RestoreASortWithoutAge(); }},
       {"a note typed in a detail made on expanding", false, true, [](TPeopleRun& p) { p.TypeANoteAndCollapse(51); }},
       {"the people unbound with the focus in a note", true, true, [](TPeopleRun& p) { p.FocusANoteAndEnd(); }},
       {"a note deleted in a detail made on expanding", true, true, [](TPeopleRun& p) { p.DeleteANoteInANewDetail(); }},

@@ -109,6 +109,63 @@ TEST_F(GridStoring, WrittenAndReadBackEqual) {
   }
 }
 
+// The items' names in the order the view sorts by them.
+std::string SortedNames(TcxCustomGridTableView* view) {
+  std::vector<std::pair<int, std::string>> sorted;
+  for (int i = 0; i < view->ItemCount(); ++i)
+    if (view->Items(i)->SortIndex() >= 0) sorted.emplace_back(view->Items(i)->SortIndex(), view->Items(i)->Name());
+  std::sort(sorted.begin(), sorted.end());
+  std::string text;
+  for (const auto& [index, name] : sorted) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
+
+// The items are restored one by one in item order; the sort order read
+// back is the stored one whatever the order the items come in, the view's
+// sorting before the restore, or a sorted item the layout names that the
+// view no longer has.
+TEST_F(GridStoring, TheSortOrderReadBack) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> stored;
+    std::vector<const char*> before;
+    const char* gone;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"sorted against the item order, into an unsorted view", {"VThird", "VAge", "VName"}, {}, nullptr,
+       "VThird,VAge,VName"},
+      {"sorted against the item order, into a view sorted otherwise", {"VThird", "VAge", "VName"},
+       {"VName", "VThird"}, nullptr, "VThird,VAge,VName"},
+      {"the first sorted item gone since", {"VThird", "VAge", "VName"}, {"VAge", "VName"}, "VThird",
+       "VAge,VName"},
+      {"the last sorted item gone since", {"VAge", "VName", "VThird"}, {"VAge", "VName"}, "VThird",
+       "VAge,VName"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    AddItem("VThird");
+    for (const char* name : c.stored) View->FindItemByName(name)->SetSortOrder(soAscending);
+    std::string storedOrder;
+    for (const char* name : c.stored) storedOrder += (storedOrder.empty() ? "" : ",") + std::string(name);
+    ASSERT_EQ(SortedNames(View), storedOrder);
+    TTestLayoutStore store(true);
+    TStoredSection stored = store.Store(View, {});
+    for (int i = 0; i < View->ItemCount(); ++i) View->Items(i)->SetSortOrder(soNone);
+    for (const char* name : c.before) View->FindItemByName(name)->SetSortOrder(soAscending);
+    if (c.gone) {
+      delete View->FindItemByName(c.gone);
+      std::erase_if(stored.Children, [&](const TStoredSection& child) { return child.Name == c.gone; });
+    }
+    store.Restore(View, stored, {});
+    EXPECT_EQ(SortedNames(View), c.expected);
+    // Read back twice, as a second restore of the same layout.
+    store.Restore(View, stored, {});
+    EXPECT_EQ(SortedNames(View), c.expected);
+  }
+}
+
 TEST_F(GridStoring, PropertyNamesAndValueTypes) {
   std::vector<std::string> names;
   NameItem->GetProperties(names);
