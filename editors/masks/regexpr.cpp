@@ -22,8 +22,8 @@ namespace {
 constexpr long long kMaxStates = 20000;
 constexpr int kMaxDepth = 200;
 // And the whole graph, which a typed character may walk once: room for a
-// run of 64k optional items (about six nodes and edges each, some 35 MB
-// with the parsed items), a walk of a few milliseconds.
+// run of 64k optional items (about six nodes and edges each, some 30 MB
+// with the parsed items and the flat graph), a walk of about a millisecond.
 constexpr long long kMaxGraph = 420000;
 
 std::string FormatText(const TResStringRec& rec, const std::string& argument) {
@@ -89,12 +89,14 @@ EcxRegExprError::EcxRegExprError(const TcxRegExprErrors& errors) : FErrors(error
 TcxRegExprAutomat::TcxRegExprAutomat(TcxRegExpr* owner, std::unique_ptr<TcxRegExprParserAlts> expr)
     : FExpr(std::move(expr)),
       FStartState(std::make_unique<TcxRegExprSimpleState>(nullptr)),
-      FCurrent(std::make_unique<TcxRegExprStates>()),
-      FNext(std::make_unique<TcxRegExprStates>()),
-      FProbe(std::make_unique<TcxRegExprStates>()),
-      FPrevious(std::make_unique<TcxRegExprStates>()),
+      FGraph(std::make_unique<TcxRegExprGraph>()),
+      FCurrent(std::make_unique<TcxRegExprStates>(*FGraph)),
+      FNext(std::make_unique<TcxRegExprStates>(*FGraph)),
+      FProbe(std::make_unique<TcxRegExprStates>(*FGraph)),
+      FPrevious(std::make_unique<TcxRegExprStates>(*FGraph)),
       FOwner(owner) {
   Link();
+  FGraph->Build(*FStartState);
   for (auto& alt : FExpr->Items)
     for (auto& item : alt->Items) FStateCount += item->StateCount();
   Reset();
@@ -179,21 +181,35 @@ void TcxRegExprAutomat::Step(const TcxRegExprStates& from, char32_t* c, TcxRegEx
   // step costs at most the size of the graph) and a loop of block states
   // that consumes nothing ends.
   result.Items.clear();
-  uint64_t walk = ++FWalk;
-  std::vector<TcxRegExprState*>& stack = FStack;
-  for (auto* member : from.Items)
-    for (auto* successor : member->States) {
-      stack.push_back(successor);
+  TcxRegExprGraph& graph = *FGraph;
+  const uint32_t walk = graph.NewStamp();
+  // The arrays by plain pointers: stores into the sets would otherwise
+  // make the compiler read the vectors' pointers again at every node.
+  TcxRegExprNode* const nodes = graph.Nodes.data();
+  const uint32_t* const edges = graph.Edges.data();
+  TcxRegExprItem* const* const items = graph.Items.data();
+  const bool caseInsensitive = FOwner->CaseInsensitive;
+  std::vector<uint32_t>& stack = FStack;
+  for (uint32_t member : from.Items)
+    for (const uint32_t *successor = edges + nodes[member].FirstEdge, *last = edges + nodes[member + 1].FirstEdge;
+         successor != last; ++successor) {
+      stack.push_back(*successor);
       while (!stack.empty()) {
-        TcxRegExprState* state = stack.back();
+        const uint32_t index = stack.back();
         stack.pop_back();
-        if (state->Mark == walk) continue;
-        state->Mark = walk;
-        if (state->Consumes) {
-          auto* simple = static_cast<TcxRegExprSimpleState*>(state);
-          if (!c || simple->Value->Check(*c, FOwner->CaseInsensitive)) result.Items.push_back(simple);
+        TcxRegExprNode& node = nodes[index];
+        if (node.Mark == walk) continue;
+        node.Mark = walk;
+        if (node.Test != TcxRegExprTest::Pass) {
+          if (!c ||
+              (node.Test == TcxRegExprTest::Symbol ? TcxRegExprSymbol::Matches(node.Value, *c, caseInsensitive)
+                                                   : items[node.Value]->Check(*c, caseInsensitive)))
+            result.Items.push_back(index);
         } else {
-          for (auto it = state->States.rbegin(); it != state->States.rend(); ++it) stack.push_back(*it);
+          // Successors already visited this step would only be popped and
+          // dropped again.
+          for (const uint32_t *first = edges + node.FirstEdge, *it = edges + nodes[index + 1].FirstEdge; it-- != first;)
+            if (nodes[*it].Mark != walk) stack.push_back(*it);
         }
       }
     }
@@ -205,23 +221,28 @@ bool TcxRegExprAutomat::StepIsSingleLiteral(const TcxRegExprStates& from, char32
 }
 
 void TcxRegExprAutomat::PushHistory(const TcxRegExprStates& next) {
-  const uint64_t stamp = ++FWalk;
+  // The step's stamp marks the members of the set it comes to.
+  const uint32_t stamp = FGraph->NewStamp();
+  std::vector<TcxRegExprNode>& nodes = FGraph->Nodes;
+  std::vector<uint32_t>& places = FGraph->Places;
   for (int i = 0; i < next.Count(); ++i) {
-    next.Items[static_cast<size_t>(i)]->PlaceMark = stamp;
-    next.Items[static_cast<size_t>(i)]->Place = i;
+    const uint32_t node = next.Items[static_cast<size_t>(i)];
+    nodes[node].Mark = stamp;
+    places[node] = static_cast<uint32_t>(i);
   }
   FHistorySteps.push_back({FHistoryRuns.size(), FHistoryStates.size()});
   const size_t first = FHistoryRuns.size();
-  for (TcxRegExprSimpleState* state : FCurrent->Items) {
+  for (uint32_t state : FCurrent->Items) {
     THistoryRun* last = FHistoryRuns.size() > first ? &FHistoryRuns.back() : nullptr;
-    if (state->PlaceMark != stamp) {
+    const int place = static_cast<int>(places[state]);
+    if (nodes[state].Mark != stamp) {
       FHistoryStates.push_back(state);
       if (last && last->Start < 0) ++last->Length;
       else FHistoryRuns.push_back({-1, 1});
-    } else if (last && last->Start >= 0 && last->Start + last->Length == state->Place) {
+    } else if (last && last->Start >= 0 && last->Start + last->Length == place) {
       ++last->Length;
     } else {
-      FHistoryRuns.push_back({state->Place, 1});
+      FHistoryRuns.push_back({place, 1});
     }
   }
 }
@@ -272,13 +293,13 @@ void TcxRegExprAutomat::Reset() {
   FHistoryRuns.clear();
   FHistoryStates.clear();
   FHistorySteps.clear();
-  FCurrent->Items.assign(1, FStartState.get());
+  FCurrent->Items.assign(1, static_cast<uint32_t>(FStartState->Index));
 }
 
 bool TcxRegExprAutomat::IsFinal() const { return FCurrent->IsFinal(); }
 
 bool TcxRegExprAutomat::IsStart() const {
-  return !FCurrent->Items.empty() && FCurrent->Items.front() == FStartState.get();
+  return !FCurrent->Items.empty() && FCurrent->Items.front() == static_cast<uint32_t>(FStartState->Index);
 }
 
 void TcxRegExprAutomat::Update() {
@@ -317,23 +338,8 @@ bool TcxRegExprAutomat::IsNextForced(char32_t& c) {
   return !FCurrent->IsFinal() && StepIsSingleLiteral(*FCurrent, c);
 }
 
-long long TcxRegExprAutomat::GraphSize() {
-  const uint64_t walk = ++FWalk;
-  long long size = 0;
-  std::vector<TcxRegExprState*>& stack = FStack;
-  stack.assign(1, FStartState.get());
-  FStartState->Mark = walk;
-  while (!stack.empty()) {
-    TcxRegExprState* state = stack.back();
-    stack.pop_back();
-    size += 1 + static_cast<long long>(state->States.size());
-    for (TcxRegExprState* next : state->States)
-      if (next->Mark != walk) {
-        next->Mark = walk;
-        stack.push_back(next);
-      }
-  }
-  return size;
+long long TcxRegExprAutomat::GraphSize() const {
+  return static_cast<long long>(FGraph->NodeCount()) + static_cast<long long>(FGraph->Edges.size());
 }
 
 std::string TcxRegExprAutomat::Print() const {

@@ -23,12 +23,12 @@ class TStream;
 
 namespace tarnel::editors {
 
+class TcxRegExprGraph;
 class TcxRegExprParserAlt;
 class TcxRegExprParserAlts;
 class TcxRegExprParserBlockItem;
 class TcxRegExprParserItem;
 class TcxRegExprSimpleState;
-class TcxRegExprState;
 class TcxRegExprStates;
 
 // One lexem of the source. Char is the column of its last character.
@@ -124,7 +124,7 @@ public:
   bool IsNextForced(char32_t& c);
   std::string Print() const;
   // The states and transitions of the graph, which every step may walk.
-  long long GraphSize();
+  long long GraphSize() const;
 
 private:
   // The simple states reached from the successors of `from` into result,
@@ -159,16 +159,17 @@ private:
     size_t States;
   };
   std::vector<THistoryRun> FHistoryRuns;
-  std::vector<TcxRegExprSimpleState*> FHistoryStates;
+  std::vector<uint32_t> FHistoryStates;
   std::vector<THistoryStep> FHistorySteps;
-  std::vector<TcxRegExprState*> FStack;
+  std::vector<uint32_t> FStack;
   std::unique_ptr<TcxRegExprParserAlts> FExpr;
   std::unique_ptr<TcxRegExprSimpleState> FStartState;
+  // The linked states laid out flat, which is what the walk reads.
+  std::unique_ptr<TcxRegExprGraph> FGraph;
   std::unique_ptr<TcxRegExprStates> FCurrent;
   // Scratch sets: the next step, a probe step, a set taken from the history.
   std::unique_ptr<TcxRegExprStates> FNext, FProbe, FPrevious;
   TcxRegExpr* FOwner;
-  uint64_t FWalk = 0;
   int FStateCount = 0;
 };
 

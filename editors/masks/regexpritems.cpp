@@ -9,10 +9,11 @@ namespace tarnel::editors {
 
 // --- Character items ------------------------------------------------------------------------
 
-bool TcxRegExprSymbol::Check(char32_t& c, bool caseInsensitive) {
-  if (c == Value) return true;
-  if (!caseInsensitive || cxMaskUpperChar(c) != cxMaskUpperChar(Value)) return false;
-  c = Value;
+bool TcxRegExprSymbol::Check(char32_t& c, bool caseInsensitive) { return Matches(Value, c, caseInsensitive); }
+
+bool TcxRegExprSymbol::MatchesFolded(char32_t value, char32_t& c) {
+  if (cxMaskUpperChar(c) != cxMaskUpperChar(value)) return false;
+  c = value;
   return true;
 }
 
@@ -77,28 +78,91 @@ std::unique_ptr<TcxRegExprItem> TcxRegExprSpace::Clone() const { return std::mak
 
 std::unique_ptr<TcxRegExprItem> TcxRegExprAll::Clone() const { return std::make_unique<TcxRegExprAll>(); }
 
-// --- State sets -------------------------------------------------------------------------
+// --- The flat graph and the state sets -------------------------------------------------
+
+void TcxRegExprGraph::Build(TcxRegExprSimpleState& start) {
+  Nodes.clear();
+  Edges.clear();
+  Items.clear();
+  // Numbered depth first, each node's successors in order: the order a
+  // step's walk meets them, so that along a run of items the nodes it
+  // visits follow one another.
+  std::vector<TcxRegExprState*> order;
+  std::vector<TcxRegExprState*> stack(1, &start);
+  size_t edges = 0;
+  while (!stack.empty()) {
+    TcxRegExprState* state = stack.back();
+    stack.pop_back();
+    if (state->Index >= 0) continue;
+    state->Index = static_cast<int>(order.size());
+    order.push_back(state);
+    edges += state->States.size();
+    for (auto it = state->States.rbegin(); it != state->States.rend(); ++it)
+      if ((*it)->Index < 0) stack.push_back(*it);
+  }
+  Nodes.reserve(order.size() + 1);
+  Edges.reserve(edges);
+  for (TcxRegExprState* state : order) {
+    TcxRegExprNode node;
+    node.FirstEdge = static_cast<uint32_t>(Edges.size());
+    if (state->Consumes) {
+      auto* simple = static_cast<TcxRegExprSimpleState*>(state);
+      node.IsFinal = simple->IsFinal;
+      TcxRegExprItem* item = simple->Value.get();
+      if (!item) {
+        node.Test = TcxRegExprTest::Start;
+      } else if (auto* symbol = dynamic_cast<TcxRegExprSymbol*>(item)) {
+        node.Test = TcxRegExprTest::Symbol;
+        node.Value = symbol->Value;
+      } else {
+        node.Test = dynamic_cast<TcxRegExprTimeSeparator*>(item)   ? TcxRegExprTest::TimeSeparator
+                    : dynamic_cast<TcxRegExprDateSeparator*>(item) ? TcxRegExprTest::DateSeparator
+                                                                   : TcxRegExprTest::Item;
+        node.Value = static_cast<char32_t>(Items.size());
+        Items.push_back(item);
+      }
+    }
+    for (TcxRegExprState* successor : state->States) Edges.push_back(static_cast<uint32_t>(successor->Index));
+    Nodes.push_back(node);
+  }
+  TcxRegExprNode closing;
+  closing.FirstEdge = static_cast<uint32_t>(Edges.size());
+  Nodes.push_back(closing);
+  Places.assign(Nodes.size(), 0);
+  FStamp = 0;
+}
+
+bool TcxRegExprGraph::Literal(uint32_t node, char32_t& c) const {
+  const TcxRegExprNode& n = Nodes[node];
+  switch (n.Test) {
+  case TcxRegExprTest::Symbol: c = n.Value; return true;
+  case TcxRegExprTest::TimeSeparator:
+    c = cxMaskCharFrom1251(static_cast<unsigned char>(FormatSettings().TimeSeparator));
+    return true;
+  case TcxRegExprTest::DateSeparator:
+    c = cxMaskCharFrom1251(static_cast<unsigned char>(FormatSettings().DateSeparator));
+    return true;
+  default: return false;
+  }
+}
+
+void TcxRegExprGraph::ClearMarks() {
+  for (TcxRegExprNode& node : Nodes) node.Mark = 0;
+  FStamp = 1;
+}
 
 bool TcxRegExprStates::IsFinal() const {
-  for (auto* state : Items)
-    if (state->IsFinal) return true;
+  for (uint32_t node : Items)
+    if (Graph->Nodes[node].IsFinal) return true;
   return false;
 }
 
 bool TcxRegExprStates::IsSingleLiteral(char32_t& c) const {
   if (Items.empty()) return false;
   bool first = true;
-  for (auto* state : Items) {
-    TcxRegExprItem* item = state->Value.get();
+  for (uint32_t node : Items) {
     char32_t literal;
-    if (auto* symbol = dynamic_cast<TcxRegExprSymbol*>(item))
-      literal = symbol->Value;
-    else if (dynamic_cast<TcxRegExprTimeSeparator*>(item))
-      literal = cxMaskCharFrom1251(static_cast<unsigned char>(FormatSettings().TimeSeparator));
-    else if (dynamic_cast<TcxRegExprDateSeparator*>(item))
-      literal = cxMaskCharFrom1251(static_cast<unsigned char>(FormatSettings().DateSeparator));
-    else
-      return false;
+    if (!Graph->Literal(node, literal)) return false;
     if (!first && literal != c) return false;
     c = literal;
     first = false;

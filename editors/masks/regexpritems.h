@@ -31,7 +31,15 @@ public:
   explicit TcxRegExprSymbol(char32_t value) : Value(value) {}
   bool Check(char32_t& c, bool caseInsensitive) override;
   std::unique_ptr<TcxRegExprItem> Clone() const override;
+  // The test of a symbol standing for value, which the walk also runs
+  // without the item.
+  static bool Matches(char32_t value, char32_t& c, bool caseInsensitive) {
+    return c == value || (caseInsensitive && MatchesFolded(value, c));
+  }
   char32_t Value;
+
+private:
+  static bool MatchesFolded(char32_t value, char32_t& c);
 };
 
 // The separators are the locale's at matching time, not at compile time.
@@ -120,9 +128,8 @@ class TcxRegExprSimpleState;
 class TcxRegExprState;
 
 // The successors of a state (not owned). Most states have one or two: they
-// are kept in the state itself, so that a walk along a long run of items
-// goes from node to node without a look at a list elsewhere in memory;
-// more go to the heap.
+// are kept in the state itself, which spares a long run of items a heap
+// block a state; more go to the heap.
 class TcxRegExprSuccessors {
 public:
   using iterator = TcxRegExprState* const*;
@@ -165,14 +172,15 @@ private:
   size_t FSize = 0;
 };
 
-// A node of the automaton. States lists the successors (not owned).
+// A node of the automaton as the parse tree links it. States lists the
+// successors (not owned). The walk reads the graph laid out flat (see
+// TcxRegExprGraph), not these nodes.
 class TcxRegExprState {
 public:
   virtual ~TcxRegExprState() = default;
   TcxRegExprSuccessors States;
-  // Marks a state once per walk step, so that a set holds it once and a
-  // pass through block states never runs in circles.
-  uint64_t Mark = 0;
+  // The node's place in the flat graph; -1 until it is laid out.
+  int Index = -1;
   // Set for the states that consume a character (the simple states).
   bool Consumes = false;
 };
@@ -183,20 +191,79 @@ public:
   explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> value) : Value(std::move(value)) { Consumes = true; }
   std::unique_ptr<TcxRegExprItem> Value;
   bool IsFinal = false;
-  // The state's place in the set a step comes to, valid while PlaceMark
-  // holds that step's stamp (see TcxRegExprAutomat::PushHistory).
-  uint64_t PlaceMark = 0;
-  int Place = 0;
 };
 
 // A pass-through node at the start or end of a block: the automaton never
 // rests on it.
 class TcxRegExprBlockState : public TcxRegExprState {};
 
-// The simple states the automaton rests on after some characters.
+// How a flat node tests a character.
+enum class TcxRegExprTest : uint8_t {
+  Pass,           // a block state: consumes nothing
+  Start,          // the start state: never a successor, tests nothing
+  Symbol,         // Value is the character
+  TimeSeparator,  // Value indexes the item, which reads the locale
+  DateSeparator,
+  Item,           // Value indexes the item, whatever it is
+};
+
+// One node of the flat graph: small, so that a walk along a long run
+// reads few cache lines, and in the order a walk meets the nodes.
+struct TcxRegExprNode {
+  // The node's successors are Edges[FirstEdge] up to the next node's FirstEdge.
+  uint32_t FirstEdge = 0;
+  // The stamp of the last walk step that visited the node (see
+  // TcxRegExprGraph::NewStamp).
+  uint32_t Mark = 0;
+  char32_t Value = 0;
+  TcxRegExprTest Test = TcxRegExprTest::Pass;
+  bool IsFinal = false;
+};
+
+// The automaton's graph as the walk reads it: the nodes numbered in the
+// order a walk from the start meets them (depth first, successors in
+// order), each node's successors side by side in one array, node numbers
+// instead of pointers. A walk along a long run of items then reads the
+// nodes, their successors and its state sets front to back, which the
+// processor fetches ahead of it; the linked nodes lie wherever the heap put
+// them, and a run too long for the cache made every node of a step a wait
+// on memory.
+class TcxRegExprGraph {
+public:
+  // The nodes and a last one that only closes the successors of the one
+  // before it.
+  std::vector<TcxRegExprNode> Nodes;
+  std::vector<uint32_t> Edges;
+  // The items the nodes test (owned by the parse tree).
+  std::vector<TcxRegExprItem*> Items;
+  // A node's place in the set a step comes to, valid while the node holds
+  // that step's stamp (see TcxRegExprAutomat::PushHistory).
+  std::vector<uint32_t> Places;
+
+  // Lays out the graph reachable from start, which becomes node 0.
+  void Build(TcxRegExprSimpleState& start);
+  uint32_t NodeCount() const { return static_cast<uint32_t>(Nodes.size() - 1); }
+  // The character a literal or separator node stands for; false for others.
+  bool Literal(uint32_t node, char32_t& c) const;
+  // A stamp no node holds yet. The stamps are 32 bits to keep the nodes
+  // small: when they run out, every mark is cleared and they start again.
+  uint32_t NewStamp() {
+    if (++FStamp == 0) ClearMarks();
+    return FStamp;
+  }
+
+private:
+  void ClearMarks();
+  uint32_t FStamp = 0;
+};
+
+// The simple states the automaton rests on after some characters, as
+// node numbers of its graph.
 class TcxRegExprStates {
 public:
-  std::vector<TcxRegExprSimpleState*> Items;
+  explicit TcxRegExprStates(const TcxRegExprGraph& graph) : Graph(&graph) {}
+  const TcxRegExprGraph* Graph;
+  std::vector<uint32_t> Items;
   int Count() const { return static_cast<int>(Items.size()); }
   bool IsFinal() const;
   // True when every member is a literal or separator standing for one and
