@@ -1301,3 +1301,52 @@ TEST_P(DatasetBoundView, AnInsertTheFilterHidesStaysCurrentAcrossARefresh) {
     TearDown();
   }
 }
+
+// A value the AGE field cannot hold ends the same way whichever way the
+// user closes the edit: one error names it, the editor stays on its row
+// with the typed text, the focus stays and nothing is stored; Esc then
+// gives the text up.
+TEST_P(DatasetBoundView, ARefusedAgeKeepsTheEditorWhicheverWayTheEditEnds) {
+  const std::vector<TPeopleTable::TPerson> people = {{1, "Ann", 30}, {2, "Bob", 41}, {3, "Cid", 52}, {4, "Dan", 63}};
+  const TTexts stored = {"1:Ann:30:::", "2:Bob:41:::", "3:Cid:52:::", "4:Dan:63:::"};
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"not a number, Enter", "4x", [this] { Key(VK_RETURN); }},
+      {"not a number, Tab", "4x", [this] { Key(VK_TAB); }},
+      {"not a number, a click on another row", "4x", [this] { Click(4); }},
+      {"past the integers, a click on another row", "99999999999", [this] { Click(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    ShowPeople(people);
+    ASSERT_EQ(Table->StoredPeople(), stored);
+    ASSERT_NO_FATAL_FAILURE(Focus(2, "AGE"));
+    Key(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    Editing()->Edit()->SelectAll();
+    TypeText(c.typed);
+    TMessageBoxRecorder boxes;
+    c.close();
+    ASSERT_EQ(boxes.Boxes.size(), 1u) << "one error, not none or two";
+    EXPECT_NE(boxes.Boxes[0].Text.find(c.typed), std::string::npos) << boxes.Boxes[0].Text;
+    EXPECT_TRUE(Editing()->IsEditing()) << "the editor closed over the refused text";
+    EXPECT_EQ(Editing()->EditingItem(), Column("AGE"));
+    EXPECT_EQ(EditorText(), c.typed);
+    EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(2));
+    EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 2);
+    EXPECT_TRUE(Editing()->Edit()->Focused());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    if (DataSet->State() != dsBrowse) {
+      ASSERT_TRUE(Navigate(nbCancel));
+    }
+    EXPECT_EQ(Table->StoredPeople(), stored);
+    EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(2));
+    TearDown();
+  }
+}

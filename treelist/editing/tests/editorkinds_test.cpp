@@ -232,6 +232,67 @@ TEST(TreeListEditorKinds, AFocusChangeRefusesWhatEnterRefuses) {
   }
 }
 
+// The user's ways out of an edit refuse what Enter refuses alike: a click
+// on another node, Tab or Enter shows one error, the editor stays on its
+// node with the typed text and the focus, and nothing is stored.
+TEST(TreeListEditorKinds, EveryWayOutRefusesWhatEnterRefusesOnce) {
+  struct TClose {
+    const char* name;
+    std::function<void(TKindFixture&)> close;
+  };
+  const TClose closes[] = {
+      {"Enter", [](TKindFixture&) { PressKey(VK_RETURN); }},
+      {"Tab",
+       [](TKindFixture& f) {
+         f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloTabs, tloTabThrough});
+         PressKey(VK_TAB);
+       }},
+      {"a click on another node",
+       [](TKindFixture& f) {
+         TRect cell = f.Tree->GetCellRect(f.B, 0);
+         MouseClick(f.Tree, TPoint{cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2});
+       }},
+  };
+  struct TRefusal {
+    const char* name;
+    TClass columnClass;
+    const char* cell;
+    const char* typed;
+  } refusals[] = {
+      {"a spin value past the integers", &TdxTreeListSpinColumn::StaticClass(), "3", "99999999999"},
+      {"a text that is no date", &TdxTreeListDateColumn::StaticClass(), "01.02.2020", "nonsense"},
+  };
+  for (const TRefusal& r : refusals)
+    for (const TClose& c : closes) {
+      SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+      TKindFixture f(r.columnClass, r.cell);
+      if (auto* date = dynamic_cast<TdxTreeListDateColumn*>(f.Column)) date->DateValidation = true;
+      TMessageBoxRecorder boxes;
+      PumpMessages();
+      PressKey(VK_F2);
+      ASSERT_EQ(f.Tree->State(), tsEditing);
+      f.Tree->SetEditText(r.typed);
+      c.close(f);
+      PumpMessages();
+      EXPECT_EQ(boxes.Boxes.size(), 1u) << "one error, not none or two";
+      EXPECT_EQ(f.Tree->State(), tsEditing) << "the editor stays open with the error";
+      EXPECT_EQ(f.Tree->FocusedNode(), f.A);
+      std::string text;
+      f.Tree->GetEditText(text);
+      EXPECT_EQ(text, r.typed);
+      ASSERT_NE(f.Tree->InplaceEditor(), nullptr);
+      EXPECT_TRUE(f.Tree->InplaceEditor()->HandleAllocated() &&
+                  GetFocus() == f.Tree->InplaceEditor()->Handle())
+          << "the editor keeps the focus";
+      EXPECT_EQ(f.Cell(f.A), r.cell) << "nothing unchecked is stored";
+      PressKey(VK_ESCAPE);
+      PumpMessages();
+      EXPECT_EQ(f.Tree->State(), tsNormal);
+      EXPECT_EQ(f.Cell(f.A), r.cell);
+      EXPECT_EQ(f.Tree->FocusedNode(), f.A);
+    }
+}
+
 // A date column keeps a cell's date when Enter meets a text that is no
 // date: the date of that cell, also when the one cached editor last
 // edited another cell.
