@@ -542,8 +542,8 @@ TEST(TreeListEditorKinds, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
 
 // The pick list opened over the cell and the user typing into it: the
 // item the typing found is what every way of leaving the list and the edit
-// stores, as Enter stores it. (Keys other than the list's own, Tab among
-// them, go to the open list and end nothing.)
+// stores, as Enter stores it. Tab closes the open list and moves on as it
+// does with the list closed.
 TEST(TreeListEditorKinds, LeavingThePickListTypingSearchedKeepsTheItemItFound) {
   struct TCase {
     const char* name;
@@ -556,14 +556,13 @@ TEST(TreeListEditorKinds, LeavingThePickListTypingSearchedKeepsTheItemItFound) {
          PressKey(VK_RETURN);
          PressKey(VK_RETURN);
        }},
-      {"Tab into the open list, then Enter twice",
+      {"Tab, past the only column to the next node",
        [](TKindFixture& f) {
          f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloTabs, tloTabThrough});
+         auto* editor = static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor());
          PressKey(VK_TAB);
-         EXPECT_EQ(f.Tree->State(), tsEditing);
-         EXPECT_TRUE(static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor())->ListVisible());
-         PressKey(VK_RETURN);
-         PressKey(VK_RETURN);
+         EXPECT_FALSE(editor->ListVisible());
+         EXPECT_EQ(f.Tree->FocusedNode(), f.B);
        }},
       {"a click on another node",
        [](TKindFixture& f) {
