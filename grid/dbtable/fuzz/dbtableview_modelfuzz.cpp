@@ -49,10 +49,6 @@
 // - Enter in a memo: it starts a new line; a memo's edit ends by Tab, a
 //   click or Esc. A memo opened by a key keeps its text and takes the key
 //   before it (it selects nothing on opening): memos are typed after F2.
-// - a refused value closed by a click on another row: the grid tells
-//   nothing over a dataset and tells twice over an unbound data
-//   controller (a fault left for its own issue; see the note in
-//   TypeAValue).
 // - the filter box (the filter builder dialog from the filter bar's
 //   Customize button) and the list's (Custom...) dialog: they run loops of
 //   their own that need steps of their own.
@@ -989,9 +985,6 @@ public:
     if (close == OtherRow && other == id) close = Enter;
     // Enter in a memo starts a new line.
     if (close == Enter && field == "MEMO") close = Tab;
-    // A click on another row over a refused value tells nothing over a
-    // dataset (see the table above).
-    if (close == OtherRow && refused) close = Tab;
     // A memo opened by a key keeps its text, the key typed before it (it
     // selects nothing on opening): its text is replaced after F2.
     const bool f2 = field == "MEMO" || R.Chance(50);
@@ -1008,6 +1001,7 @@ public:
     TypeText(typed);
     R.Check(Editing()->IsEditing(), "typing opened no editor on " + field);
     const bool accepted = close != Escape && !refused;
+    const std::string textBefore = EditorText();
     switch (close) {
       case Enter: Key(VK_RETURN); break;
       case Tab: Key(VK_TAB); break;
@@ -1015,13 +1009,15 @@ public:
       case Escape: Key(VK_ESCAPE); break;
     }
     if (refused && close != Escape) {
-      R.Check(Boxes.Boxes.size() == 1, "no error told that '" + typed + "' is refused in " + field);
+      R.CheckEqual("the errors told that '" + typed + "' is refused in " + field, 1,
+                   static_cast<int>(Boxes.Boxes.size()));
       if (!Boxes.Boxes.empty())
         R.Check(Boxes.Boxes.back().Text.find(typed) != std::string::npos ||
                     Boxes.Boxes.back().Text.find("valid") != std::string::npos,
                 "the error does not say what was refused: " + Boxes.Boxes.back().Text);
       Boxes.Boxes.clear();
       R.Check(Editing()->IsEditing(), "the editor closed over the refused '" + typed + "'");
+      R.CheckEqual("the text the editor keeps", textBefore, EditorText());
       R.CheckEqual("the record focused while the error shows", id, FocusedPersonId());
       Key(VK_ESCAPE);
     }
