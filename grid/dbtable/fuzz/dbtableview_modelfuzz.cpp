@@ -957,8 +957,20 @@ public:
     if (shown.empty()) return;
     std::vector<const char*> fields = {"BIRTH", "MEMO", "CITY_ID"};
     if (HasAge && Column("AGE")) fields.push_back("AGE");
-    const std::string field = R.Pick(fields);
-    const int id = R.Pick(shown);
+    // Rows grouped by AGE: AGE is typed half the time, and then over the
+    // first person of a group of two or more half the time, which moves
+    // them out of the group.
+    const bool byAge = Grouped && GroupField == "AGE" && HasAge && Column("AGE");
+    const std::string field = byAge && R.Chance(50) ? "AGE" : R.Pick(fields);
+    int id = R.Pick(shown);
+    if (field == "AGE" && byAge && !GroupsCollapsed && R.Chance(50)) {
+      std::vector<int> leaders;
+      for (size_t i = 0; i + 1 < shown.size(); ++i)
+        if ((i == 0 || Person(shown[i - 1])->Age != Person(shown[i])->Age) &&
+            Person(shown[i + 1])->Age == Person(shown[i])->Age)
+          leaders.push_back(shown[i]);
+      if (!leaders.empty()) id = R.Pick(leaders);
+    }
     TPeopleTable::TPerson after = *Person(id);
     std::string typed;
     bool refused = false;
@@ -966,7 +978,13 @@ public:
       const size_t kind = R.Below(10);
       if (kind == 0) typed = "4x", refused = true;
       else if (kind == 1) typed = "99999999999", refused = true;
-      else after.Age = static_cast<int>(R.Between(0, 120)), typed = std::to_string(after.Age);
+      else {
+        // Rows grouped by AGE: half the ages typed are another person's,
+        // which joins their group.
+        const int taken = Person(R.Pick(shown))->Age;
+        after.Age = byAge && taken >= 0 && R.Chance(50) ? taken : static_cast<int>(R.Between(0, 120));
+        typed = std::to_string(after.Age);
+      }
     } else if (field == "BIRTH") {
       if (R.Chance(15)) typed = "13/45/2001x", refused = true;
       else after.Birth = DrawnBirth(), typed = DateToStr(after.Birth);
