@@ -218,8 +218,13 @@ void TcxCustomDataControllerInfo::Refresh() {
 
 void TcxCustomDataControllerInfo::ResetFocus() {
   Changes |= cxInfoChange::ResetFocus;
-  FocusingInfo.Level = -1;
-  FocusingInfo.RecordIndex = FDataController->GetFocusedDataRecordIndex();
+  // The focus read again onto the record it is on (after that record was
+  // posted, or the records reloaded) keeps its level: a data row stays a
+  // data row when the record now leads a group it moved into, and a group
+  // row stays at its level. Another record has no level yet.
+  const int record = FDataController->GetFocusedDataRecordIndex();
+  if (record < 0 || record != FocusingInfo.RecordIndex) FocusingInfo.Level = -1;
+  FocusingInfo.RecordIndex = record;
   CheckChanges();
 }
 
@@ -586,12 +591,14 @@ void TcxCustomDataControllerInfo::BuildGroups() {
     return dc->CompareBySortingField(GetRecordListItem(a), GetRecordListItem(b), TotalSortingFieldList.GetItem(l)) != 0;
   };
   int topCount = 0;
+  const bool keepsValues = dc->Options().Contains(dcoSaveExpanding);
   auto openFrom = [&](int level, int listIndex) {
     for (int l = level; l < levels; ++l) {
       TcxDataGroupInfo g;
       g.RowIndex = topCount;
       g.Level = l;
       g.BeginIndex = l == levels - 1 ? listIndex : DataGroups.Count() + 1;
+      if (keepsValues) dc->GetGroupingValue(GetRecordListItem(listIndex), DataGroups.Fields[static_cast<size_t>(l)], g.Value);
       open[static_cast<size_t>(l)] = DataGroups.AddGroup(g);
       reference[static_cast<size_t>(l)] = listIndex;
     }
@@ -663,6 +670,18 @@ void TcxCustomDataControllerInfo::SaveStates(int states) {
     if (info.Level <= skipBelow) skipBelow = INT_MAX;
     if (skipBelow != INT_MAX) continue;
     bool selected = saveSelection && Selection().FindGroupEntry(g) != -1;
+    // The value the group was made for: its first record may since have
+    // taken another value (typed and posted, or set by the program), which
+    // would remember the group it went to instead of this one.
+    if (!VarIsEmpty(info.Value)) {
+      if (info.Expanded) {
+        ExpandingInfo.AddItem(info.Level, info.Value, ((states & 1) ? 1 : 0) | (selected ? 2 : 0));
+      } else {
+        if (selected) ExpandingInfo.AddItem(info.Level, info.Value, 2);
+        skipBelow = info.Level;
+      }
+      continue;
+    }
     // The tree still describes the record list of the last rebuild: any
     // record of the group that still exists gives its value; a group whose
     // records are all gone has nothing to remember, nor have its children.

@@ -69,6 +69,10 @@ struct TcxDataGroupInfo {
   int BeginIndex = 0;
   int EndIndex = 0;
   Variant SummaryValues;
+  // The grouping value the group was made for, read while the groups are
+  // built for keeping expanded groups (Empty when not read): a record's
+  // value changed since then must not rename the group it leads.
+  Variant Value;
 };
 
 struct TcxGroupsRowInfo {

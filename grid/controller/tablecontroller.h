@@ -201,6 +201,7 @@ public:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  bool StartDragAndDrop(const TPoint& p) override;
   void CancelMouseOperations() override;
   void BeforeStartDrag() override;
   void StartDrag(TDragObject*& dragObject) override;
@@ -230,6 +231,9 @@ private:
   void DragScrollTimerFired();
   void GridModeBufferTimerFired();
   TcxCustomGridRecord* RecordAt(int x, int y);
+  // The press under way took the focus from an editor whose value was
+  // refused, and the editor took it back.
+  bool IsPressRefusedByEdit();
   bool FocusNextRecordCore(int fromIndex, bool goForward, bool goIntoDetail, bool goOnCycle);
 
   std::unique_ptr<TcxGridEditingController> FEditingController;
@@ -244,6 +248,9 @@ private:
   bool FCheckEditPending = false;
   bool FCheckingTopRecordIndex = false;
   bool FPullFocusing = false;
+  // The last press met an editor whose value was refused: its release
+  // does nothing either.
+  bool FPressRefused = false;
   bool FPullFocusingScrollDirection = false;
   bool FClickSelectionPending = false;
   int FClickSelectionRecordIndex = -1;

@@ -330,6 +330,12 @@ bool TcxCustomGridTableController::IsDataFullyVisible() {
 
 void TcxCustomGridTableController::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   EditingController()->StopEditingByTimer();
+  // Taking the focus for the press asked the editor to close, and its value
+  // was refused: the error is told and the editor took the focus back with
+  // the typed text. The press ends there, as a refused Enter or Tab does:
+  // focusing a record or an item would only ask the editor again.
+  FPressRefused = IsPressRefusedByEdit();
+  if (FPressRefused) return;
   TViewGuard guard(GridView());
   auto after = [&] {
     if (!guard.Alive()) return;
@@ -367,6 +373,11 @@ void TcxCustomGridTableController::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TcxCustomGridTableController::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (FPressRefused) {
+    FPressRefused = false;
+    CancelClickSelection();
+    return;
+  }
   TcxCustomGridController::MouseUp(button, shift, x, y);
   StopPullFocusing();
   if (button == mbLeft) {
@@ -374,6 +385,21 @@ void TcxCustomGridTableController::MouseUp(TMouseButton button, TShiftState shif
     if (IsMouseSelectionAllowed(hitTest)) DoMouseUpSelection(hitTest, shift);
   }
   CancelClickSelection();
+}
+
+bool TcxCustomGridTableController::StartDragAndDrop(const TPoint& p) {
+  // Nothing is dragged from a press the editor's refusal ended (see
+  // MouseDown): the drag would start before the press is turned away.
+  if (IsPressRefusedByEdit()) return false;
+  return TcxCustomGridController::StartDragAndDrop(p);
+}
+
+// A refusal an earlier exit left, with the editor no longer focused (the
+// application went inactive), is not this press's: the press then closes
+// the editor as any focus move does, which tells the refusal again.
+bool TcxCustomGridTableController::IsPressRefusedByEdit() {
+  TcxGridEditingController* editing = EditingController();
+  return editing->IsEditing() && editing->IsErrorOnEditExit() && editing->EditFocused();
 }
 
 void TcxCustomGridTableController::CancelMouseOperations() {

@@ -393,6 +393,9 @@ void TcxGridEditingController::EditValueChanged(TObject* sender) {
 
 void TcxGridEditingController::EditExit(TObject*) {
   if (!CanHideEditOnExit()) return;
+  // The flag tells about this exit only: a press the focus change is made
+  // for reads it (see the table controller's MouseDown).
+  FIsErrorOnEditExit = false;
   TcxCustomEdit* edit = FEdit;
   try {
     HideEdit(!FController->IsCancelOnExitNeeded());

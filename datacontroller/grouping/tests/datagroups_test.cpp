@@ -427,6 +427,41 @@ TEST(Grouping, SaveExpandingKeepsGroupsExpandedByValue) {
   }
 }
 
+// The record leading a group takes the value of another group: the group
+// it left keeps its expansion by the value it was made for, not by the
+// value its first record has now, and the focus stays on the record's data
+// row in its new group.
+TEST(Grouping, AFirstRecordMovingToAnotherGroupLeavesEveryGroupAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(TPeople&)> change;
+  };
+  const Case cases[] = {
+      {"set by the program", [](TPeople& t) { t.dc.SetValue(1, 0, Variant(3)); }},
+      {"edited and posted",
+       [](TPeople& t) {
+         t.dc.Edit();
+         t.dc.SetEditValue(0, Variant(3), 0);
+         t.dc.Post();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPeople t;
+    t.dc.Groups().ChangeGrouping(0, 0);
+    // Key 1 (records 1 and 3) and key 3 (record 4) expanded, key 2 not.
+    t.dc.ChangeExpanding(2, true, false);
+    t.dc.ChangeExpanding(0, true, false);
+    ASSERT_EQ(t.RowRecords(), (std::vector<int>{-1, 1, 3, -1, -1, 4}));
+    t.dc.ChangeFocusedRecordIndex(1);
+    ASSERT_EQ(t.dc.GetFocusedRowIndex(), 1);
+    c.change(t);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{-1, 3, -1, -1, 1, 4}));
+    EXPECT_EQ(t.dc.GetFocusedRowIndex(), 4);
+    EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 1);
+  }
+}
+
 TEST(Focus, NavigationStaysInRange) {
   TPeople t;
   t.dc.GotoFirst();
@@ -529,19 +564,34 @@ TEST(Selection, SurvivesDeletingASelectedGroup) {
   ExpectSelectionConsistent(t.dc);
 }
 
+// A record moved to a new first group: the group is made closed, as every
+// new group is, unless the focus is on the record and opens it.
 TEST(Selection, FollowsRowsWhenARegroupExpandsTheFocusedGroup) {
-  TTestController t({TcxIntegerValueType::Instance()});
-  t.Fill({{1}, {1}, {1}, {1}});
-  t.dc.SetMultiSelect(true);
-  t.dc.Groups().ChangeGrouping(0, 0);
-  t.dc.ChangeExpanding(0, true, false);
-  t.dc.SelectAll();
-  t.dc.ChangeFocusedRowIndex(4);
-  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
-  t.dc.SetValue(0, 0, Variant(0)); // record 0 moves to a new first group
-  EXPECT_EQ(t.dc.GetRowCount(), 6);
-  ExpectSelectionConsistent(t.dc);
-  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+  struct Case {
+    const char* name;
+    int moved;
+    int rows;
+  };
+  const Case cases[] = {
+      {"the group's first record moves", 0, 5},
+      {"the focused record moves", 3, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestController t({TcxIntegerValueType::Instance()});
+    t.Fill({{1}, {1}, {1}, {1}});
+    t.dc.SetMultiSelect(true);
+    t.dc.Groups().ChangeGrouping(0, 0);
+    t.dc.ChangeExpanding(0, true, false);
+    t.dc.SelectAll();
+    t.dc.ChangeFocusedRowIndex(4);
+    EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+    t.dc.SetValue(c.moved, 0, Variant(0));
+    EXPECT_EQ(t.dc.GetRowCount(), c.rows);
+    ExpectSelectionConsistent(t.dc);
+    EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+    EXPECT_EQ(t.dc.GetRowInfo(t.dc.GetFocusedRowIndex()).Level, 1) << "a data row stays focused";
+  }
 }
 
 TEST(Selection, DeleteSelectionWithAGroupAndOneOfItsRecords) {

@@ -59,10 +59,6 @@
 // - Enter in a memo: it starts a new line; a memo's edit ends by Tab, a
 //   click or Esc. A memo opened by a key keeps its text and takes the key
 //   before it (it selects nothing on opening): memos are typed after F2.
-// - a refused value closed by a click on another row: the grid tells
-//   nothing over a dataset and tells twice over an unbound data
-//   controller (a fault left for its own issue; see the note in
-//   TypeAValue).
 // - the dialogs' own modal loops: the steps answer them through the modal
 //   form service's script, which shows the dialog and drives it with the
 //   keys and clicks a user gives it, in place of the loop.
@@ -1018,8 +1014,20 @@ public:
     if (shown.empty()) return;
     std::vector<const char*> fields = {"BIRTH", "MEMO", "CITY_ID"};
     if (HasAge && Column("AGE")) fields.push_back("AGE");
-    const std::string field = R.Pick(fields);
-    const int id = R.Pick(shown);
+    // Rows grouped by AGE: AGE is typed half the time, and then over the
+    // first person of a group of two or more half the time, which moves
+    // them out of the group.
+    const bool byAge = Grouped && GroupField == "AGE" && HasAge && Column("AGE");
+    const std::string field = byAge && R.Chance(50) ? "AGE" : R.Pick(fields);
+    int id = R.Pick(shown);
+    if (field == "AGE" && byAge && !GroupsCollapsed && R.Chance(50)) {
+      std::vector<int> leaders;
+      for (size_t i = 0; i + 1 < shown.size(); ++i)
+        if ((i == 0 || Person(shown[i - 1])->Age != Person(shown[i])->Age) &&
+            Person(shown[i + 1])->Age == Person(shown[i])->Age)
+          leaders.push_back(shown[i]);
+      if (!leaders.empty()) id = R.Pick(leaders);
+    }
     TPeopleTable::TPerson after = *Person(id);
     std::string typed;
     bool refused = false;
@@ -1027,7 +1035,13 @@ public:
       const size_t kind = R.Below(10);
       if (kind == 0) typed = "4x", refused = true;
       else if (kind == 1) typed = "99999999999", refused = true;
-      else after.Age = static_cast<int>(R.Between(0, 120)), typed = std::to_string(after.Age);
+      else {
+        // Rows grouped by AGE: half the ages typed are another person's,
+        // which joins their group.
+        const int taken = Person(R.Pick(shown))->Age;
+        after.Age = byAge && taken >= 0 && R.Chance(50) ? taken : static_cast<int>(R.Between(0, 120));
+        typed = std::to_string(after.Age);
+      }
     } else if (field == "BIRTH") {
       if (R.Chance(15)) typed = "13/45/2001x", refused = true;
       else after.Birth = DrawnBirth(), typed = DateToStr(after.Birth);
@@ -1046,9 +1060,6 @@ public:
     if (close == OtherRow && other == id) close = Enter;
     // Enter in a memo starts a new line.
     if (close == Enter && field == "MEMO") close = Tab;
-    // A click on another row over a refused value tells nothing over a
-    // dataset (see the table above).
-    if (close == OtherRow && refused) close = Tab;
     // A memo opened by a key keeps its text, the key typed before it (it
     // selects nothing on opening): its text is replaced after F2.
     const bool f2 = field == "MEMO" || R.Chance(50);
@@ -1065,6 +1076,7 @@ public:
     TypeText(typed);
     R.Check(Editing()->IsEditing(), "typing opened no editor on " + field);
     const bool accepted = close != Escape && !refused;
+    const std::string textBefore = EditorText();
     switch (close) {
       case Enter: Key(VK_RETURN); break;
       case Tab: Key(VK_TAB); break;
@@ -1072,13 +1084,15 @@ public:
       case Escape: Key(VK_ESCAPE); break;
     }
     if (refused && close != Escape) {
-      R.Check(Boxes.Boxes.size() == 1, "no error told that '" + typed + "' is refused in " + field);
+      R.CheckEqual("the errors told that '" + typed + "' is refused in " + field, 1,
+                   static_cast<int>(Boxes.Boxes.size()));
       if (!Boxes.Boxes.empty())
         R.Check(Boxes.Boxes.back().Text.find(typed) != std::string::npos ||
                     Boxes.Boxes.back().Text.find("valid") != std::string::npos,
                 "the error does not say what was refused: " + Boxes.Boxes.back().Text);
       Boxes.Boxes.clear();
       R.Check(Editing()->IsEditing(), "the editor closed over the refused '" + typed + "'");
+      R.CheckEqual("the text the editor keeps", textBefore, EditorText());
       R.CheckEqual("the record focused while the error shows", id, FocusedPersonId());
       Key(VK_ESCAPE);
     }

@@ -55,8 +55,17 @@ void DatasetBoundView::TearDown() {
   Table.reset();
 }
 
-void DatasetBoundView::Show(const std::vector<std::string>& names) {
-  DataSet = Table->Make(names);
+void DatasetBoundView::Show(const std::vector<std::string>& names) { Open(Table->Make(names)); }
+
+void DatasetBoundView::ShowPeople(const std::vector<TPeopleTable::TPerson>& people) {
+  TcxGridDBColumn* age = View->CreateColumn();
+  age->SetName("ColAGE");
+  age->DataBinding()->SetFieldName("AGE");
+  Open(Table->MakePeople(people, true));
+}
+
+void DatasetBoundView::Open(TDataSet* dataSet) {
+  DataSet = dataSet;
   Source = std::make_unique<TDataSource>(nullptr);
   Source->SetDataSet(DataSet);
   View->DataController()->SetDataSource(Source.get());

@@ -33,6 +33,11 @@ protected:
   // Shows the people named (IDs 1, 2, ...) in the view: the dataset is
   // bound first and opened under the view, as a form opens its tables.
   void Show(const std::vector<std::string>& names);
+  // Shows the people given with a column AGE after NAME (AGE an integer
+  // field, NULL for a negative age), as Show does.
+  void ShowPeople(const std::vector<TPeopleTable::TPerson>& people);
+  // Binds the view to the dataset made and opens it under the view.
+  void Open(TDataSet* dataSet);
   // Shows the people named over their notes: a person's row expands to a
   // view of the notes (ID and TEXT) whose PERSON_ID is the person's ID, all
   // of one notes dataset.

@@ -1301,3 +1301,102 @@ TEST_P(DatasetBoundView, AnInsertTheFilterHidesStaysCurrentAcrossARefresh) {
     TearDown();
   }
 }
+
+// A value the AGE field cannot hold ends the same way whichever way the
+// user closes the edit: one error names it, the editor stays on its row
+// with the typed text, the focus stays and nothing is stored; Esc then
+// gives the text up.
+TEST_P(DatasetBoundView, ARefusedAgeKeepsTheEditorWhicheverWayTheEditEnds) {
+  const std::vector<TPeopleTable::TPerson> people = {{1, "Ann", 30}, {2, "Bob", 41}, {3, "Cid", 52}, {4, "Dan", 63}};
+  const TTexts stored = {"1:Ann:30:::", "2:Bob:41:::", "3:Cid:52:::", "4:Dan:63:::"};
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"not a number, Enter", "4x", [this] { Key(VK_RETURN); }},
+      {"not a number, Tab", "4x", [this] { Key(VK_TAB); }},
+      {"not a number, a click on another row", "4x", [this] { Click(4); }},
+      {"past the integers, a click on another row", "99999999999", [this] { Click(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    ShowPeople(people);
+    ASSERT_EQ(Table->StoredPeople(), stored);
+    ASSERT_NO_FATAL_FAILURE(Focus(2, "AGE"));
+    Key(VK_F2);
+    ASSERT_TRUE(Editing()->IsEditing());
+    Editing()->Edit()->SelectAll();
+    TypeText(c.typed);
+    TMessageBoxRecorder boxes;
+    c.close();
+    ASSERT_EQ(boxes.Boxes.size(), 1u) << "one error, not none or two";
+    EXPECT_NE(boxes.Boxes[0].Text.find(c.typed), std::string::npos) << boxes.Boxes[0].Text;
+    EXPECT_TRUE(Editing()->IsEditing()) << "the editor closed over the refused text";
+    EXPECT_EQ(Editing()->EditingItem(), Column("AGE"));
+    EXPECT_EQ(EditorText(), c.typed);
+    EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(2));
+    EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 2);
+    EXPECT_TRUE(Editing()->Edit()->Focused());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    if (DataSet->State() != dsBrowse) {
+      ASSERT_TRUE(Navigate(nbCancel));
+    }
+    EXPECT_EQ(Table->StoredPeople(), stored);
+    EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(2));
+    TearDown();
+  }
+}
+
+// Rows grouped by NAME: the person leading a group of two gets a name
+// typed and posted that moves them into another group. The group left
+// stays as it was (expanded, its other person shown, or collapsed), so do
+// the others, and the focus stays on the person edited.
+TEST_P(DatasetBoundView, ATypedNameThatMovesTheFirstOfAGroupKeepsTheGroupsAndTheFocus) {
+  const TTexts names = {"Ann", "Bob", "Bob", "Dan", "Eve"};
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool eveCollapsed;
+    TTexts rows;
+  };
+  const Case cases[] = {
+      {"into the group of another", "Dan", false,
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "3:Bob", "Dan:Dan", "2:Dan", "4:Dan", "Eve:Eve", "5:Eve"}},
+      {"into the group of another, Eve collapsed", "Dan", true,
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "3:Bob", "Dan:Dan", "2:Dan", "4:Dan", "Eve:Eve"}},
+      {"into a new group", "Cid", false,
+       {"Ann:Ann", "1:Ann", "Bob:Bob", "3:Bob", "Cid:Cid", "2:Cid", "Dan:Dan", "4:Dan", "Eve:Eve", "5:Eve"}},
+      {"into a new first group", "Abe", true,
+       {"Abe:Abe", "2:Abe", "Ann:Ann", "1:Ann", "Bob:Bob", "3:Bob", "Dan:Dan", "4:Dan", "Eve:Eve"}},
+  };
+  for (bool keyed : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (keyed ? ", key ID" : ", no key fields"));
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+      if (keyed) Data()->SetKeyFieldNames("ID");
+      Show(names);
+      Column("NAME")->SetGroupIndex(0);
+      View->ViewData()->Expand(true);
+      PumpMessages();
+      if (c.eveCollapsed) {
+        ASSERT_NO_THROW(View->ViewData()->Records(RowOf(5) - 1)->Collapse(false));
+        PumpMessages();
+      }
+      ASSERT_NO_FATAL_FAILURE(TypeInto(2, c.typed));
+      Key(VK_RETURN);
+      ASSERT_TRUE(Navigate(nbPost));
+      PumpMessages();
+      EXPECT_EQ(DataSet->State(), dsBrowse);
+      EXPECT_EQ(Rows(), c.rows);
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(2)) << "the focus stays on the person edited";
+      EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 2);
+      TTexts stored = {"1:Ann", "2:Bob", "3:Bob", "4:Dan", "5:Eve"};
+      stored[1] = std::string("2:") + c.typed;
+      EXPECT_EQ(Table->Stored(), stored);
+      TearDown();
+    }
+}

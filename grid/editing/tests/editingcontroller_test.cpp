@@ -279,6 +279,47 @@ TEST_F(InplaceEditing, ATextTheItemCannotHoldIsRefusedWithTheEditorKept) {
   }
 }
 
+// The same refusal whichever way the user closes the edit: Enter, Tab or
+// a click on another record shows one error and keeps the editor on its
+// record with the typed text.
+TEST_F(InplaceEditing, ARefusedTextKeepsTheEditorWhicheverWayTheEditEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"Enter", [this] { PressKey(VK_RETURN); }},
+      {"Tab", [this] { PressKey(VK_TAB); }},
+      {"a click on another record", [this] { Click(5, NameItem); }},
+      {"a click on another record's other item", [this] { Click(0, CodeItem); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    TMessageBoxRecorder boxes;
+    CodeItem->DataBinding()->SetValueTypeClass(TcxIntegerValueType::Instance());
+    Data()->SetValue(Data()->GetRowInfo(2).RecordIndex, CodeItem->Index(), Variant(7));
+    Controller()->FocusRecordWithSelection(2, false);
+    Controller()->SetFocusedItem(CodeItem);
+    PressKey(VK_F2);
+    Retype("4x");
+    c.close();
+    ASSERT_EQ(boxes.Boxes.size(), 1u) << "one error, not none or two";
+    EXPECT_NE(boxes.Boxes[0].Text.find("4x"), std::string::npos) << boxes.Boxes[0].Text;
+    EXPECT_TRUE(Editing()->IsEditing());
+    EXPECT_EQ(Editing()->EditingItem(), CodeItem);
+    EXPECT_EQ(EditText(), "4x");
+    EXPECT_TRUE(EditFocused());
+    EXPECT_EQ(Controller()->FocusedRecordIndex(), 2);
+    EXPECT_EQ(Value(2, CodeItem), "7");
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Editing()->IsEditing());
+    EXPECT_EQ(Value(2, CodeItem), "7");
+    EXPECT_EQ(Controller()->FocusedRecordIndex(), 2);
+    TearDown();
+  }
+}
+
 // A paste past an edit window's default limit (35000 UTF-16 units), in
 // characters of two, three and four UTF-8 bytes, reaches the record whole.
 TEST_F(InplaceEditing, AHugeNonAsciiPasteIsWrittenWhole) {

@@ -419,6 +419,37 @@ TEST_F(HostedImageEdit, InPlaceLeftAndRightMoveToTheNextColumnUnlessIncremental)
   }
 }
 
+class TabbedImageEdit : public THostedEditorTest<TdxInplaceImageEdit, TTabbingContainer> {
+protected:
+  void SetUp() override {
+    THostedEditorTest::SetUp();
+    auto values = MakeList({"r", "g", "b"});
+    Edit->SetValues(values.get());
+    Edit->ShowEdit(Rect(10, 10, 160, 32));
+    PumpMessages();
+  }
+};
+
+// Tab in a cell whose list is open closes the list without taking the
+// value highlighted, as the focus leaving does, and goes on to the
+// container as it does with the list closed.
+TEST_F(TabbedImageEdit, TabClosesTheOpenListKeepingTheValueAndGoesOn) {
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "the list open, another value highlighted" : "the list closed");
+    Edit->SetEditValue(Variant(std::string("g")));
+    Container->Keys.clear();
+    if (open) {
+      PressKey(VK_F4);
+      ASSERT_TRUE(Edit->ListVisible());
+      PressKey(VK_DOWN);
+    }
+    PressKey(VK_TAB);
+    EXPECT_FALSE(Edit->ListVisible());
+    EXPECT_EQ(Edit->GetText(), "g");
+    EXPECT_EQ(Container->Keys, std::vector<uint16_t>{VK_TAB}) << "Tab went on to the container";
+  }
+}
+
 TEST_F(HostedImageEdit, NoFocusFrameInACell) {
   std::unique_ptr<TdxEditViewData> vd(Edit->CreateViewData(false));
   EXPECT_TRUE(Edit->Focused());

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "inplace/editors/dropdownedit.h"
 #include "inplace/editors/tests/opencontainer.h"
@@ -18,6 +19,19 @@
 #include "platform/testing/uitesting.h"
 
 using namespace tarnel::inplace;
+
+// A container that takes Tab from its editor, as a grid that tabs between
+// its cells does, and notes the keys the editor hands it.
+class TTabbingContainer : public TOpenContainer {
+public:
+  using TOpenContainer::TOpenContainer;
+  bool WantEditTabs() override { return true; }
+  void KeyDown(uint16_t& key, TShiftState shift) override {
+    Keys.push_back(key);
+    TOpenContainer::KeyDown(key, shift);
+  }
+  std::vector<uint16_t> Keys;
+};
 
 inline std::unique_ptr<TStringList> MakeList(std::initializer_list<const char*> strings) {
   auto list = std::make_unique<TStringList>();

@@ -388,6 +388,50 @@ TEST_F(PickEdit, FocusLossClosesTheListWithoutAValueKeepingWhatWasTyped) {
   }
 }
 
+class HostedPickEdit : public THostedEditorTest<TdxInplacePickEdit, TTabbingContainer> {
+protected:
+  void SetUp() override {
+    THostedEditorTest::SetUp();
+    auto items = MakeList({"Apple", "Apricot", "Banana", "Cherry"});
+    Edit->SetItems(items.get());
+    Edit->SetImmediateDropDown(false);
+    Edit->ShowEdit(Rect(10, 10, 160, 32));
+    PumpMessages();
+  }
+};
+
+// Tab in a cell whose list is open closes the list as the focus leaving
+// does, keeping the editor's text and not the item highlighted, and then
+// goes to the container as it does with the list closed.
+TEST_F(HostedPickEdit, TabClosesTheOpenListKeepingTheTextAndGoesOn) {
+  struct Case {
+    const char* name;
+    bool open;
+    std::function<void()> choose;
+    const char* text;
+  } cases[] = {
+      {"the list closed", false, [] {}, "Banana"},
+      {"an item highlighted by Down", true, [] { PressKey(VK_DOWN); }, "Banana"},
+      {"an item found by typing", true, [] { TypeText("apr"); }, "Apricot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant(std::string("Banana")));
+    Edit->SelectAll();
+    Container->Keys.clear();
+    if (c.open) {
+      PressKey(VK_F4);
+      ASSERT_TRUE(Edit->ListVisible());
+    }
+    c.choose();
+    PressKey(VK_TAB);
+    EXPECT_FALSE(Edit->ListVisible());
+    EXPECT_FALSE(Edit->PickList()->HandleAllocated() && IsWindowVisible(Edit->PickList()->Handle()));
+    EXPECT_EQ(Edit->GetText(), c.text);
+    EXPECT_EQ(Container->Keys, std::vector<uint16_t>{VK_TAB}) << "Tab went on to the container";
+  }
+}
+
 TEST_F(PickEdit, TheListIsSizedByRowsAndWidth) {
   Edit->SetDropDownRows(3);
   PressKey(VK_F4);

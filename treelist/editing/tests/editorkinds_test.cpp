@@ -232,6 +232,67 @@ TEST(TreeListEditorKinds, AFocusChangeRefusesWhatEnterRefuses) {
   }
 }
 
+// The user's ways out of an edit refuse what Enter refuses alike: a click
+// on another node, Tab or Enter shows one error, the editor stays on its
+// node with the typed text and the focus, and nothing is stored.
+TEST(TreeListEditorKinds, EveryWayOutRefusesWhatEnterRefusesOnce) {
+  struct TClose {
+    const char* name;
+    std::function<void(TKindFixture&)> close;
+  };
+  const TClose closes[] = {
+      {"Enter", [](TKindFixture&) { PressKey(VK_RETURN); }},
+      {"Tab",
+       [](TKindFixture& f) {
+         f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloTabs, tloTabThrough});
+         PressKey(VK_TAB);
+       }},
+      {"a click on another node",
+       [](TKindFixture& f) {
+         TRect cell = f.Tree->GetCellRect(f.B, 0);
+         MouseClick(f.Tree, TPoint{cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2});
+       }},
+  };
+  struct TRefusal {
+    const char* name;
+    TClass columnClass;
+    const char* cell;
+    const char* typed;
+  } refusals[] = {
+      {"a spin value past the integers", &TdxTreeListSpinColumn::StaticClass(), "3", "99999999999"},
+      {"a text that is no date", &TdxTreeListDateColumn::StaticClass(), "01.02.2020", "nonsense"},
+  };
+  for (const TRefusal& r : refusals)
+    for (const TClose& c : closes) {
+      SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+      TKindFixture f(r.columnClass, r.cell);
+      if (auto* date = dynamic_cast<TdxTreeListDateColumn*>(f.Column)) date->DateValidation = true;
+      TMessageBoxRecorder boxes;
+      PumpMessages();
+      PressKey(VK_F2);
+      ASSERT_EQ(f.Tree->State(), tsEditing);
+      f.Tree->SetEditText(r.typed);
+      c.close(f);
+      PumpMessages();
+      EXPECT_EQ(boxes.Boxes.size(), 1u) << "one error, not none or two";
+      EXPECT_EQ(f.Tree->State(), tsEditing) << "the editor stays open with the error";
+      EXPECT_EQ(f.Tree->FocusedNode(), f.A);
+      std::string text;
+      f.Tree->GetEditText(text);
+      EXPECT_EQ(text, r.typed);
+      ASSERT_NE(f.Tree->InplaceEditor(), nullptr);
+      EXPECT_TRUE(f.Tree->InplaceEditor()->HandleAllocated() &&
+                  GetFocus() == f.Tree->InplaceEditor()->Handle())
+          << "the editor keeps the focus";
+      EXPECT_EQ(f.Cell(f.A), r.cell) << "nothing unchecked is stored";
+      PressKey(VK_ESCAPE);
+      PumpMessages();
+      EXPECT_EQ(f.Tree->State(), tsNormal);
+      EXPECT_EQ(f.Cell(f.A), r.cell);
+      EXPECT_EQ(f.Tree->FocusedNode(), f.A);
+    }
+}
+
 // A date column keeps a cell's date when Enter meets a text that is no
 // date: the date of that cell, also when the one cached editor last
 // edited another cell.
@@ -481,8 +542,8 @@ TEST(TreeListEditorKinds, AMemoClosesCleanlyWhicheverWayTheEditEnds) {
 
 // The pick list opened over the cell and the user typing into it: the
 // item the typing found is what every way of leaving the list and the edit
-// stores, as Enter stores it. (Keys other than the list's own, Tab among
-// them, go to the open list and end nothing.)
+// stores, as Enter stores it. Tab closes the open list and moves on as it
+// does with the list closed.
 TEST(TreeListEditorKinds, LeavingThePickListTypingSearchedKeepsTheItemItFound) {
   struct TCase {
     const char* name;
@@ -495,14 +556,13 @@ TEST(TreeListEditorKinds, LeavingThePickListTypingSearchedKeepsTheItemItFound) {
          PressKey(VK_RETURN);
          PressKey(VK_RETURN);
        }},
-      {"Tab into the open list, then Enter twice",
+      {"Tab, past the only column to the next node",
        [](TKindFixture& f) {
          f.Tree->SetOptions(f.Tree->Options() + TdxTreeListOptions{tloTabs, tloTabThrough});
+         auto* editor = static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor());
          PressKey(VK_TAB);
-         EXPECT_EQ(f.Tree->State(), tsEditing);
-         EXPECT_TRUE(static_cast<TdxInplaceDropDownEdit*>(f.Tree->InplaceEditor())->ListVisible());
-         PressKey(VK_RETURN);
-         PressKey(VK_RETURN);
+         EXPECT_FALSE(editor->ListVisible());
+         EXPECT_EQ(f.Tree->FocusedNode(), f.B);
        }},
       {"a click on another node",
        [](TKindFixture& f) {
