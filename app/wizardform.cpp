@@ -325,8 +325,52 @@ void TFormReportsWizard::KeepPaintedDuringRun() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT))
     if (AsksToClose(msg)) closeAsked = true;
   if (closeAsked) RequestClose();
+  if (FProtocolHeld && Service<TClockService>().TickCount() - FProtocolShownAt >= ProtocolShowMs) ShowHeldProtocol();
   RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   FLastPaint = GetTickCount64();
+}
+
+void TFormReportsWizard::HoldProtocol() {
+  if (FProtocolHeld || !RzListView->HandleAllocated()) return;
+  RzListView->Items()->BeginUpdate();
+  // Wine's list view, told not to redraw, still paints its scroll bars
+  // each time a line scrolls it. Without its visible style (what
+  // WM_SETREDRAW leaves a window by default) nothing of it is painted; it
+  // is not hidden, and the screen keeps what it showed.
+  DefWindowProcW(RzListView->Handle(), WM_SETREDRAW, FALSE, 0);
+  FProtocolHeld = true;
+  FProtocolShownAt = Service<TClockService>().TickCount();
+}
+
+void TFormReportsWizard::ShowHeldProtocol() {
+  ReleaseProtocol();
+  HoldProtocol();
+}
+
+void TFormReportsWizard::ReleaseProtocol() {
+  if (!FProtocolHeld) return;
+  FProtocolHeld = false;
+  if (!RzListView->HandleAllocated()) {
+    RzListView->Items()->EndUpdate();
+    return;
+  }
+  HWND list = RzListView->Handle();
+  // The list's scroll range comes up to date when the update ends: the
+  // last line is scrolled into view again within it, while nothing is
+  // painted yet, then the list is painted once, frame and scroll bars too.
+  RzListView->Items()->EndUpdate();
+  TListItems* items = RzListView->Items();
+  if (items->Count() > 0) items->Item(items->Count() - 1)->MakeVisible(true);
+  DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void TFormReportsWizard::WndProc(TMessage& m) {
+  // A box the run opens (a folder it cannot make) runs a loop of its own,
+  // which tells its owner when it waits: the held protocol would not be
+  // painted again where the box uncovers it. It is shown, and stays so.
+  if (m.Msg == WM_ENTERIDLE) ReleaseProtocol();
+  TForm::WndProc(m);
 }
 
 void TFormReportsWizard::KeepPaintedWhileBusy() {
@@ -474,6 +518,7 @@ void TFormReportsWizard::RunWrapping() {
   for (TAction* action : buttons) action->SetEnabled(false);
   FRunning = true;
   TScopeExit restore([&] {
+    ReleaseProtocol();
     KeepPaintedDuringRun();
     FRunning = false;
     UpdateActions();
@@ -485,6 +530,7 @@ void TFormReportsWizard::RunWrapping() {
   for (TRzCheckTree* tree : {RzCheckTreeFunction, RzCheckProcedure, RzCheckPackage}) total += CountChecked(tree);
   ShowRunProgress(0, total);
   KeepPaintedDuringRun();
+  HoldProtocol();
   TWrapRun run(RequireSession(), *RzLauncher, [this](int image, const std::string& text) { AddProtocolLine(image, text); });
   run.SetPathTemplate(FPathTemplate);
   run.SetUtility(FWrapUtility);

@@ -29,6 +29,11 @@ class TRzListView;
 
 namespace tarnel::app {
 
+// During a run the protocol's new lines are shown together once this many
+// milliseconds have passed since it was last shown, when the run next lets
+// the window paint (after each line and step, and every 50 ms of waiting).
+constexpr uint32_t ProtocolShowMs = 250;
+
 // The wizard. Steps run from 1 to FStepCount; Next does each step's work
 // (connecting, listing) and moves on only when that work allows, Back moves
 // back without undoing anything, and Run is enabled only on the last step.
@@ -86,6 +91,9 @@ public:
   void RzCheckTreeFunctionDblClick(TObject* Sender);
   void RzCheckPackageDblClick(TObject* Sender);
 
+protected:
+  void WndProc(TMessage& m) override;
+
 private:
   void ConnectStep();
   void FillTree(const std::string& objectType, TRzCheckTree* tree);
@@ -113,6 +121,15 @@ private:
   void RequestClose();
   void CloseAsRequested();
   void ShowRunProgress(int done, int total);
+  // During a run the protocol list is held in an update: a line added to a
+  // list that redraws costs it scroll-bar updates painted at once (tens of
+  // milliseconds a line under Wine), a fifth of a unit's own work. The
+  // lines are added, selected and scrolled to as they come and shown
+  // together (see ProtocolShowMs), whole at the run's end and while a box
+  // the run opens is up.
+  void HoldProtocol();
+  void ShowHeldProtocol();
+  void ReleaseProtocol();
   // The protocol column grows to its longest line (the list then scrolls
   // sideways); it never gets narrower than the form makes it.
   void FitProtocolColumn(const std::string& row);
@@ -139,6 +156,9 @@ private:
   bool FPainting = false;
   bool FCloseRequested = false;
   uint64_t FLastPaint = 0;
+  bool FProtocolHeld = false;
+  // When the held protocol was last shown (the clock service's ticks).
+  uint32_t FProtocolShownAt = 0;
   int FProtocolColumnWidth = 0;
   // The widest protocol row so far, in pixels.
   int FWidestProtocolRow = 0;

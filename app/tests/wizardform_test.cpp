@@ -393,22 +393,58 @@ TEST_F(WizardTest, MessagesOfSeveralLinesShowAsOneProtocolRow) {
   EXPECT_EQ(Boxes.Boxes.back().Text, Session.ConnectError);
 }
 
-TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
+// Whether the list view's row `index` shows its text on screen: at least
+// partly inside the client area (as a line scrolled into view may be),
+// with pixels in its text column other than the row's own background
+// (sampled right of the text). A row added to a list that has not painted
+// since is still the blank list.
+bool RowShowsText(HWND list, int index) {
+  RECT client, row{};
+  GetClientRect(list, &client);
+  row.top = 1;  // the text column
+  row.left = LVIR_BOUNDS;
+  if (!SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row))) return false;
+  const LONG top = std::max(row.top, client.top), bottom = std::min(row.bottom, client.bottom);
+  if (bottom <= top) return false;
+  HDC dc = GetDC(list);
+  const COLORREF background = GetPixel(dc, std::min(row.right, client.right) - 2, (top + bottom) / 2);
+  int ink = 0;
+  for (int x = row.left; x < std::min<LONG>(row.left + 120, client.right); ++x)
+    for (LONG y = top; y < bottom; ++y)
+      if (GetPixel(dc, x, y) != background) ++ink;
+  ReleaseDC(list, dc);
+  return ink > 0;
+}
+
+// During a run the window stays painted and takes no input but a request to
+// close; the protocol shows the lines that came once ProtocolShowMs have
+// passed, scrolled to the last, and the whole protocol once the run is over.
+TEST_F(WizardTest, DuringTheRunTheWindowShowsTheProtocolInTimeAndTakesNoInput) {
+  TFakeClock clock;
+  TServiceOverride<TClockService> useClock(clock);
   TickFirstUnitsToTheLastStep();
   ASSERT_EQ(Form->Step(), 6);
   const char* buttons[] = {"RzBitBtnBack", "RzBitBtnNext", "RzBitBtnRun", "RzBitBtn1", "RzBitBtnHelp"};
   auto* list = Find<TRzListView>("RzListView");
+  // A protocol longer than the list shows: each line shown scrolls it.
+  for (int i = 0; i < 40; ++i) Form->AddProtocolLine(ProtocolImage::Counts, "earlier line " + std::to_string(i));
+  PumpMessages();
   auto* message = Find<TRzLabel>("LabelMessage");
   HWND helpButton = Find<TWinControl>("RzBitBtnHelp")->Handle();
   struct TSeen {
-    bool listPaintPending;
+    bool paintPending;
+    // Whether the protocol's last line so far is on screen.
+    bool lastLineShown;
     std::vector<std::string> enabledButtons;
     std::string message;
   };
   std::vector<TSeen> seen;
   Session.OnExecute = [&] {
     TSeen now;
-    now.listPaintPending = GetUpdateRect(list->Handle(), nullptr, FALSE) != FALSE;
+    now.paintPending = GetUpdateRect(list->Handle(), nullptr, FALSE) || GetUpdateRect(Form->Handle(), nullptr, FALSE);
+    const int count = list->Items()->Count();
+    now.lastLineShown = RowShowsText(list->Handle(), count - 1) &&
+                        SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0) == count;
     for (const char* name : buttons)
       if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) now.enabledButtons.push_back(name);
     now.message = message->Caption();
@@ -419,27 +455,40 @@ TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
       PostMessageW(helpButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
       PostMessageW(Form->Handle(), WM_KEYDOWN, VK_RETURN, 0);
     }
+    // Lines come in a burst between two showings as well.
+    if (seen.size() == 2)
+      for (int i = 0; i < 6; ++i) Form->AddProtocolLine(ProtocolImage::Counts, "burst line " + std::to_string(i));
+    // The unit's line comes after its compile: by then its time is up.
+    clock.Advance(ProtocolShowMs);
   };
   Form->Action_RunExecute(Action("Action_Run"));
-  PumpMessages();
 
   // Only Exit answers during a run (it stops it); the label counts the
-  // units done of those ticked.
+  // units done of those ticked; the line of each unit done is on screen
+  // when the next is compiled.
   ASSERT_EQ(seen.size(), 3u);
   const char* counts[] = {"Оброблено 0 з 3 обраних модулів..", "Оброблено 1 з 3 обраних модулів..",
                           "Оброблено 2 з 3 обраних модулів.."};
   for (size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_FALSE(seen[i].listPaintPending);
+    EXPECT_FALSE(seen[i].paintPending);
+    EXPECT_TRUE(seen[i].lastLineShown);
     EXPECT_EQ(seen[i].enabledButtons, std::vector<std::string>{"RzBitBtn1"});
     EXPECT_EQ(seen[i].message, counts[i]);
   }
+  // The run's last line is on screen as soon as the run is over, the clock
+  // standing still, and so are lines written after it.
   EXPECT_EQ(message->Caption(), "Оброблено 3 з 3 обраних модулів..");
+  EXPECT_EQ(Protocol().back(), "1 Кодування завершено, уважно переглянте протокол роботи..");
+  EXPECT_TRUE(RowShowsText(list->Handle(), list->Items()->Count() - 1));
+  PumpMessages();
+  Form->AddProtocolLine(ProtocolImage::Counts, "after the run");
+  PumpMessages();
+  EXPECT_TRUE(RowShowsText(list->Handle(), list->Items()->Count() - 1));
   // The input was dropped: the window is still open, asked nothing and
   // opened no help.
   EXPECT_TRUE(Form->Visible());
   EXPECT_EQ(Boxes.Boxes.back().Text, "Виконати кодування даних ?");
-  EXPECT_EQ(Protocol().back(), "1 Кодування завершено, уважно переглянте протокол роботи..");
   std::vector<std::string> enabled;
   for (const char* name : buttons)
     if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) enabled.push_back(name);
@@ -448,6 +497,41 @@ TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
   Action("Action_Exit")->Execute();
   PumpMessages();
   EXPECT_FALSE(Form->Visible());
+}
+
+// A box the run opens while its protocol waits to be shown finds the
+// protocol on screen: the box's loop, waiting for an answer, tells the
+// window, which shows the lines so far.
+TEST_F(WizardTest, ABoxDuringTheRunFindsTheProtocolShown) {
+  TFakeClock clock;
+  TServiceOverride<TClockService> useClock(clock);
+  TickFirstUnitsToTheLastStep();
+  ASSERT_EQ(Form->Step(), 6);
+  // A file where the run's procedure folder should be: the run's box comes
+  // after the function's line, which waits to be shown, the clock standing.
+  const std::string folder = Form->PathTemplate().substr(0, Form->PathTemplate().size() - 2);
+  ForceDirectories(folder);
+  TStringList blocker;
+  blocker.SaveToFile(folder + "\\PROCEDURE");
+  HWND list = Find<TRzListView>("RzListView")->Handle();
+  struct TIdlingBox : TMessageBoxService {
+    std::function<void(const std::string&)> Shown;
+    int Show(void* owner, const std::string& text, const std::string&, unsigned) override {
+      if (owner) SendMessageW(static_cast<HWND>(owner), WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+      Shown(text);
+      return IDYES;
+    }
+  } box;
+  std::vector<std::string> shownAtBox;
+  box.Shown = [&](const std::string& text) {
+    if (text == "Виконати кодування даних ?") return;
+    const int last = Find<TRzListView>("RzListView")->Items()->Count() - 1;
+    const bool shown = IsWindowVisible(list) && RowShowsText(list, last);
+    shownAtBox.push_back(Protocol().back() + (shown ? " shown" : " not shown"));
+  };
+  TServiceOverride<TMessageBoxService> useBox(box);
+  Form->Action_RunExecute(Action("Action_Run"));
+  EXPECT_EQ(shownAtBox, std::vector<std::string>{"8 Закодовано FUNCTION - F_ONE  shown"});
 }
 
 // Every way of asking the window to close during a run is answered: the run

@@ -199,7 +199,10 @@ int wmain(int argc, wchar_t** argv) {
   for (HWND child : children) {
     std::wstring text = Text(child);
     // The list view runs under a window class named after its control class.
-    if (ClassOf(child).find(L"ListView") != std::wstring::npos && IsWindowVisible(child)) list = child;
+    // It counts as shown when its page is: during a run, held in an update,
+    // it is left without its own visible style (as WM_SETREDRAW leaves a
+    // window) while it stays on screen.
+    if (ClassOf(child).find(L"ListView") != std::wstring::npos && IsWindowVisible(GetParent(child))) list = child;
     else if (ClassOf(child).find(L"Tree") != std::wstring::npos && IsWindowVisible(child))
       PrintTree(child);
     else if (!text.empty() && text.find(L' ') == std::wstring::npos && IsWindowVisible(child))
