@@ -1803,6 +1803,35 @@ public:
     CheckAll();
   }
 
+  // Ann and Cid both named Ann, grouped by NAME, every group expanded; a
+  // name typed into Ann's row and posted moves the person leading the
+  // group: the group left stays expanded and the focus stays on her, in a
+  // group of her own or in Bob's.
+  void MoveTheFirstOfAGroupByATypedName(const char* typed) {
+    R.Step("Cid renamed Ann in the table, group by NAME in code, every group expanded");
+    Person(3)->Name = "Ann";
+    Open(false);
+    Column("NAME")->SetGroupIndex(0);
+    View->ViewData()->Expand(true);
+    Grouped = true;
+    GroupField = "NAME";
+    GroupsCollapsed = false;
+    Forget();
+    CheckAll();
+    R.Step("type '" + std::string(typed) + "' into 1's name, closed by the navigator's Post");
+    Click(1, {});
+    Controller()->SetFocusedItem(Column("NAME"));
+    Key(VK_F2);
+    R.Check(Editing()->IsEditing(), "F2 opened no editor");
+    Editing()->Edit()->SelectAll();
+    TypeText(typed);
+    ClickNavigator(nbPost);
+    Person(1)->Name = typed;
+    Forget();
+    FocusedId = 1;
+    CheckAll();
+  }
+
   // NAME sorted, 'Zed' typed into Ann's name, the navigator's First: the
   // name is posted and Bob, now the first, focused; then 'Abe' typed into
   // Zed's name, now the last, and Last: Fay, now the last, focused.
@@ -2363,6 +2392,10 @@ int main(int argc, char** argv) {
       {"an insert while notes views are made", true, true, [](TPeopleRun& p) { p.InsertWhileNotesViewsAreMade(); }},
       {"every group collapsed, a second record of its group focused", false, false,
        [](TPeopleRun& p) { p.CollapseTheGroupOfAFocusedRecord(); }},
+      {"the first of a group of two moved to a group of its own by a typed name", false, false,
+       [](TPeopleRun& p) { p.MoveTheFirstOfAGroupByATypedName("Zed"); }},
+      {"the first of a group of two moved to another group by a typed name", false, false,
+       [](TPeopleRun& p) { p.MoveTheFirstOfAGroupByATypedName("Bob"); }},
       {"a typed name sorted away, then First or Last", false, false,
        [](TPeopleRun& p) { p.TypeANameThatSortsAwayAndGoToAnEnd(); }},
       {"a name started by a character beyond the first plane", false, false,
