@@ -294,18 +294,26 @@ void TdxInplaceTextEdit::KeyDown(uint16_t& key, TShiftState shift) {
 void TdxInplaceTextEdit::WMKeyDown(TMessage& m) {
   CHARRANGE before{};
   const bool handle = HandleAllocated();
-  if (handle) SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&before));
-  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
   const auto key = static_cast<uint16_t>(m.WParam);
   const bool back = key == VK_LEFT || key == VK_UP || key == VK_HOME || key == VK_PRIOR;
   const bool forward = key == VK_RIGHT || key == VK_DOWN || key == VK_END || key == VK_NEXT;
+  // The window's final paragraph mark is no character of the text: a
+  // selection reaching past it (a select-all, Shift+Right at the end) ends
+  // at the text's end for the caret keys, or the first of them would act
+  // on the mark alone and seem to do nothing (Shift+Left after a
+  // select-all leaves the last character out, as in an edit box).
+  const auto size = handle && (back || forward) ? static_cast<LONG>(PositionText().size()) : 0;
+  if (handle) SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&before));
+  if ((back || forward) && before.cpMax > size) {
+    before = {std::min(before.cpMin, size), size};
+    SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(before.cpMin), static_cast<LPARAM>(before.cpMax));
+  }
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
   if (!handle || !HandleAllocated() || (!back && !forward)) return;
   CHARRANGE r{};
   SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
-  // The window's final paragraph mark is no character of the text: an end
-  // a caret key took past it (Shift+Right at the end) comes back, or the
-  // keys after it would act on the mark alone and seem to do nothing.
-  const auto size = static_cast<LONG>(PositionText().size());
+  // An end a caret key took past the mark (Shift+Right at the end) comes
+  // back the same way.
   if (r.cpMax > size) {
     CHARRANGE inside{std::min(r.cpMin, size), size};
     SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&inside));

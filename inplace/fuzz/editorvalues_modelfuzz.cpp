@@ -372,9 +372,6 @@ std::string KeysName(const std::vector<TKeyAction>& keys) {
 struct TPlainEdit {
   std::u32string Text;
   size_t Caret = 0, Anchor = 0, MaxLength = 0;
-  // A rich edit selects all up to past its final paragraph mark, which is
-  // no character: the first Shift+Left or Shift+Right takes back only that.
-  bool RichEdit = false, PastEnd = false;
   // A memo's line break: two characters (CR, LF) for MaxLength, one step
   // for the arrows, Backspace and Delete; Enter makes one or nothing.
   bool BreakBefore(size_t at) const { return at >= 2 && Text[at - 2] == '\r' && Text[at - 1] == '\n'; }
@@ -388,7 +385,6 @@ struct TPlainEdit {
   void SelectAll() {
     Anchor = 0;
     Caret = Text.size();
-    PastEnd = RichEdit;
   }
   void Replace(std::u32string put) {
     const size_t a = SelStart(), b = std::max(Caret, Anchor);
@@ -400,11 +396,6 @@ struct TPlainEdit {
     Caret = Anchor = a + put.size();
   }
   void Apply(const TKeyAction& a) {
-    if (PastEnd && (a.Key == TEditKey::ShiftLeft || a.Key == TEditKey::ShiftRight)) {
-      PastEnd = false;
-      return;
-    }
-    PastEnd = false;
     switch (a.Key) {
     case TEditKey::Type:
       for (char32_t c : Chars(a.Text)) {
@@ -455,6 +446,8 @@ bool SelectionSplits() {
 
 // The keys a scenario presses instead of random ones.
 const std::vector<TKeyAction>* gForcedKeyActions = nullptr;
+// Whether a scenario's text edit is the in-place one.
+const bool* gForcedInplace = nullptr;
 
 // Presses the keys in the focused editor.
 void PressKeys(const std::vector<TKeyAction>& keys) {
@@ -621,7 +614,7 @@ struct TTextEditUnderTest {
 void TextEditStep(TModelRun& run, TFixture& f) {
   const int maxLength = gForcedKeyActions ? 6 : gForced ? 3 : static_cast<int>(run.Between(1, 6));
   TTextEditUnderTest edit;
-  if (!gForcedKeyActions && !gForced && run.Chance(30)) {
+  if (gForcedInplace ? *gForcedInplace : !gForcedKeyActions && !gForced && run.Chance(30)) {
     edit.Inplace = ShowInplace<TdxInplaceTextEdit>(f);
     edit.Inplace->SetMaxLength(maxLength);
   } else {
@@ -632,7 +625,6 @@ void TextEditStep(TModelRun& run, TFixture& f) {
   }
   TPlainEdit plain;
   plain.MaxLength = static_cast<size_t>(maxLength);
-  plain.RichEdit = edit.Inplace != nullptr;
   std::vector<TKeyAction> keys;
   if (gForcedKeyActions) {
     plain.Text = Chars(*gForcedValue);
@@ -659,7 +651,6 @@ void TextEditStep(TModelRun& run, TFixture& f) {
   // Checked after every key: the first key that goes wrong is named.
   TPlainEdit replay;
   replay.MaxLength = plain.MaxLength;
-  replay.RichEdit = plain.RichEdit;
   replay.Text = Chars(before);
   replay.SelectAll();
   std::vector<std::string> passed{before};
@@ -3153,11 +3144,13 @@ std::function<void(TModelRun&)> DateKeysScenario(std::vector<TKeyAction> keys) {
   });
 }
 
-std::function<void(TModelRun&)> TextKeysScenario(std::string start, std::vector<TKeyAction> keys) {
-  return Fixed("keys '" + KeysName(keys) + "' on '" + start + "' in a text edit",
-               [start, keys](TModelRun& run, TFixture& f) {
+std::function<void(TModelRun&)> TextKeysScenario(std::string start, std::vector<TKeyAction> keys,
+                                                 bool inplace = false) {
+  return Fixed("keys '" + KeysName(keys) + "' on '" + start + "' in " + (inplace ? "an in-place" : "a") + " text edit",
+               [start, keys, inplace](TModelRun& run, TFixture& f) {
                  TForced<std::string> forceStart(gForcedValue, &start);
                  TForced<std::vector<TKeyAction>> forceKeys(gForcedKeyActions, &keys);
+                 TForced<bool> forceInplace(gForcedInplace, &inplace);
                  TextEditStep(run, f);
                });
 }
@@ -3264,6 +3257,12 @@ int main(int argc, char** argv) {
        TextKeysScenario("a\xF0\x9F\x98\x80", {{TEditKey::End, {}}, {TEditKey::Backspace, {}}})},
       {"Left over a character outside the BMP",
        TextKeysScenario("\xF0\x9F\x98\x80", {{TEditKey::End, {}}, {TEditKey::Left, {}}})},
+      {"Shift+Left after a select-all and an empty paste in place",
+       TextKeysScenario("b",
+                        {{TEditKey::Paste, ""}, {TEditKey::ShiftLeft, {}}, {TEditKey::Backspace, {}},
+                         {TEditKey::Home, {}}, {TEditKey::ShiftRight, {}}, {TEditKey::End, {}},
+                         {TEditKey::Delete, {}}, {TEditKey::Paste, ""}},
+                        true)},
       {"a point typed first, the whole part after Home",
        CurrencyKeysScenario({{TEditKey::Type, ".2"}, {TEditKey::Home, {}}, {TEditKey::Type, "3"}})},
       {"a float whose shortest text ends in 3", FloatScenario(16577.880939934053)},

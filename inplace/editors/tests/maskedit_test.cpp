@@ -231,6 +231,24 @@ TEST_F(MaskEdit, ShiftArrowsGrowAndShrinkTheSelectionAtTheCaret) {
   }
 }
 
+// Shift+Left after a select-all leaves the last character out, with a
+// mask or without, as in an edit box.
+TEST_F(MaskEdit, ShiftLeftAfterASelectAllLeavesTheLastCharacterOut) {
+  for (const char* mask : {"", "CC;1;_"}) {
+    SCOPED_TRACE(mask);
+    Open(mask);
+    TypeText("ab");
+    Edit->SelectAll();
+    PressKey(VK_LEFT, {ssShift});
+    PumpMessages();
+    int start, stop;
+    Edit->GetSel(start, stop);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(stop, 1);
+    EXPECT_EQ(Edit->GetEditText(), "ab");
+  }
+}
+
 TEST_F(MaskEdit, ReplacingASelectionMustKeepItsLength) {
   Open("0000;1;_");
   TypeText("1234");

@@ -130,6 +130,17 @@ TEST_F(MemoEdit, KeysStayInTheMemoUnlessTheWholeTextIsSelected) {
   }
 }
 
+// A select-all ends at the text's end, not past the window's final
+// paragraph mark: Shift+Left after it leaves the last character out.
+TEST_F(MemoEdit, ShiftLeftAfterASelectAllLeavesTheLastCharacterOut) {
+  Edit->Lines()->SetText("ab");
+  Edit->SelectAll();
+  PressKey(VK_LEFT, {ssShift});
+  PumpMessages();
+  EXPECT_EQ(Edit->GetSelStart(), 0);
+  EXPECT_EQ(Edit->GetSelLength(), 1);
+}
+
 TEST_F(MemoEdit, EnterMakesANewLineOrReachesTheParent) {
   Edit->Lines()->SetText("ab");
   Edit->SetSelection(1, 1);

@@ -149,9 +149,9 @@ TEST_F(TextEdit, CaretAndDeletingKeysTakeACharacterOutsideTheBasicPlaneWhole) {
 }
 
 // The window's final paragraph mark is no character: Shift+Right at the
-// end of the text selects nothing, so the keys after it act at the end as
-// in the standalone editors.
-TEST_F(TextEdit, ShiftRightAtTheEndSelectsNothing) {
+// end of the text selects nothing, and a select-all ends at the text's
+// end, so the keys after them act at the end as in the standalone editors.
+TEST_F(TextEdit, TheFinalParagraphMarkIsNeverSelected) {
   struct TKey {
     uint16_t Key;
     TShiftState Shift;
@@ -162,19 +162,38 @@ TEST_F(TextEdit, ShiftRightAtTheEndSelectsNothing) {
     std::string Shown;
     int SelStart;
     int SelLength;
+    bool SelectAll = false; // else the caret stands at the end
   };
   const TCase cases[] = {
-      {"then Left moves the caret", {{VK_RIGHT, {ssShift}}, {VK_LEFT, {}}}, "ab", 1, 0},
-      {"then Shift+Left selects the last character", {{VK_RIGHT, {ssShift}}, {VK_LEFT, {ssShift}}}, "ab", 1, 1},
-      {"then Backspace takes the last character", {{VK_RIGHT, {ssShift}}, {VK_BACK, {}}}, "a", 1, 0},
+      {"Shift+Right, then Left moves the caret", {{VK_RIGHT, {ssShift}}, {VK_LEFT, {}}}, "ab", 1, 0},
+      {"Shift+Right, then Shift+Left selects the last character",
+       {{VK_RIGHT, {ssShift}}, {VK_LEFT, {ssShift}}},
+       "ab",
+       1,
+       1},
+      {"Shift+Right, then Backspace takes the last character", {{VK_RIGHT, {ssShift}}, {VK_BACK, {}}}, "a", 1, 0},
+      {"select all, then Shift+Left leaves the last character out", {{VK_LEFT, {ssShift}}}, "ab", 0, 1, true},
+      {"select all, then Shift+Left twice leaves both out",
+       {{VK_LEFT, {ssShift}}, {VK_LEFT, {ssShift}}},
+       "ab",
+       0,
+       0,
+       true},
+      {"select all, then Shift+Right keeps the whole text", {{VK_RIGHT, {ssShift}}}, "ab", 0, 2, true},
+      {"select all, then Right puts the caret at the end", {{VK_RIGHT, {}}}, "ab", 2, 0, true},
+      {"select all, then Shift+Home selects nothing", {{VK_HOME, {ssShift}}}, "ab", 0, 0, true},
   };
   Edit->ShowEdit(Rect(10, 10, 150, 30));
   PumpMessages();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     Edit->SetText("ab");
-    Edit->SetSelStart(2);
-    Edit->SetSelLength(0);
+    if (c.SelectAll) {
+      Edit->SelectAll();
+    } else {
+      Edit->SetSelStart(2);
+      Edit->SetSelLength(0);
+    }
     for (const TKey& k : c.Keys) {
       PressKey(k.Key, k.Shift);
       PumpMessages();
