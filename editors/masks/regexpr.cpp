@@ -147,7 +147,7 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
     // one: the order the walk takes them in.
     if (next) exit->States.push_back(next);
     if (item.CanRepeat()) exit->States.push_back(entry);
-    if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(&item)) LinkBlock(*block);
+    if (TcxRegExprParserBlockItem* block = item.Block()) LinkBlock(*block);
     if (next && item.CanMissing()) {
       --junction;
       junction->States = {entry, next};
