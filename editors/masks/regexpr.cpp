@@ -9,6 +9,7 @@
 #include "editors/masks/regexpritems.h"
 #include "lookandfeel/classes/cxresources.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "editors/namespace.h"
 
@@ -38,6 +39,13 @@ int HexValue(char32_t c) {
   if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
   if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
   return -1;
+}
+
+// The character a lexem stands for (0 for none), read in place: a
+// decoded copy of its text is a heap block for every lexem parsed.
+char32_t FirstChar(const std::string& value) {
+  size_t at = 0;
+  return value.empty() ? 0 : Utf8Next(value, at);
 }
 
 std::unique_ptr<TcxRegExprParserItem> SimpleItem(std::unique_ptr<TcxRegExprItem> value) {
@@ -147,7 +155,7 @@ void TcxRegExprAutomat::LinkAlt(TcxRegExprParserAlt& alt) {
     // one: the order the walk takes them in.
     if (next) exit->States.push_back(next);
     if (item.CanRepeat()) exit->States.push_back(entry);
-    if (auto* block = dynamic_cast<TcxRegExprParserBlockItem*>(&item)) LinkBlock(*block);
+    if (TcxRegExprParserBlockItem* block = item.Block()) LinkBlock(*block);
     if (next && item.CanMissing()) {
       --junction;
       junction->States = {entry, next};
@@ -721,7 +729,7 @@ bool TcxRegExpr::ParseAlt(TcxRegExprParserAlt& alt, bool inBlock, int depth) {
   while (!AtLexemEnd()) {
     const TcxLexem lexem = Lexem();
     ++FLexemIndex;
-    char32_t c = lexem.Value.empty() ? 0 : cxMaskChars(lexem.Value).front();
+    char32_t c = FirstChar(lexem.Value);
     switch (lexem.Code) {
     case cxLexemLiteral: alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprSymbol>(c))); break;
     case cxLexemAll: alt.Items.push_back(SimpleItem(std::make_unique<TcxRegExprAll>())); break;
@@ -911,7 +919,7 @@ void TcxRegExpr::ParseEnumeration(TcxRegExprParserAlt& alt) {
     const TcxLexem lexem = Lexem();
     ++FLexemIndex;
     if (IsSpecial(lexem, "]")) break;
-    char32_t c = lexem.Value.empty() ? 0 : cxMaskChars(lexem.Value).front();
+    char32_t c = FirstChar(lexem.Value);
     std::unique_ptr<TcxRegExprItem> item;
     switch (lexem.Code) {
     case cxLexemLiteral:
@@ -937,7 +945,7 @@ void TcxRegExpr::ParseEnumeration(TcxRegExprParserAlt& alt) {
       }
       const TcxLexem finish = Lexem();
       ++FLexemIndex;
-      char32_t last = cxMaskChars(finish.Value).front();
+      char32_t last = FirstChar(finish.Value);
       if (cxMaskCharOrder(c) >= cxMaskCharOrder(last))
         AddError(finish.Line, finish.Char, cxGetResourceString(scxRegExprSubrangeOrder));
       else

@@ -87,44 +87,38 @@ void TcxRegExprGraph::Build(TcxRegExprSimpleState& start) {
   // Numbered depth first, each node's successors in order: the order a
   // step's walk meets them, so that along a run of items the nodes it
   // visits follow one another.
-  std::vector<TcxRegExprState*> order;
+  // One pass lays each node out as the walk first meets it; its
+  // successors are kept as states until every node has its number. A
+  // second pass over the states would fetch a long run's states from
+  // memory once more.
   std::vector<TcxRegExprState*> stack(1, &start);
-  size_t edges = 0;
+  std::vector<TcxRegExprState*> targets;
   while (!stack.empty()) {
     TcxRegExprState* state = stack.back();
     stack.pop_back();
     if (state->Index >= 0) continue;
-    state->Index = static_cast<int>(order.size());
-    order.push_back(state);
-    edges += state->States.size();
-    for (auto it = state->States.rbegin(); it != state->States.rend(); ++it)
-      if ((*it)->Index < 0) stack.push_back(*it);
-  }
-  Nodes.reserve(order.size() + 1);
-  Edges.reserve(edges);
-  for (TcxRegExprState* state : order) {
+    state->Index = static_cast<int>(Nodes.size());
     TcxRegExprNode node;
-    node.FirstEdge = static_cast<uint32_t>(Edges.size());
+    node.FirstEdge = static_cast<uint32_t>(targets.size());
     if (state->Consumes) {
       auto* simple = static_cast<TcxRegExprSimpleState*>(state);
       node.IsFinal = simple->IsFinal;
       TcxRegExprItem* item = simple->Value.get();
-      if (!item) {
-        node.Test = TcxRegExprTest::Start;
-      } else if (auto* symbol = dynamic_cast<TcxRegExprSymbol*>(item)) {
-        node.Test = TcxRegExprTest::Symbol;
-        node.Value = symbol->Value;
-      } else {
-        node.Test = dynamic_cast<TcxRegExprTimeSeparator*>(item)   ? TcxRegExprTest::TimeSeparator
-                    : dynamic_cast<TcxRegExprDateSeparator*>(item) ? TcxRegExprTest::DateSeparator
-                                                                   : TcxRegExprTest::Item;
+      node.Test = item ? item->Test() : TcxRegExprTest::Start;
+      if (node.Test == TcxRegExprTest::Symbol) {
+        node.Value = static_cast<TcxRegExprSymbol*>(item)->Value;
+      } else if (item) {
         node.Value = static_cast<char32_t>(Items.size());
         Items.push_back(item);
       }
     }
-    for (TcxRegExprState* successor : state->States) Edges.push_back(static_cast<uint32_t>(successor->Index));
     Nodes.push_back(node);
+    targets.insert(targets.end(), state->States.begin(), state->States.end());
+    for (auto it = state->States.rbegin(); it != state->States.rend(); ++it)
+      if ((*it)->Index < 0) stack.push_back(*it);
   }
+  Edges.resize(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) Edges[i] = static_cast<uint32_t>(targets[i]->Index);
   TcxRegExprNode closing;
   closing.FirstEdge = static_cast<uint32_t>(Edges.size());
   Nodes.push_back(closing);
@@ -194,9 +188,9 @@ TcxRegExprParserItem::TcxRegExprParserItem() : Quantifier(std::make_unique<TcxRe
 
 TcxRegExprParserItem::~TcxRegExprParserItem() = default;
 
-bool TcxRegExprParserItem::NotQuantifier() const {
-  return dynamic_cast<const TcxRegExprSimpleQuantifier*>(Quantifier.get()) != nullptr;
-}
+// The plain quantifier is the only one that neither skips nor repeats;
+// asking its class would compare type names for every item parsed.
+bool TcxRegExprParserItem::NotQuantifier() const { return !CanMissing() && !CanRepeat(); }
 
 void TcxRegExprParserItem::SetQuantifier(std::unique_ptr<TcxRegExprQuantifier> value) {
   if (value) Quantifier = std::move(value);

@@ -17,6 +17,16 @@ namespace tarnel::editors {
 
 // --- Character items ------------------------------------------------------------------------
 
+// How a flat node tests a character.
+enum class TcxRegExprTest : uint8_t {
+  Pass,           // a block state: consumes nothing
+  Start,          // the start state: never a successor, tests nothing
+  Symbol,         // Value is the character
+  TimeSeparator,  // Value indexes the item, which reads the locale
+  DateSeparator,
+  Item,           // Value indexes the item, whatever it is
+};
+
 // What one position of the expression accepts. Check may rewrite the
 // character (a case-insensitive literal gives its own case).
 class TcxRegExprItem {
@@ -24,6 +34,9 @@ public:
   virtual ~TcxRegExprItem() = default;
   virtual bool Check(char32_t& c, bool caseInsensitive) = 0;
   virtual std::unique_ptr<TcxRegExprItem> Clone() const = 0;
+  // How the flat graph tests the item: a virtual call where asking the
+  // item's class would compare type names, item by item.
+  virtual TcxRegExprTest Test() const { return TcxRegExprTest::Item; }
 };
 
 class TcxRegExprSymbol : public TcxRegExprItem {
@@ -31,6 +44,7 @@ public:
   explicit TcxRegExprSymbol(char32_t value) : Value(value) {}
   bool Check(char32_t& c, bool caseInsensitive) override;
   std::unique_ptr<TcxRegExprItem> Clone() const override;
+  TcxRegExprTest Test() const override { return TcxRegExprTest::Symbol; }
   // The test of a symbol standing for value, which the walk also runs
   // without the item.
   static bool Matches(char32_t value, char32_t& c, bool caseInsensitive) {
@@ -47,12 +61,14 @@ class TcxRegExprTimeSeparator : public TcxRegExprItem {
 public:
   bool Check(char32_t& c, bool caseInsensitive) override;
   std::unique_ptr<TcxRegExprItem> Clone() const override;
+  TcxRegExprTest Test() const override { return TcxRegExprTest::TimeSeparator; }
 };
 
 class TcxRegExprDateSeparator : public TcxRegExprItem {
 public:
   bool Check(char32_t& c, bool caseInsensitive) override;
   std::unique_ptr<TcxRegExprItem> Clone() const override;
+  TcxRegExprTest Test() const override { return TcxRegExprTest::DateSeparator; }
 };
 
 // Characters from StartValue to FinishValue in Windows-1251 order, never
@@ -197,16 +213,6 @@ public:
 // rests on it.
 class TcxRegExprBlockState : public TcxRegExprState {};
 
-// How a flat node tests a character.
-enum class TcxRegExprTest : uint8_t {
-  Pass,           // a block state: consumes nothing
-  Start,          // the start state: never a successor, tests nothing
-  Symbol,         // Value is the character
-  TimeSeparator,  // Value indexes the item, which reads the locale
-  DateSeparator,
-  Item,           // Value indexes the item, whatever it is
-};
-
 // One node of the flat graph: small, so that a walk along a long run
 // reads few cache lines, and in the order a walk meets the nodes.
 struct TcxRegExprNode {
@@ -314,6 +320,8 @@ public:
   std::string GetText() const override { return "+"; }
 };
 
+class TcxRegExprParserBlockItem;
+
 class TcxRegExprParserItem {
 public:
   TcxRegExprParserItem();
@@ -327,6 +335,9 @@ public:
   virtual TcxRegExprState* Exit() = 0;
   // The simple states the item holds, nested blocks included.
   virtual int StateCount() const = 0;
+  // The item as a block, nullptr for a simple item (without asking the
+  // class, which compares type names).
+  virtual TcxRegExprParserBlockItem* Block() { return nullptr; }
 
   bool CanMissing() const { return Quantifier->CanMissing(); }
   bool CanRepeat() const { return Quantifier->CanRepeat(); }
@@ -380,6 +391,7 @@ public:
   TcxRegExprState* Entry() override { return StartState.get(); }
   TcxRegExprState* Exit() override { return FinishState.get(); }
   int StateCount() const override;
+  TcxRegExprParserBlockItem* Block() override { return this; }
   std::unique_ptr<TcxRegExprParserAlts> Alts;
   std::unique_ptr<TcxRegExprBlockState> FinishState;
   std::unique_ptr<TcxRegExprBlockState> StartState;
