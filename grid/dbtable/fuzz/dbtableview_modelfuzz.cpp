@@ -1302,6 +1302,30 @@ public:
     return c;
   }
 
+  // `open` run with the modal form service handing the first form shown
+  // to `answer`, which must find it a TDialog: what `answer` raises is
+  // raised here once `open` is done, and the dialog is shown exactly once.
+  template <class TDialog>
+  void AnswerTheDialog(const std::string& missing, const std::function<void()>& open,
+                       const std::function<TModalResult(TDialog*)>& answer) {
+    TScriptedModalForms forms;
+    std::exception_ptr failed;
+    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
+      if (round > 0) return mrCancel;
+      try {
+        auto* dialog = dynamic_cast<TDialog*>(form);
+        R.Check(dialog != nullptr, missing + " but a " + form->ClassName());
+        return answer(dialog);
+      } catch (...) {
+        failed = std::current_exception();
+        return mrCancel;
+      }
+    };
+    open();
+    if (failed) std::rethrow_exception(failed);
+    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+  }
+
   // NAME's or AGE's filter button clicked and (Custom...) picked with the
   // keys: while every condition of the filter names a field of its own,
   // the custom filter dialog opens for the field, with its condition if
@@ -1324,25 +1348,14 @@ public:
     const bool accepted = close == OkClicked || close == EnterPressed;
     R.Step("the filter button of " + field + "'s header clicked, (Custom...) picked with the keys, '" + c.Text() +
            "' set, closed by " + closes[close]);
-    TScriptedModalForms forms;
-    std::exception_ptr failed;
-    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
-      if (round > 0) return mrCancel;
-      try {
-        auto* dialog = dynamic_cast<TcxFilterDialog*>(form);
-        R.Check(dialog != nullptr, "(Custom...) opened no custom filter dialog but a " + form->ClassName());
-        return SetTheConditionInTheCustomDialog(dialog, c, close == OkClicked     ? VK_LBUTTON
-                                                           : close == EnterPressed ? VK_RETURN
-                                                           : close == CancelClicked ? VK_RBUTTON
-                                                                                    : VK_ESCAPE);
-      } catch (...) {
-        failed = std::current_exception();
-        return mrCancel;
-      }
-    };
-    PickFromTheFilterList(field.c_str(), "(Custom...)");
-    if (failed) std::rethrow_exception(failed);
-    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+    AnswerTheDialog<TcxFilterDialog>(
+        "(Custom...) opened no custom filter dialog", [&] { PickFromTheFilterList(field.c_str(), "(Custom...)"); },
+        [&](TcxFilterDialog* dialog) {
+          return SetTheConditionInTheCustomDialog(dialog, c, close == OkClicked     ? VK_LBUTTON
+                                                             : close == EnterPressed ? VK_RETURN
+                                                             : close == CancelClicked ? VK_RBUTTON
+                                                                                      : VK_ESCAPE);
+        });
     if (accepted) {
       if (field == "NAME") {
         FPickedName.clear();
@@ -1421,36 +1434,25 @@ public:
     R.Step((field.empty() ? std::string("the filter bar's Customize button clicked")
                           : "the filter button of " + field + "'s header clicked, (Custom...) picked with the keys") +
            ", '" + c.Text() + "' added in the filter box, closed by " + closes[close]);
-    TScriptedModalForms forms;
-    std::exception_ptr failed;
-    forms.OnShow = [&](TCustomForm* form, int round) -> TModalResult {
-      if (round > 0) return mrCancel;
-      try {
-        auto* dialog = dynamic_cast<TfmFilterControlDialog*>(form);
-        R.Check(dialog != nullptr, "the filter box did not open but a " + form->ClassName());
-        return AddAConditionInTheFilterBox(dialog, c, close == OkClicked ? VK_LBUTTON
-                                                     : close == CancelClicked ? VK_RBUTTON
-                                                                              : VK_ESCAPE);
-      } catch (...) {
-        failed = std::current_exception();
-        return mrCancel;
-      }
-    };
-    if (field.empty()) {
-      auto* bar = dynamic_cast<TcxGridFilterViewInfo*>(Info()->FilterViewInfo());
-      R.Check(bar && bar->GetVisible(), "no filter bar shows over a filter with conditions");
-      TcxCustomGridFilterButtonViewInfo* customize = nullptr;
-      for (int i = 0; i < bar->ButtonsViewInfo()->Count(); ++i)
-        if (auto* b = dynamic_cast<TcxGridFilterCustomizeButtonViewInfo*>(bar->ButtonsViewInfo()->Items(i)))
-          customize = b;
-      R.Check(customize && customize->GetVisible(), "the filter bar shows no Customize button");
-      Activate();
-      Press(Centre(customize->Bounds), {});
-    } else {
-      PickFromTheFilterList(field.c_str(), "(Custom...)");
-    }
-    if (failed) std::rethrow_exception(failed);
-    R.CheckEqual("the dialogs shown", 1, forms.Shown);
+    AnswerTheDialog<TfmFilterControlDialog>(
+        "the filter box did not open",
+        [&] {
+          if (!field.empty()) return PickFromTheFilterList(field.c_str(), "(Custom...)");
+          auto* bar = dynamic_cast<TcxGridFilterViewInfo*>(Info()->FilterViewInfo());
+          R.Check(bar && bar->GetVisible(), "no filter bar shows over a filter with conditions");
+          TcxCustomGridFilterButtonViewInfo* customize = nullptr;
+          for (int i = 0; i < bar->ButtonsViewInfo()->Count(); ++i)
+            if (auto* b = dynamic_cast<TcxGridFilterCustomizeButtonViewInfo*>(bar->ButtonsViewInfo()->Items(i)))
+              customize = b;
+          R.Check(customize && customize->GetVisible(), "the filter bar shows no Customize button");
+          Activate();
+          Press(Centre(customize->Bounds), {});
+        },
+        [&](TfmFilterControlDialog* dialog) {
+          return AddAConditionInTheFilterBox(dialog, c, close == OkClicked       ? VK_LBUTTON
+                                                        : close == CancelClicked ? VK_RBUTTON
+                                                                                 : VK_ESCAPE);
+        });
     if (close == OkClicked) {
       FDialogConditions.push_back(c);
       FFilterOff = false;
