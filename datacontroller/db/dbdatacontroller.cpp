@@ -1943,6 +1943,14 @@ void TcxDBDataController::SyncFocusWithDataSet() {
     stale = r != -1 && r != kept;
   }
   if (r < 0 || r >= GetRecordCount()) return;
+  // Under a lock the rows may still stand for the records as they were
+  // before a reload renumbered them: a record missing from them is left to
+  // the rebuild that follows, which focuses it where the filter shows it,
+  // rather than the focus taken away now for a row it no longer finds.
+  if (LockCount() > 0 && Info().GetRecordListIndex(r) == -1) {
+    TcxCustomDataController::ResyncFocus();
+    return;
+  }
   FSyncingFocus = true;
   p.ExternalMoving = true;
   try {

@@ -1622,6 +1622,41 @@ public:
     CheckAll();
   }
 
+  // A person inserted before 1 and posted, the filter button of NAME's
+  // header picking the new name, and the dataset refreshed in code: the
+  // query reads the new person back after the others, by ID, and the focus
+  // stays on them, the one row shown.
+  void InsertFilterToItAndRefresh() {
+    const int id = NextId++;
+    const std::string name = "Even";
+    R.Step("insert " + std::to_string(id) + " '" + name + "' before 1 with the navigator's Insert, posted");
+    Click(1, {});
+    ClickNavigator(nbInsert);
+    R.CheckEqual("the dataset's state after Insert", dsInsert, DataSet->State());
+    EnterText("ID", std::to_string(id));
+    EnterText("NAME", name);
+    if (Editing()->IsEditing()) Key(VK_RETURN);
+    ClickNavigator(nbPost);
+    People.insert(People.begin() + (Person(1) - People.data()), {id, name, -1});
+    Forget();
+    FocusedId = id;
+    CheckAll();
+    R.Step("the filter button of NAME's header clicked, '" + name + "' picked with the keys");
+    PickFromTheFilterList("NAME", name);
+    FPickedName = name;
+    FFilterOff = false;
+    Forget();
+    FocusedId = id;
+    CheckAll();
+    R.Step("the dataset refreshed in code");
+    DataSet->Refresh();
+    PumpMessages();
+    if (FOracle) SortPeopleById();
+    Forget();
+    FocusedId = id;
+    CheckAll();
+  }
+
   // NAME sorted descending, 6 clicked, 4 Shift+clicked, Ctrl+Del: 4, 5
   // and 6 go, no other.
   void DeleteARangeOfSortedRows() {
@@ -2416,6 +2451,10 @@ int main(int argc, char** argv) {
        [](TPeopleRun& p) { p.ReadARenamedRecordAgainAndRefresh(); }},
       {"a renamed record read again in grid mode, then a refresh", true, false,
        [](TPeopleRun& p) { p.ReadARenamedRecordAgainAndRefresh(); }, true},
+      {"an insert filtered to by its name, then the dataset refreshed", false, false,
+       [](TPeopleRun& p) { p.InsertFilterToItAndRefresh(); }},
+      {"an insert filtered to by its name, then the dataset refreshed, key ID", true, true,
+       [](TPeopleRun& p) { p.InsertFilterToItAndRefresh(); }},
   };
   for (bool oracle : {false, true}) {
     const std::string on = oracle ? " (Oracle layer)" : " (memory)";

@@ -1400,3 +1400,39 @@ TEST_P(DatasetBoundView, ATypedNameThatMovesTheFirstOfAGroupKeepsTheGroupsAndThe
       TearDown();
     }
 }
+
+// A person posted, then the view filtered to their name: a full refresh
+// keeps the focus on them, the row the dataset is on.
+TEST_P(DatasetBoundView, ARefreshKeepsTheFocusOnAnInsertTheFilterShows) {
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "key ID" : "no key fields");
+    ASSERT_NO_FATAL_FAILURE(SetUp());
+    if (keyed) Data()->SetKeyFieldNames("ID");
+    Show(kFive);
+    ASSERT_NO_FATAL_FAILURE(Focus(1));
+    ASSERT_TRUE(HoldFocus(View->GetSite()));
+    ASSERT_TRUE(Navigate(nbInsert));
+    ASSERT_NO_FATAL_FAILURE(Enter("ID", "6"));
+    ASSERT_NO_FATAL_FAILURE(Enter("NAME", "Even"));
+    ASSERT_TRUE(Navigate(nbPost));
+    PumpMessages();
+    TcxDataFilterCriteria& filter = Data()->Filter();
+    filter.BeginUpdate();
+    filter.Root()->Clear();
+    filter.AddItem(nullptr, Column("NAME"), fokEqual, Variant(std::string("Even")));
+    filter.SetActive(true);
+    filter.EndUpdate();
+    PumpMessages();
+    auto expectFocused = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(Rows(), (TTexts{"6:Even"}));
+      EXPECT_EQ(Data()->GetFocusedRowIndex(), RowOf(6));
+      EXPECT_EQ(DataSet->FieldByName("ID")->AsInteger(), 6);
+    };
+    expectFocused("after the filter");
+    ASSERT_NO_THROW(DataSet->Refresh());
+    PumpMessages();
+    expectFocused("after the refresh");
+    TearDown();
+  }
+}
