@@ -378,6 +378,11 @@ void TdxInplaceDropDownEdit::WndProc(TMessage& message) {
   case WM_KEYDOWN:
   case WM_SYSKEYDOWN:
   case WM_CHAR:
+    // The open list would take Tab as one of its own keys, and the editor
+    // would stay: Tab closes it as the editor's other ways out do (the
+    // focus moving, a click elsewhere), keeping the value and not the item
+    // the list highlights, then goes on as it does with the list closed.
+    if (message.Msg == WM_KEYDOWN && message.WParam == VK_TAB && FListVisible && FRouteKeysToList) CloseUp(false);
     if (FRouteKeysToList && RouteKeyMessage(message)) return;
     break;
   case WM_NCHITTEST: {

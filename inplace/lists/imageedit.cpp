@@ -317,8 +317,6 @@ void TdxInplaceImageEdit::KeyPress(wchar_t& key) {
 }
 
 void TdxInplaceImageEdit::WndProc(TMessage& message) {
-  // Tab closes an open list and goes on, as the pick editor's does.
-  if (message.Msg == WM_KEYDOWN && message.WParam == VK_TAB && ListVisible() && RouteKeysToList()) CloseUp(false);
   TdxInplaceDropDownEdit::WndProc(message);
   if (message.Msg == WM_GETDLGCODE) message.Result |= DLGC_WANTARROWS;
 }

@@ -289,15 +289,6 @@ void TdxInplacePickEdit::MouseDown(TMouseButton button, TShiftState shift, int x
   TdxInplaceDropDownEdit::MouseDown(button, shift, x, y);
 }
 
-// The open list would take Tab as one of its own keys, and the editor
-// would stay: Tab closes it as the editor's other ways out do (the focus
-// moving, a click elsewhere), keeping the text and not the item the list
-// highlights, then goes on as it does with the list closed.
-void TdxInplacePickEdit::WndProc(TMessage& message) {
-  if (message.Msg == WM_KEYDOWN && message.WParam == VK_TAB && ListVisible() && RouteKeysToList()) CloseUp(false);
-  TdxInplaceDropDownEdit::WndProc(message);
-}
-
 // --- The list --------------------------------------------------------------------------------------------
 
 void TdxInplacePickEdit::DropDown() {

@@ -72,8 +72,6 @@ protected:
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  // Tab closes an open list before it leaves the editor.
-  void WndProc(TMessage& message) override;
 
 private:
   // Completes the typed prefix from the items; true when an item matched.
